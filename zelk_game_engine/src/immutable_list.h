@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zelk::engine {
+
+// An ordered list held behind a shared pointer: copying it copies a pointer,
+// and every change returns a new list, so the states that hold it stay cheap
+// to copy and can never be changed behind another holder's back.
+template <typename T>
+class ImmutableList {
+ public:
+  using value_type = T;
+  using const_iterator = typename std::vector<T>::const_iterator;
+
+  ImmutableList() = default;
+  ImmutableList(std::initializer_list<T> items) : items_(make(std::vector<T>(items))) {}
+  explicit ImmutableList(std::vector<T> items) : items_(make(std::move(items))) {}
+
+  [[nodiscard]] std::size_t size() const { return items_ ? items_->size() : 0; }
+  [[nodiscard]] bool empty() const { return size() == 0; }
+  [[nodiscard]] const T& operator[](std::size_t index) const { return (*items_)[index]; }
+  [[nodiscard]] const T& front() const { return items_->front(); }
+  [[nodiscard]] const T& back() const { return items_->back(); }
+  [[nodiscard]] const_iterator begin() const { return items_ ? items_->begin() : empty_items().begin(); }
+  [[nodiscard]] const_iterator end() const { return items_ ? items_->end() : empty_items().end(); }
+  [[nodiscard]] const std::vector<T>& vector() const { return items_ ? *items_ : empty_items(); }
+
+  [[nodiscard]] ImmutableList pushBack(T item) const {
+    auto next = vector();
+    next.push_back(std::move(item));
+    return ImmutableList(std::move(next));
+  }
+  [[nodiscard]] ImmutableList set(std::size_t index, T item) const {
+    auto next = vector();
+    next[index] = std::move(item);
+    return ImmutableList(std::move(next));
+  }
+  [[nodiscard]] ImmutableList erase(std::size_t index) const {
+    auto next = vector();
+    next.erase(next.begin() + static_cast<std::ptrdiff_t>(index));
+    return ImmutableList(std::move(next));
+  }
+  [[nodiscard]] ImmutableList insert(std::size_t index, T item) const {
+    auto next = vector();
+    next.insert(next.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    return ImmutableList(std::move(next));
+  }
+
+  friend bool operator==(const ImmutableList& a, const ImmutableList& b) {
+    return a.items_ == b.items_ || a.vector() == b.vector();
+  }
+
+ private:
+  static std::shared_ptr<const std::vector<T>> make(std::vector<T> items) {
+    if (items.empty()) return nullptr;
+    return std::make_shared<const std::vector<T>>(std::move(items));
+  }
+  static const std::vector<T>& empty_items() {
+    static const std::vector<T> none;
+    return none;
+  }
+
+  std::shared_ptr<const std::vector<T>> items_;
+};
+
+}  // namespace zelk::engine
