@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zelk::server {
+
+// One HTTP request as the stand-in's listener read it. Header names are in lower case.
+struct HttpRequest {
+  QByteArray method;
+  QString path;
+  QUrlQuery query;
+  QMap<QByteArray, QByteArray> headers;
+  QByteArray body;
+
+  [[nodiscard]] QByteArray header(const QByteArray& lowerCaseName) const { return headers.value(lowerCaseName); }
+};
+
+struct HttpResponse {
+  int status = 200;
+  QByteArray contentType = "application/json";
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+
+  static HttpResponse json(QByteArray body, int status = 200) {
+    HttpResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+  }
+  static HttpResponse notFound() {
+    return json(R"({"error":"not_found"})", 404);
+  }
+};
+
+using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+// The HTTP resources of one listener. Each feature of the stand-in adds its own
+// routes (see the register...Routes functions beside each feature).
+class HttpRouter {
+ public:
+  // A path ending in "/*" matches every path below it.
+  void add(QByteArray method, QString path, HttpHandler handler) {
+    routes_.push_back({std::move(method), std::move(path), std::move(handler)});
+  }
+
+  [[nodiscard]] HttpResponse handle(const HttpRequest& request) const {
+    for (const auto& route : routes_) {
+      if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
+      if (matches(route.path, request.path)) return route.handler(request);
+    }
+    return HttpResponse::notFound();
+  }
+
+ private:
+  struct Route {
+    QByteArray method;
+    QString path;
+    HttpHandler handler;
+  };
+
+  static bool matches(const QString& pattern, const QString& path) {
+    if (pattern.endsWith(QStringLiteral("/*"))) return path.startsWith(pattern.chopped(1));
+    return pattern == path;
+  }
+
+  std::vector<Route> routes_;
+};
+
+}  // namespace zelk::server
