@@ -8,12 +8,10 @@
 #include <vector>
 
 namespace zelk::protocol {
-namespace {
 
-// Fractions do not occur in the states that are digested; they are written the
-// way the server's language prints a double (shortest round trip, ".0" on whole
-// values, exponent from 1e21 and below 1e-6), so that 5 and 5.0 stay apart.
-std::string fractionText(double number) {
+// Fractions do not occur in the states that are digested; writing them as the
+// server prints them keeps 5 and 5.0 apart.
+std::string detail::fractionText(double number) {
   if (!std::isfinite(number)) detail::throwTypeError("", "a number with a JSON form");
   if (number == 0) return std::signbit(number) ? "-0.0" : "0.0";
   char buffer[64];
@@ -60,6 +58,8 @@ std::string fractionText(double number) {
   return text;
 }
 
+namespace {
+
 struct HashSink {
   std::uint64_t hash = detail::fnvOffsetBasis;
   void put(std::string_view bytes) { hash = detail::fnv1a64(bytes, hash); }
@@ -98,7 +98,7 @@ class CanonicalWriter {
         writeInteger(value.get_uint64());
         return;
       case boost::json::kind::double_:
-        sink_.put(std::string_view(fractionText(value.get_double())));
+        sink_.put(std::string_view(detail::fractionText(value.get_double())));
         return;
       case boost::json::kind::string:
         writeString(value.get_string());
