@@ -45,14 +45,14 @@ inline constexpr std::chrono::seconds maintenanceBattleLockLead{2220};
 
 // The named arguments of OnlineMaintenanceState::forWindow.
 struct OnlineMaintenanceWindow {
-  std::string maintenanceId;
+  std::string maintenanceId{};
   OnlineMaintenanceStatus status = OnlineMaintenanceStatus::scheduled;
-  UtcDateTime serverNowUtc;
-  UtcDateTime startsAtUtc;
-  UtcDateTime expectedEndAtUtc;
-  std::string targetRelease;
-  std::string title;
-  std::string playerMessage;
+  UtcDateTime serverNowUtc{};
+  UtcDateTime startsAtUtc{};
+  UtcDateTime expectedEndAtUtc{};
+  std::string targetRelease{};
+  std::string title{};
+  std::string playerMessage{};
   std::int64_t notificationLeadMinutes = 60;
   std::int64_t revision = 0;
 };
@@ -125,11 +125,11 @@ struct OnlineAdminMaintenanceSnapshot {
 
 // What the maintenance page sends to schedule a window; the client only writes it.
 struct OnlineMaintenanceScheduleRequest {
-  UtcDateTime startsAtUtc;
-  UtcDateTime expectedEndAtUtc;
-  std::string targetRelease;
-  std::string title;
-  std::string playerMessage;
+  UtcDateTime startsAtUtc{};
+  UtcDateTime expectedEndAtUtc{};
+  std::string targetRelease{};
+  std::string title{};
+  std::string playerMessage{};
   std::int64_t notificationLeadMinutes = 60;
   // The revision of the state the request was prepared from (0 when none).
   std::int64_t expectedRevision = 0;
