@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelk::protocol::detail {
@@ -55,6 +56,35 @@ namespace zelk::protocol::detail {
 // Maintenance and telemetry records never fail on a time: anything that is not
 // a parsable text gives none.
 [[nodiscard]] std::optional<UtcDateTime> lenientDateTime(const boost::json::value& value);
+
+// A nested record: "Expected a JSON object." unless the member is an object.
+template <typename Read>
+[[nodiscard]] auto requiredRecord(const boost::json::object& json, std::string_view key, Read read) {
+  return read(requiredMap(member(json, key)));
+}
+
+// None when absent or null, else read as a required record.
+template <typename Read>
+[[nodiscard]] auto optionalRecord(const boost::json::object& json, std::string_view key, Read read)
+    -> std::optional<decltype(read(std::declval<const boost::json::object&>()))> {
+  const auto& value = member(json, key);
+  if (value.is_null()) return std::nullopt;
+  return read(requiredMap(value));
+}
+
+// Empty when absent or null, a type error when not an array, and every item
+// read as a required record.
+template <typename Read>
+[[nodiscard]] auto recordList(const boost::json::object& json, std::string_view key, Read read)
+    -> std::vector<decltype(read(std::declval<const boost::json::object&>()))> {
+  std::vector<decltype(read(std::declval<const boost::json::object&>()))> records;
+  const auto& value = member(json, key);
+  if (value.is_null()) return records;
+  if (!value.is_array()) throwTypeError(key, "a list");
+  records.reserve(value.get_array().size());
+  for (const auto& item : value.get_array()) records.push_back(read(requiredMap(item)));
+  return records;
+}
 
 [[noreturn]] void throwUnknownEnumValue(std::string_view name);
 [[noreturn]] void throwNoEnumValueWithThatName(std::string_view name);

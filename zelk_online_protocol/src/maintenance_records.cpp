@@ -1,7 +1,7 @@
 #include "maintenance_records.h"
 
 #include "json_reading.h"
-#include "online_state_digest.h"
+#include "json_text_form.h"
 #include "wire_text.h"
 
 #include <algorithm>
@@ -22,24 +22,6 @@ void putTime(boost::json::object& json, std::string_view key, const std::optiona
 
 void putUnlessEmpty(boost::json::object& json, std::string_view key, const std::string& text) {
   if (!text.empty()) json[key] = text;
-}
-
-// Any JSON value in its text form; an id the server may send as a number.
-std::string textForm(const boost::json::value& value) {
-  switch (value.kind()) {
-    case boost::json::kind::null:
-      return "";
-    case boost::json::kind::string:
-      return std::string(value.get_string());
-    case boost::json::kind::int64:
-      return std::to_string(value.get_int64());
-    case boost::json::kind::uint64:
-      return std::to_string(value.get_uint64());
-    case boost::json::kind::double_:
-      return detail::fractionText(value.get_double());
-    default:
-      return boost::json::serialize(value);
-  }
 }
 
 }  // namespace
@@ -143,7 +125,8 @@ boost::json::object OnlineMaintenanceState::toJson() const {
 
 OnlineMaintenanceAuditEvent OnlineMaintenanceAuditEvent::fromJson(const boost::json::object& json) {
   OnlineMaintenanceAuditEvent event;
-  event.eventId = textForm(detail::member(json, "eventId"));
+  const auto& eventId = detail::member(json, "eventId");
+  event.eventId = eventId.is_null() ? "" : detail::textForm(eventId);
   event.maintenanceId = detail::stringOr(json, "maintenanceId", "");
   event.eventType = detail::stringOr(json, "eventType", "");
   event.createdAtUtc = detail::lenientDateTime(detail::member(json, "createdAtUtc")).value_or(utcEpoch);

@@ -38,11 +38,6 @@ inline constexpr std::uint64_t fnvPrime = 0x100000001b3ULL;
 // The compact text of the canonical form: the exact bytes the digest hashes.
 [[nodiscard]] std::string canonicalJsonText(const boost::json::value& value);
 
-// A fraction as the server's language prints a double: shortest round trip,
-// ".0" on whole values, an exponent from 1e21 up and below 1e-6. A value that is
-// not finite has no JSON form (a JsonTypeError).
-[[nodiscard]] std::string fractionText(double number);
-
 // True when `left` sorts before `right` comparing UTF-16 code units; both are UTF-8.
 [[nodiscard]] bool utf16KeyLess(std::string_view left, std::string_view right);
 

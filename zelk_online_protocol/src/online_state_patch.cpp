@@ -2,6 +2,7 @@
 
 #include "json_errors.h"
 #include "json_reading.h"
+#include "json_text_form.h"
 
 #include <cstdint>
 
@@ -50,11 +51,6 @@ boost::json::array& targetList(boost::json::object& parent, const std::string& k
   return target->get_array();
 }
 
-std::string operationText(const boost::json::value& op) {
-  if (op.is_string()) return std::string(op.get_string());
-  return boost::json::serialize(op);
-}
-
 void applyOperation(boost::json::object& root, const boost::json::value& operationValue) {
   if (!operationValue.is_object()) detail::throwTypeError("", "a patch operation object");
   const auto& operation = operationValue.get_object();
@@ -93,7 +89,7 @@ void applyOperation(boost::json::object& root, const boost::json::value& operati
     auto position = list.erase(first, first + deleteCount);
     list.insert(position, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
   } else {
-    throw FormatException("Unknown wire patch operation: " + operationText(op));
+    throw FormatException("Unknown wire patch operation: " + detail::textForm(op));
   }
 }
 

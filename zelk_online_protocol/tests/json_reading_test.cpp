@@ -114,3 +114,26 @@ TEST(JsonReading, NullableDateTimeParsesTextAndIgnoresTheRest) {
 
 }  // namespace
 }  // namespace zelk::protocol
+
+namespace zelk::protocol {
+namespace {
+
+struct Sample {
+  std::string name;
+  static Sample fromJson(const boost::json::object& json) { return {detail::requiredString(json, "name")}; }
+};
+
+TEST(JsonReadingRecords, NestedRecordsAndListsFollowTheObjectRule) {
+  const auto json = boost::json::parse(R"({"one":{"name":"a"},"many":[{"name":"b"},{"name":"c"}],"bad":[1]})")
+                        .as_object();
+  EXPECT_EQ(detail::requiredRecord(json, "one", Sample::fromJson).name, "a");
+  EXPECT_FALSE(detail::optionalRecord(json, "none", Sample::fromJson));
+  EXPECT_EQ(detail::recordList(json, "many", Sample::fromJson).size(), 2U);
+  EXPECT_TRUE(detail::recordList(json, "none", Sample::fromJson).empty());
+  EXPECT_THROW((void)detail::recordList(json, "one", Sample::fromJson), JsonTypeError);
+  EXPECT_THROW((void)detail::recordList(json, "bad", Sample::fromJson), FormatException);
+  EXPECT_THROW((void)detail::requiredRecord(json, "none", Sample::fromJson), FormatException);
+}
+
+}  // namespace
+}  // namespace zelk::protocol
