@@ -25,6 +25,15 @@ TEST(OnlineStateDigest, MemberOrderDoesNotCountButArrayOrderDoes) {
   EXPECT_NE(onlineStateDigest(parse(R"({"n":5})")), onlineStateDigest(parse(R"({"n":5.0})")));
 }
 
+TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
+  const auto state = parse(R"({"players":{"p2":{"hand":[{"id":"c2","power":-3000},{"id":"c1","tags":[]}]},
+                                "p1":{"life":[],"leader":{"z":true,"a":null,"m":"\u00e9/\"x"}}},
+                               "turn":18446744073709551615,"log":[[],{},"line"]})");
+  const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
+  EXPECT_EQ(detail::canonicalJsonText(state), sortedText);
+  EXPECT_EQ(onlineStateDigest(state), detail::digestText(detail::fnv1a64(sortedText)));
+}
+
 TEST(OnlineStateDigest, DigestTextIsSignedHexFilledToSixteen) {
   const struct {
     std::uint64_t hash;
