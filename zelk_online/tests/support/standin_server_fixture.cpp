@@ -25,11 +25,13 @@ StandinServer::~StandinServer() {
   if (running()) stop();
 }
 
-void StandinServer::start() {
+void StandinServer::start(const QStringList& extraArguments) {
   if (!dataRoot_.isValid()) throw std::runtime_error("no temporary directory for the stand-in's data");
-  process_.setArguments({QStringLiteral("--production-ports"), QStringLiteral("0,0"),
-                         QStringLiteral("--development-port"), QStringLiteral("0"), QStringLiteral("--content-port"),
-                         QStringLiteral("0"), QStringLiteral("--data-dir"), dataDir()});
+  const QStringList arguments{QStringLiteral("--production-ports"), QStringLiteral("0,0"),
+                              QStringLiteral("--development-port"),  QStringLiteral("0"),
+                              QStringLiteral("--content-port"),      QStringLiteral("0"),
+                              QStringLiteral("--data-dir"),          dataDir()};
+  process_.setArguments(arguments + extraArguments);
   process_.start();
   if (!process_.waitForStarted(10'000)) {
     throw std::runtime_error("zelk_server did not start: " + process_.errorString().toStdString());

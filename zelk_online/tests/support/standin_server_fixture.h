@@ -24,7 +24,8 @@ class StandinServer {
   StandinServer& operator=(const StandinServer&) = delete;
 
   // Starts the server and waits for its ready line; throws std::runtime_error when it does not come up.
-  void start();
+  // The extra arguments follow the ports and the data directory.
+  void start(const QStringList& extraArguments = {});
   // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
   int stop();
   [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }
