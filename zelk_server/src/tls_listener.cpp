@@ -135,7 +135,7 @@ quint16 TlsListener::port() const { return server_.serverPort(); }
 
 void TlsListener::close() {
   server_.close();
-  for (auto* socket : server_.findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
+  for (auto* socket : findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (socket->findChild<QObject*>(QLatin1String(connectionObjectName), Qt::FindDirectChildrenOnly) != nullptr) {
       socket->abort();
     }
@@ -146,6 +146,8 @@ void TlsListener::acceptPendingConnections() {
   while (server_.hasPendingConnections()) {
     auto* socket = qobject_cast<QSslSocket*>(server_.nextPendingConnection());
     if (socket == nullptr) continue;
+    // Owned here until a web socket takes it over, so close() finds every HTTP client.
+    socket->setParent(this);
     serveHttp(socket);
   }
 }
@@ -157,7 +159,9 @@ void TlsListener::serveHttp(QSslSocket* socket) {
 }
 
 void TlsListener::handOver(QSslSocket* socket) {
-  // The web-socket server reads the upgrade head itself and owns the socket from here on.
+  // The web-socket server reads the upgrade head itself, and its web socket deletes this
+  // socket when it goes: a parent here would delete it a second time.
+  socket->setParent(nullptr);
   webSocketServer_->handleConnection(socket);
 }
 
