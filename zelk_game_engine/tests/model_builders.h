@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "models/game_state.h"
+#include "engine_model.h"
 
 // Small hand-made match values for the model tests.
 namespace zelk::engine::testing {
