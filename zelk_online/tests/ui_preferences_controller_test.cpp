@@ -37,13 +37,16 @@ TEST_F(UiPreferencesTest, AnEmptyStoreGivesTheDefaultsAndWritesNothing) {
 }
 
 TEST_F(UiPreferencesTest, ReadsEveryStoredChoice) {
-  store->setString(keys::colorTheme, "manga");
-  store->setString(keys::playmat, "yellow");
-  store->setString(keys::deckBuilderFormat, "extra");
-  store->setString(keys::deckBuilderSort, "cost");
-  store->setBoolean(keys::deckBuilderSeparate, false);
-  store->setStringList(keys::friendsRecentEmojis, {"😀", "🎉"});
-  store->setString(keys::friendNicknames, R"({"me::you":" Buddy "})");
+  store->setString("zelk_ui_color_theme_v1", "manga");
+  store->setString("zelk_ui_playmat_v1", "yellow");
+  store->setString("zelk_ui_deck_builder_format_v1", "extra");
+  store->setString("zelk_ui_deck_builder_sort_v1", "cost");
+  store->setBoolean("zelk_ui_deck_builder_separate_v1", false);
+  store->setStringList("zelk_ui_friends_recent_emojis_v1", {"😀", "🎉"});
+  store->setStringList("zelk_ui_friends_recent_reactions_v1", {"👍"});
+  store->setString("zelk_ui_friend_nicknames_v1", R"({"me::you":" Buddy "})");
+  store->setBoolean("zelk_ui_beta_notice_seen_v1", true);
+  store->setBoolean("zelk_ui_game_gesture_notice_seen_v1", true);
   preferences.load();
   EXPECT_EQ(preferences.colorThemeId(), "manga");
   EXPECT_EQ(preferences.selectedPlaymat().displayNameText(), "Gold");
@@ -51,7 +54,10 @@ TEST_F(UiPreferencesTest, ReadsEveryStoredChoice) {
   EXPECT_EQ(preferences.deckBuilderSortMode(), "cost");
   EXPECT_FALSE(preferences.deckBuilderSeparateEventStage());
   EXPECT_EQ(preferences.friendsRecentEmojis(), (QStringList{"😀", "🎉"}));
+  EXPECT_EQ(preferences.friendsRecentReactions(), QStringList{"👍"});
   EXPECT_EQ(preferences.friendNickname("me", "you"), QString("Buddy"));
+  EXPECT_FALSE(preferences.claimBetaNotice());
+  EXPECT_FALSE(preferences.claimGameGestureNotice());
 }
 
 TEST_F(UiPreferencesTest, AValueOfTheWrongTypeCountsAsAbsentAndTheRestStillLoads) {
@@ -98,7 +104,7 @@ TEST_F(UiPreferencesTest, ChoosesTheThemeFromTheIdOrElseTheOlderBackgroundColour
 }
 
 TEST_F(UiPreferencesTest, ChoosingAThemeStoresAKnownIdAndRemovesTheOlderBackgroundKey) {
-  store->setInteger(keys::backgroundColor, 0xFF10241F);
+  store->setInteger("zelk_ui_background_color_v1", 0xFF10241F);
   preferences.load();
   QSignalSpy changed(&preferences, &UiPreferencesController::changed);
   preferences.setColorTheme("graphite");
@@ -211,6 +217,8 @@ TEST_F(UiPreferencesTest, LobbyChoicesAreKeptPerAccount) {
   preferences.setBattleModeForAccount("acc1", "ranked");
   preferences.setBattlePrivateFormatForAccount("acc2", "extra");
   EXPECT_EQ(store->string("zelk_ui_battle_deck_v1.acc1"), QString("deck-7"));
+  EXPECT_EQ(store->string("zelk_ui_battle_mode_v1.acc1"), QString("ranked"));
+  EXPECT_EQ(store->string("zelk_ui_battle_private_format_v1.acc2"), QString("extra"));
   EXPECT_EQ(preferences.battleModeForAccount("acc1"), QString("ranked"));
   EXPECT_FALSE(preferences.battleModeForAccount("acc2").has_value());
   EXPECT_EQ(preferences.battlePrivateFormatForAccount("acc2"), QString("extra"));
