@@ -41,6 +41,15 @@ QByteArray serverTexts(const QByteArray& language, const QByteArray& texts, int 
          R"(","texts":)" + texts + "}";
 }
 
+LoopbackHttpServer::Response answer(int status, const QByteArray& body,
+                                    const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = body;
+  response.headers.append(headers);
+  return response;
+}
+
 bool waitFor(const QFuture<void>& future) {
   return QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
 }
@@ -164,8 +173,8 @@ TEST(LocalizationEndpoint, UsesTheGameServersHostAndPort) {
 
 TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEntityTag) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) -> LoopbackHttpServer::Response {
-    if (request.headers.value("if-none-match") == "\"v1\"") return {304, {}, {}};
-    return {200, {{"ETag", "\"v1\""}}, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})")};
+    if (request.headers.value("if-none-match") == "\"v1\"") return answer(304, {});
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})"), {{"ETag", "\"v1\""}});
   });
   ApplicationLocalizationController controller(options());
   QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
@@ -192,8 +201,8 @@ TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEnti
 }
 
 TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -206,8 +215,8 @@ TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
 }
 
 TEST_F(LocalizationTest, TwoCallsForTheSameServerAndLanguageShareOneRequest) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   const auto first = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
@@ -221,18 +230,18 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
   const QByteArray answers[] = {serverTexts("en", R"({"Hello":"Salut"})"),
                                 serverTexts("fr", R"({"Hello":"Salut"})", 2), serverTexts("fr", R"({"Hello":7})"),
                                 "not json", R"([1,2])"};
-  for (const auto& answer : answers) {
-    LoopbackHttpServer server([&](const auto&) -> LoopbackHttpServer::Response { return {200, {}, answer}; });
+  for (const auto& body : answers) {
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response { return answer(200, body); });
     ApplicationLocalizationController controller(options());
     controller.setLanguage("fr");
     QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
     ASSERT_TRUE(waitFor(controller.synchronize(server.webSocketUrl(), "loopback")));
-    EXPECT_EQ(changed.count(), 0) << answer.toStdString();
+    EXPECT_EQ(changed.count(), 0) << body.toStdString();
     EXPECT_EQ(controller.translate("Hello"), "Bonjour");
     EXPECT_FALSE(QFile::exists(cachePath()));
   }
-  LoopbackHttpServer failing([](const auto&) -> LoopbackHttpServer::Response {
-    return {500, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer failing([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(500, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -241,8 +250,8 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
 }
 
 TEST_F(LocalizationTest, AServerTextThatReplacesAShippedOneKeepsItsPlaceAmongTemplates) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})"));
   });
   ApplicationLocalizationController controller(options());
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
@@ -294,8 +303,8 @@ TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
   blocker.close();
   LocalizationControllerOptions blocked = options();
   blocked.cacheDirectory = directory.filePath("not-a-folder");
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(blocked);
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
@@ -305,8 +314,8 @@ TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
 }
 
 TEST_F(LocalizationTest, ADisposedControllerDropsItsFetchAndLeavesTheProcessWideLookup) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
