@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +13,9 @@
 
 #include "json_errors.h"
 #include "localization/application_localization_scope.h"
+#include "online/online_server_defaults.h"
 #include "support/loopback_http_server.h"
+#include "support/standin_server_fixture.h"
 #include "support/qml_harness.h"
 
 namespace zelk::online {
@@ -340,6 +344,30 @@ TEST_F(LocalizationTest, AppTextFollowsTheLanguage) {
   controller.setLanguage("fr");
   EXPECT_EQ(text->property("text").toString(), "Bonjour");
   EXPECT_EQ(text->property("textFormat").toInt(), 0);  // Text.PlainText
+}
+
+TEST_F(LocalizationTest, FetchesTheStandInServersTextsOverTls) {
+  test::StandinServer standin;
+  standin.start();
+  const QString serverUrl = standin.productionUrl(0).toString();
+  {
+    // Until the stand-in's game servers carry the localization resource, there is nothing to fetch.
+    QNetworkAccessManager network;
+    QNetworkRequest probe(*ApplicationLocalizationController::localizationEndpoint(serverUrl, "fr"));
+    probe.setSslConfiguration(test::StandinServer::trustedTls());
+    QNetworkReply* reply = network.get(probe);
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    if (status == 404) GTEST_SKIP() << "the stand-in does not serve /api/localization yet";
+    ASSERT_EQ(status, 200);
+  }
+  ApplicationLocalizationController controller(options());
+  ASSERT_TRUE(waitFor(controller.setLanguage("fr", serverUrl, onlineCacheScopeForServerUrl(serverUrl))));
+  EXPECT_EQ(controller.translate("Settings"), QString::fromUtf8("Paramètres"));
+  EXPECT_EQ(controller.translate("Welcome back, Nami!"), "Bon retour, Nami !");
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+  EXPECT_TRUE(cacheContent().contains("\"etag\""));
 }
 
 TEST(ShippedTextCatalog, HoldsAFrenchTextForEveryEntry) {
