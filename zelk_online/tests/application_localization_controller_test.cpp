@@ -218,6 +218,19 @@ TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
   EXPECT_TRUE(cacheAtNotification.front().contains("Salut"));
 }
 
+TEST_F(LocalizationTest, AServerThatDoesNotAnswerInTimeEndsTheFetchWithoutAChange) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return std::optional<LoopbackHttpServer::Response>(); });
+  LocalizationControllerOptions impatient = options();
+  impatient.requestTimeout = std::chrono::milliseconds(200);
+  ApplicationLocalizationController controller(impatient);
+  const auto sync = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
+  ASSERT_TRUE(waitFor(sync));
+  EXPECT_EQ(server.heldCount(), 1u);
+  server.releaseHeld(answer(200, serverTexts("fr", R"({"Hello":"Salut"})")));
+  QTest::qWait(50);
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+}
+
 TEST_F(LocalizationTest, TwoCallsForTheSameServerAndLanguageShareOneRequest) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
     return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
