@@ -510,10 +510,10 @@ void OnlineGameClient::handleWireV2Ready(const OnlineEnvelope& envelope) {
 }
 
 void OnlineGameClient::handleAuthSucceeded(const OnlineEnvelope& envelope) {
-  auto sessionToken = readAuthSessionToken(envelope.payload);
+  auto result = readAuthResult(envelope.payload);
   connectionPhase_ = OnlineConnectionPhase::connected;
   startHeartbeat();
-  sessionToken_ = std::move(sessionToken);
+  sessionToken_ = std::move(result.sessionToken);
   connectionSuperseded_ = false;
   errorMessage_.reset();
 }

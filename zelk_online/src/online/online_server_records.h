@@ -4,22 +4,18 @@
 
 #include <string>
 
+#include "account_records.h"
+#include "maintenance_records.h"
 #include "scheduler.h"
 
 namespace zelk::online {
 
-// The server records the transport reads (maintenance, update notices, sign-in
-// results), kept behind these few functions so that the client depends on their
-// codecs in one place only.
-// Provisional until the protocol library's maintenance and account records land.
-struct MaintenanceState {
-  std::string playerMessage;
-  bool blocksNewBattles = false;
-};
-struct ClientUpdateAnnouncement {
-  std::string platform;
-  std::string version;
-};
+// The server records the transport itself reads (maintenance, update notices,
+// sign-in results), read through these few functions only.
+using MaintenanceState = protocol::OnlineMaintenanceState;
+using ClientUpdateAnnouncement = protocol::OnlineClientUpdateAnnouncement;
+
+[[nodiscard]] protocol::UtcDateTime utcDateTime(Scheduler::Clock::time_point time);
 
 [[nodiscard]] MaintenanceState noMaintenanceAt(Scheduler::Clock::time_point now);
 [[nodiscard]] MaintenanceState readMaintenanceState(const boost::json::object& json);
@@ -29,7 +25,6 @@ struct ClientUpdateAnnouncement {
 [[nodiscard]] const std::string& maintenancePlayerMessage(const MaintenanceState& evaluated);
 
 [[nodiscard]] ClientUpdateAnnouncement readClientUpdateAnnouncement(const boost::json::object& json);
-// The session token of an "authSucceeded" payload.
-[[nodiscard]] std::string readAuthSessionToken(const boost::json::object& json);
+[[nodiscard]] protocol::OnlineAuthResult readAuthResult(const boost::json::object& json);
 
 }  // namespace zelk::online

@@ -89,7 +89,7 @@ class OnlineClientFixture : public ::testing::Test {
 
   void signIn(FakeOnlineChannel& channel) {
     channel.receive(boost::json::object{{"type", "authSucceeded"},
-                                        {"payload", {{"sessionToken", "token-1"}, {"account", {}}}}});
+                                        {"payload", {{"sessionToken", "token-1"}, {"account", {{"accountId", "account-1"}}}}}});
   }
 
   static boost::json::object reply(std::string type, std::string requestId, boost::json::object payload = {}) {
