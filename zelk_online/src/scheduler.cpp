@@ -1,5 +1,6 @@
 #include "scheduler.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -14,9 +15,11 @@ constexpr std::chrono::milliseconds frameInterval{16};
 
 }  // namespace
 
-QtEventLoopScheduler::QtEventLoopScheduler() : timers_(new QObject) {}
+// The timers belong to the application object when there is one, so that the
+// process-wide scheduler's timers end with the event loop, not at static destruction.
+QtEventLoopScheduler::QtEventLoopScheduler() : timers_(new QObject(QCoreApplication::instance())) {}
 
-QtEventLoopScheduler::~QtEventLoopScheduler() { delete timers_; }
+QtEventLoopScheduler::~QtEventLoopScheduler() { delete timers_.data(); }
 
 void QtEventLoopScheduler::setFrameWindow(QQuickWindow* window) { frameWindow_ = window; }
 

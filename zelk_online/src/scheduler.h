@@ -4,7 +4,8 @@
 #include <functional>
 #include <utility>
 
-class QObject;
+#include <QPointer>
+
 class QQuickWindow;
 
 namespace zelk::online {
@@ -83,7 +84,7 @@ class QtEventLoopScheduler : public Scheduler {
  private:
   ScheduledTask startTimer(std::chrono::milliseconds interval, bool repeat, Task task);
 
-  QObject* timers_;
+  QPointer<QObject> timers_;
   QQuickWindow* frameWindow_ = nullptr;
 };
 

@@ -1,6 +1,9 @@
 #include "online/online_game_client.h"
 
+#include <QFuture>
 #include <QUrlQuery>
+
+#include "cards/card_repository.h"
 
 #include "json_errors.h"
 #include "zelk_build_settings.h"
@@ -61,6 +64,28 @@ std::string environmentLabel(ZelkEnvironment environment) {
   return environment == ZelkEnvironment::production ? "PROD" : "DEV";
 }
 
+// The card repository reports through QFuture; the client waits through its own futures.
+Future<void> whenFinished(QFuture<void> work, QObject* context) {
+  Promise<void> done;
+  work.then(context, [done](QFuture<void> finished) mutable {
+    try {
+      finished.waitForFinished();
+      done.resolve();
+    } catch (...) {
+      done.reject(std::current_exception());
+    }
+  });
+  return done.future();
+}
+
+// Both catalogue languages are ready before the socket opens, so that the first
+// match already has the server's cards.
+Future<void> synchronizeProductionCardCatalog(QString serverUrl, QObject* context) {
+  auto& repository = cards::CardRepository::shared();
+  co_await whenFinished(repository.configureOnlineCatalog(serverUrl, onlineCacheScopeForServerUrl(serverUrl)), context);
+  co_await whenFinished(repository.prefetchLanguage(), context);
+}
+
 }  // namespace
 
 OnlineGameClient::OnlineGameClient(QObject* parent) : OnlineGameClient(Dependencies{}, parent) {}
@@ -77,7 +102,9 @@ OnlineGameClient::OnlineGameClient(Dependencies dependencies, QObject* parent)
     };
   }
   if (!dependencies_.synchronizeCatalog) {
-    dependencies_.synchronizeCatalog = [](const QString&) { return Future<void>::ready(); };
+    dependencies_.synchronizeCatalog = [this](const QString& serverUrl) {
+      return synchronizeProductionCardCatalog(serverUrl, this);
+    };
   }
   if (!dependencies_.configureCardPictures) dependencies_.configureCardPictures = [](const QString&, const QString&) {};
 }

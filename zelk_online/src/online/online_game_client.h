@@ -49,7 +49,8 @@ class OnlineGameClient : public QObject {
  public:
   // What the client reaches the outside world through. Each one left empty
   // takes the application's own: Qt's event loop, a QWebSocket, an HTTPS health
-  // probe; the card catalogue and picture hooks do nothing until those join.
+  // probe, the shared card repository; the card picture hook does nothing until
+  // the picture network joins.
   struct Dependencies {
     Scheduler* scheduler = nullptr;
     OnlineChannelConnector connectChannel;

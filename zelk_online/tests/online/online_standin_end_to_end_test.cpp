@@ -16,6 +16,10 @@ class OnlineStandinEndToEnd : public ::testing::Test {
   OnlineGameClient::Dependencies dependencies() {
     OnlineGameClient::Dependencies deps;
     deps.scheduler = &scheduler;
+    deps.synchronizeCatalog = [this](const QString& url) {
+      catalogSynchronizedFor = url;
+      return Future<void>::ready();
+    };
     deps.servers = {
         .productionServerUrls = {server.productionUrl(0).toString(), server.productionUrl(1).toString()},
         .developmentServerUrl = server.developmentUrl().toString(),
@@ -27,6 +31,7 @@ class OnlineStandinEndToEnd : public ::testing::Test {
 
   test::StandinServer server;
   QtEventLoopScheduler scheduler;
+  QString catalogSynchronizedFor;
 };
 
 TEST_F(OnlineStandinEndToEnd, ProbesTheProductionServersConnectsOverTlsIsGreetedAndPinged) {
@@ -45,6 +50,11 @@ TEST_F(OnlineStandinEndToEnd, ProbesTheProductionServersConnectsOverTlsIsGreeted
   EXPECT_TRUE(client.serverIsCompatible());
   EXPECT_EQ(client.errorMessage(), std::nullopt);
   EXPECT_EQ(client.serverEnvironment(), QStringLiteral("production"));
+  // Both servers are idle: the quicker one wins, and its catalogue comes first.
+  const auto chosen = client.serverUrl().value_or(QString());
+  EXPECT_TRUE(chosen == server.productionUrl(0).toString() || chosen == server.productionUrl(1).toString())
+      << chosen.toStdString();
+  EXPECT_EQ(catalogSynchronizedFor, chosen);
 
   OnlineEnvelope ping;
   ping.type = "ping";
