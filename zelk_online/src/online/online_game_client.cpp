@@ -383,7 +383,11 @@ Future<OnlineEnvelope> OnlineGameClient::sendRequest(OnlineEnvelope envelope, Re
   }
   pendingRequests_.at(requestId).timeout = scheduler_.singleShot(
       options.timeout, [this, requestId, type = envelope.type, timeout = options.timeout, answer]() mutable {
-        pendingRequests_.erase(requestId);
+        // A retry may wait under the same id by now: remove only this request's entry.
+        if (auto entry = pendingRequests_.find(requestId);
+            entry != pendingRequests_.end() && entry->second.promise.future().isSameAs(answer.future())) {
+          pendingRequests_.erase(entry);
+        }
         answer.rejectWith(TimeoutError("Server request timed out (" + type + ", " + requestId + ").", timeout));
       });
   co_return co_await answer.future();

@@ -68,10 +68,10 @@ TEST_F(OnlineStandinEndToEnd, ProbesTheProductionServersConnectsOverTlsIsGreeted
   EXPECT_EQ(client.connectionPhase(), OnlineConnectionPhase::disconnected);
 }
 
-TEST_F(OnlineStandinEndToEnd, ARefusedTlsPeerEndsTheConnectionAttempt) {
+TEST_F(OnlineStandinEndToEnd, AServerThatRefusesTheWebSocketFailsTheConnectionAttempt) {
   auto deps = dependencies();
   OnlineGameClient client(deps);
-  // The content port speaks HTTPS, not web sockets.
+  // The content port answers HTTPS requests but no web-socket upgrade.
   auto connecting = client.ensureConnected(QStringLiteral("wss://localhost:%1/ws").arg(server.contentPort()));
   ASSERT_TRUE(test::waitUntil([&] { return connecting.isDone(); }));
   EXPECT_TRUE(connecting.hasError());
