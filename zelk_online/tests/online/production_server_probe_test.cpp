@@ -1,6 +1,12 @@
 #include "online/production_server_probe.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
+
+#include "support/standin_server_fixture.h"
 
 namespace zelk::online {
 namespace {
@@ -60,6 +66,24 @@ TEST(ProductionServerProbe, ChoosesTheLowestScoreThenTheShortestLatencyElseTheFa
 TEST(ProductionServerProbe, AsksTheHttpsHealthEndpointOfTheGameServer) {
   EXPECT_EQ(healthUrlForServer(QStringLiteral(" wss://a.test:8443/ws ")).toString(),
             QStringLiteral("https://a.test:8443/health"));
+}
+
+TEST(ProductionServerProbe, GivesUpOnAServerThatAcceptsButNeverAnswers) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket*> held;
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] { held.push_back(silent.nextPendingConnection()); });
+  QtEventLoopScheduler scheduler;
+  QObject owner;
+  QElapsedTimer clock;
+  clock.start();
+  auto probe = probeProductionServerOverHttps(QStringLiteral("wss://127.0.0.1:%1/ws").arg(silent.serverPort()),
+                                              scheduler, &owner);
+  ASSERT_TRUE(test::waitUntil([&] { return probe.isDone(); }, 5000));
+  EXPECT_FALSE(probe.hasError());
+  EXPECT_EQ(probe.get(), std::nullopt);
+  EXPECT_GE(clock.elapsed(), 900);
+  EXPECT_LT(clock.elapsed(), 3000);
 }
 
 }  // namespace
