@@ -1,7 +1,7 @@
 #include "updates/update_installer.h"
 
 #include "support/await_future.h"
-#include "support/loopback_http_server.h"
+#include "support/scripted_http_server.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -12,8 +12,8 @@
 namespace zelk::online {
 namespace {
 
-using test::LoopbackHttpServer;
-using Response = LoopbackHttpServer::Response;
+using test::ScriptedHttpServer;
+using Response = ScriptedHttpServer::Response;
 
 const QByteArray content = "0123456789abcdefghijklmnopqrstuvwxyz";
 
@@ -59,7 +59,7 @@ class UpdateFileDownloadTest : public ::testing::Test {
   }
 
   // A server that honours "range: bytes=N-" as a real one would.
-  static Response honouringRange(const LoopbackHttpServer::Request& request) {
+  static Response honouringRange(const ScriptedHttpServer::Request& request) {
     const QByteArray range = request.headers.value("range");
     if (range.isEmpty()) return Response(200, content);
     const qint64 start = range.mid(6).chopped(1).toLongLong();
@@ -76,7 +76,7 @@ class UpdateFileDownloadTest : public ::testing::Test {
 
   QTemporaryDir directory;
   QNetworkAccessManager network;
-  LoopbackHttpServer server{honouringRange};
+  ScriptedHttpServer server{honouringRange};
   DownloadManifestFile file;
   QList<qint64> received;
 };
@@ -149,7 +149,7 @@ TEST_F(UpdateFileDownloadTest, UsesACompletePartialFileWithoutARequest) {
 
 TEST_F(UpdateFileDownloadTest, RestartsOnceWhenARangeIsRefused) {
   writePartial(content.left(10));
-  server.setHandler([](const LoopbackHttpServer::Request& request) {
+  server.setHandler([](const ScriptedHttpServer::Request& request) {
     return request.headers.contains("range") ? Response(416) : Response(200, content);
   });
   EXPECT_EQ(download(), "downloaded");
@@ -161,7 +161,7 @@ TEST_F(UpdateFileDownloadTest, RestartsOnceWhenARangeIsRefused) {
 TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
   struct Case {
     const char* name;
-    LoopbackHttpServer::Handler handler;
+    ScriptedHttpServer::Handler handler;
     std::string message;
     bool partialKept;
   };

@@ -1,6 +1,7 @@
 #include "updates/download_manifest.h"
 
 #include "json_errors.h"
+#include "navigation/app_version.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -93,15 +94,6 @@ DownloadManifestFile readFile(const json::object& json, const std::string& field
   file.sha256 = readText(json, "sha256", fieldPrefix + "sha256").toLower();
   file.downloadPath = readText(json, "downloadPath", fieldPrefix + "downloadPath");
   return file;
-}
-
-QString formatVersionForDisplay(const QString& version) {
-  static const QRegularExpression releaseHead(QStringLiteral(R"(^\d+\.(\d+)\.(\d+)(?:-[0-9A-Za-z.-]+)?$)"));
-  const QString text = version.trimmed();
-  const QString head = text.section(QLatin1Char('+'), 0, 0);
-  const auto match = releaseHead.match(head);
-  if (!match.hasMatch()) return text;
-  return QStringLiteral("tw") + match.captured(1) + QLatin1Char('.') + match.captured(2);
 }
 
 }  // namespace
@@ -201,7 +193,7 @@ json::object DownloadManifest::toJson() const {
 }
 
 QString DownloadManifest::visibleVersion() const {
-  return formatVersionForDisplay(displayVersion.isEmpty() ? version : displayVersion);
+  return formatZelkVersionForDisplay(displayVersion.isEmpty() ? version : displayVersion);
 }
 
 }  // namespace zelk::online

@@ -1,7 +1,7 @@
 #include "updates/update_service.h"
 
 #include "json_errors.h"
-#include "updates/app_version.h"
+#include "updates/app_version_order.h"
 #include "zelk_build_settings.h"
 
 #include <QNetworkReply>

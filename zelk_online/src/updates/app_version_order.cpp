@@ -1,4 +1,4 @@
-#include "updates/app_version.h"
+#include "updates/app_version_order.h"
 
 #include <charconv>
 
