@@ -1,5 +1,6 @@
 #include "standin_server.h"
 
+#include "content/update_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
 #include "tls_listener.h"
@@ -48,6 +49,7 @@ StandinServer::~StandinServer() = default;
 void StandinServer::buildRoutesAndMessages() {
   // Every feature of the stand-in adds its messages and resources here.
   registerCoreMessages(messages_);
+  registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
 }
 
 bool StandinServer::start(QString* error) {
@@ -56,7 +58,12 @@ bool StandinServer::start(QString* error) {
     return false;
   }
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
-  buildRoutesAndMessages();
+  try {
+    buildRoutesAndMessages();
+  } catch (const std::exception& failure) {
+    *error = QString::fromUtf8(failure.what());
+    return false;
+  }
 
   const std::array<std::pair<const char*, quint16>, 3> games{{
       {"production", options_.productionPorts[0]},

@@ -19,7 +19,13 @@ class UpdateSigningKey {
  public:
   explicit UpdateSigningKey(QString keyId = QStringLiteral("zelk-test-signing")) : keyId_(std::move(keyId)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium did not initialise");
-    crypto_sign_keypair(publicKey_.data(), secretKey_.data());
+    randombytes_buf(seed_.data(), seed_.size());
+    crypto_sign_seed_keypair(publicKey_.data(), secretKey_.data(), seed_.data());
+  }
+
+  // The seed as the stand-in content server reads it from a file.
+  [[nodiscard]] QByteArray seedBase64() const {
+    return QByteArray(reinterpret_cast<const char*>(seed_.data()), crypto_sign_SEEDBYTES).toBase64();
   }
 
   [[nodiscard]] online::UpdateSigningTrust trust() const {
@@ -51,6 +57,7 @@ class UpdateSigningKey {
 
  private:
   QString keyId_;
+  std::array<unsigned char, crypto_sign_SEEDBYTES> seed_{};
   std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey_{};
   std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey_{};
 };
