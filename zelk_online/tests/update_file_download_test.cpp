@@ -32,7 +32,8 @@ class UpdateFileDownloadTest : public ::testing::Test {
     settings.http.network = &network;
     settings.http.allowLoopbackHttp = true;
     settings.http.timeouts.fileHeaders = std::chrono::milliseconds(500);
-    settings.http.timeouts.idle = std::chrono::milliseconds(300);
+    settings.http.timeouts.idle = idleTimeout;
+    settings.http.timeouts.fileDeadline = deadline;
     const UpdateService service(settings);
     const UpdateInstaller installer(service, {});
     try {
@@ -74,6 +75,8 @@ class UpdateFileDownloadTest : public ::testing::Test {
     return sum;
   }
 
+  std::chrono::milliseconds idleTimeout{300};
+  std::chrono::milliseconds deadline{std::chrono::hours(1)};
   QTemporaryDir directory;
   QNetworkAccessManager network;
   ScriptedHttpServer server{honouringRange};
@@ -185,6 +188,14 @@ TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
     EXPECT_FALSE(QFile::exists(target())) << failure.name;
     EXPECT_EQ(QFile::exists(partial()), failure.partialKept) << failure.name;
   }
+}
+
+TEST_F(UpdateFileDownloadTest, GivesUpAtTheDeadlineEvenWhileBytesArrive) {
+  idleTimeout = std::chrono::milliseconds(5'000);
+  deadline = std::chrono::milliseconds(400);
+  server.setHandler([](const auto&) { return Response(200, content).sendingOnly(5, true); });
+  EXPECT_EQ(download(), "The update download did not finish within 400 ms.");
+  EXPECT_EQ(read(partial()), content.left(5));
 }
 
 }  // namespace
