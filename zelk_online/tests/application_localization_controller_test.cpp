@@ -164,8 +164,8 @@ TEST(LocalizationEndpoint, UsesTheGameServersHostAndPort) {
 
 TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEntityTag) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) -> LoopbackHttpServer::Response {
-    if (request.headers.value("if-none-match") == "\"v1\"") return {304, {}, {}};
-    return {200, {{"ETag", "\"v1\""}}, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})")};
+    if (request.headers.value("if-none-match") == "\"v1\"") return LoopbackHttpServer::Response{304, {}, {}};
+    return LoopbackHttpServer::Response{200, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})"), {{"ETag", "\"v1\""}}};
   });
   ApplicationLocalizationController controller(options());
   QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
@@ -193,7 +193,7 @@ TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEnti
 
 TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
   LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+    return LoopbackHttpServer::Response{200, serverTexts("fr", R"({"Hello":"Salut"})")};
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -207,7 +207,7 @@ TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
 
 TEST_F(LocalizationTest, TwoCallsForTheSameServerAndLanguageShareOneRequest) {
   LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+    return LoopbackHttpServer::Response{200, serverTexts("fr", R"({"Hello":"Salut"})")};
   });
   ApplicationLocalizationController controller(options());
   const auto first = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
@@ -222,7 +222,7 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
                                 serverTexts("fr", R"({"Hello":"Salut"})", 2), serverTexts("fr", R"({"Hello":7})"),
                                 "not json", R"([1,2])"};
   for (const auto& answer : answers) {
-    LoopbackHttpServer server([&](const auto&) -> LoopbackHttpServer::Response { return {200, {}, answer}; });
+    LoopbackHttpServer server([&](const auto&) -> LoopbackHttpServer::Response { return LoopbackHttpServer::Response{200, answer}; });
     ApplicationLocalizationController controller(options());
     controller.setLanguage("fr");
     QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
@@ -232,7 +232,7 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
     EXPECT_FALSE(QFile::exists(cachePath()));
   }
   LoopbackHttpServer failing([](const auto&) -> LoopbackHttpServer::Response {
-    return {500, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+    return LoopbackHttpServer::Response{500, serverTexts("fr", R"({"Hello":"Salut"})")};
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -242,7 +242,7 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
 
 TEST_F(LocalizationTest, AServerTextThatReplacesAShippedOneKeepsItsPlaceAmongTemplates) {
   LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})")};
+    return LoopbackHttpServer::Response{200, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})")};
   });
   ApplicationLocalizationController controller(options());
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
@@ -295,7 +295,7 @@ TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
   LocalizationControllerOptions blocked = options();
   blocked.cacheDirectory = directory.filePath("not-a-folder");
   LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+    return LoopbackHttpServer::Response{200, serverTexts("fr", R"({"Hello":"Salut"})")};
   });
   ApplicationLocalizationController controller(blocked);
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
@@ -306,7 +306,7 @@ TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
 
 TEST_F(LocalizationTest, ADisposedControllerDropsItsFetchAndLeavesTheProcessWideLookup) {
   LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+    return LoopbackHttpServer::Response{200, serverTexts("fr", R"({"Hello":"Salut"})")};
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
