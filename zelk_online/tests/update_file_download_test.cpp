@@ -1,7 +1,7 @@
 #include "updates/update_installer.h"
 
 #include "support/await_future.h"
-#include "support/scripted_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -12,8 +12,17 @@
 namespace zelk::online {
 namespace {
 
-using test::ScriptedHttpServer;
-using Response = ScriptedHttpServer::Response;
+using test::LoopbackHttpServer;
+using Response = LoopbackHttpServer::Response;
+
+// An answer of the scripted server with its status and body.
+LoopbackHttpServer::Response reply(int status = 200, QByteArray body = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = std::move(body);
+  return response;
+}
+
 
 const QByteArray content = "0123456789abcdefghijklmnopqrstuvwxyz";
 
@@ -60,11 +69,11 @@ class UpdateFileDownloadTest : public ::testing::Test {
   }
 
   // A server that honours "range: bytes=N-" as a real one would.
-  static Response honouringRange(const ScriptedHttpServer::Request& request) {
+  static Response honouringRange(const LoopbackHttpServer::Request& request) {
     const QByteArray range = request.headers.value("range");
-    if (range.isEmpty()) return Response(200, content);
+    if (range.isEmpty()) return reply(200, content);
     const qint64 start = range.mid(6).chopped(1).toLongLong();
-    return Response(206, content.mid(start))
+    return reply(206, content.mid(start))
         .withHeader("content-range", "bytes " + QByteArray::number(start) + "-" + QByteArray::number(content.size() - 1) +
                                          "/" + QByteArray::number(content.size()));
   }
@@ -79,7 +88,7 @@ class UpdateFileDownloadTest : public ::testing::Test {
   std::chrono::milliseconds deadline{std::chrono::hours(1)};
   QTemporaryDir directory;
   QNetworkAccessManager network;
-  ScriptedHttpServer server{honouringRange};
+  LoopbackHttpServer server{honouringRange};
   DownloadManifestFile file;
   QList<qint64> received;
 };
@@ -107,7 +116,7 @@ TEST_F(UpdateFileDownloadTest, ResumesAnInterruptedDownloadByAppending) {
 
 TEST_F(UpdateFileDownloadTest, StartsOverWhenTheServerIgnoresTheRange) {
   writePartial("XXXXXXXXXX");
-  server.setHandler([](const auto&) { return Response(200, content); });
+  server.setHandler([](const auto&) { return reply(200, content); });
   EXPECT_EQ(download(), "downloaded");
   EXPECT_EQ(read(target()), content);
 }
@@ -125,7 +134,7 @@ TEST_F(UpdateFileDownloadTest, RefusesAContentRangeForAnotherStartOrSizeAndKeeps
   for (const auto& refusal : cases) {
     writePartial(content.left(10));
     server.setHandler([&refusal](const auto&) {
-      Response response(206, content.mid(10));
+      Response response = reply(206, content.mid(10));
       if (!refusal.header.isEmpty()) return std::move(response).withHeader("content-range", refusal.header);
       return response;
     });
@@ -152,8 +161,8 @@ TEST_F(UpdateFileDownloadTest, UsesACompletePartialFileWithoutARequest) {
 
 TEST_F(UpdateFileDownloadTest, RestartsOnceWhenARangeIsRefused) {
   writePartial(content.left(10));
-  server.setHandler([](const ScriptedHttpServer::Request& request) {
-    return request.headers.contains("range") ? Response(416) : Response(200, content);
+  server.setHandler([](const LoopbackHttpServer::Request& request) {
+    return request.headers.contains("range") ? reply(416) : reply(200, content);
   });
   EXPECT_EQ(download(), "downloaded");
   EXPECT_EQ(read(target()), content);
@@ -164,21 +173,21 @@ TEST_F(UpdateFileDownloadTest, RestartsOnceWhenARangeIsRefused) {
 TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
   struct Case {
     const char* name;
-    ScriptedHttpServer::Handler handler;
+    LoopbackHttpServer::Handler handler;
     std::string message;
     bool partialKept;
   };
   const std::vector<Case> cases{
-      {"refused without range", [](const auto&) { return Response(416); },
+      {"refused without range", [](const auto&) { return reply(416); },
        "Update server rejected a complete file request.", false},
-      {"not found", [](const auto&) { return Response(404, "missing"); }, "Unexpected file status 404.", false},
-      {"truncated", [](const auto&) { return Response(200, content.left(20)); },
+      {"not found", [](const auto&) { return reply(404, "missing"); }, "Unexpected file status 404.", false},
+      {"truncated", [](const auto&) { return reply(200, content.left(20)); },
        "Incomplete update file download for data/a b.bin.", true},
-      {"longer than signed", [](const auto&) { return Response(200, content + content); },
+      {"longer than signed", [](const auto&) { return reply(200, content + content); },
        "Update file data/a b.bin is larger than its signed size of 36 bytes.", false},
-      {"no answer", [](const auto&) { return Response(200, content).delayedBy(3000); },
+      {"no answer", [](const auto&) { return reply(200, content).delayedBy(3000); },
        "The update server did not answer within 500 ms.", false},
-      {"stalled", [](const auto&) { return Response(200, content).sendingOnly(5, true); },
+      {"stalled", [](const auto&) { return reply(200, content).sendingOnly(5, true); },
        "The update download stalled for 300 ms.", true},
   };
   for (const auto& failure : cases) {
@@ -193,7 +202,7 @@ TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
 TEST_F(UpdateFileDownloadTest, GivesUpAtTheDeadlineEvenWhileBytesArrive) {
   idleTimeout = std::chrono::milliseconds(5'000);
   deadline = std::chrono::milliseconds(400);
-  server.setHandler([](const auto&) { return Response(200, content).sendingOnly(5, true); });
+  server.setHandler([](const auto&) { return reply(200, content).sendingOnly(5, true); });
   EXPECT_EQ(download(), "The update download did not finish within 400 ms.");
   EXPECT_EQ(read(partial()), content.left(5));
 }

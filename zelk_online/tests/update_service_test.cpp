@@ -1,7 +1,7 @@
 #include "updates/update_service.h"
 
 #include "support/await_future.h"
-#include "support/scripted_http_server.h"
+#include "support/loopback_http_server.h"
 #include "support/update_signing_key.h"
 
 #include <QNetworkAccessManager>
@@ -13,7 +13,16 @@ namespace zelk::online {
 namespace {
 
 namespace json = boost::json;
-using test::ScriptedHttpServer;
+using test::LoopbackHttpServer;
+
+// An answer of the scripted server with its status and body.
+LoopbackHttpServer::Response reply(int status = 200, QByteArray body = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = std::move(body);
+  return response;
+}
+
 
 const QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
 
@@ -119,7 +128,7 @@ TEST(UpdateServiceAddresses, SendsTheBrowserToTheArchiveOrElseTheDownloadPage) {
 // The real fetch, against a scripted server.
 class UpdateServiceFetch : public ::testing::Test {
  protected:
-  UpdateCheckResult check(ScriptedHttpServer::Handler handler) {
+  UpdateCheckResult check(LoopbackHttpServer::Handler handler) {
     server.setHandler(std::move(handler));
     auto settings = baseSettings(server.url(QStringLiteral("/download/manifest.json")).toString());
     settings.http.network = &network;
@@ -127,8 +136,8 @@ class UpdateServiceFetch : public ::testing::Test {
     settings.trust = key.trust();
     return test::awaitFuture(UpdateService(settings).checkForUpdates(true));
   }
-  static ScriptedHttpServer::Response json(const json::value& body) {
-    return ScriptedHttpServer::Response(200, QByteArray::fromStdString(json::serialize(body)))
+  static LoopbackHttpServer::Response json(const json::value& body) {
+    return reply(200, QByteArray::fromStdString(json::serialize(body)))
         .withHeader("content-type", "application/json");
   }
   json::object release(const char* version = "0.14.0-alpha.24+427") const {
@@ -139,7 +148,7 @@ class UpdateServiceFetch : public ::testing::Test {
 
   test::UpdateSigningKey key;
   QNetworkAccessManager network;
-  ScriptedHttpServer server{[](const auto&) { return ScriptedHttpServer::Response(); }};
+  LoopbackHttpServer server{[](const auto&) { return reply(); }};
 };
 
 TEST_F(UpdateServiceFetch, ReadsASignedManifest) {
@@ -154,16 +163,16 @@ TEST_F(UpdateServiceFetch, ReadsASignedManifest) {
 TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
   struct Case {
     const char* name;
-    ScriptedHttpServer::Handler handler;
+    LoopbackHttpServer::Handler handler;
     QString message;
   };
   json::object unsafe = release();
   unsafe["files"].as_array().push_back(json::object{{"path", "../outside.dll"}});
   unsafe = key.sign(unsafe);
   const std::vector<Case> cases{
-      {"not modified", [](const auto&) { return ScriptedHttpServer::Response(304); },
+      {"not modified", [](const auto&) { return reply(304); },
        QStringLiteral("Unexpected manifest status 304.")},
-      {"server error", [](const auto&) { return ScriptedHttpServer::Response(500, "{}"); },
+      {"server error", [](const auto&) { return reply(500, "{}"); },
        QStringLiteral("Unexpected manifest status 500.")},
       {"a list", [](const auto&) { return json(json::array{1}); }, QStringLiteral("Manifest must be a JSON object.")},
       {"unsigned", [this](const auto&) { auto m = release(); m.erase("signature"); return json(m); },
@@ -172,12 +181,12 @@ TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
        QStringLiteral("UpdateManifestSecurityException: The update manifest signature is invalid.")},
       {"unsafe path", [unsafe](const auto&) { return json(unsafe); },
        QStringLiteral("Unsafe manifest file path: ../outside.dll")},
-      {"too large", [](const auto&) { return ScriptedHttpServer::Response(200, QByteArray(maxUpdateManifestBytes + 1, ' ')); },
+      {"too large", [](const auto&) { return reply(200, QByteArray(maxUpdateManifestBytes + 1, ' ')); },
        QStringLiteral("The update manifest is larger than 4194304 bytes.")},
       {"too large without length",
-       [](const auto&) { return ScriptedHttpServer::Response(200, QByteArray(maxUpdateManifestBytes + 10, ' ')).claimingLength(10'000'000); },
+       [](const auto&) { return reply(200, QByteArray(maxUpdateManifestBytes + 10, ' ')).claimingLength(10'000'000); },
        QStringLiteral("The update manifest is larger than 4194304 bytes.")},
-      {"slow", [](const auto&) { return ScriptedHttpServer::Response().delayedBy(2000); },
+      {"slow", [](const auto&) { return reply().delayedBy(2000); },
        QStringLiteral("The update server did not answer within 300 ms.")},
   };
   for (const auto& failure : cases) {
@@ -189,7 +198,7 @@ TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
 }
 
 TEST_F(UpdateServiceFetch, RefusesMalformedUtf8) {
-  const auto result = check([](const auto&) { return ScriptedHttpServer::Response(200, "{\"version\":\"\xff\"}"); });
+  const auto result = check([](const auto&) { return reply(200, "{\"version\":\"\xff\"}"); });
   EXPECT_EQ(result.state, UpdateCheckState::checkFailed);
   EXPECT_TRUE(describeUpdateFailure(result.error).startsWith(QStringLiteral("The update manifest is not valid JSON")));
 }
