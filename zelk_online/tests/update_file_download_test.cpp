@@ -2,6 +2,7 @@
 
 #include "support/await_future.h"
 #include "support/loopback_http_server.h"
+#include "support/manual_shell_clock.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -34,25 +35,30 @@ class UpdateFileDownloadTest : public ::testing::Test {
     file.sizeBytes = content.size();
   }
 
-  std::string download() {
+  QFuture<void> startDownload() {
     received.clear();
     UpdateService::Settings settings;
     settings.manifestLocation = server.url(QStringLiteral("/download/manifest.json")).toString();
     settings.http.network = &network;
+    settings.http.clock = &clock;
     settings.http.allowLoopbackHttp = true;
-    settings.http.timeouts.fileHeaders = std::chrono::milliseconds(500);
     settings.http.timeouts.idle = idleTimeout;
-    settings.http.timeouts.fileDeadline = deadline;
     const UpdateService service(settings);
     const UpdateInstaller installer(service, {});
+    return installer.defaultDownloadFile(file, service.fileUriFor(file), target(),
+                                         [this](qint64 count) { received.append(count); });
+  }
+
+  static std::string outcome(QFuture<void> download) {
     try {
-      test::awaitFuture(installer.defaultDownloadFile(file, service.fileUriFor(file), target(),
-                                                      [this](qint64 count) { received.append(count); }));
+      test::awaitFuture(std::move(download));
     } catch (const std::exception& error) {
       return error.what();
     }
     return "downloaded";
   }
+
+  std::string download() { return outcome(startDownload()); }
 
   QString target() const { return directory.filePath(QStringLiteral("a b.bin")); }
   QString partial() const { return target() + QStringLiteral(".part"); }
@@ -84,8 +90,8 @@ class UpdateFileDownloadTest : public ::testing::Test {
     return sum;
   }
 
-  std::chrono::milliseconds idleTimeout{300};
-  std::chrono::milliseconds deadline{std::chrono::hours(1)};
+  std::chrono::milliseconds idleTimeout{30'000};
+  test::ManualShellClock clock;
   QTemporaryDir directory;
   QNetworkAccessManager network;
   LoopbackHttpServer server{honouringRange};
@@ -185,10 +191,6 @@ TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
        "Incomplete update file download for data/a b.bin.", true},
       {"longer than signed", [](const auto&) { return reply(200, content + content); },
        "Update file data/a b.bin is larger than its signed size of 36 bytes.", false},
-      {"no answer", [](const auto&) { return reply(200, content).delayedBy(3000); },
-       "The update server did not answer within 500 ms.", false},
-      {"stalled", [](const auto&) { return reply(200, content).sendingOnly(5, true); },
-       "The update download stalled for 300 ms.", true},
   };
   for (const auto& failure : cases) {
     QFile::remove(partial());
@@ -199,12 +201,41 @@ TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
   }
 }
 
-TEST_F(UpdateFileDownloadTest, GivesUpAtTheDeadlineEvenWhileBytesArrive) {
-  idleTimeout = std::chrono::milliseconds(5'000);
-  deadline = std::chrono::milliseconds(400);
-  server.setHandler([](const auto&) { return reply(200, content).sendingOnly(5, true); });
-  EXPECT_EQ(download(), "The update download did not finish within 400 ms.");
-  EXPECT_EQ(read(partial()), content.left(5));
+TEST_F(UpdateFileDownloadTest, GivesUpOnEachTimeLimit) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  struct Case {
+    const char* name;
+    bool answerHeld;  // else the head and five bytes come, then nothing
+    milliseconds idle;
+    milliseconds wait;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"no answer", true, seconds(30), seconds(20), "The update server did not answer within 20 seconds."},
+      {"stalled", false, seconds(30), seconds(30), "The update download stalled for 30 seconds."},
+      {"too long in all", false, hours(3), hours(2), "The update download did not finish within 7200 seconds."},
+  };
+  for (const auto& limit : cases) {
+    QFile::remove(partial());
+    idleTimeout = limit.idle;
+    const bool held = limit.answerHeld;
+    server.setHandler([held](const auto&) -> std::optional<Response> {
+      if (held) return std::nullopt;
+      return reply(200, content).sendingOnly(5, true);
+    });
+    QFuture<void> pending = startDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held ? server.heldCount() > 0 : receivedTotal() == 5; })) << limit.name;
+    QTest::qWait(20);
+    clock.advance(limit.wait - milliseconds(1));
+    QTest::qWait(20);
+    EXPECT_FALSE(pending.isFinished()) << limit.name;
+    clock.advance(milliseconds(1));
+    EXPECT_EQ(outcome(pending), limit.message) << limit.name;
+    EXPECT_EQ(QFile::exists(partial()), !held) << limit.name;
+    server.releaseHeld(reply(500));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "support/await_future.h"
 #include "support/loopback_http_server.h"
+#include "support/manual_shell_clock.h"
 #include "support/update_signing_key.h"
 
 #include <QNetworkAccessManager>
@@ -26,6 +27,12 @@ LoopbackHttpServer::Response reply(int status = 200, QByteArray body = {}) {
 
 const QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
 
+// Time stands still unless a test moves it.
+test::ManualShellClock& clock() {
+  static test::ManualShellClock instance{now};
+  return instance;
+}
+
 DownloadManifest manifestOf(const char* version, const char* platform = "windows") {
   DownloadManifest manifest;
   manifest.version = QString::fromUtf8(version);
@@ -46,7 +53,7 @@ UpdateService::Settings baseSettings(QString manifestLocation = QStringLiteral("
   settings.currentVersion = QStringLiteral("0.14.0-alpha.24+426");
   settings.manifestLocation = std::move(manifestLocation);
   settings.defaultDownloadUri = QUrl(QStringLiteral("https://content.example/download/windows"));
-  settings.nowUtc = [] { return now; };
+  settings.http.clock = &clock();
   settings.http.allowLoopbackHttp = true;
   return settings;
 }
@@ -128,14 +135,14 @@ TEST(UpdateServiceAddresses, SendsTheBrowserToTheArchiveOrElseTheDownloadPage) {
 // The real fetch, against a scripted server.
 class UpdateServiceFetch : public ::testing::Test {
  protected:
-  UpdateCheckResult check(LoopbackHttpServer::Handler handler) {
+  QFuture<UpdateCheckResult> startCheck(LoopbackHttpServer::Handler handler) {
     server.setHandler(std::move(handler));
     auto settings = baseSettings(server.url(QStringLiteral("/download/manifest.json")).toString());
     settings.http.network = &network;
-    settings.http.timeouts.manifestHeaders = std::chrono::milliseconds(300);
     settings.trust = key.trust();
-    return test::awaitFuture(UpdateService(settings).checkForUpdates(true));
+    return UpdateService(settings).checkForUpdates(true);
   }
+  UpdateCheckResult check(LoopbackHttpServer::Handler handler) { return test::awaitFuture(startCheck(std::move(handler))); }
   static LoopbackHttpServer::Response json(const json::value& body) {
     return reply(200, QByteArray::fromStdString(json::serialize(body)))
         .withHeader("content-type", "application/json");
@@ -186,8 +193,6 @@ TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
       {"too large without length",
        [](const auto&) { return reply(200, QByteArray(maxUpdateManifestBytes + 10, ' ')).claimingLength(10'000'000); },
        QStringLiteral("The update manifest is larger than 4194304 bytes.")},
-      {"slow", [](const auto&) { return reply().delayedBy(2000); },
-       QStringLiteral("The update server did not answer within 300 ms.")},
   };
   for (const auto& failure : cases) {
     const auto result = check(failure.handler);
@@ -195,6 +200,18 @@ TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
     EXPECT_FALSE(result.manifest.has_value()) << failure.name;
     EXPECT_EQ(describeUpdateFailure(result.error), failure.message) << failure.name;
   }
+}
+
+TEST_F(UpdateServiceFetch, GivesUpWhenTheServerDoesNotAnswerInTime) {
+  auto pending = startCheck([](const auto&) { return std::nullopt; });
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }));
+  QTest::qWait(20);
+  clock().advance(std::chrono::milliseconds(7'999));
+  QTest::qWait(20);
+  EXPECT_FALSE(pending.isFinished());
+  clock().advance(std::chrono::milliseconds(1));
+  const auto result = test::awaitFuture(pending);
+  EXPECT_EQ(describeUpdateFailure(result.error), QStringLiteral("The update server did not answer within 8 seconds."));
 }
 
 TEST_F(UpdateServiceFetch, RefusesMalformedUtf8) {

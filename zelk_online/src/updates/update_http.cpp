@@ -23,7 +23,8 @@ class UpdateGet : public QObject {
  public:
   UpdateGet(const UpdateHttpSettings& settings, QNetworkRequest request, std::chrono::milliseconds headersTimeout,
             std::chrono::milliseconds deadline, detail::UpdateGetHandlers handlers)
-      : allowLoopbackHttp_(settings.allowLoopbackHttp),
+      : clock_(settings.clock),
+        allowLoopbackHttp_(settings.allowLoopbackHttp),
         url_(request.url()),
         timeouts_(settings.timeouts),
         headersTimeout_(headersTimeout),
@@ -35,24 +36,6 @@ class UpdateGet : public QObject {
     // Bytes must reach the disk as they are, so no transparent decompression.
     request.setRawHeader("accept-encoding", "identity");
 
-    for (QTimer* timer : {&connectTimer_, &headersTimer_, &idleTimer_, &deadlineTimer_}) timer->setSingleShot(true);
-    connect(&connectTimer_, &QTimer::timeout, this, [this] {
-      fail(std::make_exception_ptr(UpdateTimeoutException(
-          "Could not connect to the update server within " + describeDuration(timeouts_.connect) + ".", url_)));
-    });
-    connect(&headersTimer_, &QTimer::timeout, this, [this] {
-      fail(std::make_exception_ptr(UpdateTimeoutException(
-          "The update server did not answer within " + describeDuration(headersTimeout_) + ".", url_)));
-    });
-    connect(&idleTimer_, &QTimer::timeout, this, [this] {
-      fail(std::make_exception_ptr(UpdateTimeoutException(
-          "The update download stalled for " + describeDuration(timeouts_.idle) + ".", url_)));
-    });
-    connect(&deadlineTimer_, &QTimer::timeout, this, [this, deadline] {
-      fail(std::make_exception_ptr(UpdateTimeoutException(
-          "The update download did not finish within " + describeDuration(deadline) + ".", url_)));
-    });
-
     if (!isAllowedUpdateUrl(url_, allowLoopbackHttp_)) {
       error_ = std::make_exception_ptr(
           UpdateHttpException("Refused update address: " + url_.toString().toStdString(), url_));
@@ -60,11 +43,14 @@ class UpdateGet : public QObject {
       return;
     }
     reply_ = settings.network->get(request);
-    connect(reply_, &QNetworkReply::socketStartedConnecting, this,
-            [this] { connectTimer_.start(timeouts_.connect); });
+    connect(reply_, &QNetworkReply::socketStartedConnecting, this, [this] { startConnectLimit(timeouts_.connect); });
     connect(reply_, &QNetworkReply::requestSent, this, [this] {
-      connectTimer_.stop();
-      if (!headersSeen_) headersTimer_.start(headersTimeout_);
+      connectTimer_.reset();
+      if (!headersSeen_) {
+        headersTimer_ = limit(headersTimeout_, [this] {
+          return "The update server did not answer within " + describeDuration(headersTimeout_) + ".";
+        });
+      }
     });
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
       if (isAllowedUpdateUrl(target, allowLoopbackHttp_)) {
@@ -94,22 +80,46 @@ class UpdateGet : public QObject {
       finish();
     });
     // Until the request is on its way, the connection limit is what bounds it.
-    connectTimer_.start(timeouts_.connect + headersTimeout_);
-    deadlineTimer_.start(deadline);
+    startConnectLimit(timeouts_.connect + headersTimeout_);
+    deadlineTimer_ = limit(deadline, [deadline] {
+      return "The update download did not finish within " + describeDuration(deadline) + ".";
+    });
   }
 
  private:
+  // A time limit that ends the exchange with the message it makes.
+  std::unique_ptr<ShellTimer> limit(std::chrono::milliseconds duration, std::function<std::string()> message) {
+    // The failure runs on the next turn of the loop, so the timer is not destroyed from inside its own call.
+    return clock_->start(duration, false, [this, message = std::move(message)] {
+      QMetaObject::invokeMethod(
+          this, [this, text = message()] { fail(std::make_exception_ptr(UpdateTimeoutException(text, url_))); },
+          Qt::QueuedConnection);
+    });
+  }
+
+  void startConnectLimit(std::chrono::milliseconds duration) {
+    connectTimer_ = limit(duration, [this] {
+      return "Could not connect to the update server within " + describeDuration(timeouts_.connect) + ".";
+    });
+  }
+
+  void restartIdleLimit() {
+    idleTimer_ = limit(timeouts_.idle, [this] {
+      return "The update download stalled for " + describeDuration(timeouts_.idle) + ".";
+    });
+  }
+
   void takeHeaders() {
     if (headersSeen_ || done_ || error_) return;
     if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) return;
     headersSeen_ = true;
-    connectTimer_.stop();
-    headersTimer_.stop();
-    idleTimer_.start(timeouts_.idle);
+    connectTimer_.reset();
+    headersTimer_.reset();
+    restartIdleLimit();
     try {
       if (!handlers_.onHeaders(*reply_)) {
         stopped_ = true;
-        reply_->abort();
+        finish();
       }
     } catch (...) {
       fail(std::current_exception());
@@ -122,7 +132,7 @@ class UpdateGet : public QObject {
     if (!headersSeen_ || done_ || error_ || stopped_) return;
     const QByteArray bytes = reply_->readAll();
     if (bytes.isEmpty()) return;
-    idleTimer_.start(timeouts_.idle);
+    restartIdleLimit();
     try {
       handlers_.onData(bytes);
     } catch (...) {
@@ -139,10 +149,14 @@ class UpdateGet : public QObject {
   void finish() {
     if (done_) return;
     done_ = true;
-    for (QTimer* timer : {&connectTimer_, &headersTimer_, &idleTimer_, &deadlineTimer_}) timer->stop();
+    connectTimer_.reset();
+    headersTimer_.reset();
+    idleTimer_.reset();
+    deadlineTimer_.reset();
     if (reply_ != nullptr) {
+      // Aborting here, inside one of the reply's own signals, would make it report a second error;
+      // a reply that is deleted while running drops its connection all the same.
       reply_->disconnect(this);
-      if (reply_->isRunning()) reply_->abort();
       reply_->deleteLater();
     }
     if (!error_ && !headersSeen_) {
@@ -155,16 +169,17 @@ class UpdateGet : public QObject {
     onDone(error);
   }
 
+  ShellClock* clock_;
   bool allowLoopbackHttp_;
   QUrl url_;
   UpdateTimeouts timeouts_;
   std::chrono::milliseconds headersTimeout_;
   detail::UpdateGetHandlers handlers_;
   QPointer<QNetworkReply> reply_;
-  QTimer connectTimer_;
-  QTimer headersTimer_;
-  QTimer idleTimer_;
-  QTimer deadlineTimer_;
+  std::unique_ptr<ShellTimer> connectTimer_;
+  std::unique_ptr<ShellTimer> headersTimer_;
+  std::unique_ptr<ShellTimer> idleTimer_;
+  std::unique_ptr<ShellTimer> deadlineTimer_;
   bool headersSeen_ = false;
   bool stopped_ = false;
   bool done_ = false;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "widgets/shell_clock.h"
+
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QSslConfiguration>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -46,6 +47,7 @@ class UpdateTimeoutException : public UpdateHttpException {
 
 struct UpdateHttpSettings {
   QNetworkAccessManager* network = nullptr;  // outlives every request
+  ShellClock* clock = &ShellClock::system();  // the updater's time and time limits
   QSslConfiguration sslConfiguration;
   UpdateTimeouts timeouts;
   // Plain http is accepted only to this machine, and only in a loopback build.

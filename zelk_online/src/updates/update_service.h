@@ -43,7 +43,6 @@ class UpdateService {
     QUrl defaultDownloadUri;
     UpdateHttpSettings http;
     UpdateSigningTrust trust;
-    std::function<QDateTime()> nowUtc = [] { return QDateTime::currentDateTimeUtc(); };
     // Empty: fetch over HTTP and verify the signature (defaultFetchManifest).
     ManifestFetcher fetcher;
 
@@ -66,7 +65,7 @@ class UpdateService {
   [[nodiscard]] QFuture<DownloadManifest> defaultFetchManifest(const QUrl& address) const;
 
   [[nodiscard]] const UpdateHttpSettings& http() const { return settings_->http; }
-  [[nodiscard]] QDateTime nowUtc() const { return settings_->nowUtc(); }
+  [[nodiscard]] QDateTime nowUtc() const { return settings_->http.clock->nowUtc(); }
 
  private:
   [[nodiscard]] QUrl checkAddress(bool bypassCache) const;
