@@ -182,6 +182,9 @@ TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
       {"server error", [](const auto&) { return reply(500, "{}"); },
        QStringLiteral("Unexpected manifest status 500.")},
       {"a list", [](const auto&) { return json(json::array{1}); }, QStringLiteral("Manifest must be a JSON object.")},
+      {"redirect to plain http elsewhere",
+       [](const auto&) { return reply(302).withHeader("location", "http://192.0.2.1/download/manifest.json"); },
+       QStringLiteral("Refused update redirect to http://192.0.2.1/download/manifest.json")},
       {"unsigned", [this](const auto&) { auto m = release(); m.erase("signature"); return json(m); },
        QStringLiteral("UpdateManifestSecurityException: The update manifest is not signed.")},
       {"tampered", [this](const auto&) { auto m = release(); m["version"] = "9.0.0"; return json(m); },
@@ -212,6 +215,37 @@ TEST_F(UpdateServiceFetch, GivesUpWhenTheServerDoesNotAnswerInTime) {
   clock().advance(std::chrono::milliseconds(1));
   const auto result = test::awaitFuture(pending);
   EXPECT_EQ(describeUpdateFailure(result.error), QStringLiteral("The update server did not answer within 8 seconds."));
+}
+
+TEST_F(UpdateServiceFetch, FollowsARedirectOnTheSameServer) {
+  const auto result = check([this](const LoopbackHttpServer::Request& request) {
+    if (request.target.startsWith(QStringLiteral("/download/manifest.json"))) {
+      return reply(302).withHeader("location", "/releases/manifest.json");
+    }
+    return json(release());
+  });
+  EXPECT_EQ(result.state, UpdateCheckState::updateAvailable) << describeUpdateFailure(result.error).toStdString();
+}
+
+TEST(UpdateAddressRule, AllowsHttpsAndPlainHttpOnlyToThisMachineInALoopbackBuild) {
+  struct Case {
+    const char* url;
+    bool loopbackBuild;
+    bool allowed;
+  };
+  for (const auto& [url, loopbackBuild, allowed] : std::vector<Case>{
+           {"https://content.example/download/manifest.json", false, true},
+           {"http://content.example/download/manifest.json", true, false},
+           {"http://127.0.0.1:47110/download/manifest.json", true, true},
+           {"http://localhost/download/manifest.json", true, true},
+           {"http://[::1]/download/manifest.json", true, true},
+           {"http://127.0.0.1/download/manifest.json", false, false},
+           {"ftp://content.example/download/manifest.json", true, false},
+           {"file:///etc/passwd", true, false},
+           {"/download/manifest.json", true, false},
+       }) {
+    EXPECT_EQ(isAllowedUpdateUrl(QUrl(QString::fromUtf8(url)), loopbackBuild), allowed) << url;
+  }
 }
 
 TEST_F(UpdateServiceFetch, RefusesMalformedUtf8) {

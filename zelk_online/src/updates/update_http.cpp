@@ -112,6 +112,9 @@ class UpdateGet : public QObject {
   void takeHeaders() {
     if (headersSeen_ || done_ || error_) return;
     if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) return;
+    // A redirect's own head is not the answer: the redirected signal decides whether to follow it.
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400 && reply_->hasRawHeader("location")) return;
     headersSeen_ = true;
     connectTimer_.reset();
     headersTimer_.reset();
