@@ -1,9 +1,7 @@
 #include "catalog_canonical_json.h"
 
-#include "json_errors.h"
+#include "json_text_form.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
 namespace zelk::protocol {
@@ -51,17 +49,6 @@ void appendText(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void appendDouble(std::string& out, double number) {
-  if (!std::isfinite(number)) throw FormatException("A JSON number is out of range.");
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  const std::string_view written(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  out += written;
-  // A fraction that happens to be whole stays a fraction, so 5.0 and 5 keep
-  // their different forms.
-  if (written.find_first_of(".eE") == std::string_view::npos) out += ".0";
-}
-
 }  // namespace
 
 void appendCatalogCanonicalJson(std::string& out, const boost::json::value& value) {
@@ -70,7 +57,7 @@ void appendCatalogCanonicalJson(std::string& out, const boost::json::value& valu
     case boost::json::kind::bool_: out += value.get_bool() ? "true" : "false"; return;
     case boost::json::kind::int64: out += std::to_string(value.get_int64()); return;
     case boost::json::kind::uint64: out += std::to_string(value.get_uint64()); return;
-    case boost::json::kind::double_: appendDouble(out, value.get_double()); return;
+    case boost::json::kind::double_: out += detail::fractionText(value.get_double()); return;
     case boost::json::kind::string: appendText(out, value.get_string()); return;
     case boost::json::kind::array: {
       out += '[';

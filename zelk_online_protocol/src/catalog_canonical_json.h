@@ -14,8 +14,9 @@ namespace zelk::protocol {
 // control characters as \u00xx (lower-case hexadecimal) and everything else as
 // itself in UTF-8.
 //
-// Throws FormatException for a number that has no JSON form (an overflowing
-// exponent read as infinity).
+// Fractions are written as the server prints them (5.0 stays 5.0). Throws
+// JsonTypeError for a number that has no JSON form (an overflowing exponent
+// read as infinity).
 [[nodiscard]] std::string writeCatalogCanonicalJson(const boost::json::value& value);
 
 // Appends the canonical form of the value to the text.

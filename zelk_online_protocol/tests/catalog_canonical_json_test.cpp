@@ -36,7 +36,7 @@ TEST(CatalogCanonicalJsonText, WritesAnUnpairedSurrogateAsAnEscape) {
 }
 
 TEST(CatalogCanonicalJsonText, RefusesANumberWithoutAJsonForm) {
-  EXPECT_THROW((void)writeCatalogCanonicalJson(boost::json::parse("[1e400]")), FormatException);
+  EXPECT_THROW((void)writeCatalogCanonicalJson(boost::json::parse("[1e400]")), JsonTypeError);
 }
 
 }  // namespace

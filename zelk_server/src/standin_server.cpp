@@ -1,5 +1,6 @@
 #include "standin_server.h"
 
+#include "catalog_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
 #include "tls_listener.h"
@@ -65,6 +66,7 @@ bool StandinServer::start(QString* error) {
   }};
   for (std::size_t index = 0; index < games.size(); ++index) {
     auto* instance = new GameServerInstance(games[index].first, tls_, messages_, this);
+    registerCatalogRoutes(instance->router());
     instances_[index] = instance;
     connect(instance, &GameServerInstance::allClosed, this, &StandinServer::instanceClosed);
     if (!instance->listen(games[index].second, error)) return false;

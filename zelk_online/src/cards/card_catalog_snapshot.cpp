@@ -2,6 +2,7 @@
 
 #include "catalog_canonical_json.h"
 #include "json_errors.h"
+#include "json_text_form.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -60,8 +61,7 @@ std::int64_t requiredInteger(const boost::json::object& json, std::string_view k
 // itself, a missing value as the empty text, anything else as its JSON form.
 std::string textForm(const boost::json::value* value) {
   if (value == nullptr || value->is_null()) return {};
-  if (value->is_string()) return std::string(value->get_string());
-  return protocol::writeCatalogCanonicalJson(*value);
+  return protocol::detail::textForm(*value);
 }
 
 bool isSchemaVersion(const boost::json::value* value) {

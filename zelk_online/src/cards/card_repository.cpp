@@ -3,6 +3,7 @@
 #include "card_catalog_cache.h"
 #include "card_catalog_snapshot.h"
 #include "json_errors.h"
+#include "online/online_server_defaults.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -140,6 +141,11 @@ void CardRepository::installActiveCatalog(const QString& scope, const std::strin
   activeCatalog_ = cards;
   ++catalogRevision_;
   emit catalogRevisionChanged(catalogRevision_);
+}
+
+QFuture<void> CardRepository::configureOnlineCatalog(const QString& serverUrl) {
+  const auto trimmed = serverUrl.trimmed();
+  return configureOnlineCatalog(trimmed, onlineCacheScopeForServerUrl(trimmed));
 }
 
 QFuture<void> CardRepository::configureOnlineCatalog(const QString& serverUrl, const QString& cacheScope) {
@@ -327,6 +333,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
   request.setRawHeader("accept", "application/json");
   if (state) request.setRawHeader("if-none-match", QByteArray("\"") + state->contentSha256.c_str() + "\"");
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  if (settings_.tls) request.setSslConfiguration(*settings_.tls);
 
   auto* reply = network().get(request);
   auto* deadline = new QTimer(reply);
