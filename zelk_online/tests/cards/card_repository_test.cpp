@@ -90,6 +90,11 @@ class CardRepositoryTest : public ::testing::Test {
   QString serverUrl() const { return server.url(); }
 
   // Fills the cache with the English release through a first repository.
+  void releaseHeld() {
+    holdAnswers = false;
+    server.releaseHeld([this](const auto& request) { return *serve(request); });
+  }
+
   void warmCache() {
     auto first = makeRepository();
     ASSERT_EQ(failureOf(first->configureOnlineCatalog(serverUrl(), scope)), "");
@@ -129,12 +134,50 @@ TEST_F(CardRepositoryTest, ConcurrentRequestsForOneLanguageShareOneDownload) {
   QTest::qWait(50);
   EXPECT_EQ(server.requests().size(), 1u);
 
-  holdAnswers = false;
-  server.releaseHeld(*serve(server.requests()[0]));
+  releaseHeld();
   EXPECT_EQ(failureOf(configured), "");
   EXPECT_EQ(failureOf(again), "");
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(repository->catalogRevision(), 1);
+}
+
+TEST_F(CardRepositoryTest, SettingTheActiveLanguageAgainNotifiesOnlyWhenANewListArrives) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  holdAnswers = true;
+  auto again = repository->setLanguage(QStringLiteral("en"));
+  EXPECT_EQ(repository->catalogRevision(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
+  releaseHeld();
+  EXPECT_EQ(failureOf(again), "");
+  EXPECT_EQ(repository->catalogRevision(), 2);
+}
+
+TEST_F(CardRepositoryTest, LoadAllCardsAnswersFromMemoryUnlessForcedToReload) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  const auto active = repository->activeCards();
+  EXPECT_EQ(settled(repository->loadAllCards()).result(), active);
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  const auto reloaded = settled(repository->loadAllCards(true)).result();
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(idsOf(reloaded), idsOf(active));
+  EXPECT_EQ(repository->activeCards(), reloaded);
+}
+
+TEST_F(CardRepositoryTest, ALoadThatFinishesAfterALanguageChangeAnswersWithTheNowActiveList) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  ASSERT_EQ(failureOf(repository->prefetchLanguage()), "");
+  holdAnswers = true;
+  auto load = repository->loadAllCards(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
+  auto french = repository->setLanguage(QStringLiteral("fr"));
+  releaseHeld();
+  const auto cards = settled(load).result();
+  EXPECT_EQ(cards->front()->name(), "Coureur TW01-001");
+  EXPECT_EQ(failureOf(french), "");
 }
 
 TEST_F(CardRepositoryTest, PrefetchKeepsFrenchInMemoryUntilFrenchBecomesActive) {
@@ -154,8 +197,7 @@ TEST_F(CardRepositoryTest, PrefetchKeepsFrenchInMemoryUntilFrenchBecomesActive) 
   EXPECT_EQ(repository->activeCards()->front()->name(), "Coureur TW01-001");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
   EXPECT_EQ(server.requests().back().header("if-none-match"), documents["fr"].second);
-  holdAnswers = false;
-  server.releaseHeld(*serve(server.requests().back()));
+  releaseHeld();
   EXPECT_EQ(failureOf(french), "");
 }
 

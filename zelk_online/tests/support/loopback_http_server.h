@@ -50,12 +50,12 @@ class LoopbackHttpServer {
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
   [[nodiscard]] std::size_t heldCount() const { return held_.size(); }
 
-  // Answers every held request with the response.
-  void releaseHeld(const Response& response) {
+  // Answers every held request, in arrival order, with what the function gives for it.
+  void releaseHeld(const std::function<Response(const Request&)>& answer) {
     auto held = std::move(held_);
     held_.clear();
-    for (auto& socket : held) {
-      if (socket) respond(socket, response);
+    for (auto& [socket, request] : held) {
+      if (socket) respond(socket, answer(request));
     }
   }
 
@@ -81,7 +81,7 @@ class LoopbackHttpServer {
       if (auto response = handler_(request)) {
         respond(socket, *response);
       } else {
-        held_.push_back(socket);
+        held_.emplace_back(socket, request);
       }
     });
   }
@@ -108,7 +108,7 @@ class LoopbackHttpServer {
   Handler handler_;
   QTcpServer server_;
   std::vector<Request> requests_;
-  std::vector<QPointer<QTcpSocket>> held_;
+  std::vector<std::pair<QPointer<QTcpSocket>, Request>> held_;
 };
 
 }  // namespace zelk::test
