@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-namespace zelk::online::cards {
+namespace zelk::online::cards::detail {
 namespace {
 
 constexpr int catalogSize = 3000;
@@ -69,8 +69,8 @@ void BM_SynchronizeDocument(benchmark::State& state) {
   QTemporaryDir folder;
   const auto body = QByteArray::fromStdString(documentBody());
   for (auto _ : state) {
-    const auto snapshot = parseCardCatalogSnapshot(decodeCardCatalogBody(body, "application/json"));
-    CardCatalogCacheDatabase::open(folder.path(), QStringLiteral("bench"))->replaceCatalog(snapshot, QDateTime::currentDateTimeUtc());
+    const auto snapshot = parseSnapshot(decodeCardCatalogBody(body, "application/json"));
+    openCacheDatabase(folder.path(), QStringLiteral("bench"))->replaceCachedCatalog(snapshot, QDateTime::currentDateTimeUtc());
     benchmark::DoNotOptimize(snapshot.cards.data());
   }
   state.counters["cards"] = catalogSize;
@@ -82,7 +82,7 @@ void BM_VerifyDocument(benchmark::State& state) {
   application();
   const auto body = QByteArray::fromStdString(documentBody());
   for (auto _ : state) {
-    const auto snapshot = parseCardCatalogSnapshot(decodeCardCatalogBody(body, "application/json"));
+    const auto snapshot = parseSnapshot(decodeCardCatalogBody(body, "application/json"));
     benchmark::DoNotOptimize(snapshot.cards.data());
   }
 }
@@ -92,9 +92,9 @@ BENCHMARK(BM_VerifyDocument)->Unit(benchmark::kMillisecond);
 void BM_StoreDocument(benchmark::State& state) {
   application();
   QTemporaryDir folder;
-  const auto snapshot = parseCardCatalogSnapshot(documentBody());
-  auto cache = CardCatalogCacheDatabase::open(folder.path(), QStringLiteral("bench"));
-  for (auto _ : state) cache->replaceCatalog(snapshot, QDateTime::currentDateTimeUtc());
+  const auto snapshot = parseSnapshot(documentBody());
+  auto cache = openCacheDatabase(folder.path(), QStringLiteral("bench"));
+  for (auto _ : state) cache->replaceCachedCatalog(snapshot, QDateTime::currentDateTimeUtc());
   if (const char* path = std::getenv("ZELK_BENCH_EXPORT_SQL")) {
     // The same rows as plain SQL, for comparing with the sqlite3 shell's import.
     QFile out(QString::fromLocal8Bit(path));
@@ -117,10 +117,10 @@ BENCHMARK(BM_StoreDocument)->Unit(benchmark::kMillisecond);
 void BM_ColdLoad(benchmark::State& state) {
   application();
   QTemporaryDir folder;
-  CardCatalogCacheDatabase::open(folder.path(), QStringLiteral("bench"))
-      ->replaceCatalog(parseCardCatalogSnapshot(documentBody()), QDateTime::currentDateTimeUtc());
+  openCacheDatabase(folder.path(), QStringLiteral("bench"))
+      ->replaceCachedCatalog(parseSnapshot(documentBody()), QDateTime::currentDateTimeUtc());
   for (auto _ : state) {
-    const auto cards = loadCachedCatalogCards(folder.path(), QStringLiteral("bench"), "en");
+    const auto cards = loadCachedCards(folder.path(), QStringLiteral("bench"), "en");
     if (cards.size() != catalogSize) state.SkipWithError("cache lost cards");
     benchmark::DoNotOptimize(cards.data());
   }
@@ -128,4 +128,4 @@ void BM_ColdLoad(benchmark::State& state) {
 BENCHMARK(BM_ColdLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace zelk::online::cards
+}  // namespace zelk::online::cards::detail

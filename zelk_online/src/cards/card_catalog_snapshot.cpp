@@ -106,7 +106,7 @@ std::string cardCatalogContentSha256(const boost::json::array& cards) {
   return hash.result().toHex().toStdString();
 }
 
-CardCatalogSnapshot parseCardCatalogSnapshot(std::string_view utf8Body) {
+detail::CardCatalogSnapshot detail::parseSnapshot(std::string_view utf8Body) {
   boost::system::error_code parseError;
   auto document = boost::json::parse(utf8Body, parseError);
   if (parseError) throw FormatException("Invalid card catalog JSON: " + parseError.message() + ".");

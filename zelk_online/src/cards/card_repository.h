@@ -94,7 +94,7 @@ class CardRepository : public QObject {
                            CardsDone done);
   void synchronizeOnlineCatalog(const std::string& language, const QString& scope, const QString& serverUrl,
                                 CardsDone done);
-  void loadCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl, CardsDone done);
+  void loadAllCardsCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl, CardsDone done);
   TidewakeCardList loadCachedCards(const std::string& language, const QString& scope) const;
   QNetworkAccessManager& network();
 

@@ -11,6 +11,8 @@
 namespace zelk::online::cards {
 namespace {
 
+using detail::CardCatalogCacheDatabase;
+using detail::openCacheDatabase;
 using test::StandinServer;
 using test::waitUntil;
 
@@ -26,7 +28,7 @@ std::string failureOf(QFuture<T> future) {
 }
 
 QString stateWrittenAt(const QString& folder, const QString& scope, const QString& language) {
-  auto cache = CardCatalogCacheDatabase::open(folder, scope);
+  auto cache = openCacheDatabase(folder, scope);
   QSqlQuery query(cache->connection());
   query.prepare(QStringLiteral("SELECT updated_at_utc FROM catalog_state WHERE language_code=?"));
   query.addBindValue(language);

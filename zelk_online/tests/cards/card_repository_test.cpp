@@ -17,6 +17,8 @@
 namespace zelk::online::cards {
 namespace {
 
+using detail::CardCatalogCacheDatabase;
+using detail::openCacheDatabase;
 using test::LoopbackHttpServer;
 using test::testCatalogBody;
 using test::testCatalogCards;
@@ -84,7 +86,7 @@ class CardRepositoryTest : public ::testing::Test {
   }
 
   std::unique_ptr<CardCatalogCacheDatabase> openCache() {
-    return CardCatalogCacheDatabase::open(cacheDirectory.path(), QString::fromLatin1(scope));
+    return openCacheDatabase(cacheDirectory.path(), QString::fromLatin1(scope));
   }
 
   QString serverUrl() const { return server.url(); }
@@ -233,7 +235,7 @@ TEST_P(CardRepositoryRefreshFaults, AnswersFromTheCacheWithOneReport) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].second, "while refreshing the PostgreSQL card catalog; using cache");
   // The old release is still what the cache holds.
-  EXPECT_EQ(openCache()->loadCards("en").size(), 3u);
+  EXPECT_EQ(openCache()->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_P(CardRepositoryRefreshFaults, FailsWithoutACache) {
@@ -280,7 +282,7 @@ TEST_F(CardRepositoryTest, AFailedStoreKeepsTheOldRowsAndAnswersWithThem) {
   ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
   EXPECT_EQ(idsOf(repository->activeCards()), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
   EXPECT_EQ(reports.size(), 1u);
-  EXPECT_EQ(openCache()->loadCards("en").size(), 3u);
+  EXPECT_EQ(openCache()->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_F(CardRepositoryTest, NotModifiedWithoutCachedCardsIsAnIncompleteCache) {
@@ -302,9 +304,9 @@ TEST_F(CardRepositoryTest, StoresADocumentUnderTheLanguageItNames) {
   EXPECT_EQ(repository->activeLanguage(), QStringLiteral("de"));
   EXPECT_EQ(repository->activeCards()->size(), 3u);
   auto cache = openCache();
-  EXPECT_TRUE(cache->loadCards("de").empty());
-  EXPECT_FALSE(cache->readState("de"));
-  EXPECT_EQ(cache->loadCards("en").size(), 3u);
+  EXPECT_TRUE(cache->loadCardsFromDatabase("de").empty());
+  EXPECT_FALSE(cache->readCachedState("de"));
+  EXPECT_EQ(cache->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_F(CardRepositoryTest, RefusesAMalformedLanguageAndChangesNothing) {
