@@ -78,7 +78,6 @@ bool StandinServer::start(QString* error) {
   }};
   for (std::size_t index = 0; index < games.size(); ++index) {
     auto* instance = new GameServerInstance(games[index].first, tls_, messages_, this);
-    registerCatalogRoutes(instance->router());
     instances_[index] = instance;
     try {
       buildGameRoutes(instance->router());

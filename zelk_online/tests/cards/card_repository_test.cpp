@@ -32,6 +32,15 @@ std::vector<std::string> idsOf(const TidewakeCardList& cards) {
   return ids;
 }
 
+LoopbackHttpServer::Response answerWith(int status, QByteArray body = {},
+                                        QList<QPair<QByteArray, QByteArray>> headers = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = std::move(body);
+  response.headers = std::move(headers);
+  return response;
+}
+
 template <typename T>
 QFuture<T> settled(QFuture<T> future) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
@@ -71,8 +80,8 @@ class CardRepositoryTest : public ::testing::Test {
     const auto language = QUrlQuery(QUrl(request.target).query()).queryItemValue(QStringLiteral("language")).toStdString();
     const auto found = documents.find(language);
     const auto& [body, tag] = found != documents.end() ? found->second : documents.at("en");
-    if (request.header("if-none-match") == tag) return LoopbackHttpServer::Response{304, {}, {{QByteArray("etag"), tag}}};
-    return LoopbackHttpServer::Response{200, body, {{QByteArray("content-type"), QByteArray("application/json")}, {QByteArray("etag"), tag}}};
+    if (request.header("if-none-match") == tag) return answerWith(304, {}, {{"etag", tag}});
+    return answerWith(200, body, {{"content-type", "application/json"}, {"etag", tag}});
   }
 
   std::unique_ptr<CardRepository> makeRepository(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
@@ -253,13 +262,13 @@ TEST_P(CardRepositoryRefreshFaults, FailsWithoutACache) {
 LoopbackHttpServer::Response documentWith(const std::function<void(boost::json::object&)>& spoil) {
   auto document = testCatalogDocument("en", testCatalogCards({"TW02-001"}), 2);
   spoil(document);
-  return {200, testCatalogBody(document)};
+  return answerWith(200, testCatalogBody(document));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CardRepositoryRefreshFaults,
     ::testing::Values(
-        RefreshFault{"ServerError", [] { return LoopbackHttpServer::Response{500, "{}"}; },
+        RefreshFault{"ServerError", [] { return answerWith(500, "{}"); },
                      "Card catalog download failed with HTTP 500."},
         RefreshFault{"ForgedCards",
                      [] { return documentWith([](auto& d) { d["cards"].as_array()[0].as_object()["name"] = "x"; }); },
