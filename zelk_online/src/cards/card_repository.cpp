@@ -3,6 +3,7 @@
 #include "card_catalog_cache.h"
 #include "card_catalog_snapshot.h"
 #include "json_errors.h"
+#include "online/online_channel.h"
 #include "online/online_server_defaults.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ CardRepository::CardRepository(CardRepositorySettings settings, QObject* parent)
   if (settings_.cacheFolder.isEmpty()) {
     settings_.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   }
+  if (!settings_.tls) settings_.tls = onlineSslConfiguration();
 }
 
 CardRepository::~CardRepository() = default;

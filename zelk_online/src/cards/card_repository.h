@@ -27,7 +27,7 @@ struct CardRepositorySettings {
   QNetworkAccessManager* network = nullptr;
   // Where a failure answered from the cache is reported; none means the debug log.
   CardCatalogErrorReporter reportError;
-  // The trust the downloads use; none means the process default.
+  // The trust the downloads use; none means that of every client connection.
   std::optional<QSslConfiguration> tls;
   std::chrono::milliseconds requestTimeout{15000};
 };

@@ -43,7 +43,6 @@ TEST(CardCatalogAgainstStandin, DownloadsVerifiesCachesAndRevalidatesTheServersC
   auto makeRepository = [&] {
     CardRepositorySettings settings;
     settings.cacheFolder = cacheDirectory.path();
-    settings.tls = StandinServer::trustedTls();
     settings.reportError = [&](std::exception_ptr error, std::string_view) {
       reports.push_back(describeCardCatalogError(error));
     };
