@@ -245,8 +245,8 @@ QFuture<TidewakeCardList> CardRepository::loadAllCards(bool forceReload) {
   return promise->future();
 }
 
-void CardRepository::loadAllCardsCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl,
-                                   CardsDone done) {
+void CardRepository::loadAllCardsCacheOnly(const std::string& language, const QString& scope,
+                                           const QString& serverUrl, CardsDone done) {
   if (!serverUrl.isEmpty()) return synchronizeLanguage(language, scope, serverUrl, std::move(done));
   auto cached = loadCachedCards(language, scope);
   if (cached->empty()) {

@@ -75,7 +75,7 @@ TEST_F(CardCatalogCache, AFailedStoreRollsBackAndKeepsTheOldRows) {
                                           "WHEN NEW.card_id = 'TW01-007' BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
 
   EXPECT_THROW(cache->replaceCachedCatalog(snapshotOf("en", {"TW01-005", "TW01-006", "TW01-007"}, 2),
-                                     QDateTime::currentDateTimeUtc()),
+                                           QDateTime::currentDateTimeUtc()),
                CardCatalogCacheError);
 
   auto reopened = open();
