@@ -51,6 +51,10 @@ class ImmutableList {
     return ImmutableList(std::move(next));
   }
 
+  // True when both lists hold the very same storage: a copy that replaced nothing
+  // shares it, which is what keeps copying a record cheap.
+  [[nodiscard]] bool sharesItemsWith(const ImmutableList& other) const { return items_ == other.items_; }
+
   friend bool operator==(const ImmutableList& a, const ImmutableList& b) {
     return a.items_ == b.items_ || a.vector() == b.vector();
   }

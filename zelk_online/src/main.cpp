@@ -9,6 +9,7 @@
 #include "navigation/host_window_channel.h"
 #include "navigation/zelk_online_app.h"
 #include "theme/zelk_theme.h"
+#include "widgets/zelk_image_cache.h"
 #include "zelk_build_settings.h"
 
 Q_IMPORT_QML_PLUGIN(ZelkOnlinePlugin)
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationVersion(QString::fromUtf8(zelk::build::buildVersion.data(),
                                                            static_cast<qsizetype>(zelk::build::buildVersion.size())));
   QQuickStyle::setStyle(QStringLiteral("Material"));
+  configureZelkImageCache();
   if (!loadArimoFonts()) qWarning("Arimo was not found; the system's default font is used.");
   QFont font(QStringLiteral("Arimo"));
   font.setWeight(QFont::Bold);

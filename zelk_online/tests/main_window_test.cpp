@@ -1,7 +1,8 @@
-#include "navigation/stand_in_services.h"
+#include "navigation/service_adapters.h"
 #include "navigation/zelk_online_app.h"
 #include "onboarding/first_launch_beta_notice.h"
 #include "safety/app_safety_service.h"
+#include "settings/settings_preferences_store.h"
 #include "support/fake_safety_platform.h"
 #include "support/qml_harness.h"
 #include "support/wait.h"
@@ -45,7 +46,7 @@ class MainWindowTest : public ::testing::Test {
     ZelkOnlineAppServices services = productionZelkOnlineAppServices(&channel);
     const QString settingsPath = folder.filePath(QStringLiteral("preferences.ini"));
     services.uiPreferences = [settingsPath] {
-      return std::make_unique<StandInUiPreferences>(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+      return std::make_unique<UiPreferencesAdapter>(std::make_shared<settings::SettingsPreferencesStore>(settingsPath));
     };
     services.safetyService = [this] {
       safety = std::make_unique<AppSafetyService>(AppSafetyService::Dependencies{.platform = &platform, .version = QStringLiteral("test")});

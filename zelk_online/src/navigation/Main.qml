@@ -13,7 +13,7 @@ ApplicationWindow {
     width: 1280
     height: 800
     visible: true
-    title: ShellText.revision >= 0 ? ShellText.tr(app.title) : app.title
+    title: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(app.title) : app.title
     color: ZelkTheme.background
     font.family: ZelkTheme.fontFamily
     font.weight: Font.Bold

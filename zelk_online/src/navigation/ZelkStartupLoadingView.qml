@@ -40,7 +40,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
-                text: ShellText.revision >= 0 ? ShellText.tr("ZELK\nOnline") : ""
+                text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("ZELK\nOnline") : ""
                 color: ZelkTheme.onSurface
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: root.titleSize

@@ -1,6 +1,6 @@
 #include "navigation/startup_loading.h"
 
-#include "zelk_build_settings.h"
+#include "navigation/app_version.h"
 
 #include <algorithm>
 
@@ -12,10 +12,7 @@ StartupLoadingSizes startupLoadingSizes(double width, double height) {
   return StartupLoadingSizes{title, std::clamp(title * 0.3, 18.0, 28.0)};
 }
 
-QString StartupLoadingLayout::versionLabel() const {
-  // Stand-in for the running build's label until the version labels land.
-  return QString::fromUtf8(build::displayVersion.data(), static_cast<qsizetype>(build::displayVersion.size()));
-}
+QString StartupLoadingLayout::versionLabel() const { return appGameVersionLabel(); }
 
 StartupHandoffController::StartupHandoffController(QObject* parent) : QObject(parent) {}
 

@@ -1,13 +1,14 @@
 #include "navigation/zelk_online_app.h"
 
 #include "navigation/app_error_notifications.h"
+#include "navigation/service_adapters.h"
 #include "navigation/stand_in_services.h"
 #include "onboarding/first_launch_beta_notice.h"
 #include "safety/app_safety_service.h"
+#include "settings/settings_preferences_store.h"
 #include "theme/zelk_theme.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QtDebug>
 
 namespace zelk::online {
@@ -154,20 +155,20 @@ void ZelkOnlineApp::toggleFullscreen() {
 
 ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowChannel) {
   ZelkOnlineAppServices services;
-  services.uiPreferences = [] {
-    return std::make_unique<StandInUiPreferences>(std::make_unique<QSettings>());
-  };
-  services.localizations = [] { return std::make_unique<StandInLocalization>(); };
-  services.onlineClient = [] { return std::make_unique<StandInOnlineClient>(); };
-  services.accountSessionStorage = [] { return std::make_unique<StandInAccountSessionStorage>(); };
-  services.safetyService = [] { return &AppSafetyService::instance(); };
-  services.updateCoordinator = [](AppOnlineClient&) { return std::make_unique<StandInUpdateCoordinator>(); };
-  services.cardCatalog = [] { return std::make_unique<StandInCardCatalogLanguage>(); };
-  services.windowChannel = windowChannel;
   services.reportError = [](const QString& context, const QString& error) {
     qWarning().noquote() << "Error" << context + QStringLiteral(":") << error;
     AppSafetyService::instance().reportToolkitError(context, error);
   };
+  services.uiPreferences = [] {
+    return std::make_unique<UiPreferencesAdapter>(std::make_shared<settings::SettingsPreferencesStore>());
+  };
+  services.localizations = [report = services.reportError] { return std::make_unique<LocalizationAdapter>(report); };
+  services.onlineClient = [] { return std::make_unique<StandInOnlineClient>(); };
+  services.accountSessionStorage = [] { return std::make_unique<StandInAccountSessionStorage>(); };
+  services.safetyService = [] { return &AppSafetyService::instance(); };
+  services.updateCoordinator = [](AppOnlineClient&) { return std::make_unique<StandInUpdateCoordinator>(); };
+  services.cardCatalog = [] { return std::make_unique<CardRepositoryLanguage>(); };
+  services.windowChannel = windowChannel;
   return services;
 }
 

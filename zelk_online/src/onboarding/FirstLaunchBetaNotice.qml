@@ -34,7 +34,7 @@ Item {
             required property var dialogHost
 
             objectName: "first-launch-beta-notice"
-            title: ShellText.revision >= 0 ? ShellText.tr(root.notice.title) : ""
+            title: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(root.notice.title) : ""
             content: Column {
                 width: 440
                 spacing: 12
@@ -50,7 +50,7 @@ Item {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: Text.PlainText
-                    text: ShellText.revision >= 0 ? ShellText.tr(root.notice.text) : ""
+                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(root.notice.text) : ""
                     color: ZelkTheme.onSurfaceVariant
                     font.pixelSize: 15
                 }
@@ -59,7 +59,7 @@ Item {
                 ZelkButton {
                     objectName: "first-launch-beta-notice-confirm"
                     kind: ZelkButton.Kind.Filled
-                    text: ShellText.revision >= 0 ? ShellText.tr(root.notice.confirmLabel) : ""
+                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(root.notice.confirmLabel) : ""
                     pressedAction: function() { dialogHost.close() }
                 }
             ]

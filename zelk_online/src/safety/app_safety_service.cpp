@@ -61,7 +61,7 @@ bool markerTellsOfUncleanRun(const QString& markerPath) {
 AppSafetyService::AppSafetyService(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {
   if (dependencies_.platform == nullptr) dependencies_.platform = &SafetyPlatform::system();
-  if (dependencies_.imageCache == nullptr) dependencies_.imageCache = &ImageCacheControl::none();
+  if (dependencies_.imageCache == nullptr) dependencies_.imageCache = &ImageCacheControl::process();
   if (dependencies_.clock == nullptr) dependencies_.clock = &ShellClock::system();
   if (dependencies_.timers == nullptr) dependencies_.timers = &ShellClock::system();
   memorySampler_ = [this] { return defaultMemorySample(); };

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "widgets/zelk_image_cache.h"
+
 #include <QtGlobal>
 
 namespace zelk::online {
-
-// The image-cache limits the program switches between; the first is the
-// generous one it runs under, the second the reduced one under memory pressure.
-enum class ZelkImageCacheProfile { normal, constrainedMatch, minimal };
 
 const char* imageCacheProfileName(ZelkImageCacheProfile profile);
 
@@ -16,18 +14,17 @@ struct ImageCacheFigures {
   qint64 liveImages = 0;
 };
 
-// What the safety service needs of the image cache. Stand-in seam until the
-// image cache of the card pictures lands; the default does nothing and
-// reports an empty cache.
+// What the safety service needs of the image cache; tests count the calls.
 class ImageCacheControl {
  public:
   virtual ~ImageCacheControl() = default;
-  virtual ImageCacheFigures figures() const { return {}; }
+  virtual ImageCacheFigures figures() const;
   // Empties the cache and drops its live images.
-  virtual void reset() {}
-  virtual void configure(ZelkImageCacheProfile profile) { (void)profile; }
+  virtual void reset();
+  virtual void configure(ZelkImageCacheProfile profile);
 
-  static ImageCacheControl& none();
+  // The process-wide picture cache.
+  static ImageCacheControl& process();
 };
 
 }  // namespace zelk::online

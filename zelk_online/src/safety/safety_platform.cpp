@@ -48,7 +48,17 @@ SafetyPlatform& SafetyPlatform::system() {
   return platform;
 }
 
-ImageCacheControl& ImageCacheControl::none() {
+ImageCacheFigures ImageCacheControl::figures() const {
+  const ZelkImageCache& cache = ZelkImageCache::instance();
+  // Pictures still held by views are not counted by the cache.
+  return ImageCacheFigures{cache.currentBytes(), cache.count(), 0};
+}
+
+void ImageCacheControl::reset() { resetZelkImageCache(); }
+
+void ImageCacheControl::configure(ZelkImageCacheProfile profile) { configureZelkImageCache(profile); }
+
+ImageCacheControl& ImageCacheControl::process() {
   static ImageCacheControl control;
   return control;
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace zelk::engine {
+
+// A map that keeps its keys in the order they were first inserted and finds them by
+// hash, held behind a shared pointer like ImmutableList: copying it copies a pointer,
+// and every change returns a new map. Replacing the value of a key keeps its place.
+template <typename K, typename V, typename Hash = std::hash<K>>
+class OrderedMap {
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  using Entry = std::pair<K, V>;
+  using const_iterator = typename std::vector<Entry>::const_iterator;
+
+  OrderedMap() = default;
+  OrderedMap(std::initializer_list<Entry> entries) : OrderedMap(std::vector<Entry>(entries)) {}
+  // A key given twice keeps its first place and its last value.
+  explicit OrderedMap(std::vector<Entry> entries) {
+    Data data;
+    for (auto& entry : entries) insertInto(data, std::move(entry.first), std::move(entry.second));
+    data_ = make(std::move(data));
+  }
+
+  [[nodiscard]] std::size_t size() const { return data_ ? data_->entries.size() : 0; }
+  [[nodiscard]] bool empty() const { return size() == 0; }
+  [[nodiscard]] bool contains(const K& key) const { return find(key) != nullptr; }
+
+  // The value of the key, or null when the key is absent.
+  [[nodiscard]] const V* find(const K& key) const {
+    if (!data_) return nullptr;
+    auto found = data_->index.find(key);
+    return found == data_->index.end() ? nullptr : &data_->entries[found->second].second;
+  }
+  [[nodiscard]] const V& at(const K& key) const {
+    const V* value = find(key);
+    if (!value) throw std::out_of_range("OrderedMap::at: key not present");
+    return *value;
+  }
+
+  [[nodiscard]] const_iterator begin() const { return entries().begin(); }
+  [[nodiscard]] const_iterator end() const { return entries().end(); }
+  [[nodiscard]] const std::vector<Entry>& entries() const { return data_ ? data_->entries : emptyEntries(); }
+
+  [[nodiscard]] OrderedMap set(K key, V value) const {
+    Data data = data_ ? *data_ : Data{};
+    insertInto(data, std::move(key), std::move(value));
+    return OrderedMap(make(std::move(data)));
+  }
+  [[nodiscard]] OrderedMap erase(const K& key) const {
+    if (!contains(key)) return *this;
+    std::vector<Entry> kept;
+    kept.reserve(size() - 1);
+    for (const auto& entry : entries()) {
+      if (!(entry.first == key)) kept.push_back(entry);
+    }
+    return OrderedMap(std::move(kept));
+  }
+
+  // True when both maps hold the very same storage (see ImmutableList::sharesItemsWith).
+  [[nodiscard]] bool sharesEntriesWith(const OrderedMap& other) const { return data_ == other.data_; }
+
+  // Equal when they hold the same entries in the same order.
+  friend bool operator==(const OrderedMap& a, const OrderedMap& b) {
+    return a.data_ == b.data_ || a.entries() == b.entries();
+  }
+
+ private:
+  struct Data {
+    std::vector<Entry> entries;
+    std::unordered_map<K, std::size_t, Hash> index;
+  };
+
+  explicit OrderedMap(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+  static void insertInto(Data& data, K key, V value) {
+    auto found = data.index.find(key);
+    if (found != data.index.end()) {
+      data.entries[found->second].second = std::move(value);
+      return;
+    }
+    data.index.emplace(key, data.entries.size());
+    data.entries.emplace_back(std::move(key), std::move(value));
+  }
+  static std::shared_ptr<const Data> make(Data data) {
+    if (data.entries.empty()) return nullptr;
+    return std::make_shared<const Data>(std::move(data));
+  }
+  static const std::vector<Entry>& emptyEntries() {
+    static const std::vector<Entry> none;
+    return none;
+  }
+
+  std::shared_ptr<const Data> data_;
+};
+
+}  // namespace zelk::engine

@@ -1,0 +1,19 @@
+#include "cards/ability_event_filter.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::engine {
+namespace {
+
+static_assert(enumIndex(AbilityEventPlayer::any) == 0 && enumIndex(AbilityEventPlayer::opponent) == 2);
+
+TEST(AbilityEventFilter, DefaultOnlyWhenNothingIsAsked) {
+  EXPECT_TRUE(AbilityEventFilter{}.isDefault());
+  EXPECT_FALSE(AbilityEventFilter{.playedFromZone = "deck"}.isDefault());
+  EXPECT_FALSE(AbilityEventFilter{.hasTrigger = false}.isDefault());
+  EXPECT_FALSE(AbilityEventFilter{.subject = AbilityEventSubject::source}.isDefault());
+  EXPECT_FALSE(AbilityEventFilter{.anyOf = {AbilityEventFilter{}}}.isDefault());
+}
+
+}  // namespace
+}  // namespace zelk::engine
