@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "navigation/host_window_channel.h"
+#include "navigation/quit_on_termination_signals.h"
 #include "navigation/zelk_online_app.h"
 #include "theme/zelk_theme.h"
 #include "widgets/zelk_image_cache.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
   font.setWeight(QFont::Bold);
   QGuiApplication::setFont(font);
 
+  QuitOnTerminationSignals quitOnSignals;
   LocalHostWindowChannel windowChannel;
   int exitCode = 0;
   {
