@@ -18,6 +18,7 @@ ApplicationWindow {
     font.family: ZelkTheme.fontFamily
     font.weight: Font.Bold
     palette.highlight: ZelkTheme.selectionColor
+    locale: Qt.locale(app.locale)
 
     Material.theme: ZelkTheme.dark ? Material.Dark : Material.Light
     Material.primary: ZelkTheme.primary

@@ -65,6 +65,12 @@ void ReleaseActionArea::setReleaseActionId(const QString& id) {
   emit releaseActionIdChanged();
 }
 
+void ReleaseActionArea::setCursorShape(int shape) {
+  if (shape == cursorShape()) return;
+  setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
+  emit cursorShapeChanged();
+}
+
 std::optional<QColor> ReleaseActionArea::feedbackColorValue() const {
   return zelkReleaseActionFeedbackColor(feedbackBaseColor_, tracker_.showArmedFeedback(showFeedback_),
                                         tracker_.showHoverFeedback(showFeedback_));
