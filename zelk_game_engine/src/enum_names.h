@@ -88,3 +88,15 @@ constexpr std::array<std::string_view, N> splitEnumValueNames(std::string_view l
     static constexpr auto names = ::zelk::engine::detail::splitEnumValueNames<                \
         ::zelk::engine::detail::countEnumValueNames(#__VA_ARGS__)>(#__VA_ARGS__);              \
   }
+
+// As ZELK_ENUM, for an enumeration private to the engine: declares `detail::Name`.
+#define ZELK_DETAIL_ENUM(Name, ...)                                                           \
+  namespace detail {                                                                          \
+  enum class Name { __VA_ARGS__ };                                                            \
+  }                                                                                           \
+  template <>                                                                                 \
+  struct EnumNames<detail::Name> {                                                            \
+    static constexpr std::string_view typeName = #Name;                                       \
+    static constexpr auto names = ::zelk::engine::detail::splitEnumValueNames<                \
+        ::zelk::engine::detail::countEnumValueNames(#__VA_ARGS__)>(#__VA_ARGS__);              \
+  }

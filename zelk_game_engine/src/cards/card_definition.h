@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cards/ability_definition.h"
 #include "cards/card_type.h"
@@ -10,7 +11,7 @@
 namespace zelk::engine {
 
 // The card id of a card whose identity the viewer may not know.
-inline constexpr const char* unknownCardId = "__UNKNOWN__";
+inline constexpr std::string_view unknownCardId = "__UNKNOWN__";
 
 // A card's printed values and its abilities as data. The named constructors set what
 // the kind of card does not use to 0 or to the empty list.
@@ -62,7 +63,7 @@ struct CardDefinition {
   };
 
   // The placeholder of a hidden card: name "Unknown card", type unknown.
-  [[nodiscard]] static CardDefinition unknown(std::string id = unknownCardId);
+  [[nodiscard]] static CardDefinition unknown(std::string id = std::string(unknownCardId));
   [[nodiscard]] static CardDefinition leader(LeaderFields fields);
   [[nodiscard]] static CardDefinition character(CharacterFields fields);
   [[nodiscard]] static CardDefinition event(EventOrStageFields fields);

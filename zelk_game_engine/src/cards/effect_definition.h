@@ -150,7 +150,8 @@ struct EffectDefinitionFields {
 // family reads its own settings and leaves the others at their defaults. Built from
 // EffectDefinitionFields: `EffectDefinition({.type = EffectType::drawCards, .amount = 1})`.
 struct EffectDefinition {
-  // Implicit, so that lists of effects can be written as lists of field sets.
+  // Implicit, so that a list of effects can be written as a list of
+  // `EffectDefinitionFields{...}`.
   EffectDefinition(const EffectDefinitionFields& fields);
 
   EffectType type;

@@ -62,19 +62,23 @@ GameState GameState::copyWith(const GameStateChanges& changes) const {
   return copy;
 }
 
-const GamePlayer& GameState::playerById(const std::string& playerId) const {
+const GamePlayer& GameState::playerById(const std::string& playerId) const& {
   for (const auto& player : players) {
     if (player.playerId == playerId) return player;
   }
   throw StateError("No player \"" + playerId + "\" in match \"" + matchId + "\".");
 }
 
-const std::string& GameState::otherPlayerId(const std::string& playerId) const {
+std::string GameState::otherPlayerId(const std::string& playerId) const {
   for (const auto& player : players) {
     if (player.playerId != playerId) return player.playerId;
   }
   if (players.empty()) throw StateError("Match \"" + matchId + "\" has no players.");
   return players.front().playerId;
+}
+
+GamePlayer GameState::playerById(const std::string& playerId) const&& {
+  return static_cast<const GameState&>(*this).playerById(playerId);
 }
 
 CardDefinition GameState::definitionFor(const std::string& publicId, const DefinitionLookupContext& context) const {

@@ -159,10 +159,12 @@ struct GameState {
   [[nodiscard]] GameState copyWith(const GameStateChanges& changes = {}) const;
 
   // The first player with that id; a foreign id is a programming error (StateError).
-  [[nodiscard]] const GamePlayer& playerById(const std::string& playerId) const;
+  [[nodiscard]] const GamePlayer& playerById(const std::string& playerId) const&;
+  // On a temporary state the player is returned by value, so it cannot dangle.
+  [[nodiscard]] GamePlayer playerById(const std::string& playerId) const&&;
   // The first player whose id differs: the opponent of a player of the match, and the
   // first player for a foreign id.
-  [[nodiscard]] const std::string& otherPlayerId(const std::string& playerId) const;
+  [[nodiscard]] std::string otherPlayerId(const std::string& playerId) const;
   // The definition of a card id: "__UNKNOWN__" is always the unknown placeholder; an id
   // without an entry raises MissingCardDefinitionException with the given context.
   [[nodiscard]] CardDefinition definitionFor(const std::string& publicId,

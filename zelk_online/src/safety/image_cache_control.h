@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/zelk_image_cache.h"
-
 #include <QtGlobal>
+
+#include "widgets/zelk_image_cache.h"
 
 namespace zelk::online {
 
@@ -14,17 +14,18 @@ struct ImageCacheFigures {
   qint64 liveImages = 0;
 };
 
-// What the safety service needs of the image cache; tests count the calls.
+// What the safety service needs of the image cache; ZelkImageCacheControl
+// serves it over the process-wide picture cache. The default does nothing and
+// reports an empty cache.
 class ImageCacheControl {
  public:
   virtual ~ImageCacheControl() = default;
-  virtual ImageCacheFigures figures() const;
+  virtual ImageCacheFigures figures() const { return {}; }
   // Empties the cache and drops its live images.
-  virtual void reset();
-  virtual void configure(ZelkImageCacheProfile profile);
+  virtual void reset() {}
+  virtual void configure(ZelkImageCacheProfile profile) { (void)profile; }
 
-  // The process-wide picture cache.
-  static ImageCacheControl& process();
+  static ImageCacheControl& none();
 };
 
 }  // namespace zelk::online

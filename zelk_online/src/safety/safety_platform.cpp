@@ -51,17 +51,7 @@ SafetyPlatform& SafetyPlatform::system() {
   return platform;
 }
 
-ImageCacheFigures ImageCacheControl::figures() const {
-  const ZelkImageCache& cache = ZelkImageCache::instance();
-  // Pictures still held by views are not counted by the cache.
-  return ImageCacheFigures{cache.currentBytes(), cache.count(), 0};
-}
-
-void ImageCacheControl::reset() { resetZelkImageCache(); }
-
-void ImageCacheControl::configure(ZelkImageCacheProfile profile) { configureZelkImageCache(profile); }
-
-ImageCacheControl& ImageCacheControl::process() {
+ImageCacheControl& ImageCacheControl::none() {
   static ImageCacheControl control;
   return control;
 }
