@@ -22,6 +22,10 @@ AppColorTheme UiPreferencesAdapter::selectedColorTheme() const {
   };
 }
 
+OnlineGameClientAdapter::OnlineGameClientAdapter(QObject* parent) : AppOnlineClient(parent) {
+  connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
+}
+
 LocalizationAdapter::LocalizationAdapter(std::function<void(const QString&, const QString&)> reportLoadFailure,
                                          QObject* parent)
     : AppLocalization(parent) {

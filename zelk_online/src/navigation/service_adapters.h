@@ -3,6 +3,7 @@
 #include "cards/card_repository.h"
 #include "localization/application_localization_controller.h"
 #include "navigation/app_services.h"
+#include "online/online_game_client.h"
 #include "settings/ui_preferences_controller.h"
 
 #include <memory>
@@ -36,6 +37,24 @@ class LocalizationAdapter final : public AppLocalization {
 
  private:
   ApplicationLocalizationController controller_;
+};
+
+// The root's view of the process's one server client. Accounts, their
+// language and the record of rejected actions join with the signed-in client;
+// until then these read as absent.
+class OnlineGameClientAdapter final : public AppOnlineClient {
+ public:
+  explicit OnlineGameClientAdapter(QObject* parent = nullptr);
+  std::optional<QString> errorMessage() const override { return client_.errorMessage(); }
+  std::optional<QString> lastRejectedActionErrorMessage() const override { return std::nullopt; }
+  std::optional<QString> accountLanguageCode() const override { return std::nullopt; }
+  std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
+  std::optional<QString> sessionToken() const override { return std::nullopt; }
+  void dispose() override { client_.dispose(); }
+  OnlineGameClient& client() { return client_; }
+
+ private:
+  OnlineGameClient client_;
 };
 
 class CardRepositoryLanguage final : public AppCardCatalogLanguage {

@@ -8,17 +8,6 @@ namespace zelk::online {
 // application until the real ones land: each does the least the start of the
 // program needs.
 
-// A client that never connects.
-class StandInOnlineClient final : public AppOnlineClient {
- public:
-  using AppOnlineClient::AppOnlineClient;
-  std::optional<QString> errorMessage() const override { return std::nullopt; }
-  std::optional<QString> lastRejectedActionErrorMessage() const override { return std::nullopt; }
-  std::optional<QString> accountLanguageCode() const override { return std::nullopt; }
-  std::optional<QString> serverUrl() const override { return std::nullopt; }
-  std::optional<QString> sessionToken() const override { return std::nullopt; }
-};
-
 class StandInAccountSessionStorage final : public AppAccountSessionStorage {
  public:
   void saveSignedInSession(const AppOnlineClient&, const QString&) override {}

@@ -163,7 +163,7 @@ ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowC
     return std::make_unique<UiPreferencesAdapter>(std::make_shared<settings::SettingsPreferencesStore>());
   };
   services.localizations = [report = services.reportError] { return std::make_unique<LocalizationAdapter>(report); };
-  services.onlineClient = [] { return std::make_unique<StandInOnlineClient>(); };
+  services.onlineClient = [] { return std::make_unique<OnlineGameClientAdapter>(); };
   services.accountSessionStorage = [] { return std::make_unique<StandInAccountSessionStorage>(); };
   services.safetyService = [] { return &AppSafetyService::instance(); };
   services.updateCoordinator = [](AppOnlineClient&) { return std::make_unique<StandInUpdateCoordinator>(); };
