@@ -6,6 +6,8 @@
 #include <QQuickStyle>
 #include <QString>
 
+#include "navigation/app_version.h"
+#include "widgets/zelk_image_cache.h"
 #include "zelk_build_settings.h"
 
 Q_IMPORT_QML_PLUGIN(ZelkOnlinePlugin)
@@ -17,12 +19,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationVersion(QString::fromUtf8(zelk::build::buildVersion.data(),
                                                            static_cast<qsizetype>(zelk::build::buildVersion.size())));
   QQuickStyle::setStyle(QStringLiteral("Material"));
+  zelk::online::configureZelkImageCache();
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.rootContext()->setContextProperty(
-      QStringLiteral("appVersionLabel"),
-      QString::fromUtf8(zelk::build::displayVersion.data(), static_cast<qsizetype>(zelk::build::displayVersion.size())));
+  engine.rootContext()->setContextProperty(QStringLiteral("appVersionLabel"), zelk::online::appGameVersionLabel());
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
       Qt::QueuedConnection);

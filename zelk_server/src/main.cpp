@@ -1,8 +1,46 @@
+#include "shutdown_signals.h"
+#include "standin_options.h"
+#include "standin_server.h"
+
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QTextStream>
+
+#include <variant>
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  QTextStream(stderr) << "zelk_server: not yet serving\n";
-  return 1;
+  QCoreApplication::setApplicationName(QStringLiteral("zelk_server"));
+  QTextStream err(stderr);
+
+  auto parsed = zelk::server::parseStandinOptions(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+  if (const auto* problem = std::get_if<QString>(&parsed)) {
+    err << "zelk_server: " << *problem << "\n";
+    return 2;
+  }
+  const auto options = std::get<zelk::server::StandinOptions>(parsed);
+
+  zelk::server::ShutdownSignals shutdownSignals;
+  zelk::server::StandinServer server(options);
+  QObject::connect(&shutdownSignals, &zelk::server::ShutdownSignals::shutdownRequested, &server,
+                   &zelk::server::StandinServer::stop);
+  QObject::connect(&server, &zelk::server::StandinServer::stopped, &app, &QCoreApplication::quit);
+
+  QString error;
+  if (!server.start(&error)) {
+    err << "zelk_server: cannot start: " << error << "\n";
+    return 1;
+  }
+  const QByteArray ready = server.readyLine() + '\n';
+  if (!options.readyFile.isEmpty()) {
+    // Written whole or not at all, so a reader never sees half a line.
+    QSaveFile file(options.readyFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ready) != ready.size() || !file.commit()) {
+      err << "zelk_server: cannot write " << options.readyFile << "\n";
+      return 1;
+    }
+  }
+  fwrite(ready.constData(), 1, static_cast<size_t>(ready.size()), stdout);
+  fflush(stdout);
+  return app.exec();
 }

@@ -1,0 +1,73 @@
+#include "localization/text_templates.h"
+
+#include <QHash>
+
+namespace zelk::online {
+namespace {
+
+const QRegularExpression& placeholderPattern() {
+  static const QRegularExpression pattern(QStringLiteral(R"(\{([A-Za-z_][A-Za-z0-9_]*)\})"));
+  return pattern;
+}
+
+// Fills the placeholders in one pass over the translation, so a captured value
+// that itself looks like "{name}" is shown as written and never filled again.
+QString fillPlaceholders(const QString& translation, const QHash<QString, QString>& values) {
+  QString result;
+  qsizetype copiedUpTo = 0;
+  auto matches = placeholderPattern().globalMatch(translation);
+  while (matches.hasNext()) {
+    const auto match = matches.next();
+    const auto value = values.find(match.captured(1));
+    if (value == values.end()) continue;
+    result += QStringView(translation).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
+    result += value.value();
+    copiedUpTo = match.capturedEnd();
+  }
+  result += QStringView(translation).mid(copiedUpTo);
+  return result;
+}
+
+}  // namespace
+
+std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts) {
+  std::vector<TextTemplate> templates;
+  for (const auto& [english, translation] : texts.entries()) {
+    QString pattern = QStringLiteral("\\A");
+    QStringList names;
+    qsizetype literalStart = 0;
+    auto placeholders = placeholderPattern().globalMatch(english);
+    while (placeholders.hasNext()) {
+      const auto placeholder = placeholders.next();
+      pattern += QRegularExpression::escape(english.mid(literalStart, placeholder.capturedStart() - literalStart));
+      pattern += QStringLiteral("(.+?)");
+      names.push_back(placeholder.captured(1));
+      literalStart = placeholder.capturedEnd();
+    }
+    if (names.isEmpty()) continue;
+    pattern += QRegularExpression::escape(english.mid(literalStart));
+    pattern += QStringLiteral("\\z");
+    QRegularExpression compiled(pattern, QRegularExpression::DotMatchesEverythingOption);
+    compiled.optimize();
+    templates.push_back({std::move(compiled), std::move(names), translation});
+  }
+  return templates;
+}
+
+std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templates, const QString& text) {
+  if (text.size() > templateInputLimit) return std::nullopt;
+  for (const auto& textTemplate : templates) {
+    const auto match = textTemplate.pattern.match(text);
+    if (!match.hasMatch()) continue;
+    QHash<QString, QString> values;
+    for (qsizetype index = 0; index < textTemplate.placeholderNames.size(); ++index) {
+      // A name used twice keeps its first value, as filling name by name would.
+      const QString& name = textTemplate.placeholderNames[index];
+      if (!values.contains(name)) values.insert(name, match.captured(static_cast<int>(index) + 1));
+    }
+    return fillPlaceholders(textTemplate.translation, values);
+  }
+  return std::nullopt;
+}
+
+}  // namespace zelk::online

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+
+namespace zelk::online {
+
+enum class ColorSchemeBrightness { light, dark };
+enum class ColorSchemeVariant { tonalSpot, monochrome };
+
+// The colour roles the views use, generated from one seed colour: tonal
+// palettes are built at fixed lightness steps around the seed's hue, and each
+// role takes the step its brightness gives it.
+struct ZelkColorScheme {
+  ColorSchemeBrightness brightness = ColorSchemeBrightness::dark;
+  QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
+  QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
+  QColor tertiary, onTertiary;
+  QColor error, onError, errorContainer, onErrorContainer;
+  QColor surface, onSurface, surfaceVariant, onSurfaceVariant;
+  QColor surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;
+  QColor outline, outlineVariant, inverseSurface, onInverseSurface, inversePrimary;
+};
+
+ZelkColorScheme resolveColorScheme(QRgb seed, ColorSchemeBrightness brightness, ColorSchemeVariant variant);
+
+// A colour of the given lightness (0 black to 100 white), hue in degrees and
+// chroma, brought into the sRGB gamut by lowering its chroma.
+QColor colorFromLightness(double hue, double chroma, double lightness);
+double lightnessOf(QColor color);
+
+// The theme's accent for marked board cards.
+struct ZelkSemanticColors {
+  QColor accent;
+  ZelkSemanticColors lerp(const ZelkSemanticColors& other, double t) const;
+};
+
+ZelkSemanticColors resolveSemanticColors(QRgb accent);
+
+}  // namespace zelk::online

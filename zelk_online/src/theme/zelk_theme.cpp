@@ -1,0 +1,65 @@
+#include "theme/zelk_theme.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QQmlEngine>
+
+namespace zelk::online {
+
+bool loadArimoFonts(const QString& folder) {
+  bool loaded = false;
+  for (const char* file : {"Arimo-Regular.ttf", "Arimo-Bold.ttf", "Arimo-Italic.ttf", "Arimo-BoldItalic.ttf"}) {
+    const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(QString::fromLatin1(file)));
+    loaded = loaded || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Arimo")));
+  }
+  return loaded;
+}
+
+QStringList zelkTextStyleNames() {
+  QStringList names;
+  for (const char* group : {"display", "headline", "title", "body", "label"}) {
+    for (const char* size : {"Large", "Medium", "Small"}) names << QString::fromLatin1(group) + QString::fromLatin1(size);
+  }
+  return names;
+}
+
+QFont zelkTextStyle(const QString& name) {
+  static const QHash<QString, int> sizes{
+      {"displayLarge", 57}, {"displayMedium", 45}, {"displaySmall", 36}, {"headlineLarge", 32},
+      {"headlineMedium", 28}, {"headlineSmall", 24}, {"titleLarge", 22}, {"titleMedium", 16},
+      {"titleSmall", 14}, {"bodyLarge", 16}, {"bodyMedium", 14}, {"bodySmall", 12},
+      {"labelLarge", 14}, {"labelMedium", 12}, {"labelSmall", 11},
+  };
+  QFont font(QStringLiteral("Arimo"));
+  font.setWeight(QFont::Bold);
+  font.setPixelSize(sizes.value(name, 14));
+  return font;
+}
+
+ZelkTheme::ZelkTheme(QObject* parent) : QObject(parent) {
+  // The "default" colour theme until the preferences pick one.
+  apply(resolveColorScheme(0xFF9BA4AD, ColorSchemeBrightness::dark, ColorSchemeVariant::tonalSpot),
+        QColor::fromRgba(0xFF202426), resolveSemanticColors(0xFFFFB74D));
+}
+
+ZelkTheme& ZelkTheme::instance() {
+  static auto* theme = new ZelkTheme;
+  return *theme;
+}
+
+ZelkTheme* ZelkTheme::create(QQmlEngine* engine, QJSEngine* scriptEngine) {
+  (void)engine;
+  (void)scriptEngine;
+  ZelkTheme* theme = &instance();
+  QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
+  return theme;
+}
+
+void ZelkTheme::apply(const ZelkColorScheme& scheme, QColor background, const ZelkSemanticColors& semantic) {
+  scheme_ = scheme;
+  background_ = background;
+  semantic_ = semantic;
+  emit changed();
+}
+
+}  // namespace zelk::online

@@ -1,0 +1,15 @@
+import QtQuick
+import ZelkOnline
+
+// A clickable surface around any content, acting on release like every control.
+ReleaseActionButton {
+    id: root
+
+    property var tapAction: null
+    property var secondaryTapAction: null
+    property int mouseCursor: Qt.PointingHandCursor
+
+    pressedAction: tapAction
+    secondaryPressedAction: secondaryTapAction
+    feedbackColor: ZelkTheme.primary
+}

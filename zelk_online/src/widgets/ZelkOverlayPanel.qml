@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import ZelkOnline
+
+// The standard frame of a dialog: a raised rounded surface with an optional
+// centred title, the content and a centred row of actions.
+Pane {
+    id: panel
+
+    property string title: ""
+    property alias content: contentSlot.data
+    property list<Item> actions
+    property real minimumWidth: 280
+    property real maximumWidth: 560
+    property var contentInsets: [24, 12, 24, 20]
+    property var actionInsets: [20, 0, 20, 18]
+
+    padding: 0
+    Material.elevation: 6
+    Material.background: ZelkTheme.surfaceContainerHigh
+    width: Math.max(minimumWidth, Math.min(maximumWidth, column.implicitWidth))
+    background: Rectangle {
+        color: ZelkTheme.surfaceContainerHigh
+        radius: 16
+    }
+
+    Column {
+        id: column
+        width: parent.width
+        topPadding: panel.title.length > 0 ? 20 : 0
+
+        Label {
+            objectName: "overlay-panel-title"
+            visible: panel.title.length > 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: panel.title
+            color: ZelkTheme.onSurface
+            font.pixelSize: 22
+            font.weight: Font.Bold
+        }
+
+        Item {
+            width: parent.width
+            implicitWidth: contentSlot.childrenRect.width + panel.contentInsets[0] + panel.contentInsets[2]
+            height: contentSlot.childrenRect.height + panel.contentInsets[1] + panel.contentInsets[3]
+            Item {
+                id: contentSlot
+                x: panel.contentInsets[0]
+                y: panel.contentInsets[1]
+                width: parent.width - panel.contentInsets[0] - panel.contentInsets[2]
+                height: childrenRect.height
+            }
+        }
+
+        Item {
+            visible: panel.actions.length > 0
+            width: parent.width
+            height: visible ? actionRow.height + panel.actionInsets[1] + panel.actionInsets[3] : 0
+            Row {
+                id: actionRow
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: panel.actionInsets[1]
+                spacing: 8
+                data: panel.actions
+            }
+        }
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "widgets/shell_clock.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QQuickItem>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace zelk::online {
+
+inline constexpr std::chrono::milliseconds defaultLongPressDuration{450};
+inline constexpr double longPressMoveLimit = 18.0;
+
+// Turns a press and a release on the same region into a click: primary,
+// secondary (with its release point) and, for touch and stylus, a long press
+// (with its press point) that swallows the release after it.
+class SameElementClickLogic {
+ public:
+  struct Hooks {
+    std::function<bool(QPointF)> inside;
+    std::function<void()> onTap;
+    std::function<void()> onSecondaryTap;
+    std::function<void(QPointF)> onSecondaryTapUp;
+    std::function<void(QPointF)> onLongPress;  // none: no long press
+  };
+
+  SameElementClickLogic(Hooks hooks, ShellClock& clock) : hooks_(std::move(hooks)), clock_(clock) {}
+
+  void setLongPressDuration(std::chrono::milliseconds duration) { longPressDuration_ = duration; }
+  void setLongPressEnabled(bool enabled) { longPressEnabled_ = enabled; }
+
+  void pointerDown(int pointer, int buttons, bool touchOrStylus, QPointF position);
+  void pointerMove(int pointer, QPointF position);
+  void pointerUp(int pointer, QPointF position);
+  void pointerCancel(int pointer);
+  void cancelAll();
+
+ private:
+  void cancelLongPress(int pointer);
+
+  Hooks hooks_;
+  ShellClock& clock_;
+  std::chrono::milliseconds longPressDuration_ = defaultLongPressDuration;
+  bool longPressEnabled_ = true;
+  QHash<int, int> pressedButtons_;
+  QHash<int, QPointF> longPressOrigins_;
+  std::unordered_map<int, std::unique_ptr<ShellTimer>> longPressTimers_;
+  QSet<int> longPressed_;
+};
+
+class SameElementClickRegion : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int longPressDuration READ longPressDuration WRITE setLongPressDuration NOTIFY longPressDurationChanged)
+
+ public:
+  explicit SameElementClickRegion(QQuickItem* parent = nullptr);
+  ~SameElementClickRegion() override;
+
+  // Tests drive the long press with a manual clock.
+  static void setClockForTesting(ShellClock* clock);
+
+  int longPressDuration() const { return static_cast<int>(longPressDuration_.count()); }
+  void setLongPressDuration(int milliseconds);
+
+ signals:
+  void tap();
+  void secondaryTap();
+  void secondaryTapUp(QPointF point);
+  void longPress(QPointF origin);
+  void longPressDurationChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void touchEvent(QTouchEvent* event) override;
+  void touchUngrabEvent() override;
+
+ private:
+  std::chrono::milliseconds longPressDuration_ = defaultLongPressDuration;
+  void syncLongPressWanted();
+
+  std::unique_ptr<SameElementClickLogic> logic_;
+};
+
+}  // namespace zelk::online

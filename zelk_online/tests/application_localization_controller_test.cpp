@@ -1,0 +1,349 @@
+#include "localization/application_localization_controller.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "json_errors.h"
+#include "localization/application_localization_scope.h"
+#include "support/loopback_http_server.h"
+#include "support/qml_harness.h"
+
+namespace zelk::online {
+namespace {
+
+using test::LoopbackHttpServer;
+
+constexpr char catalog[] = R"({"schemaVersion":1,"texts":{
+  "Hello":{"fr":"Bonjour","de":"Hallo"},
+  "Count 5":{"fr":"Compte cinq"},
+  "Count {n}":{"fr":"Compte {n}"},
+  "{a} and {b}":{"fr":"{b} et {a}"},
+  "Play {card}":{"fr":"Jouer {card}"},
+  "Play {card} now":{"fr":"Jouer {card} tout de suite"},
+  "Cost (x{n})? +1.":{"fr":"Coût (x{n}) ? +1."},
+  "{who} wins":{"fr":"{who} gagne, bravo {who}"},
+  "Level {n}":{"fr":"Niveau {n} {extra}"},
+  "Ends with {x}":{"fr":"Finit par {x}"},
+  "Note: {text}":{"fr":"Remarque : {text}"},
+  "{a} x {b} y {c} z":{"fr":"{c} {b} {a}"},
+  "Skipped":"not an object",
+  "Empty":{"fr":""}
+}})";
+
+QByteArray serverTexts(const QByteArray& language, const QByteArray& texts, int schemaVersion = 1) {
+  return R"({"schemaVersion":)" + QByteArray::number(schemaVersion) + R"(,"language":")" + language +
+         R"(","texts":)" + texts + "}";
+}
+
+bool waitFor(const QFuture<void>& future) {
+  return QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+}
+
+class LocalizationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile file(directory.filePath("application_texts.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(catalog);
+  }
+
+  LocalizationControllerOptions options() const {
+    return {directory.filePath("application_texts.json"), directory.filePath("cache")};
+  }
+  QString cachePath() const { return QDir(directory.filePath("cache")).filePath(textCacheFileName); }
+  QByteArray cacheContent() const {
+    QFile file(cachePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void writeCache(const QByteArray& content) const {
+    QDir().mkpath(directory.filePath("cache"));
+    QFile file(cachePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+
+  QTemporaryDir directory;
+};
+
+struct TranslateCase {
+  const char* english;
+  const char* shown;
+};
+
+TEST_F(LocalizationTest, TranslatesExactTextsAndFillsTemplates) {
+  ApplicationLocalizationController controller(options());
+  controller.initialize();
+  controller.setLanguage("fr");
+  const TranslateCase cases[] = {
+      {"Hello", "Bonjour"},
+      {"Not in the catalogue", "Not in the catalogue"},
+      {"", ""},
+      {"Empty", ""},
+      {"Skipped", "Skipped"},
+      {"Count 5", "Compte cinq"},
+      {"Count 6", "Compte 6"},
+      {"x and y and z", "y and z et x"},
+      {"Play Zoro now", "Jouer Zoro now"},
+      {"Cost (x2)? +1.", "Coût (x2) ? +1."},
+      {"Cost (x2)! +1.", "Cost (x2)! +1."},
+      {"Cost x2 +1a", "Cost x2 +1a"},
+      {"Nami wins", "Nami gagne, bravo Nami"},
+      {"Level 3", "Niveau 3 {extra}"},
+      {"Ends with ", "Ends with "},
+      {"Note: two\nlines", "Remarque : two\nlines"},
+      {"{b} and z", "z et {b}"},
+      {"1 x 2 y 3 z", "3 2 1"},
+  };
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(controller.translate(QString::fromUtf8(testCase.english)), QString::fromUtf8(testCase.shown))
+        << testCase.english;
+  }
+}
+
+TEST_F(LocalizationTest, EnglishIsShownUnchanged) {
+  ApplicationLocalizationController controller(options());
+  controller.initialize();
+  EXPECT_EQ(controller.translate("Hello"), "Hello");
+  EXPECT_EQ(controller.translate("Count 6"), "Count 6");
+  EXPECT_EQ(controller.locale().name(), QLocale(QLocale::English).name());
+}
+
+TEST_F(LocalizationTest, ALongTextDoesNotStallTheTemplates) {
+  ApplicationLocalizationController controller(options());
+  controller.setLanguage("fr");
+  QString longText;
+  for (int i = 0; i < 50'000; ++i) longText += QStringLiteral("x ");
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(controller.translate(longText), longText);
+  EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST_F(LocalizationTest, AcceptsBlanksAndCapitalsAndRefusesOtherLanguagesBeforeChangingAnything) {
+  ApplicationLocalizationController controller(options());
+  controller.setLanguage(" FR ");
+  EXPECT_EQ(controller.language(), "fr");
+  EXPECT_EQ(controller.locale().language(), QLocale::French);
+  try {
+    controller.setLanguage("de");
+    FAIL() << "expected an argument error";
+  } catch (const protocol::ArgumentError& error) {
+    EXPECT_EQ(error.argumentName, "languageCode");
+    EXPECT_EQ(error.invalidValue, "de");
+  }
+  EXPECT_EQ(controller.language(), "fr");
+  EXPECT_THROW(controller.setLanguage("fr", "ws://127.0.0.1:1/ws", ""), protocol::ArgumentError);
+}
+
+struct EndpointCase {
+  const char* serverUrl;
+  const char* endpoint;  // empty: none
+};
+
+TEST(LocalizationEndpoint, UsesTheGameServersHostAndPort) {
+  const EndpointCase cases[] = {
+      {"wss://h:9443/x", "https://h:9443/api/localization?language=fr"},
+      {"ws://h:9443/x?y=1", "http://h:9443/api/localization?language=fr"},
+      {" wss://user@game.example/ws ", "https://game.example/api/localization?language=fr"},
+      {"https://h/ws", "http://h/api/localization?language=fr"},
+      {"not a url", ""},
+      {"", ""},
+      {"wss:///ws", ""},
+  };
+  for (const auto& testCase : cases) {
+    const auto endpoint = ApplicationLocalizationController::localizationEndpoint(testCase.serverUrl, "fr");
+    EXPECT_EQ(endpoint ? endpoint->toString() : QString(), QString::fromUtf8(testCase.endpoint)) << testCase.serverUrl;
+  }
+}
+
+TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEntityTag) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) -> LoopbackHttpServer::Response {
+    if (request.headers.value("if-none-match") == "\"v1\"") return {304, {}, {}};
+    return {200, {{"ETag", "\"v1\""}}, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})")};
+  });
+  ApplicationLocalizationController controller(options());
+  QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
+  ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
+  EXPECT_EQ(controller.translate("Hello"), "Salut");
+  EXPECT_EQ(controller.translate("Server only"), "Serveur seul");
+  EXPECT_EQ(controller.translate("Count 7"), "Compte 7");
+  ASSERT_EQ(server.requests().size(), 1);
+  const auto& first = server.requests().front();
+  EXPECT_EQ(first.method, "GET");
+  EXPECT_EQ(first.target, "/api/localization?language=fr");
+  EXPECT_EQ(first.headers.value("accept"), "application/json");
+  EXPECT_FALSE(first.headers.contains("if-none-match"));
+  EXPECT_EQ(cacheContent(),
+            R"({"schemaVersion":3,"scopes":{"loopback":{"languages":{"fr":{"etag":"\"v1\"","texts":{"Hello":"Salut","Server only":"Serveur seul"}}}}}})");
+  EXPECT_FALSE(QFile::exists(cachePath() + ".tmp"));
+
+  const int notificationsBefore = static_cast<int>(changed.count());
+  ASSERT_TRUE(waitFor(controller.synchronize(server.webSocketUrl(), "loopback")));
+  ASSERT_EQ(server.requests().size(), 2);
+  EXPECT_EQ(server.requests()[1].headers.value("if-none-match"), "\"v1\"");
+  EXPECT_EQ(changed.count(), notificationsBefore);
+  EXPECT_EQ(controller.translate("Hello"), "Salut");
+}
+
+TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
+  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
+    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  });
+  ApplicationLocalizationController controller(options());
+  controller.setLanguage("fr");
+  QList<QByteArray> cacheAtNotification;
+  QObject::connect(&controller, &ApplicationLocalizationController::textsChanged,
+                   [&] { cacheAtNotification.push_back(cacheContent()); });
+  ASSERT_TRUE(waitFor(controller.synchronize(server.webSocketUrl(), "production")));
+  ASSERT_EQ(cacheAtNotification.size(), 1);
+  EXPECT_TRUE(cacheAtNotification.front().contains("Salut"));
+}
+
+TEST_F(LocalizationTest, TwoCallsForTheSameServerAndLanguageShareOneRequest) {
+  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
+    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  });
+  ApplicationLocalizationController controller(options());
+  const auto first = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
+  const auto second = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
+  ASSERT_TRUE(waitFor(first));
+  ASSERT_TRUE(waitFor(second));
+  EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) {
+  const QByteArray answers[] = {serverTexts("en", R"({"Hello":"Salut"})"),
+                                serverTexts("fr", R"({"Hello":"Salut"})", 2), serverTexts("fr", R"({"Hello":7})"),
+                                "not json", R"([1,2])"};
+  for (const auto& answer : answers) {
+    LoopbackHttpServer server([&](const auto&) -> LoopbackHttpServer::Response { return {200, {}, answer}; });
+    ApplicationLocalizationController controller(options());
+    controller.setLanguage("fr");
+    QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
+    ASSERT_TRUE(waitFor(controller.synchronize(server.webSocketUrl(), "loopback")));
+    EXPECT_EQ(changed.count(), 0) << answer.toStdString();
+    EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+    EXPECT_FALSE(QFile::exists(cachePath()));
+  }
+  LoopbackHttpServer failing([](const auto&) -> LoopbackHttpServer::Response {
+    return {500, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  });
+  ApplicationLocalizationController controller(options());
+  controller.setLanguage("fr");
+  ASSERT_TRUE(waitFor(controller.synchronize(failing.webSocketUrl(), "loopback")));
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+}
+
+TEST_F(LocalizationTest, AServerTextThatReplacesAShippedOneKeepsItsPlaceAmongTemplates) {
+  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
+    return {200, {}, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})")};
+  });
+  ApplicationLocalizationController controller(options());
+  ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
+  EXPECT_EQ(controller.translate("Play Zoro now"), "Jouez Zoro now");
+}
+
+TEST_F(LocalizationTest, AnOfflineStartShowsTheCachedTextsOfThatServer) {
+  writeCache(R"json({"schemaVersion":3,"scopes":{"loopback":{"languages":{)json"
+             R"json("fr":{"etag":" \"v9\" ","texts":{"Hello":"Salut (cache)","Bad":1}},)json"
+             R"json("de":{"texts":{"Hello":"Hallo"}}}},"other":{"languages":{"fr":{"texts":{"Hello":"Autre"}}}}}})json");
+  ApplicationLocalizationController controller(options());
+  controller.initialize();
+  const auto sync = controller.setLanguage("fr", "ws://127.0.0.1:1/ws", "loopback");
+  EXPECT_EQ(controller.translate("Hello"), "Salut (cache)");
+  EXPECT_EQ(controller.translate("Bad"), "Bad");
+  ASSERT_TRUE(waitFor(sync));
+  EXPECT_EQ(controller.translate("Hello"), "Salut (cache)");
+  controller.setLanguage("fr", "ws://127.0.0.1:1/ws", "elsewhere");
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+}
+
+TEST_F(LocalizationTest, ACacheOfAnOlderSchemaIsIgnored) {
+  writeCache(R"({"schemaVersion":2,"scopes":{"production":{"languages":{"fr":{"texts":{"Hello":"Vieux"}}}}}})");
+  ApplicationLocalizationController controller(options());
+  QSignalSpy failures(&controller, &ApplicationLocalizationController::loadFailed);
+  controller.setLanguage("fr");
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+  EXPECT_EQ(failures.count(), 0);
+}
+
+TEST_F(LocalizationTest, UnreadableFilesAreReportedWithTheirContext) {
+  writeCache("{broken");
+  LocalizationControllerOptions broken = options();
+  broken.catalogPath = directory.filePath("missing.json");
+  ApplicationLocalizationController controller(broken);
+  QSignalSpy failures(&controller, &ApplicationLocalizationController::loadFailed);
+  controller.initialize();
+  controller.initialize();
+  ASSERT_EQ(failures.count(), 2);
+  EXPECT_EQ(failures[0][0].toString(), bundledCatalogLoadContext);
+  EXPECT_EQ(failures[1][0].toString(), textCacheLoadContext);
+  controller.setLanguage("fr");
+  EXPECT_EQ(controller.translate("Hello"), "Hello");
+}
+
+TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
+  QFile blocker(directory.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  LocalizationControllerOptions blocked = options();
+  blocked.cacheDirectory = directory.filePath("not-a-folder");
+  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
+    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  });
+  ApplicationLocalizationController controller(blocked);
+  ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+  controller.setLanguage("fr");
+  EXPECT_EQ(controller.translate("Hello"), "Salut");
+}
+
+TEST_F(LocalizationTest, ADisposedControllerDropsItsFetchAndLeavesTheProcessWideLookup) {
+  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
+    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  });
+  ApplicationLocalizationController controller(options());
+  controller.setLanguage("fr");
+  EXPECT_EQ(appTr("Hello"), "Bonjour");
+  QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
+  const auto sync = controller.synchronize(server.webSocketUrl(), "loopback");
+  controller.dispose();
+  ASSERT_TRUE(waitFor(sync));
+  QTest::qWait(50);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(appTr("Hello"), "Hello");
+  EXPECT_EQ(ApplicationLocalizationController::current(), nullptr);
+}
+
+TEST_F(LocalizationTest, AppTextFollowsTheLanguage) {
+  ApplicationLocalizationController controller(options());
+  controller.initialize();
+  test::QmlHarness harness;
+  auto* text = harness.load("AppText", {{"label", "Hello"}});
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->property("text").toString(), "Hello");
+  controller.setLanguage("fr");
+  EXPECT_EQ(text->property("text").toString(), "Bonjour");
+  EXPECT_EQ(text->property("textFormat").toInt(), 0);  // Text.PlainText
+}
+
+TEST(ShippedTextCatalog, HoldsAFrenchTextForEveryEntry) {
+  QTemporaryDir directory;
+  ApplicationLocalizationController controller({shippedTextCatalogPath, directory.path()});
+  QSignalSpy failures(&controller, &ApplicationLocalizationController::loadFailed);
+  controller.setLanguage("fr");
+  EXPECT_EQ(failures.count(), 0);
+  EXPECT_EQ(controller.translate("Playmat"), "Tapis de jeu");
+  EXPECT_EQ(controller.translate("Yesterday"), "Hier");
+  EXPECT_EQ(controller.translate("5 March 2026"), "5 mars 2026");
+  EXPECT_EQ(controller.translate("Resend in 42s"), "Renvoyer dans 42 s");
+}
+
+}  // namespace
+}  // namespace zelk::online

@@ -1,0 +1,307 @@
+#include "cards/card_repository.h"
+
+#include "cards/card_catalog_cache.h"
+#include "json_errors.h"
+#include "support/card_catalog_documents.h"
+#include "support/loopback_http_server.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace zelk::online::cards {
+namespace {
+
+using test::LoopbackHttpServer;
+using test::testCatalogBody;
+using test::testCatalogCards;
+using test::testCatalogDocument;
+
+constexpr auto scope = "loopback_test";
+
+std::vector<std::string> idsOf(const TidewakeCardList& cards) {
+  std::vector<std::string> ids;
+  for (const auto& card : *cards) ids.push_back(card->id());
+  return ids;
+}
+
+template <typename T>
+QFuture<T> settled(QFuture<T> future) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+  return future;
+}
+
+// The failure a finished operation ended with, or the empty text.
+template <typename T>
+std::string failureOf(QFuture<T> future) {
+  try {
+    settled(future).waitForFinished();
+    return {};
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+// A game server that publishes one document per language with the content
+// digest as its entity tag; a test may change what it answers.
+class CardRepositoryTest : public ::testing::Test {
+ protected:
+  CardRepositoryTest() {
+    publish("en", {"TW01-003", "TW01-001", "TW01-002"});
+    publish("fr", {"TW01-001", "TW01-002"}, "Coureur ");
+  }
+
+  void publish(const std::string& language, const std::vector<std::string>& ids, const std::string& prefix = "Runner ",
+               std::int64_t sequence = 1) {
+    const auto document = testCatalogDocument(language, testCatalogCards(ids, prefix), sequence);
+    documents[language] = {testCatalogBody(document),
+                           "\"" + QByteArray::fromStdString(std::string(document.at("release").at("contentSha256").as_string())) + "\""};
+  }
+
+  std::optional<LoopbackHttpServer::Response> serve(const LoopbackHttpServer::Request& request) {
+    if (holdAnswers) return std::nullopt;
+    if (answer) return answer(request);
+    const auto language = QUrlQuery(QUrl(request.target).query()).queryItemValue(QStringLiteral("language")).toStdString();
+    const auto found = documents.find(language);
+    const auto& [body, tag] = found != documents.end() ? found->second : documents.at("en");
+    if (request.header("if-none-match") == tag) return LoopbackHttpServer::Response{304, {}, {{QByteArray("etag"), tag}}};
+    return LoopbackHttpServer::Response{200, body, {{QByteArray("content-type"), QByteArray("application/json")}, {QByteArray("etag"), tag}}};
+  }
+
+  std::unique_ptr<CardRepository> makeRepository(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+    CardRepositorySettings settings;
+    settings.cacheFolder = cacheDirectory.path();
+    settings.requestTimeout = timeout;
+    settings.reportError = [this](std::exception_ptr error, std::string_view context) {
+      reports.emplace_back(describeCardCatalogError(error), std::string(context));
+    };
+    return std::make_unique<CardRepository>(std::move(settings));
+  }
+
+  std::unique_ptr<CardCatalogCacheDatabase> openCache() {
+    return CardCatalogCacheDatabase::open(cacheDirectory.path(), QString::fromLatin1(scope));
+  }
+
+  QString serverUrl() const { return server.url(); }
+
+  // Fills the cache with the English release through a first repository.
+  void warmCache() {
+    auto first = makeRepository();
+    ASSERT_EQ(failureOf(first->configureOnlineCatalog(serverUrl(), scope)), "");
+  }
+
+  QTemporaryDir cacheDirectory;
+  std::map<std::string, std::pair<QByteArray, QByteArray>> documents;
+  std::function<LoopbackHttpServer::Response(const LoopbackHttpServer::Request&)> answer;
+  bool holdAnswers = false;
+  std::vector<std::pair<std::string, std::string>> reports;
+  LoopbackHttpServer server{[this](const auto& request) { return serve(request); }};
+};
+
+TEST_F(CardRepositoryTest, RevalidatesWithTheContentDigestAndServesTheCacheOnNotModified) {
+  warmCache();
+  ASSERT_EQ(server.requests().size(), 1u);
+  const auto& first = server.requests()[0];
+  EXPECT_EQ(first.target, QStringLiteral("/api/cards/catalog?language=en"));
+  EXPECT_EQ(first.header("accept"), "application/json");
+  EXPECT_FALSE(first.hasHeader("if-none-match"));
+
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].header("if-none-match"), documents["en"].second);
+  EXPECT_EQ(idsOf(repository->activeCards()), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
+  EXPECT_EQ(idsOf(settled(repository->loadAllCards()).result()), idsOf(repository->activeCards()));
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(CardRepositoryTest, ConcurrentRequestsForOneLanguageShareOneDownload) {
+  auto repository = makeRepository();
+  holdAnswers = true;
+  auto configured = repository->configureOnlineCatalog(serverUrl(), scope);
+  auto again = repository->setLanguage(QStringLiteral("en"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  holdAnswers = false;
+  server.releaseHeld(*serve(server.requests()[0]));
+  EXPECT_EQ(failureOf(configured), "");
+  EXPECT_EQ(failureOf(again), "");
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(repository->catalogRevision(), 1);
+}
+
+TEST_F(CardRepositoryTest, PrefetchKeepsFrenchInMemoryUntilFrenchBecomesActive) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  const auto english = repository->activeCards();
+  const int revision = repository->catalogRevision();
+
+  ASSERT_EQ(failureOf(repository->prefetchLanguage()), "");
+  EXPECT_EQ(repository->catalogRevision(), revision);
+  EXPECT_EQ(repository->activeCards(), english);
+
+  holdAnswers = true;
+  auto french = repository->setLanguage(QStringLiteral("fr"));
+  // Installed from memory before any answer arrives.
+  EXPECT_EQ(repository->catalogRevision(), revision + 1);
+  EXPECT_EQ(repository->activeCards()->front()->name(), "Coureur TW01-001");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
+  EXPECT_EQ(server.requests().back().header("if-none-match"), documents["fr"].second);
+  holdAnswers = false;
+  server.releaseHeld(*serve(server.requests().back()));
+  EXPECT_EQ(failureOf(french), "");
+}
+
+TEST_F(CardRepositoryTest, MapsTheSocketUrlToTheCatalogueResource) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"wss://cards.example:8443/game/ws?route=a", "https://cards.example:8443/api/cards/catalog?language=en"},
+      {"ws://127.0.0.1:47101/ws", "http://127.0.0.1:47101/api/cards/catalog?language=en"},
+      {"wss://player@cards.example/ws", "https://player@cards.example/api/cards/catalog?language=en"},
+  };
+  for (const auto& [socketUrl, expected] : cases) {
+    EXPECT_EQ(CardRepository::catalogRequestUrl(QString::fromLatin1(socketUrl), "en").toString(), QString::fromLatin1(expected));
+  }
+}
+
+struct RefreshFault {
+  const char* name;
+  std::function<LoopbackHttpServer::Response()> answer;  // none: never answers
+  const char* failureWithoutCache;
+};
+
+class CardRepositoryRefreshFaults : public CardRepositoryTest, public ::testing::WithParamInterface<RefreshFault> {};
+
+TEST_P(CardRepositoryRefreshFaults, AnswersFromTheCacheWithOneReport) {
+  warmCache();
+  if (GetParam().answer) {
+    answer = [](const auto&) { return GetParam().answer(); };
+  } else {
+    holdAnswers = true;
+  }
+  auto repository = makeRepository(std::chrono::milliseconds(300));
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  EXPECT_EQ(idsOf(repository->activeCards()), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].second, "while refreshing the PostgreSQL card catalog; using cache");
+  // The old release is still what the cache holds.
+  EXPECT_EQ(openCache()->loadCards("en").size(), 3u);
+}
+
+TEST_P(CardRepositoryRefreshFaults, FailsWithoutACache) {
+  if (GetParam().answer) {
+    answer = [](const auto&) { return GetParam().answer(); };
+  } else {
+    holdAnswers = true;
+  }
+  auto repository = makeRepository(std::chrono::milliseconds(300));
+  EXPECT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), GetParam().failureWithoutCache);
+  EXPECT_EQ(repository->catalogRevision(), 0);
+  EXPECT_TRUE(reports.empty());
+}
+
+LoopbackHttpServer::Response documentWith(const std::function<void(boost::json::object&)>& spoil) {
+  auto document = testCatalogDocument("en", testCatalogCards({"TW02-001"}), 2);
+  spoil(document);
+  return {200, testCatalogBody(document)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CardRepositoryRefreshFaults,
+    ::testing::Values(
+        RefreshFault{"ServerError", [] { return LoopbackHttpServer::Response{500, "{}"}; },
+                     "Card catalog download failed with HTTP 500."},
+        RefreshFault{"ForgedCards",
+                     [] { return documentWith([](auto& d) { d["cards"].as_array()[0].as_object()["name"] = "x"; }); },
+                     "Card catalog SHA-256 verification failed."},
+        RefreshFault{"WrongSchema", [] { return documentWith([](auto& d) { d["schemaVersion"] = 3; }); },
+                     "Unsupported card catalog schema."},
+        RefreshFault{"NoAnswer", nullptr, "Card catalog download timed out after 0.3 seconds."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CardRepositoryTest, AFailedStoreKeepsTheOldRowsAndAnswersWithThem) {
+  warmCache();
+  publish("en", {"TW05-001", "TW05-002"}, "New ", 2);
+  {
+    auto cache = openCache();
+    QSqlQuery trigger(cache->connection());
+    ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TRIGGER refuse_card BEFORE INSERT ON catalog_cards "
+                                            "WHEN NEW.card_id = 'TW05-002' BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+  }
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  EXPECT_EQ(idsOf(repository->activeCards()), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(openCache()->loadCards("en").size(), 3u);
+}
+
+TEST_F(CardRepositoryTest, NotModifiedWithoutCachedCardsIsAnIncompleteCache) {
+  warmCache();
+  {
+    auto cache = openCache();
+    QSqlQuery remove(cache->connection());
+    ASSERT_TRUE(remove.exec(QStringLiteral("DELETE FROM catalog_cards")));
+  }
+  auto repository = makeRepository();
+  EXPECT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "The local card cache is incomplete.");
+}
+
+TEST_F(CardRepositoryTest, StoresADocumentUnderTheLanguageItNames) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  // The server has no German catalogue and answers with the English one.
+  ASSERT_EQ(failureOf(repository->setLanguage(QStringLiteral("DE"))), "");
+  EXPECT_EQ(repository->activeLanguage(), QStringLiteral("de"));
+  EXPECT_EQ(repository->activeCards()->size(), 3u);
+  auto cache = openCache();
+  EXPECT_TRUE(cache->loadCards("de").empty());
+  EXPECT_FALSE(cache->readState("de"));
+  EXPECT_EQ(cache->loadCards("en").size(), 3u);
+}
+
+TEST_F(CardRepositoryTest, RefusesAMalformedLanguageAndChangesNothing) {
+  auto repository = makeRepository();
+  for (const char* code : {"engl", "", "e", "en_GB", "en-"}) {
+    try {
+      settled(repository->setLanguage(QString::fromLatin1(code))).waitForFinished();
+      ADD_FAILURE() << "accepted " << code;
+    } catch (const protocol::ArgumentError& error) {
+      EXPECT_EQ(error.argumentName, "languageCode");
+      EXPECT_EQ(error.invalidValue, code);
+    }
+  }
+  EXPECT_EQ(repository->activeLanguage(), QStringLiteral("en"));
+  EXPECT_EQ(CardRepository::normalizeLanguage(QStringLiteral(" pt-BR ")), "pt-br");
+}
+
+TEST_F(CardRepositoryTest, WithoutServerOrCacheTheCatalogueIsNotSynchronized) {
+  auto repository = makeRepository();
+  EXPECT_EQ(failureOf(repository->loadAllCards()), "The PostgreSQL card catalog has not been synchronized yet.");
+  EXPECT_TRUE(repository->activeCards()->empty());
+}
+
+TEST_F(CardRepositoryTest, ANewServerScopeStartsFromWhatItsOwnCacheHolds) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  holdAnswers = true;
+  auto other = repository->configureOnlineCatalog(serverUrl(), QStringLiteral("other_server"));
+  // Nothing is known of the other server yet, and nobody was told.
+  EXPECT_TRUE(repository->activeCards()->empty());
+  EXPECT_EQ(repository->catalogRevision(), 1);
+  EXPECT_FALSE(other.isFinished());
+}
+
+TEST_F(CardRepositoryTest, RefusesACacheScopeThatIsNotAScopeName) {
+  auto repository = makeRepository();
+  EXPECT_NE(failureOf(repository->configureOnlineCatalog(serverUrl(), QStringLiteral("../elsewhere"))), "");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
+}  // namespace zelk::online::cards

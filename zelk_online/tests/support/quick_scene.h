@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace zelk::test {
+
+// Builds a small scene from QML text that imports the ZelkOnline module and
+// shows it in an offscreen window, so a test can send pointer and key events.
+class QuickScene {
+ public:
+  explicit QuickScene(const QByteArray& qml, QSize size = {400, 300}) {
+    engine_.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine_);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+    root_.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!root_) throw std::runtime_error(component.errorString().toStdString());
+    window_.resize(size);
+    root_->setParentItem(window_.contentItem());
+    root_->setSize(size);
+    window_.show();
+    if (!QTest::qWaitForWindowExposed(&window_)) throw std::runtime_error("window not exposed");
+  }
+
+  QQuickWindow& window() { return window_; }
+  QQuickItem* root() { return root_.get(); }
+  QQmlEngine& engine() { return engine_; }
+
+  template <typename T = QQuickItem>
+  T* find(const QString& objectName) const {
+    return root_->findChild<T*>(objectName);
+  }
+
+  QPoint centerOf(const QString& objectName) const {
+    auto* item = find(objectName);
+    if (item == nullptr) throw std::runtime_error("no item " + objectName.toStdString());
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  }
+
+  QVariant property(const char* name) const { return root_->property(name); }
+
+ private:
+  QQmlEngine engine_;
+  QQuickWindow window_;
+  std::unique_ptr<QQuickItem> root_;
+};
+
+}  // namespace zelk::test

@@ -1,0 +1,88 @@
+#include "support/standin_server_fixture.h"
+
+#include "zelk_build_settings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace zelk::test {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  return QTest::qWaitFor(condition, timeoutMs);
+}
+
+StandinServer::StandinServer() {
+  process_.setProgram(QStringLiteral(ZELK_SERVER_EXECUTABLE));
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+StandinServer::~StandinServer() {
+  if (running()) stop();
+}
+
+void StandinServer::start(const QStringList& extraArguments) {
+  if (!dataRoot_.isValid()) throw std::runtime_error("no temporary directory for the stand-in's data");
+  const QStringList arguments{QStringLiteral("--production-ports"), QStringLiteral("0,0"),
+                              QStringLiteral("--development-port"),  QStringLiteral("0"),
+                              QStringLiteral("--content-port"),      QStringLiteral("0"),
+                              QStringLiteral("--data-dir"),          dataDir()};
+  process_.setArguments(arguments + extraArguments);
+  process_.start();
+  if (!process_.waitForStarted(10'000)) {
+    throw std::runtime_error("zelk_server did not start: " + process_.errorString().toStdString());
+  }
+  const bool ready = waitUntil([this] { return readReadyLine() || !running(); }, 15'000) && running();
+  if (!ready) {
+    stop();
+    throw std::runtime_error("zelk_server did not report ready; it printed: " + output_.toStdString());
+  }
+}
+
+bool StandinServer::readReadyLine() {
+  output_ += process_.readAllStandardOutput();
+  static const QRegularExpression readyLine(QStringLiteral(
+      R"(^zelk_server ready production=(\d+),(\d+) development=(\d+) content=(\d+)$)"),
+      QRegularExpression::MultilineOption);
+  const auto match = readyLine.match(QString::fromUtf8(output_));
+  if (!match.hasMatch()) return false;
+  productionPorts_ = {match.captured(1).toUShort(), match.captured(2).toUShort()};
+  developmentPort_ = match.captured(3).toUShort();
+  contentPort_ = match.captured(4).toUShort();
+  return true;
+}
+
+int StandinServer::stop() {
+  if (!running()) return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  process_.terminate();
+  if (!waitUntil([this] { return !running(); }, 10'000)) {
+    process_.kill();
+    process_.waitForFinished(5'000);
+    return -1;
+  }
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QUrl StandinServer::contentBase() const { return httpsUrl(contentPort_, QString()); }
+
+QUrl StandinServer::httpsUrl(quint16 port, const QString& path) {
+  return QUrl(QStringLiteral("https://localhost:%1%2").arg(port).arg(path));
+}
+
+QUrl StandinServer::webSocketUrl(quint16 port) { return QUrl(QStringLiteral("wss://localhost:%1/ws").arg(port)); }
+
+QString StandinServer::dataDir() const { return QDir(dataRoot_.path()).filePath(QStringLiteral("data")); }
+
+QSslConfiguration StandinServer::trustedTls() {
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslCertificate::fromPath(QString::fromUtf8(build::trustedCaFile.data(),
+                                                                    static_cast<qsizetype>(build::trustedCaFile.size()))));
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  return tls;
+}
+
+}  // namespace zelk::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+
+namespace zelk::test {
+
+// Spins the event loop until the condition holds or the time runs out.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10'000);
+
+// The built zelk_server, started on free loopback ports with a data directory of
+// its own, for tests that talk to a real server over TLS.
+class StandinServer {
+ public:
+  StandinServer();
+  ~StandinServer();
+  StandinServer(const StandinServer&) = delete;
+  StandinServer& operator=(const StandinServer&) = delete;
+
+  // Starts the server and waits for its ready line; throws std::runtime_error when it does not come up.
+  // The extra arguments follow the ports and the data directory.
+  void start(const QStringList& extraArguments = {});
+  // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
+  int stop();
+  [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }
+
+  [[nodiscard]] quint16 productionPort(int index) const { return productionPorts_.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] quint16 developmentPort() const { return developmentPort_; }
+  [[nodiscard]] quint16 contentPort() const { return contentPort_; }
+
+  // wss://localhost:<port>/ws, as the build settings name the game servers.
+  [[nodiscard]] QUrl productionUrl(int index) const { return webSocketUrl(productionPort(index)); }
+  [[nodiscard]] QUrl developmentUrl() const { return webSocketUrl(developmentPort_); }
+  [[nodiscard]] QUrl contentBase() const;
+  // https://localhost:<port><path>
+  [[nodiscard]] static QUrl httpsUrl(quint16 port, const QString& path);
+  [[nodiscard]] static QUrl webSocketUrl(quint16 port);
+  [[nodiscard]] QString dataDir() const;
+
+  // A client configuration that trusts the build's local authority and nothing else.
+  [[nodiscard]] static QSslConfiguration trustedTls();
+
+ private:
+  bool readReadyLine();
+
+  QTemporaryDir dataRoot_;
+  QProcess process_;
+  QByteArray output_;
+  std::array<quint16, 2> productionPorts_{};
+  quint16 developmentPort_ = 0;
+  quint16 contentPort_ = 0;
+};
+
+}  // namespace zelk::test

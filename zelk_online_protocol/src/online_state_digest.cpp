@@ -1,0 +1,223 @@
+#include "online_state_digest.h"
+
+#include "json_reading.h"
+#include "json_text_form.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace zelk::protocol {
+
+namespace {
+
+struct HashSink {
+  std::uint64_t hash = detail::fnvOffsetBasis;
+  void put(std::string_view bytes) { hash = detail::fnv1a64(bytes, hash); }
+  void put(char byte) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= detail::fnvPrime;
+  }
+};
+
+struct TextSink {
+  std::string text;
+  void put(std::string_view bytes) { text.append(bytes); }
+  void put(char byte) { text.push_back(byte); }
+};
+
+// Writes the canonical text straight from the value: each object's members are
+// visited through a sorted list of pointers, so no sorted copy is ever built.
+// The pointer lists are kept per nesting depth and reused.
+template <typename Sink>
+class CanonicalWriter {
+ public:
+  explicit CanonicalWriter(Sink& sink) : sink_(sink) {}
+
+  void write(const boost::json::value& value, std::size_t depth = 0) {
+    switch (value.kind()) {
+      case boost::json::kind::null:
+        sink_.put(std::string_view("null"));
+        return;
+      case boost::json::kind::bool_:
+        sink_.put(value.get_bool() ? std::string_view("true") : std::string_view("false"));
+        return;
+      case boost::json::kind::int64:
+        writeInteger(value.get_int64());
+        return;
+      case boost::json::kind::uint64:
+        writeInteger(value.get_uint64());
+        return;
+      case boost::json::kind::double_:
+        sink_.put(std::string_view(detail::fractionText(value.get_double())));
+        return;
+      case boost::json::kind::string:
+        writeString(value.get_string());
+        return;
+      case boost::json::kind::array: {
+        sink_.put('[');
+        bool first = true;
+        for (const auto& item : value.get_array()) {
+          if (!first) sink_.put(',');
+          first = false;
+          write(item, depth + 1);
+        }
+        sink_.put(']');
+        return;
+      }
+      case boost::json::kind::object:
+        writeObject(value.get_object(), depth);
+        return;
+    }
+  }
+
+ private:
+  void writeObject(const boost::json::object& object, std::size_t depth) {
+    if (members_.size() <= depth) members_.resize(depth + 1);
+    // The list of this depth is taken out while the members are written, since
+    // writing them reuses the deeper lists and may grow `members_`.
+    auto sorted = std::move(members_[depth]);
+    sorted.clear();
+    for (const auto& member : object) sorted.push_back(&member);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* left, const auto* right) {
+      return detail::utf16KeyLess(left->key(), right->key());
+    });
+    sink_.put('{');
+    bool first = true;
+    for (const auto* member : sorted) {
+      if (!first) sink_.put(',');
+      first = false;
+      writeString(member->key());
+      sink_.put(':');
+      write(member->value(), depth + 1);
+    }
+    sink_.put('}');
+    members_[depth] = std::move(sorted);
+  }
+
+  template <typename Integer>
+  void writeInteger(Integer number) {
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
+    (void)error;
+    sink_.put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  }
+
+  void writeString(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    sink_.put('"');
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      // A surrogate carried in the text (three bytes from ED A0) is unpaired:
+      // proper UTF-8 holds pairs as one four-byte character.
+      const bool surrogate = byte == 0xED && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0;
+      if (byte >= 0x20 && byte != '"' && byte != '\\' && !surrogate) continue;
+      sink_.put(text.substr(runStart, i - runStart));
+      if (surrogate) {
+        const unsigned unit = 0xD000 | ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+                              (static_cast<unsigned char>(text[i + 2]) & 0x3F);
+        const char escape[] = {'\\', 'u', hex[(unit >> 12) & 0xF], hex[(unit >> 8) & 0xF], hex[(unit >> 4) & 0xF],
+                               hex[unit & 0xF]};
+        sink_.put(std::string_view(escape, sizeof escape));
+        i += 2;
+      } else {
+        writeEscape(byte);
+      }
+      runStart = i + 1;
+    }
+    sink_.put(text.substr(runStart));
+    sink_.put('"');
+  }
+
+  void writeEscape(unsigned char byte) {
+    static constexpr char hex[] = "0123456789abcdef";
+    switch (byte) {
+      case '"': sink_.put(std::string_view("\\\"")); return;
+      case '\\': sink_.put(std::string_view("\\\\")); return;
+      case '\b': sink_.put(std::string_view("\\b")); return;
+      case '\t': sink_.put(std::string_view("\\t")); return;
+      case '\n': sink_.put(std::string_view("\\n")); return;
+      case '\f': sink_.put(std::string_view("\\f")); return;
+      case '\r': sink_.put(std::string_view("\\r")); return;
+      default: {
+        const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]};
+        sink_.put(std::string_view(escape, sizeof escape));
+      }
+    }
+  }
+
+  Sink& sink_;
+  std::vector<std::vector<const boost::json::key_value_pair*>> members_;
+};
+
+}  // namespace
+
+std::string onlineStateDigest(const boost::json::value& state) {
+  HashSink sink;
+  CanonicalWriter<HashSink>(sink).write(state);
+  return detail::digestText(sink.hash);
+}
+
+namespace detail {
+
+std::string digestText(std::uint64_t hash) {
+  static constexpr char hex[] = "0123456789abcdef";
+  const bool negative = (hash >> 63) != 0;
+  // Two's complement: the magnitude of a negative value is its negation.
+  std::uint64_t magnitude = negative ? ~hash + 1 : hash;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), hex[magnitude & 0xF]);
+    magnitude >>= 4;
+  } while (magnitude != 0);
+  if (negative) digits.insert(digits.begin(), '-');
+  if (digits.size() < 16) digits.insert(0, 16 - digits.size(), '0');
+  return digits;
+}
+
+boost::json::value canonicalJson(const boost::json::value& value) {
+  if (value.is_array()) {
+    boost::json::array items;
+    items.reserve(value.get_array().size());
+    for (const auto& item : value.get_array()) items.push_back(canonicalJson(item));
+    return items;
+  }
+  if (!value.is_object()) return boost::json::value(value, {});
+  std::vector<const boost::json::key_value_pair*> sorted;
+  for (const auto& member : value.get_object()) sorted.push_back(&member);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto* left, const auto* right) { return utf16KeyLess(left->key(), right->key()); });
+  boost::json::object result;
+  result.reserve(sorted.size());
+  for (const auto* member : sorted) result.emplace(member->key(), canonicalJson(member->value()));
+  return result;
+}
+
+std::string canonicalJsonText(const boost::json::value& value) {
+  TextSink sink;
+  CanonicalWriter<TextSink>(sink).write(value);
+  return std::move(sink.text);
+}
+
+bool utf16KeyLess(std::string_view left, std::string_view right) {
+  const auto common = std::min(left.size(), right.size());
+  const auto [at, _] = std::mismatch(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(common), right.begin());
+  const auto index = static_cast<std::size_t>(at - left.begin());
+  if (index == common) return left.size() < right.size();
+  const auto a = static_cast<unsigned char>(left[index]);
+  const auto b = static_cast<unsigned char>(right[index]);
+  // UTF-8 byte order is code-point order, which UTF-16 order follows except
+  // that a character past U+FFFF (a surrogate pair, lead byte F0 to F4) sorts
+  // before U+E000 to U+FFFF (lead byte EE or EF). The prefix is shared, so a
+  // first difference in lead bytes is the only place the two orders can part.
+  const bool aSupplementary = a >= 0xF0;
+  const bool bSupplementary = b >= 0xF0;
+  if (aSupplementary && (b == 0xEE || b == 0xEF)) return true;
+  if (bSupplementary && (a == 0xEE || a == 0xEF)) return false;
+  return a < b;
+}
+
+}  // namespace detail
+}  // namespace zelk::protocol

@@ -1,0 +1,45 @@
+#pragma once
+
+// The digest both sides compute over a state to find out whether their copies
+// still agree: FNV-1a 64 over the canonical JSON text (members sorted by key,
+// no white space), written as signed hexadecimal of at least 16 characters.
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelk::protocol {
+
+// Fails with a JsonTypeError only for a number that has no JSON form.
+[[nodiscard]] std::string onlineStateDigest(const boost::json::value& state);
+
+namespace detail {
+
+inline constexpr std::uint64_t fnvOffsetBasis = 0xcbf29ce484222325ULL;
+inline constexpr std::uint64_t fnvPrime = 0x100000001b3ULL;
+
+[[nodiscard]] constexpr std::uint64_t fnv1a64(std::string_view bytes, std::uint64_t hash = fnvOffsetBasis) {
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= fnvPrime;
+  }
+  return hash;
+}
+
+// The hash read as a signed number in lower-case hexadecimal, filled on the
+// left with zeros (in front of any minus sign) to 16 characters.
+[[nodiscard]] std::string digestText(std::uint64_t hash);
+
+// The value with every object's members sorted by key in UTF-16 code-unit
+// order; arrays keep their order.
+[[nodiscard]] boost::json::value canonicalJson(const boost::json::value& value);
+// The compact text of the canonical form: the exact bytes the digest hashes.
+[[nodiscard]] std::string canonicalJsonText(const boost::json::value& value);
+
+// True when `left` sorts before `right` comparing UTF-16 code units; both are UTF-8.
+[[nodiscard]] bool utf16KeyLess(std::string_view left, std::string_view right);
+
+}  // namespace detail
+}  // namespace zelk::protocol

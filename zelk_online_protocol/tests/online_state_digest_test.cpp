@@ -1,0 +1,82 @@
+#include "json_errors.h"
+#include "online_state_digest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zelk::protocol {
+namespace {
+
+using boost::json::parse;
+
+TEST(OnlineStateDigest, MatchesTheKnownDigests) {
+  EXPECT_EQ(onlineStateDigest(parse("{}")), "08f44b07b5901a25");
+  const auto sample = parse(R"({"b":1,"a":[true,null,"x"]})");
+  EXPECT_EQ(detail::canonicalJsonText(sample), R"({"a":[true,null,"x"],"b":1})");
+  EXPECT_EQ(onlineStateDigest(sample), "-7103c9b4cfadfba2");
+}
+
+TEST(OnlineStateDigest, MemberOrderDoesNotCountButArrayOrderDoes) {
+  EXPECT_EQ(onlineStateDigest(parse(R"({"x":{"q":1,"p":[1,2]},"a":null})")),
+            onlineStateDigest(parse(R"({"a":null,"x":{"p":[1,2],"q":1}})")));
+  EXPECT_NE(onlineStateDigest(parse("[1,2]")), onlineStateDigest(parse("[2,1]")));
+  EXPECT_NE(onlineStateDigest(parse(R"({"n":5})")), onlineStateDigest(parse(R"({"n":5.0})")));
+}
+
+TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
+  const auto state = parse(R"({"players":{"p2":{"hand":[{"id":"c2","power":-3000},{"id":"c1","tags":[]}]},
+                                "p1":{"life":[],"leader":{"z":true,"a":null,"m":"\u00e9/\"x"}}},
+                               "turn":18446744073709551615,"log":[[],{},"line"]})");
+  const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
+  EXPECT_EQ(detail::canonicalJsonText(state), sortedText);
+  EXPECT_EQ(onlineStateDigest(state), detail::digestText(detail::fnv1a64(sortedText)));
+}
+
+TEST(OnlineStateDigest, DigestTextIsSignedHexFilledToSixteen) {
+  const struct {
+    std::uint64_t hash;
+    const char* text;
+  } cases[] = {{0, "0000000000000000"},
+               {0xff, "00000000000000ff"},
+               {0x7fffffffffffffffULL, "7fffffffffffffff"},
+               {~0ULL, "00000000000000-1"},
+               {0x8000000000000000ULL, "-8000000000000000"},
+               {0x8efc4b6304520460ULL, "-7103b49cfbadfba0"}};
+  for (const auto& testCase : cases) EXPECT_EQ(detail::digestText(testCase.hash), testCase.text);
+}
+
+TEST(OnlineStateDigest, CanonicalTextEscapesOnlyWhatJsonNeeds) {
+  boost::json::object object;
+  object["s"] = std::string("q\"b\\ \b\t\n\f\r\x01\x1f/\x7f\xc3\xa9\xf0\x9f\x98\x80", 20);
+  object["n"] = -42;
+  object["u"] = 18446744073709551615ULL;
+  EXPECT_EQ(detail::canonicalJsonText(object),
+            "{\"n\":-42,\"s\":\"q\\\"b\\\\ \\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\xc3\xa9\xf0\x9f\x98\x80\","
+            "\"u\":18446744073709551615}");
+  // A lone surrogate smuggled in as three bytes is written as its escape.
+  EXPECT_EQ(detail::canonicalJsonText(boost::json::string("\xed\xa0\x80")), "\"\\ud800\"");
+}
+
+TEST(OnlineStateDigest, KeysSortByUtf16CodeUnits) {
+  // U+FF5E (one unit, 0xFF5E) sorts after U+1F600 (units 0xD83D 0xDE00), unlike code-point order.
+  const auto object = parse("{\"\xef\xbd\x9e\":1,\"\xf0\x9f\x98\x80\":2,\"b\":3,\"B\":4,\"ba\":5}");
+  EXPECT_EQ(detail::canonicalJsonText(object), "{\"B\":4,\"b\":3,\"ba\":5,\"\xf0\x9f\x98\x80\":2,\"\xef\xbd\x9e\":1}");
+  EXPECT_EQ(boost::json::serialize(detail::canonicalJson(object)), detail::canonicalJsonText(object));
+}
+
+TEST(OnlineStateDigest, FractionsAreWrittenAsTheServerPrintsDoubles) {
+  const struct {
+    double number;
+    const char* text;
+  } cases[] = {{5.0, "5.0"},       {-0.0, "-0.0"},      {0.1, "0.1"},     {1.5e20, "150000000000000000000.0"},
+               {1e21, "1e+21"},    {1.25e-7, "1.25e-7"}, {0.000001, "0.000001"}, {-123.456, "-123.456"}};
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(detail::canonicalJsonText(boost::json::value(testCase.number)), testCase.text) << testCase.number;
+  }
+  EXPECT_THROW((void)onlineStateDigest(boost::json::value(std::numeric_limits<double>::infinity())), JsonTypeError);
+}
+
+}  // namespace
+}  // namespace zelk::protocol

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "message_registry.h"
+
+namespace zelk::server {
+
+// The messages every connection understands before any feature: "ping".
+void registerCoreMessages(MessageRegistry& messages);
+
+}  // namespace zelk::server

@@ -1,0 +1,62 @@
+#include "game_server_instance.h"
+
+#include "client_session.h"
+#include "connection_greeting.h"
+#include "tls_listener.h"
+
+#include <QDateTime>
+#include <QWebSocket>
+
+namespace zelk::server {
+
+GameServerInstance::GameServerInstance(std::string environment, const QSslConfiguration& tls,
+                                       const MessageRegistry& messages, QObject* parent)
+    : QObject(parent),
+      environment_(std::move(environment)),
+      messages_(messages),
+      listener_(new TlsListener(tls, router_, TlsListener::WebSockets::accepted, this)) {
+  connect(listener_, &TlsListener::webSocketConnected, this, &GameServerInstance::accept);
+  registerHealthRoute(router_, [this] { return health(); });
+}
+
+bool GameServerInstance::listen(quint16 port, QString* error) { return listener_->listen(port, error); }
+
+quint16 GameServerInstance::port() const { return listener_->port(); }
+
+ServerHealth GameServerInstance::health() const {
+  ServerHealth health;
+  health.draining = closing_;
+  health.environment = environment_;
+  health.connections = connectionCount();
+  return health;
+}
+
+void GameServerInstance::close() {
+  closing_ = true;
+  listener_->close();
+  if (sessions_.empty()) {
+    emit allClosed();
+    return;
+  }
+  for (ClientSession* session : sessions_) {
+    session->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The server is shutting down."));
+  }
+}
+
+void GameServerInstance::accept(QWebSocket* socket) {
+  if (closing_ || socket->state() != QAbstractSocket::ConnectedState) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  auto* session = new ClientSession(socket, environment_, messages_, this);
+  sessions_.push_back(session);
+  connect(session, &ClientSession::ended, this, [this, session] {
+    std::erase(sessions_, session);
+    session->deleteLater();
+    if (closing_ && sessions_.empty()) emit allClosed();
+  });
+  session->send(connectedGreeting(environment_, QDateTime::currentDateTimeUtc()));
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "http_routes.h"
+#include "message_registry.h"
+#include "server_health.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <string>
+
+class QWebSocket;
+
+namespace zelk::server {
+
+class ClientSession;
+class TlsListener;
+
+// One game server as the client sees it: a port with "/ws" and the game server's
+// HTTP resources, and the environment it reports.
+class GameServerInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  GameServerInstance(std::string environment, const QSslConfiguration& tls, const MessageRegistry& messages,
+                     QObject* parent = nullptr);
+
+  [[nodiscard]] const std::string& environment() const { return environment_; }
+  HttpRouter& router() { return router_; }
+
+  bool listen(quint16 port, QString* error);
+  [[nodiscard]] quint16 port() const;
+  [[nodiscard]] int connectionCount() const { return static_cast<int>(sessions_.size()); }
+  [[nodiscard]] ServerHealth health() const;
+
+  // Stops accepting and closes every client; allClosed() follows once the last one is gone.
+  void close();
+
+ signals:
+  void allClosed();
+
+ private:
+  void accept(QWebSocket* socket);
+
+  std::string environment_;
+  const MessageRegistry& messages_;
+  HttpRouter router_;
+  TlsListener* listener_;
+  std::vector<ClientSession*> sessions_;
+  bool closing_ = false;
+};
+
+}  // namespace zelk::server

@@ -1,0 +1,49 @@
+#include "message_registry.h"
+
+#include <QDebug>
+
+namespace zelk::server {
+
+void Session::reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload) {
+  protocol::OnlineEnvelope answer;
+  answer.type = std::move(type);
+  answer.payload = std::move(payload);
+  answer.requestId = request.requestId;
+  send(answer);
+}
+
+void Session::replyError(const protocol::OnlineEnvelope& request, const std::string& code, const std::string& message,
+                         bool retryable) {
+  boost::json::object payload;
+  payload["code"] = code;
+  payload["message"] = message;
+  payload["retryable"] = retryable;
+  reply(request, "error", std::move(payload));
+}
+
+void MessageRegistry::add(std::string type, Handler handler) {
+  const auto [_, inserted] = handlers_.emplace(type, std::move(handler));
+  if (!inserted) throw std::logic_error("A handler for '" + type + "' is already registered.");
+}
+
+void MessageRegistry::dispatch(Session& session, const protocol::OnlineEnvelope& envelope) const {
+  const auto handler = handlers_.find(envelope.type);
+  if (handler == handlers_.end()) {
+    if (envelope.requestId) {
+      session.replyError(envelope, "unsupported_request", "Unknown request type: " + envelope.type + ".", false);
+    }
+    return;
+  }
+  try {
+    handler->second(session, envelope);
+  } catch (const RequestRefused& refusal) {
+    if (envelope.requestId) session.replyError(envelope, refusal.code, refusal.what(), refusal.retryable);
+  } catch (const std::exception& error) {
+    // A handler that fails on a payload it cannot read answers like a refusal, so
+    // the client's request does not wait for its time-out.
+    qWarning().noquote() << "zelk_server:" << QString::fromStdString(envelope.type) << "failed:" << error.what();
+    if (envelope.requestId) session.replyError(envelope, "invalid_request", error.what(), false);
+  }
+}
+
+}  // namespace zelk::server

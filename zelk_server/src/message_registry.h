@@ -1,0 +1,56 @@
+#pragma once
+
+#include "online_envelope.h"
+
+#include <boost/json.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace zelk::server {
+
+// One client's web socket as the message handlers see it.
+class Session {
+ public:
+  virtual ~Session() = default;
+
+  virtual void send(const protocol::OnlineEnvelope& envelope) = 0;
+  // "production" or "development": the environment of the server instance the client reached.
+  [[nodiscard]] virtual const std::string& environment() const = 0;
+
+  // Answers a request with an envelope that carries the request's id.
+  void reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload = {});
+  void replyError(const protocol::OnlineEnvelope& request, const std::string& code, const std::string& message,
+                  bool retryable);
+};
+
+// Thrown by a handler to refuse a request; the client receives it as "error".
+class RequestRefused : public std::runtime_error {
+ public:
+  RequestRefused(std::string code, const std::string& message, bool retryable = false)
+      : std::runtime_error(message), code(std::move(code)), retryable(retryable) {}
+  std::string code;
+  bool retryable;
+};
+
+// The web-socket messages the server understands, by envelope type. Each feature
+// of the stand-in adds its own handlers, as it adds its HTTP routes.
+class MessageRegistry {
+ public:
+  using Handler = std::function<void(Session&, const protocol::OnlineEnvelope&)>;
+
+  // Throws std::logic_error when the type already has a handler.
+  void add(std::string type, Handler handler);
+  [[nodiscard]] bool handles(const std::string& type) const { return handlers_.contains(type); }
+
+  // Every request (an envelope with a request id) gets exactly one answer: the
+  // handler's, or "error" when the type is unknown or the handler refused it.
+  void dispatch(Session& session, const protocol::OnlineEnvelope& envelope) const;
+
+ private:
+  std::unordered_map<std::string, Handler> handlers_;
+};
+
+}  // namespace zelk::server

@@ -1,0 +1,84 @@
+#include "standin_options.h"
+
+#include "standin_ports.h"
+#include "zelk_build_settings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+#include <optional>
+
+namespace zelk::server {
+namespace {
+
+std::optional<quint16> parsePort(const QString& text) {
+  bool ok = false;
+  const uint port = text.trimmed().toUInt(&ok);
+  if (!ok || port > 65535) return std::nullopt;
+  return static_cast<quint16>(port);
+}
+
+QString fromBuild(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+StandinOptions defaultStandinOptions(const QString& applicationDir) {
+  const QDir certificates(fromBuild(build::localCertificateDir));
+  return {
+      .productionPorts = {firstProductionPort, secondProductionPort},
+      .developmentPort = developmentPort,
+      .contentPort = contentPort,
+      .dataDir = QDir(applicationDir).filePath(QStringLiteral("standin-data")),
+      .certificateFile = certificates.filePath(QStringLiteral("localhost.pem")),
+      .keyFile = certificates.filePath(QStringLiteral("localhost.key")),
+      .readyFile = {},
+  };
+}
+
+std::variant<StandinOptions, QString> parseStandinOptions(const QStringList& arguments, const QString& applicationDir) {
+  StandinOptions options = defaultStandinOptions(applicationDir);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("The stand-in game and content server, on loopback."));
+  const QCommandLineOption production(QStringLiteral("production-ports"),
+                                      QStringLiteral("The two production game servers' ports, comma-separated."),
+                                      QStringLiteral("port,port"));
+  const QCommandLineOption development(QStringLiteral("development-port"),
+                                       QStringLiteral("The development game server's port."), QStringLiteral("port"));
+  const QCommandLineOption content(QStringLiteral("content-port"), QStringLiteral("The content server's port."),
+                                   QStringLiteral("port"));
+  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Where the server keeps its data."),
+                                   QStringLiteral("dir"));
+  const QCommandLineOption certificate(QStringLiteral("certificate"), QStringLiteral("PEM certificate of the server."),
+                                       QStringLiteral("file"));
+  const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("PEM private key of the certificate."),
+                               QStringLiteral("file"));
+  const QCommandLineOption readyFile(QStringLiteral("ready-file"),
+                                     QStringLiteral("Also write the ready line to this file."), QStringLiteral("file"));
+  parser.addOptions({production, development, content, dataDir, certificate, key, readyFile});
+  if (!parser.parse(arguments)) return parser.errorText();
+  if (!parser.positionalArguments().isEmpty()) {
+    return QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+  }
+
+  if (parser.isSet(production)) {
+    const QStringList ports = parser.value(production).split(',');
+    const auto first = ports.size() == 2 ? parsePort(ports[0]) : std::nullopt;
+    const auto second = ports.size() == 2 ? parsePort(ports[1]) : std::nullopt;
+    if (!first || !second) return QStringLiteral("--production-ports needs two ports, as in 47101,47102.");
+    options.productionPorts = {*first, *second};
+  }
+  for (const auto& [option, target] : {std::pair{&development, &options.developmentPort},
+                                       std::pair{&content, &options.contentPort}}) {
+    if (!parser.isSet(*option)) continue;
+    const auto port = parsePort(parser.value(*option));
+    if (!port) return QStringLiteral("--%1 needs a port from 0 to 65535.").arg(option->names().first());
+    *target = *port;
+  }
+  if (parser.isSet(dataDir)) options.dataDir = parser.value(dataDir);
+  if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
+  if (parser.isSet(key)) options.keyFile = parser.value(key);
+  if (parser.isSet(readyFile)) options.readyFile = parser.value(readyFile);
+  return options;
+}
+
+}  // namespace zelk::server

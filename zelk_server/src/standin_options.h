@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <variant>
+
+namespace zelk::server {
+
+// How one stand-in process is started. Port 0 takes any free port.
+struct StandinOptions {
+  std::array<quint16, 2> productionPorts{};
+  quint16 developmentPort = 0;
+  quint16 contentPort = 0;
+  QString dataDir;
+  QString certificateFile;
+  QString keyFile;
+  QString readyFile;  // empty: the ready line goes to standard output only
+};
+
+// The defaults are the ports and the local certificate named by the build settings.
+StandinOptions defaultStandinOptions(const QString& applicationDir);
+
+// `arguments` includes the program name first. The error text explains a wrong option.
+std::variant<StandinOptions, QString> parseStandinOptions(const QStringList& arguments, const QString& applicationDir);
+
+}  // namespace zelk::server

@@ -1,0 +1,114 @@
+#include "standin_server.h"
+
+#include "core_messages.h"
+#include "game_server_instance.h"
+#include "tls_listener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace zelk::server {
+
+bool loadServerTls(const QString& certificateFile, const QString& keyFile, QSslConfiguration* tls, QString* error) {
+  const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+  if (chain.isEmpty()) {
+    *error = QStringLiteral("no certificate in %1").arg(certificateFile);
+    return false;
+  }
+  QFile keyInput(keyFile);
+  if (!keyInput.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("cannot read the key %1: %2").arg(keyFile, keyInput.errorString());
+    return false;
+  }
+  const QByteArray keyPem = keyInput.readAll();
+  QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
+  if (key.isNull()) key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+  if (key.isNull()) {
+    *error = QStringLiteral("no RSA or EC private key in %1").arg(keyFile);
+    return false;
+  }
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setLocalCertificateChain(chain);
+  configuration.setPrivateKey(key);
+  configuration.setProtocol(QSsl::TlsV1_2OrLater);
+  configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+  *tls = configuration;
+  return true;
+}
+
+StandinServer::StandinServer(StandinOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+
+StandinServer::~StandinServer() = default;
+
+void StandinServer::buildRoutesAndMessages() {
+  // Every feature of the stand-in adds its messages and resources here.
+  registerCoreMessages(messages_);
+}
+
+bool StandinServer::start(QString* error) {
+  if (!QDir().mkpath(options_.dataDir)) {
+    *error = QStringLiteral("cannot create the data directory %1").arg(options_.dataDir);
+    return false;
+  }
+  if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
+  buildRoutesAndMessages();
+
+  const std::array<std::pair<const char*, quint16>, 3> games{{
+      {"production", options_.productionPorts[0]},
+      {"production", options_.productionPorts[1]},
+      {"development", options_.developmentPort},
+  }};
+  for (std::size_t index = 0; index < games.size(); ++index) {
+    auto* instance = new GameServerInstance(games[index].first, tls_, messages_, this);
+    instances_[index] = instance;
+    connect(instance, &GameServerInstance::allClosed, this, &StandinServer::instanceClosed);
+    if (!instance->listen(games[index].second, error)) return false;
+  }
+  content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, this);
+  return content_->listen(options_.contentPort, error);
+}
+
+QByteArray StandinServer::readyLine() const {
+  return "zelk_server ready production=" + QByteArray::number(instances_[0]->port()) + ',' +
+         QByteArray::number(instances_[1]->port()) + " development=" + QByteArray::number(instances_[2]->port()) +
+         " content=" + QByteArray::number(content_->port());
+}
+
+void StandinServer::stop() {
+  if (stopping_) return;
+  stopping_ = true;
+  if (content_ != nullptr) content_->close();
+  instancesOpen_ = 0;
+  for (auto* instance : instances_) {
+    if (instance != nullptr) ++instancesOpen_;
+  }
+  if (instancesOpen_ == 0) {
+    QTimer::singleShot(0, this, &StandinServer::stopped);
+    return;
+  }
+  // Clients that never answer the close frame do not hold the process up.
+  QTimer::singleShot(stopGraceMs, this, [this] {
+    if (instancesOpen_ > 0) {
+      instancesOpen_ = 0;
+      emit stopped();
+    }
+  });
+  for (auto* instance : instances_) {
+    if (instance != nullptr) instance->close();
+  }
+}
+
+void StandinServer::instanceClosed() {
+  if (!stopping_ || instancesOpen_ == 0) return;
+  if (--instancesOpen_ == 0) {
+    // Let the last close frames leave the sockets before the caller quits.
+    QTimer::singleShot(50, this, &StandinServer::stopped);
+  }
+}
+
+}  // namespace zelk::server

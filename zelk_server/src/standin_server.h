@@ -1,0 +1,57 @@
+#pragma once
+
+#include "http_routes.h"
+#include "message_registry.h"
+#include "standin_options.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <array>
+
+namespace zelk::server {
+
+class GameServerInstance;
+class TlsListener;
+
+// The whole stand-in: the two production game servers, the development game
+// server and the content server, in one process on loopback.
+class StandinServer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit StandinServer(StandinOptions options, QObject* parent = nullptr);
+  ~StandinServer() override;
+
+  // Loads the certificate and opens every port; false with the reason when one fails.
+  bool start(QString* error);
+  // "zelk_server ready production=P1,P2 development=P3 content=P4", with the bound ports.
+  [[nodiscard]] QByteArray readyLine() const;
+
+  // Closes every port and client; stopped() follows once they are gone.
+  void stop();
+
+  static constexpr int stopGraceMs = 3'000;
+
+ signals:
+  void stopped();
+
+ private:
+  void buildRoutesAndMessages();
+  void instanceClosed();
+
+  StandinOptions options_;
+  QSslConfiguration tls_;
+  MessageRegistry messages_;
+  HttpRouter contentRouter_;
+  std::array<GameServerInstance*, 3> instances_{};  // production, production, development
+  TlsListener* content_ = nullptr;
+  int instancesOpen_ = 0;
+  bool stopping_ = false;
+};
+
+// Reads a PEM certificate and its private key into a server-side TLS configuration.
+bool loadServerTls(const QString& certificateFile, const QString& keyFile, QSslConfiguration* tls, QString* error);
+
+}  // namespace zelk::server

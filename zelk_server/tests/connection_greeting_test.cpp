@@ -1,0 +1,29 @@
+#include "connection_greeting.h"
+
+#include "zelk_build_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::server {
+namespace {
+
+TEST(ConnectionGreeting, CarriesWhatTheClientChecksInTheWireKeyOrder) {
+  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T10:20:30.045Z"), Qt::ISODateWithMs);
+  const protocol::OnlineEnvelope greeting = connectedGreeting("development", now);
+  EXPECT_EQ(greeting.type, "connected");
+  EXPECT_FALSE(greeting.requestId);
+  const std::string expected =
+      R"({"protocolVersion":176,"serverBuildTag":")" + std::string(build::serverBuildTag) +
+      R"(","environment":"development","googleSignInConfigured":false,"multiInstanceRouting":false,)"
+      R"("wireCapabilities":[],"maintenance":{"maintenanceId":"","status":"none","phase":"none",)"
+      R"("serverNowUtc":"2026-03-01T10:20:30.045Z","notificationLeadMinutes":60,"revision":0,"newBattlesBlocked":false}})";
+  EXPECT_EQ(boost::json::serialize(greeting.payload), expected);
+}
+
+TEST(ConnectionGreeting, WritesTheServerTimeInUtcWithMilliseconds) {
+  const QDateTime local = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00.000+02:00"), Qt::ISODateWithMs);
+  EXPECT_EQ(inactiveMaintenanceStateJson(local).at("serverNowUtc"), "2026-03-01T10:00:00.000Z");
+}
+
+}  // namespace
+}  // namespace zelk::server
