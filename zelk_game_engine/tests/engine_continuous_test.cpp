@@ -234,6 +234,19 @@ TEST(Negation, ComesFromTheListsAndFromStaticNegatingEffects) {
   EXPECT_TRUE(negatedWithin(state, silenced));
   EXPECT_TRUE(negatedWithin(state, state.players[0].leader.card.instanceId));
   EXPECT_FALSE(negatedWithin(state, stage));
+
+  // A targeted negation takes exactly the cards its filter matches.
+  TestStateBuilder targeted;
+  targeted.leader("p1", leaderWith("TL-109", {staticAbility(
+                                                 "mute", {EffectDefinition({.type = EffectType::negateTargetEffects,
+                                                                            .target = EffectTarget::ownCharacter,
+                                                                            .filter = EffectFilter{.names = {"Deckhand"}}})})}));
+  const std::string muted = targeted.character("p1", plainCharacter("TC-001", "Deckhand")).card.instanceId;
+  const std::string heard = targeted.character("p1", reef).card.instanceId;
+  state = targeted.build();
+  EXPECT_TRUE(negatedWithin(state, muted));
+  EXPECT_FALSE(negatedWithin(state, heard));
+  EXPECT_FALSE(negatedWithin(state, state.players[0].leader.card.instanceId));
 }
 
 TEST(Negation, ANegatedSourceLosesItsModifiersAtOnce) {
