@@ -283,6 +283,29 @@ TEST(ReentrancyGuard, ACardWhoseModifierDependsOnItsOwnPowerReadsTheCycleAsNoFur
   }
 }
 
+TEST(ReentrancyGuard, AFullBoardOfMutuallyDependentBuffsSettles) {
+  // Each Character lends +1000 to all its side's Characters while its own power is at
+  // least 5000, so every buff depends on every other one on that side.
+  const AbilityCondition powerful{.type = AbilityConditionType::sourcePowerAtLeast, .amount = 5000};
+  TestStateBuilder builder;
+  for (const char* player : {"p1", "p2"}) {
+    for (int i = 0; i < 5; ++i) {
+      builder.character(player, characterWith("TC-" + std::to_string(900 + i), "Drummer " + std::to_string(i), 3,
+                                              4000 + 500 * i,
+                                              {staticAbility("drum", {modifier(EffectModifierKind::power,
+                                                                               EffectTarget::allOwnCharacters, 1000)},
+                                                             {powerful})}));
+    }
+  }
+  const GameState state = builder.build();
+  for (std::size_t player = 0; player < 2; ++player) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const BoardCard& card = state.players[player].characters[i];
+      EXPECT_EQ(powerOf(state, state.players[player].playerId, card), 9000 + 500 * static_cast<std::int64_t>(i));
+    }
+  }
+}
+
 TEST(StageAsBoardCard, KeepsOnlyCardAndFlags) {
   const StageCard stage{.card = {.instanceId = "s", .publicId = "TS-001", .ownerPlayerId = "p1"}, .rested = true,
                         .skipNextRefreshActive = true};
