@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +13,9 @@
 
 #include "json_errors.h"
 #include "localization/application_localization_scope.h"
+#include "online/online_server_defaults.h"
 #include "support/loopback_http_server.h"
+#include "support/standin_server_fixture.h"
 #include "support/qml_harness.h"
 
 namespace zelk::online {
@@ -39,6 +43,15 @@ constexpr char catalog[] = R"({"schemaVersion":1,"texts":{
 QByteArray serverTexts(const QByteArray& language, const QByteArray& texts, int schemaVersion = 1) {
   return R"({"schemaVersion":)" + QByteArray::number(schemaVersion) + R"(,"language":")" + language +
          R"(","texts":)" + texts + "}";
+}
+
+LoopbackHttpServer::Response answer(int status, const QByteArray& body,
+                                    const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = body;
+  response.headers.append(headers);
+  return response;
 }
 
 bool waitFor(const QFuture<void>& future) {
@@ -164,8 +177,8 @@ TEST(LocalizationEndpoint, UsesTheGameServersHostAndPort) {
 
 TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEntityTag) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) -> LoopbackHttpServer::Response {
-    if (request.headers.value("if-none-match") == "\"v1\"") return {304, {}, {}};
-    return {200, {{"ETag", "\"v1\""}}, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})")};
+    if (request.headers.value("if-none-match") == "\"v1\"") return answer(304, {});
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut","Server only":"Serveur seul"})"), {{"ETag", "\"v1\""}});
   });
   ApplicationLocalizationController controller(options());
   QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
@@ -192,8 +205,8 @@ TEST_F(LocalizationTest, FetchesTheServersTextsStoresThemAndAsksAgainWithTheEnti
 }
 
 TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -205,9 +218,22 @@ TEST_F(LocalizationTest, FetchedTextsBecomeActiveOnlyOnceTheCacheIsWritten) {
   EXPECT_TRUE(cacheAtNotification.front().contains("Salut"));
 }
 
+TEST_F(LocalizationTest, AServerThatDoesNotAnswerInTimeEndsTheFetchWithoutAChange) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return std::optional<LoopbackHttpServer::Response>(); });
+  LocalizationControllerOptions impatient = options();
+  impatient.requestTimeout = std::chrono::milliseconds(200);
+  ApplicationLocalizationController controller(impatient);
+  const auto sync = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
+  ASSERT_TRUE(waitFor(sync));
+  EXPECT_EQ(server.heldCount(), 1u);
+  server.releaseHeld(answer(200, serverTexts("fr", R"({"Hello":"Salut"})")));
+  QTest::qWait(50);
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+}
+
 TEST_F(LocalizationTest, TwoCallsForTheSameServerAndLanguageShareOneRequest) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   const auto first = controller.setLanguage("fr", server.webSocketUrl(), "loopback");
@@ -221,18 +247,18 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
   const QByteArray answers[] = {serverTexts("en", R"({"Hello":"Salut"})"),
                                 serverTexts("fr", R"({"Hello":"Salut"})", 2), serverTexts("fr", R"({"Hello":7})"),
                                 "not json", R"([1,2])"};
-  for (const auto& answer : answers) {
-    LoopbackHttpServer server([&](const auto&) -> LoopbackHttpServer::Response { return {200, {}, answer}; });
+  for (const auto& body : answers) {
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response { return answer(200, body); });
     ApplicationLocalizationController controller(options());
     controller.setLanguage("fr");
     QSignalSpy changed(&controller, &ApplicationLocalizationController::textsChanged);
     ASSERT_TRUE(waitFor(controller.synchronize(server.webSocketUrl(), "loopback")));
-    EXPECT_EQ(changed.count(), 0) << answer.toStdString();
+    EXPECT_EQ(changed.count(), 0) << body.toStdString();
     EXPECT_EQ(controller.translate("Hello"), "Bonjour");
     EXPECT_FALSE(QFile::exists(cachePath()));
   }
-  LoopbackHttpServer failing([](const auto&) -> LoopbackHttpServer::Response {
-    return {500, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer failing([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(500, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -241,8 +267,8 @@ TEST_F(LocalizationTest, AnswersOfAnotherLanguageOrSchemaOrStatusChangeNothing) 
 }
 
 TEST_F(LocalizationTest, AServerTextThatReplacesAShippedOneKeepsItsPlaceAmongTemplates) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Play {card} now":"Jouez {card} !","Play {card}":"Jouez {card}"})"));
   });
   ApplicationLocalizationController controller(options());
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
@@ -294,8 +320,8 @@ TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
   blocker.close();
   LocalizationControllerOptions blocked = options();
   blocked.cacheDirectory = directory.filePath("not-a-folder");
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(blocked);
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
@@ -305,8 +331,8 @@ TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
 }
 
 TEST_F(LocalizationTest, ADisposedControllerDropsItsFetchAndLeavesTheProcessWideLookup) {
-  LoopbackHttpServer server([](const auto&) -> LoopbackHttpServer::Response {
-    return {200, {}, serverTexts("fr", R"({"Hello":"Salut"})")};
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
   });
   ApplicationLocalizationController controller(options());
   controller.setLanguage("fr");
@@ -331,6 +357,30 @@ TEST_F(LocalizationTest, AppTextFollowsTheLanguage) {
   controller.setLanguage("fr");
   EXPECT_EQ(text->property("text").toString(), "Bonjour");
   EXPECT_EQ(text->property("textFormat").toInt(), 0);  // Text.PlainText
+}
+
+TEST_F(LocalizationTest, FetchesTheStandInServersTextsOverTls) {
+  test::StandinServer standin;
+  standin.start();
+  const QString serverUrl = standin.productionUrl(0).toString();
+  {
+    // Until the stand-in's game servers carry the localization resource, there is nothing to fetch.
+    QNetworkAccessManager network;
+    QNetworkRequest probe(*ApplicationLocalizationController::localizationEndpoint(serverUrl, "fr"));
+    probe.setSslConfiguration(test::StandinServer::trustedTls());
+    QNetworkReply* reply = network.get(probe);
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    if (status == 404) GTEST_SKIP() << "the stand-in does not serve /api/localization yet";
+    ASSERT_EQ(status, 200);
+  }
+  ApplicationLocalizationController controller(options());
+  ASSERT_TRUE(waitFor(controller.setLanguage("fr", serverUrl, onlineCacheScopeForServerUrl(serverUrl))));
+  EXPECT_EQ(controller.translate("Settings"), QString::fromUtf8("Paramètres"));
+  EXPECT_EQ(controller.translate("Welcome back, Nami!"), "Bon retour, Nami !");
+  EXPECT_EQ(controller.translate("Hello"), "Bonjour");
+  EXPECT_TRUE(cacheContent().contains("\"etag\""));
 }
 
 TEST(ShippedTextCatalog, HoldsAFrenchTextForEveryEntry) {

@@ -1,5 +1,8 @@
 #include "widgets/page_height_scale.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -19,6 +22,17 @@ TEST(PageHeightScale, ScalesByTheDesignHeightAndIgnoresUnusableHeights) {
       {std::numeric_limits<double>::quiet_NaN(), 1.0},
   };
   for (const auto& [height, factor] : cases) EXPECT_DOUBLE_EQ(PageHeightScale::forHeight(height).factor, factor) << height;
+}
+
+TEST(PageHeightScale, ViewsReadTheSameFactor) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData("import QtQml\nimport ZelkOnline\nQtObject { property real factor: PageHeightScale.forHeight(450) }",
+                    QUrl());
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+  EXPECT_DOUBLE_EQ(object->property("factor").toDouble(), 0.5);
 }
 
 }  // namespace

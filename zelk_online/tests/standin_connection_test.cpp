@@ -201,6 +201,12 @@ TEST_F(StandinConnection, DropsAClientThatSendsGarbageAndKeepsServingTheOthers) 
     EXPECT_TRUE(badRequest.waitForDisconnect());
   }
   {
+    RawTlsClient endlessHead(server.productionPort(0));
+    endlessHead.write("GET /health HTTP/1.1\r\nX-Filler: " + QByteArray(64 * 1024, 'a'));
+    EXPECT_TRUE(endlessHead.waitFor("HTTP/1.1 431"));
+    EXPECT_TRUE(endlessHead.waitForDisconnect());
+  }
+  {
     // A web socket that follows its upgrade with a frame of a reserved opcode.
     RawTlsClient badFrame(server.productionPort(0));
     badFrame.write("GET /ws HTTP/1.1\r\nHost: localhost\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"

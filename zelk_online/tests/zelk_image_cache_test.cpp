@@ -1,5 +1,7 @@
 #include "widgets/zelk_image_cache.h"
 
+#include "widgets/zelk_image_cache_control.h"
+
 #include <gtest/gtest.h>
 
 namespace zelk::online {
@@ -66,6 +68,24 @@ TEST(ZelkImageCache, ConstrainingShrinksTheProcessCacheAndResetEmptiesIt) {
   configureZelkImageCache();
   EXPECT_EQ(ZelkImageCache::instance().count(), 0);
   EXPECT_EQ(ZelkImageCache::instance().limits(), imageCacheLimitsFor(ZelkImageCacheProfile::normal));
+}
+
+TEST(ZelkImageCache, TheSafetyServiceSeesTheProcessCacheAndThePicturesStillInUse) {
+  resetZelkImageCache();
+  configureZelkImageCache();
+  ZelkImageCache::instance().insert("shown", smallPicture());
+  ZelkImageCache::instance().insert("cached", smallPicture());
+  const auto shown = ZelkImageCache::instance().find("shown");
+  auto& control = ZelkImageCacheControl::instance();
+  const auto figures = control.figures();
+  EXPECT_EQ(figures.entries, 2);
+  EXPECT_EQ(figures.bytes, 2'048);
+  EXPECT_EQ(figures.liveImages, 1);
+  control.configure(ZelkImageCacheProfile::minimal);
+  EXPECT_EQ(ZelkImageCache::instance().limits(), imageCacheLimitsFor(ZelkImageCacheProfile::minimal));
+  control.reset();
+  EXPECT_EQ(control.figures().entries, 0);
+  configureZelkImageCache();
 }
 
 }  // namespace

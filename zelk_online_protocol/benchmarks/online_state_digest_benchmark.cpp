@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -80,5 +82,20 @@ void BM_SerializeThenFnv1a(benchmark::State& run) {
   run.counters["bytes"] = static_cast<double>(boost::json::serialize(state).size());
 }
 BENCHMARK(BM_SerializeThenFnv1a);
+
+// The stricter floor: the serializer writes into one buffer kept across calls,
+// so no allocation or first touch of fresh pages is counted.
+void BM_SerializeIntoReusedBufferThenFnv1a(benchmark::State& run) {
+  const auto& state = sampleState();
+  std::vector<char> buffer(4 << 20);
+  for (auto _ : run) {
+    boost::json::serializer serializer;
+    serializer.reset(&state);
+    std::size_t length = 0;
+    while (!serializer.done()) length += serializer.read(buffer.data() + length, buffer.size() - length).size();
+    benchmark::DoNotOptimize(zelk::protocol::detail::fnv1a64(std::string_view(buffer.data(), length)));
+  }
+}
+BENCHMARK(BM_SerializeIntoReusedBufferThenFnv1a);
 
 }  // namespace

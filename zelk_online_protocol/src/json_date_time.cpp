@@ -78,7 +78,6 @@ ParsedFields scanFields(std::string_view text) {
   // a hyphen; a plain year has four, and the date may then be packed.
   int sign = 1;
   int yearValue = 0;
-  bool hyphenated = false;
   if (const auto signChar = scan.acceptOneOf("+-")) {
     sign = *signChar == '-' ? -1 : 1;
     const auto run = scan.digitRun();
@@ -89,7 +88,7 @@ ParsedFields scanFields(std::string_view text) {
     if (!year) invalid(text);
     yearValue = *year;
   }
-  hyphenated = scan.accept('-');
+  const bool hyphenated = scan.accept('-');
   const auto month = scan.digits(2);
   if (!month) invalid(text);
   if (hyphenated && !scan.accept('-')) invalid(text);
@@ -128,21 +127,23 @@ ParsedFields scanFields(std::string_view text) {
       }
     }
   }
-  scan.accept(' ');
+  // A space may stand only before a zone designator.
+  const bool spaced = scan.accept(' ');
   if (scan.acceptOneOf("zZ")) {
     fields.offsetMinutes = 0;
   } else if (const auto offsetSign = scan.acceptOneOf("+-")) {
     const auto offsetHours = scan.digits(2);
     if (!offsetHours || *offsetHours > 23) invalid(text);
     int offsetMinutes = 0;
-    scan.accept(':');
-    if (scan.peekDigit()) {
+    if (scan.accept(':') || scan.peekDigit()) {
       const auto minutes = scan.digits(2);
       if (!minutes || *minutes > 59) invalid(text);
       offsetMinutes = *minutes;
     }
     const int total = *offsetHours * 60 + offsetMinutes;
     fields.offsetMinutes = *offsetSign == '-' ? -total : total;
+  } else if (spaced) {
+    invalid(text);
   }
   if (!scan.atEnd()) invalid(text);
   return fields;

@@ -24,6 +24,12 @@ void putUnlessEmpty(boost::json::object& json, std::string_view key, const std::
   if (!text.empty()) json[key] = text;
 }
 
+// The snapshot's own keys never fail its read: a count that is not a number is 0.
+std::int64_t countOrZero(const boost::json::object& json, std::string_view key) {
+  const auto& value = detail::member(json, key);
+  return value.is_number() ? detail::integerFromNumber(value, key) : 0;
+}
+
 }  // namespace
 
 OnlineMaintenancePhase maintenancePhaseAt(std::int64_t notificationLeadMinutes, UtcDateTime now,
@@ -149,13 +155,11 @@ bool OnlineAdminMaintenanceSnapshot::readyToDeploy() const {
 OnlineAdminMaintenanceSnapshot OnlineAdminMaintenanceSnapshot::fromJson(const boost::json::object& json) {
   OnlineAdminMaintenanceSnapshot snapshot;
   snapshot.state = OnlineMaintenanceState::fromJson(detail::requiredMap(detail::member(json, "state")));
-  snapshot.connectedPlayers = detail::integerOr(json, "connectedPlayers", 0);
-  snapshot.rooms = detail::integerOr(json, "rooms", 0);
-  snapshot.activeMatches = detail::integerOr(json, "activeMatches", 0);
-  snapshot.activeServers = detail::integerOr(json, "activeServers", 0);
-  const auto& events = detail::member(json, "recentEvents");
-  if (!events.is_null() && !events.is_array()) detail::throwTypeError("recentEvents", "a list");
-  if (events.is_array()) {
+  snapshot.connectedPlayers = countOrZero(json, "connectedPlayers");
+  snapshot.rooms = countOrZero(json, "rooms");
+  snapshot.activeMatches = countOrZero(json, "activeMatches");
+  snapshot.activeServers = countOrZero(json, "activeServers");
+  if (const auto& events = detail::member(json, "recentEvents"); events.is_array()) {
     for (const auto& event : events.get_array()) {
       if (event.is_object()) snapshot.recentEvents.push_back(OnlineMaintenanceAuditEvent::fromJson(event.get_object()));
     }

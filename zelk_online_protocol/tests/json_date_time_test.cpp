@@ -45,7 +45,8 @@ TEST(JsonDateTime, ReadsTheIsoFormsAndConvertsOffsetsToUtc) {
 TEST(JsonDateTime, RefusesMalformedTextAndFieldsOutOfRange) {
   for (const auto* text : {"", "soon", "2024-3-01", "2024-02-30T00:00:00Z", "2024-01-01T24:00:00Z",
                            "2024-01-01T10:61Z", "2024-01-01T10:00:00.Z", "2024-01-01T10:00:00Zjunk",
-                           "2024-01-01T10:00:00+2", " 2024-01-01"}) {
+                           "2024-01-01T10:00:00+2", "2024-01-01T10:00:00+02:", "2024-01-01T10:00 ",
+                           " 2024-01-01"}) {
     EXPECT_THROW((void)parseIsoDateTime(text), FormatException) << text;
   }
 }

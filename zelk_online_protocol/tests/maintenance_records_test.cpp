@@ -137,6 +137,11 @@ TEST(MaintenanceRecords, SnapshotNeedsAStateAndSkipsEventsThatAreNotObjects) {
                 "maintenanceId":"m1","eventType":"scheduled","createdAtUtc":"2025-06-01T10:00:00Z","actorName":"ana"}]})")
           .as_object());
   EXPECT_EQ(snapshot.rooms, 2);
+  const auto odd = OnlineAdminMaintenanceSnapshot::fromJson(
+      parse(R"({"state":{},"rooms":"many","activeMatches":1.9,"recentEvents":{}})").as_object());
+  EXPECT_EQ(odd.rooms, 0);
+  EXPECT_EQ(odd.activeMatches, 1);
+  EXPECT_TRUE(odd.recentEvents.empty());
   ASSERT_EQ(snapshot.recentEvents.size(), 2U);
   EXPECT_EQ(snapshot.recentEvents[0].eventId, "17");
   EXPECT_EQ(snapshot.recentEvents[0].createdAtUtc, utcEpoch);

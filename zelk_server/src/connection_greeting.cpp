@@ -1,24 +1,11 @@
 #include "connection_greeting.h"
 
+#include "maintenance_records.h"
 #include "zelk_build_settings.h"
 
 namespace zelk::server {
 
-boost::json::object inactiveMaintenanceStateJson(const QDateTime& now) {
-  // Written in the key order of the maintenance record; the optional times and
-  // texts are left out because no window is set.
-  boost::json::object state;
-  state["maintenanceId"] = "";
-  state["status"] = "none";
-  state["phase"] = "none";
-  state["serverNowUtc"] = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
-  state["notificationLeadMinutes"] = 60;
-  state["revision"] = 0;
-  state["newBattlesBlocked"] = false;
-  return state;
-}
-
-protocol::OnlineEnvelope connectedGreeting(std::string_view environment, const QDateTime& now) {
+protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protocol::UtcDateTime now) {
   boost::json::object payload;
   payload["protocolVersion"] = serverProtocolVersion;
   payload["serverBuildTag"] = build::serverBuildTag;
@@ -26,7 +13,7 @@ protocol::OnlineEnvelope connectedGreeting(std::string_view environment, const Q
   payload["googleSignInConfigured"] = false;
   payload["multiInstanceRouting"] = false;
   payload["wireCapabilities"] = boost::json::array{};
-  payload["maintenance"] = inactiveMaintenanceStateJson(now);
+  payload["maintenance"] = protocol::OnlineMaintenanceState::none(now).toJson();
   protocol::OnlineEnvelope greeting;
   greeting.type = "connected";
   greeting.payload = std::move(payload);

@@ -4,7 +4,7 @@
 #include "connection_greeting.h"
 #include "tls_listener.h"
 
-#include <QDateTime>
+#include <chrono>
 #include <QWebSocket>
 
 namespace zelk::server {
@@ -56,7 +56,8 @@ void GameServerInstance::accept(QWebSocket* socket) {
     session->deleteLater();
     if (closing_ && sessions_.empty()) emit allClosed();
   });
-  session->send(connectedGreeting(environment_, QDateTime::currentDateTimeUtc()));
+  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+  session->send(connectedGreeting(environment_, now));
 }
 
 }  // namespace zelk::server

@@ -1,7 +1,9 @@
 #include "standin_server.h"
 
+#include "catalog_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
+#include "localization_routes.h"
 #include "tls_listener.h"
 
 #include <QDir>
@@ -45,9 +47,15 @@ StandinServer::StandinServer(StandinOptions options, QObject* parent) : QObject(
 
 StandinServer::~StandinServer() = default;
 
+// Every feature of the stand-in adds its messages and content resources here,
 void StandinServer::buildRoutesAndMessages() {
-  // Every feature of the stand-in adds its messages and resources here.
   registerCoreMessages(messages_);
+}
+
+// and the HTTP resources of each game server here.
+void StandinServer::buildGameRoutes(HttpRouter& router) {
+  registerCatalogRoutes(router);
+  registerLocalizationRoutes(router);
 }
 
 bool StandinServer::start(QString* error) {
@@ -56,7 +64,12 @@ bool StandinServer::start(QString* error) {
     return false;
   }
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
-  buildRoutesAndMessages();
+  try {
+    buildRoutesAndMessages();
+  } catch (const std::exception& failure) {
+    *error = QString::fromUtf8(failure.what());
+    return false;
+  }
 
   const std::array<std::pair<const char*, quint16>, 3> games{{
       {"production", options_.productionPorts[0]},
@@ -66,6 +79,12 @@ bool StandinServer::start(QString* error) {
   for (std::size_t index = 0; index < games.size(); ++index) {
     auto* instance = new GameServerInstance(games[index].first, tls_, messages_, this);
     instances_[index] = instance;
+    try {
+      buildGameRoutes(instance->router());
+    } catch (const std::exception& failure) {
+      *error = QString::fromUtf8(failure.what());
+      return false;
+    }
     connect(instance, &GameServerInstance::allClosed, this, &StandinServer::instanceClosed);
     if (!instance->listen(games[index].second, error)) return false;
   }

@@ -39,6 +39,7 @@ class StandinServer : public QObject {
 
  private:
   void buildRoutesAndMessages();
+  static void buildGameRoutes(HttpRouter& router);
   void instanceClosed();
 
   StandinOptions options_;

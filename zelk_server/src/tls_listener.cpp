@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QHostAddress>
-#include <QPointer>
 #include <QSslSocket>
 #include <QTimer>
 #include <QWebSocket>

@@ -8,7 +8,7 @@ namespace zelk::server {
 namespace {
 
 TEST(ConnectionGreeting, CarriesWhatTheClientChecksInTheWireKeyOrder) {
-  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T10:20:30.045Z"), Qt::ISODateWithMs);
+  const protocol::UtcDateTime now = protocol::parseIsoDateTime("2026-03-01T10:20:30.045Z");
   const protocol::OnlineEnvelope greeting = connectedGreeting("development", now);
   EXPECT_EQ(greeting.type, "connected");
   EXPECT_FALSE(greeting.requestId);
@@ -18,11 +18,6 @@ TEST(ConnectionGreeting, CarriesWhatTheClientChecksInTheWireKeyOrder) {
       R"("wireCapabilities":[],"maintenance":{"maintenanceId":"","status":"none","phase":"none",)"
       R"("serverNowUtc":"2026-03-01T10:20:30.045Z","notificationLeadMinutes":60,"revision":0,"newBattlesBlocked":false}})";
   EXPECT_EQ(boost::json::serialize(greeting.payload), expected);
-}
-
-TEST(ConnectionGreeting, WritesTheServerTimeInUtcWithMilliseconds) {
-  const QDateTime local = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00.000+02:00"), Qt::ISODateWithMs);
-  EXPECT_EQ(inactiveMaintenanceStateJson(local).at("serverNowUtc"), "2026-03-01T10:00:00.000Z");
 }
 
 }  // namespace

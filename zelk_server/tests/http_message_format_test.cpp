@@ -5,21 +5,20 @@
 namespace zelk::server {
 namespace {
 
-const HttpRequestParsed& parsedOf(const HttpRequestParseResult& result) {
+HttpRequestParsed parsedOf(const HttpRequestParseResult& result) {
   if (const auto* refusal = std::get_if<HttpRequestRefused>(&result)) {
     ADD_FAILURE() << "refused " << refusal->status << ": " << refusal->reason.toStdString();
   }
   EXPECT_TRUE(std::holds_alternative<HttpRequestParsed>(result));
-  static const HttpRequestParsed none;
   const auto* parsed = std::get_if<HttpRequestParsed>(&result);
-  return parsed != nullptr ? *parsed : none;
+  return parsed != nullptr ? *parsed : HttpRequestParsed{};
 }
 
 TEST(HttpRequestParsing, ReadsMethodPathQueryHeadersAndBodyOfOneRequest) {
   const QByteArray bytes =
       "POST /api/cards/catalog?language=fr&x=%20y HTTP/1.1\r\nHost: localhost\r\nContent-Length: 5\r\n"
       "If-None-Match: \"abc\"\r\n\r\nhello";
-  const auto& parsed = parsedOf(parseHttpRequest(bytes));
+  const HttpRequestParsed parsed = parsedOf(parseHttpRequest(bytes));
   EXPECT_EQ(parsed.request.method, "POST");
   EXPECT_EQ(parsed.request.path, QStringLiteral("/api/cards/catalog"));
   EXPECT_EQ(parsed.request.query.queryItemValue(QStringLiteral("language")), QStringLiteral("fr"));
@@ -40,13 +39,13 @@ TEST(HttpRequestParsing, WaitsForTheRestOfAHeadOrBody) {
 
 TEST(HttpRequestParsing, LeavesAPipelinedRequestForTheNextRead) {
   const QByteArray first = "GET /health HTTP/1.1\r\n\r\n";
-  const auto& parsed = parsedOf(parseHttpRequest(first + "GET /other HTTP/1.1\r\n\r\n"));
+  const HttpRequestParsed parsed = parsedOf(parseHttpRequest(first + "GET /other HTTP/1.1\r\n\r\n"));
   EXPECT_EQ(parsed.consumedBytes, first.size());
   EXPECT_EQ(parsed.request.path, QStringLiteral("/health"));
 }
 
 TEST(HttpRequestParsing, RecognisesAWebSocketUpgradeWithListedConnectionTokens) {
-  const auto& parsed = parsedOf(parseHttpRequest(
+  const HttpRequestParsed parsed = parsedOf(parseHttpRequest(
       "GET /ws?clientVersion=1&protocolVersion=176 HTTP/1.1\r\nConnection: keep-alive, Upgrade\r\n"
       "Upgrade: WebSocket\r\nSec-WebSocket-Key: x\r\n\r\n"));
   EXPECT_TRUE(parsed.webSocketUpgrade);

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrlQuery>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
@@ -26,8 +27,6 @@
 
 namespace zelk::online {
 namespace {
-
-constexpr int requestTimeoutMilliseconds = 5000;
 
 QFuture<void> finishedFuture() { return QtFuture::makeReadyFuture(); }
 
@@ -223,10 +222,10 @@ void ApplicationLocalizationController::fetch(const QUrl& endpoint, const QStrin
       request.setRawHeader("if-none-match", stored->etag.toUtf8());
     }
   }
-  request.setTransferTimeout(requestTimeoutMilliseconds);
   applyTrustedAuthority(request);
   QNetworkReply* reply = network_->get(request);
   runningReplies_.insert(reply);
+  QTimer::singleShot(options_.requestTimeout, reply, [reply] { reply->abort(); });
   connect(reply, &QNetworkReply::finished, this, [this, reply, scope, language, done = std::move(done)] {
     runningReplies_.remove(reply);
     reply->deleteLater();

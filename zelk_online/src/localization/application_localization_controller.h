@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct LocalizationControllerOptions {
   // The folder of the text cache; unset means the user's application-data
   // folder, and an empty folder means no cache at all.
   std::optional<QString> cacheDirectory;
+  // The whole of one fetch, connection included.
+  std::chrono::milliseconds requestTimeout{5000};
 };
 
 // The interface texts of English and French. Every text is written in English

@@ -2,11 +2,9 @@
 
 #include <QtGlobal>
 
-namespace zelk::online {
+#include "widgets/zelk_image_cache.h"
 
-// The image-cache limits the program switches between; the first is the
-// generous one it runs under, the second the reduced one under memory pressure.
-enum class ZelkImageCacheProfile { normal, constrainedMatch, minimal };
+namespace zelk::online {
 
 const char* imageCacheProfileName(ZelkImageCacheProfile profile);
 
@@ -16,8 +14,8 @@ struct ImageCacheFigures {
   qint64 liveImages = 0;
 };
 
-// What the safety service needs of the image cache. Stand-in seam until the
-// image cache of the card pictures lands; the default does nothing and
+// What the safety service needs of the image cache; ZelkImageCacheControl
+// serves it over the process-wide picture cache. The default does nothing and
 // reports an empty cache.
 class ImageCacheControl {
  public:

@@ -75,6 +75,15 @@ qint64 ZelkImageCache::currentBytes() const {
   return currentBytes_;
 }
 
+int ZelkImageCache::liveImageCount() const {
+  QMutexLocker lock(&mutex_);
+  int live = 0;
+  for (const auto& entry : entries_) {
+    if (!entry.image.isDetached()) ++live;
+  }
+  return live;
+}
+
 void ZelkImageCache::evictLocked() {
   while (!entries_.empty() &&
          (static_cast<int>(entries_.size()) > limits_.maximumImages || currentBytes_ > limits_.maximumBytes)) {

@@ -46,6 +46,8 @@ class ZelkImageCache {
 
   [[nodiscard]] int count() const;
   [[nodiscard]] qint64 currentBytes() const;
+  // Cached pictures that a view also still holds.
+  [[nodiscard]] int liveImageCount() const;
 
  private:
   struct Entry {

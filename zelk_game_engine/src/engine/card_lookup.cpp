@@ -1,0 +1,146 @@
+#include "engine/card_lookup.h"
+
+#include "engine/engine_continuous.h"
+#include "models/missing_card_definition_exception.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+const GameCard* inCards(const ImmutableList<GameCard>& cards, std::string_view instanceId) {
+  for (const auto& card : cards) {
+    if (card.instanceId == instanceId) return &card;
+  }
+  return nullptr;
+}
+
+const GameCard* inCharacters(const GamePlayer& player, std::string_view instanceId) {
+  for (const auto& character : player.characters) {
+    if (character.card.instanceId == instanceId) return &character.card;
+  }
+  return nullptr;
+}
+
+const GameCard* inLife(const GamePlayer& player, std::string_view instanceId) {
+  for (const auto& life : player.life) {
+    if (life.card.instanceId == instanceId) return &life.card;
+  }
+  return nullptr;
+}
+
+const GameCard* onLeader(const GamePlayer& player, std::string_view instanceId) {
+  return player.leader.card.instanceId == instanceId ? &player.leader.card : nullptr;
+}
+
+const GameCard* onStage(const GamePlayer& player, std::string_view instanceId) {
+  return player.stage && player.stage->card.instanceId == instanceId ? &player.stage->card : nullptr;
+}
+
+}  // namespace
+
+std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId) {
+  for (const auto& player : state.players) {
+    for (const GameCard* found :
+         {onLeader(player, instanceId), inCharacters(player, instanceId), onStage(player, instanceId),
+          inCards(player.hand, instanceId), inCards(player.trash, instanceId), inCards(player.deck, instanceId),
+          inLife(player, instanceId)}) {
+      if (found) return *found;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<GameCard> findCardByInstance(const GameState& state, std::string_view instanceId) {
+  for (const auto& player : state.players) {
+    if (const GameCard* found = onLeader(player, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.hand, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.deck, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.trash, instanceId)) return *found;
+    if (const GameCard* found = inCharacters(player, instanceId)) return *found;
+    if (const GameCard* found = onStage(player, instanceId)) return *found;
+    if (const GameCard* found = inLife(player, instanceId)) return *found;
+  }
+  return std::nullopt;
+}
+
+std::optional<BoardLocation> locateBoardCard(const GameState& state, std::string_view instanceId) {
+  for (const auto& player : state.players) {
+    const std::string id(instanceId);
+    if (onLeader(player, instanceId)) return BoardLocation{.isLeader = true, .playerId = player.playerId, .instanceId = id};
+    if (inCharacters(player, instanceId)) return BoardLocation{.playerId = player.playerId, .instanceId = id};
+    if (onStage(player, instanceId)) return BoardLocation{.isStage = true, .playerId = player.playerId, .instanceId = id};
+  }
+  return std::nullopt;
+}
+
+std::optional<BoardCard> findBoardCardByInstanceId(const GameState& state, std::string_view instanceId) {
+  for (const auto& player : state.players) {
+    if (auto found = ownedBoardCard(player, instanceId)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<BoardCard> ownedBoardCard(const GamePlayer& player, std::string_view instanceId) {
+  if (player.leader.card.instanceId == instanceId) return player.leader;
+  for (const auto& character : player.characters) {
+    if (character.card.instanceId == instanceId) return character;
+  }
+  return std::nullopt;
+}
+
+std::optional<BoardCard> boardCardForLocated(const GameState& state, const BoardLocation& location) {
+  for (const auto& player : state.players) {
+    if (player.playerId != location.playerId) continue;
+    if (location.isLeader) {
+      if (player.leader.card.instanceId == location.instanceId) return player.leader;
+      return std::nullopt;
+    }
+    if (location.isStage) {
+      if (player.stage && player.stage->card.instanceId == location.instanceId) return stageAsBoardCard(*player.stage);
+      return std::nullopt;
+    }
+    for (const auto& character : player.characters) {
+      if (character.card.instanceId == location.instanceId) return character;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+ImmutableList<GamePlayer> replacePlayer(const ImmutableList<GamePlayer>& players, const GamePlayer& player) {
+  std::vector<GamePlayer> replaced;
+  replaced.reserve(players.size());
+  for (const auto& entry : players) replaced.push_back(entry.playerId == player.playerId ? player : entry);
+  return ImmutableList<GamePlayer>(std::move(replaced));
+}
+
+std::vector<std::string> storedSelectionIds(std::string_view storedValue) {
+  std::vector<std::string> ids;
+  std::size_t start = 0;
+  while (start <= storedValue.size()) {
+    std::size_t end = storedValue.find(',', start);
+    if (end == std::string_view::npos) end = storedValue.size();
+    if (end > start) ids.emplace_back(storedValue.substr(start, end - start));
+    start = end + 1;
+  }
+  return ids;
+}
+
+const CardDefinition& cardDefinition(const GameState& state, const std::string& publicId) {
+  static const CardDefinition unknown = CardDefinition::unknown();
+  if (publicId == unknownCardId) return unknown;
+  if (const CardDefinition* definition = state.cardDefinitions.find(publicId)) return *definition;
+  throw MissingCardDefinitionException(publicId);
+}
+
+const AbilityDefinition* abilityForWindow(const CardDefinition& definition, AbilityWindow window) {
+  for (const auto& ability : definition.abilities) {
+    if (ability.window == window) return &ability;
+  }
+  return nullptr;
+}
+
+bool abilityWindowExists(const CardDefinition& definition, AbilityWindow window) {
+  return abilityForWindow(definition, window) != nullptr;
+}
+
+}  // namespace zelk::engine::detail

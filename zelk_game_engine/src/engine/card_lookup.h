@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cards/ability_definition.h"
+#include "cards/ability_timing.h"
+#include "cards/card_definition.h"
+#include "immutable_list.h"
+#include "models/card_instances.h"
+#include "models/game_player.h"
+#include "models/game_state.h"
+
+// Read-only lookups of card instances, board cards, definitions and abilities. None of
+// them changes the state; each gives nothing when the id is not found.
+
+namespace zelk::engine::detail {
+
+// Where a board card was found: for a Character both flags are false.
+struct BoardLocation {
+  bool isLeader = false;
+  bool isStage = false;
+  // The player whose board holds the card.
+  std::string playerId;
+  // The instance id that was located.
+  std::string instanceId;
+
+  friend bool operator==(const BoardLocation&, const BoardLocation&) = default;
+};
+
+// For each player in seat order: Leader, Characters, Stage, hand, trash, deck, Life.
+[[nodiscard]] std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId);
+// For each player in seat order: Leader, hand, deck, trash, Characters, Stage, Life.
+[[nodiscard]] std::optional<GameCard> findCardByInstance(const GameState& state, std::string_view instanceId);
+// For each player in seat order: the Leader, any Character, the Stage.
+[[nodiscard]] std::optional<BoardLocation> locateBoardCard(const GameState& state, std::string_view instanceId);
+// A Leader or Character of either player (each player's Leader, then Characters); a Stage is not found.
+[[nodiscard]] std::optional<BoardCard> findBoardCardByInstanceId(const GameState& state, std::string_view instanceId);
+// The player's Leader when its card has the id, else the first of its Characters that has it.
+[[nodiscard]] std::optional<BoardCard> ownedBoardCard(const GamePlayer& player, std::string_view instanceId);
+// The board card still at a location found earlier; a Stage is presented as a board card.
+[[nodiscard]] std::optional<BoardCard> boardCardForLocated(const GameState& state, const BoardLocation& location);
+// The list with every player of the same id replaced; order and length are kept.
+[[nodiscard]] ImmutableList<GamePlayer> replacePlayer(const ImmutableList<GamePlayer>& players,
+                                                      const GamePlayer& player);
+
+// The instance ids of a stored selection value: split at every ",", empty pieces dropped.
+[[nodiscard]] std::vector<std::string> storedSelectionIds(std::string_view storedValue);
+
+// The definition of a card id without copying it: the rule of GameState::definitionFor
+// ("__UNKNOWN__" is the unknown placeholder, a missing id raises
+// MissingCardDefinitionException), for the rule queries that look definitions up in loops.
+[[nodiscard]] const CardDefinition& cardDefinition(const GameState& state, const std::string& publicId);
+
+// The first ability of the definition whose window is the given one, or null.
+[[nodiscard]] const AbilityDefinition* abilityForWindow(const CardDefinition& definition, AbilityWindow window);
+[[nodiscard]] bool abilityWindowExists(const CardDefinition& definition, AbilityWindow window);
+
+}  // namespace zelk::engine::detail

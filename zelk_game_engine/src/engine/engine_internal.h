@@ -1,0 +1,14 @@
+#pragma once
+
+// The engine's shared private operations, one header per topic in the order of the
+// rules they hold: lookups and markers first, then the conditions, the card filters,
+// the native condition language, the continuous effects and the protections.
+
+#include "engine/card_lookup.h"
+#include "engine/engine_markers.h"
+#include "engine/static_ability_guard.h"
+#include "engine/engine_conditions.h"
+#include "engine/engine_card_filters.h"
+#include "engine/engine_native_conditions.h"
+#include "engine/engine_continuous.h"
+#include "engine/engine_protections.h"
