@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/engine_services.h"
-#include "engine/rule_layer_forward.h"
+#include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/engine_pipeline.h"
 #include "engine/engine_setup_turn.h"
 #include "engine/engine_zone_moves.h"
-#include "engine/rule_layer_forward.h"
+#include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/engine_pipeline.h"
 #include "engine/engine_services.h"
 #include "engine/engine_zone_moves.h"
-#include "engine/rule_layer_forward.h"
+#include "engine/engine_internal.h"
 #include "engine_errors.h"
 
 namespace zelk::engine::detail {
