@@ -98,6 +98,12 @@ GameState createMatchState(const MatchSetup& setup, const OrderedMap<std::string
   std::vector<GamePlayer> players;
   for (const auto& loadout : setup.players) {
     GamePlayer player = buildPlayer(loadout, definitions);
+    // The made-up Leader joins the table, so that every later lookup of it finds it.
+    if (!definitions.contains(loadout.leaderId)) {
+      definitions = definitions.set(loadout.leaderId, CardDefinition::leader({.id = loadout.leaderId,
+                                                                              .name = loadout.leaderId,
+                                                                              .power = 5000, .life = 5}));
+    }
     const auto deckSize = static_cast<std::int64_t>(player.deck.size());
     player = player.copyWith({.deck = shuffle(player.deck, seed)});
     seed = nextSeed(seed, deckSize + 1);
