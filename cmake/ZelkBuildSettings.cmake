@@ -19,6 +19,48 @@ set(ZELK_SERVER_BUILD_TAG "zelk-standin-176" CACHE STRING "Build tag the game se
 set(ZELK_LOCAL_CERTIFICATE_DIR "${CMAKE_BINARY_DIR}/local_certificates")
 set(ZELK_TRUSTED_CA_FILE "${ZELK_LOCAL_CERTIFICATE_DIR}/zelk_local_ca.pem" CACHE STRING "Extra CA certificate trusted by the client (empty for a release)")
 
+# The key that signs update manifests. The loopback default build trusts a key
+# pair made for this build directory at configure time (the stand-in signs with
+# its seed); a release build is given the production public key and key id.
+option(ZELK_RELEASE_BUILD "Build a release: requires the production update signing key" OFF)
+set(ZELK_UPDATE_SIGNING_KEY_ID "" CACHE STRING "Trusted update signing key id; empty means the local key of a loopback build")
+set(ZELK_UPDATE_SIGNING_PUBLIC_KEY "" CACHE STRING "Trusted Ed25519 update signing public key (Base64); empty means the local key of a loopback build")
+set(ZELK_LOCAL_UPDATE_SIGNING_DIR "")
+set(ZELK_UPDATE_TRUSTED_KEY_ID "${ZELK_UPDATE_SIGNING_KEY_ID}")
+set(ZELK_UPDATE_TRUSTED_PUBLIC_KEY "${ZELK_UPDATE_SIGNING_PUBLIC_KEY}")
+if(ZELK_RELEASE_BUILD)
+  if(ZELK_UPDATE_TRUSTED_KEY_ID STREQUAL "" OR ZELK_UPDATE_TRUSTED_PUBLIC_KEY STREQUAL "")
+    message(FATAL_ERROR "A release build needs ZELK_UPDATE_SIGNING_KEY_ID and ZELK_UPDATE_SIGNING_PUBLIC_KEY")
+  endif()
+  string(TOLOWER "${ZELK_UPDATE_TRUSTED_KEY_ID}" zelk_key_id_lower)
+  if(zelk_key_id_lower MATCHES "^zelk-(local|test)")
+    message(FATAL_ERROR "A release build must not trust the test signing key id '${ZELK_UPDATE_TRUSTED_KEY_ID}'")
+  endif()
+else()
+  set(ZELK_LOCAL_UPDATE_SIGNING_DIR "${CMAKE_BINARY_DIR}/local_update_signing")
+  if(NOT EXISTS "${ZELK_LOCAL_UPDATE_SIGNING_DIR}/update_signing_public.b64"
+     OR NOT EXISTS "${ZELK_LOCAL_UPDATE_SIGNING_DIR}/update_signing_seed.b64")
+    execute_process(
+      COMMAND bash "${CMAKE_SOURCE_DIR}/tools/generate_update_signing_key.sh" "${ZELK_LOCAL_UPDATE_SIGNING_DIR}"
+      RESULT_VARIABLE zelk_signing_key_result)
+    if(NOT zelk_signing_key_result EQUAL 0)
+      message(FATAL_ERROR "Could not generate the local update signing key")
+    endif()
+  endif()
+  if(ZELK_UPDATE_TRUSTED_KEY_ID STREQUAL "")
+    set(ZELK_UPDATE_TRUSTED_KEY_ID "zelk-local-update-signing")
+  endif()
+  if(ZELK_UPDATE_TRUSTED_PUBLIC_KEY STREQUAL "")
+    file(READ "${ZELK_LOCAL_UPDATE_SIGNING_DIR}/update_signing_public.b64" ZELK_UPDATE_TRUSTED_PUBLIC_KEY)
+    string(STRIP "${ZELK_UPDATE_TRUSTED_PUBLIC_KEY}" ZELK_UPDATE_TRUSTED_PUBLIC_KEY)
+  endif()
+endif()
+if(ZELK_RELEASE_BUILD)
+  set(ZELK_RELEASE_BUILD_CXX true)
+else()
+  set(ZELK_RELEASE_BUILD_CXX false)
+endif()
+
 if(NOT ZELK_ENVIRONMENT MATCHES "^(production|development)$")
   message(FATAL_ERROR "ZELK_ENVIRONMENT must be production or development, not '${ZELK_ENVIRONMENT}'")
 endif()

@@ -1,6 +1,7 @@
 #include "standin_server.h"
 
 #include "catalog_routes.h"
+#include "content/update_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
 #include "localization_routes.h"
@@ -50,6 +51,7 @@ StandinServer::~StandinServer() = default;
 // Every feature of the stand-in adds its messages and content resources here,
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
+  registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
 }
 
 // and the HTTP resources of each game server here.

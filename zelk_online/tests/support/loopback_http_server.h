@@ -37,8 +37,8 @@ class LoopbackHttpServer {
   struct Response {
     int status = 200;
     QByteArray body;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    std::optional<qint64> contentLength;  // default: the body's size
+    QList<QPair<QByteArray, QByteArray>> headers{};
+    std::optional<qint64> contentLength{};  // default: the body's size
     qint64 sendBytes = -1;                // send only this much of the body
     bool stallAfterSend = false;          // keep the connection open after sendBytes instead of closing it
     int delayMs = 0;                      // wait before answering at all

@@ -1,0 +1,231 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "online/online_channel.h"
+#include "online/online_errors.h"
+#include "online/online_future.h"
+#include "online/online_server_records.h"
+#include "online/online_server_defaults.h"
+#include "online/production_server_probe.h"
+#include "online_envelope.h"
+#include "scheduler.h"
+
+namespace zelk::online {
+
+enum class OnlineConnectionPhase { disconnected, connecting, connected };
+enum class OnlineRecoveryState { idle, checking, reconnecting, rehydrating, failed };
+
+inline constexpr std::string_view onlineClientVersion = "0.14.0-alpha.24+426";
+inline constexpr std::string_view onlineClientPlatform = "windows";
+inline constexpr std::int64_t onlineProtocolVersion = 176;
+
+inline constexpr std::chrono::milliseconds defaultRequestTimeout{10'000};
+inline constexpr std::chrono::milliseconds heartbeatInterval{15'000};
+inline constexpr std::chrono::milliseconds healthCheckPingTimeout{3'000};
+
+struct RequestOptions {
+  std::chrono::milliseconds timeout = defaultRequestTimeout;
+  // Requests made while the connection is being restored go out on the restored one.
+  bool waitForRecovery = true;
+};
+
+// The one connection of the process to the game server, and everything the
+// screens ask of it. It lives on the event loop; screens follow `changed()`,
+// which is emitted once after each change (after each incoming message, at most once).
+class OnlineGameClient : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the client reaches the outside world through. Each one left empty
+  // takes the application's own: Qt's event loop, a QWebSocket, an HTTPS health
+  // probe, the shared card repository; the card picture hook does nothing until
+  // the picture network joins.
+  struct Dependencies {
+    Scheduler* scheduler = nullptr;
+    OnlineChannelConnector connectChannel;
+    std::function<Future<std::optional<ProductionServerProbe>>(const QString& serverUrl)> probeServer;
+    std::function<Future<void>(const QString& serverUrl)> synchronizeCatalog;
+    std::function<void(const QString& serverUrl, const QString& assetBaseUrl)> configureCardPictures;
+    OnlineServerSettings servers = OnlineServerSettings::build();
+  };
+
+  explicit OnlineGameClient(QObject* parent = nullptr);
+  explicit OnlineGameClient(Dependencies dependencies, QObject* parent = nullptr);
+  ~OnlineGameClient() override;
+  OnlineGameClient(const OnlineGameClient&) = delete;
+  OnlineGameClient& operator=(const OnlineGameClient&) = delete;
+
+  // --- Connection state -----------------------------------------------------
+  [[nodiscard]] OnlineConnectionPhase connectionPhase() const { return connectionPhase_; }
+  [[nodiscard]] OnlineRecoveryState recoveryState() const { return recoveryState_; }
+  [[nodiscard]] ZelkEnvironment selectedEnvironment() const { return selectedEnvironment_; }
+  [[nodiscard]] const std::optional<QString>& serverUrl() const { return serverUrl_; }
+  // The one connection and match error text the screens show.
+  [[nodiscard]] const std::optional<QString>& errorMessage() const { return errorMessage_; }
+  [[nodiscard]] std::optional<Scheduler::Clock::time_point> lastReceivedAtUtc() const { return lastReceivedAtUtc_; }
+  [[nodiscard]] std::optional<std::int64_t> serverProtocolVersion() const { return serverProtocolVersion_; }
+  [[nodiscard]] const std::optional<QString>& serverBuildTag() const { return serverBuildTag_; }
+  [[nodiscard]] const std::optional<QString>& serverEnvironment() const { return serverEnvironment_; }
+  [[nodiscard]] bool googleSignInConfigured() const { return googleSignInConfigured_; }
+  [[nodiscard]] bool wireV2Offered() const { return wireV2Offered_; }
+  [[nodiscard]] bool wireV2Enabled() const { return wireV2Enabled_; }
+  [[nodiscard]] bool compactReplayV3Offered() const { return compactReplayV3Offered_; }
+  [[nodiscard]] bool multiInstanceRouting() const { return multiInstanceRouting_; }
+  [[nodiscard]] bool connectionSuperseded() const { return connectionSuperseded_; }
+  [[nodiscard]] bool hasSessionToken() const { return sessionToken_.has_value(); }
+  [[nodiscard]] bool isDisposed() const { return disposed_; }
+  // Protocol 176, the expected build tag and the selected environment.
+  [[nodiscard]] bool serverIsCompatible() const;
+
+  // --- Maintenance and announcements ----------------------------------------
+  // The held maintenance state evaluated now, so its phase follows the clock.
+  [[nodiscard]] MaintenanceState maintenanceState() const;
+  [[nodiscard]] bool newBattlesBlocked() const;
+  // Throws StateError with the maintenance's player message (or a fixed text)
+  // while new battles are blocked.
+  void requireNewBattlesAllowed() const;
+  [[nodiscard]] const std::optional<ClientUpdateAnnouncement>& clientUpdateAnnouncement() const {
+    return clientUpdateAnnouncement_;
+  }
+  [[nodiscard]] int clientUpdateAnnouncementRevision() const { return clientUpdateAnnouncementRevision_; }
+
+  // --- Match session members --------------------------------------------------
+  [[nodiscard]] bool supportsRematch() const { return !newBattlesBlocked(); }
+  // Online opponents' hands are the server's to hide.
+  void setLocalSelfOpponentHandHidden(bool) {}
+  // Ends the client for good: no socket, no timer, waiting requests fail with
+  // "Client disposed." and listeners are dropped.
+  void dispose();
+
+  // --- Server choice and connection -------------------------------------------
+  // Completes when a socket to a suitable server is open (its greeting may still
+  // be on its way). A production URL connects to the least loaded production server.
+  Future<void> ensureConnected(QString serverUrl, bool preservePresentation = false);
+  using QObject::disconnect;
+  // Closes the socket for good; the client can connect again.
+  void disconnect();
+  void selectEnvironment(ZelkEnvironment environment);
+  // An absolute http(s) URL for a link given relative to the connected server.
+  [[nodiscard]] QString resolveServerHttpUrl(const QString& link) const;
+  Future<QString> selectProductionOnlineServerUrl();
+  Future<std::optional<ProductionServerProbe>> probeProductionOnlineServer(const QString& serverUrl);
+
+  // --- Transport operations of the client's features --------------------------
+  // "client-request-1", "client-request-2", ...; the counter never resets.
+  [[nodiscard]] std::string nextRequestId();
+  // Writes one envelope; throws StateError "Not connected to an online server."
+  // without an open socket.
+  void send(const protocol::OnlineEnvelope& envelope);
+  // Sends an envelope with a request id and completes with whatever envelope
+  // carries that id back ("error" and "mutationRejected" fail it).
+  Future<protocol::OnlineEnvelope> sendRequest(protocol::OnlineEnvelope envelope, RequestOptions options = {});
+  // A read that survives a stale connection: checks the transport first and,
+  // after a transport failure, restores it and sends the same envelope once more.
+  Future<protocol::OnlineEnvelope> sendAuthenticatedReadRequest(
+      protocol::OnlineEnvelope envelope, std::chrono::milliseconds timeout = defaultRequestTimeout);
+  // The shared transport health check: a ping when the socket has been quiet for
+  // 15 seconds, a restore when it is gone or the ping goes unanswered.
+  Future<void> ensureMutationTransportHealthy();
+  [[nodiscard]] bool mutationTransportNeedsHealthCheck() const;
+  // A nested object of a payload; throws protocol::FormatException "Expected object payload.".
+  [[nodiscard]] static const boost::json::object& requiredMap(const boost::json::value& value);
+
+ signals:
+  void changed();
+
+ protected:
+  // Restores a lost or stale authenticated connection.
+  virtual Future<void> recoverAuthenticatedTransport();
+
+ private:
+  struct PendingRequest {
+    Promise<protocol::OnlineEnvelope> promise;
+    ScheduledTask timeout;
+  };
+  using Handler = void (OnlineGameClient::*)(const protocol::OnlineEnvelope&);
+
+  Future<void> openOnlineChannel(QString serverUrl, bool preservePresentation, QUrl uri);
+  void closeTransport(bool preservePresentation);
+  void releaseChannel();
+  void resetServerFacts();
+  void handleFrame(const OnlineFrame& frame);
+  void handleSocketEnded();
+  void handleEnvelope(const protocol::OnlineEnvelope& envelope);
+  void startHeartbeat();
+  void heartbeatTick();
+  Future<void> performMutationTransportHealthCheck();
+  std::optional<PendingRequest> takePendingRequest(const std::optional<std::string>& requestId);
+  void failPendingRequests(const std::exception_ptr& error);
+  void notifyListeners();
+
+  static const std::map<std::string_view, Handler>& dispatchTable();
+  void handleConnected(const protocol::OnlineEnvelope& envelope);
+  void handleClientUpdateAvailable(const protocol::OnlineEnvelope& envelope);
+  void handleMaintenanceStateChanged(const protocol::OnlineEnvelope& envelope);
+  void handleAdminMaintenanceSnapshot(const protocol::OnlineEnvelope& envelope);
+  void handleWireV2Ready(const protocol::OnlineEnvelope& envelope);
+  void handleAuthSucceeded(const protocol::OnlineEnvelope& envelope);
+  void handleError(const protocol::OnlineEnvelope& envelope);
+  void handleMutationRejected(const protocol::OnlineEnvelope& envelope);
+
+  Dependencies dependencies_;
+  Scheduler& scheduler_;
+
+  // Transport.
+  std::optional<QString> serverUrl_;
+  std::unique_ptr<OnlineChannel> channel_;
+  bool channelOpen_ = false;
+  std::optional<Promise<void>> channelOpening_;
+  ScheduledTask heartbeatTimer_;
+  std::optional<Scheduler::Clock::time_point> lastReceivedAtUtc_;
+  OnlineConnectionPhase connectionPhase_ = OnlineConnectionPhase::disconnected;
+  std::optional<Future<void>> healthCheckInFlight_;
+  ZelkEnvironment selectedEnvironment_ = ZelkEnvironment::production;
+
+  // Server facts from the greeting.
+  std::optional<std::int64_t> serverProtocolVersion_;
+  std::optional<QString> serverBuildTag_;
+  std::optional<QString> serverEnvironment_;
+  bool googleSignInConfigured_ = false;
+  bool wireV2Offered_ = false;
+  bool wireV2Enabled_ = false;
+  bool compactReplayV3Offered_ = false;
+  bool multiInstanceRouting_ = false;
+
+  // Requests.
+  std::map<std::string, PendingRequest> pendingRequests_;
+  std::uint64_t nextRequestNumber_ = 1;
+
+  // Recovery and the account's hold on this connection.
+  OnlineRecoveryState recoveryState_ = OnlineRecoveryState::idle;
+  bool connectionSuperseded_ = false;
+  std::optional<std::string> sessionToken_;
+
+  bool disposed_ = false;
+  std::optional<ClientUpdateAnnouncement> clientUpdateAnnouncement_;
+  int clientUpdateAnnouncementRevision_ = 0;
+  MaintenanceState maintenance_;
+  std::optional<QString> errorMessage_;
+};
+
+}  // namespace zelk::online
+
+template <>
+struct zelk::engine::EnumNames<zelk::online::OnlineConnectionPhase> {
+  static constexpr std::array<std::string_view, 3> names{"disconnected", "connecting", "connected"};
+};
+template <>
+struct zelk::engine::EnumNames<zelk::online::OnlineRecoveryState> {
+  static constexpr std::array<std::string_view, 5> names{"idle", "checking", "reconnecting", "rehydrating", "failed"};
+};

@@ -1,0 +1,87 @@
+#include "scheduler.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
+
+namespace zelk::online {
+namespace {
+
+constexpr std::chrono::milliseconds frameInterval{16};
+
+}  // namespace
+
+// The timers belong to the application object when there is one, so that the
+// process-wide scheduler's timers end with the event loop, not at static destruction.
+QtEventLoopScheduler::QtEventLoopScheduler() : timers_(new QObject(QCoreApplication::instance())) {}
+
+QtEventLoopScheduler::~QtEventLoopScheduler() { delete timers_.data(); }
+
+void QtEventLoopScheduler::setFrameWindow(QQuickWindow* window) { frameWindow_ = window; }
+
+Scheduler::Clock::time_point QtEventLoopScheduler::now() const { return Clock::now(); }
+
+std::chrono::steady_clock::time_point QtEventLoopScheduler::monotonicNow() const {
+  return std::chrono::steady_clock::now();
+}
+
+ScheduledTask QtEventLoopScheduler::startTimer(std::chrono::milliseconds interval, bool repeat, Task task) {
+  auto* timer = new QTimer(timers_);
+  timer->setSingleShot(!repeat);
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setInterval(interval);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, repeat, task = std::move(task)] {
+    // Deletion is deferred, so the task may still run from this connection.
+    if (!repeat) timer->deleteLater();
+    task();
+  });
+  timer->start();
+  return ScheduledTask([guard = QPointer<QTimer>(timer)] {
+    if (guard) {
+      guard->stop();
+      guard->deleteLater();
+    }
+  });
+}
+
+ScheduledTask QtEventLoopScheduler::postToNextTurn(Task task) {
+  return startTimer(std::chrono::milliseconds{0}, false, std::move(task));
+}
+
+ScheduledTask QtEventLoopScheduler::singleShot(std::chrono::milliseconds delay, Task task) {
+  return startTimer(delay, false, std::move(task));
+}
+
+ScheduledTask QtEventLoopScheduler::periodic(std::chrono::milliseconds interval, Task task) {
+  return startTimer(interval, true, std::move(task));
+}
+
+ScheduledTask QtEventLoopScheduler::afterNextFrame(Task task) {
+  if (frameWindow_ == nullptr) return startTimer(frameInterval, false, std::move(task));
+  auto* receiver = new QObject(timers_);
+  auto cancelled = std::make_shared<bool>(false);
+  QObject::connect(
+      frameWindow_, &QQuickWindow::frameSwapped, receiver,
+      [receiver, cancelled, task = std::move(task)] {
+        receiver->deleteLater();
+        if (!*cancelled) task();
+      },
+      Qt::SingleShotConnection);
+  QObject::connect(frameWindow_, &QObject::destroyed, receiver, [receiver] { receiver->deleteLater(); });
+  frameWindow_->update();
+  return ScheduledTask([cancelled, guard = QPointer<QObject>(receiver)] {
+    *cancelled = true;
+    if (guard) guard->deleteLater();
+  });
+}
+
+QtEventLoopScheduler& QtEventLoopScheduler::instance() {
+  static QtEventLoopScheduler scheduler;
+  return scheduler;
+}
+
+}  // namespace zelk::online

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "json_errors.h"
+#include "support/online_client_fixture.h"
+
+namespace zelk::online {
+namespace {
+
+using protocol::OnlineEnvelope;
+
+class OnlineDispatch : public test::OnlineClientFixture {
+ protected:
+  online::Future<OnlineEnvelope> waitingRequest() {
+    OnlineEnvelope envelope;
+    envelope.type = "anything";
+    envelope.requestId = client->nextRequestId();
+    return client->sendRequest(envelope);
+  }
+};
+
+TEST_F(OnlineDispatch, AnUnknownTypeCompletesItsRequestAndNotifiesOnce) {
+  auto& channel = connectLocally();
+  auto answer = waitingRequest();
+  const auto before = notifications;
+  channel.receive(reply("somethingNew", "client-request-1"));
+  EXPECT_TRUE(answer.isDone());
+  EXPECT_EQ(notifications, before + 1);
+}
+
+TEST_F(OnlineDispatch, AMessageThatCannotBeReadFailsItsRequestAndChangesNothing) {
+  auto& channel = connectLocally();
+  auto answer = waitingRequest();
+  const auto before = notifications;
+  // "enabled" must be a boolean.
+  channel.receive(reply("wireV2Ready", "client-request-1", {{"enabled", "yes"}}));
+  EXPECT_TRUE(answer.hasError());
+  EXPECT_FALSE(client->wireV2Enabled());
+  EXPECT_TRUE(client->errorMessage()->startsWith(QStringLiteral("Invalid server message: ")));
+  // Only the error text is announced, not the failed message.
+  EXPECT_EQ(notifications, before + 1);
+}
+
+TEST_F(OnlineDispatch, AGreetingWithAnUnreadableKeyLeavesTheConnectionAsItWas) {
+  auto hello = greeting();
+  hello["payload"].as_object()["releaseVersion"] = 12;
+  auto connecting = client->ensureConnected(localServer);
+  channels.last().open();
+  channels.last().receive(hello);
+  EXPECT_EQ(client->connectionPhase(), OnlineConnectionPhase::connecting);
+  EXPECT_EQ(client->serverProtocolVersion(), std::nullopt);
+}
+
+struct RefusalTextCase {
+  const char* name;
+  const char* type;
+  boost::json::object payload;
+  const char* errorMessage;
+};
+
+class RefusalText : public OnlineDispatch, public ::testing::WithParamInterface<RefusalTextCase> {};
+
+TEST_P(RefusalText, ShowsTheServersRefusalEvenWithoutARequest) {
+  const auto& c = GetParam();
+  auto& channel = connectLocally();
+  channel.receive(boost::json::object{{"type", c.type}, {"payload", c.payload}});
+  EXPECT_EQ(client->errorMessage(), QString::fromUtf8(c.errorMessage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineDispatch, RefusalText,
+    ::testing::Values(RefusalTextCase{"error", "error", {{"message", "Room is full."}}, "Room is full."},
+                      RefusalTextCase{"errorWithoutText", "error", {}, "Error."},
+                      RefusalTextCase{"mutation", "mutationRejected",
+                                      {{"errorMessage", "Deck limit reached."}, {"message", "other"}},
+                                      "Deck limit reached."},
+                      RefusalTextCase{"mutationPlain", "mutationRejected", {{"message", "Too late."}}, "Too late."},
+                      RefusalTextCase{"mutationWithoutText", "mutationRejected", {}, "Mutation rejected."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OnlineDispatch, AMutationRefusalFailsItsRequest) {
+  auto& channel = connectLocally();
+  auto answer = waitingRequest();
+  channel.receive(reply("mutationRejected", "client-request-1", {{"errorCode", "stale"}, {"retryable", true}}));
+  ASSERT_TRUE(answer.hasError());
+  EXPECT_TRUE(isTransportFailure(answer.error()));
+}
+
+TEST_F(OnlineDispatch, CountsEachClientUpdateAnnouncement) {
+  auto& channel = connectLocally();
+  for (const auto* version : {"0.15.0", "0.15.1"}) {
+    channel.receive(boost::json::object{{"type", "clientUpdateAvailable"},
+                                        {"payload", {{"platform", "windows"}, {"version", version}}}});
+  }
+  EXPECT_EQ(client->clientUpdateAnnouncementRevision(), 2);
+  ASSERT_TRUE(client->clientUpdateAnnouncement().has_value());
+  EXPECT_EQ(client->clientUpdateAnnouncement()->version, "0.15.1");
+}
+
+TEST_F(OnlineDispatch, ASignInConnectsAndStartsTheHeartbeat) {
+  auto connecting = client->ensureConnected(localServer);
+  channels.last().open();
+  signIn(channels.last());
+  EXPECT_EQ(client->connectionPhase(), OnlineConnectionPhase::connected);
+  EXPECT_TRUE(client->hasSessionToken());
+  EXPECT_EQ(scheduler.pendingTimers(), 1u);
+}
+
+}  // namespace
+}  // namespace zelk::online

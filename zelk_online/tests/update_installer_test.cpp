@@ -1,0 +1,204 @@
+#include "updates/update_installer.h"
+
+#include "support/await_future.h"
+#include "updates/file_sha256.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zelk::online {
+namespace {
+
+namespace json = boost::json;
+
+QString hashOf(const QByteArray& content) {
+  return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QFuture<void> finished(std::exception_ptr error = nullptr) {
+  QPromise<void> promise;
+  promise.start();
+  if (error) promise.setException(error);
+  promise.finish();
+  return promise.future();
+}
+
+// A release of a few files, served by a downloader that writes what the test says.
+class UpdateInstallerTest : public ::testing::Test {
+ protected:
+  UpdateInstallerTest() {
+    paths.installRoot = folder.filePath(QStringLiteral("install"));
+    paths.localAppData = folder.filePath(QStringLiteral("local"));
+    manifest.version = QStringLiteral("0.14.0-alpha.25+430");
+    manifest.sha256 = QStringLiteral("release-hash");
+    addFile(QStringLiteral("zelk_online.exe"), "new program");
+    addFile(QStringLiteral("data/zelk_assets/cards.bin"), "card data");
+    addFile(QString::fromUtf16(installerScriptManifestPath), "script");
+  }
+
+  void addFile(const QString& path, const QByteArray& content) {
+    manifest.files.append({.path = path, .sizeBytes = content.size(), .sha256 = hashOf(content), .downloadPath = {}});
+    served.insert(path, content);
+  }
+
+  UpdateInstaller installer() {
+    UpdateService::Settings settings;
+    settings.manifestLocation = QStringLiteral("https://content.example/download/manifest.json");
+    return UpdateInstaller(UpdateService(settings), paths,
+                           [this](const DownloadManifestFile& file, const QUrl& uri, const QString& target,
+                                  UpdateInstaller::ReceivedBytes onReceived) {
+                             requested.append(uri.toString());
+                             const QByteArray content = served.value(file.path);
+                             writeFile(target, content);
+                             onReceived(content.size());
+                             return finished();
+                           });
+  }
+
+  UpdateDownloadPlan prepare() {
+    progress.clear();
+    return test::awaitFuture(
+        installer().prepareUpdate(manifest, [this](const UpdateInstallProgress& step) { progress.append(step); }));
+  }
+
+  std::string prepareFailure() {
+    try {
+      (void)prepare();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "prepared";
+  }
+
+  QString stagingRoot() const {
+    return QDir(paths.localAppData).filePath(QStringLiteral("Zelk Online/updates/0.14.0-alpha.25+430"));
+  }
+
+  QTemporaryDir temporary;
+  QDir folder{temporary.path()};
+  UpdateHostPaths paths;
+  DownloadManifest manifest;
+  QMap<QString, QByteArray> served;
+  QStringList requested;
+  QList<UpdateInstallProgress> progress;
+};
+
+TEST_F(UpdateInstallerTest, PlansTheChangedFilesAndAlwaysTheInstallerScript) {
+  writeFile(folder.filePath(QStringLiteral("install/zelk_online.exe")), "old program");
+  writeFile(folder.filePath(QStringLiteral("install/data/zelk_assets/cards.bin")), "card data");
+  writeFile(folder.filePath(QStringLiteral("install/") + QString::fromUtf16(installerScriptManifestPath)), "script");
+
+  const UpdateDownloadPlan plan = test::awaitFuture(installer().buildDownloadPlan(manifest));
+  ASSERT_EQ(plan.files.size(), 2);
+  EXPECT_EQ(plan.files[0].path, QStringLiteral("zelk_online.exe"));
+  EXPECT_EQ(plan.files[1].path, QString::fromUtf16(installerScriptManifestPath));
+  EXPECT_EQ(plan.totalBytes, QByteArray("new program").size() + QByteArray("script").size());
+  EXPECT_EQ(plan.installRoot, QDir::cleanPath(paths.installRoot));
+  EXPECT_EQ(plan.stagingRoot, stagingRoot());
+  EXPECT_EQ(plan.installedManifest, QDir::cleanPath(paths.installRoot) + QStringLiteral("/data/zelk_update_files.json"));
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("install/.zelk_update_write_test"))));
+}
+
+TEST_F(UpdateInstallerTest, StagesVerifiedFilesWithTheWholeManifestAndReportsProgress) {
+  writeFile(folder.filePath(QStringLiteral("install/data/zelk_assets/cards.bin")), "card data");
+  const UpdateDownloadPlan plan = prepare();
+
+  EXPECT_EQ(readFile(stagingRoot() + QStringLiteral("/files/zelk_online.exe")), "new program");
+  EXPECT_FALSE(QFile::exists(stagingRoot() + QStringLiteral("/files/data/zelk_assets/cards.bin")));
+  EXPECT_EQ(readFile(stagingRoot() + QStringLiteral("/target_manifest.json")),
+            R"({"version":"0.14.0-alpha.25+430","sha256":"release-hash"})");
+  const json::value staged = json::parse(readFile(stagingRoot() + QStringLiteral("/manifest.json")).toStdString());
+  EXPECT_EQ(DownloadManifest::fromJson(staged.as_object()), manifest);
+
+  const qint64 total = plan.totalBytes;
+  const qint64 first = QByteArray("new program").size();
+  const QList<UpdateInstallProgress> expected{
+      {UpdateInstallPhase::preparing, 0, total},       {UpdateInstallPhase::downloading, 0, total},
+      {UpdateInstallPhase::downloading, first, total}, {UpdateInstallPhase::verifying, first, total},
+      {UpdateInstallPhase::downloading, first, total}, {UpdateInstallPhase::downloading, total, total},
+      {UpdateInstallPhase::verifying, total, total},   {UpdateInstallPhase::readyToInstall, total, total},
+  };
+  EXPECT_EQ(progress, expected);
+}
+
+TEST_F(UpdateInstallerTest, ResumesTheSameReleaseAndStartsAfreshForAnother) {
+  (void)prepare();
+  writeFile(stagingRoot() + QStringLiteral("/files/zelk_online.exe.part"), "half");
+  requested.clear();
+  (void)prepare();
+  EXPECT_EQ(requested.size(), 0) << "files already staged and verified are kept";
+  EXPECT_TRUE(QFile::exists(stagingRoot() + QStringLiteral("/files/zelk_online.exe.part")));
+
+  manifest.sha256 = QStringLiteral("another-build");
+  (void)prepare();
+  EXPECT_EQ(requested.size(), 3);
+  EXPECT_FALSE(QFile::exists(stagingRoot() + QStringLiteral("/files/zelk_online.exe.part")));
+}
+
+TEST_F(UpdateInstallerTest, ReplacesAStagedFileWhoseHashIsWrong) {
+  (void)prepare();
+  writeFile(stagingRoot() + QStringLiteral("/files/zelk_online.exe"), "bad program");  // same length
+  requested.clear();
+  (void)prepare();
+  EXPECT_EQ(requested, QStringList{QStringLiteral("https://content.example/download/windows/files/zelk_online.exe")});
+  EXPECT_EQ(readFile(stagingRoot() + QStringLiteral("/files/zelk_online.exe")), "new program");
+}
+
+TEST_F(UpdateInstallerTest, DeletesAFileWhoseDownloadedHashDiffers) {
+  served[QStringLiteral("zelk_online.exe")] = "evil program";
+  EXPECT_EQ(prepareFailure(), "Downloaded hash mismatch for zelk_online.exe: expected " +
+                                  hashOf("new program").toStdString() + ", got " + hashOf("evil program").toStdString() +
+                                  ".");
+  EXPECT_FALSE(QFile::exists(stagingRoot() + QStringLiteral("/files/zelk_online.exe")));
+}
+
+TEST_F(UpdateInstallerTest, CreatesAnEmptyFileWithoutFetchingIt) {
+  manifest.files.clear();
+  manifest.files.append({.path = QStringLiteral("data/empty.txt"), .sizeBytes = 0, .sha256 = hashOf({}), .downloadPath = {}});
+  UpdateService::Settings settings;
+  settings.manifestLocation = QStringLiteral("http://127.0.0.1:9/download/manifest.json");
+  (void)test::awaitFuture(UpdateInstaller(UpdateService(settings), paths).prepareUpdate(manifest, {}));
+  EXPECT_EQ(readFile(stagingRoot() + QStringLiteral("/files/data/empty.txt")), "");
+}
+
+TEST_F(UpdateInstallerTest, FailsBeforeAnyDownloadForAnUnusableManifestOrInstallFolder) {
+  writeFile(folder.filePath(QStringLiteral("not-a-folder")), "x");
+  paths.installRoot = folder.filePath(QStringLiteral("not-a-folder/install"));
+  EXPECT_NE(prepareFailure(), "prepared");
+  EXPECT_TRUE(requested.isEmpty());
+  EXPECT_FALSE(QFile::exists(stagingRoot()));
+
+  paths.installRoot = folder.filePath(QStringLiteral("install"));
+  manifest.files.clear();
+  EXPECT_EQ(prepareFailure(), "Incremental update manifest has no files.");
+
+  addFile(QStringLiteral("a.txt"), "a");
+  manifest.version = QStringLiteral("..");
+  EXPECT_EQ(prepareFailure(), "Unsafe manifest version: ..");
+  EXPECT_TRUE(requested.isEmpty());
+}
+
+TEST(SafeVersion, ReplacesCharactersAFolderNameShouldNotHold) {
+  EXPECT_EQ(detail::safeVersion(QStringLiteral("0.14.0-alpha.24+426")), QStringLiteral("0.14.0-alpha.24+426"));
+  EXPECT_EQ(detail::safeVersion(QStringLiteral("1.0 beta/2\\x:é")), QStringLiteral("1.0_beta_2_x__"));
+}
+
+}  // namespace
+}  // namespace zelk::online

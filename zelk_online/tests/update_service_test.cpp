@@ -1,0 +1,266 @@
+#include "updates/update_service.h"
+
+#include "support/await_future.h"
+#include "support/loopback_http_server.h"
+#include "support/manual_shell_clock.h"
+#include "support/update_signing_key.h"
+
+#include <QNetworkAccessManager>
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+namespace zelk::online {
+namespace {
+
+namespace json = boost::json;
+using test::LoopbackHttpServer;
+
+// An answer of the scripted server with its status and body.
+LoopbackHttpServer::Response reply(int status = 200, QByteArray body = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = std::move(body);
+  return response;
+}
+
+
+const QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
+
+// Time stands still unless a test moves it.
+test::ManualShellClock& clock() {
+  static test::ManualShellClock instance{now};
+  return instance;
+}
+
+DownloadManifest manifestOf(const char* version, const char* platform = "windows") {
+  DownloadManifest manifest;
+  manifest.version = QString::fromUtf8(version);
+  manifest.platform = QString::fromUtf8(platform);
+  return manifest;
+}
+
+QFuture<DownloadManifest> readyManifest(DownloadManifest manifest) {
+  QPromise<DownloadManifest> promise;
+  promise.start();
+  promise.addResult(std::move(manifest));
+  promise.finish();
+  return promise.future();
+}
+
+UpdateService::Settings baseSettings(QString manifestLocation = QStringLiteral("https://content.example/download/manifest.json")) {
+  UpdateService::Settings settings;
+  settings.currentVersion = QStringLiteral("0.14.0-alpha.24+426");
+  settings.manifestLocation = std::move(manifestLocation);
+  settings.defaultDownloadUri = QUrl(QStringLiteral("https://content.example/download/windows"));
+  settings.http.clock = &clock();
+  settings.http.allowLoopbackHttp = true;
+  return settings;
+}
+
+UpdateCheckResult checkWith(DownloadManifest manifest) {
+  auto settings = baseSettings();
+  settings.fetcher = [manifest](const QUrl&) { return readyManifest(manifest); };
+  return test::awaitFuture(UpdateService(settings).checkForUpdates());
+}
+
+TEST(UpdateServiceCheck, OffersANewerWindowsBuildOnly) {
+  EXPECT_EQ(checkWith(manifestOf("0.14.0-alpha.24+427")).state, UpdateCheckState::updateAvailable);
+  EXPECT_EQ(checkWith(manifestOf("0.14.0-alpha.24+427", "Windows")).state, UpdateCheckState::updateAvailable);
+  EXPECT_EQ(checkWith(manifestOf("0.14.0-alpha.24+426")).state, UpdateCheckState::upToDate);
+  EXPECT_EQ(checkWith(manifestOf("0.13.0")).state, UpdateCheckState::upToDate);
+
+  const auto other = checkWith(manifestOf("0.15.0", "macos"));
+  EXPECT_EQ(other.state, UpdateCheckState::unsupportedPlatform);
+  ASSERT_TRUE(other.manifest.has_value());
+  EXPECT_EQ(other.manifest->version, QStringLiteral("0.15.0"));
+  EXPECT_EQ(other.downloadUri, QUrl(QStringLiteral("https://content.example/download/windows")));
+  EXPECT_FALSE(other.error);
+}
+
+TEST(UpdateServiceCheck, FoldsAFailedFetchIntoTheResult) {
+  auto settings = baseSettings();
+  settings.fetcher = [](const QUrl&) -> QFuture<DownloadManifest> { throw std::runtime_error("no route"); };
+  const auto result = test::awaitFuture(UpdateService(settings).checkForUpdates());
+  EXPECT_EQ(result.state, UpdateCheckState::checkFailed);
+  EXPECT_FALSE(result.manifest.has_value());
+  EXPECT_TRUE(result.downloadUri.isEmpty());
+  EXPECT_EQ(describeUpdateFailure(result.error), QStringLiteral("no route"));
+}
+
+TEST(UpdateServiceCheck, AddsTheCacheBreakerOnlyWhenAsked) {
+  auto settings = baseSettings(QStringLiteral("https://content.example/download/manifest.json?channel=beta&ts=1&x=a%20b"));
+  QList<QUrl> fetched;
+  settings.fetcher = [&fetched](const QUrl& address) {
+    fetched.append(address);
+    return readyManifest(manifestOf("0.14.0"));
+  };
+  const UpdateService service(settings);
+  (void)test::awaitFuture(service.checkForUpdates(true));
+  (void)test::awaitFuture(service.checkForUpdates(false));
+  ASSERT_EQ(fetched.size(), 2);
+  EXPECT_EQ(fetched[0].query(QUrl::FullyEncoded),
+            QStringLiteral("channel=beta&ts=%1&x=a%20b").arg(now.toMSecsSinceEpoch()));
+  EXPECT_EQ(fetched[1], service.manifestUri());
+}
+
+TEST(UpdateServiceAddresses, ResolvesFileAddressesAgainstTheManifestLocation) {
+  const UpdateService service(baseSettings(QStringLiteral("https://content.example/download/manifest.json?ts=5")));
+  const auto uriOf = [&](const char* path, const char* downloadPath = "") {
+    return service
+        .fileUriFor({.path = QString::fromUtf8(path), .sizeBytes = 1, .sha256 = {}, .downloadPath = QString::fromUtf8(downloadPath)})
+        .toString(QUrl::FullyEncoded);
+  };
+  EXPECT_EQ(uriOf("a b"), QStringLiteral("https://content.example/download/windows/files/a%20b"));
+  EXPECT_EQ(uriOf("data/x(1)!.png"), QStringLiteral("https://content.example/download/windows/files/data/x(1)!.png"));
+  EXPECT_EQ(uriOf("a", " https://cdn.example/a.bin "), QStringLiteral("https://cdn.example/a.bin"));
+  EXPECT_EQ(uriOf("a", "/releases/a.bin"), QStringLiteral("https://content.example/releases/a.bin"));
+  EXPECT_EQ(uriOf("a", "files/a.bin"), QStringLiteral("https://content.example/download/files/a.bin"));
+}
+
+TEST(UpdateServiceAddresses, SendsTheBrowserToTheArchiveOrElseTheDownloadPage) {
+  const UpdateService service(baseSettings());
+  const QUrl base(QStringLiteral("https://content.example/download/manifest.json?ts=5"));
+  DownloadManifest manifest;
+  EXPECT_EQ(service.fullZipUriFor(manifest, base), QUrl(QStringLiteral("https://content.example/download/windows")));
+  manifest.downloadPath = QStringLiteral("/download/zelk.zip");
+  EXPECT_EQ(service.fullZipUriFor(manifest, base), QUrl(QStringLiteral("https://content.example/download/zelk.zip")));
+  manifest.fullZipPath = QStringLiteral("full/zelk-full.zip");
+  EXPECT_EQ(service.fullZipUriFor(manifest, base),
+            QUrl(QStringLiteral("https://content.example/download/full/zelk-full.zip")));
+  manifest.fullZipPath = QStringLiteral("http://elsewhere.example/zelk.zip");
+  EXPECT_EQ(service.fullZipUriFor(manifest, base), QUrl(QStringLiteral("https://content.example/download/windows")));
+}
+
+// The real fetch, against a scripted server.
+class UpdateServiceFetch : public ::testing::Test {
+ protected:
+  QFuture<UpdateCheckResult> startCheck(LoopbackHttpServer::Handler handler) {
+    server.setHandler(std::move(handler));
+    auto settings = baseSettings(server.url(QStringLiteral("/download/manifest.json")).toString());
+    settings.http.network = &network;
+    settings.trust = key.trust();
+    return UpdateService(settings).checkForUpdates(true);
+  }
+  UpdateCheckResult check(LoopbackHttpServer::Handler handler) { return test::awaitFuture(startCheck(std::move(handler))); }
+  static LoopbackHttpServer::Response json(const json::value& body) {
+    return reply(200, QByteArray::fromStdString(json::serialize(body)))
+        .withHeader("content-type", "application/json");
+  }
+  json::object release(const char* version = "0.14.0-alpha.24+427") const {
+    return key.sign(json::object{{"version", version}, {"platform", "windows"},
+                                 {"files", json::array{json::object{{"path", "zelk_online.exe"}, {"sizeBytes", 3}}}}},
+                    now.addDays(1));
+  }
+
+  test::UpdateSigningKey key;
+  QNetworkAccessManager network;
+  LoopbackHttpServer server{[](const auto&) { return reply(); }};
+};
+
+TEST_F(UpdateServiceFetch, ReadsASignedManifest) {
+  const auto result = check([this](const auto&) { return json(release()); });
+  EXPECT_EQ(result.state, UpdateCheckState::updateAvailable) << describeUpdateFailure(result.error).toStdString();
+  ASSERT_TRUE(result.manifest.has_value());
+  EXPECT_EQ(result.manifest->files.value(0).path, QStringLiteral("zelk_online.exe"));
+  ASSERT_EQ(server.requests().size(), 1);
+  EXPECT_TRUE(server.requests()[0].target.startsWith("/download/manifest.json?ts="));
+}
+
+TEST_F(UpdateServiceFetch, FailsTheCheckWithTheReason) {
+  struct Case {
+    const char* name;
+    LoopbackHttpServer::Handler handler;
+    QString message;
+  };
+  json::object unsafe = release();
+  unsafe["files"].as_array().push_back(json::object{{"path", "../outside.dll"}});
+  unsafe = key.sign(unsafe);
+  const std::vector<Case> cases{
+      {"not modified", [](const auto&) { return reply(304); },
+       QStringLiteral("Unexpected manifest status 304.")},
+      {"server error", [](const auto&) { return reply(500, "{}"); },
+       QStringLiteral("Unexpected manifest status 500.")},
+      {"a list", [](const auto&) { return json(json::array{1}); }, QStringLiteral("Manifest must be a JSON object.")},
+      {"redirect to plain http elsewhere",
+       [](const auto&) { return reply(302).withHeader("location", "http://192.0.2.1/download/manifest.json"); },
+       QStringLiteral("Refused update redirect to http://192.0.2.1/download/manifest.json")},
+      {"unsigned", [this](const auto&) { auto m = release(); m.erase("signature"); return json(m); },
+       QStringLiteral("UpdateManifestSecurityException: The update manifest is not signed.")},
+      {"tampered", [this](const auto&) { auto m = release(); m["version"] = "9.0.0"; return json(m); },
+       QStringLiteral("UpdateManifestSecurityException: The update manifest signature is invalid.")},
+      {"unsafe path", [unsafe](const auto&) { return json(unsafe); },
+       QStringLiteral("Unsafe manifest file path: ../outside.dll")},
+      {"too large", [](const auto&) { return reply(200, QByteArray(maxUpdateManifestBytes + 1, ' ')); },
+       QStringLiteral("The update manifest is larger than 4194304 bytes.")},
+      {"too large without length",
+       [](const auto&) { return reply(200, QByteArray(maxUpdateManifestBytes + 10, ' ')).claimingLength(10'000'000); },
+       QStringLiteral("The update manifest is larger than 4194304 bytes.")},
+  };
+  for (const auto& failure : cases) {
+    const auto result = check(failure.handler);
+    EXPECT_EQ(result.state, UpdateCheckState::checkFailed) << failure.name;
+    EXPECT_FALSE(result.manifest.has_value()) << failure.name;
+    EXPECT_EQ(describeUpdateFailure(result.error), failure.message) << failure.name;
+  }
+}
+
+TEST_F(UpdateServiceFetch, GivesUpWhenTheServerDoesNotAnswerInTime) {
+  auto pending = startCheck([](const auto&) { return std::nullopt; });
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }));
+  QTest::qWait(20);
+  clock().advance(std::chrono::milliseconds(7'999));
+  QTest::qWait(20);
+  EXPECT_FALSE(pending.isFinished());
+  clock().advance(std::chrono::milliseconds(1));
+  const auto result = test::awaitFuture(pending);
+  EXPECT_EQ(describeUpdateFailure(result.error), QStringLiteral("The update server did not answer within 8 seconds."));
+}
+
+TEST_F(UpdateServiceFetch, FollowsARedirectOnTheSameServer) {
+  const auto result = check([this](const LoopbackHttpServer::Request& request) {
+    if (request.target.startsWith(QStringLiteral("/download/manifest.json"))) {
+      return reply(302).withHeader("location", "/releases/manifest.json");
+    }
+    return json(release());
+  });
+  EXPECT_EQ(result.state, UpdateCheckState::updateAvailable) << describeUpdateFailure(result.error).toStdString();
+}
+
+TEST(UpdateAddressRule, AllowsHttpsAndPlainHttpOnlyToThisMachineInALoopbackBuild) {
+  struct Case {
+    const char* url;
+    bool loopbackBuild;
+    bool allowed;
+  };
+  for (const auto& [url, loopbackBuild, allowed] : std::vector<Case>{
+           {"https://content.example/download/manifest.json", false, true},
+           {"http://content.example/download/manifest.json", true, false},
+           {"http://127.0.0.1:47110/download/manifest.json", true, true},
+           {"http://localhost/download/manifest.json", true, true},
+           {"http://[::1]/download/manifest.json", true, true},
+           {"http://127.0.0.1/download/manifest.json", false, false},
+           {"ftp://content.example/download/manifest.json", true, false},
+           {"file:///etc/passwd", true, false},
+           {"/download/manifest.json", true, false},
+       }) {
+    EXPECT_EQ(isAllowedUpdateUrl(QUrl(QString::fromUtf8(url)), loopbackBuild), allowed) << url;
+  }
+}
+
+TEST_F(UpdateServiceFetch, RefusesMalformedUtf8) {
+  const auto result = check([](const auto&) { return reply(200, "{\"version\":\"\xff\"}"); });
+  EXPECT_EQ(result.state, UpdateCheckState::checkFailed);
+  EXPECT_TRUE(describeUpdateFailure(result.error).startsWith(QStringLiteral("The update manifest is not valid JSON")));
+}
+
+TEST_F(UpdateServiceFetch, RefusesPlainHttpToAnotherMachine) {
+  auto settings = baseSettings(QStringLiteral("http://192.0.2.1/download/manifest.json"));
+  settings.http.network = &network;
+  const auto result = test::awaitFuture(UpdateService(settings).checkForUpdates());
+  EXPECT_EQ(describeUpdateFailure(result.error),
+            QStringLiteral("Refused update address: http://192.0.2.1/download/manifest.json"));
+}
+
+}  // namespace
+}  // namespace zelk::online

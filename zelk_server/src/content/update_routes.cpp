@@ -1,0 +1,204 @@
+#include "content/update_routes.h"
+
+#include "zelk_build_settings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <stdexcept>
+#include <thread>
+
+namespace zelk::server {
+
+namespace {
+
+namespace json = boost::json;
+
+constexpr QStringView filesPrefix = u"/download/windows/files/";
+
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString environment(const char* name, const QString& fallback = {}) {
+  const QString value = qEnvironmentVariable(name);
+  return value.isEmpty() ? fallback : value;
+}
+
+QPair<QByteArray, QByteArray> header(const char* name, QByteArray value) { return {QByteArray(name), std::move(value)}; }
+
+HttpResponse withStatus(int status, QByteArray contentType, QByteArray body) {
+  HttpResponse response;
+  response.status = status;
+  response.contentType = std::move(contentType);
+  response.body = std::move(body);
+  return response;
+}
+
+// A single "bytes=N-" or "bytes=N-M"; anything else is served as a whole file.
+struct ByteRange {
+  qint64 first = 0;
+  qint64 last = -1;  // -1: to the end
+};
+
+std::optional<ByteRange> parseRange(const QByteArray& header) {
+  static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes=(\d+)-(\d*)\s*$)"));
+  const auto match = pattern.match(QString::fromLatin1(header));
+  if (!match.hasMatch()) return std::nullopt;
+  ByteRange range{.first = match.captured(1).toLongLong(), .last = -1};
+  if (!match.captured(2).isEmpty()) range.last = match.captured(2).toLongLong();
+  if (range.last >= 0 && range.last < range.first) return std::nullopt;
+  return range;
+}
+
+}  // namespace
+
+UpdateContentFaults UpdateContentFaults::fromNames(const QString& names) {
+  UpdateContentFaults faults;
+  for (const QString& raw : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString name = raw.trimmed();
+    if (name == QLatin1String("unsigned")) faults.unsignedManifest = true;
+    else if (name == QLatin1String("wrong-key-id")) faults.wrongKeyId = true;
+    else if (name == QLatin1String("expired")) faults.expired = true;
+    else if (name == QLatin1String("tampered")) faults.tampered = true;
+    else if (name == QLatin1String("unsafe-path")) faults.unsafePath = true;
+    else if (name == QLatin1String("truncated")) faults.truncated = true;
+    else if (name == QLatin1String("oversized")) faults.oversized = true;
+    else if (name == QLatin1String("slow")) faults.slow = true;
+    else throw std::invalid_argument("Unknown update content fault: " + name.toStdString());
+  }
+  return faults;
+}
+
+UpdateContent::UpdateContent(UpdateRelease release, UpdateSigningKey key, UpdateContentFaults faults,
+                             std::function<QDateTime()> nowUtc)
+    : release_(std::move(release)), key_(std::move(key)), nowUtc_(std::move(nowUtc)), faults_(faults) {}
+
+std::shared_ptr<UpdateContent> UpdateContent::fromEnvironment() {
+  const QString version = environment("ZELK_STANDIN_UPDATE_VERSION", fromView(build::buildVersion));
+  const QString releaseDir = environment("ZELK_STANDIN_UPDATE_RELEASE_DIR");
+  UpdateRelease release;
+  if (releaseDir.isEmpty()) {
+    release.version = version;
+    release.versionCode = version.section(QLatin1Char('+'), 1, 1).toLongLong();
+    release.publishedAtUtc = QDateTime::currentDateTimeUtc();
+  } else {
+    release = UpdateRelease::fromDirectory(releaseDir, version);
+  }
+  release.displayVersion = environment("ZELK_STANDIN_UPDATE_DISPLAY_VERSION",
+                                       version == fromView(build::buildVersion) ? fromView(build::displayVersion) : QString());
+  const QString localSeed =
+      build::localUpdateSigningDir.empty()
+          ? QString()
+          : QDir(fromView(build::localUpdateSigningDir)).filePath(QStringLiteral("update_signing_seed.b64"));
+  const QString seedFile = environment("ZELK_STANDIN_UPDATE_SIGNING_SEED_FILE", localSeed);
+  if (seedFile.isEmpty()) throw std::runtime_error("No update signing key: set ZELK_STANDIN_UPDATE_SIGNING_SEED_FILE");
+  auto key = UpdateSigningKey::fromSeedFile(
+      seedFile, environment("ZELK_STANDIN_UPDATE_SIGNING_KEY_ID", fromView(build::updateSigningKeyId)));
+  auto faults = UpdateContentFaults::fromNames(environment("ZELK_STANDIN_UPDATE_FAULTS"));
+  if (const QString slowMs = environment("ZELK_STANDIN_UPDATE_SLOW_MS"); !slowMs.isEmpty()) {
+    faults.slowDelay = std::chrono::milliseconds(slowMs.toLongLong());
+  }
+  return std::make_shared<UpdateContent>(std::move(release), std::move(key), faults);
+}
+
+void UpdateContent::setFaults(const UpdateContentFaults& faults) {
+  const std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+UpdateContentFaults UpdateContent::faults() const {
+  const std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+void UpdateContent::holdBackIfSlow() const {
+  // The router answers synchronously, so a slow answer holds back this listener's other requests too.
+  if (const auto current = faults(); current.slow) std::this_thread::sleep_for(current.slowDelay);
+}
+
+json::object UpdateContent::publishedManifest() const {
+  const UpdateContentFaults current = faults();
+  json::object manifest = release_.manifest();
+  if (current.unsafePath) {
+    manifest["files"].as_array().push_back(
+        json::object{{"path", "../outside.dll"}, {"sizeBytes", 1}, {"sha256", std::string(64, '0')}, {"downloadPath", ""}});
+  }
+  const QDateTime now = nowUtc_();
+  const QDateTime expiry = current.expired ? now.addSecs(-60) : now.addDays(7);
+  if (current.wrongKeyId) {
+    manifest = signUpdateManifest(std::move(manifest), key_.withKeyId(QStringLiteral("zelk-test-unknown-key")), expiry);
+  } else {
+    manifest = signUpdateManifest(std::move(manifest), key_, expiry);
+  }
+  if (current.tampered) {
+    auto& files = manifest["files"].as_array();
+    if (files.empty()) {
+      manifest["version"] = "99.0.0";
+    } else {
+      files[0].as_object()["sha256"] = std::string(64, 'f');
+    }
+  }
+  if (current.unsignedManifest) manifest.erase("signature");
+  return manifest;
+}
+
+HttpResponse UpdateContent::manifestResponse(const HttpRequest&) const {
+  holdBackIfSlow();
+  HttpResponse response = HttpResponse::json(QByteArray::fromStdString(json::serialize(publishedManifest())));
+  response.headers.append(header("cache-control", "no-store"));
+  return response;
+}
+
+HttpResponse UpdateContent::fileResponse(const HttpRequest& request) const {
+  holdBackIfSlow();
+  const QString path = request.path.mid(filesPrefix.size());
+  const UpdateReleaseFile* file = release_.file(path);
+  if (file == nullptr) file = release_.file(QUrl::fromPercentEncoding(path.toUtf8()));
+  if (file == nullptr) return HttpResponse::notFound();
+
+  const UpdateContentFaults current = faults();
+  const qint64 size = file->sizeBytes;
+  qint64 first = 0;
+  qint64 last = size - 1;
+  int status = 200;
+  HttpResponse response = withStatus(200, "application/octet-stream", {});
+  response.headers.append(header("accept-ranges", "bytes"));
+  if (const auto range = parseRange(request.header("range"))) {
+    if (range->first >= size) {
+      response.status = 416;
+      response.headers.append(header("content-range", "bytes */" + QByteArray::number(size)));
+      return response;
+    }
+    first = range->first;
+    if (range->last >= 0) last = std::min(range->last, size - 1);
+    status = 206;
+    response.headers.append(header("content-range", "bytes " + QByteArray::number(first) + "-" + QByteArray::number(last) +
+                                                  "/" + QByteArray::number(size)));
+  }
+  qint64 length = last - first + 1;
+  if (current.truncated) length /= 2;
+  response.status = status;
+  response.body = file->read(first, length);
+  if (current.oversized) response.body.append(QByteArray(1024, 'Z'));
+  return response;
+}
+
+HttpResponse UpdateContent::downloadPageResponse(const HttpRequest&) const {
+  const QString version = release_.version.toHtmlEscaped();
+  return withStatus(200, "text/html; charset=utf-8",
+                    ("<!doctype html><html><head><meta charset=\"utf-8\"><title>ZELK Online for Windows</title></head>"
+                     "<body><h1>ZELK Online for Windows</h1><p>Version " +
+                     version + "</p></body></html>")
+                        .toUtf8());
+}
+
+void registerUpdateRoutes(HttpRouter& router, std::shared_ptr<UpdateContent> content) {
+  router.add("GET", QStringLiteral("/download/manifest.json"),
+             [content](const HttpRequest& request) { return content->manifestResponse(request); });
+  router.add("GET", QStringLiteral("/download/windows"),
+             [content](const HttpRequest& request) { return content->downloadPageResponse(request); });
+  router.add("GET", filesPrefix.toString() + QLatin1Char('*'),
+             [content](const HttpRequest& request) { return content->fileResponse(request); });
+}
+
+}  // namespace zelk::server
