@@ -54,42 +54,62 @@ std::string simultaneousGroupIdForEvent(const GameState& state, const std::strin
   return simultaneousGroupIdsForOwners(state, windowName, {ownerPlayerId}).at(ownerPlayerId);
 }
 
+namespace {
+
+// Whether any ability of the card could answer the dispatch; most cards of a board
+// listen for nothing, and this keeps a window that finds no listener cheap.
+bool mayAnswer(const GameState& state, const GameCard& card, const AbilityWindowDispatch& dispatch) {
+  if (dispatch.explicitAbility) return true;
+  const CardDefinition& definition = cardDefinition(state, card.publicId);
+  return std::any_of(definition.abilities.begin(), definition.abilities.end(), [&](const AbilityDefinition& ability) {
+    return ability.resolutionMode == dispatch.resolutionMode &&
+           AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, dispatch.event.window);
+  });
+}
+
+}  // namespace
+
 GameState dispatchAbilityWindow(const GameState& state, const AbilityWindowDispatch& dispatch) {
   const bool immediate = dispatch.resolutionMode == AbilityResolutionMode::immediate;
   GroupIds groupIds;
   std::vector<AbilityWindowSource> sources;
   if (dispatch.explicitSource) {
+    if (!mayAnswer(state, dispatch.explicitSource->card, dispatch)) return state;
     groupIds = dispatch.simultaneousGroupIdsByOwnerPlayerId;
     sources.push_back(*dispatch.explicitSource);
   } else {
     for (const auto& owner : dispatch.ownerPlayerIds) {
-      if (!immediate) {
-        const auto given = groupFor(dispatch.simultaneousGroupIdsByOwnerPlayerId, owner);
-        groupIds = groupIds.set(
-            owner, given ? *given : simultaneousGroupIdForEvent(state, std::string(enumName(dispatch.event.window)), owner));
+      const GamePlayer& player = state.playerById(owner);
+      const std::size_t before = sources.size();
+      if (mayAnswer(state, player.leader.card, dispatch)) sources.push_back({owner, player.leader.card, "leader"});
+      for (const auto& character : player.characters) {
+        if (mayAnswer(state, character.card, dispatch)) sources.push_back({owner, character.card, "character"});
       }
-      const auto own = sourcesForAbilityWindow(state, owner);
-      sources.insert(sources.end(), own.begin(), own.end());
+      if (player.stage && mayAnswer(state, player.stage->card, dispatch)) {
+        sources.push_back({owner, player.stage->card, "stage"});
+      }
+      if (immediate || sources.size() == before) continue;
+      const auto given = groupFor(dispatch.simultaneousGroupIdsByOwnerPlayerId, owner);
+      groupIds = groupIds.set(
+          owner, given ? *given : simultaneousGroupIdForEvent(state, std::string(enumName(dispatch.event.window)), owner));
     }
   }
+  if (sources.empty()) return state;
 
   GameState current = state;
   std::set<std::string> sharedKeys;
   for (const auto& source : sources) {
     std::set<std::string> ownKeys;
     std::set<std::string>& queuedKeys = immediate ? sharedKeys : ownKeys;
-    const CardDefinition definition = current.definitionFor(source.card.publicId);
-    std::vector<AbilityDefinition> candidates;
+    const CardDefinition& definition = cardDefinition(state, source.card.publicId);
+    std::vector<const AbilityDefinition*> candidates;
     if (dispatch.explicitAbility) {
-      candidates.push_back(*dispatch.explicitAbility);
+      candidates.push_back(&*dispatch.explicitAbility);
     } else {
-      for (const auto& ability : definition.abilities) {
-        if (AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, dispatch.event.window)) {
-          candidates.push_back(ability);
-        }
-      }
+      for (const auto& ability : definition.abilities) candidates.push_back(&ability);
     }
-    for (const auto& ability : candidates) {
+    for (const AbilityDefinition* candidate : candidates) {
+      const AbilityDefinition& ability = *candidate;
       const AbilityRuntimeTiming timing = ability.runtimeTiming();
       const std::string key = source.card.instanceId + ":" + ability.key;
       if (ability.resolutionMode != dispatch.resolutionMode) continue;
@@ -180,7 +200,7 @@ EngineEvent cardPlayedEvent(const std::string& ownerPlayerId, const std::string&
 GameState applyImmediateCardPlayedAbilities(const GameState& state, const std::string& ownerPlayerId,
                                             const std::string& playedFromZone, bool playedUsingCharacterEffect,
                                             const GameCard& card, const std::string& zone) {
-  const CardDefinition definition = state.definitionFor(card.publicId);
+  const CardDefinition& definition = cardDefinition(state, card.publicId);
   return dispatchAbilityWindow(
       state, AbilityWindowDispatch{
                  .event = cardPlayedEvent(ownerPlayerId, playedFromZone, playedUsingCharacterEffect, definition, card,
@@ -206,7 +226,7 @@ GameState queueCardPlayed(const GameState& state, const std::string& ownerPlayer
   const std::string opponent = state.otherPlayerId(ownerPlayerId);
   const GroupIds groups =
       simultaneousGroupIdsForOwners(state, "cardPlayed-" + card.instanceId, ownerAndOpponent(state, ownerPlayerId));
-  const CardDefinition definition = state.definitionFor(card.publicId);
+  const CardDefinition& definition = cardDefinition(state, card.publicId);
   const EngineEvent played =
       cardPlayedEvent(ownerPlayerId, playedFromZone, playedUsingCharacterEffect, definition, card, zone);
 
@@ -235,7 +255,7 @@ GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cau
                                    const std::string& ownerPlayerId, const GameCard& card, bool sourceEffectsNegated) {
   const GroupIds groups =
       simultaneousGroupIdsForOwners(state, "characterKo-" + card.instanceId, ownerAndOpponent(state, ownerPlayerId));
-  const CardDefinition definition = state.definitionFor(card.publicId);
+  const CardDefinition& definition = cardDefinition(state, card.publicId);
   GameState current = state;
   if (!sourceEffectsNegated && !cardEffectsAreNegated(state, card.instanceId)) {
     const std::string eventPlayer =
@@ -416,7 +436,7 @@ GameState queueCharacterRestedByEffect(const GameState& state, const std::string
                                        const GameCard& effectSourceCard, const std::string& effectSourceZone,
                                        const GameCard& restedCard, const std::string& restedCardOwnerPlayerId,
                                        const std::string& zone) {
-  const CardDefinition source = state.definitionFor(effectSourceCard.publicId);
+  const CardDefinition& source = cardDefinition(state, effectSourceCard.publicId);
   return queueAbilityForSource(
       state, restedCardOwnerPlayerId, restedCard, zone,
       EngineEvent{.window = AbilityWindow::onCharacterRestedByEffect, .eventPlayerId = effectOwnerPlayerId,
@@ -433,7 +453,7 @@ GameState queueCharacterRemovedByEffect(const GameState& state, const std::strin
   const std::optional<std::string> cardOwner =
       removedCard ? std::optional<std::string>(removedCard->ownerPlayerId) : std::nullopt;
   ImmutableList<std::string> types;
-  if (removedCard) types = state.definitionFor(removedCard->publicId).types;
+  if (removedCard) types = cardDefinition(state, removedCard->publicId).types;
   EngineEvent removed{.window = AbilityWindow::onCharacterRemovedByEffect, .eventPlayerId = effectOwnerPlayerId,
                       .eventAffectedPlayerId = cardOwner, .eventCardType = AbilityEventCardType::character,
                       .eventTypeIncludes = types, .eventCause = AbilityEventCause::effect,
@@ -453,7 +473,7 @@ bool hasPotentialLifeRemovedListener(const GameState& state, const std::string& 
                            .eventSubject = AbilityEventSubject::triggeredCard}};
   for (const auto& owner : activePlayerFirst(state)) {
     for (const auto& source : sourcesForAbilityWindow(state, owner)) {
-      const CardDefinition definition = state.definitionFor(source.card.publicId);
+      const CardDefinition& definition = cardDefinition(state, source.card.publicId);
       for (const auto& ability : definition.abilities) {
         if (ability.window != AbilityWindow::onLifeRemoved) continue;
         if (!abilityEventFilterMatches(owner, ability.runtimeEventFilter(), dispatch)) continue;

@@ -85,7 +85,7 @@ GameResult dispatchAction(const GameState& state, const GameAction& action) {
     }
     return reject(state, {GameErrorCodes::badPhase});
   }();
-  return withActionGameLog(state, action, result);
+  return withActionGameLog(state, action, std::move(result));
 }
 
 GameState finishMatch(const GameState& state, const std::optional<std::string>& winnerPlayerId,

@@ -240,7 +240,7 @@ std::vector<AbilityWindowSource> sourcesForAbilityWindow(const GameState& state,
 }
 
 bool sourceHasAbilityForWindow(const GameState& state, const GameCard& card, AbilityWindow window) {
-  const CardDefinition definition = state.definitionFor(card.publicId);
+  const CardDefinition& definition = cardDefinition(state, card.publicId);
   return std::any_of(definition.abilities.begin(), definition.abilities.end(), [&](const AbilityDefinition& ability) {
     return AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, window);
   });
@@ -286,9 +286,12 @@ GameResult declinePendingEffect(const GameState& state, const GameAction& action
   return accept(state, processRuleState(finishPendingResolution(state, state.pendingEffects.front(), false)));
 }
 
-GameResult accept(const GameState& before, const GameState& after) {
+GameResult accept(const GameState& before, GameState after) {
   ImmutableList<GameEvent> events = eventsSince(before, after);
-  return GameResult::acceptedWith(clearCardsDrawnThisAction(after), std::move(events));
+  if (!after.cardsDrawnThisActionByPlayer.empty()) {
+    after = after.copyWith({.cardsDrawnThisActionByPlayer = OrderedMap<std::string, std::int64_t>{}});
+  }
+  return GameResult::acceptedWith(std::move(after), std::move(events));
 }
 
 ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
@@ -324,7 +327,7 @@ CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source) {
   return CardMoveMotionSource::pendingSource;
 }
 
-GameResult withActionGameLog(const GameState&, const GameAction&, const GameResult& result) { return result; }
+GameResult withActionGameLog(const GameState&, const GameAction&, GameResult result) { return result; }
 
 GameAction canonicalizePublicDonActionIds(const GameState&, const GameAction& action) { return action; }
 

@@ -91,14 +91,13 @@ struct FinishPendingOptions {
 [[nodiscard]] GameResult declinePendingEffect(const GameState& state, const GameAction& action);
 
 // Views, log and motion records.
-[[nodiscard]] GameResult accept(const GameState& before, const GameState& after);
+[[nodiscard]] GameResult accept(const GameState& before, GameState after);
 [[nodiscard]] ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line);
 [[nodiscard]] GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
                                                   CardMoveMotionDestination destination,
                                                   const std::string& ownerPlayerId, CardMoveMotionSource source);
 [[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
-[[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action,
-                                           const GameResult& result);
+[[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
 [[nodiscard]] GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action);
 [[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
 [[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);

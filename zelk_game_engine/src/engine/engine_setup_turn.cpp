@@ -130,7 +130,7 @@ GameState applyStartOfGameSetupEffects(const GameState& state) {
 GameState applyStartOfGameStageSetup(const GameState& state, const std::string& playerId) {
   const GamePlayer& player = state.playerById(playerId);
   if (player.stage) return state;
-  const CardDefinition leader = state.definitionFor(player.leader.card.publicId);
+  const CardDefinition& leader = cardDefinition(state, player.leader.card.publicId);
   for (const auto& ability : leader.abilities) {
     if (ability.window != AbilityWindow::staticAbility) continue;
     const auto& effects = ability.effects;
@@ -285,7 +285,7 @@ bool staticPreventsRefreshActive(const GameState& state, const BoardCard& charac
   const GameAction placeholder{.type = GameActionType::resolvePendingEffect, .playerId = ""};
   for (const auto& player : state.players) {
     for (const auto& source : sourcesForAbilityWindow(state, player.playerId)) {
-      const CardDefinition definition = state.definitionFor(source.card.publicId);
+      const CardDefinition& definition = cardDefinition(state, source.card.publicId);
       for (const auto& ability : definition.abilities) {
         if (ability.window != AbilityWindow::staticAbility) continue;
         if (cardEffectsAreNegated(state, source.card.instanceId)) continue;
@@ -359,7 +359,7 @@ GameState runDraw(const GameState& state, const std::string& playerId) {
 bool donPhaseGivesPlacedDonToLeader(const GameState& state, const std::string& playerId) {
   const GamePlayer& player = state.playerById(playerId);
   if (cardEffectsAreNegated(state, player.leader.card.instanceId)) return false;
-  const CardDefinition leader = state.definitionFor(player.leader.card.publicId);
+  const CardDefinition& leader = cardDefinition(state, player.leader.card.publicId);
   for (const auto& ability : leader.abilities) {
     if (ability.window != AbilityWindow::staticAbility) continue;
     if (!conditionsMetForSource(state, playerId, &player.leader, ability.conditions)) continue;
@@ -406,7 +406,7 @@ GameResult endTurn(const GameState& state, const GameAction& action) {
   after = queueWindow(after, p, AbilityWindow::endOfTurn, {.simultaneousGroupIdsByOwnerPlayerId = groups});
   after = queueWindow(after, o, AbilityWindow::endOfOpponentTurn, {.simultaneousGroupIdsByOwnerPlayerId = groups});
   after = queueWindowForBoth(after, AbilityWindow::onPhaseEnd, {.eventPhase = AbilityEventPhase::end, .eventPlayerId = p});
-  after = queueDelayedEndOfTurnEffects(after, p, groups);
+  if (!after.delayedEffects.empty()) after = queueDelayedEndOfTurnEffects(after, p, groups);
   if (after.pendingEffects.empty()) after = startNextTurn(after);
   return accept(state, processRuleState(after));
 }
@@ -497,8 +497,7 @@ GameState finishDelayedDeckEmptyLossAtEndOfTurn(const GameState& state) {
 GameState startNextTurn(const GameState& state) {
   const std::string ending = state.activePlayerId.value_or(state.firstPlayerId);
   GameState current = trashDelayedEndOfTurnCards(state);
-  current = finishDelayedDeckEmptyLossAtEndOfTurn(current);
-  if (current.status == GameStatus::finished) return current;
+  if (!current.deckBecameEmptyThisTurnPlayerIds.empty()) return finishDelayedDeckEmptyLossAtEndOfTurn(current);
 
   ImmutableList<std::string> extraTurns = current.extraTurnPlayerIds;
   std::string next;

@@ -119,7 +119,7 @@ ZoneAddition addCardToZone(const GameState& state, bool asRested, const GameCard
       next = player.copyWith({.life = player.life.pushBack(LifeCard{.card = card, .faceUp = asRested})});
       break;
     case CardZoneMoveDestination::fieldCharacter: {
-      const CardDefinition definition = state.definitionFor(card.publicId);
+      const CardDefinition& definition = cardDefinition(state, card.publicId);
       if (definition.type != CardType::character) return fail("Only Character cards can be played.");
       if (player.characters.size() >= characterAreaLimit) {
         if (!replacementInstanceId || replacementInstanceId->empty()) return fail("Choose a Character to replace.");
@@ -140,7 +140,7 @@ ZoneAddition addCardToZone(const GameState& state, bool asRested, const GameCard
       break;
     }
     case CardZoneMoveDestination::stage: {
-      const CardDefinition definition = state.definitionFor(card.publicId);
+      const CardDefinition& definition = cardDefinition(state, card.publicId);
       if (definition.type != CardType::stage) return fail("Only Stage cards can be played as a Stage.");
       if (player.stage) {
         next = next.copyWith({.trash = next.trash.pushBack(player.stage->card)});
