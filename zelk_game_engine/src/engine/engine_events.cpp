@@ -69,7 +69,7 @@ bool mayAnswer(const GameState& state, const GameCard& card, const AbilityWindow
 
 }  // namespace
 
-GameState dispatchAbilityWindow(const GameState& state, const AbilityWindowDispatch& dispatch) {
+GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& dispatch) {
   const bool immediate = dispatch.resolutionMode == AbilityResolutionMode::immediate;
   GroupIds groupIds;
   std::vector<AbilityWindowSource> sources;
@@ -96,12 +96,12 @@ GameState dispatchAbilityWindow(const GameState& state, const AbilityWindowDispa
   }
   if (sources.empty()) return state;
 
-  GameState current = state;
+  GameState current = std::move(state);
   std::set<std::string> sharedKeys;
   for (const auto& source : sources) {
     std::set<std::string> ownKeys;
     std::set<std::string>& queuedKeys = immediate ? sharedKeys : ownKeys;
-    const CardDefinition& definition = cardDefinition(state, source.card.publicId);
+    const CardDefinition& definition = cardDefinition(current, source.card.publicId);
     std::vector<const AbilityDefinition*> candidates;
     if (dispatch.explicitAbility) {
       candidates.push_back(&*dispatch.explicitAbility);
@@ -142,34 +142,35 @@ GameState dispatchAbilityWindow(const GameState& state, const AbilityWindowDispa
   return current;
 }
 
-GameState dispatchEngineEvent(const GameState& state, const EngineEvent& event,
-                              const std::vector<std::string>& ownerPlayerIds, const GroupIds& groupIds) {
+GameState dispatchEngineEvent(GameState state, const EngineEvent& event, const std::vector<std::string>& ownerPlayerIds,
+                              const GroupIds& groupIds) {
   return dispatchAbilityWindow(
-      state, AbilityWindowDispatch{.event = event, .ownerPlayerIds = ownerPlayerIds,
-                                   .simultaneousGroupIdsByOwnerPlayerId = groupIds});
+      std::move(state), AbilityWindowDispatch{.event = event, .ownerPlayerIds = ownerPlayerIds,
+                                              .simultaneousGroupIdsByOwnerPlayerId = groupIds});
 }
 
-GameState queueEngineEvent(const GameState& state, const std::string& ownerPlayerId, const EngineEvent& event,
+GameState queueEngineEvent(GameState state, const std::string& ownerPlayerId, const EngineEvent& event,
                            const GroupIds& groupIds) {
-  return dispatchEngineEvent(state, event, {ownerPlayerId}, groupIds);
+  return dispatchEngineEvent(std::move(state), event, {ownerPlayerId}, groupIds);
 }
 
-GameState queueEngineEventForBoth(const GameState& state, const EngineEvent& event, const GroupIds& groupIds) {
+GameState queueEngineEventForBoth(GameState state, const EngineEvent& event, const GroupIds& groupIds) {
   if (!state.activePlayerId) return state;
-  return dispatchEngineEvent(state, event, activePlayerFirst(state), groupIds);
+  const std::vector<std::string> owners = activePlayerFirst(state);
+  return dispatchEngineEvent(std::move(state), event, owners, groupIds);
 }
 
-GameState queueWindow(const GameState& state, const std::string& ownerPlayerId, AbilityWindow window,
+GameState queueWindow(GameState state, const std::string& ownerPlayerId, AbilityWindow window,
                       const QueueWindowOptions& options) {
-  return queueEngineEvent(state, ownerPlayerId,
+  return queueEngineEvent(std::move(state), ownerPlayerId,
                           EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
                                       .eventAffectedPlayerId = options.eventAffectedPlayerId,
                                       .eventCount = options.eventCount},
                           options.simultaneousGroupIdsByOwnerPlayerId);
 }
 
-GameState queueWindowForBoth(const GameState& state, AbilityWindow window, const QueueWindowForBothOptions& options) {
-  return queueEngineEventForBoth(state,
+GameState queueWindowForBoth(GameState state, AbilityWindow window, const QueueWindowForBothOptions& options) {
+  return queueEngineEventForBoth(std::move(state),
                                  EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
                                              .eventAffectedPlayerId = options.eventAffectedPlayerId,
                                              .eventCardType = options.eventCardType, .eventPhase = options.eventPhase,

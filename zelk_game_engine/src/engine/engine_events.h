@@ -72,13 +72,15 @@ struct AbilityWindowDispatch {
 };
 
 // Dispatch.
-[[nodiscard]] GameState dispatchAbilityWindow(const GameState& state, const AbilityWindowDispatch& dispatch);
-[[nodiscard]] GameState dispatchEngineEvent(const GameState& state, const EngineEvent& event,
+// The state is taken by value: a caller that hands over its own state pays no copy
+// when no card listens.
+[[nodiscard]] GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& dispatch);
+[[nodiscard]] GameState dispatchEngineEvent(GameState state, const EngineEvent& event,
                                             const std::vector<std::string>& ownerPlayerIds,
                                             const GroupIds& groupIds = {});
-[[nodiscard]] GameState queueEngineEvent(const GameState& state, const std::string& ownerPlayerId,
+[[nodiscard]] GameState queueEngineEvent(GameState state, const std::string& ownerPlayerId,
                                          const EngineEvent& event, const GroupIds& groupIds = {});
-[[nodiscard]] GameState queueEngineEventForBoth(const GameState& state, const EngineEvent& event,
+[[nodiscard]] GameState queueEngineEventForBoth(GameState state, const EngineEvent& event,
                                                 const GroupIds& groupIds = {});
 
 struct QueueWindowOptions {
@@ -87,7 +89,7 @@ struct QueueWindowOptions {
   std::optional<std::string> eventPlayerId{};
   GroupIds simultaneousGroupIdsByOwnerPlayerId{};
 };
-[[nodiscard]] GameState queueWindow(const GameState& state, const std::string& ownerPlayerId, AbilityWindow window,
+[[nodiscard]] GameState queueWindow(GameState state, const std::string& ownerPlayerId, AbilityWindow window,
                                     const QueueWindowOptions& options = {});
 
 struct QueueWindowForBothOptions {
@@ -99,7 +101,7 @@ struct QueueWindowForBothOptions {
   AbilityEventSubject eventSubject = AbilityEventSubject::any;
   GroupIds simultaneousGroupIdsByOwnerPlayerId{};
 };
-[[nodiscard]] GameState queueWindowForBoth(const GameState& state, AbilityWindow window,
+[[nodiscard]] GameState queueWindowForBoth(GameState state, AbilityWindow window,
                                            const QueueWindowForBothOptions& options = {});
 
 // Group ids: "simultaneous-{turn}-{phase}-{label}-{owner}-{pending count + 1}".

@@ -295,9 +295,12 @@ GameResult accept(const GameState& before, GameState after) {
 }
 
 ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
-  std::vector<std::string> next = lines.vector();
+  // Only the newest lines are copied, into a list sized once.
+  const std::size_t keep = std::min(lines.size(), ruleLogLimit - 1);
+  std::vector<std::string> next;
+  next.reserve(keep + 1);
+  next.insert(next.end(), lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
   next.push_back(std::move(line));
-  if (next.size() > ruleLogLimit) next.erase(next.begin(), next.end() - static_cast<std::ptrdiff_t>(ruleLogLimit));
   return ImmutableList<std::string>(std::move(next));
 }
 

@@ -200,14 +200,14 @@ GameState advanceSetup(const GameState& state) {
     players.push_back(player.copyWith({.deck = slice(player.deck, lifeCount, player.deck.size()),
                                        .life = ImmutableList<LifeCard>(std::move(life))}));
   }
-  const GameState started = state.copyWith({.status = GameStatus::inProgress,
+  GameState started = state.copyWith({.status = GameStatus::inProgress,
                                             .setupStep = SetupStep::completed,
                                             .phase = GamePhase::refresh,
                                             .turnNumber = 1,
                                             .activePlayerId = state.firstPlayerId,
                                             .players = ImmutableList<GamePlayer>(std::move(players)),
                                             .eventLog = appendLog(state.eventLog, "Life placed. Turn 1 begins.")});
-  return processRuleState(queueRefreshPhaseStart(started, state.firstPlayerId));
+  return processRuleState(queueRefreshPhaseStart(std::move(started), state.firstPlayerId));
 }
 
 GameResult keepOpeningHand(const GameState& state, const GameAction& action) {
@@ -252,8 +252,8 @@ bool endTurnConditionCanChangeDuringSimultaneousResolution(const AbilityConditio
   return condition.kind() == AbilityConditionKind::count && condition.target() == AbilityConditionTarget::activeDon;
 }
 
-GameState queueRefreshPhaseStart(const GameState& state, const std::string& playerId) {
-  return queueWindowForBoth(state, AbilityWindow::onPhaseStart,
+GameState queueRefreshPhaseStart(GameState state, const std::string& playerId) {
+  return queueWindowForBoth(std::move(state), AbilityWindow::onPhaseStart,
                             {.eventPhase = AbilityEventPhase::refresh, .eventPlayerId = playerId});
 }
 
@@ -269,8 +269,8 @@ GameResult advancePhase(const GameState& state, const GameAction& action) {
     case GamePhase::draw: after = runDraw(state, p).copyWith({.phase = GamePhase::don}); break;
     case GamePhase::don:
       after = runDon(state, p).copyWith({.phase = GamePhase::main});
-      after = queueWindowForBoth(after, AbilityWindow::startOfMainPhase);
-      after = queueWindowForBoth(after, AbilityWindow::onPhaseStart,
+      after = queueWindowForBoth(std::move(after), AbilityWindow::startOfMainPhase);
+      after = queueWindowForBoth(std::move(after), AbilityWindow::onPhaseStart,
                                  {.eventPhase = AbilityEventPhase::main, .eventPlayerId = p});
       break;
     case GamePhase::main: return endTurn(state, action);
@@ -403,9 +403,11 @@ GameResult endTurn(const GameState& state, const GameAction& action) {
   const std::string o = state.otherPlayerId(p);
   GameState after = state.copyWith({.phase = GamePhase::end});
   const GroupIds groups = simultaneousGroupIdsForOwners(after, "endOfTurnCheckpoint-" + p, {p, o});
-  after = queueWindow(after, p, AbilityWindow::endOfTurn, {.simultaneousGroupIdsByOwnerPlayerId = groups});
-  after = queueWindow(after, o, AbilityWindow::endOfOpponentTurn, {.simultaneousGroupIdsByOwnerPlayerId = groups});
-  after = queueWindowForBoth(after, AbilityWindow::onPhaseEnd, {.eventPhase = AbilityEventPhase::end, .eventPlayerId = p});
+  after = queueWindow(std::move(after), p, AbilityWindow::endOfTurn, {.simultaneousGroupIdsByOwnerPlayerId = groups});
+  after = queueWindow(std::move(after), o, AbilityWindow::endOfOpponentTurn,
+                      {.simultaneousGroupIdsByOwnerPlayerId = groups});
+  after = queueWindowForBoth(std::move(after), AbilityWindow::onPhaseEnd,
+                             {.eventPhase = AbilityEventPhase::end, .eventPlayerId = p});
   if (!after.delayedEffects.empty()) after = queueDelayedEndOfTurnEffects(after, p, groups);
   if (after.pendingEffects.empty()) after = startNextTurn(after);
   return accept(state, processRuleState(after));
@@ -511,8 +513,10 @@ GameState startNextTurn(const GameState& state) {
   const auto notEnding = [&](const auto& record) { return record.expiresAtEndOfTurnPlayerId != ending; };
   const GameState& s = current;
   std::vector<GamePlayer> players;
+  players.reserve(s.players.size());
   for (const auto& player : s.players) {
     std::vector<BoardCard> characters;
+    characters.reserve(player.characters.size());
     for (const auto& character : player.characters) {
       characters.push_back(clearTurnModifiers(character, s.turnNumber, ending));
     }
@@ -566,7 +570,7 @@ GameState startNextTurn(const GameState& state) {
       .extraTurnPlayerIds = extraTurns,
       .eventLog = appendLog(s.eventLog, "Turn passes to " + next + "."),
   });
-  return queueRefreshPhaseStart(current, next);
+  return queueRefreshPhaseStart(std::move(current), next);
 }
 
 }  // namespace zelk::engine::detail

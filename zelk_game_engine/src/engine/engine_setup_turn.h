@@ -46,7 +46,7 @@ inline constexpr std::int64_t defaultDonDeckSize = 10;
 [[nodiscard]] GameResult advancePhase(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult endTurn(const GameState& state, const GameAction& action);
 [[nodiscard]] GameState startNextTurn(const GameState& state);
-[[nodiscard]] GameState queueRefreshPhaseStart(const GameState& state, const std::string& playerId);
+[[nodiscard]] GameState queueRefreshPhaseStart(GameState state, const std::string& playerId);
 [[nodiscard]] GameState runRefresh(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState runDraw(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState runDon(const GameState& state, const std::string& playerId);
