@@ -234,6 +234,19 @@ TEST(Negation, ComesFromTheListsAndFromStaticNegatingEffects) {
   EXPECT_TRUE(negatedWithin(state, silenced));
   EXPECT_TRUE(negatedWithin(state, state.players[0].leader.card.instanceId));
   EXPECT_FALSE(negatedWithin(state, stage));
+
+  // A targeted negation takes exactly the cards its filter matches.
+  TestStateBuilder targeted;
+  targeted.leader("p1", leaderWith("TL-109", {staticAbility(
+                                                 "mute", {EffectDefinition({.type = EffectType::negateTargetEffects,
+                                                                            .target = EffectTarget::ownCharacter,
+                                                                            .filter = EffectFilter{.names = {"Deckhand"}}})})}));
+  const std::string muted = targeted.character("p1", plainCharacter("TC-001", "Deckhand")).card.instanceId;
+  const std::string heard = targeted.character("p1", reef).card.instanceId;
+  state = targeted.build();
+  EXPECT_TRUE(negatedWithin(state, muted));
+  EXPECT_FALSE(negatedWithin(state, heard));
+  EXPECT_FALSE(negatedWithin(state, state.players[0].leader.card.instanceId));
 }
 
 TEST(Negation, ANegatedSourceLosesItsModifiersAtOnce) {
@@ -267,6 +280,29 @@ TEST(ReentrancyGuard, ACardWhoseModifierDependsOnItsOwnPowerReadsTheCycleAsNoFur
     builder.character("p1", synthetic(basePower));
     const GameState state = builder.build();
     EXPECT_EQ(powerOf(state, "p1", state.players[0].characters[0]), expected) << basePower;
+  }
+}
+
+TEST(ReentrancyGuard, AFullBoardOfMutuallyDependentBuffsSettles) {
+  // Each Character lends +1000 to all its side's Characters while its own power is at
+  // least 5000, so every buff depends on every other one on that side.
+  const AbilityCondition powerful{.type = AbilityConditionType::sourcePowerAtLeast, .amount = 5000};
+  TestStateBuilder builder;
+  for (const char* player : {"p1", "p2"}) {
+    for (int i = 0; i < 5; ++i) {
+      builder.character(player, characterWith("TC-" + std::to_string(900 + i), "Drummer " + std::to_string(i), 3,
+                                              4000 + 500 * i,
+                                              {staticAbility("drum", {modifier(EffectModifierKind::power,
+                                                                               EffectTarget::allOwnCharacters, 1000)},
+                                                             {powerful})}));
+    }
+  }
+  const GameState state = builder.build();
+  for (std::size_t player = 0; player < 2; ++player) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const BoardCard& card = state.players[player].characters[i];
+      EXPECT_EQ(powerOf(state, state.players[player].playerId, card), 9000 + 500 * static_cast<std::int64_t>(i));
+    }
   }
 }
 

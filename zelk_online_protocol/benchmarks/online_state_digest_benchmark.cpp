@@ -67,7 +67,7 @@ const boost::json::value& sampleState() {
 void BM_OnlineStateDigest(benchmark::State& run) {
   const auto& state = sampleState();
   for (auto _ : run) benchmark::DoNotOptimize(onlineStateDigest(state));
-  run.counters["bytes"] = static_cast<double>(zelk::protocol::detail::canonicalJsonText(state).size());
+  run.counters["bytes"] = static_cast<double>(zelk::protocol::canonicalJsonText(state).size());
 }
 BENCHMARK(BM_OnlineStateDigest);
 

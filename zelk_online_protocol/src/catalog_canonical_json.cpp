@@ -1,9 +1,8 @@
 #include "catalog_canonical_json.h"
 
-#include "json_errors.h"
+#include "json_text_form.h"
 
-#include <charconv>
-#include <cmath>
+#include <functional>
 #include <string_view>
 
 namespace zelk::protocol {
@@ -19,10 +18,16 @@ void appendUnicodeEscape(std::string& out, unsigned codeUnit) {
   out += hexDigits[codeUnit & 0xF];
 }
 
+bool needsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0xED; }
+
 void appendText(std::string& out, std::string_view text) {
   out += '"';
+  std::size_t runStart = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
+    if (!needsEscape(byte)) continue;
+    out.append(text.substr(runStart, i - runStart));
+    runStart = i + 1;
     switch (byte) {
       case '"': out += "\\\""; continue;
       case '\\': out += "\\\\"; continue;
@@ -39,70 +44,111 @@ void appendText(std::string& out, std::string_view text) {
     }
     // A surrogate code unit alone (three bytes ED A0..BF xx) cannot stand in
     // UTF-8; the publisher writes such a unit as an escape, so the digest must too.
-    if (byte == 0xED && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
+    if (i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
       const unsigned unit = 0xD000u | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
                             (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
       appendUnicodeEscape(out, unit);
       i += 2;
+      runStart = i + 1;
       continue;
     }
-    out += static_cast<char>(byte);
+    // Any other character of that lead byte is written as itself.
+    runStart = i;
   }
+  out.append(text.substr(runStart));
   out += '"';
 }
 
-void appendDouble(std::string& out, double number) {
-  if (!std::isfinite(number)) throw FormatException("A JSON number is out of range.");
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  const std::string_view written(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  out += written;
-  // A fraction that happens to be whole stays a fraction, so 5.0 and 5 keep
-  // their different forms.
-  if (written.find_first_of(".eE") == std::string_view::npos) out += ".0";
+}  // namespace
+
+namespace {
+
+// Writes into a bounded buffer handed on in pieces, or into one growing text
+// when there is nobody to hand it to.
+struct CanonicalWriter {
+  static constexpr std::size_t pieceSize = 1 << 16;
+
+  std::string& out;
+  const std::function<void(std::string_view)>* consume = nullptr;
+
+  void flushWhenFull() {
+    if (consume != nullptr && out.size() >= pieceSize) {
+      (*consume)(out);
+      out.clear();
+    }
+  }
+
+  void write(const boost::json::value& value) {
+    switch (value.kind()) {
+      case boost::json::kind::null: out += "null"; return;
+      case boost::json::kind::bool_: out += value.get_bool() ? "true" : "false"; return;
+      case boost::json::kind::int64: out += std::to_string(value.get_int64()); return;
+      case boost::json::kind::uint64: out += std::to_string(value.get_uint64()); return;
+      case boost::json::kind::double_: out += detail::fractionText(value.get_double()); return;
+      case boost::json::kind::string:
+        appendText(out, value.get_string());
+        flushWhenFull();
+        return;
+      case boost::json::kind::array: write(value.get_array()); return;
+      case boost::json::kind::object: write(value.get_object()); return;
+    }
+  }
+
+  void write(const boost::json::array& array) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : array) {
+      if (!first) out += ',';
+      first = false;
+      write(item);
+    }
+    out += ']';
+  }
+
+  void write(const boost::json::object& object) {
+    out += '{';
+    bool first = true;
+    for (const auto& member : object) {
+      if (!first) out += ',';
+      first = false;
+      appendText(out, member.key());
+      out += ':';
+      write(member.value());
+    }
+    out += '}';
+  }
+};
+
+template <typename Json>
+std::string writeWhole(const Json& json) {
+  std::string out;
+  CanonicalWriter{out}.write(json);
+  return out;
+}
+
+template <typename Json>
+void streamInPieces(const Json& json, const std::function<void(std::string_view)>& consume) {
+  std::string buffer;
+  buffer.reserve(CanonicalWriter::pieceSize * 2);
+  CanonicalWriter{buffer, &consume}.write(json);
+  if (!buffer.empty()) consume(buffer);
 }
 
 }  // namespace
 
 void appendCatalogCanonicalJson(std::string& out, const boost::json::value& value) {
-  switch (value.kind()) {
-    case boost::json::kind::null: out += "null"; return;
-    case boost::json::kind::bool_: out += value.get_bool() ? "true" : "false"; return;
-    case boost::json::kind::int64: out += std::to_string(value.get_int64()); return;
-    case boost::json::kind::uint64: out += std::to_string(value.get_uint64()); return;
-    case boost::json::kind::double_: appendDouble(out, value.get_double()); return;
-    case boost::json::kind::string: appendText(out, value.get_string()); return;
-    case boost::json::kind::array: {
-      out += '[';
-      bool first = true;
-      for (const auto& item : value.get_array()) {
-        if (!first) out += ',';
-        first = false;
-        appendCatalogCanonicalJson(out, item);
-      }
-      out += ']';
-      return;
-    }
-    case boost::json::kind::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& member : value.get_object()) {
-        if (!first) out += ',';
-        first = false;
-        appendText(out, member.key());
-        out += ':';
-        appendCatalogCanonicalJson(out, member.value());
-      }
-      out += '}';
-      return;
-    }
-  }
+  CanonicalWriter{out}.write(value);
+}
+void appendCatalogCanonicalJson(std::string& out, const boost::json::object& object) {
+  CanonicalWriter{out}.write(object);
 }
 
-std::string writeCatalogCanonicalJson(const boost::json::value& value) {
-  std::string out;
-  appendCatalogCanonicalJson(out, value);
-  return out;
+std::string writeCatalogCanonicalJson(const boost::json::value& value) { return writeWhole(value); }
+std::string writeCatalogCanonicalJson(const boost::json::array& array) { return writeWhole(array); }
+std::string writeCatalogCanonicalJson(const boost::json::object& object) { return writeWhole(object); }
+
+void streamCatalogCanonicalJson(const boost::json::array& array, const std::function<void(std::string_view)>& consume) {
+  streamInPieces(array, consume);
 }
 
 }  // namespace zelk::protocol

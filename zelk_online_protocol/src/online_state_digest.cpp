@@ -195,11 +195,15 @@ boost::json::value canonicalJson(const boost::json::value& value) {
   return result;
 }
 
+}  // namespace detail
+
 std::string canonicalJsonText(const boost::json::value& value) {
   TextSink sink;
   CanonicalWriter<TextSink>(sink).write(value);
   return std::move(sink.text);
 }
+
+namespace detail {
 
 bool utf16KeyLess(std::string_view left, std::string_view right) {
   const auto common = std::min(left.size(), right.size());

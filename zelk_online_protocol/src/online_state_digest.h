@@ -15,6 +15,11 @@ namespace zelk::protocol {
 // Fails with a JsonTypeError only for a number that has no JSON form.
 [[nodiscard]] std::string onlineStateDigest(const boost::json::value& state);
 
+// The compact text of the canonical form (members sorted by key in UTF-16
+// code-unit order, no white space): the exact bytes the digest hashes, and the
+// bytes a signed update manifest is signed over.
+[[nodiscard]] std::string canonicalJsonText(const boost::json::value& value);
+
 namespace detail {
 
 inline constexpr std::uint64_t fnvOffsetBasis = 0xcbf29ce484222325ULL;
@@ -35,9 +40,6 @@ inline constexpr std::uint64_t fnvPrime = 0x100000001b3ULL;
 // The value with every object's members sorted by key in UTF-16 code-unit
 // order; arrays keep their order.
 [[nodiscard]] boost::json::value canonicalJson(const boost::json::value& value);
-// The compact text of the canonical form: the exact bytes the digest hashes.
-[[nodiscard]] std::string canonicalJsonText(const boost::json::value& value);
-
 // True when `left` sorts before `right` comparing UTF-16 code units; both are UTF-8.
 [[nodiscard]] bool utf16KeyLess(std::string_view left, std::string_view right);
 

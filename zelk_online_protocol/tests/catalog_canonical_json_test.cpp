@@ -29,6 +29,19 @@ INSTANTIATE_TEST_SUITE_P(
         CanonicalCase{"[5, -7, 5.0, 0.25, 18446744073709551615]", "[5,-7,5.0,0.25,18446744073709551615]"},
         CanonicalCase{"{}", "{}"}));
 
+TEST(CatalogCanonicalJsonText, StreamsTheSameBytesInPieces) {
+  boost::json::array cards;
+  for (int i = 0; i < 2000; ++i) cards.push_back(boost::json::object{{"id", "TW01-" + std::to_string(i)}, {"text", "a\"b\n"}});
+  std::string streamed;
+  int pieces = 0;
+  streamCatalogCanonicalJson(cards, [&](std::string_view piece) {
+    streamed += piece;
+    ++pieces;
+  });
+  EXPECT_EQ(streamed, writeCatalogCanonicalJson(cards));
+  EXPECT_GT(pieces, 1);
+}
+
 TEST(CatalogCanonicalJsonText, WritesAnUnpairedSurrogateAsAnEscape) {
   // A surrogate on its own, as a publisher that builds its values itself may hold it.
   const boost::json::value value = boost::json::string("a\xED\xA0\x80z");
@@ -36,7 +49,7 @@ TEST(CatalogCanonicalJsonText, WritesAnUnpairedSurrogateAsAnEscape) {
 }
 
 TEST(CatalogCanonicalJsonText, RefusesANumberWithoutAJsonForm) {
-  EXPECT_THROW((void)writeCatalogCanonicalJson(boost::json::parse("[1e400]")), FormatException);
+  EXPECT_THROW((void)writeCatalogCanonicalJson(boost::json::parse("[1e400]")), JsonTypeError);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using boost::json::parse;
 TEST(OnlineStateDigest, MatchesTheKnownDigests) {
   EXPECT_EQ(onlineStateDigest(parse("{}")), "08f44b07b5901a25");
   const auto sample = parse(R"({"b":1,"a":[true,null,"x"]})");
-  EXPECT_EQ(detail::canonicalJsonText(sample), R"({"a":[true,null,"x"],"b":1})");
+  EXPECT_EQ(canonicalJsonText(sample), R"({"a":[true,null,"x"],"b":1})");
   EXPECT_EQ(onlineStateDigest(sample), "-7103c9b4cfadfba2");
 }
 
@@ -30,7 +30,7 @@ TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
                                 "p1":{"life":[],"leader":{"z":true,"a":null,"m":"\u00e9/\"x"}}},
                                "turn":18446744073709551615,"log":[[],{},"line"]})");
   const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
-  EXPECT_EQ(detail::canonicalJsonText(state), sortedText);
+  EXPECT_EQ(canonicalJsonText(state), sortedText);
   EXPECT_EQ(onlineStateDigest(state), detail::digestText(detail::fnv1a64(sortedText)));
 }
 
@@ -52,18 +52,18 @@ TEST(OnlineStateDigest, CanonicalTextEscapesOnlyWhatJsonNeeds) {
   object["s"] = std::string("q\"b\\ \b\t\n\f\r\x01\x1f/\x7f\xc3\xa9\xf0\x9f\x98\x80", 20);
   object["n"] = -42;
   object["u"] = 18446744073709551615ULL;
-  EXPECT_EQ(detail::canonicalJsonText(object),
+  EXPECT_EQ(canonicalJsonText(object),
             "{\"n\":-42,\"s\":\"q\\\"b\\\\ \\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\xc3\xa9\xf0\x9f\x98\x80\","
             "\"u\":18446744073709551615}");
   // A lone surrogate smuggled in as three bytes is written as its escape.
-  EXPECT_EQ(detail::canonicalJsonText(boost::json::string("\xed\xa0\x80")), "\"\\ud800\"");
+  EXPECT_EQ(canonicalJsonText(boost::json::string("\xed\xa0\x80")), "\"\\ud800\"");
 }
 
 TEST(OnlineStateDigest, KeysSortByUtf16CodeUnits) {
   // U+FF5E (one unit, 0xFF5E) sorts after U+1F600 (units 0xD83D 0xDE00), unlike code-point order.
   const auto object = parse("{\"\xef\xbd\x9e\":1,\"\xf0\x9f\x98\x80\":2,\"b\":3,\"B\":4,\"ba\":5}");
-  EXPECT_EQ(detail::canonicalJsonText(object), "{\"B\":4,\"b\":3,\"ba\":5,\"\xf0\x9f\x98\x80\":2,\"\xef\xbd\x9e\":1}");
-  EXPECT_EQ(boost::json::serialize(detail::canonicalJson(object)), detail::canonicalJsonText(object));
+  EXPECT_EQ(canonicalJsonText(object), "{\"B\":4,\"b\":3,\"ba\":5,\"\xf0\x9f\x98\x80\":2,\"\xef\xbd\x9e\":1}");
+  EXPECT_EQ(boost::json::serialize(detail::canonicalJson(object)), canonicalJsonText(object));
 }
 
 TEST(OnlineStateDigest, FractionsAreWrittenAsTheServerPrintsDoubles) {
@@ -73,7 +73,7 @@ TEST(OnlineStateDigest, FractionsAreWrittenAsTheServerPrintsDoubles) {
   } cases[] = {{5.0, "5.0"},       {-0.0, "-0.0"},      {0.1, "0.1"},     {1.5e20, "150000000000000000000.0"},
                {1e21, "1e+21"},    {1.25e-7, "1.25e-7"}, {0.000001, "0.000001"}, {-123.456, "-123.456"}};
   for (const auto& testCase : cases) {
-    EXPECT_EQ(detail::canonicalJsonText(boost::json::value(testCase.number)), testCase.text) << testCase.number;
+    EXPECT_EQ(canonicalJsonText(boost::json::value(testCase.number)), testCase.text) << testCase.number;
   }
   EXPECT_THROW((void)onlineStateDigest(boost::json::value(std::numeric_limits<double>::infinity())), JsonTypeError);
 }

@@ -37,6 +37,13 @@ const GameCard* onStage(const GamePlayer& player, std::string_view instanceId) {
 
 }  // namespace
 
+const GamePlayer* findPlayer(const GameState& state, std::string_view playerId) {
+  for (const auto& player : state.players) {
+    if (player.playerId == playerId) return &player;
+  }
+  return nullptr;
+}
+
 std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId) {
   for (const auto& player : state.players) {
     for (const GameCard* found :

@@ -30,6 +30,10 @@ struct BoardLocation {
   friend bool operator==(const BoardLocation&, const BoardLocation&) = default;
 };
 
+// The player with that id, or null for an id that is not in the match: rule queries
+// answer false for a foreign id instead of failing.
+[[nodiscard]] const GamePlayer* findPlayer(const GameState& state, std::string_view playerId);
+
 // For each player in seat order: Leader, Characters, Stage, hand, trash, deck, Life.
 [[nodiscard]] std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId);
 // For each player in seat order: Leader, hand, deck, trash, Characters, Stage, Life.

@@ -515,11 +515,4 @@ bool effectFilterListsAreEquivalent(const ImmutableList<EffectFilter>& a, const 
   return true;
 }
 
-const GamePlayer* findPlayer(const GameState& state, std::string_view playerId) {
-  for (const auto& player : state.players) {
-    if (player.playerId == playerId) return &player;
-  }
-  return nullptr;
-}
-
 }  // namespace zelk::engine::detail

@@ -97,7 +97,4 @@ struct CardFilterMatcher {
 [[nodiscard]] bool sameCardTypeIntMaps(const OrderedMap<CardType, std::int64_t>& a,
                                        const OrderedMap<CardType, std::int64_t>& b);
 
-// The player with that id, or null for an id that is not in the match.
-[[nodiscard]] const GamePlayer* findPlayer(const GameState& state, std::string_view playerId);
-
 }  // namespace zelk::engine::detail

@@ -326,36 +326,26 @@ std::int64_t boardConditionCost(const GameState& state, const BoardCard& card, c
   for (const auto& player : state.players) {
     ContinuousEffects::forEachLeaderAndCharacter(player, [&](const BoardCard& staticCard) {
       const CardDefinition& staticDefinition = cardDefinition(state, staticCard.card.publicId);
-      forEachStaticAbility(staticDefinition, staticCard.card.instanceId, guard,
-                           [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
-                             if (std::any_of(ability.conditions.begin(), ability.conditions.end(),
-                                             conditionDependsOnBoardConditionCost)) {
-                               return;
-                             }
-                             if (!conditionsMetForSource(state, player.playerId, &staticCard, ability.conditions,
-                                                         inner)) {
-                               return;
-                             }
-                             const CardFilterMatcher innerMatcher{
-                                 .state = state, .selectedTargets = noSelections, .guard = inner};
-                             for (const auto& effect : ability.effects) {
-                               if (effect.type != EffectType::modifierEffect ||
-                                   effect.modifierKind != EffectModifierKind::cost ||
-                                   effect.selectionKey == "nextPlayCostReduction" ||
-                                   effect.target == EffectTarget::ownHand) {
-                                 continue;
-                               }
-                               if (effect.target == EffectTarget::source &&
-                                   staticCard.card.instanceId != card.card.instanceId) {
-                                 continue;
-                               }
-                               if (effectTargetAllows(effect.target, player.playerId, card.card.ownerPlayerId, false,
-                                                      false) != true) {
-                                 continue;
-                               }
-                               if (innerMatcher.matches(subject, effect.filter)) cost += effect.amount;
-                             }
-                           });
+      forEachStaticAbility(
+          staticDefinition, staticCard.card.instanceId, guard,
+          [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
+            const auto reaches = [&](const EffectDefinition& effect) {
+              return effect.type == EffectType::modifierEffect && effect.modifierKind == EffectModifierKind::cost &&
+                     effect.selectionKey != "nextPlayCostReduction" && effect.target != EffectTarget::ownHand &&
+                     (effect.target != EffectTarget::source || staticCard.card.instanceId == card.card.instanceId) &&
+                     effectTargetAllows(effect.target, player.playerId, card.card.ownerPlayerId, false, false) == true;
+            };
+            if (std::none_of(ability.effects.begin(), ability.effects.end(), reaches)) return;
+            if (std::any_of(ability.conditions.begin(), ability.conditions.end(),
+                            conditionDependsOnBoardConditionCost)) {
+              return;
+            }
+            if (!conditionsMetForSource(state, player.playerId, &staticCard, ability.conditions, inner)) return;
+            const CardFilterMatcher matcher{.state = state, .selectedTargets = noSelections, .guard = inner};
+            for (const auto& effect : ability.effects) {
+              if (reaches(effect) && matcher.matches(subject, effect.filter)) cost += effect.amount;
+            }
+          });
     });
   }
   return std::max<std::int64_t>(cost, 0);

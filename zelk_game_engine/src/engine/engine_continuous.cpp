@@ -98,14 +98,15 @@ bool staticNegatesCardEffects(const GameState& state, const std::string& instanc
       forEachStaticAbility(
           cardDefinition(state, source.card.publicId), source.card.instanceId, guard,
           [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
-            if (negated || !hasEffect(ability, isNegation)) return;
+            const auto reaches = [&](const EffectDefinition& effect) {
+              return isNegation(effect) && targetAllows(effect.target, player.playerId, card->card.ownerPlayerId, isLeader);
+            };
+            if (negated || !hasEffect(ability, reaches)) return;
             // The source's own negation is not asked: a negating effect works even while
             // its source is itself negated.
             if (!conditionsMetForSource(state, player.playerId, &source, ability.conditions, inner)) return;
             for (const auto& effect : ability.effects) {
-              if (!isNegation(effect) || !targetAllows(effect.target, player.playerId, card->card.ownerPlayerId, isLeader)) {
-                continue;
-              }
+              if (!reaches(effect)) continue;
               const bool matches = boardMatchesFilter(state, *card, effect.filter, emptyAction(), player.playerId,
                                                       source.card.instanceId, inner);
               if ((effect.type == EffectType::negateTargetEffects) == matches) {
@@ -146,14 +147,21 @@ std::int64_t ContinuousEffects::permanentPower(const GameState& state, const std
       forEachStaticAbility(
           cardDefinition(state, source.card.publicId), source.card.instanceId, guard,
           [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
-            if (!hasEffect(ability, isPowerEffect)) return;
+            const bool fromCardItself = isSameCard(source, card);
+            const auto reaches = [&](const EffectDefinition& effect) {
+              if (!isPowerEffect(effect)) return false;
+              if ((effect.target == EffectTarget::source || isContinuousSourcePowerMarker(effect)) && !fromCardItself) {
+                return false;
+              }
+              return targetAllows(effect.target, player.playerId, ownerPlayerId, isLeader);
+            };
+            // The reach test is free of further queries, so it goes before the conditions:
+            // abilities that cannot touch the card are never evaluated, which keeps the
+            // guarded search small when card data makes static abilities depend on each other.
+            if (!hasEffect(ability, reaches)) return;
             if (!staticAbilityCounts(state, player.playerId, source, ability, inner)) return;
             for (const auto& effect : ability.effects) {
-              if (!isPowerEffect(effect)) continue;
-              const bool fromCardItself = isSameCard(source, card);
-              if (effect.target == EffectTarget::source && !fromCardItself) continue;
-              if (isContinuousSourcePowerMarker(effect) && !fromCardItself) continue;
-              if (!targetAllows(effect.target, player.playerId, ownerPlayerId, isLeader)) continue;
+              if (!reaches(effect)) continue;
               if (!boardMatchesFilter(state, card, effect.filter, emptyAction(), std::nullopt,
                                       source.card.instanceId, inner)) {
                 continue;
@@ -178,20 +186,22 @@ std::optional<std::int64_t> ContinuousEffects::basePowerOverride(const GameState
     forEachStaticAbility(
         cardDefinition(state, source.card.publicId), source.card.instanceId, guard,
         [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
-          if (result || !hasEffect(ability, isBasePowerCandidate)) return;
+          const bool fromCardItself = isSameCard(source, card);
+          const auto reaches = [&](const EffectDefinition& effect) {
+            if (!isBasePowerCandidate(effect)) return false;
+            if (effect.selectionKey == "setSourceBasePowerToLeaderPowerWhenLowHand") return fromCardItself;
+            if (effect.amount <= 0 || (effect.target == EffectTarget::source && !fromCardItself)) return false;
+            return targetAllows(effect.target, ownerPlayerId, ownerPlayerId, isLeader);
+          };
+          if (result || !hasEffect(ability, reaches)) return;
           if (!staticAbilityCounts(state, ownerPlayerId, source, ability, inner)) return;
           for (const auto& effect : ability.effects) {
-            if (!isBasePowerCandidate(effect)) continue;
-            const bool fromCardItself = isSameCard(source, card);
+            if (!reaches(effect)) continue;
             if (effect.selectionKey == "setSourceBasePowerToLeaderPowerWhenLowHand") {
               // The hand-size test is among the ability's conditions.
-              if (!fromCardItself) continue;
               result = owner->leader.basePower;
               return;
             }
-            if (effect.amount <= 0) continue;
-            if (effect.target == EffectTarget::source && !fromCardItself) continue;
-            if (!targetAllows(effect.target, ownerPlayerId, ownerPlayerId, isLeader)) continue;
             if (!boardMatchesFilter(state, card, effect.filter, emptyAction(), std::nullopt, source.card.instanceId,
                                     inner)) {
               continue;
@@ -258,13 +268,15 @@ std::int64_t ContinuousEffects::effectiveBoardCost(const GameState& state, const
       forEachStaticAbility(
           cardDefinition(state, source.card.publicId), source.card.instanceId, guard,
           [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
-            if (!hasEffect(ability, countsHere)) return;
+            const auto reaches = [&](const EffectDefinition& effect) {
+              return countsHere(effect) && (effect.target != EffectTarget::source || isSameCard(source, card)) &&
+                     targetAllows(effect.target, player.playerId, card.card.ownerPlayerId, false);
+            };
+            if (!hasEffect(ability, reaches)) return;
             if (!staticAbilityCounts(state, player.playerId, source, ability, inner)) return;
             const CardFilterMatcher matcher{.state = state, .selectedTargets = noSelections(), .guard = inner};
             for (const auto& effect : ability.effects) {
-              if (!countsHere(effect)) continue;
-              if (effect.target == EffectTarget::source && !isSameCard(source, card)) continue;
-              if (!targetAllows(effect.target, player.playerId, card.card.ownerPlayerId, false)) continue;
+              if (!reaches(effect)) continue;
               if (matcher.matches(subject, effect.filter)) cost += continuousPowerAmount(state, player.playerId, effect);
             }
           });
@@ -425,12 +437,14 @@ bool ContinuousEffects::hasKeyword(const GameState& state, const BoardCard& card
     forEachStaticAbility(
         cardDefinition(state, source.card.publicId), source.card.instanceId, guard,
         [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
-          if (granted || !hasEffect(ability, grants)) return;
+          const auto reaches = [&](const EffectDefinition& effect) {
+            return grants(effect) && (effect.target != EffectTarget::source || isSameCard(source, card)) &&
+                   targetAllows(effect.target, owner, owner, isLeader);
+          };
+          if (granted || !hasEffect(ability, reaches)) return;
           if (!staticAbilityCounts(state, owner, source, ability, inner)) return;
           for (const auto& effect : ability.effects) {
-            if (!grants(effect)) continue;
-            if (effect.target == EffectTarget::source && !isSameCard(source, card)) continue;
-            if (!targetAllows(effect.target, owner, owner, isLeader)) continue;
+            if (!reaches(effect)) continue;
             if (boardMatchesFilter(state, card, effect.filter, emptyAction(), std::nullopt, source.card.instanceId,
                                    inner)) {
               granted = true;

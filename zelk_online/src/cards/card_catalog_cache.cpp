@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-namespace zelk::online::cards {
+namespace zelk::online::cards::detail {
 namespace {
 
 constexpr const char* setUpStatements[] = {
@@ -98,7 +98,7 @@ CardCatalogCacheDatabase::~CardCatalogCacheDatabase() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-std::unique_ptr<CardCatalogCacheDatabase> CardCatalogCacheDatabase::open(const QString& folder, const QString& scope) {
+std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope) {
   if (!QDir().mkpath(folder)) {
     throw CardCatalogCacheError("Card cache folder cannot be created: " + folder.toStdString());
   }
@@ -111,7 +111,7 @@ std::unique_ptr<CardCatalogCacheDatabase> CardCatalogCacheDatabase::open(const Q
   return cache;
 }
 
-std::optional<CachedCatalogState> CardCatalogCacheDatabase::readState(const std::string& languageCode) {
+std::optional<CachedCatalogState> CardCatalogCacheDatabase::readCachedState(const std::string& languageCode) {
   auto query = prepared(database_, selectStateStatement);
   query.addBindValue(text(languageCode));
   execute(query, "state read");
@@ -124,7 +124,7 @@ std::optional<CachedCatalogState> CardCatalogCacheDatabase::readState(const std:
   return CachedCatalogState{query.value(0).toString().toStdString(), query.value(2).toString().toStdString()};
 }
 
-std::vector<TidewakeCardPtr> CardCatalogCacheDatabase::loadCards(const std::string& languageCode) {
+std::vector<TidewakeCardPtr> CardCatalogCacheDatabase::loadCardsFromDatabase(const std::string& languageCode) {
   auto query = prepared(database_, selectCardsStatement);
   query.addBindValue(text(languageCode));
   execute(query, "card read");
@@ -141,7 +141,7 @@ std::vector<TidewakeCardPtr> CardCatalogCacheDatabase::loadCards(const std::stri
   return cards;
 }
 
-void CardCatalogCacheDatabase::replaceCatalog(const CardCatalogSnapshot& snapshot, const QDateTime& writtenAtUtc) {
+void CardCatalogCacheDatabase::replaceCachedCatalog(const CardCatalogSnapshot& snapshot, const QDateTime& writtenAtUtc) {
   executeText(database_, "BEGIN IMMEDIATE");
   try {
     const auto language = text(snapshot.languageCode);
@@ -184,13 +184,13 @@ void CardCatalogCacheDatabase::replaceCatalog(const CardCatalogSnapshot& snapsho
   }
 }
 
-std::vector<TidewakeCardPtr> loadCachedCatalogCards(const QString& folder, const QString& scope,
+std::vector<TidewakeCardPtr> loadCachedCards(const QString& folder, const QString& scope,
                                                    const std::string& languageCode) {
   try {
-    return CardCatalogCacheDatabase::open(folder, scope)->loadCards(languageCode);
+    return openCacheDatabase(folder, scope)->loadCardsFromDatabase(languageCode);
   } catch (const std::exception&) {
     return {};
   }
 }
 
-}  // namespace zelk::online::cards
+}  // namespace zelk::online::cards::detail

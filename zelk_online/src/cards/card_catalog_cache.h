@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace zelk::online::cards {
+namespace zelk::online::cards::detail {
 
 // What the cache knows of one language's catalogue.
 struct CachedCatalogState {
@@ -27,32 +27,34 @@ struct CachedCatalogState {
 // statement runs on the thread that opened the connection.
 class CardCatalogCacheDatabase {
  public:
-  // Creates the folder and the file when missing and sets up the tables.
-  // Throws CardCatalogCacheError.
-  [[nodiscard]] static std::unique_ptr<CardCatalogCacheDatabase> open(const QString& folder, const QString& scope);
   ~CardCatalogCacheDatabase();
   CardCatalogCacheDatabase(const CardCatalogCacheDatabase&) = delete;
   CardCatalogCacheDatabase& operator=(const CardCatalogCacheDatabase&) = delete;
 
-  [[nodiscard]] std::optional<CachedCatalogState> readState(const std::string& languageCode);
+  [[nodiscard]] std::optional<CachedCatalogState> readCachedState(const std::string& languageCode);
   // The cards of one language in document order; throws on a row that does not read.
-  [[nodiscard]] std::vector<TidewakeCardPtr> loadCards(const std::string& languageCode);
+  [[nodiscard]] std::vector<TidewakeCardPtr> loadCardsFromDatabase(const std::string& languageCode);
   // Replaces the state and every card of the document's language in one
   // transaction; on any failure the previous rows stay as they were.
-  void replaceCatalog(const CardCatalogSnapshot& snapshot, const QDateTime& writtenAtUtc);
+  void replaceCachedCatalog(const CardCatalogSnapshot& snapshot, const QDateTime& writtenAtUtc);
 
   [[nodiscard]] QSqlDatabase& connection() { return database_; }
 
  private:
+  friend std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope);
   explicit CardCatalogCacheDatabase(QString connectionName);
 
   QString connectionName_;
   QSqlDatabase database_;
 };
 
+// Opens (creating the folder and the file when missing) the scope's cache and
+// sets up its tables. Throws CardCatalogCacheError.
+[[nodiscard]] std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope);
+
 // The cached cards of one language, or an empty list when the file cannot be
 // opened or read.
-[[nodiscard]] std::vector<TidewakeCardPtr> loadCachedCatalogCards(const QString& folder, const QString& scope,
+[[nodiscard]] std::vector<TidewakeCardPtr> loadCachedCards(const QString& folder, const QString& scope,
                                                                   const std::string& languageCode);
 
-}  // namespace zelk::online::cards
+}  // namespace zelk::online::cards::detail

@@ -2,6 +2,7 @@
 
 #include "catalog_canonical_json.h"
 #include "json_errors.h"
+#include "json_text_form.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -60,8 +61,7 @@ std::int64_t requiredInteger(const boost::json::object& json, std::string_view k
 // itself, a missing value as the empty text, anything else as its JSON form.
 std::string textForm(const boost::json::value* value) {
   if (value == nullptr || value->is_null()) return {};
-  if (value->is_string()) return std::string(value->get_string());
-  return protocol::writeCatalogCanonicalJson(*value);
+  return protocol::detail::textForm(*value);
 }
 
 bool isSchemaVersion(const boost::json::value* value) {
@@ -99,27 +99,27 @@ std::string decodeCardCatalogBody(const QByteArray& body, const QByteArray& cont
 }
 
 std::string cardCatalogContentSha256(const boost::json::array& cards) {
-  const auto canonical = protocol::writeCatalogCanonicalJson(cards);
-  return QCryptographicHash::hash(QByteArrayView(canonical.data(), static_cast<qsizetype>(canonical.size())),
-                                  QCryptographicHash::Sha256)
-      .toHex()
-      .toStdString();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  protocol::streamCatalogCanonicalJson(cards, [&hash](std::string_view piece) {
+    hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+  });
+  return hash.result().toHex().toStdString();
 }
 
-CardCatalogSnapshot parseCardCatalogSnapshot(std::string_view utf8Body) {
+detail::CardCatalogSnapshot detail::parseSnapshot(std::string_view utf8Body) {
   boost::system::error_code parseError;
-  const auto document = boost::json::parse(utf8Body, parseError);
+  auto document = boost::json::parse(utf8Body, parseError);
   if (parseError) throw FormatException("Invalid card catalog JSON: " + parseError.message() + ".");
   if (!document.is_object() || !isSchemaVersion(document.get_object().if_contains("schemaVersion"))) {
     throw FormatException("Unsupported card catalog schema.");
   }
-  const auto& root = document.get_object();
+  auto& root = document.get_object();
   const auto& release = requiredObject(root, "release");
   const auto& language = requiredObject(root, "language");
 
-  const auto* cardsValue = root.if_contains("cards");
+  auto* cardsValue = root.if_contains("cards");
   if (cardsValue == nullptr || !cardsValue->is_array()) throw FormatException("Missing card list.");
-  const auto& cardArray = cardsValue->get_array();
+  auto& cardArray = cardsValue->get_array();
   for (const auto& card : cardArray) {
     if (!card.is_object()) throw JsonTypeError("Expected a JSON object for each catalog card.");
   }
@@ -142,7 +142,6 @@ CardCatalogSnapshot parseCardCatalogSnapshot(std::string_view utf8Body) {
     auto id = textForm(card.if_contains("id"));
     if (id.empty() || !seenIds.insert(id).second) throw FormatException("Invalid or duplicate card id: " + id + ".");
     snapshot.cards.push_back(TidewakeCard::fromJson(card));
-    snapshot.cardObjects.push_back(card);
   }
 
   const auto contentSha256 = textForm(release.if_contains("contentSha256"));
@@ -160,6 +159,7 @@ CardCatalogSnapshot parseCardCatalogSnapshot(std::string_view utf8Body) {
   snapshot.languageCode = requiredText(language, "code");
   snapshot.sourceSha256 = sourceSha256;
   snapshot.contentSha256 = contentSha256;
+  for (auto& card : cardArray) snapshot.cardObjects.push_back(std::move(card.get_object()));
   return snapshot;
 }
 

@@ -14,6 +14,8 @@ namespace zelk::online::cards {
 
 inline constexpr int cardCatalogSchemaVersion = 2;
 
+namespace detail {
+
 // A catalogue document that passed verification.
 struct CardCatalogSnapshot {
   std::string releaseId;
@@ -26,17 +28,19 @@ struct CardCatalogSnapshot {
   std::vector<TidewakeCardPtr> cards;
 };
 
-// The response body as UTF-8: by the charset the content type names when it is
-// a known one, strictly as UTF-8 for "application/json" without a charset, and
-// as ISO-8859-1 otherwise. Throws protocol::FormatException for malformed UTF-8.
-[[nodiscard]] std::string decodeCardCatalogBody(const QByteArray& body, const QByteArray& contentType);
-
 // Reads and verifies a catalogue document: schema, card list and count, unique
 // ids, every card readable, the content digest of the card array and the form
 // of the source digest. Throws protocol::FormatException with the fixed texts,
 // protocol::JsonTypeError for values of the wrong type, and the card's own
 // failure for a card that does not build.
-[[nodiscard]] CardCatalogSnapshot parseCardCatalogSnapshot(std::string_view utf8Body);
+[[nodiscard]] CardCatalogSnapshot parseSnapshot(std::string_view utf8Body);
+
+}  // namespace detail
+
+// The response body as UTF-8: by the charset the content type names when it is
+// a known one, strictly as UTF-8 for "application/json" without a charset, and
+// as ISO-8859-1 otherwise. Throws protocol::FormatException for malformed UTF-8.
+[[nodiscard]] std::string decodeCardCatalogBody(const QByteArray& body, const QByteArray& contentType);
 
 // The content digest as publisher and client compute it: SHA-256 of the
 // canonical form of the card array, in lower-case hexadecimal.

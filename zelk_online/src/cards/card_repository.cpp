@@ -3,6 +3,8 @@
 #include "card_catalog_cache.h"
 #include "card_catalog_snapshot.h"
 #include "json_errors.h"
+#include "online/online_channel.h"
+#include "online/online_server_defaults.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -18,6 +20,9 @@
 
 namespace zelk::online::cards {
 namespace {
+
+using detail::CachedCatalogState;
+using detail::CardCatalogCacheDatabase;
 
 constexpr std::string_view usingCacheContext = "while refreshing the PostgreSQL card catalog; using cache";
 
@@ -85,6 +90,7 @@ CardRepository::CardRepository(CardRepositorySettings settings, QObject* parent)
   if (settings_.cacheFolder.isEmpty()) {
     settings_.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   }
+  if (!settings_.tls) settings_.tls = onlineSslConfiguration();
 }
 
 CardRepository::~CardRepository() = default;
@@ -140,6 +146,11 @@ void CardRepository::installActiveCatalog(const QString& scope, const std::strin
   activeCatalog_ = cards;
   ++catalogRevision_;
   emit catalogRevisionChanged(catalogRevision_);
+}
+
+QFuture<void> CardRepository::configureOnlineCatalog(const QString& serverUrl) {
+  const auto trimmed = serverUrl.trimmed();
+  return configureOnlineCatalog(trimmed, onlineCacheScopeForServerUrl(trimmed));
 }
 
 QFuture<void> CardRepository::configureOnlineCatalog(const QString& serverUrl, const QString& cacheScope) {
@@ -227,15 +238,15 @@ QFuture<TidewakeCardList> CardRepository::loadAllCards(bool forceReload) {
     promise->finish();
   };
   if (serverUrl.isEmpty()) {
-    loadCacheOnly(language, scope, serverUrl, std::move(obtained));
+    loadAllCardsCacheOnly(language, scope, serverUrl, std::move(obtained));
   } else {
     synchronizeLanguage(language, scope, serverUrl, std::move(obtained));
   }
   return promise->future();
 }
 
-void CardRepository::loadCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl,
-                                   CardsDone done) {
+void CardRepository::loadAllCardsCacheOnly(const std::string& language, const QString& scope,
+                                           const QString& serverUrl, CardsDone done) {
   if (!serverUrl.isEmpty()) return synchronizeLanguage(language, scope, serverUrl, std::move(done));
   auto cached = loadCachedCards(language, scope);
   if (cached->empty()) {
@@ -247,7 +258,7 @@ void CardRepository::loadCacheOnly(const std::string& language, const QString& s
 }
 
 TidewakeCardList CardRepository::loadCachedCards(const std::string& language, const QString& scope) const {
-  return makeList(loadCachedCatalogCards(settings_.cacheFolder, scope, language));
+  return makeList(detail::loadCachedCards(settings_.cacheFolder, scope, language));
 }
 
 void CardRepository::synchronizeLanguage(const std::string& language, const QString& scope, const QString& serverUrl,
@@ -278,7 +289,7 @@ QNetworkAccessManager& CardRepository::network() {
 
 void CardRepository::synchronizeOnlineCatalog(const std::string& language, const QString& scope,
                                               const QString& serverUrl, CardsDone done) {
-  if (serverUrl.isEmpty()) return loadCacheOnly(language, scope, serverUrl, std::move(done));
+  if (serverUrl.isEmpty()) return loadAllCardsCacheOnly(language, scope, serverUrl, std::move(done));
 
   // The connection stays open while the answer is awaited and is closed before
   // the outcome is handed on, whatever it is.
@@ -289,7 +300,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
   auto attempt = std::make_shared<Attempt>();
   attempt->done = std::move(done);
   try {
-    attempt->database = CardCatalogCacheDatabase::open(settings_.cacheFolder, scope);
+    attempt->database = detail::openCacheDatabase(settings_.cacheFolder, scope);
   } catch (...) {
     return attempt->done(nullptr, std::current_exception());
   }
@@ -301,7 +312,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
   auto fallBack = [this, attempt, language, finish](std::exception_ptr failure) {
     std::vector<TidewakeCardPtr> cached;
     try {
-      cached = attempt->database->loadCards(language);
+      cached = attempt->database->loadCardsFromDatabase(language);
     } catch (...) {
       return finish(nullptr, std::current_exception());
     }
@@ -317,7 +328,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
 
   std::optional<CachedCatalogState> state;
   try {
-    state = attempt->database->readState(language);
+    state = attempt->database->readCachedState(language);
   } catch (...) {
     return fallBack(std::current_exception());
   }
@@ -327,6 +338,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
   request.setRawHeader("accept", "application/json");
   if (state) request.setRawHeader("if-none-match", QByteArray("\"") + state->contentSha256.c_str() + "\"");
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  if (settings_.tls) request.setSslConfiguration(*settings_.tls);
 
   auto* reply = network().get(request);
   auto* deadline = new QTimer(reply);
@@ -357,7 +369,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
       const int status = statusAttribute.toInt();
       if (status == 304) {
         if (!state) throw CardCatalogHttpError(status, urlText);
-        auto cards = attempt->database->loadCards(state->languageCode);
+        auto cards = attempt->database->loadCardsFromDatabase(state->languageCode);
         if (cards.empty()) throw CardCatalogStateError("The local card cache is incomplete.");
         return finish(makeList(std::move(cards)), nullptr);
       }
@@ -366,8 +378,8 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
         throw CardCatalogTransportError("Card catalog download failed: " + reply->errorString().toStdString(), urlText);
       }
       const auto body = decodeCardCatalogBody(reply->readAll(), reply->rawHeader("content-type"));
-      auto snapshot = parseCardCatalogSnapshot(body);
-      attempt->database->replaceCatalog(snapshot, QDateTime::currentDateTimeUtc());
+      auto snapshot = detail::parseSnapshot(body);
+      attempt->database->replaceCachedCatalog(snapshot, QDateTime::currentDateTimeUtc());
       finish(makeList(std::move(snapshot.cards)), nullptr);
     } catch (...) {
       fallBack(std::current_exception());

@@ -6,10 +6,12 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ struct CardRepositorySettings {
   QNetworkAccessManager* network = nullptr;
   // Where a failure answered from the cache is reported; none means the debug log.
   CardCatalogErrorReporter reportError;
+  // The trust the downloads use; none means that of every client connection.
+  std::optional<QSslConfiguration> tls;
   std::chrono::milliseconds requestTimeout{15000};
 };
 
@@ -46,9 +50,11 @@ class CardRepository : public QObject {
   // The process-wide catalogue, made on first use with the default settings.
   static CardRepository& shared();
 
-  // Points the catalogue at a game server. The cache scope is the server's
-  // scope name (lower-case letters, digits and "_"); anything else is refused
-  // with protocol::ArgumentError. Then makes English active and synchronises it.
+  // Points the catalogue at a game server, caching under the server's cache
+  // scope, then makes English active and synchronises it.
+  QFuture<void> configureOnlineCatalog(const QString& serverUrl);
+  // The same with the cache scope given: a scope name (lower-case letters,
+  // digits and "_"); anything else is refused with protocol::ArgumentError.
   QFuture<void> configureOnlineCatalog(const QString& serverUrl, const QString& cacheScope);
   // Makes the language active (from memory or the cache at once) and then
   // synchronises it with the server. A malformed code fails with
@@ -88,7 +94,7 @@ class CardRepository : public QObject {
                            CardsDone done);
   void synchronizeOnlineCatalog(const std::string& language, const QString& scope, const QString& serverUrl,
                                 CardsDone done);
-  void loadCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl, CardsDone done);
+  void loadAllCardsCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl, CardsDone done);
   TidewakeCardList loadCachedCards(const std::string& language, const QString& scope) const;
   QNetworkAccessManager& network();
 

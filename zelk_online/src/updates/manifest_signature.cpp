@@ -1,6 +1,7 @@
 #include "updates/manifest_signature.h"
 
 #include "json_errors.h"
+#include "online_state_digest.h"
 #include "updates/download_manifest.h"
 #include "zelk_build_settings.h"
 
@@ -8,8 +9,6 @@
 
 #include <QList>
 
-#include <algorithm>
-#include <charconv>
 
 namespace zelk::online {
 
@@ -31,45 +30,6 @@ QString readSignatureField(const json::object& manifest, std::string_view key) {
   return fromJsonString(value->get_string());
 }
 
-void appendCanonicalString(std::string_view text, std::string& out) {
-  static constexpr char hexDigits[] = "0123456789abcdef";
-  out += '"';
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    switch (character) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += hexDigits[byte >> 4];
-          out += hexDigits[byte & 0x0f];
-        } else {
-          out += character;
-        }
-    }
-  }
-  out += '"';
-}
-
-template <typename Number>
-void appendNumber(Number number, std::string& out) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  out.append(buffer, result.ptr);
-}
-
-bool precedesInUtf16(const json::key_value_pair* a, const json::key_value_pair* b) {
-  const QString aKey = QString::fromUtf8(a->key().data(), static_cast<qsizetype>(a->key().size()));
-  const QString bKey = QString::fromUtf8(b->key().data(), static_cast<qsizetype>(b->key().size()));
-  return QString::compare(aKey, bKey, Qt::CaseSensitive) < 0;
-}
-
 }  // namespace
 
 UpdateSigningTrust UpdateSigningTrust::fromBuildSettings() {
@@ -82,46 +42,6 @@ UpdateSigningTrust UpdateSigningTrust::fromBuildSettings() {
 }
 
 namespace detail {
-
-void appendCanonicalJsonValue(const json::value& value, std::string& out) {
-  switch (value.kind()) {
-    case json::kind::object: {
-      const json::object& object = value.get_object();
-      std::vector<const json::key_value_pair*> members;
-      members.reserve(object.size());
-      for (const auto& member : object) members.push_back(&member);
-      std::sort(members.begin(), members.end(), precedesInUtf16);
-      out += '{';
-      for (std::size_t index = 0; index < members.size(); ++index) {
-        if (index > 0) out += ',';
-        appendCanonicalString(members[index]->key(), out);
-        out += ':';
-        appendCanonicalJsonValue(members[index]->value(), out);
-      }
-      out += '}';
-      return;
-    }
-    case json::kind::array: {
-      out += '[';
-      bool first = true;
-      for (const auto& element : value.get_array()) {
-        if (!first) out += ',';
-        first = false;
-        appendCanonicalJsonValue(element, out);
-      }
-      out += ']';
-      return;
-    }
-    case json::kind::string: appendCanonicalString(value.get_string(), out); return;
-    case json::kind::int64: appendNumber(value.get_int64(), out); return;
-    case json::kind::uint64: appendNumber(value.get_uint64(), out); return;
-    case json::kind::double_: appendNumber(value.get_double(), out); return;
-    case json::kind::bool_: out += value.get_bool() ? "true" : "false"; return;
-    case json::kind::null: out += "null"; return;
-  }
-  throw UpdateManifestSecurityException("Unsupported manifest value type: " +
-                                        std::string(json::to_string(value.kind())) + ".");
-}
 
 QByteArray decodeBase64(const QString& text, const QString& description) {
   const auto decoded =
@@ -138,8 +58,7 @@ QByteArray decodeBase64(const QString& text, const QString& description) {
 QByteArray canonicalUpdateManifestBytes(const json::object& manifest) {
   json::object unsignedManifest = manifest;
   unsignedManifest.erase("signature");
-  std::string out;
-  detail::appendCanonicalJsonValue(unsignedManifest, out);
+  const std::string out = protocol::canonicalJsonText(unsignedManifest);
   return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 

@@ -42,9 +42,6 @@ QByteArray canonicalUpdateManifestBytes(const boost::json::object& manifest);
 
 namespace detail {
 
-// Appends the canonical JSON text of one value.
-void appendCanonicalJsonValue(const boost::json::value& value, std::string& out);
-
 // Base64 after trimming, or "The <description> is not valid Base64."
 QByteArray decodeBase64(const QString& text, const QString& description);
 

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk::online::cards {
+namespace zelk::online::cards::detail {
 namespace {
 
 using test::testCatalogCards;
 using test::testCatalogDocument;
 
 CardCatalogSnapshot snapshotOf(const std::string& language, const std::vector<std::string>& ids, std::int64_t sequence = 1) {
-  return parseCardCatalogSnapshot(protocol::writeCatalogCanonicalJson(testCatalogDocument(language, testCatalogCards(ids), sequence)));
+  return parseSnapshot(protocol::writeCatalogCanonicalJson(testCatalogDocument(language, testCatalogCards(ids), sequence)));
 }
 
 std::vector<std::string> idsOf(const std::vector<TidewakeCardPtr>& cards) {
@@ -29,19 +29,19 @@ std::vector<std::string> idsOf(const std::vector<TidewakeCardPtr>& cards) {
 class CardCatalogCache : public ::testing::Test {
  protected:
   QString folder() const { return directory.filePath(QStringLiteral("support/nested")); }
-  std::unique_ptr<CardCatalogCacheDatabase> open() { return CardCatalogCacheDatabase::open(folder(), QStringLiteral("localhost_47101")); }
+  std::unique_ptr<CardCatalogCacheDatabase> open() { return openCacheDatabase(folder(), QStringLiteral("localhost_47101")); }
 
   QTemporaryDir directory;
 };
 
 TEST_F(CardCatalogCache, KeepsAStoredCatalogAcrossReopeningInDocumentOrder) {
   const auto snapshot = snapshotOf("en", {"TW01-003", "TW01-001", "TW01-002"}, 4);
-  open()->replaceCatalog(snapshot, QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+  open()->replaceCachedCatalog(snapshot, QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
 
   EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/card_catalog_localhost_47101.sqlite")));
   auto reopened = open();
-  EXPECT_EQ(idsOf(reopened->loadCards("en")), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
-  const auto state = reopened->readState("en");
+  EXPECT_EQ(idsOf(reopened->loadCardsFromDatabase("en")), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
+  const auto state = reopened->readCachedState("en");
   ASSERT_TRUE(state);
   EXPECT_EQ(state->contentSha256, snapshot.contentSha256);
 
@@ -55,49 +55,49 @@ TEST_F(CardCatalogCache, KeepsAStoredCatalogAcrossReopeningInDocumentOrder) {
 
 TEST_F(CardCatalogCache, ReplacesOneLanguageWholeAndLeavesTheOthers) {
   auto cache = open();
-  cache->replaceCatalog(snapshotOf("en", {"TW01-001", "TW01-002", "TW01-003"}), QDateTime::currentDateTimeUtc());
-  cache->replaceCatalog(snapshotOf("fr", {"TW01-001"}), QDateTime::currentDateTimeUtc());
-  cache->replaceCatalog(snapshotOf("en", {"TW01-002", "TW01-009"}, 2), QDateTime::currentDateTimeUtc());
+  cache->replaceCachedCatalog(snapshotOf("en", {"TW01-001", "TW01-002", "TW01-003"}), QDateTime::currentDateTimeUtc());
+  cache->replaceCachedCatalog(snapshotOf("fr", {"TW01-001"}), QDateTime::currentDateTimeUtc());
+  cache->replaceCachedCatalog(snapshotOf("en", {"TW01-002", "TW01-009"}, 2), QDateTime::currentDateTimeUtc());
 
-  EXPECT_EQ(idsOf(cache->loadCards("en")), (std::vector<std::string>{"TW01-002", "TW01-009"}));
-  EXPECT_EQ(idsOf(cache->loadCards("fr")), (std::vector<std::string>{"TW01-001"}));
-  EXPECT_FALSE(cache->readState("de"));
+  EXPECT_EQ(idsOf(cache->loadCardsFromDatabase("en")), (std::vector<std::string>{"TW01-002", "TW01-009"}));
+  EXPECT_EQ(idsOf(cache->loadCardsFromDatabase("fr")), (std::vector<std::string>{"TW01-001"}));
+  EXPECT_FALSE(cache->readCachedState("de"));
 }
 
 TEST_F(CardCatalogCache, AFailedStoreRollsBackAndKeepsTheOldRows) {
   const auto old = snapshotOf("en", {"TW01-001", "TW01-002"});
   auto cache = open();
-  cache->replaceCatalog(old, QDateTime::currentDateTimeUtc());
+  cache->replaceCachedCatalog(old, QDateTime::currentDateTimeUtc());
   // The disk refuses the third card of the next release, after the state row
   // and the first cards have been written.
   QSqlQuery trigger(cache->connection());
   ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TRIGGER refuse_card BEFORE INSERT ON catalog_cards "
                                           "WHEN NEW.card_id = 'TW01-007' BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
 
-  EXPECT_THROW(cache->replaceCatalog(snapshotOf("en", {"TW01-005", "TW01-006", "TW01-007"}, 2),
-                                     QDateTime::currentDateTimeUtc()),
+  EXPECT_THROW(cache->replaceCachedCatalog(snapshotOf("en", {"TW01-005", "TW01-006", "TW01-007"}, 2),
+                                           QDateTime::currentDateTimeUtc()),
                CardCatalogCacheError);
 
   auto reopened = open();
-  EXPECT_EQ(idsOf(reopened->loadCards("en")), (std::vector<std::string>{"TW01-001", "TW01-002"}));
-  EXPECT_EQ(reopened->readState("en")->contentSha256, old.contentSha256);
+  EXPECT_EQ(idsOf(reopened->loadCardsFromDatabase("en")), (std::vector<std::string>{"TW01-001", "TW01-002"}));
+  EXPECT_EQ(reopened->readCachedState("en")->contentSha256, old.contentSha256);
 }
 
 TEST_F(CardCatalogCache, ARowThatNoLongerReadsFailsTheReadAndGivesNoCachedCards) {
   auto cache = open();
-  cache->replaceCatalog(snapshotOf("en", {"TW01-001", "TW01-002"}), QDateTime::currentDateTimeUtc());
+  cache->replaceCachedCatalog(snapshotOf("en", {"TW01-001", "TW01-002"}), QDateTime::currentDateTimeUtc());
   QSqlQuery spoil(cache->connection());
   ASSERT_TRUE(spoil.exec(QStringLiteral("UPDATE catalog_cards SET card_json = '{\"id\":' WHERE ordinal = 1")));
 
-  EXPECT_ANY_THROW((void)cache->loadCards("en"));
-  EXPECT_TRUE(loadCachedCatalogCards(folder(), QStringLiteral("localhost_47101"), "en").empty());
+  EXPECT_ANY_THROW((void)cache->loadCardsFromDatabase("en"));
+  EXPECT_TRUE(loadCachedCards(folder(), QStringLiteral("localhost_47101"), "en").empty());
 }
 
 TEST_F(CardCatalogCache, AStateRowThatIsNotTextIsAFailure) {
   auto cache = open();
   QSqlQuery insert(cache->connection());
   ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO catalog_state VALUES ('en', X'07', 1, 'a', 'b', 'c')")));
-  EXPECT_THROW((void)cache->readState("en"), CardCatalogCacheError);
+  EXPECT_THROW((void)cache->readCachedState("en"), CardCatalogCacheError);
 }
 
 TEST_F(CardCatalogCache, AFolderThatCannotBeMadeFailsTheOpen) {
@@ -108,4 +108,4 @@ TEST_F(CardCatalogCache, AFolderThatCannotBeMadeFailsTheOpen) {
 }
 
 }  // namespace
-}  // namespace zelk::online::cards
+}  // namespace zelk::online::cards::detail

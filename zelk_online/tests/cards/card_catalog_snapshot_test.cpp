@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace zelk::online::cards {
+namespace zelk::online::cards::detail {
 namespace {
 
 using test::testCatalogCards;
@@ -16,7 +16,7 @@ using test::testCatalogDocument;
 std::string body(const boost::json::object& document) { return protocol::writeCatalogCanonicalJson(document); }
 
 TEST(CardCatalogSnapshot, ReadsAVerifiedDocumentInDocumentOrder) {
-  const auto snapshot = parseCardCatalogSnapshot(body(testCatalogDocument("fr", testCatalogCards({"TW01-002", "TW01-001"}), 7)));
+  const auto snapshot = parseSnapshot(body(testCatalogDocument("fr", testCatalogCards({"TW01-002", "TW01-001"}), 7)));
   EXPECT_EQ(snapshot.languageCode, "fr");
   EXPECT_EQ(snapshot.releaseId, "test-release-7");
   EXPECT_EQ(snapshot.releaseSequence, 7);
@@ -38,7 +38,7 @@ TEST_P(CardCatalogSnapshotFaults, RefusesTheDocument) {
   GetParam().spoil(document);
   const std::string expected = GetParam().message;
   try {
-    (void)parseCardCatalogSnapshot(body(document));
+    (void)parseSnapshot(body(document));
     FAIL() << "accepted";
   } catch (const protocol::FormatException& error) {
     EXPECT_EQ(error.what(), expected);
@@ -99,11 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CardCatalogSnapshot, RefusesACardThatDoesNotBuild) {
   auto cards = testCatalogCards({"TW01-001"});
   cards[0].erase("rarity");
-  EXPECT_THROW((void)parseCardCatalogSnapshot(body(testCatalogDocument("en", cards))), protocol::JsonTypeError);
+  EXPECT_THROW((void)parseSnapshot(body(testCatalogDocument("en", cards))), protocol::JsonTypeError);
 }
 
 TEST(CardCatalogSnapshot, RefusesTextThatIsNotJson) {
-  EXPECT_THROW((void)parseCardCatalogSnapshot("{\"schemaVersion\":2,"), protocol::FormatException);
+  EXPECT_THROW((void)parseSnapshot("{\"schemaVersion\":2,"), protocol::FormatException);
 }
 
 struct BodyCase {
@@ -133,4 +133,4 @@ TEST(CardCatalogBody, DecodesByTheDeclaredCharsetElseUtf8ForJsonElseLatin1) {
 }
 
 }  // namespace
-}  // namespace zelk::online::cards
+}  // namespace zelk::online::cards::detail

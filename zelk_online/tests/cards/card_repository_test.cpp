@@ -17,6 +17,8 @@
 namespace zelk::online::cards {
 namespace {
 
+using detail::CardCatalogCacheDatabase;
+using detail::openCacheDatabase;
 using test::LoopbackHttpServer;
 using test::testCatalogBody;
 using test::testCatalogCards;
@@ -28,6 +30,15 @@ std::vector<std::string> idsOf(const TidewakeCardList& cards) {
   std::vector<std::string> ids;
   for (const auto& card : *cards) ids.push_back(card->id());
   return ids;
+}
+
+LoopbackHttpServer::Response answerWith(int status, QByteArray body = {},
+                                        QList<QPair<QByteArray, QByteArray>> headers = {}) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  response.body = std::move(body);
+  response.headers = std::move(headers);
+  return response;
 }
 
 template <typename T>
@@ -69,8 +80,8 @@ class CardRepositoryTest : public ::testing::Test {
     const auto language = QUrlQuery(QUrl(request.target).query()).queryItemValue(QStringLiteral("language")).toStdString();
     const auto found = documents.find(language);
     const auto& [body, tag] = found != documents.end() ? found->second : documents.at("en");
-    if (request.header("if-none-match") == tag) return LoopbackHttpServer::Response{304, {}, {{QByteArray("etag"), tag}}};
-    return LoopbackHttpServer::Response{200, body, {{QByteArray("content-type"), QByteArray("application/json")}, {QByteArray("etag"), tag}}};
+    if (request.header("if-none-match") == tag) return answerWith(304, {}, {{"etag", tag}});
+    return answerWith(200, body, {{"content-type", "application/json"}, {"etag", tag}});
   }
 
   std::unique_ptr<CardRepository> makeRepository(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
@@ -84,12 +95,17 @@ class CardRepositoryTest : public ::testing::Test {
   }
 
   std::unique_ptr<CardCatalogCacheDatabase> openCache() {
-    return CardCatalogCacheDatabase::open(cacheDirectory.path(), QString::fromLatin1(scope));
+    return openCacheDatabase(cacheDirectory.path(), QString::fromLatin1(scope));
   }
 
   QString serverUrl() const { return server.url(); }
 
   // Fills the cache with the English release through a first repository.
+  void releaseHeld() {
+    holdAnswers = false;
+    server.releaseHeld([this](const auto& request) { return *serve(request); });
+  }
+
   void warmCache() {
     auto first = makeRepository();
     ASSERT_EQ(failureOf(first->configureOnlineCatalog(serverUrl(), scope)), "");
@@ -129,12 +145,50 @@ TEST_F(CardRepositoryTest, ConcurrentRequestsForOneLanguageShareOneDownload) {
   QTest::qWait(50);
   EXPECT_EQ(server.requests().size(), 1u);
 
-  holdAnswers = false;
-  server.releaseHeld(*serve(server.requests()[0]));
+  releaseHeld();
   EXPECT_EQ(failureOf(configured), "");
   EXPECT_EQ(failureOf(again), "");
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(repository->catalogRevision(), 1);
+}
+
+TEST_F(CardRepositoryTest, SettingTheActiveLanguageAgainNotifiesOnlyWhenANewListArrives) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  holdAnswers = true;
+  auto again = repository->setLanguage(QStringLiteral("en"));
+  EXPECT_EQ(repository->catalogRevision(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
+  releaseHeld();
+  EXPECT_EQ(failureOf(again), "");
+  EXPECT_EQ(repository->catalogRevision(), 2);
+}
+
+TEST_F(CardRepositoryTest, LoadAllCardsAnswersFromMemoryUnlessForcedToReload) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  const auto active = repository->activeCards();
+  EXPECT_EQ(settled(repository->loadAllCards()).result(), active);
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  const auto reloaded = settled(repository->loadAllCards(true)).result();
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(idsOf(reloaded), idsOf(active));
+  EXPECT_EQ(repository->activeCards(), reloaded);
+}
+
+TEST_F(CardRepositoryTest, ALoadThatFinishesAfterALanguageChangeAnswersWithTheNowActiveList) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  ASSERT_EQ(failureOf(repository->prefetchLanguage()), "");
+  holdAnswers = true;
+  auto load = repository->loadAllCards(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
+  auto french = repository->setLanguage(QStringLiteral("fr"));
+  releaseHeld();
+  const auto cards = settled(load).result();
+  EXPECT_EQ(cards->front()->name(), "Coureur TW01-001");
+  EXPECT_EQ(failureOf(french), "");
 }
 
 TEST_F(CardRepositoryTest, PrefetchKeepsFrenchInMemoryUntilFrenchBecomesActive) {
@@ -154,8 +208,7 @@ TEST_F(CardRepositoryTest, PrefetchKeepsFrenchInMemoryUntilFrenchBecomesActive) 
   EXPECT_EQ(repository->activeCards()->front()->name(), "Coureur TW01-001");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 5000));
   EXPECT_EQ(server.requests().back().header("if-none-match"), documents["fr"].second);
-  holdAnswers = false;
-  server.releaseHeld(*serve(server.requests().back()));
+  releaseHeld();
   EXPECT_EQ(failureOf(french), "");
 }
 
@@ -191,7 +244,7 @@ TEST_P(CardRepositoryRefreshFaults, AnswersFromTheCacheWithOneReport) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].second, "while refreshing the PostgreSQL card catalog; using cache");
   // The old release is still what the cache holds.
-  EXPECT_EQ(openCache()->loadCards("en").size(), 3u);
+  EXPECT_EQ(openCache()->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_P(CardRepositoryRefreshFaults, FailsWithoutACache) {
@@ -209,13 +262,13 @@ TEST_P(CardRepositoryRefreshFaults, FailsWithoutACache) {
 LoopbackHttpServer::Response documentWith(const std::function<void(boost::json::object&)>& spoil) {
   auto document = testCatalogDocument("en", testCatalogCards({"TW02-001"}), 2);
   spoil(document);
-  return {200, testCatalogBody(document)};
+  return answerWith(200, testCatalogBody(document));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CardRepositoryRefreshFaults,
     ::testing::Values(
-        RefreshFault{"ServerError", [] { return LoopbackHttpServer::Response{500, "{}"}; },
+        RefreshFault{"ServerError", [] { return answerWith(500, "{}"); },
                      "Card catalog download failed with HTTP 500."},
         RefreshFault{"ForgedCards",
                      [] { return documentWith([](auto& d) { d["cards"].as_array()[0].as_object()["name"] = "x"; }); },
@@ -238,7 +291,7 @@ TEST_F(CardRepositoryTest, AFailedStoreKeepsTheOldRowsAndAnswersWithThem) {
   ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
   EXPECT_EQ(idsOf(repository->activeCards()), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
   EXPECT_EQ(reports.size(), 1u);
-  EXPECT_EQ(openCache()->loadCards("en").size(), 3u);
+  EXPECT_EQ(openCache()->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_F(CardRepositoryTest, NotModifiedWithoutCachedCardsIsAnIncompleteCache) {
@@ -260,9 +313,9 @@ TEST_F(CardRepositoryTest, StoresADocumentUnderTheLanguageItNames) {
   EXPECT_EQ(repository->activeLanguage(), QStringLiteral("de"));
   EXPECT_EQ(repository->activeCards()->size(), 3u);
   auto cache = openCache();
-  EXPECT_TRUE(cache->loadCards("de").empty());
-  EXPECT_FALSE(cache->readState("de"));
-  EXPECT_EQ(cache->loadCards("en").size(), 3u);
+  EXPECT_TRUE(cache->loadCardsFromDatabase("de").empty());
+  EXPECT_FALSE(cache->readCachedState("de"));
+  EXPECT_EQ(cache->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_F(CardRepositoryTest, RefusesAMalformedLanguageAndChangesNothing) {

@@ -87,9 +87,13 @@ class LoopbackHttpServer {
 
   // Answers every held request with the response.
   void releaseHeld(const Response& response) {
+    releaseHeld([&response](const Request&) { return response; });
+  }
+  // Answers every held request, in arrival order, with what the function gives for it.
+  void releaseHeld(const std::function<Response(const Request&)>& respond) {
     const auto held = std::exchange(held_, {});
-    for (const auto& socket : held) {
-      if (socket) answer(*socket, response);
+    for (const auto& [socket, request] : held) {
+      if (socket) answer(*socket, respond(request));
     }
   }
 
@@ -116,7 +120,7 @@ class LoopbackHttpServer {
       requests_.append(request);
       const std::optional<Response> response = handler_(request);
       if (!response) {
-        held_.append(QPointer<QTcpSocket>(socket));
+        held_.append({QPointer<QTcpSocket>(socket), request});
         return;
       }
       QPointer<QTcpSocket> guarded(socket);
@@ -144,7 +148,7 @@ class LoopbackHttpServer {
   Handler handler_;
   QTcpServer server_;
   QList<Request> requests_;
-  QList<QPointer<QTcpSocket>> held_;
+  QList<std::pair<QPointer<QTcpSocket>, Request>> held_;
 };
 
 }  // namespace zelk::test

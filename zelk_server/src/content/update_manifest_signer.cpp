@@ -1,11 +1,11 @@
 #include "content/update_manifest_signer.h"
 
+#include "online_state_digest.h"
+
 #include <sodium.h>
 
 #include <QFile>
 
-#include <algorithm>
-#include <charconv>
 #include <stdexcept>
 #include <vector>
 
@@ -17,72 +17,6 @@ namespace json = boost::json;
 
 void initialiseSodium() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-}
-
-void appendString(std::string_view text, std::string& out) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      out += '\\';
-      out += character;
-    } else if (character == '\b') {
-      out += "\\b";
-    } else if (character == '\t') {
-      out += "\\t";
-    } else if (character == '\n') {
-      out += "\\n";
-    } else if (character == '\f') {
-      out += "\\f";
-    } else if (character == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += hex[byte >> 4];
-      out += hex[byte & 0xf];
-    } else {
-      out += character;
-    }
-  }
-  out += '"';
-}
-
-void appendValue(const json::value& value, std::string& out) {
-  char number[64];
-  switch (value.kind()) {
-    case json::kind::object: {
-      std::vector<std::pair<QString, const json::key_value_pair*>> members;
-      for (const auto& member : value.get_object()) {
-        members.emplace_back(QString::fromUtf8(member.key().data(), static_cast<qsizetype>(member.key().size())),
-                             &member);
-      }
-      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      out += '{';
-      for (std::size_t index = 0; index < members.size(); ++index) {
-        if (index > 0) out += ',';
-        appendString(members[index].second->key(), out);
-        out += ':';
-        appendValue(members[index].second->value(), out);
-      }
-      out += '}';
-      break;
-    }
-    case json::kind::array:
-      out += '[';
-      for (std::size_t index = 0; index < value.get_array().size(); ++index) {
-        if (index > 0) out += ',';
-        appendValue(value.get_array()[index], out);
-      }
-      out += ']';
-      break;
-    case json::kind::string: appendString(value.get_string(), out); break;
-    case json::kind::int64: out.append(number, std::to_chars(number, number + 64, value.get_int64()).ptr); break;
-    case json::kind::uint64: out.append(number, std::to_chars(number, number + 64, value.get_uint64()).ptr); break;
-    case json::kind::double_: out.append(number, std::to_chars(number, number + 64, value.get_double()).ptr); break;
-    case json::kind::bool_: out += value.get_bool() ? "true" : "false"; break;
-    case json::kind::null: out += "null"; break;
-  }
 }
 
 }  // namespace
@@ -126,9 +60,7 @@ QByteArray UpdateSigningKey::sign(const QByteArray& message) const {
 QByteArray canonicalManifestBytes(const json::object& manifest) {
   json::object covered = manifest;
   covered.erase("signature");
-  std::string out;
-  appendValue(covered, out);
-  return QByteArray::fromStdString(out);
+  return QByteArray::fromStdString(protocol::canonicalJsonText(covered));
 }
 
 json::object signUpdateManifest(json::object manifest, const UpdateSigningKey& key, const QDateTime& expiresAtUtc) {
