@@ -1,32 +1,52 @@
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
-#include <QString>
+#include <QQuickWindow>
 
-#include "navigation/app_version.h"
+#include "navigation/host_window_channel.h"
+#include "navigation/quit_on_termination_signals.h"
+#include "navigation/zelk_online_app.h"
+#include "theme/zelk_theme.h"
 #include "widgets/zelk_image_cache.h"
 #include "zelk_build_settings.h"
 
 Q_IMPORT_QML_PLUGIN(ZelkOnlinePlugin)
 
 int main(int argc, char* argv[]) {
+  using namespace zelk::online;
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("ZELK Online"));
   QGuiApplication::setOrganizationName(QStringLiteral("ZELK"));
   QGuiApplication::setApplicationVersion(QString::fromUtf8(zelk::build::buildVersion.data(),
                                                            static_cast<qsizetype>(zelk::build::buildVersion.size())));
   QQuickStyle::setStyle(QStringLiteral("Material"));
-  zelk::online::configureZelkImageCache();
+  configureZelkImageCache();
+  if (!loadArimoFonts()) qWarning("Arimo was not found; the system's default font is used.");
+  QFont font(QStringLiteral("Arimo"));
+  font.setWeight(QFont::Bold);
+  QGuiApplication::setFont(font);
 
-  QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.rootContext()->setContextProperty(QStringLiteral("appVersionLabel"), zelk::online::appGameVersionLabel());
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-      Qt::QueuedConnection);
-  engine.load(QUrl(QStringLiteral("qrc:/ZelkOnline/Main.qml")));
-  return QGuiApplication::exec();
+  QuitOnTerminationSignals quitOnSignals;
+  LocalHostWindowChannel windowChannel;
+  int exitCode = 0;
+  {
+    ZelkOnlineApp root(productionZelkOnlineAppServices(&windowChannel));
+    // Every way out of the event loop marks the clean exit first.
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &root, [&root] { root.shutdown(); });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(static_cast<QObject*>(&root))}});
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/ZelkOnline/Main.qml")));
+    if (!engine.rootObjects().isEmpty()) windowChannel.setWindow(qobject_cast<QWindow*>(engine.rootObjects().first()));
+    exitCode = QGuiApplication::exec();
+    root.shutdown();
+  }
+  return exitCode;
 }

@@ -116,5 +116,25 @@ TEST_F(OverlayDialogTest, APopupOverTheDialogTakesTheOutsideClickFirst) {
   EXPECT_TRUE(closesSoon(result));
 }
 
+TEST(DismissOnOutsideClickUpView, APressOnAMemberOfItsGroupIsNoOutsideClick) {
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    property int dismissals: 0
+    TapRegionGroupMember { objectName: "opener"; groupId: "emoji"; x: 300; y: 200; width: 40; height: 40 }
+    DismissOnOutsideClickUp {
+        groupId: "emoji"; x: 0; y: 0; width: 100; height: 100
+        onDismissed: parent.dismissals++
+    }
+}
+)");
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf(QStringLiteral("opener")));
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(scene.property("dismissals").toInt(), 0);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(390, 290));
+  EXPECT_EQ(scene.property("dismissals").toInt(), 1);
+}
+
 }  // namespace
 }  // namespace zelk::online

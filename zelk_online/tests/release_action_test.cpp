@@ -222,3 +222,38 @@ TEST(ReleaseActionHitTest, ReadsTheMarkersOfAFreshHitTest) {
 
 }  // namespace
 }  // namespace zelk::online
+
+namespace zelk::online {
+namespace {
+
+TEST(ReleaseActionScopeView, ARowRebuiltDuringThePressStillRunsTheArmedAction) {
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+ReleaseActionScope {
+    id: scope
+    property int fired: 0
+    property int generation: 0
+    Repeater {
+        model: [parent.generation]
+        ZelkButton {
+            objectName: "row"
+            x: 20; y: 20; width: 120; height: 40
+            text: "Row " + modelData
+            releaseActionId: "row-1"
+            // The closure keeps its target: the row's own context goes with it.
+            pressedAction: (function(target) { return function() { target.fired++ } })(scope)
+        }
+    }
+}
+)");
+  const QPoint center = scene.centerOf(QStringLiteral("row"));
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, center);
+  scene.root()->setProperty("generation", 1);
+  QCoreApplication::processEvents();
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, center);
+  EXPECT_EQ(scene.property("fired").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace zelk::online

@@ -1,5 +1,8 @@
 #include "client_session.h"
 
+#include "gzip_codec.h"
+#include "wire_frames.h"
+
 #include <QDebug>
 #include <QWebSocket>
 
@@ -12,10 +15,7 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
-  connect(socket_, &QWebSocket::binaryMessageReceived, this, [this] {
-    // Compressed frames are for connections that negotiated them, and none has yet.
-    drop(QWebSocketProtocol::CloseCodeDatatypeNotSupported, QStringLiteral("Binary frames are not enabled."));
-  });
+  connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
     closeGrace_.stop();
     emit ended();
@@ -24,7 +24,19 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
 
 void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
   if (closing_) return;
-  socket_->sendTextMessage(QString::fromStdString(boost::json::serialize(envelope.toJson())));
+  const std::string json = boost::json::serialize(envelope.toJson());
+  if (wireV2Enabled_ && json.size() >= compressedFrameThreshold) {
+    const std::string frame = compressFrame(json);
+    socket_->sendBinaryMessage(QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
+    return;
+  }
+  socket_->sendTextMessage(QString::fromStdString(json));
+}
+
+bool ClientSession::enableWireV2(bool compactReplayV3) {
+  wireV2Enabled_ = true;
+  compactReplayV3Requested_ = compactReplayV3;
+  return true;
 }
 
 void ClientSession::close(int closeCode, const QString& reason) {
@@ -41,7 +53,29 @@ void ClientSession::drop(int closeCode, const QString& reason) {
 
 void ClientSession::handleText(const QString& text) {
   if (closing_) return;
-  const std::string utf8 = text.toStdString();
+  handleJson(text.toStdString());
+}
+
+void ClientSession::handleBinary(const QByteArray& frame) {
+  if (closing_) return;
+  if (!wireV2Enabled_) {
+    drop(QWebSocketProtocol::CloseCodeDatatypeNotSupported, QStringLiteral("Binary frames are not enabled."));
+    return;
+  }
+  std::string json;
+  try {
+    json = inflateFrame(std::string_view(frame.constData(), static_cast<std::size_t>(frame.size())));
+  } catch (const protocol::GzipLimitError& failure) {
+    drop(QWebSocketProtocol::CloseCodeTooMuchData, QString::fromUtf8(failure.what()));
+    return;
+  } catch (const protocol::FormatException& failure) {
+    drop(QWebSocketProtocol::CloseCodeWrongDatatype, QString::fromUtf8(failure.what()));
+    return;
+  }
+  handleJson(json);
+}
+
+void ClientSession::handleJson(std::string_view utf8) {
   boost::system::error_code error;
   const boost::json::value json = boost::json::parse(utf8, error);
   if (error || !json.is_object()) {

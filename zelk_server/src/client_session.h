@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <string>
+#include <string_view>
 
 class QWebSocket;
 
@@ -13,6 +14,8 @@ namespace zelk::server {
 
 // One client's web socket: reads each frame as an envelope and hands it to the
 // registry. A frame that is not an envelope ends this connection and no other.
+// Text frames work both ways throughout; once the client has negotiated wire v2
+// it may also send compressed binary frames, and large envelopes go out as such.
 class ClientSession : public QObject, public Session {
   Q_OBJECT
 
@@ -21,6 +24,9 @@ class ClientSession : public QObject, public Session {
 
   void send(const protocol::OnlineEnvelope& envelope) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
+  bool enableWireV2(bool compactReplayV3) override;
+  [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
+  [[nodiscard]] bool compactReplayV3Requested() const override { return compactReplayV3Requested_; }
 
   // Sends the close frame and gives the client a moment to answer it.
   void close(int closeCode, const QString& reason);
@@ -32,6 +38,8 @@ class ClientSession : public QObject, public Session {
 
  private:
   void handleText(const QString& text);
+  void handleBinary(const QByteArray& frame);
+  void handleJson(std::string_view utf8);
   void drop(int closeCode, const QString& reason);
 
   QWebSocket* socket_;
@@ -39,6 +47,8 @@ class ClientSession : public QObject, public Session {
   const MessageRegistry& messages_;
   QTimer closeGrace_;
   bool closing_ = false;
+  bool wireV2Enabled_ = false;
+  bool compactReplayV3Requested_ = false;
 };
 
 }  // namespace zelk::server

@@ -12,7 +12,7 @@ protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protoco
   payload["environment"] = environment;
   payload["googleSignInConfigured"] = false;
   payload["multiInstanceRouting"] = false;
-  payload["wireCapabilities"] = boost::json::array{};
+  payload["wireCapabilities"] = boost::json::array{"wireV2", "compactReplayV3"};
   payload["maintenance"] = protocol::OnlineMaintenanceState::none(now).toJson();
   protocol::OnlineEnvelope greeting;
   greeting.type = "connected";

@@ -4,7 +4,8 @@
 
 namespace zelk::server {
 
-// The messages every connection understands before any feature: "ping".
+// The messages every connection understands before any feature: "ping" and
+// the wire v2 negotiation.
 void registerCoreMessages(MessageRegistry& messages);
 
 }  // namespace zelk::server

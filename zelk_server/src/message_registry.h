@@ -20,6 +20,17 @@ class Session {
   // "production" or "development": the environment of the server instance the client reached.
   [[nodiscard]] virtual const std::string& environment() const = 0;
 
+  // Switches this connection to compressed frames for large envelopes, both
+  // ways, and notes whether the client asked for compact replays. Returns false
+  // for a connection that cannot compress, which then stays on text frames.
+  virtual bool enableWireV2(bool compactReplayV3) {
+    (void)compactReplayV3;
+    return false;
+  }
+  [[nodiscard]] virtual bool wireV2Enabled() const { return false; }
+  // Whether replays for this client may travel in the compact form.
+  [[nodiscard]] virtual bool compactReplayV3Requested() const { return false; }
+
   // Answers a request with an envelope that carries the request's id.
   void reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload = {});
   void replyError(const protocol::OnlineEnvelope& request, const std::string& code, const std::string& message,

@@ -1,19 +1,111 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import ZelkOnline
 
+// The application frame: the theme, the F11 key, and the layers around the
+// navigation stack that holds every page.
 ApplicationWindow {
     id: window
+
+    required property QtObject app
+
     width: 1280
     height: 800
     visible: true
-    title: "ZELK Online"
-    Material.theme: Material.Dark
+    title: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(app.title) : app.title
+    color: ZelkTheme.background
+    font.family: ZelkTheme.fontFamily
+    font.weight: Font.Bold
+    palette.highlight: ZelkTheme.selectionColor
+    locale: Qt.locale(app.locale)
 
-    Label {
-        objectName: "versionLabel"
-        anchors.centerIn: parent
-        text: typeof appVersionLabel === "undefined" ? "" : appVersionLabel
-        font.pixelSize: 24
+    Material.theme: ZelkTheme.dark ? Material.Dark : Material.Light
+    Material.primary: ZelkTheme.primary
+    Material.accent: ZelkTheme.primary
+    Material.background: ZelkTheme.background
+    Material.foreground: ZelkTheme.onSurface
+
+    Behavior on color {
+        ColorAnimation { duration: ZelkTheme.animationDuration }
     }
+
+    // F11 without modifiers, repeats included, whatever holds the focus:
+    // also before anything was clicked and while a dialog is open.
+    Shortcut {
+        sequences: ["F11"]
+        context: Qt.ApplicationShortcut
+        autoRepeat: true
+        onActivated: window.app.toggleFullscreen()
+    }
+
+    Item {
+        id: frame
+        objectName: "root-frame"
+        anchors.fill: parent
+        focus: true
+
+        StackView {
+            id: pages
+            objectName: "navigation-stack"
+            anchors.fill: parent
+            initialItem: firstScreen
+
+            pushEnter: Transition {
+                NumberAnimation {
+                    property: "opacity"; from: 0; to: 1
+                    duration: ZelkMotion.pageForwardDuration
+                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeOutCurve
+                }
+                NumberAnimation {
+                    property: "scale"; from: 0.88; to: 1
+                    duration: ZelkMotion.pageForwardDuration
+                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeOutCurve
+                }
+            }
+            // The covered page stays where it is.
+            pushExit: Transition {}
+            popEnter: Transition {}
+            popExit: Transition {
+                NumberAnimation {
+                    property: "opacity"; from: 1; to: 0
+                    duration: ZelkMotion.pageBackwardDuration
+                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeInCurve
+                }
+                NumberAnimation {
+                    property: "scale"; from: 1; to: 0.88
+                    duration: ZelkMotion.pageBackwardDuration
+                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeInCurve
+                }
+            }
+            replaceEnter: pushEnter
+            replaceExit: popExit
+        }
+
+        // Above every page and dialog: the pending-battle overlay, then the
+        // maintenance banner, once their screens land.
+        Item {
+            objectName: "pending-battle-overlay-layer"
+            anchors.fill: parent
+        }
+
+        Item {
+            objectName: "maintenance-banner-layer"
+            anchors.fill: parent
+        }
+    }
+
+    Component {
+        id: firstScreen
+
+        FirstLaunchBetaNotice {
+            notice: window.app.betaNotice
+
+            AccountGateStandIn {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Component.onCompleted: frame.forceActiveFocus()
 }

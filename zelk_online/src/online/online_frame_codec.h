@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "online_envelope.h"
 
@@ -27,13 +26,9 @@ struct OnlineFrame {
 [[nodiscard]] OnlineFrame encodeEnvelopeFrame(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled);
 
 // Reads a frame back into an envelope. Throws protocol::FormatException with
-// "Unknown server message format." or "Decompressed server message is too
-// large.", and the JSON reader's and the envelope reader's errors.
+// "Unknown server message format.", "Invalid compressed server message." or
+// "Decompressed server message is too large.", and the JSON reader's and the
+// envelope reader's errors.
 [[nodiscard]] protocol::OnlineEnvelope decodeEnvelopeFrame(const OnlineFrame& frame);
-
-// gzip (RFC 1952) at level 6, 15-bit window, memory level 8, default strategy.
-[[nodiscard]] std::string gzipCompress(std::string_view bytes);
-// Throws protocol::FormatException for data that is not gzip or inflates past the limit.
-[[nodiscard]] std::string gzipDecompress(std::string_view bytes, std::size_t limit);
 
 }  // namespace zelk::online

@@ -1,6 +1,7 @@
 #include "safety/app_safety_service.h"
 
 #include "safety/safety_platform.h"
+#include "widgets/zelk_image_cache_control.h"
 #include "zelk_build_settings.h"
 
 #include <QFile>
@@ -61,7 +62,7 @@ bool markerTellsOfUncleanRun(const QString& markerPath) {
 AppSafetyService::AppSafetyService(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {
   if (dependencies_.platform == nullptr) dependencies_.platform = &SafetyPlatform::system();
-  if (dependencies_.imageCache == nullptr) dependencies_.imageCache = &ImageCacheControl::none();
+  if (dependencies_.imageCache == nullptr) dependencies_.imageCache = &ZelkImageCacheControl::instance();
   if (dependencies_.clock == nullptr) dependencies_.clock = &ShellClock::system();
   if (dependencies_.timers == nullptr) dependencies_.timers = &ShellClock::system();
   memorySampler_ = [this] { return defaultMemorySample(); };

@@ -43,7 +43,7 @@ class AppSafetyService : public QObject {
   // The process-wide service, created on first use.
   static AppSafetyService& instance();
 
-  void initialize();
+  virtual void initialize();
   void log(const QString& message) noexcept;
   void recordAction(const QString& actionName);
   void enterMatch(const std::optional<QString>& matchId, const std::optional<QString>& roomId);
@@ -53,7 +53,7 @@ class AppSafetyService : public QObject {
   void stopWatchdog();
   // Writes "clean-exit" and removes the marker before returning, so every
   // exit path can call it right before the process ends.
-  void markCleanExit();
+  virtual void markCleanExit();
   void dispose();
 
   // Platform notifications.

@@ -14,6 +14,7 @@ Item {
     property real borderRadius: ZelkTheme.cornerRadius
     property color feedbackColor: ZelkTheme.primary
     property string releaseActionId: ""
+    property int cursorShape: Qt.ArrowCursor
     readonly property bool innerEnabled: area.primaryEnabled
     readonly property bool armed: area.armed
     readonly property bool hoveredNow: area.hoveredNow
@@ -45,5 +46,6 @@ Item {
         showFeedback: root.showFeedback
         feedbackBaseColor: root.feedbackColor
         releaseActionId: root.releaseActionId
+        cursorShape: root.cursorShape
     }
 }

@@ -7,9 +7,9 @@ ReleaseActionButton {
 
     property var tapAction: null
     property var secondaryTapAction: null
-    property int mouseCursor: Qt.PointingHandCursor
 
     pressedAction: tapAction
     secondaryPressedAction: secondaryTapAction
     feedbackColor: ZelkTheme.primary
+    cursorShape: Qt.PointingHandCursor
 }

@@ -40,6 +40,7 @@ ReleaseActionButton {
         highlighted: root.kind === ZelkButton.Kind.Filled || root.kind === ZelkButton.Kind.Danger
         font.family: ZelkTheme.fontFamily
         font.weight: Font.Bold
+        font.capitalization: Font.MixedCase
         Material.background: root.kind === ZelkButton.Kind.FilledTonal ? ZelkTheme.secondaryContainer
                            : root.kind === ZelkButton.Kind.Danger ? ZelkTheme.error
                            : undefined

@@ -19,7 +19,10 @@ Pane {
     padding: 0
     Material.elevation: 6
     Material.background: ZelkTheme.surfaceContainerHigh
-    width: Math.max(minimumWidth, Math.min(maximumWidth, column.implicitWidth))
+    readonly property real naturalWidth: Math.max(titleLabel.implicitWidth + contentInsets[0] + contentInsets[2],
+                                                  contentSlot.childrenRect.width + contentInsets[0] + contentInsets[2],
+                                                  actionRow.implicitWidth + actionInsets[0] + actionInsets[2])
+    width: Math.max(minimumWidth, Math.min(maximumWidth, naturalWidth))
     background: Rectangle {
         color: ZelkTheme.surfaceContainerHigh
         radius: 16
@@ -31,11 +34,14 @@ Pane {
         topPadding: panel.title.length > 0 ? 20 : 0
 
         Label {
+            id: titleLabel
             objectName: "overlay-panel-title"
             visible: panel.title.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            leftPadding: panel.contentInsets[0]
+            rightPadding: panel.contentInsets[2]
             textFormat: Text.PlainText
             text: panel.title
             color: ZelkTheme.onSurface
@@ -45,7 +51,6 @@ Pane {
 
         Item {
             width: parent.width
-            implicitWidth: contentSlot.childrenRect.width + panel.contentInsets[0] + panel.contentInsets[2]
             height: contentSlot.childrenRect.height + panel.contentInsets[1] + panel.contentInsets[3]
             Item {
                 id: contentSlot

@@ -108,12 +108,13 @@ OverlayDialogResult* ZelkOverlayDialogs::open(QQuickItem* anyItemOfWindow, QQmlC
     return nullptr;
   }
   QQmlEngine::setObjectOwnership(host, QQmlEngine::CppOwnership);
+  host->setParent(layer);
   static int opened = 0;
   host->setZ(1'000'000 + ++opened);
   host->setParentItem(layer);
 
   auto* slot = host->property("dialogSlot").value<QQuickItem*>();
-  QQmlContext* context = qmlContext(anyItemOfWindow);
+  QQmlContext* context = content->creationContext() != nullptr ? content->creationContext() : qmlContext(anyItemOfWindow);
   auto* dialog = qobject_cast<QQuickItem*>(content->createWithInitialProperties(
       {{QStringLiteral("dialogHost"), QVariant::fromValue(static_cast<QObject*>(host))}}, context));
   if (dialog == nullptr) {

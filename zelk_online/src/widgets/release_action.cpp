@@ -2,6 +2,13 @@
 
 namespace zelk::online {
 
+ReleaseActionScopeState::~ReleaseActionScopeState() {
+  for (ReleaseActionTracker* member : std::as_const(members_)) {
+    member->scope_ = nullptr;
+    member->registeredId_.reset();
+  }
+}
+
 void ReleaseActionScopeState::registerTarget(const QString& id, const void* owner, RectGetter rect) {
   targets_.insert(id, Target{owner, std::move(rect)});
 }
@@ -41,6 +48,7 @@ ReleaseActionTracker::ReleaseActionTracker(Hooks hooks) : hooks_(std::move(hooks
 
 ReleaseActionTracker::~ReleaseActionTracker() {
   if (scope_ != nullptr && registeredId_) scope_->unregisterTarget(*registeredId_, this);
+  if (scope_ != nullptr) scope_->members_.remove(this);
 }
 
 bool ReleaseActionTracker::enabled() const {
@@ -54,8 +62,10 @@ void ReleaseActionTracker::notify() const {
 void ReleaseActionTracker::syncScopeRegistration(ReleaseActionScopeState* scope, const std::optional<QString>& id) {
   if (scope == scope_ && id == registeredId_) return;
   if (scope_ != nullptr && registeredId_) scope_->unregisterTarget(*registeredId_, this);
+  if (scope_ != nullptr) scope_->members_.remove(this);
   scope_ = scope;
   registeredId_ = id;
+  if (scope_ != nullptr) scope_->members_.insert(this);
   if (scope_ != nullptr && registeredId_) scope_->registerTarget(*registeredId_, this, hooks_.globalRect);
 }
 
@@ -112,6 +122,14 @@ void ReleaseActionTracker::pointerUp(int pointer, QPointF position) {
 void ReleaseActionTracker::pointerCancel(int pointer) {
   (void)pointer;
   resetPointerState();
+  notify();
+}
+
+void ReleaseActionTracker::forgetPointer() {
+  trackedPointer_.reset();
+  secondaryPress_ = false;
+  armedInside_ = false;
+  pressRect_.reset();
   notify();
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,8 +19,16 @@ using ReleaseAction = std::function<void()>;
 // The one scope of a screen whose rows may be rebuilt during a press: a
 // release still runs the action armed at the press when it lands on the
 // id's new holder or on the place the pressed control had.
+class ReleaseActionTracker;
+
 class ReleaseActionScopeState {
  public:
+  ReleaseActionScopeState() = default;
+  ReleaseActionScopeState(const ReleaseActionScopeState&) = delete;
+  ReleaseActionScopeState& operator=(const ReleaseActionScopeState&) = delete;
+  // Controls still registered forget the scope, which may go before them.
+  ~ReleaseActionScopeState();
+
   void registerTarget(const QString& id, const void* owner, RectGetter rect);
   // Only the control that holds the id may give it up.
   void unregisterTarget(const QString& id, const void* owner);
@@ -40,8 +49,10 @@ class ReleaseActionScopeState {
     QRectF pressRect;
     ReleaseAction callback;
   };
+  friend class ReleaseActionTracker;
   QHash<QString, Target> targets_;
   QHash<int, Armed> armed_;
+  QSet<ReleaseActionTracker*> members_;
 };
 
 // The press, hover and release state of one release-action control: its
@@ -67,6 +78,8 @@ class ReleaseActionTracker {
   void pointerMove(int pointer, QPointF position);
   void pointerUp(int pointer, QPointF position);
   void pointerCancel(int pointer);
+  // Drops the press without withdrawing what it armed in the scope.
+  void forgetPointer();
   void hoverEnter();
   void hoverExit();
 
@@ -79,6 +92,7 @@ class ReleaseActionTracker {
   bool showHoverFeedback(bool showFeedback) const { return showFeedback && enabled() && hovered_ && !tracking(); }
 
  private:
+  friend class ReleaseActionScopeState;
   bool containsReleasePosition(QPointF position) const;
   void resetPointerState();
   void notify() const;

@@ -1,5 +1,7 @@
 #include "widgets/release_action_items.h"
 
+#include "safety/app_safety_service.h"
+
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -38,7 +40,9 @@ ReleaseAction ReleaseActionArea::wrap(const QJSValue& action) const {
   if (!action.isCallable()) return nullptr;
   return [action]() mutable {
     const QJSValue result = action.call();
-    if (result.isError()) qWarning("A release action failed: %s", qPrintable(result.toString()));
+    if (result.isError()) {
+      AppSafetyService::instance().reportUncaughtError(QStringLiteral("ReleaseActionError"), result.toString());
+    }
   };
 }
 
@@ -59,6 +63,12 @@ void ReleaseActionArea::setReleaseActionId(const QString& id) {
   releaseActionId_ = id;
   syncScope();
   emit releaseActionIdChanged();
+}
+
+void ReleaseActionArea::setCursorShape(int shape) {
+  if (shape == cursorShape()) return;
+  setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
+  emit cursorShapeChanged();
 }
 
 std::optional<QColor> ReleaseActionArea::feedbackColorValue() const {
@@ -90,6 +100,9 @@ void ReleaseActionArea::componentComplete() {
 
 void ReleaseActionArea::itemChange(ItemChange change, const ItemChangeData& value) {
   QQuickItem::itemChange(change, value);
+  // A control that leaves the window during a press no longer acts on its
+  // release; what it armed in its scope stays with the scope.
+  if (change == ItemSceneChange && value.window == nullptr) tracker_.forgetPointer();
   if (change == ItemParentHasChanged || change == ItemSceneChange) syncScope();
 }
 
@@ -103,11 +116,18 @@ void ReleaseActionArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ReleaseActionArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (window() == nullptr) return;
   tracker_.pointerUp(pointerIdOf(event), event->scenePosition());
 }
 
 void ReleaseActionArea::mouseUngrabEvent() {
-  if (const auto pointer = tracker_.trackedPointer()) tracker_.pointerCancel(*pointer);
+  // A control taken out of the window during a press (a row rebuilt under the
+  // same id) leaves the armed action to its scope.
+  if (window() == nullptr) {
+    tracker_.forgetPointer();
+  } else if (const auto pointer = tracker_.trackedPointer()) {
+    tracker_.pointerCancel(*pointer);
+  }
 }
 
 void ReleaseActionArea::touchEvent(QTouchEvent* event) {
@@ -136,16 +156,29 @@ void ReleaseActionArea::hoverLeaveEvent(QHoverEvent* event) {
   tracker_.hoverExit();
 }
 
-ReleaseActionScope::ReleaseActionScope(QQuickItem* parent) : QQuickItem(parent) {}
+namespace {
+
+// Scopes that are fully alive: while a scope is torn down its children are
+// still told of their scene change, and must not find it any more.
+QSet<const ReleaseActionScope*>& liveScopes() {
+  static QSet<const ReleaseActionScope*> scopes;
+  return scopes;
+}
+
+}  // namespace
+
+ReleaseActionScope::ReleaseActionScope(QQuickItem* parent) : QQuickItem(parent) { liveScopes().insert(this); }
 
 ReleaseActionScope::~ReleaseActionScope() {
+  liveScopes().remove(this);
   if (window_) window_->removeEventFilter(this);
 }
 
 ReleaseActionScope* ReleaseActionScope::maybeOf(const QQuickItem* item) {
   for (QQuickItem* parent = item != nullptr ? item->parentItem() : nullptr; parent != nullptr;
        parent = parent->parentItem()) {
-    if (auto* scope = qobject_cast<ReleaseActionScope*>(parent)) return scope;
+    auto* scope = qobject_cast<ReleaseActionScope*>(parent);
+    if (scope != nullptr && liveScopes().contains(scope)) return scope;
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/release_action.h"
 
+#include <QCursor>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -23,6 +24,7 @@ class ReleaseActionArea : public QQuickItem {
   Q_PROPERTY(bool showFeedback MEMBER showFeedback_ NOTIFY stateChanged)
   Q_PROPERTY(QString releaseActionId READ releaseActionId WRITE setReleaseActionId NOTIFY releaseActionIdChanged)
   Q_PROPERTY(QColor feedbackBaseColor MEMBER feedbackBaseColor_ NOTIFY stateChanged)
+  Q_PROPERTY(int cursorShape READ cursorShape WRITE setCursorShape NOTIFY cursorShapeChanged)
   Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY actionsChanged)
   Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY actionsChanged)
   Q_PROPERTY(bool armed READ armed NOTIFY stateChanged)
@@ -39,6 +41,8 @@ class ReleaseActionArea : public QQuickItem {
   void setSecondaryPressedAction(const QJSValue& action);
   QString releaseActionId() const { return releaseActionId_; }
   void setReleaseActionId(const QString& id);
+  int cursorShape() const { return cursor().shape(); }
+  void setCursorShape(int shape);
   bool actionEnabled() const { return tracker_.enabled(); }
   bool primaryEnabled() const { return pressedAction_.isCallable(); }
   bool armed() const { return tracker_.showArmedFeedback(showFeedback_); }
@@ -53,6 +57,7 @@ class ReleaseActionArea : public QQuickItem {
   void markerChanged();
   void stateChanged();
   void releaseActionIdChanged();
+  void cursorShapeChanged();
 
  protected:
   void componentComplete() override;

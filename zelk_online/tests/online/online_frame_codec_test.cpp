@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gzip_codec.h"
 #include "json_errors.h"
 
 namespace zelk::online {
@@ -50,7 +51,7 @@ TEST(OnlineFrameCodec, InflatesUpToTheLimitAndRefusesOneByteMore) {
 
 TEST(OnlineFrameCodec, RefusesBinaryFramesOfAnotherKind) {
   EXPECT_EQ(decodeFailure({.binary = true, .bytes = ""}), "Unknown server message format.");
-  EXPECT_EQ(decodeFailure({.binary = true, .bytes = "\x01" + gzipCompress(R"({"type":"pong"})")}),
+  EXPECT_EQ(decodeFailure({.binary = true, .bytes = "\x01" + protocol::gzipCompress(R"({"type":"pong"})")}),
             "Unknown server message format.");
   EXPECT_EQ(decodeFailure({.binary = true, .bytes = std::string("\x02not gzip")}), "Invalid compressed server message.");
 }

@@ -33,9 +33,12 @@ class QuickScene {
   QQuickItem* root() { return root_.get(); }
   QQmlEngine& engine() { return engine_; }
 
+  // Searches the visual tree too, where views made by repeaters and
+  // loaders live without being QObject children of the root.
   template <typename T = QQuickItem>
   T* find(const QString& objectName) const {
-    return root_->findChild<T*>(objectName);
+    if (T* child = root_->findChild<T*>(objectName)) return child;
+    return qobject_cast<T*>(findItem(window_.contentItem(), objectName));
   }
 
   QPoint centerOf(const QString& objectName) const {
@@ -47,6 +50,14 @@ class QuickScene {
   QVariant property(const char* name) const { return root_->property(name); }
 
  private:
+  static QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
+    if (item->objectName() == objectName) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* found = findItem(child, objectName)) return found;
+    }
+    return nullptr;
+  }
+
   QQmlEngine engine_;
   QQuickWindow window_;
   std::unique_ptr<QQuickItem> root_;

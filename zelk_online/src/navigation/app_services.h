@@ -1,0 +1,89 @@
+#pragma once
+
+#include "theme/color_scheme.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace zelk::online {
+
+// What the root application needs of the long-lived services it owns. Each is
+// a seam the real service is adapted to; until the services land, the
+// stand-ins of stand_in_services.h fill them.
+
+struct AppColorTheme {
+  QRgb seed = 0xFF9BA4AD;
+  QRgb accent = 0xFFFFB74D;
+  QRgb background = 0xFF202426;
+  ColorSchemeBrightness brightness = ColorSchemeBrightness::dark;
+  ColorSchemeVariant variant = ColorSchemeVariant::tonalSpot;
+};
+
+class AppUiPreferences : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // Raises when the store cannot be read; the values read so far stay.
+  virtual void load() = 0;
+  // True exactly once per machine; the seen flag is stored before it answers.
+  virtual bool claimBetaNotice() = 0;
+  virtual AppColorTheme selectedColorTheme() const = 0;
+  virtual void dispose() {}
+ signals:
+  void changed();
+};
+
+class AppLocalization : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  virtual void initialize() = 0;
+  // Raises for a language the text lookup does not offer.
+  virtual QFuture<void> setLanguage(const QString& languageCode, const QString& serverUrl) = 0;
+  virtual QString locale() const = 0;
+  virtual void dispose() {}
+ signals:
+  void changed();
+};
+
+class AppOnlineClient : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  virtual std::optional<QString> errorMessage() const = 0;
+  // The error message of the last rejected action, when it carries one.
+  virtual std::optional<QString> lastRejectedActionErrorMessage() const = 0;
+  // The signed-in account's language; none without an account.
+  virtual std::optional<QString> accountLanguageCode() const = 0;
+  virtual std::optional<QString> serverUrl() const = 0;
+  virtual std::optional<QString> sessionToken() const = 0;
+  virtual void dispose() {}
+ signals:
+  void changed();
+};
+
+class AppAccountSessionStorage {
+ public:
+  virtual ~AppAccountSessionStorage() = default;
+  // Stores the client's signed-in account and token again, for its environment,
+  // under the given server address.
+  virtual void saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) = 0;
+};
+
+class AppCardCatalogLanguage {
+ public:
+  virtual ~AppCardCatalogLanguage() = default;
+  virtual QFuture<void> setLanguage(const QString& languageCode) = 0;
+};
+
+class AppUpdateCoordinator {
+ public:
+  virtual ~AppUpdateCoordinator() = default;
+  virtual void start() = 0;
+  virtual void dispose() {}
+};
+
+}  // namespace zelk::online

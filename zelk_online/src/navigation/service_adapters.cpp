@@ -1,0 +1,44 @@
+#include "navigation/service_adapters.h"
+
+#include "online/online_server_defaults.h"
+
+namespace zelk::online {
+
+UiPreferencesAdapter::UiPreferencesAdapter(std::shared_ptr<settings::PreferencesStore> store, QObject* parent)
+    : AppUiPreferences(parent), controller_(std::move(store)) {
+  connect(&controller_, &settings::UiPreferencesController::changed, this, &AppUiPreferences::changed);
+}
+
+AppColorTheme UiPreferencesAdapter::selectedColorTheme() const {
+  const settings::UiColorThemeChoice& theme = controller_.selectedColorTheme();
+  return AppColorTheme{
+      .seed = theme.seedColor,
+      .accent = theme.accentColor,
+      .background = theme.backgroundColor,
+      .brightness = theme.brightness == settings::ThemeBrightness::dark ? ColorSchemeBrightness::dark
+                                                                        : ColorSchemeBrightness::light,
+      .variant = theme.variant == settings::ColorSchemeVariant::monochrome ? ColorSchemeVariant::monochrome
+                                                                           : ColorSchemeVariant::tonalSpot,
+  };
+}
+
+OnlineGameClientAdapter::OnlineGameClientAdapter(QObject* parent) : AppOnlineClient(parent) {
+  connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
+}
+
+LocalizationAdapter::LocalizationAdapter(std::function<void(const QString&, const QString&)> reportLoadFailure,
+                                         QObject* parent)
+    : AppLocalization(parent) {
+  connect(&controller_, &ApplicationLocalizationController::textsChanged, this, &AppLocalization::changed);
+  connect(&controller_, &ApplicationLocalizationController::loadFailed, this,
+          [report = std::move(reportLoadFailure)](const QString& context, const QString& details) {
+            if (report) report(context, details);
+          });
+}
+
+QFuture<void> LocalizationAdapter::setLanguage(const QString& languageCode, const QString& serverUrl) {
+  const QString scope = serverUrl.isEmpty() ? QString() : onlineCacheScopeForServerUrl(serverUrl);
+  return controller_.setLanguage(languageCode, serverUrl, scope);
+}
+
+}  // namespace zelk::online

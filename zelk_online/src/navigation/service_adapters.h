@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cards/card_repository.h"
+#include "localization/application_localization_controller.h"
+#include "navigation/app_services.h"
+#include "online/online_game_client.h"
+#include "settings/ui_preferences_controller.h"
+
+#include <memory>
+
+namespace zelk::online {
+
+// The root's view of the process's UI preferences.
+class UiPreferencesAdapter final : public AppUiPreferences {
+ public:
+  explicit UiPreferencesAdapter(std::shared_ptr<settings::PreferencesStore> store, QObject* parent = nullptr);
+  void load() override { controller_.load(); }
+  bool claimBetaNotice() override { return controller_.claimBetaNotice(); }
+  AppColorTheme selectedColorTheme() const override;
+  settings::UiPreferencesController& controller() { return controller_; }
+
+ private:
+  settings::UiPreferencesController controller_;
+};
+
+// The root's view of the process's text catalogue; a server address is
+// synchronised under its own cache scope.
+class LocalizationAdapter final : public AppLocalization {
+ public:
+  explicit LocalizationAdapter(std::function<void(const QString&, const QString&)> reportLoadFailure,
+                               QObject* parent = nullptr);
+  void initialize() override { controller_.initialize(); }
+  QFuture<void> setLanguage(const QString& languageCode, const QString& serverUrl) override;
+  QString locale() const override { return controller_.language(); }
+  void dispose() override { controller_.dispose(); }
+  ApplicationLocalizationController& controller() { return controller_; }
+
+ private:
+  ApplicationLocalizationController controller_;
+};
+
+// The root's view of the process's one server client. Accounts, their
+// language and the record of rejected actions join with the signed-in client;
+// until then these read as absent.
+class OnlineGameClientAdapter final : public AppOnlineClient {
+ public:
+  explicit OnlineGameClientAdapter(QObject* parent = nullptr);
+  std::optional<QString> errorMessage() const override { return client_.errorMessage(); }
+  std::optional<QString> lastRejectedActionErrorMessage() const override { return std::nullopt; }
+  std::optional<QString> accountLanguageCode() const override { return std::nullopt; }
+  std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
+  std::optional<QString> sessionToken() const override { return std::nullopt; }
+  void dispose() override { client_.dispose(); }
+  OnlineGameClient& client() { return client_; }
+
+ private:
+  OnlineGameClient client_;
+};
+
+class CardRepositoryLanguage final : public AppCardCatalogLanguage {
+ public:
+  QFuture<void> setLanguage(const QString& languageCode) override {
+    return cards::CardRepository::shared().setLanguage(languageCode);
+  }
+};
+
+}  // namespace zelk::online

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "navigation/app_services.h"
+
+namespace zelk::online {
+
+// Stand-ins for the services of other parts of the client, used by the root
+// application until the real ones land: each does the least the start of the
+// program needs.
+
+class StandInAccountSessionStorage final : public AppAccountSessionStorage {
+ public:
+  void saveSignedInSession(const AppOnlineClient&, const QString&) override {}
+};
+
+class StandInUpdateCoordinator final : public AppUpdateCoordinator {
+ public:
+  void start() override {}
+};
+
+}  // namespace zelk::online

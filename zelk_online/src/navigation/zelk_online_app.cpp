@@ -1,0 +1,175 @@
+#include "navigation/zelk_online_app.h"
+
+#include "navigation/app_error_notifications.h"
+#include "navigation/service_adapters.h"
+#include "navigation/stand_in_services.h"
+#include "onboarding/first_launch_beta_notice.h"
+#include "safety/app_safety_service.h"
+#include "settings/settings_preferences_store.h"
+#include "theme/zelk_theme.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+namespace zelk::online {
+ZelkOnlineApp::ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+  uiPreferences_ = services_.uiPreferences();
+  localizations_ = services_.localizations();
+  // The frame is rebuilt whenever either the preferences or the texts change.
+  connect(uiPreferences_.get(), &AppUiPreferences::changed, this, &ZelkOnlineApp::presentationChanged);
+  connect(localizations_.get(), &AppLocalization::changed, this, &ZelkOnlineApp::presentationChanged);
+  connect(this, &ZelkOnlineApp::presentationChanged, this, &ZelkOnlineApp::applyTheme);
+  onlineClient_ = services_.onlineClient();
+  accountSessionStorage_ = services_.accountSessionStorage();
+  safetyService_ = services_.safetyService();
+  auto coordinator = services_.updateCoordinator(*onlineClient_);
+  coordinator->start();
+  updateCoordinator_ = std::move(coordinator);
+  cardCatalog_ = services_.cardCatalog();
+  errorListener_ = connect(onlineClient_.get(), &AppOnlineClient::changed, this, &ZelkOnlineApp::forwardOnlineError);
+  languageListener_ =
+      connect(onlineClient_.get(), &AppOnlineClient::changed, this, &ZelkOnlineApp::synchronizeAccountLanguage);
+  safetyService_->initialize();
+  localizations_->initialize();
+  betaNotice_ = std::make_unique<FirstLaunchBetaNotice>(*uiPreferences_);
+  applyTheme();
+  loadUiPreferences();
+}
+
+ZelkOnlineApp::~ZelkOnlineApp() { shutdown(); }
+
+void ZelkOnlineApp::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  safetyService_->markCleanExit();
+  uiPreferences_->dispose();
+  disconnect(errorListener_);
+  disconnect(languageListener_);
+  localizations_->dispose();
+  updateCoordinator_->dispose();
+  onlineClient_->dispose();
+}
+
+QObject* ZelkOnlineApp::betaNoticeObject() { return betaNotice_.get(); }
+
+QString ZelkOnlineApp::locale() const { return localizations_->locale(); }
+
+void ZelkOnlineApp::report(const QString& context, const QString& error) const {
+  if (services_.reportError) services_.reportError(context, error);
+}
+
+void ZelkOnlineApp::loadUiPreferences() {
+  try {
+    uiPreferences_->load();
+  } catch (const std::exception& error) {
+    report(uiPreferencesLoadContext, QString::fromUtf8(error.what()));
+  }
+}
+
+void ZelkOnlineApp::applyTheme() {
+  const AppColorTheme theme = uiPreferences_->selectedColorTheme();
+  ZelkTheme::instance().apply(resolveColorScheme(theme.seed, theme.brightness, theme.variant),
+                              QColor::fromRgba(theme.background), resolveSemanticColors(theme.accent));
+}
+
+void ZelkOnlineApp::forwardOnlineError() {
+  const std::optional<QString> message = onlineClient_->errorMessage();
+  if (!message || message->isEmpty() || message == lastForwardedError_) return;
+  if (onlineClient_->lastRejectedActionErrorMessage() == message) return;
+  lastForwardedError_ = message;
+  AppErrorNotifications::instance().show(*message);
+}
+
+void ZelkOnlineApp::synchronizeAccountLanguage() {
+  const std::optional<QString> languageCode = onlineClient_->accountLanguageCode();
+  if (!languageCode) return;
+  const QString serverUrl = onlineClient_->serverUrl().value_or(QString());
+  const QString key = *languageCode + QLatin1Char('|') + serverUrl;
+  if (key == lastAccountLanguageKey_) return;
+  lastAccountLanguageKey_ = key;
+  applyAccountLanguage(*languageCode, serverUrl);
+}
+
+void ZelkOnlineApp::applyAccountLanguage(const QString& languageCode, const QString& serverUrl) {
+  QFuture<void> catalogChange;
+  try {
+    catalogChange = cardCatalog_->setLanguage(languageCode);
+  } catch (...) {
+    catalogChange = QtFuture::makeExceptionalFuture(std::current_exception());
+  }
+  auto reportCatalogFailure = [this](QFuture<void> change) {
+    change.onFailed(this, [this](const std::exception& error) {
+      report(cardCatalogLanguageContext, QString::fromUtf8(error.what()));
+    });
+  };
+  QFuture<void> textChange;
+  try {
+    textChange = localizations_->setLanguage(languageCode, serverUrl);
+  } catch (const std::exception& error) {
+    // A language the texts do not offer leaves texts and stored session as
+    // they are; the catalogue goes on with its own change.
+    report(accountLanguageContext, QString::fromUtf8(error.what()));
+    reportCatalogFailure(catalogChange);
+    return;
+  }
+  textChange
+      .then(this,
+            [this, catalogChange, serverUrl]() mutable {
+              catalogChange
+                  .then(this, [] {})
+                  .onFailed(this, [this](const std::exception& error) {
+                    report(cardCatalogLanguageContext, QString::fromUtf8(error.what()));
+                  })
+                  .then(this, [this, serverUrl] {
+                    const std::optional<QString> token = onlineClient_->sessionToken();
+                    if (!token || token->isEmpty() || serverUrl.isEmpty()) return;
+                    try {
+                      accountSessionStorage_->saveSignedInSession(*onlineClient_, serverUrl);
+                    } catch (const std::exception& error) {
+                      report(accountLanguageCacheContext, QString::fromUtf8(error.what()));
+                    }
+                  });
+            })
+      .onFailed(this, [this, catalogChange, reportCatalogFailure](const std::exception& error) {
+        report(accountLanguageContext, QString::fromUtf8(error.what()));
+        reportCatalogFailure(catalogChange);
+      });
+}
+
+bool ZelkOnlineApp::handleKey(int key, int modifiers) {
+  constexpr int blocking = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (key != Qt::Key_F11 || (modifiers & blocking) != 0) return false;
+  toggleFullscreen();
+  return true;
+}
+
+void ZelkOnlineApp::toggleFullscreen() {
+  if (services_.windowChannel == nullptr) return;
+  try {
+    services_.windowChannel->invokeMethod(QStringLiteral("toggleFullscreen"));
+  } catch (...) {
+    // A host without the window channel simply stays as it is.
+  }
+}
+
+ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowChannel) {
+  ZelkOnlineAppServices services;
+  services.reportError = [](const QString& context, const QString& error) {
+    qWarning().noquote() << "Error" << context + QStringLiteral(":") << error;
+    AppSafetyService::instance().reportToolkitError(context, error);
+  };
+  services.uiPreferences = [] {
+    return std::make_unique<UiPreferencesAdapter>(std::make_shared<settings::SettingsPreferencesStore>());
+  };
+  services.localizations = [report = services.reportError] { return std::make_unique<LocalizationAdapter>(report); };
+  services.onlineClient = [] { return std::make_unique<OnlineGameClientAdapter>(); };
+  services.accountSessionStorage = [] { return std::make_unique<StandInAccountSessionStorage>(); };
+  services.safetyService = [] { return &AppSafetyService::instance(); };
+  services.updateCoordinator = [](AppOnlineClient&) { return std::make_unique<StandInUpdateCoordinator>(); };
+  services.cardCatalog = [] { return std::make_unique<CardRepositoryLanguage>(); };
+  services.windowChannel = windowChannel;
+  return services;
+}
+
+}  // namespace zelk::online

@@ -1,0 +1,64 @@
+#include "theme/color_scheme.h"
+#include "theme/zelk_theme.h"
+
+#include <QFontDatabase>
+
+#include <gtest/gtest.h>
+
+namespace zelk::online {
+namespace {
+
+TEST(ColorScheme, ADarkTonalSchemeKeepsTheSeedHueAndReadableRoles) {
+  const ZelkColorScheme scheme =
+      resolveColorScheme(0xFF39C08A, ColorSchemeBrightness::dark, ColorSchemeVariant::tonalSpot);
+  EXPECT_NEAR(lightnessOf(scheme.primary), 80, 1.5);
+  EXPECT_NEAR(lightnessOf(scheme.onPrimary), 20, 1.5);
+  EXPECT_NEAR(lightnessOf(scheme.surface), 6, 1.5);
+  EXPECT_NEAR(lightnessOf(scheme.surfaceContainerHigh), 17, 1.5);
+  EXPECT_NEAR(scheme.primary.hslHueF(), QColor::fromRgba(0xFF39C08A).hslHueF(), 0.06);
+  EXPECT_GT(scheme.primary.hslSaturationF(), 0.2);
+}
+
+TEST(ColorScheme, AMonochromeLightSchemeHasNoColour) {
+  const ZelkColorScheme scheme =
+      resolveColorScheme(0xFF000000, ColorSchemeBrightness::light, ColorSchemeVariant::monochrome);
+  for (const QColor& role : {scheme.primary, scheme.secondaryContainer, scheme.surface, scheme.outline}) {
+    EXPECT_LE(std::abs(role.red() - role.green()) + std::abs(role.green() - role.blue()), 2) << role.name().toStdString();
+  }
+  EXPECT_LT(lightnessOf(scheme.primary), 2);
+  EXPECT_GT(lightnessOf(scheme.surface), 96);
+}
+
+TEST(ColorScheme, EveryToneStaysInsideTheGamut) {
+  for (double hue = 0; hue < 360; hue += 30) {
+    for (double lightness : {0.0, 10.0, 50.0, 90.0, 100.0}) {
+      const QColor color = colorFromLightness(hue, 120, lightness);
+      EXPECT_NEAR(lightnessOf(color), lightness, 1.0) << hue << " " << lightness;
+    }
+  }
+}
+
+TEST(ZelkThemeFacts, ArimoBoldForEveryTextStyleAndTheFixedShapes) {
+  ASSERT_TRUE(loadArimoFonts());
+  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Arimo")));
+  const QStringList names = zelkTextStyleNames();
+  EXPECT_EQ(names.size(), 15);
+  for (const QString& name : names) {
+    const QFont font = zelkTextStyle(name);
+    EXPECT_EQ(font.family(), QStringLiteral("Arimo"));
+    EXPECT_EQ(font.weight(), QFont::Bold) << name.toStdString();
+  }
+  const ZelkTheme& theme = ZelkTheme::instance();
+  EXPECT_EQ(theme.selectionColor().rgba(), 0xFF0B57D0u);
+  EXPECT_EQ(theme.cornerRadius(), 8);
+  EXPECT_EQ(theme.animationDuration(), 200);
+}
+
+TEST(ZelkSemanticColorsLerp, MovesLinearlyBetweenTwoAccents) {
+  const ZelkSemanticColors from = resolveSemanticColors(0xFF000000);
+  const ZelkSemanticColors to = resolveSemanticColors(0xFFFFFFFF);
+  EXPECT_NEAR(from.lerp(to, 0.5).accent.redF(), 0.5, 0.01);
+}
+
+}  // namespace
+}  // namespace zelk::online

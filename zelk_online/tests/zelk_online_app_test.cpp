@@ -1,0 +1,290 @@
+#include "navigation/zelk_online_app.h"
+
+#include "navigation/app_error_notifications.h"
+#include "onboarding/first_launch_beta_notice.h"
+#include "safety/app_safety_service.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace zelk::online {
+namespace {
+
+struct Probe {
+  QStringList events;
+};
+
+class FakePreferences final : public AppUiPreferences {
+ public:
+  explicit FakePreferences(Probe& probe) : probe_(probe) {}
+  void load() override {
+    probe_.events << "load preferences";
+    if (failLoad) throw std::runtime_error("store unreadable");
+  }
+  bool claimBetaNotice() override { return false; }
+  AppColorTheme selectedColorTheme() const override { return {}; }
+  void dispose() override { probe_.events << "dispose preferences"; }
+  bool failLoad = false;
+
+ private:
+  Probe& probe_;
+};
+
+class FakeLocalization final : public AppLocalization {
+ public:
+  explicit FakeLocalization(Probe& probe) : probe_(probe) {}
+  void initialize() override { probe_.events << "initialize localizations"; }
+  QFuture<void> setLanguage(const QString& code, const QString& serverUrl) override {
+    if (code != "en" && code != "fr") throw std::invalid_argument("Invalid argument (languageCode): " + code.toStdString());
+    probe_.events << QStringLiteral("texts %1 %2").arg(code, serverUrl);
+    return QtFuture::makeReadyFuture();
+  }
+  QString locale() const override { return QStringLiteral("en"); }
+  void dispose() override { probe_.events << "dispose localizations"; }
+
+ private:
+  Probe& probe_;
+};
+
+class FakeClient final : public AppOnlineClient {
+ public:
+  explicit FakeClient(Probe& probe) : probe_(probe) {}
+  std::optional<QString> errorMessage() const override { return error; }
+  std::optional<QString> lastRejectedActionErrorMessage() const override { return rejected; }
+  std::optional<QString> accountLanguageCode() const override { return language; }
+  std::optional<QString> serverUrl() const override { return server; }
+  std::optional<QString> sessionToken() const override { return token; }
+  void dispose() override { probe_.events << "dispose client"; }
+  void notify() { emit changed(); }
+  std::optional<QString> error, rejected, language, server, token;
+
+ private:
+  Probe& probe_;
+};
+
+class FakeSafety final : public AppSafetyService {
+ public:
+  explicit FakeSafety(Probe& probe) : AppSafetyService(Dependencies{}), probe_(probe) {}
+  void initialize() override { probe_.events << "initialize safety"; }
+  void markCleanExit() override { probe_.events << "mark clean exit"; }
+
+ private:
+  Probe& probe_;
+};
+
+class RecordingChannel final : public HostWindowChannel {
+ public:
+  void invokeMethod(const QString& method) override {
+    calls << method;
+    if (missing) throw MissingHostMethod("no host");
+  }
+  void setMethodCallHandler(MethodCallHandler) override {}
+  QStringList calls;
+  bool missing = false;
+};
+
+class ZelkOnlineAppTest : public ::testing::Test {
+ protected:
+  ZelkOnlineAppTest() {
+    AppErrorNotifications::instance().setSinkForTesting([this](const QString& line) { logged << line; });
+  }
+  ~ZelkOnlineAppTest() override { AppErrorNotifications::instance().setSinkForTesting(nullptr); }
+
+  std::unique_ptr<ZelkOnlineApp> makeApp(bool failPreferences = false, HostWindowChannel* channel = nullptr) {
+    ZelkOnlineAppServices services;
+    services.uiPreferences = [this, failPreferences] {
+      probe.events << "create preferences";
+      auto preferences = std::make_unique<FakePreferences>(probe);
+      preferences->failLoad = failPreferences;
+      return preferences;
+    };
+    services.localizations = [this] {
+      probe.events << "create localizations";
+      return std::make_unique<FakeLocalization>(probe);
+    };
+    services.onlineClient = [this] {
+      probe.events << "create client";
+      auto created = std::make_unique<FakeClient>(probe);
+      client = created.get();
+      return created;
+    };
+    services.accountSessionStorage = [this] {
+      probe.events << "create session storage";
+      struct Storage final : AppAccountSessionStorage {
+        explicit Storage(Probe& p) : probe(p) {}
+        void saveSignedInSession(const AppOnlineClient&, const QString& serverUrl) override {
+          probe.events << "save session " + serverUrl;
+        }
+        Probe& probe;
+      };
+      return std::make_unique<Storage>(probe);
+    };
+    services.safetyService = [this] {
+      probe.events << "take safety service";
+      safety = std::make_unique<FakeSafety>(probe);
+      return safety.get();
+    };
+    services.updateCoordinator = [this](AppOnlineClient&) {
+      probe.events << "create update coordinator";
+      struct Coordinator final : AppUpdateCoordinator {
+        explicit Coordinator(Probe& p) : probe(p) {}
+        void start() override { probe.events << "start update coordinator"; }
+        void dispose() override { probe.events << "dispose update coordinator"; }
+        Probe& probe;
+      };
+      return std::make_unique<Coordinator>(probe);
+    };
+    services.cardCatalog = [this] {
+      struct Catalog final : AppCardCatalogLanguage {
+        explicit Catalog(Probe& p) : probe(p) {}
+        QFuture<void> setLanguage(const QString& code) override {
+          probe.events << "catalog " + code;
+          return QtFuture::makeReadyFuture();
+        }
+        Probe& probe;
+      };
+      return std::make_unique<Catalog>(probe);
+    };
+    services.windowChannel = channel;
+    services.reportError = [this](const QString& context, const QString& error) {
+      probe.events << "report " + context + ": " + error;
+    };
+    return std::make_unique<ZelkOnlineApp>(std::move(services));
+  }
+
+  void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  Probe probe;
+  FakeClient* client = nullptr;
+  std::unique_ptr<FakeSafety> safety;
+  QStringList logged;
+};
+
+TEST_F(ZelkOnlineAppTest, CreatesItsServicesInOrderAndShutsThemDownInOrder) {
+  auto app = makeApp();
+  EXPECT_EQ(probe.events, (QStringList{"create preferences", "create localizations", "create client",
+                                       "create session storage", "take safety service", "create update coordinator",
+                                       "start update coordinator", "initialize safety", "initialize localizations",
+                                       "load preferences"}));
+  probe.events.clear();
+  app.reset();
+  EXPECT_EQ(probe.events, (QStringList{"mark clean exit", "dispose preferences", "dispose localizations",
+                                       "dispose update coordinator", "dispose client"}));
+}
+
+TEST_F(ZelkOnlineAppTest, AFailedPreferenceLoadIsReportedWithItsContext) {
+  auto app = makeApp(true);
+  EXPECT_TRUE(probe.events.contains("report while loading UI preferences: store unreadable"));
+}
+
+TEST_F(ZelkOnlineAppTest, ForwardsEachNewClientErrorOnceAndNeverTheRejectedActionsOwn) {
+  auto app = makeApp();
+  client->error = QStringLiteral("Bad state: boom");
+  client->notify();
+  client->notify();
+  client->error = QStringLiteral("Not allowed");
+  client->rejected = QStringLiteral("Not allowed");
+  client->notify();
+  client->rejected.reset();
+  client->error = QStringLiteral("Bad state: boom");
+  client->notify();
+  EXPECT_EQ(logged, QStringList{"Suppressed user-facing error: boom"});
+  client->error = QStringLiteral("Other");
+  client->notify();
+  client->error = QStringLiteral("Bad state: boom");
+  client->notify();
+  EXPECT_EQ(logged, (QStringList{"Suppressed user-facing error: boom", "Suppressed user-facing error: Other",
+                                 "Suppressed user-facing error: boom"}));
+}
+
+TEST(AppErrorNotificationsClean, StripsOneLeadingLabelAndDropsEmptyTexts) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Exception:   ", ""},        {"Bad state: boom", "boom"}, {"StateError: x", "x"},
+      {"ArgumentError:y", "y"},     {"Failed: Bad state: boom", "Failed: Bad state: boom"},
+      {"  plain  ", "plain"},       {"bad state: x", "bad state: x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AppErrorNotifications::cleanMessage(c.in), QString(c.out)) << c.in;
+  QStringList lines;
+  AppErrorNotifications::instance().setSinkForTesting([&](const QString& line) { lines << line; });
+  AppErrorNotifications::instance().show(QStringLiteral("Exception:   "));
+  AppErrorNotifications::instance().setSinkForTesting(nullptr);
+  EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(ZelkOnlineAppTest, AppliesTheAccountLanguageOncePerLanguageAndServer) {
+  auto app = makeApp();
+  probe.events.clear();
+  client->language = QStringLiteral("fr");
+  client->server = QStringLiteral("wss://a/ws");
+  client->token = QStringLiteral("t");
+  client->notify();
+  client->notify();
+  settle();
+  client->server = QStringLiteral("wss://b/ws");
+  client->notify();
+  settle();
+  EXPECT_EQ(probe.events, (QStringList{"catalog fr", "texts fr wss://a/ws", "save session wss://a/ws", "catalog fr",
+                                       "texts fr wss://b/ws", "save session wss://b/ws"}));
+}
+
+TEST_F(ZelkOnlineAppTest, WithoutTokenOrServerTheSessionIsNotSavedAgain) {
+  auto app = makeApp();
+  probe.events.clear();
+  client->language = QStringLiteral("en");
+  client->server = QStringLiteral("wss://a/ws");
+  client->notify();
+  settle();
+  client->token = QStringLiteral("t");
+  client->server.reset();
+  client->notify();
+  settle();
+  EXPECT_EQ(probe.events, (QStringList{"catalog en", "texts en wss://a/ws", "catalog en", "texts en "}));
+}
+
+TEST_F(ZelkOnlineAppTest, ALanguageTheTextsRefuseIsReportedWithoutCrashingOrSaving) {
+  auto app = makeApp();
+  probe.events.clear();
+  client->language = QStringLiteral("es");
+  client->server = QStringLiteral("wss://a/ws");
+  client->token = QStringLiteral("t");
+  EXPECT_NO_THROW(client->notify());
+  settle();
+  ASSERT_EQ(probe.events.size(), 2);
+  EXPECT_EQ(probe.events[0], QStringLiteral("catalog es"));
+  EXPECT_TRUE(probe.events[1].startsWith("report while applying the account language"));
+  client->notify();
+  settle();
+  EXPECT_EQ(probe.events.size(), 2);
+}
+
+TEST_F(ZelkOnlineAppTest, F11WithoutModifiersTogglesFullscreenAndAMissingHostChangesNothing) {
+  RecordingChannel channel;
+  auto app = makeApp(false, &channel);
+  EXPECT_TRUE(app->handleKey(Qt::Key_F11, Qt::NoModifier));
+  EXPECT_TRUE(app->handleKey(Qt::Key_F11, Qt::KeypadModifier));
+  EXPECT_FALSE(app->handleKey(Qt::Key_F11, Qt::ControlModifier));
+  EXPECT_FALSE(app->handleKey(Qt::Key_F10, Qt::NoModifier));
+  EXPECT_EQ(channel.calls, (QStringList{"toggleFullscreen", "toggleFullscreen"}));
+  channel.missing = true;
+  EXPECT_NO_THROW(app->handleKey(Qt::Key_F11, Qt::NoModifier));
+  app.reset();
+  auto withoutChannel = makeApp();
+  EXPECT_TRUE(withoutChannel->handleKey(Qt::Key_F11, Qt::NoModifier));
+}
+
+TEST_F(ZelkOnlineAppTest, FrameFacts) {
+  auto app = makeApp();
+  EXPECT_EQ(app->title(), QStringLiteral("Zelk Online"));
+  EXPECT_EQ(app->supportedLocales(), (QStringList{"en", "fr"}));
+  EXPECT_EQ(app->storedSessionRetryDelaysSeconds(), (QList<int>{1, 2, 5, 10, 30}));
+}
+
+}  // namespace
+}  // namespace zelk::online

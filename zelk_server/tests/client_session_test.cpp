@@ -1,0 +1,220 @@
+#include "client_session.h"
+#include "core_messages.h"
+#include "gzip_codec.h"
+#include "wire_frames.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zelk::server {
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5'000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+struct Frame {
+  bool binary = false;
+  std::string bytes;
+};
+
+// A plain loopback socket server whose every connection is a ClientSession, and
+// "echo", which answers with the request's own payload.
+class SessionServer {
+ public:
+  SessionServer() : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
+    registerCoreMessages(messages_);
+    messages_.add("echo", [](Session& session, const protocol::OnlineEnvelope& request) {
+      session.reply(request, "echoed", request.payload);
+    });
+    QObject::connect(&server_, &QWebSocketServer::newConnection, [this] {
+      while (server_.hasPendingConnections()) {
+        sessions_.push_back(std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_));
+      }
+    });
+    if (!server_.listen(QHostAddress::LocalHost)) throw std::runtime_error("no loopback port");
+  }
+
+  [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server_.serverPort())); }
+  [[nodiscard]] ClientSession& session(std::size_t index) { return *sessions_.at(index); }
+
+ private:
+  MessageRegistry messages_;
+  QWebSocketServer server_;
+  std::vector<std::unique_ptr<ClientSession>> sessions_;
+};
+
+class Client {
+ public:
+  explicit Client(const QUrl& url) {
+    QObject::connect(&socket_, &QWebSocket::textMessageReceived,
+                     [this](const QString& text) { frames_.push_back({false, text.toStdString()}); });
+    QObject::connect(&socket_, &QWebSocket::binaryMessageReceived,
+                     [this](const QByteArray& data) { frames_.push_back({true, data.toStdString()}); });
+    socket_.open(url);
+    EXPECT_TRUE(waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+  }
+
+  void sendText(const std::string& json) { socket_.sendTextMessage(QString::fromStdString(json)); }
+  void sendBinary(const std::string& bytes) {
+    socket_.sendBinaryMessage(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  void sendCompressed(const std::string& json) { sendBinary(compressFrame(json)); }
+
+  // The next frame, or an empty text frame when none comes in time.
+  Frame next() {
+    if (!waitUntil([this] { return !frames_.empty(); })) return {};
+    Frame frame = frames_.front();
+    frames_.erase(frames_.begin());
+    return frame;
+  }
+
+  boost::json::object nextEnvelope() {
+    const Frame frame = next();
+    const std::string json = frame.binary ? inflateFrame(frame.bytes) : frame.bytes;
+    return boost::json::parse(json).as_object();
+  }
+
+  void negotiate() {
+    sendText(R"({"type":"negotiateWireV2","payload":{"features":["compactReplayV3"]}})");
+    const Frame ready = next();
+    EXPECT_FALSE(ready.binary);
+    EXPECT_EQ(ready.bytes, R"({"type":"wireV2Ready","payload":{"enabled":true}})");
+  }
+
+  bool waitForDisconnect() {
+    return waitUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
+  }
+  QWebSocket& socket() { return socket_; }
+
+ private:
+  QWebSocket socket_;
+  std::vector<Frame> frames_;
+};
+
+// An echo request whose answer's JSON text is exactly `size` UTF-8 bytes: the
+// request's own text with "echo" turned into "echoed".
+std::string echoAnsweredWith(std::size_t size) {
+  const std::string head = R"({"type":"echoed","payload":{"pad":")";
+  const std::string tail = R"("},"requestId":"r"})";
+  return R"({"type":"echo","payload":{"pad":")" + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+std::string answerTo(const std::string& echo) {
+  return R"({"type":"echoed")" + echo.substr(std::string_view(R"({"type":"echo")").size());
+}
+
+TEST(ClientSession, RefusesBinaryFramesUntilWireV2IsNegotiated) {
+  SessionServer server;
+  Client client(server.url());
+  client.sendCompressed(R"({"type":"ping","payload":{},"requestId":"r"})");
+  EXPECT_TRUE(client.waitForDisconnect());
+  EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeDatatypeNotSupported);
+}
+
+TEST(ClientSession, KeepsEveryFrameTextBeforeNegotiationWhateverItsSize) {
+  SessionServer server;
+  Client client(server.url());
+  client.sendText(echoAnsweredWith(5'000));
+  const Frame answer = client.next();
+  EXPECT_FALSE(answer.binary);
+  EXPECT_GE(answer.bytes.size(), 5'000u);
+  EXPECT_FALSE(server.session(0).wireV2Enabled());
+}
+
+TEST(ClientSession, AfterNegotiationReadsCompressedFramesAndCompressesAnswersOf1024BytesOrMore) {
+  SessionServer server;
+  Client client(server.url());
+  client.negotiate();
+  EXPECT_TRUE(server.session(0).wireV2Enabled());
+  EXPECT_TRUE(server.session(0).compactReplayV3Requested());
+
+  struct Case {
+    std::size_t size;
+    bool compressedRequest;
+    bool compressedAnswer;
+  };
+  for (const auto& [size, compressedRequest, compressedAnswer] :
+       {Case{1023, false, false}, Case{1024, false, true}, Case{1023, true, false}, Case{40'000, true, true}}) {
+    SCOPED_TRACE(size);
+    const std::string request = echoAnsweredWith(size);
+    if (compressedRequest) {
+      client.sendCompressed(request);
+    } else {
+      client.sendText(request);
+    }
+    const Frame answer = client.next();
+    const std::string expected = answerTo(request);
+    ASSERT_EQ(expected.size(), size);
+    ASSERT_EQ(answer.binary, compressedAnswer);
+    if (compressedAnswer) {
+      EXPECT_EQ(answer.bytes.front(), compressedFrameMarker);
+      EXPECT_EQ(protocol::gzipDecompress(std::string_view(answer.bytes).substr(1), maxInflatedFrameBytes), expected);
+    } else {
+      EXPECT_EQ(answer.bytes, expected);
+    }
+  }
+}
+
+TEST(ClientSession, DropsOnlyTheConnectionThatSendsABadCompressedFrame) {
+  struct Case {
+    const char* name;
+    std::string frame;
+    QWebSocketProtocol::CloseCode closeCode;
+  };
+  const std::string ping = R"({"type":"ping","payload":{},"requestId":"r"})";
+  const Case cases[] = {
+      {"another marker", '\x01' + protocol::gzipCompress(ping), QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"marker alone", std::string(1, compressedFrameMarker), QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"not gzip", compressedFrameMarker + ping, QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"not an envelope", compressFrame("[1,2]"), QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"past the inflate limit", compressFrame(std::string(maxInflatedFrameBytes + 1, ' ')),
+       QWebSocketProtocol::CloseCodeTooMuchData},
+  };
+  SessionServer server;
+  Client bystander(server.url());
+  bystander.negotiate();
+  for (const auto& [name, frame, closeCode] : cases) {
+    SCOPED_TRACE(name);
+    Client client(server.url());
+    client.negotiate();
+    client.sendBinary(frame);
+    EXPECT_TRUE(client.waitForDisconnect());
+    EXPECT_EQ(client.socket().closeCode(), closeCode);
+
+    bystander.sendCompressed(ping);
+    EXPECT_EQ(bystander.nextEnvelope().at("type"), "pong");
+  }
+}
+
+TEST(ClientSession, InflatesAFrameOfExactlyTheLimit) {
+  SessionServer server;
+  Client client(server.url());
+  client.negotiate();
+  // The request is the one that reaches the limit; its answer is two bytes longer.
+  const std::string request = echoAnsweredWith(maxInflatedFrameBytes + 2);
+  ASSERT_EQ(request.size(), maxInflatedFrameBytes);
+  client.sendCompressed(request);
+  const Frame answer = client.next();
+  ASSERT_TRUE(answer.binary);
+  EXPECT_EQ(protocol::gzipDecompress(std::string_view(answer.bytes).substr(1), 2 * maxInflatedFrameBytes),
+            answerTo(request));
+}
+
+}  // namespace
+}  // namespace zelk::server
