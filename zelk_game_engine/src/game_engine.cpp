@@ -59,6 +59,65 @@ std::optional<GameAction> GameEngine::nextNoDecisionAction(const GameState& stat
   return GameAction{.type = GameActionType::advancePhase, .playerId = active};
 }
 
+std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, const std::string& playerId,
+                                                        PublicViewAudience audience) {
+  if (!detail::hasPlayer(state, playerId)) return std::nullopt;
+  std::vector<PlayerSummaryView> players;
+  for (const auto& player : state.players) {
+    const detail::PublicDonView don = detail::publicDonViewForViewer(player, playerId, audience);
+    const ImmutableList<RevealedLifeCardView> revealed = detail::revealedLifeCardsForViewer(state, player, playerId);
+    std::vector<LifeCard> revealedLife;
+    for (const auto& entry : revealed) revealedLife.push_back(entry.life);
+    players.push_back(PlayerSummaryView{
+        .playerId = player.playerId,
+        .displayName = player.displayName,
+        .deckCount = static_cast<std::int64_t>(player.deck.size()),
+        .handCount = static_cast<std::int64_t>(player.hand.size()),
+        .trash = player.trash,
+        .donDeckCount = static_cast<std::int64_t>(player.donDeck.size()),
+        .donDeck = don.donDeck,
+        .costArea = don.costArea,
+        .lifeCount = static_cast<std::int64_t>(player.life.size()),
+        .revealedLife = ImmutableList<LifeCard>(std::move(revealedLife)),
+        .revealedLifeCards = revealed,
+        .hasPendingTriggerLifeSlot = detail::hasPendingTriggerLifeSlot(state, player.playerId),
+        .pendingTriggerLife = detail::pendingTriggerLifeForViewer(state, player.playerId, playerId),
+        .leader = don.leader,
+        .characters = don.characters,
+        .stage = player.stage,
+        .isSelf = player.playerId == playerId});
+  }
+  std::vector<PendingEffect> pending;
+  for (const auto& effect : state.pendingEffects) {
+    if (effect.resolverPlayerId != playerId) continue;
+    const PendingEffect shown = detail::pendingWithPublicRevealedCardsForCurrentStep(state, effect, true);
+    pending.push_back(
+        shown.copyWith({.revealedCardsReservation = detail::revealedCardsReservationForPending(state, shown)}));
+  }
+  return PlayerGameView{
+      .matchId = state.matchId,
+      .viewerPlayerId = playerId,
+      .status = state.status,
+      .phase = state.phase,
+      .turnNumber = state.turnNumber,
+      .activePlayerId = state.activePlayerId,
+      .players = ImmutableList<PlayerSummaryView>(std::move(players)),
+      .selfHand = state.playerById(playerId).hand,
+      .knownHandCounterByInstanceId = detail::knownHandCounterByInstanceId(state, playerId),
+      .pendingEffects = ImmutableList<PendingEffect>(std::move(pending)),
+      .publicSecondHands = detail::publicSecondHandViews(state),
+      .lifeLookReturnMotionHints = state.lifeLookReturnMotionHints,
+      .cardMoveMotionHints = detail::publicCardMoveMotionHintsForViewer(state.cardMoveMotionHints, playerId),
+      .pieceMotionIntents = detail::publicPieceMotionIntentsForViewer(state, state.pieceMotionIntents, playerId, audience),
+      .publicCardReveals = detail::publicCardRevealViews(state, playerId),
+      .pendingEffectChoices = detail::publicPendingEffectChoiceViews(state, playerId),
+      .eventLog = state.eventLog,
+      .gameLog = detail::publicGameLogForViewer(state, playerId),
+      .cardEffectLabelsByInstanceId = detail::cardEffectLabelsByInstanceId(state),
+      .combat = state.combat,
+      .winnerPlayerId = state.winnerPlayerId};
+}
+
 std::vector<std::string> GameEngine::resolveEffectTargetIds(const GameState& state, const EffectDefinition& effect,
                                                             const std::string& playerId,
                                                             const std::string& sourceInstanceId) {

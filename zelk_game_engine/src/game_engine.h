@@ -10,6 +10,7 @@
 #include "models/game_result.h"
 #include "models/game_state.h"
 #include "models/match_setup.h"
+#include "models/player_game_view.h"
 #include "ordered_map.h"
 
 namespace zelk::engine {
@@ -28,6 +29,11 @@ class GameEngine {
   [[nodiscard]] static GameState createMatch(const MatchSetup& setup, const CardTable& registry);
 
   [[nodiscard]] static GameResult apply(const GameState& state, const GameAction& action);
+
+  // What the player may see; a player who is not in the match gets nothing.
+  [[nodiscard]] static std::optional<PlayerGameView> viewForPlayer(
+      const GameState& state, const std::string& playerId,
+      PublicViewAudience audience = PublicViewAudience::interactivePlayer);
 
   // The forced step that needs no decision, or nothing.
   [[nodiscard]] static std::optional<GameAction> nextNoDecisionAction(const GameState& state);

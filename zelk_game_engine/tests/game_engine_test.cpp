@@ -156,5 +156,33 @@ TEST(GameEngineTargets, ListTheCardsAnEffectTargetNames) {
   EXPECT_TRUE(ids(EffectTarget::none).empty());
 }
 
+TEST(GameEngineView, ShowsTheViewerItsHandTheOtherSideAsCountsAndOnlyItsOwnPendingEffects) {
+  TestStateBuilder builder;
+  builder.handCards("p1", 2);
+  builder.handCards("p2", 3);
+  const GameState base = withDecks(builder, 1, 4);
+  const AbilityDefinition ability{.key = "k", .window = AbilityWindow::onPlay};
+  const auto pendingFor = [&](const std::string& id, const std::string& resolver) {
+    return PendingEffect{.id = id, .ownerPlayerId = resolver, .resolverPlayerId = resolver,
+                         .sourceCard = base.playerById(resolver).leader.card, .sourceZone = "leader",
+                         .ability = ability};
+  };
+  const GameState state =
+      base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pendingFor("a", "p2"), pendingFor("b", "p1")}});
+
+  const auto view = GameEngine::viewForPlayer(state, "p1");
+
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->selfHand, state.playerById("p1").hand);
+  ASSERT_EQ(view->players.size(), 2u);
+  EXPECT_TRUE(view->players[0].isSelf);
+  EXPECT_FALSE(view->players[1].isSelf);
+  EXPECT_EQ(view->players[1].handCount, 3);
+  EXPECT_EQ(view->players[1].deckCount, 4);
+  ASSERT_EQ(view->pendingEffects.size(), 1u);
+  EXPECT_EQ(view->pendingEffects[0].id, "b");
+  EXPECT_FALSE(GameEngine::viewForPlayer(state, "stranger"));
+}
+
 }  // namespace
 }  // namespace zelk::engine

@@ -344,6 +344,64 @@ GameState withMulliganPieceMotionIntents(const GameState& after, const GameState
 }
 
 GameResult trainingAction(const GameState& state, const GameAction&) { return notYetAvailable(state); }
+
+OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState&, const std::string&) { return {}; }
+
+PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState&, const PendingEffect& pending, bool) {
+  return pending;
+}
+
+RevealedCardsReservation revealedCardsReservationForPending(const GameState&, const PendingEffect&) {
+  return RevealedCardsReservation::none();
+}
+
+ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState&) { return {}; }
+
+ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(const ImmutableList<CardMoveMotionHint>& hints,
+                                                                     const std::string& viewerPlayerId) {
+  // A card put into a deck stays known only to the player whose deck it joined.
+  std::vector<CardMoveMotionHint> shown;
+  for (auto hint : hints) {
+    if (hint.ownerPlayerId != viewerPlayerId) hint.cardInstanceId.reset();
+    shown.push_back(std::move(hint));
+  }
+  return ImmutableList<CardMoveMotionHint>(std::move(shown));
+}
+
+ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(const GameState&,
+                                                                   const ImmutableList<PieceMotionIntent>& intents,
+                                                                   const std::string&, PublicViewAudience) {
+  return intents;
+}
+
+ImmutableList<PublicCardRevealView> publicCardRevealViews(const GameState&, const std::string&) { return {}; }
+
+ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState&, const std::string&) {
+  return {};
+}
+
+ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const std::string&) { return state.gameLog; }
+
+OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(const GameState&) { return {}; }
+
+PublicDonView publicDonViewForViewer(const GamePlayer& player, const std::string&, PublicViewAudience) {
+  return PublicDonView{player.donDeck, player.costArea, player.leader, player.characters};
+}
+
+ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState&, const GamePlayer& player,
+                                                               const std::string&) {
+  std::vector<RevealedLifeCardView> revealed;
+  for (std::size_t i = 0; i < player.life.size(); ++i) {
+    if (player.life[i].faceUp) revealed.push_back({static_cast<std::int64_t>(i), player.life[i]});
+  }
+  return ImmutableList<RevealedLifeCardView>(std::move(revealed));
+}
+
+bool hasPendingTriggerLifeSlot(const GameState&, const std::string&) { return false; }
+
+std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState&, const std::string&, const std::string&) {
+  return std::nullopt;
+}
 GameResult playCard(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateAbility(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult giveDon(const GameState& state, const GameAction&) { return notYetAvailable(state); }

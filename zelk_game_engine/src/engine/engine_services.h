@@ -22,6 +22,7 @@
 #include "models/match_setup.h"
 #include "models/motion_records.h"
 #include "models/pending_effect.h"
+#include "models/player_game_view.h"
 
 namespace zelk::engine::detail {
 
@@ -106,6 +107,41 @@ struct FinishPendingOptions {
                                                        const ImmutableList<GameCard>& oldHand,
                                                        const ImmutableList<GameCard>& newHand);
 [[nodiscard]] GameResult trainingAction(const GameState& state, const GameAction& action);
+[[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,
+                                                                                const std::string& viewerPlayerId);
+[[nodiscard]] PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState& state,
+                                                                         const PendingEffect& pending, bool forView);
+[[nodiscard]] RevealedCardsReservation revealedCardsReservationForPending(const GameState& state,
+                                                                          const PendingEffect& pending);
+[[nodiscard]] ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state);
+[[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
+    const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
+[[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
+    const GameState& state, const ImmutableList<PieceMotionIntent>& intents, const std::string& viewerPlayerId,
+    PublicViewAudience audience);
+[[nodiscard]] ImmutableList<PublicCardRevealView> publicCardRevealViews(const GameState& state,
+                                                                        const std::string& viewerPlayerId);
+[[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
+                                                                                   const std::string& viewerPlayerId);
+[[nodiscard]] ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state,
+                                                                 const std::string& viewerPlayerId);
+[[nodiscard]] OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(
+    const GameState& state);
+// The DON!! deck, cost area, Leader and Characters of the player as the viewer may see them.
+struct PublicDonView {
+  ImmutableList<DonCard> donDeck;
+  ImmutableList<DonCard> costArea;
+  BoardCard leader;
+  ImmutableList<BoardCard> characters;
+};
+[[nodiscard]] PublicDonView publicDonViewForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
+                                                   PublicViewAudience audience);
+[[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
+                                                                             const GamePlayer& player,
+                                                                             const std::string& viewerPlayerId);
+[[nodiscard]] bool hasPendingTriggerLifeSlot(const GameState& state, const std::string& playerId);
+[[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
+                                                                  const std::string& viewerPlayerId);
 
 // Playing cards, combat and replacements.
 [[nodiscard]] GameResult playCard(const GameState& state, const GameAction& action);
