@@ -2,7 +2,9 @@
 
 // The engine's shared private operations, one header per topic in the order of the
 // rules they hold: lookups and markers first, then the conditions, the card filters,
-// the native condition language, the continuous effects and the protections.
+// the native condition language, the continuous effects and the protections; then the
+// main road: the pipeline, setup and turns, events and their deferral, zone moves, and
+// the services of the neighbouring topics it calls.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
@@ -12,3 +14,9 @@
 #include "engine/engine_native_conditions.h"
 #include "engine/engine_continuous.h"
 #include "engine/engine_protections.h"
+#include "engine/engine_pipeline.h"
+#include "engine/engine_setup_turn.h"
+#include "engine/engine_events.h"
+#include "engine/engine_deferred_events.h"
+#include "engine/engine_zone_moves.h"
+#include "engine/engine_services.h"

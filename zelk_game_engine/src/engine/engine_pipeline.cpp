@@ -1,0 +1,190 @@
+#include "engine/engine_pipeline.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/engine_events.h"
+#include "engine/engine_services.h"
+#include "engine/engine_setup_turn.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+constexpr int noDecisionPassLimit = 16;
+
+bool listed(const ImmutableList<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+ActionValidation ActionValidation::fromRejection(const RuleRejection& rejection) {
+  const GameError error = rejection.toError();
+  return ActionValidation{.code = error.code, .message = error.message};
+}
+
+ActionValidation ActionValidation::rejectedCode(std::string_view code, std::optional<std::string> message) {
+  const GameError error = GameError::withCode(code, std::move(message));
+  return ActionValidation{.code = error.code, .message = error.message};
+}
+
+std::optional<GameResult> ActionValidation::toResult(const GameState& state) const {
+  if (isValid()) return std::nullopt;
+  return GameResult::rejectedError(state, GameError::withCode(*code, *message));
+}
+
+ActionValidation validationFromGuard(const std::optional<GameResult>& result) {
+  if (!result || !result->error) return ActionValidation::valid();
+  return ActionValidation{.code = result->error->code, .message = result->error->message};
+}
+
+GameResult reject(const GameState& state, const RuleRejection& rejection) {
+  return GameResult::rejectedError(state, rejection.toError());
+}
+
+bool hasPlayer(const GameState& state, const std::string& playerId) {
+  return std::any_of(state.players.begin(), state.players.end(),
+                     [&](const GamePlayer& player) { return player.playerId == playerId; });
+}
+
+std::optional<GameResult> requireActiveNoPending(const GameState& state, const std::string& playerId) {
+  if (state.status != GameStatus::inProgress) return reject(state, {GameErrorCodes::notInProgress});
+  if (!hasPlayer(state, playerId)) return reject(state, {GameErrorCodes::unknownPlayer});
+  if (state.activePlayerId != playerId) return reject(state, {GameErrorCodes::notYourTurn});
+  if (!state.pendingEffects.empty()) return reject(state, {GameErrorCodes::pendingEffect});
+  return std::nullopt;
+}
+
+std::optional<GameResult> requireActiveMainNoPending(const GameState& state, const std::string& playerId) {
+  if (auto rejected = requireActiveNoPending(state, playerId)) return rejected;
+  if (state.phase != GamePhase::main) {
+    return reject(state, {GameErrorCodes::badPhase, "This action is only available during the Main phase."});
+  }
+  if (state.combat) return reject(state, {GameErrorCodes::combatInProgress});
+  return std::nullopt;
+}
+
+GameResult dispatchAction(const GameState& state, const GameAction& action) {
+  GameResult result = [&] {
+    switch (action.type) {
+      case GameActionType::keepOpeningHand: return keepOpeningHand(state, action);
+      case GameActionType::takeMulligan: return takeMulligan(state, action);
+      case GameActionType::advancePhase: return advancePhase(state, action);
+      case GameActionType::endTurn: return endTurn(state, action);
+      case GameActionType::playCard: return playCard(state, action);
+      case GameActionType::activateAbility: return activateAbility(state, action);
+      case GameActionType::giveDon: return giveDon(state, action);
+      case GameActionType::declareAttack: return declareAttack(state, action);
+      case GameActionType::activateBlocker: return activateBlocker(state, action);
+      case GameActionType::activateCounter: return activateCounter(state, action);
+      case GameActionType::advanceCombat: return advanceCombat(state, action);
+      case GameActionType::resolvePendingEffect: return resolvePendingEffect(state, action);
+      case GameActionType::declinePendingEffect: return declinePendingEffect(state, action);
+      case GameActionType::concede: return concede(state, action);
+      case GameActionType::training: return trainingAction(state, action);
+    }
+    return reject(state, {GameErrorCodes::badPhase});
+  }();
+  return withActionGameLog(state, action, std::move(result));
+}
+
+GameState finishMatch(const GameState& state, const std::optional<std::string>& winnerPlayerId,
+                      const std::string& logLine) {
+  GameStateChanges changes{.status = GameStatus::finished,
+                           .pendingEffects = ImmutableList<PendingEffect>{},
+                           .eventLog = appendLog(state.eventLog, logLine),
+                           .clearCombat = true};
+  if (winnerPlayerId) changes.winnerPlayerId = *winnerPlayerId;
+  return state.copyWith(changes);
+}
+
+bool playerHasPendingDeckCards(const GameState& state, const std::string& playerId) {
+  return std::any_of(state.pendingEffects.begin(), state.pendingEffects.end(), [&](const PendingEffect& pending) {
+    if (pending.ownerPlayerId != playerId) return false;
+    if (!pending.revealedCards.empty()) return true;
+    return std::any_of(pending.ability.effects.begin(), pending.ability.effects.end(),
+                       [](const EffectDefinition& effect) { return effectCanUseOwnDeckDuringPending(effect); });
+  });
+}
+
+GameState stabilizeNoDecisionStates(const GameState& state) {
+  GameState current = state;
+  for (int pass = 0; pass < noDecisionPassLimit; ++pass) {
+    if (!current.pendingEffects.empty()) {
+      if (auto replaced = applyAutomaticMandatoryCombatKoReplacement(current, current.pendingEffects.front())) {
+        current = std::move(*replaced);
+        continue;
+      }
+    }
+    std::optional<GameState> next;
+    for (const auto& pending : current.pendingEffects) {
+      const auto action = noDecisionActionForPending(current, pending);
+      if (!action) continue;
+      if (*action == NoDecisionPendingAction::resolve) {
+        next = autoResolvePendingEffect(current, pending);
+      } else {
+        next = finishPendingResolution(current, pending, false,
+                                       {.moveLifeCardToHand = pending.sourceZone == "life",
+                                        .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp});
+      }
+      break;
+    }
+    if (!next || *next == current) break;
+    current = std::move(*next);
+  }
+  return stabilizeNoDecisionCombat(current);
+}
+
+GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId) {
+  if (listed(state.deckBecameEmptyThisTurnPlayerIds, playerId) ||
+      !hasDelayedDeckEmptyLossReplacement(state, playerId)) {
+    return state;
+  }
+  return state.copyWith({.deckBecameEmptyThisTurnPlayerIds = state.deckBecameEmptyThisTurnPlayerIds.pushBack(playerId)});
+}
+
+GameState markDeckBecameEmptyIfNeeded(const GameState& before, const GameState& after, const std::string& playerId) {
+  if (before.playerById(playerId).deck.empty() || !after.playerById(playerId).deck.empty()) return after;
+  return markDeckBecameEmptyThisTurn(after, playerId);
+}
+
+GameState processRuleState(const GameState& state) {
+  if (state.status == GameStatus::setup) return processSetupState(state);
+  if (state.status == GameStatus::finished) return state;
+
+  GameState current = stabilizeNoDecisionStates(state);
+  for (const auto& player : current.players) {
+    if (player.deck.empty()) current = markDeckBecameEmptyThisTurn(current, player.playerId);
+  }
+  const auto deckOut = [&](const GamePlayer& player) {
+    return player.deck.empty() && !playerHasPendingDeckCards(current, player.playerId);
+  };
+  std::vector<std::string> winners;
+  for (const auto& player : current.players) {
+    if (deckOut(player) && hasDeckEmptyWinReplacement(current, player.playerId)) winners.push_back(player.playerId);
+  }
+  if (!winners.empty()) {
+    return finishMatch(current, winners.size() == 1 ? std::optional(winners.front()) : std::nullopt,
+                       "A player wins because their deck is empty.");
+  }
+  std::vector<std::string> losers;
+  std::vector<std::string> others;
+  for (const auto& player : current.players) {
+    if (deckOut(player) && !hasDelayedDeckEmptyLossReplacement(current, player.playerId)) {
+      losers.push_back(player.playerId);
+    } else {
+      others.push_back(player.playerId);
+    }
+  }
+  if (losers.empty()) return current;
+  return finishMatch(current, others.size() == 1 ? std::optional(others.front()) : std::nullopt,
+                     "A player loses because their deck is empty.");
+}
+
+GameResult concede(const GameState& state, const GameAction& action) {
+  if (!hasPlayer(state, action.playerId)) return reject(state, {GameErrorCodes::unknownPlayer});
+  const GamePlayer& player = state.playerById(action.playerId);
+  return accept(state, finishMatch(state, state.otherPlayerId(action.playerId), player.displayName + " conceded."));
+}
+
+}  // namespace zelk::engine::detail

@@ -1,0 +1,160 @@
+#pragma once
+
+// The operations of the neighbouring engine topics that the main road calls: effect
+// resolution, the pending-effect queue, views, log and motion records, and the steps of
+// playing cards, combat and replacements. Until those topics land, engine_services.cpp
+// gives each its plain form: exact where the rule is small and fixed (shuffles, logs,
+// motion hints, group bookkeeping), the least that keeps a match going otherwise.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cards/ability_definition.h"
+#include "cards/effect_definition.h"
+#include "engine/engine_events.h"
+#include "immutable_list.h"
+#include "models/card_instances.h"
+#include "models/game_action.h"
+#include "models/game_result.h"
+#include "models/game_state.h"
+#include "models/match_setup.h"
+#include "models/motion_records.h"
+#include "models/pending_effect.h"
+#include "models/player_game_view.h"
+
+namespace zelk::engine::detail {
+
+enum class CardZoneMoveSource;
+
+// Effect resolution.
+[[nodiscard]] ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed);
+// The next shuffle generator value; 0 becomes 1.
+[[nodiscard]] std::int64_t nextSeed(std::int64_t seed, std::int64_t offset);
+[[nodiscard]] bool faceUpLifeToHandGoesBottomDeck(const GameState& state, const std::string& playerId,
+                                                  const GameCard& card, bool sourceLifeFaceUp = false);
+[[nodiscard]] bool effectCanUseOwnDeckDuringPending(const EffectDefinition& effect);
+[[nodiscard]] bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect);
+[[nodiscard]] bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect);
+
+// The pending-effect queue.
+struct QueueAbilityOptions {
+  bool autoPayOptionalCosts = false;
+  std::optional<GameAction> costPaymentAction{};
+  bool forcePending = false;
+  bool mergeWithQueuedRepeat = false;
+  std::int64_t repeatRemaining = 1;
+  std::optional<std::string> simultaneousGroupId{};
+  bool sourceLifeFaceUp = false;
+  std::optional<std::int64_t> sourceLifeIndex{};
+};
+[[nodiscard]] GameState queueSpecificAbility(const GameState& state, const AbilityDefinition& ability,
+                                             const StoredSelections& initialStoredSelectedTargets,
+                                             const std::string& ownerPlayerId, const GameCard& sourceCard,
+                                             const std::string& sourceZone, const QueueAbilityOptions& options = {});
+[[nodiscard]] GameState queueExplicitAbility(const GameState& state, const AbilityDefinition& ability,
+                                             const std::string& ownerPlayerId, const GameCard& sourceCard,
+                                             const std::string& sourceZone, const QueueAbilityOptions& options = {});
+// Dispatches the window with that one card as its source.
+[[nodiscard]] GameState queueAbilityForSource(const GameState& state, const std::string& ownerPlayerId,
+                                              const GameCard& card, const std::string& zone,
+                                              const EngineEvent& event,
+                                              const std::optional<std::string>& simultaneousGroupId = std::nullopt);
+[[nodiscard]] bool dispatchConditionsMet(const GameState& state, const AbilityWindowSource& source,
+                                         const AbilityDefinition& ability, const AbilityWindowDispatch& dispatch);
+[[nodiscard]] bool abilityEventFilterMatches(const std::string& sourceOwnerPlayerId, const AbilityEventFilter& filter,
+                                             const AbilityWindowDispatch& dispatch);
+[[nodiscard]] bool dispatchAbilityCanRepeat(const AbilityDefinition& ability, const AbilityWindowDispatch& dispatch);
+[[nodiscard]] bool isDonGivenDispatch(const AbilityWindowDispatch& dispatch);
+[[nodiscard]] GameState clearUsedAbilityKeysForCard(const GameState& state, const std::string& instanceId);
+[[nodiscard]] GameState retagPendingEffectsFromIndex(const GameState& state, std::size_t fromIndex,
+                                                     const GroupIds& groupIdsByOwner);
+[[nodiscard]] GameState withSimultaneousOrderOwnerResolvers(const GameState& state, const std::string& groupId,
+                                                            const std::string& ownerPlayerId);
+[[nodiscard]] std::vector<AbilityWindowSource> sourcesForAbilityWindow(const GameState& state,
+                                                                       const std::string& playerId);
+[[nodiscard]] bool sourceHasAbilityForWindow(const GameState& state, const GameCard& card, AbilityWindow window);
+
+enum class NoDecisionPendingAction { resolve, decline };
+[[nodiscard]] std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState& state,
+                                                                                const PendingEffect& pending);
+[[nodiscard]] GameState autoResolvePendingEffect(const GameState& state, const PendingEffect& pending);
+struct FinishPendingOptions {
+  bool continueAfterResolution = true;
+  bool moveLifeCardToHand = false;
+  bool moveLifeCardSourceFaceUp = false;
+};
+[[nodiscard]] GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
+                                                const FinishPendingOptions& options = {});
+[[nodiscard]] GameState continueAfterPendingResolution(const GameState& state);
+[[nodiscard]] GameResult resolvePendingEffect(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult declinePendingEffect(const GameState& state, const GameAction& action);
+
+// Views, log and motion records.
+[[nodiscard]] GameResult accept(const GameState& before, GameState after);
+[[nodiscard]] ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line);
+[[nodiscard]] GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
+                                                  CardMoveMotionDestination destination,
+                                                  const std::string& ownerPlayerId, CardMoveMotionSource source);
+[[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
+[[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
+[[nodiscard]] GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action);
+[[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
+[[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);
+[[nodiscard]] GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before,
+                                                       const std::string& playerId,
+                                                       const ImmutableList<GameCard>& oldHand,
+                                                       const ImmutableList<GameCard>& newHand);
+[[nodiscard]] GameResult trainingAction(const GameState& state, const GameAction& action);
+[[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,
+                                                                                const std::string& viewerPlayerId);
+[[nodiscard]] PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState& state,
+                                                                         const PendingEffect& pending, bool forView);
+[[nodiscard]] RevealedCardsReservation revealedCardsReservationForPending(const GameState& state,
+                                                                          const PendingEffect& pending);
+[[nodiscard]] ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state);
+[[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
+    const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
+[[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
+    const GameState& state, const ImmutableList<PieceMotionIntent>& intents, const std::string& viewerPlayerId,
+    PublicViewAudience audience);
+[[nodiscard]] ImmutableList<PublicCardRevealView> publicCardRevealViews(const GameState& state,
+                                                                        const std::string& viewerPlayerId);
+[[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
+                                                                                   const std::string& viewerPlayerId);
+[[nodiscard]] ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state,
+                                                                 const std::string& viewerPlayerId);
+[[nodiscard]] OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(
+    const GameState& state);
+// The DON!! deck, cost area, Leader and Characters of the player as the viewer may see them.
+struct PublicDonView {
+  ImmutableList<DonCard> donDeck;
+  ImmutableList<DonCard> costArea;
+  BoardCard leader;
+  ImmutableList<BoardCard> characters;
+};
+[[nodiscard]] PublicDonView publicDonViewForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
+                                                   PublicViewAudience audience);
+[[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
+                                                                             const GamePlayer& player,
+                                                                             const std::string& viewerPlayerId);
+[[nodiscard]] bool hasPendingTriggerLifeSlot(const GameState& state, const std::string& playerId);
+[[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
+                                                                  const std::string& viewerPlayerId);
+
+// Playing cards, combat and replacements.
+[[nodiscard]] GameResult playCard(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult activateAbility(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult giveDon(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult declareAttack(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
+[[nodiscard]] GameState stabilizeNoDecisionCombat(const GameState& state);
+[[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
+                                                                                   const PendingEffect& pending);
+[[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
+[[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
+
+}  // namespace zelk::engine::detail

@@ -1,0 +1,161 @@
+#include "game_engine.h"
+
+#include "engine/engine_events.h"
+#include "engine/engine_pipeline.h"
+#include "engine/engine_services.h"
+#include "engine/engine_setup_turn.h"
+#include "engine_errors.h"
+#include "models/missing_card_definition_exception.h"
+
+namespace zelk::engine {
+
+const GameEngine::CardTable& GameEngine::builtInCardTable() {
+  // Empty until the generated card tables are part of the engine.
+  static const CardTable table;
+  return table;
+}
+
+GameState GameEngine::createMatch(const MatchSetup& setup) { return createMatch(setup, builtInCardTable()); }
+
+GameState GameEngine::createMatch(const MatchSetup& setup, const CardTable& registry) {
+  return detail::createMatchState(setup, registry);
+}
+
+GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
+  GameActionType actionType = action.type;
+  try {
+    const GameAction canonical = detail::canonicalizePublicDonActionIds(state, action);
+    actionType = canonical.type;
+    if (state.status == GameStatus::finished) return detail::reject(state, {GameErrorCodes::matchFinished});
+    GameState cleared = state;
+    if (!state.lifeLookReturnMotionHints.empty() || !state.cardMoveMotionHints.empty() ||
+        !state.pieceMotionIntents.empty()) {
+      cleared = state.copyWith({.lifeLookReturnMotionHints = ImmutableList<LifeLookReturnMotionHint>{},
+                                .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{},
+                                .pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
+    }
+    const GameState processed = detail::processRuleState(cleared);
+    if (processed.status == GameStatus::finished) {
+      ImmutableList<GameEvent> events = detail::eventsSince(state, processed);
+      return GameResult::acceptedWith(detail::clearCardsDrawnThisAction(processed), std::move(events));
+    }
+    return detail::dispatchAction(processed, canonical);
+  } catch (const MissingCardDefinitionException& missing) {
+    const MissingCardDefinitionException named = missing.withDefaultActionType(actionType);
+    return GameResult::rejectedCode(state, GameErrorCodes::missingCardDefinition, named.message());
+  }
+}
+
+std::optional<GameAction> GameEngine::nextNoDecisionAction(const GameState& state) {
+  if (state.status != GameStatus::inProgress || !state.activePlayerId || !state.pendingEffects.empty() ||
+      state.combat) {
+    return std::nullopt;
+  }
+  const std::string& active = *state.activePlayerId;
+  const bool forced = state.phase == GamePhase::refresh ||
+                      (state.phase == GamePhase::draw && detail::drawAmount(state, active) == 0) ||
+                      (state.phase == GamePhase::don && detail::donAmount(state, active) == 0);
+  if (!forced) return std::nullopt;
+  return GameAction{.type = GameActionType::advancePhase, .playerId = active};
+}
+
+std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, const std::string& playerId,
+                                                        PublicViewAudience audience) {
+  if (!detail::hasPlayer(state, playerId)) return std::nullopt;
+  std::vector<PlayerSummaryView> players;
+  for (const auto& player : state.players) {
+    const detail::PublicDonView don = detail::publicDonViewForViewer(player, playerId, audience);
+    const ImmutableList<RevealedLifeCardView> revealed = detail::revealedLifeCardsForViewer(state, player, playerId);
+    std::vector<LifeCard> revealedLife;
+    for (const auto& entry : revealed) revealedLife.push_back(entry.life);
+    players.push_back(PlayerSummaryView{
+        .playerId = player.playerId,
+        .displayName = player.displayName,
+        .deckCount = static_cast<std::int64_t>(player.deck.size()),
+        .handCount = static_cast<std::int64_t>(player.hand.size()),
+        .trash = player.trash,
+        .donDeckCount = static_cast<std::int64_t>(player.donDeck.size()),
+        .donDeck = don.donDeck,
+        .costArea = don.costArea,
+        .lifeCount = static_cast<std::int64_t>(player.life.size()),
+        .revealedLife = ImmutableList<LifeCard>(std::move(revealedLife)),
+        .revealedLifeCards = revealed,
+        .hasPendingTriggerLifeSlot = detail::hasPendingTriggerLifeSlot(state, player.playerId),
+        .pendingTriggerLife = detail::pendingTriggerLifeForViewer(state, player.playerId, playerId),
+        .leader = don.leader,
+        .characters = don.characters,
+        .stage = player.stage,
+        .isSelf = player.playerId == playerId});
+  }
+  std::vector<PendingEffect> pending;
+  for (const auto& effect : state.pendingEffects) {
+    if (effect.resolverPlayerId != playerId) continue;
+    const PendingEffect shown = detail::pendingWithPublicRevealedCardsForCurrentStep(state, effect, true);
+    pending.push_back(
+        shown.copyWith({.revealedCardsReservation = detail::revealedCardsReservationForPending(state, shown)}));
+  }
+  return PlayerGameView{
+      .matchId = state.matchId,
+      .viewerPlayerId = playerId,
+      .status = state.status,
+      .phase = state.phase,
+      .turnNumber = state.turnNumber,
+      .activePlayerId = state.activePlayerId,
+      .players = ImmutableList<PlayerSummaryView>(std::move(players)),
+      .selfHand = state.playerById(playerId).hand,
+      .knownHandCounterByInstanceId = detail::knownHandCounterByInstanceId(state, playerId),
+      .pendingEffects = ImmutableList<PendingEffect>(std::move(pending)),
+      .publicSecondHands = detail::publicSecondHandViews(state),
+      .lifeLookReturnMotionHints = state.lifeLookReturnMotionHints,
+      .cardMoveMotionHints = detail::publicCardMoveMotionHintsForViewer(state.cardMoveMotionHints, playerId),
+      .pieceMotionIntents = detail::publicPieceMotionIntentsForViewer(state, state.pieceMotionIntents, playerId, audience),
+      .publicCardReveals = detail::publicCardRevealViews(state, playerId),
+      .pendingEffectChoices = detail::publicPendingEffectChoiceViews(state, playerId),
+      .eventLog = state.eventLog,
+      .gameLog = detail::publicGameLogForViewer(state, playerId),
+      .cardEffectLabelsByInstanceId = detail::cardEffectLabelsByInstanceId(state),
+      .combat = state.combat,
+      .winnerPlayerId = state.winnerPlayerId};
+}
+
+std::vector<std::string> GameEngine::resolveEffectTargetIds(const GameState& state, const EffectDefinition& effect,
+                                                            const std::string& playerId,
+                                                            const std::string& sourceInstanceId) {
+  if (!detail::hasPlayer(state, playerId)) return {};
+  const GamePlayer& own = state.playerById(playerId);
+  const GamePlayer& opponent = state.playerById(state.otherPlayerId(playerId));
+  std::vector<std::string> ids;
+  const auto leader = [&](const GamePlayer& player) { ids.push_back(player.leader.card.instanceId); };
+  const auto characters = [&](const GamePlayer& player) {
+    for (const auto& character : player.characters) ids.push_back(character.card.instanceId);
+  };
+  const auto stage = [&](const GamePlayer& player) {
+    if (player.stage) ids.push_back(player.stage->card.instanceId);
+  };
+  switch (effect.target) {
+    case EffectTarget::source: ids.push_back(sourceInstanceId); break;
+    case EffectTarget::ownLeader: leader(own); break;
+    case EffectTarget::ownCharacter:
+    case EffectTarget::allOwnCharacters: characters(own); break;
+    case EffectTarget::ownLeaderOrCharacter: leader(own), characters(own); break;
+    case EffectTarget::ownCard: leader(own), characters(own), stage(own); break;
+    case EffectTarget::ownStage: stage(own); break;
+    case EffectTarget::opponentLeader: leader(opponent); break;
+    case EffectTarget::opponentCharacter:
+    case EffectTarget::opponentBattleTargetCharacter:
+    case EffectTarget::allOpponentCharacters: characters(opponent); break;
+    case EffectTarget::opponentLeaderOrCharacter: leader(opponent), characters(opponent); break;
+    case EffectTarget::opponentCard:
+    case EffectTarget::opponentLeaderCharacterOrStage: leader(opponent), characters(opponent), stage(opponent); break;
+    case EffectTarget::opponentCharacterOrStage: characters(opponent), stage(opponent); break;
+    case EffectTarget::opponentStage: stage(opponent); break;
+    case EffectTarget::donOwnerLeaderOrCharacter:
+      leader(own), characters(own), leader(opponent), characters(opponent);
+      break;
+    case EffectTarget::anyCharacter: characters(own), characters(opponent); break;
+    default: break;
+  }
+  return ids;
+}
+
+}  // namespace zelk::engine

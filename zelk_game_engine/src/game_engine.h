@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cards/card_definition.h"
+#include "cards/effect_definition.h"
+#include "models/game_action.h"
+#include "models/game_result.h"
+#include "models/game_state.h"
+#include "models/match_setup.h"
+#include "models/player_game_view.h"
+#include "ordered_map.h"
+
+namespace zelk::engine {
+
+// The one door into the rules engine: pure operations over immutable match states.
+class GameEngine {
+ public:
+  using CardTable = OrderedMap<std::string, CardDefinition>;
+
+  // The built-in table of every card by id; the setup's definitions are laid over it.
+  [[nodiscard]] static const CardTable& builtInCardTable();
+
+  // Raises ArgumentError unless the setup lists exactly two players.
+  [[nodiscard]] static GameState createMatch(const MatchSetup& setup);
+  // The same over another card table, for matches whose cards do not come from the built-in one.
+  [[nodiscard]] static GameState createMatch(const MatchSetup& setup, const CardTable& registry);
+
+  [[nodiscard]] static GameResult apply(const GameState& state, const GameAction& action);
+
+  // What the player may see; a player who is not in the match gets nothing.
+  [[nodiscard]] static std::optional<PlayerGameView> viewForPlayer(
+      const GameState& state, const std::string& playerId,
+      PublicViewAudience audience = PublicViewAudience::interactivePlayer);
+
+  // The forced step that needs no decision, or nothing.
+  [[nodiscard]] static std::optional<GameAction> nextNoDecisionAction(const GameState& state);
+
+  // The instance ids the effect's target names for the acting player: Leader, Characters, Stage.
+  [[nodiscard]] static std::vector<std::string> resolveEffectTargetIds(const GameState& state,
+                                                                       const EffectDefinition& effect,
+                                                                       const std::string& playerId,
+                                                                       const std::string& sourceInstanceId);
+};
+
+}  // namespace zelk::engine

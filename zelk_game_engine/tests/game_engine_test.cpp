@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_internal.h"
+#include "support/main_road_fixtures.h"
+
+namespace zelk::engine {
+namespace {
+
+using testing::actionOf;
+using testing::plainCharacter;
+using testing::testRegistry;
+using testing::TestStateBuilder;
+using testing::vanillaSetup;
+
+GameState withDecks(TestStateBuilder builder, int p1Cards, int p2Cards) {
+  for (int i = 0; i < p1Cards; ++i) builder.deck("p1", plainCharacter("TC-500", "Deck card"));
+  for (int i = 0; i < p2Cards; ++i) builder.deck("p2", plainCharacter("TC-500", "Deck card"));
+  return builder.build();
+}
+
+// Both players keep, then each turn runs its forced steps and ends.
+GameState playVanillaMatch(std::int64_t seed) {
+  GameState state = GameEngine::createMatch(vanillaSetup(seed), testRegistry());
+  state = GameEngine::apply(state, actionOf(GameActionType::keepOpeningHand, "p1")).state;
+  state = GameEngine::apply(state, actionOf(GameActionType::keepOpeningHand, "p2")).state;
+  for (int step = 0; step < 2000 && state.status == GameStatus::inProgress; ++step) {
+    const auto forced = GameEngine::nextNoDecisionAction(state);
+    const GameAction action =
+        forced ? *forced
+               : GameAction{.type = state.phase == GamePhase::main ? GameActionType::endTurn
+                                                                   : GameActionType::advancePhase,
+                            .playerId = *state.activePlayerId};
+    const GameResult result = GameEngine::apply(state, action);
+    EXPECT_TRUE(result.accepted) << (result.error ? result.error->message : "");
+    if (!result.accepted) break;
+    state = result.state;
+  }
+  return state;
+}
+
+TEST(GameEngineApply, RefusesEveryActionOnAFinishedMatchWithTheStateGiven) {
+  TestStateBuilder builder;
+  const GameState finished = builder.build().copyWith(
+      {.status = GameStatus::finished,
+       .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{CardMoveMotionHint{
+           .ownerPlayerId = "p1", .source = CardMoveMotionSource::hand,
+           .destination = CardMoveMotionDestination::topDeck}}});
+  const GameResult result = GameEngine::apply(finished, actionOf(GameActionType::endTurn, "p1"));
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->code, "match_finished");
+  EXPECT_EQ(result.state, finished);
+}
+
+TEST(GameEngineApply, TurnsAMissingDefinitionIntoARejectionNamingTheAction) {
+  const GameState state = withDecks(TestStateBuilder{}, 2, 2);
+  const GamePlayer& p1 = state.playerById("p1");
+  const GameState broken = state.copyWith(
+      {.phase = GamePhase::refresh,
+       .players = detail::replacePlayer(
+           state.players,
+           p1.copyWith({.characters = ImmutableList<BoardCard>{BoardCard{
+                            .card = {.instanceId = "p1:x", .publicId = "TX-999", .ownerPlayerId = "p1"},
+                            .basePower = 0}}}))});
+  const GameResult result = GameEngine::apply(broken, actionOf(GameActionType::advancePhase, "p1"));
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->code, "missing_card_definition");
+  EXPECT_TRUE(result.error->message.ends_with("action=advancePhase")) << result.error->message;
+  EXPECT_EQ(result.state, broken);
+}
+
+TEST(GameEngineApply, AHandlerRejectionCarriesTheProcessedState) {
+  const GameState state = withDecks(TestStateBuilder{}, 2, 2).copyWith(
+      {.phase = GamePhase::refresh,
+       .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{CardMoveMotionHint{
+           .ownerPlayerId = "p1", .source = CardMoveMotionSource::hand,
+           .destination = CardMoveMotionDestination::topDeck}}});
+  const GameResult result = GameEngine::apply(state, actionOf(GameActionType::endTurn, "p1"));
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->code, "bad_phase");
+  EXPECT_TRUE(result.state.cardMoveMotionHints.empty());
+}
+
+TEST(GameEngineApply, RejectsAnActionOfAPlayerWhoIsNotInTheMatch) {
+  const GameState state = withDecks(TestStateBuilder{}, 2, 2);
+  for (const auto type : {GameActionType::advancePhase, GameActionType::endTurn, GameActionType::concede}) {
+    const GameResult result = GameEngine::apply(state, actionOf(type, "stranger"));
+    ASSERT_TRUE(result.error) << enumName(type);
+    EXPECT_EQ(result.error->code, "unknown_player") << enumName(type);
+  }
+}
+
+TEST(RuleState, AnEmptyDeckLosesAndTwoEmptyDecksLeaveNoWinner) {
+  struct Case {
+    int p1Cards;
+    int p2Cards;
+    std::optional<std::string> winner;
+  };
+  for (const Case& c : {Case{0, 2, "p2"}, Case{2, 0, "p1"}, Case{0, 0, std::nullopt}}) {
+    const GameState processed = detail::processRuleState(withDecks(TestStateBuilder{}, c.p1Cards, c.p2Cards));
+    EXPECT_EQ(processed.status, GameStatus::finished);
+    EXPECT_EQ(processed.winnerPlayerId, c.winner);
+    EXPECT_EQ(processed.eventLog.back(), "A player loses because their deck is empty.");
+  }
+}
+
+TEST(RuleState, RevealedCardsOfAWaitingEffectPostponeTheDeckOut) {
+  const GameState state = withDecks(TestStateBuilder{}, 0, 2);
+  const AbilityDefinition look{.key = "look", .window = AbilityWindow::onPlay};
+  const PendingEffect looking{.id = "look", .ownerPlayerId = "p1", .resolverPlayerId = "p1",
+                              .sourceCard = state.playerById("p1").leader.card, .sourceZone = "leader",
+                              .ability = look,
+                              .revealedCards = {GameCard{.instanceId = "p1:deck:9", .publicId = "TC-500",
+                                                         .ownerPlayerId = "p1"}}};
+  const GameState processed =
+      detail::processRuleState(state.copyWith({.pendingEffects = ImmutableList<PendingEffect>{looking}}));
+  EXPECT_EQ(processed.status, GameStatus::inProgress);
+}
+
+TEST(Concede, FinishesTheMatchForTheOtherPlayerAlsoDuringSetup) {
+  const GameState setup = GameEngine::createMatch(vanillaSetup(), testRegistry());
+  const GameResult result = GameEngine::apply(setup, actionOf(GameActionType::concede, "p2"));
+  ASSERT_TRUE(result.accepted);
+  EXPECT_EQ(result.state.status, GameStatus::finished);
+  EXPECT_EQ(result.state.winnerPlayerId, "p1");
+  EXPECT_EQ(result.state.eventLog.back(), "Player p2 conceded.");
+  EXPECT_EQ(result.events.back().message, "The match finished.");
+}
+
+TEST(GameEngineDemo, TwoVanillaDecksPlayedByForcedStepsAndEndTurnsEndInTheSameDeckOut) {
+  const GameState first = playVanillaMatch(11);
+  EXPECT_EQ(first.status, GameStatus::finished);
+  // The second player draws the last of its 40 remaining cards on turn 80.
+  EXPECT_EQ(first.turnNumber, 80);
+  EXPECT_EQ(first.winnerPlayerId, "p1");
+  EXPECT_EQ(first.eventLog.back(), "A player loses because their deck is empty.");
+  EXPECT_EQ(playVanillaMatch(11), first);
+}
+
+TEST(GameEngineTargets, ListTheCardsAnEffectTargetNames) {
+  TestStateBuilder builder;
+  const std::string own = builder.character("p1", plainCharacter("TC-510", "Own")).card.instanceId;
+  const std::string theirs = builder.character("p2", plainCharacter("TC-511", "Theirs")).card.instanceId;
+  const GameState state = builder.build();
+  const auto ids = [&](EffectTarget target) {
+    return GameEngine::resolveEffectTargetIds(state, EffectDefinition({.type = EffectType::noOp, .target = target}),
+                                              "p1", "source-id");
+  };
+  const std::string ownLeader = state.playerById("p1").leader.card.instanceId;
+  const std::string theirLeader = state.playerById("p2").leader.card.instanceId;
+  EXPECT_EQ(ids(EffectTarget::source), std::vector<std::string>{"source-id"});
+  EXPECT_EQ(ids(EffectTarget::ownLeaderOrCharacter), (std::vector<std::string>{ownLeader, own}));
+  EXPECT_EQ(ids(EffectTarget::donOwnerLeaderOrCharacter),
+            (std::vector<std::string>{ownLeader, own, theirLeader, theirs}));
+  EXPECT_EQ(ids(EffectTarget::anyCharacter), (std::vector<std::string>{own, theirs}));
+  EXPECT_TRUE(ids(EffectTarget::ownStage).empty());
+  EXPECT_TRUE(ids(EffectTarget::none).empty());
+}
+
+TEST(GameEngineView, ShowsTheViewerItsHandTheOtherSideAsCountsAndOnlyItsOwnPendingEffects) {
+  TestStateBuilder builder;
+  builder.handCards("p1", 2);
+  builder.handCards("p2", 3);
+  const GameState base = withDecks(builder, 1, 4);
+  const AbilityDefinition ability{.key = "k", .window = AbilityWindow::onPlay};
+  const auto pendingFor = [&](const std::string& id, const std::string& resolver) {
+    return PendingEffect{.id = id, .ownerPlayerId = resolver, .resolverPlayerId = resolver,
+                         .sourceCard = base.playerById(resolver).leader.card, .sourceZone = "leader",
+                         .ability = ability};
+  };
+  const GameState state =
+      base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pendingFor("a", "p2"), pendingFor("b", "p1")}});
+
+  const auto view = GameEngine::viewForPlayer(state, "p1");
+
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->selfHand, state.playerById("p1").hand);
+  ASSERT_EQ(view->players.size(), 2u);
+  EXPECT_TRUE(view->players[0].isSelf);
+  EXPECT_FALSE(view->players[1].isSelf);
+  EXPECT_EQ(view->players[1].handCount, 3);
+  EXPECT_EQ(view->players[1].deckCount, 4);
+  ASSERT_EQ(view->pendingEffects.size(), 1u);
+  EXPECT_EQ(view->pendingEffects[0].id, "b");
+  EXPECT_FALSE(GameEngine::viewForPlayer(state, "stranger"));
+}
+
+}  // namespace
+}  // namespace zelk::engine
