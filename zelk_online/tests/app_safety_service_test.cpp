@@ -9,23 +9,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "support/fake_safety_platform.h"
+
 #include <gtest/gtest.h>
 
 namespace zelk::online {
 namespace {
 
-class FakePlatform final : public SafetyPlatform {
- public:
-  QString localAppData;
-  QString userData;
-  qint64 rss = 0;
-  QString environmentVariable(const char* name) const override {
-    return QByteArray(name) == "LOCALAPPDATA" ? localAppData : QString();
-  }
-  QString perUserDataFolder() const override { return userData; }
-  qint64 processId() const override { return 4242; }
-  qint64 residentSetSize() const override { return rss; }
-};
+using FakePlatform = test::FakeSafetyPlatform;
 
 class CountingImageCache final : public ImageCacheControl {
  public:

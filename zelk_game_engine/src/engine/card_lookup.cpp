@@ -44,6 +44,13 @@ const GamePlayer* findPlayer(const GameState& state, std::string_view playerId) 
   return nullptr;
 }
 
+const GamePlayer* findOpponent(const GameState& state, std::string_view playerId) {
+  for (const auto& player : state.players) {
+    if (player.playerId != playerId) return &player;
+  }
+  return nullptr;
+}
+
 std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId) {
   for (const auto& player : state.players) {
     for (const GameCard* found :

@@ -33,6 +33,8 @@ struct BoardLocation {
 // The player with that id, or null for an id that is not in the match: rule queries
 // answer false for a foreign id instead of failing.
 [[nodiscard]] const GamePlayer* findPlayer(const GameState& state, std::string_view playerId);
+// The first player who is not the given one; none in a state without one.
+[[nodiscard]] const GamePlayer* findOpponent(const GameState& state, std::string_view playerId);
 
 // For each player in seat order: Leader, Characters, Stage, hand, trash, deck, Life.
 [[nodiscard]] std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId);

@@ -298,13 +298,7 @@ bool conditionMetForSource(const GameState& state, const std::string& controller
   const auto legacy = AbilityConditionMapping::tryToLegacy(condition.check(), condition.kind(), condition.target());
   if (!legacy) return nativeConditionMet(state, controllerId, source, condition, guard);
   const GamePlayer* own = findPlayer(state, controllerId);
-  const GamePlayer* opponent = nullptr;
-  for (const auto& player : state.players) {
-    if (player.playerId != controllerId) {
-      opponent = &player;
-      break;
-    }
-  }
+  const GamePlayer* opponent = findOpponent(state, controllerId);
   if (!own || !opponent) return false;
   const LegacyContext context{state, controllerId, *own, *opponent, source, guard};
   return legacyConditionHolds(context, *legacy, condition);

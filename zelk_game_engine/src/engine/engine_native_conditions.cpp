@@ -508,13 +508,7 @@ bool conditionRequiresNativeValueEvaluation(const AbilityCondition& condition) {
 bool nativeConditionMet(const GameState& state, const std::string& controllerId, const BoardCard* source,
                         const AbilityCondition& condition, const StaticAbilityGuard& guard) {
   const GamePlayer* own = findPlayer(state, controllerId);
-  const GamePlayer* opponent = nullptr;
-  for (const auto& player : state.players) {
-    if (player.playerId != controllerId) {
-      opponent = &player;
-      break;
-    }
-  }
+  const GamePlayer* opponent = findOpponent(state, controllerId);
   if (!own || !opponent) return false;
   const NativeContext context{state, controllerId, *own, *opponent, source, condition, guard};
   bool decided = false;
