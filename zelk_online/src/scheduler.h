@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include <QDateTime>
 #include <QPointer>
 
 class QQuickWindow;
@@ -58,6 +59,13 @@ class Scheduler {
   [[nodiscard]] virtual ScheduledTask periodic(std::chrono::milliseconds interval, Task task) = 0;
   [[nodiscard]] virtual ScheduledTask afterNextFrame(Task task) = 0;
 };
+
+// The scheduler's current time as Qt holds it, to the millisecond (Qt 6.4's own
+// conversion from a time point needs a newer standard library than ours).
+[[nodiscard]] inline QDateTime nowUtc(const Scheduler& scheduler) {
+  const auto sinceEpoch = std::chrono::floor<std::chrono::milliseconds>(scheduler.now().time_since_epoch());
+  return QDateTime::fromMSecsSinceEpoch(sinceEpoch.count(), Qt::UTC);
+}
 
 // The scheduler of the running application, on Qt's event loop. Frames are
 // those of the window given to setFrameWindow; without one, "after the next

@@ -1,7 +1,7 @@
 #include "safety/app_safety_service.h"
 
 #include "safety/safety_platform.h"
-#include "support/manual_shell_clock.h"
+#include "support/manual_scheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ class SafetyServiceTest : public ::testing::Test {
 
   std::unique_ptr<AppSafetyService> makeService() {
     return std::make_unique<AppSafetyService>(AppSafetyService::Dependencies{
-        &platform, &imageCache, &clock, &clock, QStringLiteral("0.14.0-alpha.24+426")});
+        &platform, &imageCache, &scheduler, QStringLiteral("0.14.0-alpha.24+426")});
   }
 
   QString logsDir() const { return folder.path() + QStringLiteral("/Zelk Online/logs"); }
@@ -52,7 +52,7 @@ class SafetyServiceTest : public ::testing::Test {
   QTemporaryDir folder;
   FakePlatform platform;
   CountingImageCache imageCache;
-  test::ManualShellClock clock;
+  test::ManualScheduler scheduler{std::chrono::sys_days{std::chrono::March / 5 / 2026} + std::chrono::hours{12}};
 };
 
 TEST_F(SafetyServiceTest, FirstStartWritesACleanStartupLineAndAMarker) {
@@ -185,9 +185,9 @@ TEST_F(SafetyServiceTest, AFirstCriticalTickIsFollowedByTheWarningOnceThenOnlySa
   service->startWatchdog([&](const AppMemorySample&) { steps << "critical"; },
                          [&](const AppMemorySample&) { steps << "warning"; });
   EXPECT_EQ(steps, QStringList{"critical"});
-  clock.advance(std::chrono::seconds(5));
+  scheduler.advance(std::chrono::seconds(5));
   EXPECT_EQ(steps, (QStringList{"critical", "warning"}));
-  clock.advance(std::chrono::seconds(10));
+  scheduler.advance(std::chrono::seconds(10));
   EXPECT_EQ(steps.size(), 2);
   EXPECT_EQ(linesStartingWith("memory ").size(), 4);
   EXPECT_EQ(linesStartingWith("memory-critical ").first(),

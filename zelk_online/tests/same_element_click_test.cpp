@@ -1,6 +1,6 @@
 #include "widgets/same_element_click.h"
 
-#include "support/manual_shell_clock.h"
+#include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 
 #include <QSignalSpy>
@@ -22,9 +22,9 @@ class SameElementClickTest : public ::testing::Test {
                   .onLongPress =
                       [this](QPointF p) { events << QStringLiteral("longPress %1,%2").arg(p.x()).arg(p.y()); },
               },
-              clock) {}
+              scheduler) {}
 
-  test::ManualShellClock clock;
+  test::ManualScheduler scheduler;
   QStringList events;
   SameElementClickLogic logic;
 };
@@ -49,9 +49,9 @@ TEST_F(SameElementClickTest, ARightClickReportsTheSecondaryTapThenItsReleasePoin
 
 TEST_F(SameElementClickTest, ATouchHeldStillLongPressesAndItsReleaseDoesNotTap) {
   logic.pointerDown(1, 1, true, {10, 20});
-  clock.advance(std::chrono::milliseconds(449));
+  scheduler.advance(std::chrono::milliseconds(449));
   EXPECT_TRUE(events.isEmpty());
-  clock.advance(std::chrono::milliseconds(1));
+  scheduler.advance(std::chrono::milliseconds(1));
   logic.pointerUp(1, {10, 20});
   EXPECT_EQ(events, QStringList{"longPress 10,20"});
 }
@@ -59,14 +59,14 @@ TEST_F(SameElementClickTest, ATouchHeldStillLongPressesAndItsReleaseDoesNotTap) 
 TEST_F(SameElementClickTest, ATouchMovedBeyondTheLimitStillTapsButNeverLongPresses) {
   logic.pointerDown(1, 1, true, {10, 10});
   logic.pointerMove(1, {29, 10});
-  clock.advance(std::chrono::seconds(1));
+  scheduler.advance(std::chrono::seconds(1));
   logic.pointerUp(1, {29, 10});
   EXPECT_EQ(events, QStringList{"tap"});
 }
 
 TEST_F(SameElementClickTest, AMouseHeldDownIsNeverALongPress) {
   logic.pointerDown(1, 1, false, {10, 10});
-  clock.advance(std::chrono::seconds(2));
+  scheduler.advance(std::chrono::seconds(2));
   logic.pointerUp(1, {10, 10});
   EXPECT_EQ(events, QStringList{"tap"});
 }

@@ -2,7 +2,7 @@
 
 #include "support/await_future.h"
 #include "support/loopback_http_server.h"
-#include "support/manual_shell_clock.h"
+#include "support/manual_scheduler.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -40,7 +40,7 @@ class UpdateFileDownloadTest : public ::testing::Test {
     UpdateService::Settings settings;
     settings.manifestLocation = server.url(QStringLiteral("/download/manifest.json")).toString();
     settings.http.network = &network;
-    settings.http.clock = &clock;
+    settings.http.scheduler = &scheduler;
     settings.http.allowLoopbackHttp = true;
     settings.http.timeouts.idle = idleTimeout;
     const UpdateService service(settings);
@@ -91,7 +91,7 @@ class UpdateFileDownloadTest : public ::testing::Test {
   }
 
   std::chrono::milliseconds idleTimeout{30'000};
-  test::ManualShellClock clock;
+  test::ManualScheduler scheduler;
   QTemporaryDir directory;
   QNetworkAccessManager network;
   LoopbackHttpServer server{honouringRange};
@@ -228,10 +228,10 @@ TEST_F(UpdateFileDownloadTest, GivesUpOnEachTimeLimit) {
     QFuture<void> pending = startDownload();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held ? server.heldCount() > 0 : receivedTotal() == 5; })) << limit.name;
     QTest::qWait(20);
-    clock.advance(limit.wait - milliseconds(1));
+    scheduler.advance(limit.wait - milliseconds(1));
     QTest::qWait(20);
     EXPECT_FALSE(pending.isFinished()) << limit.name;
-    clock.advance(milliseconds(1));
+    scheduler.advance(milliseconds(1));
     EXPECT_EQ(outcome(pending), limit.message) << limit.name;
     EXPECT_EQ(QFile::exists(partial()), !held) << limit.name;
     server.releaseHeld(reply(500));

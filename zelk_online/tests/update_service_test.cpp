@@ -2,7 +2,7 @@
 
 #include "support/await_future.h"
 #include "support/loopback_http_server.h"
-#include "support/manual_shell_clock.h"
+#include "support/manual_scheduler.h"
 #include "support/update_signing_key.h"
 
 #include <QNetworkAccessManager>
@@ -28,8 +28,9 @@ LoopbackHttpServer::Response reply(int status = 200, QByteArray body = {}) {
 const QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
 
 // Time stands still unless a test moves it.
-test::ManualShellClock& clock() {
-  static test::ManualShellClock instance{now};
+test::ManualScheduler& scheduler() {
+  static test::ManualScheduler instance{
+      online::Scheduler::Clock::time_point{std::chrono::milliseconds{now.toMSecsSinceEpoch()}}};
   return instance;
 }
 
@@ -53,7 +54,7 @@ UpdateService::Settings baseSettings(QString manifestLocation = QStringLiteral("
   settings.currentVersion = QStringLiteral("0.14.0-alpha.24+426");
   settings.manifestLocation = std::move(manifestLocation);
   settings.defaultDownloadUri = QUrl(QStringLiteral("https://content.example/download/windows"));
-  settings.http.clock = &clock();
+  settings.http.scheduler = &scheduler();
   settings.http.allowLoopbackHttp = true;
   return settings;
 }
@@ -209,10 +210,10 @@ TEST_F(UpdateServiceFetch, GivesUpWhenTheServerDoesNotAnswerInTime) {
   auto pending = startCheck([](const auto&) { return std::nullopt; });
   ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }));
   QTest::qWait(20);
-  clock().advance(std::chrono::milliseconds(7'999));
+  scheduler().advance(std::chrono::milliseconds(7'999));
   QTest::qWait(20);
   EXPECT_FALSE(pending.isFinished());
-  clock().advance(std::chrono::milliseconds(1));
+  scheduler().advance(std::chrono::milliseconds(1));
   const auto result = test::awaitFuture(pending);
   EXPECT_EQ(describeUpdateFailure(result.error), QStringLiteral("The update server did not answer within 8 seconds."));
 }

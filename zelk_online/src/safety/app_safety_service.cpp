@@ -63,8 +63,7 @@ AppSafetyService::AppSafetyService(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {
   if (dependencies_.platform == nullptr) dependencies_.platform = &SafetyPlatform::system();
   if (dependencies_.imageCache == nullptr) dependencies_.imageCache = &ZelkImageCacheControl::instance();
-  if (dependencies_.clock == nullptr) dependencies_.clock = &ShellClock::system();
-  if (dependencies_.timers == nullptr) dependencies_.timers = &ShellClock::system();
+  if (dependencies_.scheduler == nullptr) dependencies_.scheduler = &QtEventLoopScheduler::instance();
   memorySampler_ = [this] { return defaultMemorySample(); };
 }
 
@@ -83,7 +82,9 @@ AppSafetyService& AppSafetyService::instance() {
 }
 
 SafetyLog& AppSafetyService::safetyLog() {
-  if (!log_) log_ = std::make_unique<SafetyLog>(resolveSafetyLogsDirectory(*dependencies_.platform), *dependencies_.clock);
+  if (!log_) {
+    log_ = std::make_unique<SafetyLog>(resolveSafetyLogsDirectory(*dependencies_.platform), *dependencies_.scheduler);
+  }
   return *log_;
 }
 
@@ -111,7 +112,7 @@ void AppSafetyService::initialize() {
     QSaveFile file(marker);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("The session marker cannot be written.");
     const QString content = QStringLiteral(R"({"startedAtUtc":"%1","processId":%2})")
-                                .arg(dependencies_.clock->nowUtc().toUTC().toString(Qt::ISODateWithMs))
+                                .arg(nowUtc(*dependencies_.scheduler).toString(Qt::ISODateWithMs))
                                 .arg(dependencies_.platform->processId());
     file.write(content.toUtf8());
     if (!file.commit()) throw std::runtime_error("The session marker cannot be written.");
@@ -167,17 +168,17 @@ void AppSafetyService::leaveMatch() {
 }
 
 void AppSafetyService::startWatchdog(MemoryCallback onCritical, MemoryCallback onWarning) {
-  watchdogTimer_.reset();
+  watchdogTimer_.cancel();
   memoryWarningRaised_ = false;
   memoryCriticalRaised_ = false;
   onMemoryWarning_ = std::move(onWarning);
   onMemoryCritical_ = std::move(onCritical);
-  watchdogTimer_ = dependencies_.timers->start(sampleInterval, true, [this] { sampleMemory(); });
+  watchdogTimer_ = dependencies_.scheduler->periodic(sampleInterval, [this] { sampleMemory(); });
   sampleMemory();
 }
 
 void AppSafetyService::stopWatchdog() {
-  watchdogTimer_.reset();
+  watchdogTimer_.cancel();
   memoryWarningRaised_ = false;
   memoryCriticalRaised_ = false;
   onMemoryWarning_ = nullptr;

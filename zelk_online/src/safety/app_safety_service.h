@@ -2,7 +2,7 @@
 
 #include "safety/app_memory_sample.h"
 #include "safety/safety_log.h"
-#include "widgets/shell_clock.h"
+#include "scheduler.h"
 
 #include <QObject>
 #include <QString>
@@ -32,8 +32,7 @@ class AppSafetyService : public QObject {
   struct Dependencies {
     SafetyPlatform* platform = nullptr;
     ImageCacheControl* imageCache = nullptr;
-    const ShellClock* clock = nullptr;
-    ShellClock* timers = nullptr;
+    Scheduler* scheduler = nullptr;
     QString version;
   };
 
@@ -68,7 +67,7 @@ class AppSafetyService : public QObject {
 
   bool previousRunUnclean() const { return previousRunUnclean_; }
   bool initialized() const { return initialized_; }
-  bool watchdogRunning() const { return watchdogTimer_ != nullptr; }
+  bool watchdogRunning() const { return watchdogTimer_.isHeld(); }
   ZelkImageCacheProfile imageCacheProfile() const { return imageCacheProfile_; }
   void setImageCacheProfile(ZelkImageCacheProfile profile) { imageCacheProfile_ = profile; }
   QStringList recentActions() const;
@@ -90,7 +89,7 @@ class AppSafetyService : public QObject {
   Dependencies dependencies_;
   std::function<AppMemorySample()> memorySampler_;
   std::unique_ptr<SafetyLog> log_;
-  std::unique_ptr<ShellTimer> watchdogTimer_;
+  ScheduledTask watchdogTimer_;
   MemoryCallback onMemoryWarning_;
   MemoryCallback onMemoryCritical_;
   std::deque<QString> recentActions_;

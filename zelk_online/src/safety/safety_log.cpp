@@ -53,7 +53,8 @@ bool ensureSafetyLogsDirectory(const QString& directory) {
   return QFileInfo(directory).isDir();
 }
 
-SafetyLog::SafetyLog(QString directory, const ShellClock& clock) : directory_(std::move(directory)), clock_(clock) {}
+SafetyLog::SafetyLog(QString directory, const Scheduler& scheduler)
+    : directory_(std::move(directory)), scheduler_(scheduler) {}
 
 QString SafetyLog::filePath() const { return directory_ + QStringLiteral("/zelk_safety.log"); }
 
@@ -77,7 +78,7 @@ bool SafetyLog::append(const QString& message) noexcept {
     if (isLink(filePath())) return false;
     QFile file(filePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QString line = QLatin1Char('[') + clock_.nowUtc().toUTC().toString(Qt::ISODateWithMs) +
+    const QString line = QLatin1Char('[') + nowUtc(scheduler_).toString(Qt::ISODateWithMs) +
                          QStringLiteral("] ") + message + QLatin1Char('\n');
     const QByteArray bytes = line.toUtf8();
     return file.write(bytes) == bytes.size();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/shell_clock.h"
+#include "scheduler.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ bool ensureSafetyLogsDirectory(const QString& directory);
 // time stamp, and a failure drops the line without reaching the caller.
 class SafetyLog {
  public:
-  SafetyLog(QString directory, const ShellClock& clock);
+  SafetyLog(QString directory, const Scheduler& scheduler);
 
   const QString& directory() const { return directory_; }
   QString filePath() const;
@@ -37,7 +37,7 @@ class SafetyLog {
   void rotateIfNeeded() const;
 
   QString directory_;
-  const ShellClock& clock_;
+  const Scheduler& scheduler_;
 };
 
 }  // namespace zelk::online

@@ -23,7 +23,7 @@ class UpdateGet : public QObject {
  public:
   UpdateGet(const UpdateHttpSettings& settings, QNetworkRequest request, std::chrono::milliseconds headersTimeout,
             std::chrono::milliseconds deadline, detail::UpdateGetHandlers handlers)
-      : clock_(settings.clock),
+      : scheduler_(*settings.scheduler),
         allowLoopbackHttp_(settings.allowLoopbackHttp),
         url_(request.url()),
         timeouts_(settings.timeouts),
@@ -45,7 +45,7 @@ class UpdateGet : public QObject {
     reply_ = settings.network->get(request);
     connect(reply_, &QNetworkReply::socketStartedConnecting, this, [this] { startConnectLimit(timeouts_.connect); });
     connect(reply_, &QNetworkReply::requestSent, this, [this] {
-      connectTimer_.reset();
+      connectTimer_.cancel();
       if (!headersSeen_) {
         headersTimer_ = limit(headersTimeout_, [this] {
           return "The update server did not answer within " + describeDuration(headersTimeout_) + ".";
@@ -88,9 +88,9 @@ class UpdateGet : public QObject {
 
  private:
   // A time limit that ends the exchange with the message it makes.
-  std::unique_ptr<ShellTimer> limit(std::chrono::milliseconds duration, std::function<std::string()> message) {
+  ScheduledTask limit(std::chrono::milliseconds duration, std::function<std::string()> message) {
     // The failure runs on the next turn of the loop, so the timer is not destroyed from inside its own call.
-    return clock_->start(duration, false, [this, message = std::move(message)] {
+    return scheduler_.singleShot(duration, [this, message = std::move(message)] {
       QMetaObject::invokeMethod(
           this, [this, text = message()] { fail(std::make_exception_ptr(UpdateTimeoutException(text, url_))); },
           Qt::QueuedConnection);
@@ -116,8 +116,8 @@ class UpdateGet : public QObject {
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400 && reply_->hasRawHeader("location")) return;
     headersSeen_ = true;
-    connectTimer_.reset();
-    headersTimer_.reset();
+    connectTimer_.cancel();
+    headersTimer_.cancel();
     restartIdleLimit();
     try {
       if (!handlers_.onHeaders(*reply_)) {
@@ -152,10 +152,10 @@ class UpdateGet : public QObject {
   void finish() {
     if (done_) return;
     done_ = true;
-    connectTimer_.reset();
-    headersTimer_.reset();
-    idleTimer_.reset();
-    deadlineTimer_.reset();
+    connectTimer_.cancel();
+    headersTimer_.cancel();
+    idleTimer_.cancel();
+    deadlineTimer_.cancel();
     if (reply_ != nullptr) {
       // Aborting here, inside one of the reply's own signals, would make it report a second error;
       // a reply that is deleted while running drops its connection all the same.
@@ -172,17 +172,17 @@ class UpdateGet : public QObject {
     onDone(error);
   }
 
-  ShellClock* clock_;
+  Scheduler& scheduler_;
   bool allowLoopbackHttp_;
   QUrl url_;
   UpdateTimeouts timeouts_;
   std::chrono::milliseconds headersTimeout_;
   detail::UpdateGetHandlers handlers_;
   QPointer<QNetworkReply> reply_;
-  std::unique_ptr<ShellTimer> connectTimer_;
-  std::unique_ptr<ShellTimer> headersTimer_;
-  std::unique_ptr<ShellTimer> idleTimer_;
-  std::unique_ptr<ShellTimer> deadlineTimer_;
+  ScheduledTask connectTimer_;
+  ScheduledTask headersTimer_;
+  ScheduledTask idleTimer_;
+  ScheduledTask deadlineTimer_;
   bool headersSeen_ = false;
   bool stopped_ = false;
   bool done_ = false;

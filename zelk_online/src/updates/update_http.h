@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/shell_clock.h"
+#include "scheduler.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -47,7 +47,7 @@ class UpdateTimeoutException : public UpdateHttpException {
 
 struct UpdateHttpSettings {
   QNetworkAccessManager* network = nullptr;  // outlives every request
-  ShellClock* clock = &ShellClock::system();  // the updater's time and time limits
+  Scheduler* scheduler = &QtEventLoopScheduler::instance();  // the updater's time and time limits
   QSslConfiguration sslConfiguration;
   UpdateTimeouts timeouts;
   // Plain http is accepted only to this machine, and only in a loopback build.

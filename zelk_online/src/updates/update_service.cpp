@@ -118,7 +118,7 @@ QUrl UpdateService::fileUriFor(const DownloadManifestFile& file) const {
 QUrl UpdateService::checkAddress(bool bypassCache) const {
   QUrl address = manifestUri();
   if (!bypassCache) return address;
-  const QString stamp = QString::number(settings_->http.clock->nowUtc().toMSecsSinceEpoch());
+  const QString stamp = QString::number(nowUtc().toMSecsSinceEpoch());
   // The parameters already present stay exactly as written, in their order.
   QStringList parameters;
   bool stamped = false;
@@ -191,7 +191,8 @@ QFuture<DownloadManifest> UpdateService::defaultFetchManifest(const QUrl& addres
               [promise, body, settings = settings_](std::exception_ptr error) {
                 try {
                   if (error) std::rethrow_exception(error);
-                  promise->addResult(readManifestBody(*body, settings->trust, settings->http.clock->nowUtc()));
+                  const QDateTime now = online::nowUtc(*settings->http.scheduler);
+                  promise->addResult(readManifestBody(*body, settings->trust, now));
                 } catch (...) {
                   promise->setException(std::current_exception());
                 }

@@ -65,7 +65,7 @@ class UpdateService {
   [[nodiscard]] QFuture<DownloadManifest> defaultFetchManifest(const QUrl& address) const;
 
   [[nodiscard]] const UpdateHttpSettings& http() const { return settings_->http; }
-  [[nodiscard]] QDateTime nowUtc() const { return settings_->http.clock->nowUtc(); }
+  [[nodiscard]] QDateTime nowUtc() const { return online::nowUtc(*settings_->http.scheduler); }
 
  private:
   [[nodiscard]] QUrl checkAddress(bool bypassCache) const;

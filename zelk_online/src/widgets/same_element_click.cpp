@@ -7,7 +7,7 @@
 namespace zelk::online {
 namespace {
 
-ShellClock* clockForTesting = nullptr;
+Scheduler* schedulerForTesting = nullptr;
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void SameElementClickLogic::pointerDown(int pointer, int buttons, bool touchOrSt
   if (longPressEnabled_ && hooks_.onLongPress && buttons == 1 && touchOrStylus) {
     longPressOrigins_.insert(pointer, position);
     longPressTimers_.erase(pointer);
-    longPressTimers_[pointer] = clock_.start(longPressDuration_, false, [this, pointer] {
+    longPressTimers_[pointer] = scheduler_.singleShot(longPressDuration_, [this, pointer] {
       const auto origin = longPressOrigins_.constFind(pointer);
       if (origin == longPressOrigins_.cend() || !hooks_.inside(*origin)) return;
       const QPointF at = *origin;
@@ -78,12 +78,12 @@ SameElementClickRegion::SameElementClickRegion(QQuickItem* parent) : QQuickItem(
           .onSecondaryTapUp = [this](QPointF point) { emit secondaryTapUp(point); },
           .onLongPress = [this](QPointF origin) { emit longPress(origin); },
       },
-      clockForTesting != nullptr ? *clockForTesting : ShellClock::system());
+      schedulerForTesting != nullptr ? *schedulerForTesting : QtEventLoopScheduler::instance());
 }
 
 SameElementClickRegion::~SameElementClickRegion() { logic_->cancelAll(); }
 
-void SameElementClickRegion::setClockForTesting(ShellClock* clock) { clockForTesting = clock; }
+void SameElementClickRegion::setSchedulerForTesting(Scheduler* scheduler) { schedulerForTesting = scheduler; }
 
 void SameElementClickRegion::setLongPressDuration(int milliseconds) {
   longPressDuration_ = std::chrono::milliseconds(milliseconds);

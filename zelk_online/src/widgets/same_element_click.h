@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/shell_clock.h"
+#include "scheduler.h"
 
 #include <QHash>
 #include <QPointF>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace zelk::online {
 
@@ -30,7 +31,7 @@ class SameElementClickLogic {
     std::function<void(QPointF)> onLongPress;  // none: no long press
   };
 
-  SameElementClickLogic(Hooks hooks, ShellClock& clock) : hooks_(std::move(hooks)), clock_(clock) {}
+  SameElementClickLogic(Hooks hooks, Scheduler& scheduler) : hooks_(std::move(hooks)), scheduler_(scheduler) {}
 
   void setLongPressDuration(std::chrono::milliseconds duration) { longPressDuration_ = duration; }
   void setLongPressEnabled(bool enabled) { longPressEnabled_ = enabled; }
@@ -45,12 +46,12 @@ class SameElementClickLogic {
   void cancelLongPress(int pointer);
 
   Hooks hooks_;
-  ShellClock& clock_;
+  Scheduler& scheduler_;
   std::chrono::milliseconds longPressDuration_ = defaultLongPressDuration;
   bool longPressEnabled_ = true;
   QHash<int, int> pressedButtons_;
   QHash<int, QPointF> longPressOrigins_;
-  std::unordered_map<int, std::unique_ptr<ShellTimer>> longPressTimers_;
+  std::unordered_map<int, ScheduledTask> longPressTimers_;
   QSet<int> longPressed_;
 };
 
@@ -63,8 +64,8 @@ class SameElementClickRegion : public QQuickItem {
   explicit SameElementClickRegion(QQuickItem* parent = nullptr);
   ~SameElementClickRegion() override;
 
-  // Tests drive the long press with a manual clock.
-  static void setClockForTesting(ShellClock* clock);
+  // Tests drive the long press with a manual scheduler.
+  static void setSchedulerForTesting(Scheduler* scheduler);
 
   int longPressDuration() const { return static_cast<int>(longPressDuration_.count()); }
   void setLongPressDuration(int milliseconds);
