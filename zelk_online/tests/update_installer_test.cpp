@@ -1,4 +1,5 @@
 #include "updates/update_installer.h"
+#include "support/test_files.h"
 
 #include "support/await_future.h"
 #include "updates/file_sha256.h"
@@ -20,17 +21,8 @@ QString hashOf(const QByteArray& content) {
   return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::readFile;
+using test::writeFile;
 
 QFuture<void> finished(std::exception_ptr error = nullptr) {
   QPromise<void> promise;

@@ -1,4 +1,5 @@
 #include "updates/update_installer.h"
+#include "support/test_files.h"
 
 #include "support/await_future.h"
 #include "support/standin_server_fixture.h"
@@ -16,17 +17,8 @@
 namespace zelk::online {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::readFile;
+using test::writeFile;
 
 // The real client against the real stand-in, which signs with a key made for this test.
 class UpdateStandinEndToEnd : public ::testing::Test {

@@ -20,12 +20,7 @@ class OnlineStandinEndToEnd : public ::testing::Test {
       catalogSynchronizedFor = url;
       return Future<void>::ready();
     };
-    deps.servers = {
-        .productionServerUrls = {server.productionUrl(0).toString(), server.productionUrl(1).toString()},
-        .developmentServerUrl = server.developmentUrl().toString(),
-        .defaultServerUrl = {},
-        .contentServerBase = server.contentBase().toString(),
-    };
+    deps.servers = server.onlineServerSettings();
     return deps;
   }
 

@@ -51,12 +51,7 @@ class OnlineWireV2EndToEnd : public ::testing::Test {
       return std::make_unique<RecordingChannel>(connectOnlineChannel(uri), frames);
     };
     deps.synchronizeCatalog = [](const QString&) { return Future<void>::ready(); };
-    deps.servers = {
-        .productionServerUrls = {server.productionUrl(0).toString(), server.productionUrl(1).toString()},
-        .developmentServerUrl = server.developmentUrl().toString(),
-        .defaultServerUrl = {},
-        .contentServerBase = server.contentBase().toString(),
-    };
+    deps.servers = server.onlineServerSettings();
     return deps;
   }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/online_server_defaults.h"
+
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QString>
@@ -38,6 +40,15 @@ class StandinServer {
   [[nodiscard]] QUrl productionUrl(int index) const { return webSocketUrl(productionPort(index)); }
   [[nodiscard]] QUrl developmentUrl() const { return webSocketUrl(developmentPort_); }
   [[nodiscard]] QUrl contentBase() const;
+  // The client's server list pointed at this running stand-in.
+  [[nodiscard]] online::OnlineServerSettings onlineServerSettings() const {
+    return {
+        .productionServerUrls = {productionUrl(0).toString(), productionUrl(1).toString()},
+        .developmentServerUrl = developmentUrl().toString(),
+        .defaultServerUrl = {},
+        .contentServerBase = contentBase().toString(),
+    };
+  }
   // https://localhost:<port><path>
   [[nodiscard]] static QUrl httpsUrl(quint16 port, const QString& path);
   [[nodiscard]] static QUrl webSocketUrl(quint16 port);
