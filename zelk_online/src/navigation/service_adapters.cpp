@@ -5,7 +5,7 @@
 namespace zelk::online {
 
 UiPreferencesAdapter::UiPreferencesAdapter(std::shared_ptr<settings::PreferencesStore> store, QObject* parent)
-    : AppUiPreferences(parent), controller_(std::move(store)) {
+    : AppUiPreferences(parent), store_(store), controller_(std::move(store)) {
   connect(&controller_, &settings::UiPreferencesController::changed, this, &AppUiPreferences::changed);
 }
 

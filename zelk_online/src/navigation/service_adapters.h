@@ -17,9 +17,11 @@ class UiPreferencesAdapter final : public AppUiPreferences {
   void load() override { controller_.load(); }
   bool claimBetaNotice() override { return controller_.claimBetaNotice(); }
   AppColorTheme selectedColorTheme() const override;
+  void dispose() override { store_->flush(); }
   settings::UiPreferencesController& controller() { return controller_; }
 
  private:
+  std::shared_ptr<settings::PreferencesStore> store_;
   settings::UiPreferencesController controller_;
 };
 
