@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace zelk::online {
@@ -12,6 +13,14 @@ bool loadArimoFonts(const QString& folder) {
     const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(QString::fromLatin1(file)));
     loaded = loaded || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Arimo")));
   }
+  return loaded;
+}
+
+bool applyZelkApplicationFont() {
+  const bool loaded = loadArimoFonts();
+  QFont font(QStringLiteral("Arimo"));
+  font.setWeight(QFont::Bold);
+  QGuiApplication::setFont(font);
   return loaded;
 }
 

@@ -20,6 +20,9 @@ inline constexpr int controlCornerRadius = 8;
 
 // Loads Arimo from the system's croscore fonts; answers whether it is there.
 bool loadArimoFonts(const QString& folder = QStringLiteral("/usr/share/fonts/truetype/croscore"));
+// Loads Arimo and makes it, in weight 700, the font of every text of the
+// application; answers whether Arimo was found.
+bool applyZelkApplicationFont();
 
 // The fifteen text styles (display, headline, title, body and label, each
 // large, medium and small), all Arimo in weight 700.

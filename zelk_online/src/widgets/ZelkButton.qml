@@ -66,8 +66,11 @@ ReleaseActionButton {
         ToolTip.text: root.tooltip
 
         contentItem: Item {
-            implicitWidth: row.implicitWidth
-            implicitHeight: row.implicitHeight
+            readonly property bool showsIcon: root.iconSource.toString().length > 0
+            readonly property bool showsLabel: inner.text.length > 0
+            implicitWidth: (showsIcon ? inner.icon.width : 0) + (showsIcon && showsLabel ? row.spacing : 0)
+                           + (showsLabel ? label.implicitWidth : 0)
+            implicitHeight: Math.max(showsIcon ? inner.icon.height : 0, showsLabel ? label.implicitHeight : 0)
 
             Row {
                 id: row
@@ -85,6 +88,7 @@ ReleaseActionButton {
                 }
 
                 Label {
+                    id: label
                     objectName: "zelk-button-label"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: text.length > 0
