@@ -10,7 +10,10 @@ UiPreferencesAdapter::UiPreferencesAdapter(std::shared_ptr<settings::Preferences
 }
 
 AppColorTheme UiPreferencesAdapter::selectedColorTheme() const {
-  const settings::UiColorThemeChoice& theme = controller_.selectedColorTheme();
+  return appColorTheme(controller_.selectedColorTheme());
+}
+
+AppColorTheme appColorTheme(const settings::UiColorThemeChoice& theme) {
   return AppColorTheme{
       .seed = theme.seedColor,
       .accent = theme.accentColor,

@@ -10,6 +10,9 @@
 
 namespace zelk::online {
 
+// A colour theme of the settings page as the root builds the theme from it.
+AppColorTheme appColorTheme(const settings::UiColorThemeChoice& theme);
+
 // The root's view of the process's UI preferences.
 class UiPreferencesAdapter final : public AppUiPreferences {
  public:

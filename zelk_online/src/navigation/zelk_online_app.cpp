@@ -88,8 +88,9 @@ void ZelkOnlineApp::loadUiPreferences() {
   }
 }
 
-void ZelkOnlineApp::applyTheme() {
-  const AppColorTheme theme = uiPreferences_->selectedColorTheme();
+void ZelkOnlineApp::applyTheme() { applyColorTheme(uiPreferences_->selectedColorTheme()); }
+
+void applyColorTheme(const AppColorTheme& theme) {
   ZelkTheme::instance().apply(resolveColorScheme(theme.seed, theme.brightness, theme.variant),
                               QColor::fromRgba(theme.background), resolveSemanticColors(theme.accent));
 }

@@ -106,6 +106,9 @@ class ZelkOnlineApp : public QObject {
   bool shutDown_ = false;
 };
 
+// Moves the process's theme to the colours of the given colour theme.
+void applyColorTheme(const AppColorTheme& theme);
+
 // The services of the running program, with the stand-ins where the real
 // services have not been adapted yet.
 ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowChannel);

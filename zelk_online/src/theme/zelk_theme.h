@@ -58,8 +58,7 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
 
  public:
-  explicit ZelkTheme(QObject* parent = nullptr);
-
+  // The one theme of the process; QML reaches the same object, never a copy.
   static ZelkTheme& instance();
   static ZelkTheme* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
@@ -96,6 +95,10 @@ class ZelkTheme : public QObject {
   void changed();
 
  private:
+  // Not default-constructible from outside, so that the QML engine takes the
+  // process's theme from `create` instead of making one of its own.
+  explicit ZelkTheme(QObject* parent = nullptr);
+
   struct Colors {
     ZelkColorScheme scheme;
     QColor background;
