@@ -2,6 +2,7 @@
 
 #include "engine/engine_events.h"
 #include "engine/engine_pipeline.h"
+#include "engine/engine_public_projection.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 #include "engine_errors.h"
@@ -64,7 +65,7 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
   if (!detail::hasPlayer(state, playerId)) return std::nullopt;
   std::vector<PlayerSummaryView> players;
   for (const auto& player : state.players) {
-    const detail::PublicDonView don = detail::publicDonViewForViewer(player, playerId, audience);
+    const detail::PublicDonPlayerView don = detail::publicDonViewForViewer(player, playerId, audience);
     const ImmutableList<RevealedLifeCardView> revealed = detail::revealedLifeCardsForViewer(state, player, playerId);
     std::vector<LifeCard> revealedLife;
     for (const auto& entry : revealed) revealedLife.push_back(entry.life);
@@ -116,6 +117,32 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
       .cardEffectLabelsByInstanceId = detail::cardEffectLabelsByInstanceId(state),
       .combat = state.combat,
       .winnerPlayerId = state.winnerPlayerId};
+}
+
+PublicGameStateView GameEngine::publicStateForPlayer(const GameState& state, const std::string& playerId,
+                                                     PublicViewAudience audience) {
+  return PublicGameStateView{playerId, detail::publicStateForPlayer(state, playerId, audience)};
+}
+
+PublicGameStateView GameEngine::projectPublicState(const PublicGameStateView& view,
+                                                   const std::vector<GameAction>& actions) {
+  const std::string& viewer = view.viewerPlayerId;
+  GameState state = detail::publicStateForPlayer(view.state, viewer);
+  for (const auto& action : actions) {
+    const GameResult result = apply(state, action);
+    if (!result.accepted) break;
+    state = detail::publicStateForPlayer(detail::stabilizePublicState(result.state), viewer);
+  }
+  return PublicGameStateView{viewer, std::move(state)};
+}
+
+GameState GameEngine::normalizeObserverDonState(const GameState& state) {
+  return detail::normalizeObserverDonState(state);
+}
+
+GameState GameEngine::mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
+                                                        const std::string& key) {
+  return detail::mergeSequentialPieceMotionIntents(later, earlier, key);
 }
 
 std::vector<std::string> GameEngine::resolveEffectTargetIds(const GameState& state, const EffectDefinition& effect,
