@@ -184,5 +184,46 @@ TEST(GameEngineView, ShowsTheViewerItsHandTheOtherSideAsCountsAndOnlyItsOwnPendi
   EXPECT_FALSE(GameEngine::viewForPlayer(state, "stranger"));
 }
 
+TEST(GameEnginePublicState, WrapsTheProjectionOfTheViewer) {
+  const GameState state = withDecks(TestStateBuilder{}, 2, 2);
+  const PublicGameStateView view = GameEngine::publicStateForPlayer(state, "p2", PublicViewAudience::observer);
+  EXPECT_EQ(view.viewerPlayerId, "p2");
+  EXPECT_EQ(view.state, detail::publicStateForPlayer(state, "p2", PublicViewAudience::observer));
+  EXPECT_EQ(GameEngine::publicStateForPlayer(state, "p1").state, detail::publicStateForPlayer(state, "p1"));
+}
+
+TEST(GameEnginePublicState, ProjectionStopsBeforeTheFirstRejectedActionWithTheForcedStepsOfTheOthers) {
+  const GameState full = withDecks(TestStateBuilder{}, 3, 3);
+  const PublicGameStateView view = GameEngine::publicStateForPlayer(full, "p1");
+  const PublicGameStateView projected = GameEngine::projectPublicState(
+      view, {actionOf(GameActionType::endTurn, "p1"), actionOf(GameActionType::endTurn, "p1"),
+             actionOf(GameActionType::advancePhase, "p2")});
+  EXPECT_EQ(projected.viewerPlayerId, "p1");
+  // p2's refresh is forced; its draw is not, and the second End Turn is not p1's to give.
+  EXPECT_EQ(projected.state.turnNumber, 2);
+  EXPECT_EQ(projected.state.activePlayerId, "p2");
+  EXPECT_EQ(projected.state.phase, GamePhase::draw);
+  EXPECT_TRUE(projected.state.playerById("p2").hand.empty());
+  const GameResult ended = GameEngine::apply(view.state, actionOf(GameActionType::endTurn, "p1"));
+  ASSERT_TRUE(ended.accepted);
+  EXPECT_EQ(projected.state, detail::publicStateForPlayer(detail::stabilizePublicState(ended.state), "p1"));
+  EXPECT_EQ(GameEngine::projectPublicState(view, {}), view);
+}
+
+TEST(GameEnginePublicState, APublicStateTakesActionsThatDrawHiddenCards) {
+  const GameState full = withDecks(TestStateBuilder{}, 3, 3);
+  const PublicGameStateView ended =
+      GameEngine::projectPublicState(GameEngine::publicStateForPlayer(full, "p1"),
+                                     {actionOf(GameActionType::endTurn, "p1")});
+  const GameResult drawn = GameEngine::apply(ended.state, actionOf(GameActionType::advancePhase, "p2"));
+  ASSERT_TRUE(drawn.accepted) << drawn.error->message;
+  const GamePlayer& p2 = drawn.state.playerById("p2");
+  ASSERT_EQ(p2.hand.size(), 1u);
+  EXPECT_EQ(p2.hand[0].publicId, unknownCardId);
+  EXPECT_EQ(p2.deck.size(), 2u);
+  const PublicGameStateView reprojected = GameEngine::projectPublicState(ended, {actionOf(GameActionType::advancePhase, "p2")});
+  EXPECT_EQ(reprojected.state.playerById("p2").hand[0].instanceId, "p2:hidden:hand:0");
+}
+
 }  // namespace
 }  // namespace zelk::engine
