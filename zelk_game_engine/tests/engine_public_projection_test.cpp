@@ -319,6 +319,25 @@ TEST(PublicDonSlots, ActionsNamingASlotAreAppliedToTheCardInThatSlot) {
   }
 }
 
+TEST(PublicDonSlots, ChoiceCandidatesNameAnotherPlayersDonByItsPublicPlace) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p2", 1, true);  // p2:don:1, shown last
+  builder.costAreaDon("p2", 3);        // p2:don:2 .. p2:don:4
+  builder.costAreaDon("p1", 1);        // p1:don:5
+  const GameState state = builder.build();
+  const PendingEffectTargetView theirs{.instanceId = "p2:don:1", .ownerPlayerId = "p2", .label = "DON!!",
+                                       .zoneIndex = 0};
+  const PendingEffectTargetView seen = detail::publicPendingEffectTargetForViewer(state, "p1", theirs);
+  EXPECT_EQ(seen.instanceId, "public-don-slot:p2:cost:rested:0");
+  EXPECT_EQ(seen.zoneIndex, 3);
+  EXPECT_EQ(seen.label, "DON!! 4");
+  EXPECT_EQ(seen.ownerPlayerId, "p2");
+  const PendingEffectTargetView own{.instanceId = "p1:don:5", .ownerPlayerId = "p1", .label = "DON!!", .zoneIndex = 7};
+  EXPECT_EQ(detail::publicPendingEffectTargetForViewer(state, "p1", own), own);
+  const PendingEffectTargetView card{.instanceId = "p2:leader:1", .ownerPlayerId = "p2", .label = "Leader"};
+  EXPECT_EQ(detail::publicPendingEffectTargetForViewer(state, "p1", card), card);
+}
+
 TEST(PublicDonSlots, ObserverNormalizationRenamesEveryDonIdAtOnceAndIsIdempotent) {
   TestStateBuilder builder;
   builder.costAreaDon("p1", 4);  // p1:don:1 .. p1:don:4

@@ -193,7 +193,7 @@ PendingEffect publicPendingEffectForViewer(const GameState& state, const Pending
 }
 
 DelayedEffect publicDelayedEffectForViewer(const DelayedEffect& effect, const std::string& viewerPlayerId) {
-  // A card from Life may have been face up, but its holder's effect stays theirs alone.
+  // Hidden from all but its owner even when the Life card was face up.
   if (effect.sourceZone != "life" || effect.ownerPlayerId == viewerPlayerId) return effect;
   DelayedEffect hidden = effect;
   hidden.sourceCard = unknownCardLike(effect.sourceCard, effect.id + ":hidden:source");
@@ -487,6 +487,56 @@ std::vector<std::string> canonicalDonIdsForPlayer(const GamePlayer& player) {
     for (const auto& id : character.attachedDonIds) ids.push_back(id);
   }
   return ids;
+}
+
+namespace {
+
+// The first player, in seat order, who holds the DON!! card.
+const GamePlayer* donHolder(const GameState& state, const std::string& donId) {
+  for (const auto& player : state.players) {
+    if (contains(canonicalDonIdsForPlayer(player), donId)) return &player;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string publicDonReferenceForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                        const std::string& donId) {
+  const GamePlayer* holder = donHolder(state, donId);
+  if (!holder || holder->playerId == viewerPlayerId) return donId;
+  return publicDonPresentationIdForCanonicalId(*holder, donId);
+}
+
+std::optional<std::int64_t> publicDonZoneIndexForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                                        const std::string& donId,
+                                                        std::optional<std::int64_t> fallback) {
+  const GamePlayer* holder = donHolder(state, donId);
+  if (!holder || holder->playerId == viewerPlayerId) return fallback;
+  const std::string publicId = publicDonPresentationIdForCanonicalId(*holder, donId);
+  const PublicDonPlayerView view = publicDonViewForViewer(*holder, viewerPlayerId, PublicViewAudience::observer);
+  const auto inPlace = [&](const ImmutableList<DonCard>& dons) -> std::optional<std::int64_t> {
+    for (std::size_t i = 0; i < dons.size(); ++i) {
+      if (dons[i].id == publicId) return static_cast<std::int64_t>(i);
+    }
+    return std::nullopt;
+  };
+  if (const auto index = inPlace(view.costArea)) return index;
+  if (const auto index = inPlace(view.donDeck)) return index;
+  if (const auto index = positionOf(view.leader.attachedDonIds, publicId)) return static_cast<std::int64_t>(*index);
+  for (const auto& character : view.characters) {
+    if (const auto index = positionOf(character.attachedDonIds, publicId)) return static_cast<std::int64_t>(*index);
+  }
+  return fallback;
+}
+
+PendingEffectTargetView publicPendingEffectTargetForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                                           const PendingEffectTargetView& target) {
+  PendingEffectTargetView shown = target;
+  shown.instanceId = publicDonReferenceForViewer(state, viewerPlayerId, target.instanceId);
+  shown.zoneIndex = publicDonZoneIndexForViewer(state, viewerPlayerId, target.instanceId, target.zoneIndex);
+  if (shown.instanceId != target.instanceId) shown.label = "DON!! " + std::to_string(shown.zoneIndex.value_or(0) + 1);
+  return shown;
 }
 
 std::string canonicalDonIdForPublicId(const GameState& state, const std::string& id) {

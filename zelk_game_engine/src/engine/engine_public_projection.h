@@ -6,6 +6,8 @@
 // kept. Also the stabilisation of such a state and the merging of the motion intents of
 // follow-up steps.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "models/game_action.h"
 #include "models/game_player.h"
 #include "models/game_state.h"
+#include "models/pending_choice_views.h"
 #include "models/pending_effect.h"
 #include "models/player_game_view.h"
 #include "models/public_reveal_views.h"
@@ -96,6 +99,18 @@ struct PublicDonPlayerView {
 [[nodiscard]] std::string publicDonPresentationIdForCanonicalId(const GamePlayer& player, const std::string& donId);
 // DON!! deck, cost area, Leader's DON!!, then each Character's DON!! in board order.
 [[nodiscard]] std::vector<std::string> canonicalDonIdsForPlayer(const GamePlayer& player);
+// The id of a DON!! card as the viewer may see it: its slot unless the viewer holds it.
+[[nodiscard]] std::string publicDonReferenceForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                                      const std::string& donId);
+// The position the viewer sees the DON!! card at in its holder's public places, or the fallback.
+[[nodiscard]] std::optional<std::int64_t> publicDonZoneIndexForViewer(const GameState& state,
+                                                                      const std::string& viewerPlayerId,
+                                                                      const std::string& donId,
+                                                                      std::optional<std::int64_t> fallback);
+// A choice's candidate relabelled for the viewer when it is another player's DON!! card.
+[[nodiscard]] PendingEffectTargetView publicPendingEffectTargetForViewer(const GameState& state,
+                                                                         const std::string& viewerPlayerId,
+                                                                         const PendingEffectTargetView& target);
 // The DON!! card a public slot id stands for in the state, or the id itself.
 [[nodiscard]] std::string canonicalDonIdForPublicId(const GameState& state, const std::string& id);
 [[nodiscard]] GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action);
