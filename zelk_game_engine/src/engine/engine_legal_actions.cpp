@@ -1,6 +1,7 @@
 #include "engine/engine_legal_actions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/engine_internal.h"
 
@@ -73,7 +74,9 @@ std::vector<GameActionHint> legalActions(const GameState& state, const std::stri
 }
 
 std::vector<GameActionHint> mainActionHints(const GameState& state, const std::string& playerId) {
-  const GamePlayer& player = state.playerById(playerId);
+  const GamePlayer* found = findPlayer(state, playerId);
+  if (!found) return {};
+  const GamePlayer& player = *found;
   std::vector<GameActionHint> hints;
   for (const auto& card : player.hand) {
     const GameAction play{.type = GameActionType::playCard, .playerId = playerId, .cardInstanceId = card.instanceId};

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "models/game_action_hint.h"
-#include "models/game_player.h"
 #include "models/game_state.h"
 
 namespace zelk::engine::detail {

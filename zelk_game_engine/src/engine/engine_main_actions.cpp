@@ -29,6 +29,15 @@ bool contains(const ImmutableList<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The ids of the cost-area DON!! that are not rested, in cost-area order.
+std::vector<std::string> activeDonIds(const GamePlayer& player) {
+  std::vector<std::string> active;
+  for (const auto& don : player.costArea) {
+    if (!don.rested) active.push_back(don.id);
+  }
+  return active;
+}
+
 GameState withCostArea(const GameState& state, const GamePlayer& player, const ImmutableList<DonCard>& costArea) {
   return state.copyWith({.players = replacePlayer(state.players, player.copyWith({.costArea = costArea}))});
 }
@@ -74,10 +83,7 @@ CardCostPayment payCardCost(const GamePlayer& player, std::int64_t cost, const I
     if (!chosenDonIds.empty()) return failed("Choose exactly 0 DON!!.");
     return CardCostPayment{.costArea = player.costArea};
   }
-  std::vector<std::string> active;
-  for (const auto& don : player.costArea) {
-    if (!don.rested) active.push_back(don.id);
-  }
+  const std::vector<std::string> active = activeDonIds(player);
   const auto count = static_cast<std::size_t>(cost);
   if (active.size() < count) return failed("Not enough active DON!!.");
   std::vector<std::string> chosen = chosenDonIds.vector();
@@ -176,10 +182,7 @@ ActionValidation validateEventFromHandAction(const GameState& state, const GameA
 ActionValidation validateGiveDonAction(const GameState& state, const GameAction& action, ActionValidationMode mode) {
   if (auto rejected = requireActiveMainNoPending(state, action.playerId)) return validationFromGuard(rejected);
   const GamePlayer& player = state.playerById(action.playerId);
-  std::vector<std::string> active;
-  for (const auto& don : player.costArea) {
-    if (!don.rested) active.push_back(don.id);
-  }
+  const std::vector<std::string> active = activeDonIds(player);
   if (active.empty()) return ActionValidation::rejectedCode(GameErrorCodes::missingDon, std::string(missingDonMessage));
   const std::string target = action.targetInstanceId.value_or("");
   if (action.targetIsLeader) {
