@@ -61,6 +61,16 @@ TEST(LegalActions, OnlyThePlayerWhoMustAnswerThePendingEffectMayAct) {
 
   ASSERT_FALSE(GameEngine::legalActions(state, "p1").empty());
   EXPECT_TRUE(GameEngine::legalActions(pending, "p1").empty());
+
+  // A start-of-game effect comes before the opening-hand decision.
+  const GameState setup = GameEngine::createMatch(vanillaSetup(), testRegistry());
+  PendingEffect startOfGame = waiting;
+  startOfGame.ownerPlayerId = startOfGame.resolverPlayerId = "p1";
+  const GameState setupPending = setup.copyWith({.pendingEffects = ImmutableList<PendingEffect>{startOfGame}});
+  for (const auto& hint : GameEngine::legalActions(setupPending, "p1")) {
+    EXPECT_NE(hint.type, GameActionType::keepOpeningHand);
+  }
+  EXPECT_TRUE(GameEngine::legalActions(setupPending, "p2").empty());
 }
 
 TEST(LegalActions, SetupOffersKeepAndMulliganToTheDecidingPlayerOnly) {
