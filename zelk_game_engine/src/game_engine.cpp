@@ -1,6 +1,7 @@
 #include "game_engine.h"
 
 #include "engine/engine_events.h"
+#include "engine/engine_legal_actions.h"
 #include "engine/engine_pipeline.h"
 #include "engine/engine_public_projection.h"
 #include "engine/engine_services.h"
@@ -45,6 +46,10 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
     const MissingCardDefinitionException named = missing.withDefaultActionType(actionType);
     return GameResult::rejectedCode(state, GameErrorCodes::missingCardDefinition, named.message());
   }
+}
+
+std::vector<GameActionHint> GameEngine::legalActions(const GameState& state, const std::string& playerId) {
+  return detail::legalActions(state, playerId);
 }
 
 std::optional<GameAction> GameEngine::nextNoDecisionAction(const GameState& state) {

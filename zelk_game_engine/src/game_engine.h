@@ -7,6 +7,7 @@
 #include "cards/card_definition.h"
 #include "cards/effect_definition.h"
 #include "models/game_action.h"
+#include "models/game_action_hint.h"
 #include "models/game_result.h"
 #include "models/game_state.h"
 #include "models/match_setup.h"
@@ -29,6 +30,10 @@ class GameEngine {
   [[nodiscard]] static GameState createMatch(const MatchSetup& setup, const CardTable& registry);
 
   [[nodiscard]] static GameResult apply(const GameState& state, const GameAction& action);
+
+  // What the player can do now, with button labels; empty for a player who may not act
+  // and for a player who is not in the match.
+  [[nodiscard]] static std::vector<GameActionHint> legalActions(const GameState& state, const std::string& playerId);
 
   // What the player may see; a player who is not in the match gets nothing.
   [[nodiscard]] static std::optional<PlayerGameView> viewForPlayer(

@@ -455,9 +455,23 @@ bool hasPendingTriggerLifeSlot(const GameState&, const std::string&) { return fa
 std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState&, const std::string&, const std::string&) {
   return std::nullopt;
 }
-GameResult playCard(const GameState& state, const GameAction&) { return notYetAvailable(state); }
+
+GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability, std::int64_t printedCost,
+                                    const std::string& playerId, const GameCard& card, bool dispatchEventActivated) {
+  const GameState queued = queueExplicitAbility(state, ability, playerId, card, "trash");
+  return dispatchEventActivated ? queueEventActivated(queued, playerId, printedCost) : queued;
+}
+
+GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState&, const GameState&) {
+  return finalState;
+}
+
+bool counterEventHasSupportedUiFlow(const GameState&, const GameAction&, const GamePlayer&, const GameCard&,
+                                    const AbilityDefinition&, const ImmutableList<DonCard>&) {
+  return true;
+}
+
 GameResult activateAbility(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult giveDon(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult declareAttack(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateBlocker(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateCounter(const GameState& state, const GameAction&) { return notYetAvailable(state); }
@@ -471,5 +485,10 @@ std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameSt
 
 bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
 bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
+
+std::vector<GameActionHint> pendingActionHints(const GameState&, const std::string&, const PendingEffect&) { return {}; }
+std::vector<GameActionHint> abilityActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
+std::vector<GameActionHint> attackActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
+std::vector<GameActionHint> combatActionHints(const GameState&, const std::string&) { return {}; }
 
 }  // namespace zelk::engine::detail

@@ -17,6 +17,8 @@
 #include "immutable_list.h"
 #include "models/card_instances.h"
 #include "models/game_action.h"
+#include "models/game_action_hint.h"
+#include "models/game_player.h"
 #include "models/game_result.h"
 #include "models/game_state.h"
 #include "models/match_setup.h"
@@ -143,10 +145,20 @@ struct FinishPendingOptions {
 [[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
                                                                   const std::string& viewerPlayerId);
 
-// Playing cards, combat and replacements.
-[[nodiscard]] GameResult playCard(const GameState& state, const GameAction& action);
+// Declared Events, play motions, abilities, combat and replacements.
+// Queues the ability of an Event already in the trash and then the Event-activated event.
+[[nodiscard]] GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability,
+                                                  std::int64_t printedCost, const std::string& playerId,
+                                                  const GameCard& card, bool dispatchEventActivated = true);
+// Groups the motions of a played permanent and of what its play set off.
+[[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
+                                                      const GameState& before);
+// Whether the screen can carry a Counter Event's ability through to its end.
+[[nodiscard]] bool counterEventHasSupportedUiFlow(const GameState& state, const GameAction& action,
+                                                  const GamePlayer& player, const GameCard& card,
+                                                  const AbilityDefinition& ability,
+                                                  const ImmutableList<DonCard>& paidCostArea);
 [[nodiscard]] GameResult activateAbility(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult giveDon(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult declareAttack(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
@@ -156,5 +168,14 @@ struct FinishPendingOptions {
                                                                                    const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
+
+// The hints of the legal-action list that the pending effects, abilities and combat give.
+[[nodiscard]] std::vector<GameActionHint> pendingActionHints(const GameState& state, const std::string& playerId,
+                                                             const PendingEffect& pending);
+[[nodiscard]] std::vector<GameActionHint> abilityActionHints(const GameState& state, const std::string& playerId,
+                                                             const GamePlayer& player);
+[[nodiscard]] std::vector<GameActionHint> attackActionHints(const GameState& state, const std::string& playerId,
+                                                            const GamePlayer& player);
+[[nodiscard]] std::vector<GameActionHint> combatActionHints(const GameState& state, const std::string& playerId);
 
 }  // namespace zelk::engine::detail
