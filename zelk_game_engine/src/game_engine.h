@@ -50,6 +50,12 @@ class GameEngine {
   [[nodiscard]] static PublicGameStateView projectPublicState(const PublicGameStateView& view,
                                                               const std::vector<GameAction>& actions);
 
+  // The view after one action whose outcome needs no hidden information: playing a
+  // Character or Stage from hand, placed without its On Play abilities. Nothing for any
+  // other action, for one that is not valid, or when a card has no definition.
+  [[nodiscard]] static std::optional<PublicGameStateView> projectDeterministicActionPrefix(
+      const PublicGameStateView& view, const GameAction& action);
+
   // Every DON!! id rewritten as the public slot it now occupies, as an observer sees it.
   [[nodiscard]] static GameState normalizeObserverDonState(const GameState& state);
 
