@@ -225,6 +225,25 @@ TEST(GameEnginePublicState, APublicStateTakesActionsThatDrawHiddenCards) {
   EXPECT_EQ(reprojected.state.playerById("p2").hand[0].instanceId, "p2:hidden:hand:0");
 }
 
+TEST(GameEngineApply, GivesTheDonCardThatAPublicSlotIdNames) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", 1, true);  // p1:don:1
+  builder.costAreaDon("p1", 2);        // p1:don:2, p1:don:3
+  const GameState state = withDecks(builder, 1, 1);
+  const GameAction give{.type = GameActionType::giveDon, .playerId = "p1",
+                        .targetInstanceId = state.playerById("p1").leader.card.instanceId, .targetIsLeader = true,
+                        .selectedDonIds = ImmutableList<std::string>{"public-don-slot:p1:cost:active:1"}};
+  const GameResult result = GameEngine::apply(state, give);
+  ASSERT_TRUE(result.accepted) << result.error->message;
+  EXPECT_EQ(result.state.playerById("p1").leader.attachedDonIds, ImmutableList<std::string>{"p1:don:3"});
+  // An observer's replay state names the same slot by its own id and renames it afterwards.
+  const GameState observed = GameEngine::normalizeObserverDonState(state);
+  const GameResult replayed = GameEngine::apply(observed, give);
+  ASSERT_TRUE(replayed.accepted) << replayed.error->message;
+  EXPECT_EQ(GameEngine::normalizeObserverDonState(replayed.state).playerById("p1").leader.attachedDonIds,
+            ImmutableList<std::string>{"public-don-slot:p1:attached:leader:0"});
+}
+
 // p1 in its main phase with two active DON!!, a Character with an On Play ability, a Stage
 // and an Event in hand; both decks hold a card.
 struct PrefixFixture {
