@@ -419,5 +419,23 @@ TEST(PublicStabilization, AppliesTheForcedStepsAndKeepsTheIntentsGatheredBeforeT
   EXPECT_EQ(detail::stabilizePublicState(stable), stable);
 }
 
+TEST(PublicStabilization, StopsWithTheLastAcceptedStepWhenAForcedStepIsRejected) {
+  TestStateBuilder builder;
+  builder.deck("p1", plainCharacter("TC-700", "Deck card"));
+  builder.deck("p2", plainCharacter("TC-700", "Deck card"));
+  builder.character("p2", plainCharacter("TC-701", "Without definition"));
+  const GameState full = builder.build();
+  // The first player's empty first draw passes; the start of the main phase looks the
+  // Character up and is refused.
+  const GameState draw = withIntents(
+      full.copyWith({.phase = GamePhase::draw, .cardDefinitions = full.cardDefinitions.erase("TC-701")}),
+      {motion("a", 0)});
+  const GameState stopped = detail::stabilizePublicState(draw);
+  EXPECT_EQ(stopped.phase, GamePhase::don);
+  EXPECT_EQ(GameEngine::apply(stopped, *GameEngine::nextNoDecisionAction(stopped)).error->code,
+            "missing_card_definition");
+  EXPECT_EQ(stopped.pieceMotionIntents, draw.pieceMotionIntents);
+}
+
 }  // namespace
 }  // namespace zelk::engine
