@@ -40,6 +40,30 @@ class GameEngine {
       const GameState& state, const std::string& playerId,
       PublicViewAudience audience = PublicViewAudience::interactivePlayer);
 
+  // The whole match as the player may know it, as a state the engine can apply actions to.
+  [[nodiscard]] static PublicGameStateView publicStateForPlayer(
+      const GameState& state, const std::string& playerId,
+      PublicViewAudience audience = PublicViewAudience::interactivePlayer);
+
+  // The view carried through the actions in order, each followed by its forced steps;
+  // it stops before the first action that is rejected.
+  [[nodiscard]] static PublicGameStateView projectPublicState(const PublicGameStateView& view,
+                                                              const std::vector<GameAction>& actions);
+
+  // The view after one action whose outcome needs no hidden information: playing a
+  // Character or Stage from hand, placed without its On Play abilities. Nothing for any
+  // other action, for one that is not valid, or when a card has no definition.
+  [[nodiscard]] static std::optional<PublicGameStateView> projectDeterministicActionPrefix(
+      const PublicGameStateView& view, const GameAction& action);
+
+  // Every DON!! id rewritten as the public slot it now occupies, as an observer sees it.
+  [[nodiscard]] static GameState normalizeObserverDonState(const GameState& state);
+
+  // The later state with the earlier state's motion intents first and its own after them,
+  // as a later group whose ids begin with the key.
+  [[nodiscard]] static GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
+                                                                   const std::string& key);
+
   // The forced step that needs no decision, or nothing.
   [[nodiscard]] static std::optional<GameAction> nextNoDecisionAction(const GameState& state);
 

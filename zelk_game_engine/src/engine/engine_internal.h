@@ -4,8 +4,8 @@
 // rules they hold: lookups and markers first, then the conditions, the card filters,
 // the native condition language, the continuous effects and the protections; then the
 // main road: the pipeline, setup and turns, events and their deferral, zone moves, the
-// main-phase actions, the legal-action list, and the services of the neighbouring
-// topics it calls.
+// main-phase actions, the legal-action list, the public projection, and the services of
+// the neighbouring topics it calls.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
@@ -22,4 +22,5 @@
 #include "engine/engine_zone_moves.h"
 #include "engine/engine_main_actions.h"
 #include "engine/engine_legal_actions.h"
+#include "engine/engine_public_projection.h"
 #include "engine/engine_services.h"

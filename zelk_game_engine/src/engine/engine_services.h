@@ -101,7 +101,6 @@ struct FinishPendingOptions {
                                                   const std::string& ownerPlayerId, CardMoveMotionSource source);
 [[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
 [[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
-[[nodiscard]] GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action);
 [[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
 [[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);
 [[nodiscard]] GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before,
@@ -112,10 +111,20 @@ struct FinishPendingOptions {
 [[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,
                                                                                 const std::string& viewerPlayerId);
 [[nodiscard]] PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState& state,
-                                                                         const PendingEffect& pending, bool forView);
+                                                                         const PendingEffect& pending,
+                                                                         bool refreshPureLifeReorders);
 [[nodiscard]] RevealedCardsReservation revealedCardsReservationForPending(const GameState& state,
                                                                           const PendingEffect& pending);
 [[nodiscard]] ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state);
+// The hand cards the pending effect shows to both players.
+[[nodiscard]] ImmutableList<PublicCardRevealView> publicHandCardRevealViewsForPending(const GameState& state,
+                                                                                     const PendingEffect& pending);
+// The instance ids of the pending effect's cards that the viewer may see, each once.
+[[nodiscard]] std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
+                                                                       const PendingEffect& pending,
+                                                                       const std::string& viewerPlayerId);
+// The card ids a log entry's details list as drawn.
+[[nodiscard]] std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details);
 [[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
     const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
@@ -129,15 +138,6 @@ struct FinishPendingOptions {
                                                                  const std::string& viewerPlayerId);
 [[nodiscard]] OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(
     const GameState& state);
-// The DON!! deck, cost area, Leader and Characters of the player as the viewer may see them.
-struct PublicDonView {
-  ImmutableList<DonCard> donDeck;
-  ImmutableList<DonCard> costArea;
-  BoardCard leader;
-  ImmutableList<BoardCard> characters;
-};
-[[nodiscard]] PublicDonView publicDonViewForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
-                                                   PublicViewAudience audience);
 [[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
                                                                              const GamePlayer& player,
                                                                              const std::string& viewerPlayerId);
