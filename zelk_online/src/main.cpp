@@ -1,6 +1,5 @@
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -24,10 +23,7 @@ int main(int argc, char* argv[]) {
                                                            static_cast<qsizetype>(zelk::build::buildVersion.size())));
   QQuickStyle::setStyle(QStringLiteral("Material"));
   configureZelkImageCache();
-  if (!loadArimoFonts()) qWarning("Arimo was not found; the system's default font is used.");
-  QFont font(QStringLiteral("Arimo"));
-  font.setWeight(QFont::Bold);
-  QGuiApplication::setFont(font);
+  if (!applyZelkApplicationFont()) qWarning("Arimo was not found; the system's default font is used.");
 
   QuitOnTerminationSignals quitOnSignals;
   LocalHostWindowChannel windowChannel;

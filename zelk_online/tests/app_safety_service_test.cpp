@@ -211,10 +211,27 @@ TEST_F(SafetyServiceTest, PlatformSignalsWarnFirstThenGoCriticalAndStillCountWit
 }
 
 TEST_F(SafetyServiceTest, AFailingCallbackIsLoggedAndDoesNotEscape) {
-  auto service = makeService();
-  platform.rss = memoryWarningBytes;
-  EXPECT_NO_THROW(service->startWatchdog(nullptr, [](const AppMemorySample&) { throw std::runtime_error("boom"); }));
-  EXPECT_EQ(linesStartingWith("platform-error").size(), 1);
+  const AppSafetyService::MemoryCallback throwsError = [](const AppMemorySample&) {
+    throw std::runtime_error("boom");
+  };
+  const AppSafetyService::MemoryCallback throwsOther = [](const AppMemorySample&) { throw 42; };
+  const struct {
+    const char* name;
+    qint64 rss;
+    int platformSignals;
+  } cases[] = {{"warning tick", memoryWarningBytes, 0}, {"critical tick", memoryCriticalBytes, 0},
+               {"platform signals", 0, 2}};
+  for (const auto& c : cases) {
+    for (const auto& callback : {throwsError, throwsOther}) {
+      auto service = makeService();
+      const auto before = linesStartingWith("platform-error").size();
+      platform.rss = c.rss;
+      EXPECT_NO_THROW(service->startWatchdog(callback, callback)) << c.name;
+      for (int i = 0; i < c.platformSignals; ++i) EXPECT_NO_THROW(service->handlePlatformMemoryPressure()) << c.name;
+      EXPECT_GE(linesStartingWith("platform-error").size(), before + 1) << c.name;
+      service->stopWatchdog();
+    }
+  }
 }
 
 TEST_F(SafetyServiceTest, KeepsTheLastFiftyActions) {

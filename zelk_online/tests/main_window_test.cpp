@@ -5,6 +5,7 @@
 #include "settings/settings_preferences_store.h"
 #include "support/fake_safety_platform.h"
 #include "support/qml_harness.h"
+#include "support/screenshots.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -42,8 +43,9 @@ class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() { platform.localAppData = folder.path(); }
 
-  std::unique_ptr<ZelkOnlineApp> makeApp() {
+  std::unique_ptr<ZelkOnlineApp> makeApp(ProgramExit* programExit = nullptr) {
     ZelkOnlineAppServices services = productionZelkOnlineAppServices(&channel);
+    services.programExit = programExit;
     const QString settingsPath = folder.filePath(QStringLiteral("preferences.ini"));
     services.uiPreferences = [settingsPath] {
       return std::make_unique<UiPreferencesAdapter>(std::make_shared<settings::SettingsPreferencesStore>(settingsPath));
@@ -80,9 +82,7 @@ TEST_F(MainWindowTest, AFreshMachineShowsTheBetaNoticeOnceOverTheAccountGate) {
     EXPECT_TRUE(storedBeforeOpening);
     EXPECT_NE(findInWindow(window, "account-gate-stand-in"), nullptr);
     QTest::qWait(400);
-    const QImage picture = harness.grab();
-    EXPECT_FALSE(picture.isNull());
-    picture.save(QDir::current().filePath(QStringLiteral("first_launch_beta_notice.png")));
+    EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("first_launch_beta_notice.png")));
 
     QQuickItem* confirm = findInWindow(window, "first-launch-beta-notice-confirm");
     ASSERT_NE(confirm, nullptr);
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, AFreshMachineShowsTheBetaNoticeOnceOverTheAccountGate) {
     QTest::mouseClick(window, Qt::LeftButton, {}, center);
     EXPECT_TRUE(test::waitUntil([&] { return findInWindow(window, "first-launch-beta-notice") == nullptr; }));
     EXPECT_NE(findInWindow(window, "account-gate-stand-in"), nullptr);
-    harness.grab().save(QDir::current().filePath(QStringLiteral("account_gate_stand_in.png")));
+    EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("account_gate_stand_in.png")));
   }
   auto again = makeApp();
   test::QmlHarness harness;
@@ -99,6 +99,29 @@ TEST_F(MainWindowTest, AFreshMachineShowsTheBetaNoticeOnceOverTheAccountGate) {
   QTest::qWait(300);
   EXPECT_EQ(findInWindow(window, "first-launch-beta-notice"), nullptr);
   EXPECT_FALSE(again->betaNotice().dialogRequested());
+}
+
+// The hand-over to the installer ends the process at once: before it does,
+// the preferences are on disk, the log holds the clean exit and the marker is gone.
+TEST_F(MainWindowTest, AnExitThroughTheProgramsOwnExitLeavesCleanFilesBehind) {
+  const QString logs = folder.filePath(QStringLiteral("Zelk Online/logs"));
+  QStringList seenAtTheEnd;
+  ProgramExit programExit([&](int code) {
+    QFile log(logs + QStringLiteral("/zelk_safety.log"));
+    log.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    seenAtTheEnd << QString::number(code) << QString::fromUtf8(lines.last()).section(QStringLiteral("] "), 1)
+                 << (QFile::exists(logs + QStringLiteral("/active_session.json")) ? "marker" : "no marker")
+                 << QSettings(folder.filePath("preferences.ini"), QSettings::IniFormat)
+                        .value("zelk_ui_beta_notice_seen_v1")
+                        .toString();
+  });
+  auto app = makeApp(&programExit);
+  ASSERT_TRUE(QFile::exists(logs + QStringLiteral("/active_session.json")));
+  app->betaNotice().showIfNeeded();
+  EXPECT_TRUE(app->betaNotice().dialogRequested());
+  programExit.exit(0);
+  EXPECT_EQ(seenAtTheEnd, (QStringList{"0", "clean-exit", "no marker", "true"}));
 }
 
 TEST_F(MainWindowTest, F11TogglesFullscreenBeforeAnythingWasClicked) {

@@ -1,6 +1,9 @@
 #include "widgets/overlay_dialogs.h"
 
+#include "navigation/zelk_motion.h"
+#include "support/manual_animation_driver.h"
 #include "support/quick_scene.h"
+#include "support/screenshots.h"
 #include "support/wait.h"
 
 #include <QQmlComponent>
@@ -114,6 +117,96 @@ TEST_F(OverlayDialogTest, APopupOverTheDialogTakesTheOutsideClickFirst) {
   popup.reset();
   click(outside, outside);
   EXPECT_TRUE(closesSoon(result));
+}
+
+TEST(OverlayDialogMotion, GrowsInOver260AndShrinksAwayOver180Milliseconds) {
+  test::ManualAnimationDriver clock;
+  test::QuickScene scene(dialogScene, {600, 400});
+  ZelkOverlayDialogs dialogs;
+  OverlayDialogResult* result =
+      dialogs.open(scene.root(), scene.property("dialog").value<QQmlComponent*>(), true);
+  auto* host = qobject_cast<OverlayDialogHost*>(result->host());
+  ASSERT_NE(host, nullptr);
+  auto* slot = host->property("dialogSlot").value<QQuickItem*>();
+  auto* barrier = scene.find(QStringLiteral("overlay-dialog-barrier"));
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(barrier, nullptr);
+
+  clock.join();
+  clock.step(129);
+  EXPECT_NEAR(barrier->opacity(), 0.5, 0.01);
+  EXPECT_NEAR(slot->opacity(), easeOutCubic(0.5), 0.01);
+  EXPECT_NEAR(slot->scale(), 0.96 + 0.04 * easeOutCubic(0.5), 0.001);
+  clock.step(140);
+  EXPECT_DOUBLE_EQ(slot->scale(), 1.0);
+
+  host->close(QStringLiteral("done"));
+  clock.join();
+  clock.step(89);
+  EXPECT_NEAR(slot->opacity(), easeInCubic(0.5), 0.01);
+  EXPECT_NEAR(barrier->opacity(), 0.5, 0.01);
+  EXPECT_FALSE(result->done());
+  clock.step(100);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(result->done());
+  EXPECT_EQ(result->result().toString(), QStringLiteral("done"));
+}
+
+TEST(ZelkOverlayPanelView, WrapsActionsWiderThanThePanelOntoCentredRuns) {
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    property Component dialog: Component {
+        ZelkOverlayPanel {
+            required property var dialogHost
+            objectName: "panel"
+            title: "Leave the match?"
+            content: Text {
+                width: 320
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: ZelkTheme.onSurfaceVariant
+                font.pixelSize: 15
+                text: "Your opponent wins when you leave. Choose what to do next."
+            }
+            actions: [
+                ZelkButton { objectName: "a1"; kind: ZelkButton.Kind.Text; text: "Stay in the match"; pressedAction: function() {} },
+                ZelkButton { objectName: "a2"; kind: ZelkButton.Kind.Outlined; text: "Save the replay first"; pressedAction: function() {} },
+                ZelkButton { objectName: "a3"; kind: ZelkButton.Kind.FilledTonal; text: "Report a bug"; pressedAction: function() {} },
+                ZelkButton { objectName: "a4"; kind: ZelkButton.Kind.Filled; text: "Leave and concede"; pressedAction: function() {} }
+            ]
+        }
+    }
+}
+)",
+                         {800, 500});
+  ZelkOverlayDialogs dialogs;
+  dialogs.open(scene.root(), scene.property("dialog").value<QQmlComponent*>(), true);
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find(QStringLiteral("a4")) != nullptr; }));
+  QTest::qWait(400);
+  auto* panel = scene.find(QStringLiteral("panel"));
+  auto* row = scene.find(QStringLiteral("overlay-panel-actions"));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(row, nullptr);
+  EXPECT_DOUBLE_EQ(panel->width(), 560.0);
+  EXPECT_GE(row->property("runCount").toInt(), 2);
+  // Every action inside the action insets, and each run as far from the
+  // left as from the right.
+  QMap<double, std::pair<double, double>> runs;
+  for (const char* name : {"a1", "a2", "a3", "a4"}) {
+    auto* action = scene.find(QString::fromLatin1(name));
+    const QRectF box = action->mapRectToItem(panel, QRectF(0, 0, action->width(), action->height()));
+    EXPECT_GE(box.left(), 20.0 - 0.5) << name;
+    EXPECT_LE(box.right(), panel->width() - 20.0 + 0.5) << name;
+    auto run = runs.find(action->y());
+    if (run == runs.end()) run = runs.insert(action->y(), {action->x(), action->x() + action->width()});
+    run->first = std::min(run->first, action->x());
+    run->second = std::max(run->second, action->x() + action->width());
+  }
+  EXPECT_EQ(runs.size(), row->property("runCount").toInt());
+  for (const auto& [left, right] : runs) EXPECT_NEAR(left, row->width() - right, 1.0);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("overlay_dialog_wrapped_actions.png")));
 }
 
 TEST(DismissOnOutsideClickUpView, APressOnAMemberOfItsGroupIsNoOutsideClick) {

@@ -1,6 +1,9 @@
 #include "navigation/startup_loading.h"
 
+#include "navigation/zelk_motion.h"
+#include "support/manual_animation_driver.h"
 #include "support/qml_harness.h"
+#include "support/screenshots.h"
 #include "support/wait.h"
 
 #include <QSignalSpy>
@@ -82,6 +85,9 @@ TEST(StartupLoadingView, SizesItsTitleAndVersionFromTheWindow) {
             QStringLiteral("alpha.24"));
   EXPECT_NE(harness.find<QObject>(QStringLiteral("startup-loading-progress")), nullptr);
   EXPECT_NE(harness.find<QObject>(QStringLiteral("startup-loading-content")), nullptr);
+  view->setSize(QSizeF(1280, 800));
+  QTest::qWait(50);
+  EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("startup_loading_view.png")));
 }
 
 TEST(StartupHandoffView, FadesTheLoadingViewOutOnceTheDestinationIsReady) {
@@ -94,6 +100,29 @@ TEST(StartupHandoffView, FadesTheLoadingViewOutOnceTheDestinationIsReady) {
   EXPECT_DOUBLE_EQ(destination->scale(), 0.985);
   view->setProperty("loading", false);
   ASSERT_TRUE(test::waitUntil([&] { return !overlay->isVisible(); }, 2000));
+  EXPECT_DOUBLE_EQ(destination->scale(), 1.0);
+}
+
+// The hand-off's motion on a clock of the test: 360 ms in which the overlay
+// fades by ease-in and the destination grows from 98.5 % by ease-out.
+TEST(StartupHandoffView, RevealsOver360Milliseconds) {
+  test::ManualAnimationDriver clock;
+  test::QmlHarness harness;
+  auto* view = harness.load(QStringLiteral("ZelkStartupHandoff"), {{"loading", true}});
+  auto* overlay = harness.find<QQuickItem>(QStringLiteral("startup-handoff-loading"));
+  auto* destination = harness.find<QQuickItem>(QStringLiteral("startup-handoff-destination"));
+  ASSERT_NE(overlay, nullptr);
+  // The loading view's ring keeps Qt's animation timer running from here on.
+  for (int frame = 0; frame < 5; ++frame) clock.step(16);
+  view->setProperty("loading", false);
+  clock.join();
+  clock.step(179);
+  EXPECT_NEAR(destination->scale(), 0.985 + 0.015 * easeOutCubic(0.5), 0.0003);
+  EXPECT_NEAR(overlay->opacity(), 1.0 - easeInCubic(0.5), 0.01);
+  clock.step(170);
+  EXPECT_TRUE(overlay->isVisible());
+  clock.step(12);
+  EXPECT_FALSE(overlay->isVisible());
   EXPECT_DOUBLE_EQ(destination->scale(), 1.0);
 }
 

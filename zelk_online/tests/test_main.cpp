@@ -1,5 +1,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "theme/zelk_theme.h"
+
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Material"));
+  // The program's own typeface, so that pictures of the views look as they will.
+  zelk::online::applyZelkApplicationFont();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "navigation/zelk_online_app.h"
 
 #include "navigation/app_error_notifications.h"
+#include "navigation/service_adapters.h"
 #include "onboarding/first_launch_beta_notice.h"
 #include "safety/app_safety_service.h"
 #include "support/wait.h"
@@ -25,8 +26,12 @@ class FakePreferences final : public AppUiPreferences {
   }
   bool claimBetaNotice() override { return false; }
   AppColorTheme selectedColorTheme() const override { return {}; }
-  void dispose() override { probe_.events << "dispose preferences"; }
+  void dispose() override {
+    probe_.events << "dispose preferences";
+    if (failDispose) throw std::runtime_error("disk full");
+  }
   bool failLoad = false;
+  bool failDispose = false;
 
  private:
   Probe& probe_;
@@ -98,10 +103,12 @@ class ZelkOnlineAppTest : public ::testing::Test {
       probe.events << "create preferences";
       auto preferences = std::make_unique<FakePreferences>(probe);
       preferences->failLoad = failPreferences;
+      this->preferences = preferences.get();
       return preferences;
     };
-    services.localizations = [this] {
+    services.localizations = [this]() -> std::unique_ptr<AppLocalization> {
       probe.events << "create localizations";
+      if (shippedTexts) return std::make_unique<LocalizationAdapter>(nullptr);
       return std::make_unique<FakeLocalization>(probe);
     };
     services.onlineClient = [this] {
@@ -126,15 +133,18 @@ class ZelkOnlineAppTest : public ::testing::Test {
       safety = std::make_unique<FakeSafety>(probe);
       return safety.get();
     };
-    services.updateCoordinator = [this](AppOnlineClient&) {
+    services.updateCoordinator = [this](AppOnlineClient&, ProgramExit& exit) {
       probe.events << "create update coordinator";
       struct Coordinator final : AppUpdateCoordinator {
-        explicit Coordinator(Probe& p) : probe(p) {}
+        Coordinator(Probe& p, ProgramExit& e) : probe(p), exit(e) {}
         void start() override { probe.events << "start update coordinator"; }
         void dispose() override { probe.events << "dispose update coordinator"; }
         Probe& probe;
+        ProgramExit& exit;
       };
-      return std::make_unique<Coordinator>(probe);
+      auto created = std::make_unique<Coordinator>(probe, exit);
+      handOverToInstaller = [coordinator = created.get()] { coordinator->exit.exit(0); };
+      return created;
     };
     services.cardCatalog = [this] {
       struct Catalog final : AppCardCatalogLanguage {
@@ -148,6 +158,7 @@ class ZelkOnlineAppTest : public ::testing::Test {
       return std::make_unique<Catalog>(probe);
     };
     services.windowChannel = channel;
+    services.programExit = &programExit;
     services.reportError = [this](const QString& context, const QString& error) {
       probe.events << "report " + context + ": " + error;
     };
@@ -159,6 +170,10 @@ class ZelkOnlineAppTest : public ::testing::Test {
   }
 
   Probe probe;
+  ProgramExit programExit{[this](int code) { probe.events << QStringLiteral("end process %1").arg(code); }};
+  std::function<void()> handOverToInstaller;
+  bool shippedTexts = false;
+  FakePreferences* preferences = nullptr;
   FakeClient* client = nullptr;
   std::unique_ptr<FakeSafety> safety;
   QStringList logged;
@@ -174,6 +189,34 @@ TEST_F(ZelkOnlineAppTest, CreatesItsServicesInOrderAndShutsThemDownInOrder) {
   app.reset();
   EXPECT_EQ(probe.events, (QStringList{"mark clean exit", "dispose preferences", "dispose localizations",
                                        "dispose update coordinator", "dispose client"}));
+}
+
+TEST_F(ZelkOnlineAppTest, TheHandOverToTheInstallerShutsTheRootDownBeforeTheProcessEnds) {
+  auto app = makeApp();
+  probe.events.clear();
+  handOverToInstaller();
+  EXPECT_EQ(probe.events, (QStringList{"mark clean exit", "dispose preferences", "dispose localizations",
+                                       "dispose update coordinator", "dispose client", "end process 0"}));
+  probe.events.clear();
+  app.reset();
+  EXPECT_TRUE(probe.events.isEmpty());
+}
+
+TEST_F(ZelkOnlineAppTest, AShutdownStepThatFailsIsReportedAndTheLaterStepsStillRun) {
+  auto app = makeApp();
+  preferences->failDispose = true;
+  probe.events.clear();
+  EXPECT_NO_THROW(app.reset());
+  EXPECT_EQ(probe.events, (QStringList{"mark clean exit", "dispose preferences",
+                                       "report while saving the UI preferences: disk full", "dispose localizations",
+                                       "dispose update coordinator", "dispose client"}));
+}
+
+TEST_F(ZelkOnlineAppTest, AnExitAfterTheRootIsGoneOnlyEndsTheProcess) {
+  makeApp().reset();
+  probe.events.clear();
+  programExit.exit(3);
+  EXPECT_EQ(probe.events, QStringList{"end process 3"});
 }
 
 TEST_F(ZelkOnlineAppTest, AFailedPreferenceLoadIsReportedWithItsContext) {
@@ -249,6 +292,7 @@ TEST_F(ZelkOnlineAppTest, WithoutTokenOrServerTheSessionIsNotSavedAgain) {
 }
 
 TEST_F(ZelkOnlineAppTest, ALanguageTheTextsRefuseIsReportedWithoutCrashingOrSaving) {
+  shippedTexts = true;
   auto app = makeApp();
   probe.events.clear();
   client->language = QStringLiteral("es");
@@ -258,7 +302,8 @@ TEST_F(ZelkOnlineAppTest, ALanguageTheTextsRefuseIsReportedWithoutCrashingOrSavi
   settle();
   ASSERT_EQ(probe.events.size(), 2);
   EXPECT_EQ(probe.events[0], QStringLiteral("catalog es"));
-  EXPECT_TRUE(probe.events[1].startsWith("report while applying the account language"));
+  EXPECT_TRUE(probe.events[1].startsWith("report while applying the account language: "));
+  EXPECT_EQ(app->locale(), QStringLiteral("en"));
   client->notify();
   settle();
   EXPECT_EQ(probe.events.size(), 2);

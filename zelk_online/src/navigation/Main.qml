@@ -26,10 +26,6 @@ ApplicationWindow {
     Material.background: ZelkTheme.background
     Material.foreground: ZelkTheme.onSurface
 
-    Behavior on color {
-        ColorAnimation { duration: ZelkTheme.animationDuration }
-    }
-
     // F11 without modifiers, repeats included, whatever holds the focus:
     // also before anything was clicked and while a dialog is open.
     Shortcut {
@@ -45,41 +41,11 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
 
-        StackView {
+        ZelkNavigationStack {
             id: pages
             objectName: "navigation-stack"
             anchors.fill: parent
             initialItem: firstScreen
-
-            pushEnter: Transition {
-                NumberAnimation {
-                    property: "opacity"; from: 0; to: 1
-                    duration: ZelkMotion.pageForwardDuration
-                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeOutCurve
-                }
-                NumberAnimation {
-                    property: "scale"; from: 0.88; to: 1
-                    duration: ZelkMotion.pageForwardDuration
-                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeOutCurve
-                }
-            }
-            // The covered page stays where it is.
-            pushExit: Transition {}
-            popEnter: Transition {}
-            popExit: Transition {
-                NumberAnimation {
-                    property: "opacity"; from: 1; to: 0
-                    duration: ZelkMotion.pageBackwardDuration
-                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeInCurve
-                }
-                NumberAnimation {
-                    property: "scale"; from: 1; to: 0.88
-                    duration: ZelkMotion.pageBackwardDuration
-                    easing.type: Easing.BezierSpline; easing.bezierCurve: ZelkMotion.easeInCurve
-                }
-            }
-            replaceEnter: pushEnter
-            replaceExit: popExit
         }
 
         // Above every page and dialog: the pending-battle overlay, then the

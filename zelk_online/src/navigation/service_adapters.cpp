@@ -5,12 +5,15 @@
 namespace zelk::online {
 
 UiPreferencesAdapter::UiPreferencesAdapter(std::shared_ptr<settings::PreferencesStore> store, QObject* parent)
-    : AppUiPreferences(parent), controller_(std::move(store)) {
+    : AppUiPreferences(parent), store_(store), controller_(std::move(store)) {
   connect(&controller_, &settings::UiPreferencesController::changed, this, &AppUiPreferences::changed);
 }
 
 AppColorTheme UiPreferencesAdapter::selectedColorTheme() const {
-  const settings::UiColorThemeChoice& theme = controller_.selectedColorTheme();
+  return appColorTheme(controller_.selectedColorTheme());
+}
+
+AppColorTheme appColorTheme(const settings::UiColorThemeChoice& theme) {
   return AppColorTheme{
       .seed = theme.seedColor,
       .accent = theme.accentColor,

@@ -10,6 +10,9 @@
 
 namespace zelk::online {
 
+// A colour theme of the settings page as the root builds the theme from it.
+AppColorTheme appColorTheme(const settings::UiColorThemeChoice& theme);
+
 // The root's view of the process's UI preferences.
 class UiPreferencesAdapter final : public AppUiPreferences {
  public:
@@ -17,9 +20,11 @@ class UiPreferencesAdapter final : public AppUiPreferences {
   void load() override { controller_.load(); }
   bool claimBetaNotice() override { return controller_.claimBetaNotice(); }
   AppColorTheme selectedColorTheme() const override;
+  void dispose() override { store_->flush(); }
   settings::UiPreferencesController& controller() { return controller_; }
 
  private:
+  std::shared_ptr<settings::PreferencesStore> store_;
   settings::UiPreferencesController controller_;
 };
 

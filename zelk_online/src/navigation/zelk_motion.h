@@ -26,17 +26,24 @@ class ZelkMotion : public QObject {
   QML_SINGLETON
   Q_PROPERTY(int pageForwardDuration READ pageForwardDuration CONSTANT)
   Q_PROPERTY(int pageBackwardDuration READ pageBackwardDuration CONSTANT)
+  Q_PROPERTY(double pageStartScale READ pageStartScaleValue CONSTANT)
   Q_PROPERTY(QList<qreal> easeOutCurve READ easeOutCurve CONSTANT)
   Q_PROPERTY(QList<qreal> easeInCurve READ easeInCurve CONSTANT)
+  Q_PROPERTY(QList<qreal> backwardCurve READ backwardCurve CONSTANT)
 
  public:
   using QObject::QObject;
 
   int pageForwardDuration() const { return pageForwardMilliseconds; }
   int pageBackwardDuration() const { return pageBackwardMilliseconds; }
+  double pageStartScaleValue() const { return pageStartScale; }
   // Control points for the Bezier easing of Qt Quick animations.
   QList<qreal> easeOutCurve() const { return {0.215, 0.61, 0.355, 1.0, 1.0, 1.0}; }
   QList<qreal> easeInCurve() const { return {0.55, 0.055, 0.675, 0.19, 1.0, 1.0}; }
+  // A transition running backward sits at easeIn(a) while its value a falls
+  // from 1 to 0. An animation from the shown to the hidden value eases by
+  // 1 - easeIn(1 - t): the ease-in curve turned about its middle.
+  QList<qreal> backwardCurve() const { return {1.0 - 0.675, 1.0 - 0.19, 1.0 - 0.55, 1.0 - 0.055, 1.0, 1.0}; }
 
   // The eased progress of an animation at `value`, by its direction.
   Q_INVOKABLE double curve(double value, bool forward) const;

@@ -23,7 +23,9 @@ ZelkOnlineApp::ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent)
   onlineClient_ = services_.onlineClient();
   accountSessionStorage_ = services_.accountSessionStorage();
   safetyService_ = services_.safetyService();
-  auto coordinator = services_.updateCoordinator(*onlineClient_);
+  if (services_.programExit == nullptr) services_.programExit = &ProgramExit::instance();
+  services_.programExit->setBeforeExit(this, [this] { shutdown(); });
+  auto coordinator = services_.updateCoordinator(*onlineClient_, *services_.programExit);
   coordinator->start();
   updateCoordinator_ = std::move(coordinator);
   cardCatalog_ = services_.cardCatalog();
@@ -42,13 +44,32 @@ ZelkOnlineApp::~ZelkOnlineApp() { shutdown(); }
 void ZelkOnlineApp::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  safetyService_->markCleanExit();
-  uiPreferences_->dispose();
+  services_.programExit->clearBeforeExit(this);
+  shutdownStep("marking the clean exit", [this] { safetyService_->markCleanExit(); });
+  shutdownStep("saving the UI preferences", [this] { uiPreferences_->dispose(); });
   disconnect(errorListener_);
   disconnect(languageListener_);
-  localizations_->dispose();
-  updateCoordinator_->dispose();
-  onlineClient_->dispose();
+  shutdownStep("closing the localizations", [this] { localizations_->dispose(); });
+  shutdownStep("closing the update coordinator", [this] { updateCoordinator_->dispose(); });
+  shutdownStep("closing the online client", [this] { onlineClient_->dispose(); });
+}
+
+template <typename Step>
+void ZelkOnlineApp::shutdownStep(const char* name, Step step) noexcept {
+  QString message;
+  try {
+    step();
+    return;
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(error.what());
+  } catch (...) {
+    message = QStringLiteral("unknown error");
+  }
+  try {
+    report(QStringLiteral("while ") + QString::fromLatin1(name), message);
+  } catch (...) {
+    // Nothing is left to tell; the next step still runs.
+  }
 }
 
 QObject* ZelkOnlineApp::betaNoticeObject() { return betaNotice_.get(); }
@@ -67,8 +88,9 @@ void ZelkOnlineApp::loadUiPreferences() {
   }
 }
 
-void ZelkOnlineApp::applyTheme() {
-  const AppColorTheme theme = uiPreferences_->selectedColorTheme();
+void ZelkOnlineApp::applyTheme() { applyColorTheme(uiPreferences_->selectedColorTheme()); }
+
+void applyColorTheme(const AppColorTheme& theme) {
   ZelkTheme::instance().apply(resolveColorScheme(theme.seed, theme.brightness, theme.variant),
                               QColor::fromRgba(theme.background), resolveSemanticColors(theme.accent));
 }
@@ -166,7 +188,9 @@ ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowC
   services.onlineClient = [] { return std::make_unique<OnlineGameClientAdapter>(); };
   services.accountSessionStorage = [] { return std::make_unique<StandInAccountSessionStorage>(); };
   services.safetyService = [] { return &AppSafetyService::instance(); };
-  services.updateCoordinator = [](AppOnlineClient&) { return std::make_unique<StandInUpdateCoordinator>(); };
+  services.updateCoordinator = [](AppOnlineClient&, ProgramExit&) {
+    return std::make_unique<StandInUpdateCoordinator>();
+  };
   services.cardCatalog = [] { return std::make_unique<CardRepositoryLanguage>(); };
   services.windowChannel = windowChannel;
   return services;

@@ -2,6 +2,7 @@
 
 #include "navigation/app_services.h"
 #include "navigation/host_window_channel.h"
+#include "navigation/program_exit.h"
 
 #include <QObject>
 #include <QString>
@@ -29,9 +30,13 @@ struct ZelkOnlineAppServices {
   std::function<std::unique_ptr<AppOnlineClient>()> onlineClient;
   std::function<std::unique_ptr<AppAccountSessionStorage>()> accountSessionStorage;
   std::function<AppSafetyService*()> safetyService;
-  std::function<std::unique_ptr<AppUpdateCoordinator>(AppOnlineClient&)> updateCoordinator;
+  // The coordinator ends the program through `ProgramExit` when it hands
+  // over to the installer, so that the root shuts down first.
+  std::function<std::unique_ptr<AppUpdateCoordinator>(AppOnlineClient&, ProgramExit&)> updateCoordinator;
   std::function<std::unique_ptr<AppCardCatalogLanguage>()> cardCatalog;
   HostWindowChannel* windowChannel = nullptr;
+  // Empty: the process's own.
+  ProgramExit* programExit = nullptr;
   std::function<void(const QString& context, const QString& error)> reportError;
 };
 
@@ -52,7 +57,9 @@ class ZelkOnlineApp : public QObject {
   ~ZelkOnlineApp() override;
 
   // Safe to call more than once; the first call does the work. Every exit path
-  // calls it so that the clean exit is marked and pending writes are flushed.
+  // calls it so that the clean exit is marked and pending writes are flushed:
+  // the end of the event loop, the destruction of the root and an exit
+  // through `ProgramExit`. A step that fails is reported and the next runs.
   void shutdown();
 
   QString title() const { return QStringLiteral("Zelk Online"); }
@@ -80,6 +87,8 @@ class ZelkOnlineApp : public QObject {
   void synchronizeAccountLanguage();
   void applyAccountLanguage(const QString& languageCode, const QString& serverUrl);
   void report(const QString& context, const QString& error) const;
+  template <typename Step>
+  void shutdownStep(const char* name, Step step) noexcept;
 
   ZelkOnlineAppServices services_;
   std::unique_ptr<AppUiPreferences> uiPreferences_;
@@ -96,6 +105,9 @@ class ZelkOnlineApp : public QObject {
   std::optional<QString> lastAccountLanguageKey_;
   bool shutDown_ = false;
 };
+
+// Moves the process's theme to the colours of the given colour theme.
+void applyColorTheme(const AppColorTheme& theme);
 
 // The services of the running program, with the stand-ins where the real
 // services have not been adapted yet.

@@ -29,6 +29,9 @@ class PreferencesStore {
   // Both raise PreferencesStoreError when the change cannot be saved.
   virtual void setValue(const QString& key, const PreferenceValue& value) = 0;
   virtual void remove(const QString& key) = 0;
+  // Writes out whatever is not on disk yet, before the program ends; raises
+  // PreferencesStoreError when it cannot.
+  virtual void flush() {}
 
   [[nodiscard]] std::optional<QString> string(const QString& key) const { return typed<QString>(key); }
   [[nodiscard]] std::optional<qint64> integer(const QString& key) const { return typed<qint64>(key); }

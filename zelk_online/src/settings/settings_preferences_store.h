@@ -21,6 +21,7 @@ class SettingsPreferencesStore final : public PreferencesStore {
   [[nodiscard]] std::optional<PreferenceValue> value(const QString& key) const override;
   void setValue(const QString& key, const PreferenceValue& value) override;
   void remove(const QString& key) override;
+  void flush() override { commit(); }
 
  private:
   void commit();

@@ -131,12 +131,33 @@ ZelkColorScheme resolveColorScheme(QRgb seed, ColorSchemeBrightness brightness, 
   return scheme;
 }
 
-ZelkSemanticColors ZelkSemanticColors::lerp(const ZelkSemanticColors& other, double t) const {
+QColor lerpColor(QColor from, QColor to, double t) {
   auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
-  return ZelkSemanticColors{QColor::fromRgbF(mix(accent.redF(), other.accent.redF()),
-                                             mix(accent.greenF(), other.accent.greenF()),
-                                             mix(accent.blueF(), other.accent.blueF()),
-                                             mix(accent.alphaF(), other.accent.alphaF()))};
+  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                          mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+ZelkColorScheme lerpColorScheme(const ZelkColorScheme& from, const ZelkColorScheme& to, double t) {
+  ZelkColorScheme blend;
+  blend.brightness = t < 0.5 ? from.brightness : to.brightness;
+  for (QColor ZelkColorScheme::*role :
+       {&ZelkColorScheme::primary, &ZelkColorScheme::onPrimary, &ZelkColorScheme::primaryContainer,
+        &ZelkColorScheme::onPrimaryContainer, &ZelkColorScheme::secondary, &ZelkColorScheme::onSecondary,
+        &ZelkColorScheme::secondaryContainer, &ZelkColorScheme::onSecondaryContainer, &ZelkColorScheme::tertiary,
+        &ZelkColorScheme::onTertiary, &ZelkColorScheme::error, &ZelkColorScheme::onError,
+        &ZelkColorScheme::errorContainer, &ZelkColorScheme::onErrorContainer, &ZelkColorScheme::surface,
+        &ZelkColorScheme::onSurface, &ZelkColorScheme::surfaceVariant, &ZelkColorScheme::onSurfaceVariant,
+        &ZelkColorScheme::surfaceContainerLow, &ZelkColorScheme::surfaceContainer,
+        &ZelkColorScheme::surfaceContainerHigh, &ZelkColorScheme::surfaceContainerHighest,
+        &ZelkColorScheme::outline, &ZelkColorScheme::outlineVariant, &ZelkColorScheme::inverseSurface,
+        &ZelkColorScheme::onInverseSurface, &ZelkColorScheme::inversePrimary}) {
+    blend.*role = lerpColor(from.*role, to.*role, t);
+  }
+  return blend;
+}
+
+ZelkSemanticColors ZelkSemanticColors::lerp(const ZelkSemanticColors& other, double t) const {
+  return ZelkSemanticColors{lerpColor(accent, other.accent, t)};
 }
 
 ZelkSemanticColors resolveSemanticColors(QRgb accent) { return ZelkSemanticColors{QColor::fromRgba(accent)}; }

@@ -19,9 +19,16 @@ struct ZelkColorScheme {
   QColor surface, onSurface, surfaceVariant, onSurfaceVariant;
   QColor surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;
   QColor outline, outlineVariant, inverseSurface, onInverseSurface, inversePrimary;
+
+  friend bool operator==(const ZelkColorScheme&, const ZelkColorScheme&) = default;
 };
 
 ZelkColorScheme resolveColorScheme(QRgb seed, ColorSchemeBrightness brightness, ColorSchemeVariant variant);
+
+// Straight-line blends of every channel, alpha included, for theme changes
+// that move from one scheme to the next; the brightness turns over halfway.
+QColor lerpColor(QColor from, QColor to, double t);
+ZelkColorScheme lerpColorScheme(const ZelkColorScheme& from, const ZelkColorScheme& to, double t);
 
 // A colour of the given lightness (0 black to 100 white), hue in degrees and
 // chroma, brought into the sRGB gamut by lowering its chroma.
@@ -32,6 +39,8 @@ double lightnessOf(QColor color);
 struct ZelkSemanticColors {
   QColor accent;
   ZelkSemanticColors lerp(const ZelkSemanticColors& other, double t) const;
+
+  friend bool operator==(const ZelkSemanticColors&, const ZelkSemanticColors&) = default;
 };
 
 ZelkSemanticColors resolveSemanticColors(QRgb accent);

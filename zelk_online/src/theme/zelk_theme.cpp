@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace zelk::online {
@@ -12,6 +13,14 @@ bool loadArimoFonts(const QString& folder) {
     const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(QString::fromLatin1(file)));
     loaded = loaded || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Arimo")));
   }
+  return loaded;
+}
+
+bool applyZelkApplicationFont() {
+  const bool loaded = loadArimoFonts();
+  QFont font(QStringLiteral("Arimo"));
+  font.setWeight(QFont::Bold);
+  QGuiApplication::setFont(font);
   return loaded;
 }
 
@@ -38,8 +47,19 @@ QFont zelkTextStyle(const QString& name) {
 
 ZelkTheme::ZelkTheme(QObject* parent) : QObject(parent) {
   // The "default" colour theme until the preferences pick one.
-  apply(resolveColorScheme(0xFF9BA4AD, ColorSchemeBrightness::dark, ColorSchemeVariant::tonalSpot),
-        QColor::fromRgba(0xFF202426), resolveSemanticColors(0xFFFFB74D));
+  target_ = Colors{resolveColorScheme(0xFF9BA4AD, ColorSchemeBrightness::dark, ColorSchemeVariant::tonalSpot),
+                   QColor::fromRgba(0xFF202426), resolveSemanticColors(0xFFFFB74D)};
+  shown_ = target_;
+  animation_.setDuration(themeAnimationMilliseconds);
+  animation_.setStartValue(0.0);
+  animation_.setEndValue(1.0);
+  connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    const double t = value.toDouble();
+    show(Colors{lerpColorScheme(from_.scheme, target_.scheme, t), lerpColor(from_.background, target_.background, t),
+                from_.semantic.lerp(target_.semantic, t)});
+  });
+  // The blend's last step can differ from the aim in its last bit.
+  connect(&animation_, &QVariantAnimation::finished, this, [this] { show(target_); });
 }
 
 ZelkTheme& ZelkTheme::instance() {
@@ -56,9 +76,22 @@ ZelkTheme* ZelkTheme::create(QQmlEngine* engine, QJSEngine* scriptEngine) {
 }
 
 void ZelkTheme::apply(const ZelkColorScheme& scheme, QColor background, const ZelkSemanticColors& semantic) {
-  scheme_ = scheme;
-  background_ = background;
-  semantic_ = semantic;
+  const Colors target{scheme, background, semantic};
+  if (target == target_) return;
+  animation_.stop();
+  from_ = shown_;
+  target_ = target;
+  animation_.start();
+}
+
+void ZelkTheme::finishAnimation() {
+  if (!animating()) return;
+  animation_.stop();
+  show(target_);
+}
+
+void ZelkTheme::show(const Colors& colors) {
+  shown_ = colors;
   emit changed();
 }
 

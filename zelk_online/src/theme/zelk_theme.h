@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QObject>
 #include <QStringList>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -19,6 +20,9 @@ inline constexpr int controlCornerRadius = 8;
 
 // Loads Arimo from the system's croscore fonts; answers whether it is there.
 bool loadArimoFonts(const QString& folder = QStringLiteral("/usr/share/fonts/truetype/croscore"));
+// Loads Arimo and makes it, in weight 700, the font of every text of the
+// application; answers whether Arimo was found.
+bool applyZelkApplicationFont();
 
 // The fifteen text styles (display, headline, title, body and label, each
 // large, medium and small), all Arimo in weight 700.
@@ -26,7 +30,9 @@ QStringList zelkTextStyleNames();
 QFont zelkTextStyle(const QString& name);
 
 // The application theme the views bind to: the colour roles of the selected
-// colour theme, its page background and accent, and the fixed shapes.
+// colour theme, its page background and accent, and the fixed shapes. A new
+// theme does not jump in: every colour moves to it in a straight line over
+// the theme animation, from wherever the previous change had brought it.
 class ZelkTheme : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -52,28 +58,33 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
 
  public:
-  explicit ZelkTheme(QObject* parent = nullptr);
-
+  // The one theme of the process; QML reaches the same object, never a copy.
   static ZelkTheme& instance();
   static ZelkTheme* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
+  // Moves to the given colours over the theme animation; applying the colours
+  // already aimed at changes nothing.
   void apply(const ZelkColorScheme& scheme, QColor background, const ZelkSemanticColors& semantic);
-  const ZelkColorScheme& scheme() const { return scheme_; }
+  // Shows the colours aimed at at once, ending a running theme animation.
+  void finishAnimation();
+  bool animating() const { return animation_.state() == QAbstractAnimation::Running; }
+  const ZelkColorScheme& scheme() const { return shown_.scheme; }
+  const ZelkColorScheme& targetScheme() const { return target_.scheme; }
 
-  QColor primary() const { return scheme_.primary; }
-  QColor onPrimary() const { return scheme_.onPrimary; }
-  QColor secondaryContainer() const { return scheme_.secondaryContainer; }
-  QColor onSecondaryContainer() const { return scheme_.onSecondaryContainer; }
-  QColor error() const { return scheme_.error; }
-  QColor onError() const { return scheme_.onError; }
-  QColor surface() const { return scheme_.surface; }
-  QColor onSurface() const { return scheme_.onSurface; }
-  QColor onSurfaceVariant() const { return scheme_.onSurfaceVariant; }
-  QColor surfaceContainerHigh() const { return scheme_.surfaceContainerHigh; }
-  QColor outline() const { return scheme_.outline; }
-  QColor background() const { return background_; }
-  QColor accent() const { return semantic_.accent; }
-  bool dark() const { return scheme_.brightness == ColorSchemeBrightness::dark; }
+  QColor primary() const { return shown_.scheme.primary; }
+  QColor onPrimary() const { return shown_.scheme.onPrimary; }
+  QColor secondaryContainer() const { return shown_.scheme.secondaryContainer; }
+  QColor onSecondaryContainer() const { return shown_.scheme.onSecondaryContainer; }
+  QColor error() const { return shown_.scheme.error; }
+  QColor onError() const { return shown_.scheme.onError; }
+  QColor surface() const { return shown_.scheme.surface; }
+  QColor onSurface() const { return shown_.scheme.onSurface; }
+  QColor onSurfaceVariant() const { return shown_.scheme.onSurfaceVariant; }
+  QColor surfaceContainerHigh() const { return shown_.scheme.surfaceContainerHigh; }
+  QColor outline() const { return shown_.scheme.outline; }
+  QColor background() const { return shown_.background; }
+  QColor accent() const { return shown_.semantic.accent; }
+  bool dark() const { return shown_.scheme.brightness == ColorSchemeBrightness::dark; }
   QColor selectionColor() const { return QColor::fromRgba(textSelectionColor); }
   QString fontFamily() const { return QStringLiteral("Arimo"); }
   int fontWeight() const { return QFont::Bold; }
@@ -84,9 +95,22 @@ class ZelkTheme : public QObject {
   void changed();
 
  private:
-  ZelkColorScheme scheme_;
-  QColor background_;
-  ZelkSemanticColors semantic_;
+  // Not default-constructible from outside, so that the QML engine takes the
+  // process's theme from `create` instead of making one of its own.
+  explicit ZelkTheme(QObject* parent = nullptr);
+
+  struct Colors {
+    ZelkColorScheme scheme;
+    QColor background;
+    ZelkSemanticColors semantic;
+    friend bool operator==(const Colors&, const Colors&) = default;
+  };
+  void show(const Colors& colors);
+
+  Colors shown_;
+  Colors from_;
+  Colors target_;
+  QVariantAnimation animation_;
 };
 
 }  // namespace zelk::online

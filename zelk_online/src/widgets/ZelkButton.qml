@@ -1,29 +1,41 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.impl
 import ZelkOnline
 
-// The program's push button: a material button drawn without its own press
-// effects, acting on release through the release-action control.
+// The program's push button: a material button drawn without press effects
+// of its own (no animation, overlay or splash), acting on release through the
+// release-action control, whose tint is the only press feedback.
 ReleaseActionButton {
     id: root
 
     enum Kind { Filled, FilledTonal, Outlined, Text, Icon, Danger }
 
     property int kind: ZelkButton.Kind.Filled
+    // The content of the filled, tonal, outlined and text kinds, and the
+    // label beside the icon of the danger kind and of buttons with an icon.
     property string text: ""
     property url iconSource: ""
     property string tooltip: ""
+    // The icon colour of the icon kind, and the tint base of the outlined and
+    // icon kinds; transparent stands for none.
     property color color: "transparent"
-    readonly property bool hasColor: color.a > 0
+    // The caller's colours and shape; its press effects are always replaced.
+    property ZelkButtonStyle style: null
+    readonly property ZelkButtonAppearance appearance: look
 
     implicitWidth: inner.implicitWidth
     implicitHeight: inner.implicitHeight
-    feedbackColor: kind === ZelkButton.Kind.Filled ? ZelkTheme.onPrimary
-                 : kind === ZelkButton.Kind.FilledTonal ? ZelkTheme.onSecondaryContainer
-                 : kind === ZelkButton.Kind.Danger ? ZelkTheme.onError
-                 : (kind === ZelkButton.Kind.Outlined || kind === ZelkButton.Kind.Icon) && hasColor ? root.color
-                 : ZelkTheme.primary
+    feedbackColor: look.feedbackColor
+
+    ZelkButtonAppearance {
+        id: look
+        kind: root.kind
+        style: root.style
+        enabled: root.innerEnabled
+        color: root.color
+        hasIcon: root.iconSource.toString().length > 0
+    }
 
     Button {
         id: inner
@@ -34,41 +46,71 @@ ReleaseActionButton {
         focusPolicy: Qt.TabFocus
         text: root.kind === ZelkButton.Kind.Icon ? "" : root.text
         icon.source: root.iconSource
-        display: root.kind === ZelkButton.Kind.Icon ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
-        flat: root.kind === ZelkButton.Kind.Text || root.kind === ZelkButton.Kind.Outlined
-              || root.kind === ZelkButton.Kind.Icon
-        highlighted: root.kind === ZelkButton.Kind.Filled || root.kind === ZelkButton.Kind.Danger
+        icon.width: look.iconSize
+        icon.height: look.iconSize
+        icon.color: look.iconColor
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
+        topPadding: 0
+        bottomPadding: 0
+        leftPadding: look.paddingStart
+        rightPadding: look.paddingEnd
+        spacing: look.spacing
         font.family: ZelkTheme.fontFamily
+        font.pixelSize: 14
         font.weight: Font.Bold
         font.capitalization: Font.MixedCase
-        Material.background: root.kind === ZelkButton.Kind.FilledTonal ? ZelkTheme.secondaryContainer
-                           : root.kind === ZelkButton.Kind.Danger ? ZelkTheme.error
-                           : undefined
-        Material.elevation: 0
         ToolTip.visible: root.kind === ZelkButton.Kind.Icon && root.tooltip.length > 0 && root.hoveredNow
         ToolTip.text: root.tooltip
-    }
 
-    Binding {
-        target: inner
-        property: "icon.color"
-        value: root.color
-        when: root.kind === ZelkButton.Kind.Icon && root.hasColor
-    }
+        contentItem: Item {
+            readonly property bool showsIcon: root.iconSource.toString().length > 0
+            readonly property bool showsLabel: inner.text.length > 0
+            implicitWidth: (showsIcon ? inner.icon.width : 0) + (showsIcon && showsLabel ? row.spacing : 0)
+                           + (showsLabel ? label.implicitWidth : 0)
+            implicitHeight: Math.max(showsIcon ? inner.icon.height : 0, showsLabel ? label.implicitHeight : 0)
 
-    Binding {
-        target: inner.background
-        property: "radius"
-        value: root.borderRadius
-        when: inner.background !== null && inner.background.radius !== undefined
-    }
+            Row {
+                id: row
+                anchors.centerIn: parent
+                spacing: inner.spacing
 
-    Rectangle {
-        anchors.fill: parent
-        visible: root.kind === ZelkButton.Kind.Outlined
-        color: "transparent"
-        radius: root.borderRadius
-        border.width: 1
-        border.color: root.hasColor ? root.color : ZelkTheme.outline
+                IconImage {
+                    objectName: "zelk-button-icon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.iconSource.toString().length > 0
+                    source: root.iconSource
+                    sourceSize.width: inner.icon.width
+                    sourceSize.height: inner.icon.height
+                    color: inner.icon.color
+                }
+
+                Label {
+                    id: label
+                    objectName: "zelk-button-label"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text.length > 0
+                    width: Math.min(implicitWidth, Math.max(0, inner.availableWidth
+                                    - (root.iconSource.toString().length > 0 ? inner.icon.width + row.spacing : 0)))
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    text: inner.text
+                    font: inner.font
+                    color: look.foregroundColor
+                }
+            }
+        }
+
+        background: Rectangle {
+            objectName: "zelk-button-surface"
+            implicitWidth: look.minimumWidth
+            implicitHeight: look.height
+            radius: look.cornerRadius
+            color: look.backgroundColor
+            border.width: look.sideWidth
+            border.color: look.sideColor
+        }
     }
 }

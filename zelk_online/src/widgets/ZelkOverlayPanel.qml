@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import ZelkOnline
 
 // The standard frame of a dialog: a raised rounded surface with an optional
-// centred title, the content and a centred row of actions.
+// centred title, the content and a centred row of actions that wraps onto
+// further centred runs when the actions are wider than the panel.
 Pane {
     id: panel
 
@@ -65,11 +66,15 @@ Pane {
             visible: panel.actions.length > 0
             width: parent.width
             height: visible ? actionRow.height + panel.actionInsets[1] + panel.actionInsets[3] : 0
-            Row {
+            CenteredWrapRow {
                 id: actionRow
-                anchors.horizontalCenter: parent.horizontalCenter
+                objectName: "overlay-panel-actions"
+                x: panel.actionInsets[0]
                 y: panel.actionInsets[1]
+                width: parent.width - panel.actionInsets[0] - panel.actionInsets[2]
+                height: implicitHeight
                 spacing: 8
+                runSpacing: 8
                 data: panel.actions
             }
         }
