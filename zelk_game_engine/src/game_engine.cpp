@@ -34,7 +34,7 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
                                 .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{},
                                 .pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
     }
-    const GameState processed = detail::processRuleState(cleared);
+    const GameState processed = detail::processRuleState(std::move(cleared));
     if (processed.status == GameStatus::finished) {
       ImmutableList<GameEvent> events = detail::eventsSince(state, processed);
       return GameResult::acceptedWith(detail::clearCardsDrawnThisAction(processed), std::move(events));

@@ -325,7 +325,7 @@ GameState drawCards(const GameState& state, const std::string& playerId, std::in
       current = withDeferredAutoEvent(current, DeferredAutoEvent{.kind = DeferredAutoEventKind::cardDrawn,
                                                                  .playerId = playerId});
     } else {
-      current = queueCardDrawn(current, playerId);
+      current = queueCardDrawn(std::move(current), playerId);
     }
   }
   return current;
