@@ -145,43 +145,58 @@ GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& di
 
 // Each of these builds its dispatch first and hands the state straight to
 // dispatchAbilityWindow: a window nobody answers then costs two moves of the state.
+namespace {
+
+AbilityWindowDispatch eventDispatch(const EngineEvent& event, std::vector<std::string> ownerPlayerIds,
+                                    const GroupIds& groupIds) {
+  return AbilityWindowDispatch{
+      .event = event, .ownerPlayerIds = std::move(ownerPlayerIds), .simultaneousGroupIdsByOwnerPlayerId = groupIds};
+}
+
+EngineEvent windowEvent(AbilityWindow window, const QueueWindowOptions& options) {
+  return EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
+                     .eventAffectedPlayerId = options.eventAffectedPlayerId, .eventCount = options.eventCount};
+}
+
+EngineEvent windowEvent(AbilityWindow window, const QueueWindowForBothOptions& options) {
+  return EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
+                     .eventAffectedPlayerId = options.eventAffectedPlayerId, .eventCardType = options.eventCardType,
+                     .eventPhase = options.eventPhase, .eventCause = options.eventCause,
+                     .eventSubject = options.eventSubject};
+}
+
+}  // namespace
+
 GameState dispatchEngineEvent(GameState state, const EngineEvent& event, const std::vector<std::string>& ownerPlayerIds,
                               const GroupIds& groupIds) {
-  const AbilityWindowDispatch dispatch{
-      .event = event, .ownerPlayerIds = ownerPlayerIds, .simultaneousGroupIdsByOwnerPlayerId = groupIds};
+  const AbilityWindowDispatch dispatch = eventDispatch(event, ownerPlayerIds, groupIds);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueEngineEvent(GameState state, const std::string& ownerPlayerId, const EngineEvent& event,
                            const GroupIds& groupIds) {
-  const AbilityWindowDispatch dispatch{
-      .event = event, .ownerPlayerIds = {ownerPlayerId}, .simultaneousGroupIdsByOwnerPlayerId = groupIds};
+  const AbilityWindowDispatch dispatch = eventDispatch(event, {ownerPlayerId}, groupIds);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueEngineEventForBoth(GameState state, const EngineEvent& event, const GroupIds& groupIds) {
   if (!state.activePlayerId) return state;
-  const AbilityWindowDispatch dispatch{
-      .event = event, .ownerPlayerIds = activePlayerFirst(state), .simultaneousGroupIdsByOwnerPlayerId = groupIds};
+  const AbilityWindowDispatch dispatch = eventDispatch(event, activePlayerFirst(state), groupIds);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueWindow(GameState state, const std::string& ownerPlayerId, AbilityWindow window,
                       const QueueWindowOptions& options) {
-  return queueEngineEvent(std::move(state), ownerPlayerId,
-                          EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
-                                      .eventAffectedPlayerId = options.eventAffectedPlayerId,
-                                      .eventCount = options.eventCount},
-                          options.simultaneousGroupIdsByOwnerPlayerId);
+  const AbilityWindowDispatch dispatch =
+      eventDispatch(windowEvent(window, options), {ownerPlayerId}, options.simultaneousGroupIdsByOwnerPlayerId);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueWindowForBoth(GameState state, AbilityWindow window, const QueueWindowForBothOptions& options) {
-  return queueEngineEventForBoth(std::move(state),
-                                 EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
-                                             .eventAffectedPlayerId = options.eventAffectedPlayerId,
-                                             .eventCardType = options.eventCardType, .eventPhase = options.eventPhase,
-                                             .eventCause = options.eventCause, .eventSubject = options.eventSubject},
-                                 options.simultaneousGroupIdsByOwnerPlayerId);
+  if (!state.activePlayerId) return state;
+  const AbilityWindowDispatch dispatch = eventDispatch(windowEvent(window, options), activePlayerFirst(state),
+                                                       options.simultaneousGroupIdsByOwnerPlayerId);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 namespace {
