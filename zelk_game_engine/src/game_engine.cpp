@@ -1,13 +1,33 @@
 #include "game_engine.h"
 
+#include <algorithm>
+
+#include "engine/card_lookup.h"
 #include "engine/engine_events.h"
+#include "engine/engine_legal_actions.h"
+#include "engine/engine_main_actions.h"
 #include "engine/engine_pipeline.h"
+#include "engine/engine_public_projection.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 #include "engine_errors.h"
 #include "models/missing_card_definition_exception.h"
 
 namespace zelk::engine {
+namespace {
+
+// The motion records describe the previous action only; an unchanged state stays the same object.
+GameState withoutMotionRecords(const GameState& state) {
+  if (state.lifeLookReturnMotionHints.empty() && state.cardMoveMotionHints.empty() &&
+      state.pieceMotionIntents.empty()) {
+    return state;
+  }
+  return state.copyWith({.lifeLookReturnMotionHints = ImmutableList<LifeLookReturnMotionHint>{},
+                         .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{},
+                         .pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
+}
+
+}  // namespace
 
 const GameEngine::CardTable& GameEngine::builtInCardTable() {
   // Empty until the generated card tables are part of the engine.
@@ -27,14 +47,7 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
     const GameAction canonical = detail::canonicalizePublicDonActionIds(state, action);
     actionType = canonical.type;
     if (state.status == GameStatus::finished) return detail::reject(state, {GameErrorCodes::matchFinished});
-    GameState cleared = state;
-    if (!state.lifeLookReturnMotionHints.empty() || !state.cardMoveMotionHints.empty() ||
-        !state.pieceMotionIntents.empty()) {
-      cleared = state.copyWith({.lifeLookReturnMotionHints = ImmutableList<LifeLookReturnMotionHint>{},
-                                .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{},
-                                .pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
-    }
-    const GameState processed = detail::processRuleState(std::move(cleared));
+    const GameState processed = detail::processRuleState(withoutMotionRecords(state));
     if (processed.status == GameStatus::finished) {
       ImmutableList<GameEvent> events = detail::eventsSince(state, processed);
       return GameResult::acceptedWith(detail::clearCardsDrawnThisAction(processed), std::move(events));
@@ -44,6 +57,10 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
     const MissingCardDefinitionException named = missing.withDefaultActionType(actionType);
     return GameResult::rejectedCode(state, GameErrorCodes::missingCardDefinition, named.message());
   }
+}
+
+std::vector<GameActionHint> GameEngine::legalActions(const GameState& state, const std::string& playerId) {
+  return detail::legalActions(state, playerId);
 }
 
 std::optional<GameAction> GameEngine::nextNoDecisionAction(const GameState& state) {
@@ -64,7 +81,7 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
   if (!detail::hasPlayer(state, playerId)) return std::nullopt;
   std::vector<PlayerSummaryView> players;
   for (const auto& player : state.players) {
-    const detail::PublicDonView don = detail::publicDonViewForViewer(player, playerId, audience);
+    const detail::PublicDonPlayerView don = detail::publicDonViewForViewer(player, playerId, audience);
     const ImmutableList<RevealedLifeCardView> revealed = detail::revealedLifeCardsForViewer(state, player, playerId);
     std::vector<LifeCard> revealedLife;
     for (const auto& entry : revealed) revealedLife.push_back(entry.life);
@@ -116,6 +133,60 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
       .cardEffectLabelsByInstanceId = detail::cardEffectLabelsByInstanceId(state),
       .combat = state.combat,
       .winnerPlayerId = state.winnerPlayerId};
+}
+
+PublicGameStateView GameEngine::publicStateForPlayer(const GameState& state, const std::string& playerId,
+                                                     PublicViewAudience audience) {
+  return PublicGameStateView{playerId, detail::publicStateForPlayer(state, playerId, audience)};
+}
+
+PublicGameStateView GameEngine::projectPublicState(const PublicGameStateView& view,
+                                                   const std::vector<GameAction>& actions) {
+  const std::string& viewer = view.viewerPlayerId;
+  GameState state = detail::publicStateForPlayer(view.state, viewer);
+  for (const auto& action : actions) {
+    const GameResult result = apply(state, action);
+    if (!result.accepted) break;
+    state = detail::publicStateForPlayer(detail::stabilizePublicState(result.state), viewer);
+  }
+  return PublicGameStateView{viewer, std::move(state)};
+}
+
+std::optional<PublicGameStateView> GameEngine::projectDeterministicActionPrefix(const PublicGameStateView& view,
+                                                                               const GameAction& action) {
+  const std::string& viewer = view.viewerPlayerId;
+  try {
+    const GameAction canonical = detail::canonicalizePublicDonActionIds(view.state, action);
+    if (canonical.type != GameActionType::playCard || !canonical.cardInstanceId) return std::nullopt;
+    const GameState state =
+        detail::processRuleState(withoutMotionRecords(detail::publicStateForPlayer(view.state, viewer)));
+    if (!detail::validatePlayCardAction(state, canonical, detail::ActionValidationMode::submission).isValid()) {
+      return std::nullopt;
+    }
+    const GamePlayer* player = detail::findPlayer(state, canonical.playerId);
+    if (!player) return std::nullopt;
+    const auto card = std::find_if(player->hand.begin(), player->hand.end(), [&](const GameCard& inHand) {
+      return inHand.instanceId == *canonical.cardInstanceId;
+    });
+    if (card == player->hand.end()) return std::nullopt;
+    const CardDefinition& definition = detail::cardDefinition(state, card->publicId);
+    if (definition.type != CardType::character && definition.type != CardType::stage) return std::nullopt;
+    // Without rule processing and On Play abilities, what follows needs no hidden card.
+    const GameResult result = detail::placePermanentCard(state, canonical, *card, definition, false, false);
+    if (!result.accepted) return std::nullopt;
+    return PublicGameStateView{viewer, detail::publicStateForPlayer(result.state, viewer)};
+  } catch (const MissingCardDefinitionException&) {
+    return std::nullopt;
+  }
+}
+
+GameState GameEngine::normalizeObserverDonState(const GameState& state) {
+  return detail::normalizeObserverDonState(state);
+}
+
+GameState GameEngine::mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
+                                                        const std::string& key) {
+  return detail::mergeSequentialPieceMotionIntents(later, earlier, key);
 }
 
 std::vector<std::string> GameEngine::resolveEffectTargetIds(const GameState& state, const EffectDefinition& effect,

@@ -7,6 +7,7 @@
 #include "cards/card_definition.h"
 #include "cards/effect_definition.h"
 #include "models/game_action.h"
+#include "models/game_action_hint.h"
 #include "models/game_result.h"
 #include "models/game_state.h"
 #include "models/match_setup.h"
@@ -30,10 +31,38 @@ class GameEngine {
 
   [[nodiscard]] static GameResult apply(const GameState& state, const GameAction& action);
 
+  // What the player can do now, with button labels; empty for a player who may not act
+  // and for a player who is not in the match.
+  [[nodiscard]] static std::vector<GameActionHint> legalActions(const GameState& state, const std::string& playerId);
+
   // What the player may see; a player who is not in the match gets nothing.
   [[nodiscard]] static std::optional<PlayerGameView> viewForPlayer(
       const GameState& state, const std::string& playerId,
       PublicViewAudience audience = PublicViewAudience::interactivePlayer);
+
+  // The whole match as the player may know it, as a state the engine can apply actions to.
+  [[nodiscard]] static PublicGameStateView publicStateForPlayer(
+      const GameState& state, const std::string& playerId,
+      PublicViewAudience audience = PublicViewAudience::interactivePlayer);
+
+  // The view carried through the actions in order, each followed by its forced steps;
+  // it stops before the first action that is rejected.
+  [[nodiscard]] static PublicGameStateView projectPublicState(const PublicGameStateView& view,
+                                                              const std::vector<GameAction>& actions);
+
+  // The view after one action whose outcome needs no hidden information: playing a
+  // Character or Stage from hand, placed without its On Play abilities. Nothing for any
+  // other action, for one that is not valid, or when a card has no definition.
+  [[nodiscard]] static std::optional<PublicGameStateView> projectDeterministicActionPrefix(
+      const PublicGameStateView& view, const GameAction& action);
+
+  // Every DON!! id rewritten as the public slot it now occupies, as an observer sees it.
+  [[nodiscard]] static GameState normalizeObserverDonState(const GameState& state);
+
+  // The later state with the earlier state's motion intents first and its own after them,
+  // as a later group whose ids begin with the key.
+  [[nodiscard]] static GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
+                                                                   const std::string& key);
 
   // The forced step that needs no decision, or nothing.
   [[nodiscard]] static std::optional<GameAction> nextNoDecisionAction(const GameState& state);

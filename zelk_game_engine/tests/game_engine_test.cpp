@@ -184,5 +184,134 @@ TEST(GameEngineView, ShowsTheViewerItsHandTheOtherSideAsCountsAndOnlyItsOwnPendi
   EXPECT_FALSE(GameEngine::viewForPlayer(state, "stranger"));
 }
 
+TEST(GameEnginePublicState, WrapsTheProjectionOfTheViewer) {
+  const GameState state = withDecks(TestStateBuilder{}, 2, 2);
+  const PublicGameStateView view = GameEngine::publicStateForPlayer(state, "p2", PublicViewAudience::observer);
+  EXPECT_EQ(view.viewerPlayerId, "p2");
+  EXPECT_EQ(view.state, detail::publicStateForPlayer(state, "p2", PublicViewAudience::observer));
+  EXPECT_EQ(GameEngine::publicStateForPlayer(state, "p1").state, detail::publicStateForPlayer(state, "p1"));
+}
+
+TEST(GameEnginePublicState, ProjectionStopsBeforeTheFirstRejectedActionWithTheForcedStepsOfTheOthers) {
+  const GameState full = withDecks(TestStateBuilder{}, 3, 3);
+  const PublicGameStateView view = GameEngine::publicStateForPlayer(full, "p1");
+  const PublicGameStateView projected = GameEngine::projectPublicState(
+      view, {actionOf(GameActionType::endTurn, "p1"), actionOf(GameActionType::endTurn, "p1"),
+             actionOf(GameActionType::advancePhase, "p2")});
+  EXPECT_EQ(projected.viewerPlayerId, "p1");
+  // p2's refresh is forced; its draw is not, and the second End Turn is not p1's to give.
+  EXPECT_EQ(projected.state.turnNumber, 2);
+  EXPECT_EQ(projected.state.activePlayerId, "p2");
+  EXPECT_EQ(projected.state.phase, GamePhase::draw);
+  EXPECT_TRUE(projected.state.playerById("p2").hand.empty());
+  const GameResult ended = GameEngine::apply(view.state, actionOf(GameActionType::endTurn, "p1"));
+  ASSERT_TRUE(ended.accepted);
+  EXPECT_EQ(projected.state, detail::publicStateForPlayer(detail::stabilizePublicState(ended.state), "p1"));
+  EXPECT_EQ(GameEngine::projectPublicState(view, {}), view);
+}
+
+TEST(GameEnginePublicState, APublicStateTakesActionsThatDrawHiddenCards) {
+  const GameState full = withDecks(TestStateBuilder{}, 3, 3);
+  const PublicGameStateView ended =
+      GameEngine::projectPublicState(GameEngine::publicStateForPlayer(full, "p1"),
+                                     {actionOf(GameActionType::endTurn, "p1")});
+  const GameResult drawn = GameEngine::apply(ended.state, actionOf(GameActionType::advancePhase, "p2"));
+  ASSERT_TRUE(drawn.accepted) << drawn.error->message;
+  const GamePlayer& p2 = drawn.state.playerById("p2");
+  ASSERT_EQ(p2.hand.size(), 1u);
+  EXPECT_EQ(p2.hand[0].publicId, unknownCardId);
+  EXPECT_EQ(p2.deck.size(), 2u);
+  const PublicGameStateView reprojected = GameEngine::projectPublicState(ended, {actionOf(GameActionType::advancePhase, "p2")});
+  EXPECT_EQ(reprojected.state.playerById("p2").hand[0].instanceId, "p2:hidden:hand:0");
+}
+
+TEST(GameEngineApply, GivesTheDonCardThatAPublicSlotIdNames) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", 1, true);  // p1:don:1
+  builder.costAreaDon("p1", 2);        // p1:don:2, p1:don:3
+  const GameState state = withDecks(builder, 1, 1);
+  const GameAction give{.type = GameActionType::giveDon, .playerId = "p1",
+                        .targetInstanceId = state.playerById("p1").leader.card.instanceId, .targetIsLeader = true,
+                        .selectedDonIds = ImmutableList<std::string>{"public-don-slot:p1:cost:active:1"}};
+  const GameResult result = GameEngine::apply(state, give);
+  ASSERT_TRUE(result.accepted) << result.error->message;
+  EXPECT_EQ(result.state.playerById("p1").leader.attachedDonIds, ImmutableList<std::string>{"p1:don:3"});
+  // An observer's replay state names the same slot by its own id and renames it afterwards.
+  const GameState observed = GameEngine::normalizeObserverDonState(state);
+  const GameResult replayed = GameEngine::apply(observed, give);
+  ASSERT_TRUE(replayed.accepted) << replayed.error->message;
+  EXPECT_EQ(GameEngine::normalizeObserverDonState(replayed.state).playerById("p1").leader.attachedDonIds,
+            ImmutableList<std::string>{"public-don-slot:p1:attached:leader:0"});
+}
+
+// p1 in its main phase with two active DON!!, a Character with an On Play ability, a Stage
+// and an Event in hand; both decks hold a card.
+struct PrefixFixture {
+  GameState state;
+  GameCard character, stage, event;
+};
+
+PrefixFixture prefixFixture() {
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", 2);
+  const GameCard character = builder.hand(
+      "p1", testing::listeningCharacter("TC-800", {testing::listener(AbilityWindow::onPlay, "tc-800-on-play")}));
+  const GameCard stage = builder.hand("p1", CardDefinition::stage({.id = "TS-801", .name = "Stage", .cost = 1}));
+  const GameCard event = builder.hand("p1", CardDefinition::event({.id = "TE-802", .name = "Event", .cost = 1}));
+  return {withDecks(builder, 1, 1), character, stage, event};
+}
+
+GameAction playOf(const GameCard& card) {
+  return GameAction{.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = card.instanceId};
+}
+
+TEST(GameEngineDeterministicPrefix, PlacesAPlayedCharacterWithoutQueuingItsOnPlay) {
+  const PrefixFixture fixture = prefixFixture();
+  // The full state queues the On Play ability; the projection cannot know what it would do.
+  ASSERT_EQ(testing::pendingKeys(GameEngine::apply(fixture.state, playOf(fixture.character)).state),
+            std::vector<std::string>{"tc-800-on-play"});
+  const PublicGameStateView view = GameEngine::publicStateForPlayer(fixture.state, "p1");
+  const auto projected = GameEngine::projectDeterministicActionPrefix(view, playOf(fixture.character));
+  ASSERT_TRUE(projected);
+  EXPECT_EQ(projected->viewerPlayerId, "p1");
+  const GamePlayer& p1 = projected->state.playerById("p1");
+  ASSERT_EQ(p1.characters.size(), 1u);
+  EXPECT_EQ(p1.characters[0].card, fixture.character);
+  EXPECT_EQ(p1.hand.size(), 2u);
+  EXPECT_TRUE(projected->state.pendingEffects.empty());
+  EXPECT_EQ(projected->state, detail::publicStateForPlayer(projected->state, "p1"));
+
+  const auto staged = GameEngine::projectDeterministicActionPrefix(view, playOf(fixture.stage));
+  ASSERT_TRUE(staged);
+  ASSERT_TRUE(staged->state.playerById("p1").stage);
+  EXPECT_EQ(staged->state.playerById("p1").stage->card, fixture.stage);
+}
+
+TEST(GameEngineDeterministicPrefix, ProjectsNothingForAnyOtherActionOrAnInvalidPlay) {
+  const PrefixFixture fixture = prefixFixture();
+  const PublicGameStateView view = GameEngine::publicStateForPlayer(fixture.state, "p1");
+  GameAction unpaid = playOf(fixture.character);
+  unpaid.selectedDonIds = ImmutableList<std::string>{"p1:don:1"};
+  const std::vector<GameAction> actions{
+      actionOf(GameActionType::endTurn, "p1"),
+      playOf(fixture.event),
+      unpaid,
+      GameAction{.type = GameActionType::playCard, .playerId = "p1"},
+      GameAction{.type = GameActionType::playCard, .playerId = "p2", .cardInstanceId = fixture.character.instanceId},
+      GameAction{.type = GameActionType::playCard, .playerId = "stranger",
+                 .cardInstanceId = fixture.character.instanceId},
+  };
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_FALSE(GameEngine::projectDeterministicActionPrefix(view, actions[i])) << "action " << i;
+  }
+}
+
+TEST(GameEngineDeterministicPrefix, ProjectsNothingWhenThePlayedCardHasNoDefinition) {
+  const PrefixFixture fixture = prefixFixture();
+  const GameState broken = fixture.state.copyWith({.cardDefinitions = fixture.state.cardDefinitions.erase("TC-800")});
+  EXPECT_FALSE(GameEngine::projectDeterministicActionPrefix(GameEngine::publicStateForPlayer(broken, "p1"),
+                                                            playOf(fixture.character)));
+}
+
 }  // namespace
 }  // namespace zelk::engine

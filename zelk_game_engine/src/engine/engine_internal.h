@@ -3,8 +3,9 @@
 // The engine's shared private operations, one header per topic in the order of the
 // rules they hold: lookups and markers first, then the conditions, the card filters,
 // the native condition language, the continuous effects and the protections; then the
-// main road: the pipeline, setup and turns, events and their deferral, zone moves, and
-// the services of the neighbouring topics it calls.
+// main road: the pipeline, setup and turns, events and their deferral, zone moves, the
+// main-phase actions, the legal-action list, the public projection, and the services of
+// the neighbouring topics it calls.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
@@ -19,4 +20,7 @@
 #include "engine/engine_events.h"
 #include "engine/engine_deferred_events.h"
 #include "engine/engine_zone_moves.h"
+#include "engine/engine_main_actions.h"
+#include "engine/engine_legal_actions.h"
+#include "engine/engine_public_projection.h"
 #include "engine/engine_services.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine_events.h"
+#include "engine/engine_main_actions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 
@@ -133,7 +134,7 @@ GameState stabilizeNoDecisionStates(GameState state) {
     if (!next || *next == current) break;
     current = std::move(*next);
   }
-  return stabilizeNoDecisionCombat(current);
+  return stabilizeNoDecisionCombat(std::move(current));
 }
 
 GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId) {

@@ -332,8 +332,6 @@ CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source) {
 
 GameResult withActionGameLog(const GameState&, const GameAction&, GameResult result) { return result; }
 
-GameAction canonicalizePublicDonActionIds(const GameState&, const GameAction& action) { return action; }
-
 GameState initializeGameLog(const GameState& state, const MatchSetup&) { return state; }
 
 GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState&) { return after; }
@@ -356,6 +354,65 @@ RevealedCardsReservation revealedCardsReservationForPending(const GameState&, co
 }
 
 ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState&) { return {}; }
+
+namespace {
+
+// Each id once, in its first place; empty ids dropped.
+std::vector<std::string> orderedUniqueIds(const ImmutableList<std::string>& ids) {
+  std::vector<std::string> unique;
+  for (const auto& id : ids) {
+    if (!id.empty() && std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  }
+  return unique;
+}
+
+}  // namespace
+
+// The cards listed as shown from the hand; the looked cards a step puts into the hand
+// join them with the deck-look topic.
+ImmutableList<PublicCardRevealView> publicHandCardRevealViewsForPending(const GameState& state,
+                                                                       const PendingEffect& pending) {
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return {};
+  std::vector<PublicCardRevealView> views;
+  for (const auto& id : orderedUniqueIds(pending.publicRevealedHandCardIds)) {
+    const auto found = std::find_if(owner->hand.begin(), owner->hand.end(),
+                                    [&](const GameCard& card) { return card.instanceId == id; });
+    if (found == owner->hand.end()) continue;
+    std::optional<std::int64_t> lifeIndex;
+    if (const RevealedCardOrigin* origin = pending.revealedCardOrigins.find(id);
+        origin && origin->zone == RevealedCardOriginZone::life) {
+      lifeIndex = origin->index;
+    }
+    views.push_back(PublicCardRevealView{.id = pending.id + ":hand:" + id,
+                                         .ownerPlayerId = pending.ownerPlayerId,
+                                         .zone = PublicCardRevealZone::hand,
+                                         .card = *found,
+                                         .index = lifeIndex,
+                                         .sourceInstanceId = pending.sourceCard.instanceId,
+                                         .pendingEffectId = pending.id,
+                                         .handIndex = found - owner->hand.begin()});
+  }
+  return ImmutableList<PublicCardRevealView>(std::move(views));
+}
+
+// The hand cards the effect shows; the other reveals join them with the reveals topic.
+std::vector<std::string> publicRevealedCardIdsForPending(const GameState&, const PendingEffect& pending,
+                                                         const std::string&) {
+  return orderedUniqueIds(pending.publicRevealedHandCardIds);
+}
+
+std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details) {
+  std::vector<std::string> ids;
+  const std::string* listed = details.find("_privateDrawnPublicIds");
+  if (!listed) return ids;
+  for (const auto& piece : storedSelectionIds(*listed)) {
+    const auto first = piece.find_first_not_of(" \t\n\r");
+    if (first == std::string::npos) continue;
+    ids.push_back(piece.substr(first, piece.find_last_not_of(" \t\n\r") - first + 1));
+  }
+  return ids;
+}
 
 ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(const ImmutableList<CardMoveMotionHint>& hints,
                                                                      const std::string& viewerPlayerId) {
@@ -384,10 +441,6 @@ ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const
 
 OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(const GameState&) { return {}; }
 
-PublicDonView publicDonViewForViewer(const GamePlayer& player, const std::string&, PublicViewAudience) {
-  return PublicDonView{player.donDeck, player.costArea, player.leader, player.characters};
-}
-
 ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState&, const GamePlayer& player,
                                                                const std::string&) {
   std::vector<RevealedLifeCardView> revealed;
@@ -402,15 +455,29 @@ bool hasPendingTriggerLifeSlot(const GameState&, const std::string&) { return fa
 std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState&, const std::string&, const std::string&) {
   return std::nullopt;
 }
-GameResult playCard(const GameState& state, const GameAction&) { return notYetAvailable(state); }
+
+GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability, std::int64_t printedCost,
+                                    const std::string& playerId, const GameCard& card, bool dispatchEventActivated) {
+  const GameState queued = queueExplicitAbility(state, ability, playerId, card, "trash");
+  return dispatchEventActivated ? queueEventActivated(queued, playerId, printedCost) : queued;
+}
+
+GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState&, const GameState&) {
+  return finalState;
+}
+
+bool counterEventHasSupportedUiFlow(const GameState&, const GameAction&, const GamePlayer&, const GameCard&,
+                                    const AbilityDefinition&, const ImmutableList<DonCard>&) {
+  return true;
+}
+
 GameResult activateAbility(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult giveDon(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult declareAttack(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateBlocker(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateCounter(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult advanceCombat(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 
-GameState stabilizeNoDecisionCombat(const GameState& state) { return state; }
+GameState stabilizeNoDecisionCombat(GameState state) { return state; }
 
 std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
   return std::nullopt;
@@ -418,5 +485,10 @@ std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameSt
 
 bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
 bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
+
+std::vector<GameActionHint> pendingActionHints(const GameState&, const std::string&, const PendingEffect&) { return {}; }
+std::vector<GameActionHint> abilityActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
+std::vector<GameActionHint> attackActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
+std::vector<GameActionHint> combatActionHints(const GameState&, const std::string&) { return {}; }
 
 }  // namespace zelk::engine::detail

@@ -17,6 +17,8 @@
 #include "immutable_list.h"
 #include "models/card_instances.h"
 #include "models/game_action.h"
+#include "models/game_action_hint.h"
+#include "models/game_player.h"
 #include "models/game_result.h"
 #include "models/game_state.h"
 #include "models/match_setup.h"
@@ -99,7 +101,6 @@ struct FinishPendingOptions {
                                                   const std::string& ownerPlayerId, CardMoveMotionSource source);
 [[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
 [[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
-[[nodiscard]] GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action);
 [[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
 [[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);
 [[nodiscard]] GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before,
@@ -110,10 +111,20 @@ struct FinishPendingOptions {
 [[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,
                                                                                 const std::string& viewerPlayerId);
 [[nodiscard]] PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState& state,
-                                                                         const PendingEffect& pending, bool forView);
+                                                                         const PendingEffect& pending,
+                                                                         bool refreshPureLifeReorders);
 [[nodiscard]] RevealedCardsReservation revealedCardsReservationForPending(const GameState& state,
                                                                           const PendingEffect& pending);
 [[nodiscard]] ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state);
+// The hand cards the pending effect shows to both players.
+[[nodiscard]] ImmutableList<PublicCardRevealView> publicHandCardRevealViewsForPending(const GameState& state,
+                                                                                     const PendingEffect& pending);
+// The instance ids of the pending effect's cards that the viewer may see, each once.
+[[nodiscard]] std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
+                                                                       const PendingEffect& pending,
+                                                                       const std::string& viewerPlayerId);
+// The card ids a log entry's details list as drawn.
+[[nodiscard]] std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details);
 [[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
     const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
@@ -127,15 +138,6 @@ struct FinishPendingOptions {
                                                                  const std::string& viewerPlayerId);
 [[nodiscard]] OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(
     const GameState& state);
-// The DON!! deck, cost area, Leader and Characters of the player as the viewer may see them.
-struct PublicDonView {
-  ImmutableList<DonCard> donDeck;
-  ImmutableList<DonCard> costArea;
-  BoardCard leader;
-  ImmutableList<BoardCard> characters;
-};
-[[nodiscard]] PublicDonView publicDonViewForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
-                                                   PublicViewAudience audience);
 [[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
                                                                              const GamePlayer& player,
                                                                              const std::string& viewerPlayerId);
@@ -143,18 +145,37 @@ struct PublicDonView {
 [[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
                                                                   const std::string& viewerPlayerId);
 
-// Playing cards, combat and replacements.
-[[nodiscard]] GameResult playCard(const GameState& state, const GameAction& action);
+// Declared Events, play motions, abilities, combat and replacements.
+// Queues the ability of an Event already in the trash and then the Event-activated event.
+[[nodiscard]] GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability,
+                                                  std::int64_t printedCost, const std::string& playerId,
+                                                  const GameCard& card, bool dispatchEventActivated = true);
+// Groups the motions of a played permanent and of what its play set off.
+[[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
+                                                      const GameState& before);
+// Whether the screen can carry a Counter Event's ability through to its end.
+[[nodiscard]] bool counterEventHasSupportedUiFlow(const GameState& state, const GameAction& action,
+                                                  const GamePlayer& player, const GameCard& card,
+                                                  const AbilityDefinition& ability,
+                                                  const ImmutableList<DonCard>& paidCostArea);
 [[nodiscard]] GameResult activateAbility(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult giveDon(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult declareAttack(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
-[[nodiscard]] GameState stabilizeNoDecisionCombat(const GameState& state);
+[[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
 [[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
                                                                                    const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
+
+// The hints of the legal-action list that the pending effects, abilities and combat give.
+[[nodiscard]] std::vector<GameActionHint> pendingActionHints(const GameState& state, const std::string& playerId,
+                                                             const PendingEffect& pending);
+[[nodiscard]] std::vector<GameActionHint> abilityActionHints(const GameState& state, const std::string& playerId,
+                                                             const GamePlayer& player);
+[[nodiscard]] std::vector<GameActionHint> attackActionHints(const GameState& state, const std::string& playerId,
+                                                            const GamePlayer& player);
+[[nodiscard]] std::vector<GameActionHint> combatActionHints(const GameState& state, const std::string& playerId);
 
 }  // namespace zelk::engine::detail

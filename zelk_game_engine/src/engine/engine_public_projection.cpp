@@ -1,0 +1,634 @@
+#include "engine/engine_public_projection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "game_engine.h"
+#include "engine/engine_internal.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+constexpr std::size_t stabilizationStepLimit = 129;
+
+bool contains(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+ImmutableList<std::string> keptIds(const ImmutableList<std::string>& ids, const std::vector<std::string>& publicIds) {
+  std::vector<std::string> kept;
+  for (const auto& id : ids) {
+    if (contains(publicIds, id)) kept.push_back(id);
+  }
+  return ImmutableList<std::string>(std::move(kept));
+}
+
+// An insertion-ordered set of card ids; empty ids are never added.
+class OrderedIds {
+ public:
+  void add(const std::string& id) {
+    if (!id.empty() && seen_.insert(id).second) ids_.push_back(id);
+  }
+  void add(const std::optional<std::string>& id) {
+    if (id) add(*id);
+  }
+  void addSegments(const ImmutableList<GameLogSegment>& segments) {
+    for (const auto& segment : segments) add(segment.publicCardId);
+  }
+  void addLines(const ImmutableList<GameLogLine>& lines) {
+    for (const auto& line : lines) {
+      addSegments(line.segments);
+      addLines(line.children);
+    }
+  }
+  std::vector<std::string> take() { return std::move(ids_); }
+
+ private:
+  std::vector<std::string> ids_;
+  std::unordered_set<std::string> seen_;
+};
+
+}  // namespace
+
+GameCard unknownCardLike(const GameCard& card, std::string instanceId) {
+  return GameCard{.instanceId = std::move(instanceId), .publicId = std::string(unknownCardId),
+                  .ownerPlayerId = card.ownerPlayerId};
+}
+
+ImmutableList<GameCard> unknownCards(const ImmutableList<GameCard>& cards, const std::string& prefix) {
+  std::vector<GameCard> unknown;
+  unknown.reserve(cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    unknown.push_back(unknownCardLike(cards[i], prefix + ":" + std::to_string(i)));
+  }
+  return ImmutableList<GameCard>(std::move(unknown));
+}
+
+AbilityDefinition hiddenPendingAbility(const AbilityDefinition& ability) {
+  const AbilityRuntimeTiming timing = ability.runtimeTiming();
+  return AbilityDefinition{.key = "hidden:" + ability.key, .window = timing.window, .eventFilter = timing.eventFilter};
+}
+
+ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player, bool viewerIsOwner) {
+  std::vector<LifeCard> life;
+  life.reserve(player.life.size());
+  for (std::size_t i = 0; i < player.life.size(); ++i) {
+    const LifeCard& card = player.life[i];
+    if (card.faceUp) {
+      life.push_back(card);
+      continue;
+    }
+    // The owner learns which card is which, never what it is.
+    std::string id = viewerIsOwner ? card.card.instanceId : player.playerId + ":hidden:life:" + std::to_string(i);
+    life.push_back(LifeCard{.card = unknownCardLike(card.card, std::move(id)), .faceUp = false});
+  }
+  return ImmutableList<LifeCard>(std::move(life));
+}
+
+GamePlayer publicPlayerForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
+                                 PublicViewAudience audience, const std::vector<std::string>& revealedHandCardIds,
+                                 bool showOwnDeck) {
+  const bool viewerIsOwner = player.playerId == viewerPlayerId;
+  PublicDonPlayerView don = publicDonViewForViewer(player, viewerPlayerId, audience);
+  ImmutableList<GameCard> deck =
+      viewerIsOwner && showOwnDeck ? player.deck : unknownCards(player.deck, player.playerId + ":hidden:deck");
+  ImmutableList<GameCard> hand = player.hand;
+  if (!viewerIsOwner) {
+    std::vector<GameCard> shown;
+    shown.reserve(player.hand.size());
+    for (std::size_t i = 0; i < player.hand.size(); ++i) {
+      const GameCard& card = player.hand[i];
+      shown.push_back(contains(revealedHandCardIds, card.instanceId)
+                          ? card
+                          : unknownCardLike(card, player.playerId + ":hidden:hand:" + std::to_string(i)));
+    }
+    hand = ImmutableList<GameCard>(std::move(shown));
+  }
+  return player.copyWith({.leader = std::move(don.leader),
+                          .deck = std::move(deck),
+                          .hand = std::move(hand),
+                          .donDeck = std::move(don.donDeck),
+                          .costArea = std::move(don.costArea),
+                          .life = publicLifeCardsForViewer(player, viewerIsOwner),
+                          .characters = std::move(don.characters)});
+}
+
+StoredSelections publicStoredSelectedTargets(const PendingEffect& pending, bool viewerIsResolver) {
+  std::vector<StoredSelections::Entry> kept;
+  for (const auto& [key, value] : pending.storedSelectedTargets) {
+    if (startsWith(key, "__revealedHandCostPublicConsumption:")) continue;
+    if (!viewerIsResolver && startsWith(key, "__progressiveZoneCandidates:")) continue;
+    kept.emplace_back(key, value);
+  }
+  return StoredSelections(std::move(kept));
+}
+
+ImmutableList<GameCard> publicRevealedCardsForNonResolver(const PendingEffect& pending,
+                                                          const std::vector<std::string>& publicIds) {
+  const std::string prefix = pending.id + ":hidden:revealed";
+  std::vector<GameCard> shown;
+  shown.reserve(pending.revealedCards.size());
+  for (std::size_t i = 0; i < pending.revealedCards.size(); ++i) {
+    const GameCard& card = pending.revealedCards[i];
+    shown.push_back(contains(publicIds, card.instanceId) ? card
+                                                         : unknownCardLike(card, prefix + ":" + std::to_string(i)));
+  }
+  return ImmutableList<GameCard>(std::move(shown));
+}
+
+OrderedMap<std::string, RevealedCardOrigin> publicRevealedCardOriginsForNonResolver(
+    const PendingEffect& pending, const std::vector<std::string>& publicIds) {
+  std::vector<std::pair<std::string, RevealedCardOrigin>> kept;
+  for (const auto& [id, origin] : pending.revealedCardOrigins) {
+    if (contains(publicIds, id)) kept.emplace_back(id, origin);
+  }
+  return OrderedMap<std::string, RevealedCardOrigin>(std::move(kept));
+}
+
+PendingEffect publicPendingEffectForViewer(const GameState& state, const PendingEffect& pending,
+                                           const std::string& viewerPlayerId) {
+  const PendingEffect refreshed = pendingWithPublicRevealedCardsForCurrentStep(state, pending, false);
+  const bool viewerIsResolver = refreshed.resolverPlayerId == viewerPlayerId;
+  const bool hiddenSource = refreshed.sourceZone == "life" && !refreshed.sourceLifeFaceUp && !viewerIsResolver;
+  const std::vector<std::string> publicIds = publicRevealedCardIdsForPending(state, refreshed, viewerPlayerId);
+  PendingEffect shown{
+      .id = refreshed.id,
+      .ownerPlayerId = refreshed.ownerPlayerId,
+      .resolverPlayerId = refreshed.resolverPlayerId,
+      .sourceCard = hiddenSource ? unknownCardLike(refreshed.sourceCard, refreshed.id + ":hidden:source")
+                                 : refreshed.sourceCard,
+      .sourceZone = refreshed.sourceZone,
+      .ability = hiddenSource ? hiddenPendingAbility(refreshed.ability) : refreshed.ability,
+      .costsPaid = refreshed.costsPaid,
+      .triggerAccepted = refreshed.triggerAccepted,
+      .resolutionStep = refreshed.resolutionStep,
+      .resolutionProgress = refreshed.resolutionProgress,
+      .revealedCards = refreshed.revealedCards,
+      .revealedChoiceResolved = refreshed.revealedChoiceResolved,
+      .revealedSelectedCardIds = refreshed.revealedSelectedCardIds,
+      .publicRevealedHandCardIds = refreshed.publicRevealedHandCardIds,
+      .revealedCardOrigins = refreshed.revealedCardOrigins,
+      .storedSelectedTargets = hiddenSource ? StoredSelections{}
+                                            : publicStoredSelectedTargets(refreshed, viewerIsResolver),
+      .sourceLifeIndex = refreshed.sourceLifeIndex,
+      .sourceLifeFaceUp = refreshed.sourceLifeFaceUp,
+      .afterResolutionEventActivatorId = refreshed.afterResolutionEventActivatorId,
+      .afterResolutionEventBaseCost = std::nullopt,
+      .simultaneousGroupId = refreshed.simultaneousGroupId,
+      .repeatRemaining = 1,
+      .revealedCardsReservation = revealedCardsReservationForPending(state, refreshed)};
+  if (!viewerIsResolver) {
+    shown.revealedCards = publicRevealedCardsForNonResolver(refreshed, publicIds);
+    shown.revealedSelectedCardIds = keptIds(refreshed.revealedSelectedCardIds, publicIds);
+    shown.publicRevealedHandCardIds = keptIds(refreshed.publicRevealedHandCardIds, publicIds);
+    shown.revealedCardOrigins = publicRevealedCardOriginsForNonResolver(refreshed, publicIds);
+  }
+  return shown;
+}
+
+DelayedEffect publicDelayedEffectForViewer(const DelayedEffect& effect, const std::string& viewerPlayerId) {
+  // Hidden from all but its owner even when the Life card was face up.
+  if (effect.sourceZone != "life" || effect.ownerPlayerId == viewerPlayerId) return effect;
+  DelayedEffect hidden = effect;
+  hidden.sourceCard = unknownCardLike(effect.sourceCard, effect.id + ":hidden:source");
+  hidden.ability = hiddenPendingAbility(effect.ability);
+  return hidden;
+}
+
+ImmutableList<PublicCardRevealView> publicHandCardRevealViews(const GameState& state) {
+  std::vector<PublicCardRevealView> views;
+  for (const auto& pending : state.pendingEffects) {
+    if (pending.sourceZone == "life" && !pending.triggerAccepted && !pending.costsPaid) continue;
+    for (const auto& view : publicHandCardRevealViewsForPending(state, pending)) views.push_back(view);
+  }
+  return ImmutableList<PublicCardRevealView>(std::move(views));
+}
+
+std::vector<std::string> publicReferencedCardIds(const GameState& state) {
+  OrderedIds ids;
+  ids.add(std::string(unknownCardId));
+  for (const auto& player : state.players) {
+    ids.add(player.leader.card.publicId);
+    for (const auto& card : player.deck) ids.add(card.publicId);
+    for (const auto& card : player.hand) ids.add(card.publicId);
+    for (const auto& card : player.trash) ids.add(card.publicId);
+    for (const auto& life : player.life) ids.add(life.card.publicId);
+    for (const auto& character : player.characters) ids.add(character.card.publicId);
+    if (player.stage) ids.add(player.stage->card.publicId);
+  }
+  for (const auto& pending : state.pendingEffects) {
+    ids.add(pending.sourceCard.publicId);
+    for (const auto& card : pending.revealedCards) ids.add(card.publicId);
+  }
+  for (const auto& delayed : state.delayedEffects) ids.add(delayed.sourceCard.publicId);
+  for (const auto& event : state.deferredAutoEvents) {
+    if (event.sourceCard) ids.add(event.sourceCard->publicId);
+    if (event.effectSourceCard) ids.add(event.effectSourceCard->publicId);
+  }
+  for (const auto& entry : state.gameLog) {
+    ids.add(entry.publicCardId);
+    ids.addSegments(entry.segments);
+    ids.addLines(entry.lines);
+    for (const auto& id : drawnPublicIdsFromDetails(entry.details)) ids.add(id);
+  }
+  return ids.take();
+}
+
+OrderedMap<std::string, CardDefinition> publicCardDefinitionsFor(
+    const GameState& projected, const OrderedMap<std::string, CardDefinition>& definitions) {
+  std::vector<std::pair<std::string, CardDefinition>> kept;
+  for (auto& id : publicReferencedCardIds(projected)) {
+    // Never the full map's own entry: the marker of a projection is built here.
+    if (id == unknownCardId) {
+      kept.emplace_back(std::move(id), CardDefinition::unknown());
+    } else if (const CardDefinition* definition = definitions.find(id)) {
+      kept.emplace_back(std::move(id), *definition);
+    }
+  }
+  return OrderedMap<std::string, CardDefinition>(std::move(kept));
+}
+
+GameState publicStateForPlayer(const GameState& state, const std::string& viewerPlayerId,
+                               PublicViewAudience audience) {
+  std::unordered_map<std::string, std::vector<std::string>> revealedByOwner;
+  for (const auto& view : publicHandCardRevealViews(state)) {
+    revealedByOwner[view.ownerPlayerId].push_back(view.card.instanceId);
+  }
+  static const std::vector<std::string> noneRevealed;
+  const bool showOwnDeck = state.trainingMode && audience == PublicViewAudience::interactivePlayer;
+  std::vector<GamePlayer> players;
+  players.reserve(state.players.size());
+  for (const auto& player : state.players) {
+    const auto revealed = revealedByOwner.find(player.playerId);
+    players.push_back(publicPlayerForViewer(player, viewerPlayerId, audience,
+                                            revealed == revealedByOwner.end() ? noneRevealed : revealed->second,
+                                            showOwnDeck));
+  }
+  std::vector<PendingEffect> pending;
+  pending.reserve(state.pendingEffects.size());
+  for (const auto& effect : state.pendingEffects) pending.push_back(publicPendingEffectForViewer(state, effect, viewerPlayerId));
+  std::vector<DelayedEffect> delayed;
+  delayed.reserve(state.delayedEffects.size());
+  for (const auto& effect : state.delayedEffects) delayed.push_back(publicDelayedEffectForViewer(effect, viewerPlayerId));
+  const GameState projected = state.copyWith(
+      {.players = ImmutableList<GamePlayer>(std::move(players)),
+       .pendingEffects = ImmutableList<PendingEffect>(std::move(pending)),
+       .cardMoveMotionHints = publicCardMoveMotionHintsForViewer(state.cardMoveMotionHints, viewerPlayerId),
+       .pieceMotionIntents =
+           publicPieceMotionIntentsForViewer(state, state.pieceMotionIntents, viewerPlayerId, audience),
+       .delayedEffects = ImmutableList<DelayedEffect>(std::move(delayed)),
+       .gameLog = publicGameLogForViewer(state, viewerPlayerId)});
+  // Read from the projection, so hidden cards and redacted log parts bring no definitions.
+  return projected.copyWith({.cardDefinitions = publicCardDefinitionsFor(projected, state.cardDefinitions)});
+}
+
+bool isPublicProjectionState(const GameState& state) {
+  const CardDefinition* unknown = state.cardDefinitions.find(std::string(unknownCardId));
+  return unknown && unknown->type == CardType::unknown;
+}
+
+GameState stabilizePublicState(const GameState& state) {
+  GameState current = state;
+  for (std::size_t i = 0; i < stabilizationStepLimit; ++i) {
+    const std::optional<GameAction> action = GameEngine::nextNoDecisionAction(current);
+    if (!action) return current;
+    const GameResult result = GameEngine::apply(current, *action);
+    if (!result.accepted) return current;
+    current = mergeSequentialPieceMotionIntents(result.state, current, "public-projection:" + std::to_string(i));
+  }
+  return current;
+}
+
+GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
+                                            const std::string& key) {
+  const auto& before = earlier.pieceMotionIntents;
+  const auto& after = later.pieceMotionIntents;
+  if (before.empty()) return later;
+  if (after.empty()) return later.copyWith({.pieceMotionIntents = before});
+  const auto byStep = [](const PieceMotionIntent& a, const PieceMotionIntent& b) { return a.step < b.step; };
+  const std::int64_t offset = std::max_element(before.begin(), before.end(), byStep)->step + 1 -
+                              std::min_element(after.begin(), after.end(), byStep)->step;
+  std::vector<PieceMotionIntent> merged = before.vector();
+  merged.reserve(before.size() + after.size());
+  for (std::size_t n = 0; n < after.size(); ++n) {
+    PieceMotionIntent intent = after[n];
+    intent.motionId = key + ":" + std::to_string(n) + ":" + intent.motionId;
+    intent.step += offset;
+    if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
+    merged.push_back(std::move(intent));
+  }
+  return later.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(merged))});
+}
+
+std::string publicCostDonId(const std::string& ownerPlayerId, std::size_t index, bool rested) {
+  return std::string(publicDonSlotPrefix) + ownerPlayerId + ":cost:" + (rested ? "rested" : "active") + ":" +
+         std::to_string(index);
+}
+
+std::string publicAttachedDonId(const std::string& ownerPlayerId, const std::string& holder, std::size_t index) {
+  return std::string(publicDonSlotPrefix) + ownerPlayerId + ":attached:" + holder + ":" + std::to_string(index);
+}
+
+std::string publicDeckDonId(const std::string& ownerPlayerId, std::size_t index) {
+  return std::string(publicDonSlotPrefix) + ownerPlayerId + ":deck:" + std::to_string(index);
+}
+
+namespace {
+
+std::string characterHolder(std::size_t index) { return "character-" + std::to_string(index); }
+
+ImmutableList<std::string> attachedSlotIds(const std::string& ownerPlayerId, const std::string& holder,
+                                           std::size_t count) {
+  std::vector<std::string> ids;
+  ids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) ids.push_back(publicAttachedDonId(ownerPlayerId, holder, i));
+  return ImmutableList<std::string>(std::move(ids));
+}
+
+// Active cards first, then rested ones, each numbered among its kind.
+ImmutableList<DonCard> publicCostArea(const GamePlayer& player) {
+  std::vector<DonCard> area;
+  area.reserve(player.costArea.size());
+  for (const bool rested : {false, true}) {
+    std::size_t n = 0;
+    for (const auto& don : player.costArea) {
+      if (don.rested != rested) continue;
+      area.push_back(DonCard{.id = publicCostDonId(player.playerId, n++, rested), .rested = don.rested,
+                             .skipNextRefreshActive = don.skipNextRefreshActive});
+    }
+  }
+  return ImmutableList<DonCard>(std::move(area));
+}
+
+std::optional<std::size_t> positionOf(const ImmutableList<std::string>& ids, const std::string& id) {
+  const auto found = std::find(ids.begin(), ids.end(), id);
+  if (found == ids.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - ids.begin());
+}
+
+std::string trimmed(std::string_view text) {
+  const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+using DonIdTable = std::unordered_map<std::string, std::string>;
+
+std::string replacedDonId(const DonIdTable& table, const std::string& id) {
+  const auto found = table.find(id);
+  return found == table.end() ? id : found->second;
+}
+
+std::optional<std::string> replacedDonId(const DonIdTable& table, const std::optional<std::string>& id) {
+  if (!id) return id;
+  return replacedDonId(table, *id);
+}
+
+ImmutableList<std::string> replacedDonIds(const DonIdTable& table, const ImmutableList<std::string>& ids) {
+  if (ids.empty()) return ids;
+  std::vector<std::string> replaced;
+  replaced.reserve(ids.size());
+  for (const auto& id : ids) replaced.push_back(replacedDonId(table, id));
+  return ImmutableList<std::string>(std::move(replaced));
+}
+
+// A whole value found in the table is replaced; otherwise each comma-separated part that
+// is found, while parts not found stay exactly as written.
+std::string replacedStoredSelection(const DonIdTable& table, const std::string& value) {
+  if (const auto whole = table.find(value); whole != table.end()) return whole->second;
+  std::vector<std::string> parts;
+  bool replacedAny = false;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = value.find(',', start);
+    const std::string part = value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const auto found = table.find(trimmed(part)); found != table.end()) {
+      parts.push_back(found->second);
+      replacedAny = true;
+    } else {
+      parts.push_back(part);
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!replacedAny) return value;
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) joined += ",";
+    joined += parts[i];
+  }
+  return joined;
+}
+
+}  // namespace
+
+PublicDonPlayerView publicDonViewForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
+                                           PublicViewAudience audience) {
+  if (player.playerId == viewerPlayerId && audience == PublicViewAudience::interactivePlayer) {
+    return PublicDonPlayerView{player.donDeck, player.costArea, player.leader, player.characters};
+  }
+  const std::string& owner = player.playerId;
+  std::vector<DonCard> deck;
+  deck.reserve(player.donDeck.size());
+  for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
+    const DonCard& don = player.donDeck[i];
+    deck.push_back(DonCard{.id = publicDeckDonId(owner, i), .rested = don.rested,
+                           .skipNextRefreshActive = don.skipNextRefreshActive});
+  }
+  std::vector<BoardCard> characters;
+  characters.reserve(player.characters.size());
+  for (std::size_t i = 0; i < player.characters.size(); ++i) {
+    const BoardCard& character = player.characters[i];
+    characters.push_back(character.copyWith(
+        {.attachedDonIds = attachedSlotIds(owner, characterHolder(i), character.attachedDonIds.size())}));
+  }
+  return PublicDonPlayerView{
+      ImmutableList<DonCard>(std::move(deck)), publicCostArea(player),
+      player.leader.copyWith({.attachedDonIds = attachedSlotIds(owner, "leader", player.leader.attachedDonIds.size())}),
+      ImmutableList<BoardCard>(std::move(characters))};
+}
+
+std::string publicDonPresentationIdForCanonicalId(const GamePlayer& player, const std::string& donId) {
+  const std::string& owner = player.playerId;
+  for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
+    if (player.donDeck[i].id == donId) return publicDeckDonId(owner, i);
+  }
+  const auto found = std::find_if(player.costArea.begin(), player.costArea.end(),
+                                  [&](const DonCard& don) { return don.id == donId; });
+  if (found != player.costArea.end()) {
+    const auto before = std::count_if(player.costArea.begin(), found,
+                                      [&](const DonCard& don) { return don.rested == found->rested; });
+    return publicCostDonId(owner, static_cast<std::size_t>(before), found->rested);
+  }
+  if (const auto index = positionOf(player.leader.attachedDonIds, donId)) {
+    return publicAttachedDonId(owner, "leader", *index);
+  }
+  for (std::size_t i = 0; i < player.characters.size(); ++i) {
+    if (const auto index = positionOf(player.characters[i].attachedDonIds, donId)) {
+      return publicAttachedDonId(owner, characterHolder(i), *index);
+    }
+  }
+  return donId;
+}
+
+std::vector<std::string> canonicalDonIdsForPlayer(const GamePlayer& player) {
+  std::vector<std::string> ids;
+  for (const auto& don : player.donDeck) ids.push_back(don.id);
+  for (const auto& don : player.costArea) ids.push_back(don.id);
+  for (const auto& id : player.leader.attachedDonIds) ids.push_back(id);
+  for (const auto& character : player.characters) {
+    for (const auto& id : character.attachedDonIds) ids.push_back(id);
+  }
+  return ids;
+}
+
+namespace {
+
+// The first player, in seat order, who holds the DON!! card.
+const GamePlayer* donHolder(const GameState& state, const std::string& donId) {
+  for (const auto& player : state.players) {
+    if (contains(canonicalDonIdsForPlayer(player), donId)) return &player;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string publicDonReferenceForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                        const std::string& donId) {
+  const GamePlayer* holder = donHolder(state, donId);
+  if (!holder || holder->playerId == viewerPlayerId) return donId;
+  return publicDonPresentationIdForCanonicalId(*holder, donId);
+}
+
+std::optional<std::int64_t> publicDonZoneIndexForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                                        const std::string& donId,
+                                                        std::optional<std::int64_t> fallback) {
+  const GamePlayer* holder = donHolder(state, donId);
+  if (!holder || holder->playerId == viewerPlayerId) return fallback;
+  const std::string publicId = publicDonPresentationIdForCanonicalId(*holder, donId);
+  const PublicDonPlayerView view = publicDonViewForViewer(*holder, viewerPlayerId, PublicViewAudience::observer);
+  const auto inPlace = [&](const ImmutableList<DonCard>& dons) -> std::optional<std::int64_t> {
+    for (std::size_t i = 0; i < dons.size(); ++i) {
+      if (dons[i].id == publicId) return static_cast<std::int64_t>(i);
+    }
+    return std::nullopt;
+  };
+  if (const auto index = inPlace(view.costArea)) return index;
+  if (const auto index = inPlace(view.donDeck)) return index;
+  if (const auto index = positionOf(view.leader.attachedDonIds, publicId)) return static_cast<std::int64_t>(*index);
+  for (const auto& character : view.characters) {
+    if (const auto index = positionOf(character.attachedDonIds, publicId)) return static_cast<std::int64_t>(*index);
+  }
+  return fallback;
+}
+
+PendingEffectTargetView publicPendingEffectTargetForViewer(const GameState& state, const std::string& viewerPlayerId,
+                                                           const PendingEffectTargetView& target) {
+  PendingEffectTargetView shown = target;
+  shown.instanceId = publicDonReferenceForViewer(state, viewerPlayerId, target.instanceId);
+  shown.zoneIndex = publicDonZoneIndexForViewer(state, viewerPlayerId, target.instanceId, target.zoneIndex);
+  if (shown.instanceId != target.instanceId) shown.label = "DON!! " + std::to_string(shown.zoneIndex.value_or(0) + 1);
+  return shown;
+}
+
+std::string canonicalDonIdForPublicId(const GameState& state, const std::string& id) {
+  if (!startsWith(id, publicDonSlotPrefix)) return id;
+  for (const auto& player : state.players) {
+    for (const auto& candidate : canonicalDonIdsForPlayer(player)) {
+      if (publicDonPresentationIdForCanonicalId(player, candidate) == id) return candidate;
+    }
+  }
+  return id;
+}
+
+GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action) {
+  const auto isPublic = [](const std::string& id) { return startsWith(id, publicDonSlotPrefix); };
+  const auto isPublicOptional = [&](const std::optional<std::string>& id) { return id && isPublic(*id); };
+  const bool anyPublic =
+      isPublicOptional(action.cardInstanceId) || isPublicOptional(action.targetInstanceId) ||
+      isPublicOptional(action.replacementInstanceId) ||
+      std::any_of(action.selectedDonIds.begin(), action.selectedDonIds.end(), isPublic) ||
+      std::any_of(action.selectedTargets.begin(), action.selectedTargets.end(),
+                  [&](const auto& entry) { return isPublic(entry.second); });
+  // Nearly every action names no slot; it then passes through as the very same value.
+  if (!anyPublic) return action;
+  const auto canonical = [&](const std::optional<std::string>& id) -> std::optional<std::string> {
+    if (!id) return id;
+    return canonicalDonIdForPublicId(state, *id);
+  };
+  GameAction rewritten = action;
+  rewritten.cardInstanceId = canonical(action.cardInstanceId);
+  rewritten.targetInstanceId = canonical(action.targetInstanceId);
+  rewritten.replacementInstanceId = canonical(action.replacementInstanceId);
+  std::vector<std::string> donIds;
+  donIds.reserve(action.selectedDonIds.size());
+  for (const auto& id : action.selectedDonIds) donIds.push_back(canonicalDonIdForPublicId(state, id));
+  rewritten.selectedDonIds = ImmutableList<std::string>(std::move(donIds));
+  std::vector<std::pair<std::string, std::string>> targets;
+  targets.reserve(action.selectedTargets.size());
+  for (const auto& [key, value] : action.selectedTargets) {
+    targets.emplace_back(key, canonicalDonIdForPublicId(state, value));
+  }
+  rewritten.selectedTargets = OrderedMap<std::string, std::string>(std::move(targets));
+  return rewritten;
+}
+
+GameState normalizeObserverDonState(const GameState& state) {
+  // One table read by every replacement, so that cards trading slots never capture each other's ids.
+  DonIdTable table;
+  for (const auto& player : state.players) {
+    for (const auto& id : canonicalDonIdsForPlayer(player)) {
+      table.emplace(id, publicDonPresentationIdForCanonicalId(player, id));
+    }
+  }
+  std::vector<GamePlayer> players;
+  players.reserve(state.players.size());
+  for (const auto& player : state.players) {
+    std::vector<DonCard> deck;
+    deck.reserve(player.donDeck.size());
+    for (const auto& don : player.donDeck) {
+      deck.push_back(DonCard{.id = replacedDonId(table, don.id), .rested = don.rested,
+                             .skipNextRefreshActive = don.skipNextRefreshActive});
+    }
+    std::vector<BoardCard> characters;
+    characters.reserve(player.characters.size());
+    for (const auto& character : player.characters) {
+      characters.push_back(character.copyWith({.attachedDonIds = replacedDonIds(table, character.attachedDonIds)}));
+    }
+    players.push_back(player.copyWith(
+        {.leader = player.leader.copyWith({.attachedDonIds = replacedDonIds(table, player.leader.attachedDonIds)}),
+         .donDeck = ImmutableList<DonCard>(std::move(deck)),
+         .costArea = publicDonViewForViewer(player, "", PublicViewAudience::observer).costArea,
+         .characters = ImmutableList<BoardCard>(std::move(characters))}));
+  }
+  std::vector<PendingEffect> pending;
+  pending.reserve(state.pendingEffects.size());
+  for (const auto& effect : state.pendingEffects) {
+    std::vector<std::pair<std::string, std::string>> stored;
+    stored.reserve(effect.storedSelectedTargets.size());
+    for (const auto& [key, value] : effect.storedSelectedTargets) {
+      stored.emplace_back(key, replacedStoredSelection(table, value));
+    }
+    pending.push_back(effect.copyWith({.storedSelectedTargets = StoredSelections(std::move(stored))}));
+  }
+  std::vector<PieceMotionIntent> intents;
+  intents.reserve(state.pieceMotionIntents.size());
+  for (auto intent : state.pieceMotionIntents) {
+    intent.cardInstanceId = replacedDonId(table, intent.cardInstanceId);
+    intent.causeInstanceId = replacedDonId(table, intent.causeInstanceId);
+    intents.push_back(std::move(intent));
+  }
+  return state.copyWith({.players = ImmutableList<GamePlayer>(std::move(players)),
+                         .pendingEffects = ImmutableList<PendingEffect>(std::move(pending)),
+                         .pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
+}
+
+}  // namespace zelk::engine::detail
