@@ -375,7 +375,6 @@ BENCHMARK(BM_WholeVanillaMatch)->Unit(benchmark::kMillisecond);
 // A match of vanilla decks where every decision is a seeded random pick among the legal
 // actions. A hint names its card and target; the DON!! it leaves open are the first active
 // ones, and a full field gives up its first Character. Null when a step is rejected.
-template <typename Engine = GameEngine>
 std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& error) {
   std::mt19937 random(static_cast<std::uint32_t>(seed));
   GameState state = started(seed);
@@ -384,13 +383,13 @@ std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& er
       error = "the match did not end";
       return std::nullopt;
     }
-    if (auto forced = Engine::nextNoDecisionAction(state)) {
-      state = Engine::apply(state, *forced).state;
+    if (auto forced = GameEngine::nextNoDecisionAction(state)) {
+      state = GameEngine::apply(state, *forced).state;
       continue;
     }
     std::vector<GameActionHint> hints;
     for (const auto& player : state.players) {
-      if (hints.empty()) hints = Engine::legalActions(state, player.playerId);
+      if (hints.empty()) hints = GameEngine::legalActions(state, player.playerId);
     }
     if (hints.empty()) {
       error = "no legal action in a match in progress";
@@ -412,7 +411,7 @@ std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& er
     if (hint.type == GameActionType::playCard && player.characters.size() >= 5) {
       chosen.replacementInstanceId = player.characters.front().card.instanceId;
     }
-    GameResult result = Engine::apply(state, chosen);
+    GameResult result = GameEngine::apply(state, chosen);
     if (!result.accepted) {
       error = "rejected " + std::string(enumName(hint.type)) + ": " + (result.error ? result.error->code : "");
       return std::nullopt;
@@ -422,29 +421,20 @@ std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& er
   return state;
 }
 
-template <typename Engine>
-concept ListsLegalActions = requires(const GameState& state) { Engine::legalActions(state, std::string()); };
-
-template <typename Engine = GameEngine>
 void BM_RandomLegalVanillaMatch(benchmark::State& bench) {
-  if constexpr (!ListsLegalActions<Engine>) {
-    bench.SkipWithError("GameEngine::legalActions is not there yet");
-  } else {
-    std::int64_t seed = 1;
-    for (auto _ : bench) {
-      std::string error;
-      const std::optional<GameState> finished = playRandomLegalMatch<Engine>(seed++, error);
-      if (!finished) {
-        bench.SkipWithError(error.c_str());
-        break;
-      }
-      benchmark::DoNotOptimize(finished);
+  std::int64_t seed = 1;
+  for (auto _ : bench) {
+    std::string error;
+    const std::optional<GameState> finished = playRandomLegalMatch(seed++, error);
+    if (!finished) {
+      bench.SkipWithError(error.c_str());
+      break;
     }
-    bench.counters["matches/s"] =
-        benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(finished);
   }
+  bench.counters["matches/s"] = benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RandomLegalVanillaMatch<>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomLegalVanillaMatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelk::engine
