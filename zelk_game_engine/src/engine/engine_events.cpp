@@ -40,13 +40,14 @@ std::vector<std::string> activePlayerFirst(const GameState& state) {
 
 GroupIds simultaneousGroupIdsForOwners(const GameState& state, const std::string& label,
                                        const std::vector<std::string>& ownerPlayerIds) {
-  GroupIds ids;
-  for (const auto& owner : ownerPlayerIds) {
-    ids = ids.set(owner, "simultaneous-" + std::to_string(state.turnNumber) + "-" +
-                             std::string(enumName(state.phase)) + "-" + label + "-" + owner + "-" +
-                             std::to_string(state.pendingEffects.size() + 1));
-  }
-  return ids;
+  // Built in one go: a map grown key by key copies itself for every key.
+  const std::string prefix = "simultaneous-" + std::to_string(state.turnNumber) + "-" +
+                             std::string(enumName(state.phase)) + "-" + label + "-";
+  const std::string suffix = "-" + std::to_string(state.pendingEffects.size() + 1);
+  std::vector<GroupIds::Entry> ids;
+  ids.reserve(ownerPlayerIds.size());
+  for (const auto& owner : ownerPlayerIds) ids.emplace_back(owner, prefix + owner + suffix);
+  return GroupIds(std::move(ids));
 }
 
 std::string simultaneousGroupIdForEvent(const GameState& state, const std::string& windowName,
@@ -142,40 +143,60 @@ GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& di
   return current;
 }
 
+// Each of these builds its dispatch first and hands the state straight to
+// dispatchAbilityWindow: a window nobody answers then costs two moves of the state.
+namespace {
+
+AbilityWindowDispatch eventDispatch(const EngineEvent& event, std::vector<std::string> ownerPlayerIds,
+                                    const GroupIds& groupIds) {
+  return AbilityWindowDispatch{
+      .event = event, .ownerPlayerIds = std::move(ownerPlayerIds), .simultaneousGroupIdsByOwnerPlayerId = groupIds};
+}
+
+EngineEvent windowEvent(AbilityWindow window, const QueueWindowOptions& options) {
+  return EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
+                     .eventAffectedPlayerId = options.eventAffectedPlayerId, .eventCount = options.eventCount};
+}
+
+EngineEvent windowEvent(AbilityWindow window, const QueueWindowForBothOptions& options) {
+  return EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
+                     .eventAffectedPlayerId = options.eventAffectedPlayerId, .eventCardType = options.eventCardType,
+                     .eventPhase = options.eventPhase, .eventCause = options.eventCause,
+                     .eventSubject = options.eventSubject};
+}
+
+}  // namespace
+
 GameState dispatchEngineEvent(GameState state, const EngineEvent& event, const std::vector<std::string>& ownerPlayerIds,
                               const GroupIds& groupIds) {
-  return dispatchAbilityWindow(
-      std::move(state), AbilityWindowDispatch{.event = event, .ownerPlayerIds = ownerPlayerIds,
-                                              .simultaneousGroupIdsByOwnerPlayerId = groupIds});
+  const AbilityWindowDispatch dispatch = eventDispatch(event, ownerPlayerIds, groupIds);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueEngineEvent(GameState state, const std::string& ownerPlayerId, const EngineEvent& event,
                            const GroupIds& groupIds) {
-  return dispatchEngineEvent(std::move(state), event, {ownerPlayerId}, groupIds);
+  const AbilityWindowDispatch dispatch = eventDispatch(event, {ownerPlayerId}, groupIds);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueEngineEventForBoth(GameState state, const EngineEvent& event, const GroupIds& groupIds) {
   if (!state.activePlayerId) return state;
-  const std::vector<std::string> owners = activePlayerFirst(state);
-  return dispatchEngineEvent(std::move(state), event, owners, groupIds);
+  const AbilityWindowDispatch dispatch = eventDispatch(event, activePlayerFirst(state), groupIds);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueWindow(GameState state, const std::string& ownerPlayerId, AbilityWindow window,
                       const QueueWindowOptions& options) {
-  return queueEngineEvent(std::move(state), ownerPlayerId,
-                          EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
-                                      .eventAffectedPlayerId = options.eventAffectedPlayerId,
-                                      .eventCount = options.eventCount},
-                          options.simultaneousGroupIdsByOwnerPlayerId);
+  const AbilityWindowDispatch dispatch =
+      eventDispatch(windowEvent(window, options), {ownerPlayerId}, options.simultaneousGroupIdsByOwnerPlayerId);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueWindowForBoth(GameState state, AbilityWindow window, const QueueWindowForBothOptions& options) {
-  return queueEngineEventForBoth(std::move(state),
-                                 EngineEvent{.window = window, .eventPlayerId = options.eventPlayerId,
-                                             .eventAffectedPlayerId = options.eventAffectedPlayerId,
-                                             .eventCardType = options.eventCardType, .eventPhase = options.eventPhase,
-                                             .eventCause = options.eventCause, .eventSubject = options.eventSubject},
-                                 options.simultaneousGroupIdsByOwnerPlayerId);
+  if (!state.activePlayerId) return state;
+  const AbilityWindowDispatch dispatch = eventDispatch(windowEvent(window, options), activePlayerFirst(state),
+                                                       options.simultaneousGroupIdsByOwnerPlayerId);
+  return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 namespace {
@@ -241,14 +262,14 @@ GameState queueCardPlayed(const GameState& state, const std::string& ownerPlayer
     current = queueAbilityForSource(current, ownerPlayerId, card, zone, onPlay, groupFor(groups, ownerPlayerId));
   }
   if (playedFromHand && zone == "character" && hasNoBaseEffect(definition)) {
-    current = queueWindow(current, ownerPlayerId, AbilityWindow::onNoBaseEffectCharacterPlayedFromHand,
+    current = queueWindow(std::move(current), ownerPlayerId, AbilityWindow::onNoBaseEffectCharacterPlayedFromHand,
                           {.simultaneousGroupIdsByOwnerPlayerId = groups});
   }
   if (zone == "character") {
-    current = queueWindow(current, opponent, AbilityWindow::onOpponentCharacterPlayed,
+    current = queueWindow(std::move(current), opponent, AbilityWindow::onOpponentCharacterPlayed,
                           {.simultaneousGroupIdsByOwnerPlayerId = groups});
   }
-  return queueEngineEventForBoth(current, played, groups);
+  return queueEngineEventForBoth(std::move(current), played, groups);
 }
 
 GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cause,
@@ -269,17 +290,18 @@ GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cau
                     .eventSubject = AbilityEventSubject::source},
         groupFor(groups, ownerPlayerId));
   }
-  current = queueWindow(current, state.otherPlayerId(ownerPlayerId), AbilityWindow::onOpponentCharacterKnockOut,
+  current = queueWindow(std::move(current), state.otherPlayerId(ownerPlayerId),
+                        AbilityWindow::onOpponentCharacterKnockOut,
                         {.simultaneousGroupIdsByOwnerPlayerId = groups});
   EngineEvent ko{.window = AbilityWindow::characterKo, .eventPlayerId = ownerPlayerId,
                  .eventCardType = AbilityEventCardType::character, .eventTypeIncludes = definition.types,
                  .eventBaseCost = definition.cost, .eventBasePower = definition.power, .eventCause = cause,
                  .eventSubject = AbilityEventSubject::triggeredCard};
-  current = queueEngineEventForBoth(current, ko, groups);
+  current = queueEngineEventForBoth(std::move(current), ko, groups);
   EngineEvent removed = ko;
   removed.window = AbilityWindow::characterRemovedFromField;
   removed.eventAffectedPlayerId = ownerPlayerId;
-  current = queueEngineEventForBoth(current, removed, groups);
+  current = queueEngineEventForBoth(std::move(current), removed, groups);
   const auto& owners = current.characterKoThisTurnOwnerPlayerIds;
   if (std::find(owners.begin(), owners.end(), ownerPlayerId) == owners.end()) {
     current = current.copyWith({.characterKoThisTurnOwnerPlayerIds = owners.pushBack(ownerPlayerId)});
@@ -287,39 +309,40 @@ GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cau
   return current;
 }
 
-GameState queueCardDrawn(const GameState& state, const std::string& playerId) {
+GameState queueCardDrawn(GameState state, const std::string& playerId) {
   const GroupIds groups = simultaneousGroupIdsForOwners(state, "cardDrawn-" + playerId + "-" + eventLogLength(state),
                                                         ownerAndOpponent(state, playerId));
   EngineEvent drawn{.window = AbilityWindow::onCardDrawn, .eventPlayerId = playerId,
                     .eventPhase = eventPhaseOf(state.phase), .eventSubject = AbilityEventSubject::triggeredCard};
-  GameState current = queueEngineEventForBoth(state, drawn, groups);
-  if (state.phase != GamePhase::draw) {
+  const bool outsideDrawPhase = state.phase != GamePhase::draw;
+  GameState current = queueEngineEventForBoth(std::move(state), drawn, groups);
+  if (outsideDrawPhase) {
     drawn.window = AbilityWindow::onCardDrawnOutsideDrawPhase;
-    current = queueEngineEventForBoth(current, drawn, groups);
+    current = queueEngineEventForBoth(std::move(current), drawn, groups);
   }
   return current;
 }
 
-GameState queueDonGiven(const GameState& state, const std::string& playerId, std::int64_t count) {
+GameState queueDonGiven(GameState state, const std::string& playerId, std::int64_t count) {
   if (count < 1) return state;
   const GroupIds groups = simultaneousGroupIdsForOwners(state, "donGiven-" + playerId, ownerAndOpponent(state, playerId));
-  GameState current = queueWindow(state, playerId, AbilityWindow::onDonGiven,
+  GameState current = queueWindow(std::move(state), playerId, AbilityWindow::onDonGiven,
                                   {.eventCount = count, .simultaneousGroupIdsByOwnerPlayerId = groups});
   return queueEngineEventForBoth(
-      current,
+      std::move(current),
       EngineEvent{.window = AbilityWindow::onDonMoved, .eventPlayerId = playerId,
                   .eventMovement = AbilityEventMovement::given, .eventSubject = AbilityEventSubject::triggeredCard,
                   .eventCount = count},
       groups);
 }
 
-GameState queueDonReturned(const GameState& state, const std::string& playerId, std::int64_t count) {
+GameState queueDonReturned(GameState state, const std::string& playerId, std::int64_t count) {
   const GroupIds groups =
       simultaneousGroupIdsForOwners(state, "donReturned-" + playerId, ownerAndOpponent(state, playerId));
-  GameState current = queueWindow(state, playerId, AbilityWindow::onDonReturned,
+  GameState current = queueWindow(std::move(state), playerId, AbilityWindow::onDonReturned,
                                   {.eventCount = count, .simultaneousGroupIdsByOwnerPlayerId = groups});
   return queueEngineEventForBoth(
-      current,
+      std::move(current),
       EngineEvent{.window = AbilityWindow::onDonMoved, .eventPlayerId = playerId,
                   .eventMovement = AbilityEventMovement::returned, .eventSubject = AbilityEventSubject::triggeredCard,
                   .eventCount = count},
@@ -370,9 +393,9 @@ GameState queueEventActivated(const GameState& state, const std::string& playerI
       simultaneousGroupIdsForOwners(state, "eventActivated-" + playerId, ownerAndOpponent(state, playerId));
   GameState current = queueWindow(state, playerId, AbilityWindow::onOwnEventActivated,
                                   {.simultaneousGroupIdsByOwnerPlayerId = groups});
-  current = queueWindow(current, state.otherPlayerId(playerId), AbilityWindow::onOpponentEventActivated,
+  current = queueWindow(std::move(current), state.otherPlayerId(playerId), AbilityWindow::onOpponentEventActivated,
                         {.simultaneousGroupIdsByOwnerPlayerId = groups});
-  current = queueWindowForBoth(current, AbilityWindow::onCardActivated,
+  current = queueWindowForBoth(std::move(current), AbilityWindow::onCardActivated,
                                {.eventCardType = AbilityEventCardType::event, .eventPlayerId = playerId,
                                 .eventSubject = AbilityEventSubject::triggeredCard,
                                 .simultaneousGroupIdsByOwnerPlayerId = groups});
@@ -399,10 +422,10 @@ GameState queueLifeDamageDealt(const GameState& state, const CombatState& battle
                     .eventCause = AbilityEventCause::battle, .eventSubject = AbilityEventSubject::source},
         group);
   }
-  current = queueWindow(current, battle.attackerPlayerId, AbilityWindow::onLifeDamageDealt,
+  current = queueWindow(std::move(current), battle.attackerPlayerId, AbilityWindow::onLifeDamageDealt,
                         {.eventAffectedPlayerId = battle.defenderPlayerId, .eventPlayerId = battle.attackerPlayerId,
                          .simultaneousGroupIdsByOwnerPlayerId = groups});
-  return queueWindowForBoth(current, AbilityWindow::onDamageDealt,
+  return queueWindowForBoth(std::move(current), AbilityWindow::onDamageDealt,
                             {.eventAffectedPlayerId = battle.defenderPlayerId,
                              .eventCause = AbilityEventCause::battle, .eventPlayerId = battle.attackerPlayerId,
                              .eventSubject = AbilityEventSubject::triggeredCard,
@@ -416,7 +439,7 @@ GameState queueEffectLifeDamageDealt(const GameState& state, const std::string& 
   GameState current = queueWindow(state, dealerPlayerId, AbilityWindow::onLifeDamageDealt,
                                   {.eventAffectedPlayerId = affectedPlayerId, .eventPlayerId = dealerPlayerId,
                                    .simultaneousGroupIdsByOwnerPlayerId = groups});
-  return dispatchEngineEvent(current,
+  return dispatchEngineEvent(std::move(current),
                              EngineEvent{.window = AbilityWindow::onDamageDealt, .eventPlayerId = dealerPlayerId,
                                          .eventAffectedPlayerId = affectedPlayerId, .eventCause = cause,
                                          .eventSubject = AbilityEventSubject::triggeredCard},
@@ -464,7 +487,7 @@ GameState queueCharacterRemovedByEffect(const GameState& state, const std::strin
   removed.window = AbilityWindow::characterRemovedFromField;
   removed.eventPlayerId = cardOwner;
   removed.eventSubject = AbilityEventSubject::triggeredCard;
-  return dispatchEngineEvent(current, removed, owners);
+  return dispatchEngineEvent(std::move(current), removed, owners);
 }
 
 bool hasPotentialLifeRemovedListener(const GameState& state, const std::string& lifeOwnerPlayerId) {

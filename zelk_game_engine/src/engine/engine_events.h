@@ -127,9 +127,10 @@ struct QueueWindowForBothOptions {
                                                  const std::optional<std::string>& effectOwnerPlayerId,
                                                  const std::string& ownerPlayerId, const GameCard& card,
                                                  bool sourceEffectsNegated);
-[[nodiscard]] GameState queueCardDrawn(const GameState& state, const std::string& playerId);
-[[nodiscard]] GameState queueDonGiven(const GameState& state, const std::string& playerId, std::int64_t count);
-[[nodiscard]] GameState queueDonReturned(const GameState& state, const std::string& playerId, std::int64_t count);
+// These take the state by value, like the dispatch: a caller done with its state moves it in.
+[[nodiscard]] GameState queueCardDrawn(GameState state, const std::string& playerId);
+[[nodiscard]] GameState queueDonGiven(GameState state, const std::string& playerId, std::int64_t count);
+[[nodiscard]] GameState queueDonReturned(GameState state, const std::string& playerId, std::int64_t count);
 [[nodiscard]] GameState queueLifeRemoved(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState queueLifeAddedToHand(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState queueLifeBecameZero(const GameState& state, const std::string& playerId);

@@ -1,6 +1,7 @@
 #include "engine/engine_pipeline.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_events.h"
@@ -108,8 +109,8 @@ bool playerHasPendingDeckCards(const GameState& state, const std::string& player
   });
 }
 
-GameState stabilizeNoDecisionStates(const GameState& state) {
-  GameState current = state;
+GameState stabilizeNoDecisionStates(GameState state) {
+  GameState current = std::move(state);
   for (int pass = 0; pass < noDecisionPassLimit; ++pass) {
     if (!current.pendingEffects.empty()) {
       if (auto replaced = applyAutomaticMandatoryCombatKoReplacement(current, current.pendingEffects.front())) {
@@ -133,7 +134,7 @@ GameState stabilizeNoDecisionStates(const GameState& state) {
     if (!next || *next == current) break;
     current = std::move(*next);
   }
-  return stabilizeNoDecisionCombat(current);
+  return stabilizeNoDecisionCombat(std::move(current));
 }
 
 GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId) {
@@ -149,11 +150,11 @@ GameState markDeckBecameEmptyIfNeeded(const GameState& before, const GameState& 
   return markDeckBecameEmptyThisTurn(after, playerId);
 }
 
-GameState processRuleState(const GameState& state) {
+GameState processRuleState(GameState state) {
   if (state.status == GameStatus::setup) return processSetupState(state);
   if (state.status == GameStatus::finished) return state;
 
-  GameState current = stabilizeNoDecisionStates(state);
+  GameState current = stabilizeNoDecisionStates(std::move(state));
   for (const auto& player : current.players) {
     if (player.deck.empty()) current = markDeckBecameEmptyThisTurn(current, player.playerId);
   }

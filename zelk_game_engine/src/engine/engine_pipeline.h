@@ -45,8 +45,9 @@ struct ActionValidation {
 [[nodiscard]] bool hasPlayer(const GameState& state, const std::string& playerId);
 
 [[nodiscard]] GameResult dispatchAction(const GameState& state, const GameAction& action);
-[[nodiscard]] GameState processRuleState(const GameState& state);
-[[nodiscard]] GameState stabilizeNoDecisionStates(const GameState& state);
+// By value: a caller done with its state moves it in and pays no copy.
+[[nodiscard]] GameState processRuleState(GameState state);
+[[nodiscard]] GameState stabilizeNoDecisionStates(GameState state);
 [[nodiscard]] bool playerHasPendingDeckCards(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState markDeckBecameEmptyIfNeeded(const GameState& before, const GameState& after,

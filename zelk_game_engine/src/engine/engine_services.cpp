@@ -477,7 +477,7 @@ GameResult activateBlocker(const GameState& state, const GameAction&) { return n
 GameResult activateCounter(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult advanceCombat(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 
-GameState stabilizeNoDecisionCombat(const GameState& state) { return state; }
+GameState stabilizeNoDecisionCombat(GameState state) { return state; }
 
 std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
   return std::nullopt;

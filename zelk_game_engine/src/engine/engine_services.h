@@ -163,7 +163,7 @@ struct FinishPendingOptions {
 [[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
-[[nodiscard]] GameState stabilizeNoDecisionCombat(const GameState& state);
+[[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
 [[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
                                                                                    const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);

@@ -1,6 +1,7 @@
 #include "engine/engine_setup_turn.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_events.h"
@@ -278,7 +279,7 @@ GameResult advancePhase(const GameState& state, const GameAction& action) {
     case GamePhase::end:
       return reject(state, {GameErrorCodes::badPhase, "This phase cannot be advanced with this action."});
   }
-  return accept(state, processRuleState(after));
+  return accept(state, processRuleState(std::move(after)));
 }
 
 bool staticPreventsRefreshActive(const GameState& state, const BoardCard& character) {
@@ -409,8 +410,8 @@ GameResult endTurn(const GameState& state, const GameAction& action) {
   after = queueWindowForBoth(std::move(after), AbilityWindow::onPhaseEnd,
                              {.eventPhase = AbilityEventPhase::end, .eventPlayerId = p});
   if (!after.delayedEffects.empty()) after = queueDelayedEndOfTurnEffects(after, p, groups);
-  if (after.pendingEffects.empty()) after = startNextTurn(after);
-  return accept(state, processRuleState(after));
+  if (after.pendingEffects.empty()) after = startNextTurn(std::move(after));
+  return accept(state, processRuleState(std::move(after)));
 }
 
 GameState queueDelayedEndOfTurnEffects(const GameState& state, const std::string& endingPlayerId,
@@ -442,10 +443,53 @@ GameState queueDelayedEndOfTurnEffects(const GameState& state, const std::string
   return current;
 }
 
+namespace {
+
+template <typename Modifier>
+bool expiresNow(const Modifier& modifier, std::int64_t turnNumber, const std::string& endingPlayerId) {
+  return modifier.expiresAtEndOfTurnPlayerId == endingPlayerId && modifier.createdTurnNumber < turnNumber;
+}
+
+// Whether the end of the turn changes anything on the card; most cards carry nothing,
+// and keeping those as they are keeps their board list shared.
+bool carriesTurnModifiers(const BoardCard& card, std::int64_t turnNumber, const std::string& endingPlayerId) {
+  const auto expires = [&](const auto& modifier) { return expiresNow(modifier, turnNumber, endingPlayerId); };
+  return card.powerModifierThisTurn != 0 || card.costModifierThisTurn != 0 || card.protectedFromKoThisTurn ||
+         card.protectedFromBattleKoThisTurn || !card.temporaryKeywords.empty() ||
+         !card.temporaryKeywordsThisBattle.empty() ||
+         std::any_of(card.powerModifiersUntilTurnEnd.begin(), card.powerModifiersUntilTurnEnd.end(), expires) ||
+         std::any_of(card.costModifiersUntilTurnEnd.begin(), card.costModifiersUntilTurnEnd.end(), expires) ||
+         std::any_of(card.keywordModifiersUntilTurnEnd.begin(), card.keywordModifiersUntilTurnEnd.end(), expires) ||
+         card.basePowerOverrideExpiresAtEndOfTurnPlayerId == endingPlayerId;
+}
+
+bool playerCarriesTurnModifiers(const GamePlayer& player, std::int64_t turnNumber, const std::string& endingPlayerId) {
+  const auto carries = [&](const BoardCard& card) { return carriesTurnModifiers(card, turnNumber, endingPlayerId); };
+  return carries(player.leader) || std::any_of(player.characters.begin(), player.characters.end(), carries);
+}
+
+GamePlayer withTurnModifiersCleared(const GamePlayer& player, std::int64_t turnNumber,
+                                    const std::string& endingPlayerId) {
+  const auto carries = [&](const BoardCard& card) { return carriesTurnModifiers(card, turnNumber, endingPlayerId); };
+  const bool charactersCarry = std::any_of(player.characters.begin(), player.characters.end(), carries);
+  if (!charactersCarry && !carries(player.leader)) return player;
+  GamePlayerChanges changes{.leader = clearTurnModifiers(player.leader, turnNumber, endingPlayerId)};
+  if (charactersCarry) {
+    std::vector<BoardCard> characters;
+    characters.reserve(player.characters.size());
+    for (const auto& character : player.characters) {
+      characters.push_back(clearTurnModifiers(character, turnNumber, endingPlayerId));
+    }
+    changes.characters = ImmutableList<BoardCard>(std::move(characters));
+  }
+  return player.copyWith(changes);
+}
+
+}  // namespace
+
 BoardCard clearTurnModifiers(const BoardCard& card, std::int64_t turnNumber, const std::string& endingPlayerId) {
-  const auto survives = [&](const auto& modifier) {
-    return !(modifier.expiresAtEndOfTurnPlayerId == endingPlayerId && modifier.createdTurnNumber < turnNumber);
-  };
+  if (!carriesTurnModifiers(card, turnNumber, endingPlayerId)) return card;
+  const auto survives = [&](const auto& modifier) { return !expiresNow(modifier, turnNumber, endingPlayerId); };
   BoardCardChanges changes{
       .powerModifierThisTurn = 0,
       .powerModifiersUntilTurnEnd = keepWhere(card.powerModifiersUntilTurnEnd, survives),
@@ -463,7 +507,7 @@ BoardCard clearTurnModifiers(const BoardCard& card, std::int64_t turnNumber, con
   return card.copyWith(changes);
 }
 
-GameState trashDelayedEndOfTurnCards(const GameState& state) {
+GameState trashDelayedEndOfTurnCards(GameState state) {
   if (state.bottomDeckAtEndOfTurnInstanceIds.empty() && state.trashAtEndOfTurnInstanceIds.empty()) return state;
   GameState current = state;
   const auto moveAll = [&](const ImmutableList<std::string>& ids, CardZoneMoveDestination destination) {
@@ -496,9 +540,9 @@ GameState finishDelayedDeckEmptyLossAtEndOfTurn(const GameState& state) {
                      "A player loses because their deck became empty this turn.");
 }
 
-GameState startNextTurn(const GameState& state) {
+GameState startNextTurn(GameState state) {
   const std::string ending = state.activePlayerId.value_or(state.firstPlayerId);
-  GameState current = trashDelayedEndOfTurnCards(state);
+  GameState current = trashDelayedEndOfTurnCards(std::move(state));
   if (!current.deckBecameEmptyThisTurnPlayerIds.empty()) return finishDelayedDeckEmptyLossAtEndOfTurn(current);
 
   ImmutableList<std::string> extraTurns = current.extraTurnPlayerIds;
@@ -512,23 +556,22 @@ GameState startNextTurn(const GameState& state) {
 
   const auto notEnding = [&](const auto& record) { return record.expiresAtEndOfTurnPlayerId != ending; };
   const GameState& s = current;
-  std::vector<GamePlayer> players;
-  players.reserve(s.players.size());
-  for (const auto& player : s.players) {
-    std::vector<BoardCard> characters;
-    characters.reserve(player.characters.size());
-    for (const auto& character : player.characters) {
-      characters.push_back(clearTurnModifiers(character, s.turnNumber, ending));
-    }
-    players.push_back(player.copyWith({.leader = clearTurnModifiers(player.leader, s.turnNumber, ending),
-                                       .characters = ImmutableList<BoardCard>(std::move(characters))}));
+  ImmutableList<GamePlayer> players = s.players;
+  const auto carries = [&](const GamePlayer& player) {
+    return playerCarriesTurnModifiers(player, s.turnNumber, ending);
+  };
+  if (std::any_of(s.players.begin(), s.players.end(), carries)) {
+    std::vector<GamePlayer> cleared;
+    for (const auto& player : s.players) cleared.push_back(withTurnModifiersCleared(player, s.turnNumber, ending));
+    players = ImmutableList<GamePlayer>(std::move(cleared));
   }
   const ImmutableList<std::string> none{};
-  current = s.copyWith({
+  // Every change is worked out from `s` before the move hands its lists over.
+  current = std::move(current).copyWith({
       .phase = GamePhase::refresh,
       .turnNumber = s.turnNumber + 1,
       .activePlayerId = next,
-      .players = ImmutableList<GamePlayer>(std::move(players)),
+      .players = players,
       .lifeToHandEffectLockedPlayerIds = none,
       .ownEffectDrawLockedPlayerIds = none,
       .bottomDeckAtEndOfTurnInstanceIds = none,

@@ -45,7 +45,7 @@ inline constexpr std::int64_t defaultDonDeckSize = 10;
 [[nodiscard]] bool endTurnConditionCanChangeDuringSimultaneousResolution(const AbilityCondition& condition);
 [[nodiscard]] GameResult advancePhase(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult endTurn(const GameState& state, const GameAction& action);
-[[nodiscard]] GameState startNextTurn(const GameState& state);
+[[nodiscard]] GameState startNextTurn(GameState state);
 [[nodiscard]] GameState queueRefreshPhaseStart(GameState state, const std::string& playerId);
 [[nodiscard]] GameState runRefresh(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState runDraw(const GameState& state, const std::string& playerId);
@@ -56,7 +56,7 @@ inline constexpr std::int64_t defaultDonDeckSize = 10;
                                                      const OrderedMap<std::string, std::string>& groupIds);
 [[nodiscard]] BoardCard clearTurnModifiers(const BoardCard& card, std::int64_t turnNumber,
                                            const std::string& endingPlayerId);
-[[nodiscard]] GameState trashDelayedEndOfTurnCards(const GameState& state);
+[[nodiscard]] GameState trashDelayedEndOfTurnCards(GameState state);
 [[nodiscard]] GameState finishDelayedDeckEmptyLossAtEndOfTurn(const GameState& state);
 
 }  // namespace zelk::engine::detail

@@ -215,12 +215,12 @@ CardZoneMoveResult applyCardZoneMove(const GameState& state, const GameCard& car
     if (destination == CardZoneMoveDestination::hand) current = queueLifeAddedToHandOrDefer(current, playerId);
   }
   moved.insert(moved.end(), addition.displaced.begin(), addition.displaced.end());
-  current = dropStaleOnPlayPendingForRemovedBoardCards(current, leftField);
+  current = dropStaleOnPlayPendingForRemovedBoardCards(std::move(current), leftField);
 
   std::vector<std::string> movedIds;
   for (const auto& movedCard : moved) movedIds.push_back(movedCard.instanceId);
-  current = clearUsedAbilityKeysForCards(current, movedIds);
-  current = clearAttackRestrictionsForCards(current, movedIds);
+  current = clearUsedAbilityKeysForCards(std::move(current), movedIds);
+  current = clearAttackRestrictionsForCards(std::move(current), movedIds);
 
   if (options.knockout) {
     current = afterCharacterKnockedOutOrDefer(current, options.koCause, options.effectOwnerPlayerId, playerId, carried,
@@ -269,8 +269,7 @@ bool isBoardOnPlayPendingForAny(const PendingEffect& pending, const std::vector<
          contains(instanceIds, pending.sourceCard.instanceId);
 }
 
-GameState dropStaleOnPlayPendingForRemovedBoardCards(const GameState& state,
-                                                     const std::vector<std::string>& instanceIds) {
+GameState dropStaleOnPlayPendingForRemovedBoardCards(GameState state, const std::vector<std::string>& instanceIds) {
   if (instanceIds.empty() || state.pendingEffects.empty()) return state;
   std::vector<std::string> droppedIds;
   std::vector<PendingEffect> kept;
@@ -291,13 +290,14 @@ GameState dropStaleOnPlayPendingForRemovedBoardCards(const GameState& state,
   return state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(kept))});
 }
 
-GameState clearUsedAbilityKeysForCards(const GameState& state, const std::vector<std::string>& instanceIds) {
-  GameState current = state;
-  for (const auto& id : instanceIds) current = clearUsedAbilityKeysForCard(current, id);
-  return current;
+GameState clearUsedAbilityKeysForCards(GameState state, const std::vector<std::string>& instanceIds) {
+  // Most moves happen with no once-per-turn key used; then there is nothing to look for.
+  if (state.usedOncePerTurnKeys.empty()) return state;
+  for (const auto& id : instanceIds) state = clearUsedAbilityKeysForCard(state, id);
+  return state;
 }
 
-GameState clearAttackRestrictionsForCards(const GameState& state, const std::vector<std::string>& instanceIds) {
+GameState clearAttackRestrictionsForCards(GameState state, const std::vector<std::string>& instanceIds) {
   if (instanceIds.empty() || state.attackRestrictions.empty()) return state;
   std::vector<AttackRestriction> kept;
   for (const auto& restriction : state.attackRestrictions) {
@@ -325,7 +325,7 @@ GameState drawCards(const GameState& state, const std::string& playerId, std::in
       current = withDeferredAutoEvent(current, DeferredAutoEvent{.kind = DeferredAutoEventKind::cardDrawn,
                                                                  .playerId = playerId});
     } else {
-      current = queueCardDrawn(current, playerId);
+      current = queueCardDrawn(std::move(current), playerId);
     }
   }
   return current;

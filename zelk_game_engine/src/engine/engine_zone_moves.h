@@ -69,12 +69,12 @@ struct ZoneAddition {
                                                    CardZoneMoveSource source, const CardZoneMoveOptions& options = {});
 
 [[nodiscard]] std::string cardZoneMoveSourceName(CardZoneMoveSource source);
-[[nodiscard]] GameState dropStaleOnPlayPendingForRemovedBoardCards(const GameState& state,
+// By value: the zone move hands its state on and most of the time gets it back unchanged.
+[[nodiscard]] GameState dropStaleOnPlayPendingForRemovedBoardCards(GameState state,
                                                                    const std::vector<std::string>& instanceIds);
 [[nodiscard]] bool isBoardOnPlayPendingForAny(const PendingEffect& pending, const std::vector<std::string>& instanceIds);
-[[nodiscard]] GameState clearUsedAbilityKeysForCards(const GameState& state, const std::vector<std::string>& instanceIds);
-[[nodiscard]] GameState clearAttackRestrictionsForCards(const GameState& state,
-                                                        const std::vector<std::string>& instanceIds);
+[[nodiscard]] GameState clearUsedAbilityKeysForCards(GameState state, const std::vector<std::string>& instanceIds);
+[[nodiscard]] GameState clearAttackRestrictionsForCards(GameState state, const std::vector<std::string>& instanceIds);
 
 // Draws one card at a time; an empty deck stops the draws and lets the rule state decide.
 [[nodiscard]] GameState drawCards(const GameState& state, const std::string& playerId, std::int64_t count);

@@ -1,9 +1,11 @@
 #include "models/game_player.h"
 
-namespace zelk::engine {
+#include <utility>
 
-GamePlayer GamePlayer::copyWith(const GamePlayerChanges& changes) const {
-  GamePlayer copy = *this;
+namespace zelk::engine {
+namespace {
+
+void applyChanges(GamePlayer& copy, const GamePlayerChanges& changes) {
   if (changes.leader) copy.leader = *changes.leader;
   if (changes.deck) copy.deck = *changes.deck;
   if (changes.hand) copy.hand = *changes.hand;
@@ -14,6 +16,19 @@ GamePlayer GamePlayer::copyWith(const GamePlayerChanges& changes) const {
   if (changes.characters) copy.characters = *changes.characters;
   if (changes.stage) copy.stage = *changes.stage;
   if (changes.clearStage) copy.stage = std::nullopt;
+}
+
+}  // namespace
+
+GamePlayer GamePlayer::copyWith(const GamePlayerChanges& changes) const& {
+  GamePlayer copy = *this;
+  applyChanges(copy, changes);
+  return copy;
+}
+
+GamePlayer GamePlayer::copyWith(const GamePlayerChanges& changes) && {
+  GamePlayer copy = std::move(*this);
+  applyChanges(copy, changes);
   return copy;
 }
 

@@ -44,8 +44,9 @@ struct GamePlayer {
   // The Leader's printed Life at match creation.
   std::int64_t startingLife = 0;
 
-  // A new GamePlayer sharing every list and map it does not replace.
-  [[nodiscard]] GamePlayer copyWith(const GamePlayerChanges& changes = {}) const;
+  // A new GamePlayer sharing every list and map it does not replace; a temporary is moved.
+  [[nodiscard]] GamePlayer copyWith(const GamePlayerChanges& changes = {}) const&;
+  [[nodiscard]] GamePlayer copyWith(const GamePlayerChanges& changes = {}) &&;
 
   friend bool operator==(const GamePlayer&, const GamePlayer&) = default;
 };

@@ -1,12 +1,14 @@
 #include "models/game_state.h"
 
+#include <utility>
+
 #include "engine_errors.h"
 #include "models/missing_card_definition_exception.h"
 
 namespace zelk::engine {
+namespace {
 
-GameState GameState::copyWith(const GameStateChanges& changes) const {
-  GameState copy = *this;
+void applyChanges(GameState& copy, const GameStateChanges& changes) {
   if (changes.status) copy.status = *changes.status;
   if (changes.setupStep) copy.setupStep = *changes.setupStep;
   if (changes.phase) copy.phase = *changes.phase;
@@ -59,6 +61,19 @@ GameState GameState::copyWith(const GameStateChanges& changes) const {
   if (changes.combat) copy.combat = *changes.combat;
   if (changes.winnerPlayerId) copy.winnerPlayerId = *changes.winnerPlayerId;
   if (changes.clearCombat) copy.combat = std::nullopt;
+}
+
+}  // namespace
+
+GameState GameState::copyWith(const GameStateChanges& changes) const& {
+  GameState copy = *this;
+  applyChanges(copy, changes);
+  return copy;
+}
+
+GameState GameState::copyWith(const GameStateChanges& changes) && {
+  GameState copy = std::move(*this);
+  applyChanges(copy, changes);
   return copy;
 }
 

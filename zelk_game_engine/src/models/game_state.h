@@ -155,8 +155,10 @@ struct GameState {
   std::optional<CombatState> combat{};
   std::optional<std::string> winnerPlayerId{};
 
-  // A new GameState sharing every list and map it does not replace.
-  [[nodiscard]] GameState copyWith(const GameStateChanges& changes = {}) const;
+  // A new GameState sharing every list and map it does not replace. On a temporary the
+  // lists are moved over instead of shared, which spares their reference counts.
+  [[nodiscard]] GameState copyWith(const GameStateChanges& changes = {}) const&;
+  [[nodiscard]] GameState copyWith(const GameStateChanges& changes = {}) &&;
 
   // The first player with that id; a foreign id is a programming error (StateError).
   [[nodiscard]] const GamePlayer& playerById(const std::string& playerId) const&;
