@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ struct BoardLocation {
 
   friend bool operator==(const BoardLocation&, const BoardLocation&) = default;
 };
+
+// Whether the list of ids (a vector or an ImmutableList) holds the id.
+template <typename Ids>
+[[nodiscard]] bool containsId(const Ids& ids, std::string_view id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The player with that id, or null for an id that is not in the match: rule queries
 // answer false for a foreign id instead of failing.

@@ -25,10 +25,6 @@ const GameCard* handCard(const GamePlayer& player, const std::string& instanceId
   return nullptr;
 }
 
-bool contains(const ImmutableList<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 // The ids of the cost-area DON!! that are not rested, in cost-area order.
 std::vector<std::string> activeDonIds(const GamePlayer& player) {
   std::vector<std::string> active;
@@ -296,7 +292,7 @@ GameResult giveDon(const GameState& state, const GameAction& action) {
   const GamePlayer& player = state.playerById(action.playerId);
   std::vector<DonCard> remaining;
   for (const auto& don : player.costArea) {
-    if (!contains(action.selectedDonIds, don.id)) remaining.push_back(don);
+    if (!containsId(action.selectedDonIds, don.id)) remaining.push_back(don);
   }
   // An attached DON!! is kept by its id alone: it comes back active at the next refresh.
   const auto withGiven = [&](const BoardCard& target) {

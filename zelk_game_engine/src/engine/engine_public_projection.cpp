@@ -15,16 +15,11 @@ namespace {
 
 constexpr std::size_t stabilizationStepLimit = 129;
 
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 ImmutableList<std::string> keptIds(const ImmutableList<std::string>& ids, const std::vector<std::string>& publicIds) {
   std::vector<std::string> kept;
   for (const auto& id : ids) {
-    if (contains(publicIds, id)) kept.push_back(id);
+    if (containsId(publicIds, id)) kept.push_back(id);
   }
   return ImmutableList<std::string>(std::move(kept));
 }
@@ -104,7 +99,7 @@ GamePlayer publicPlayerForViewer(const GamePlayer& player, const std::string& vi
     shown.reserve(player.hand.size());
     for (std::size_t i = 0; i < player.hand.size(); ++i) {
       const GameCard& card = player.hand[i];
-      shown.push_back(contains(revealedHandCardIds, card.instanceId)
+      shown.push_back(containsId(revealedHandCardIds, card.instanceId)
                           ? card
                           : unknownCardLike(card, player.playerId + ":hidden:hand:" + std::to_string(i)));
     }
@@ -122,8 +117,8 @@ GamePlayer publicPlayerForViewer(const GamePlayer& player, const std::string& vi
 StoredSelections publicStoredSelectedTargets(const PendingEffect& pending, bool viewerIsResolver) {
   std::vector<StoredSelections::Entry> kept;
   for (const auto& [key, value] : pending.storedSelectedTargets) {
-    if (startsWith(key, "__revealedHandCostPublicConsumption:")) continue;
-    if (!viewerIsResolver && startsWith(key, "__progressiveZoneCandidates:")) continue;
+    if (std::string_view(key).starts_with("__revealedHandCostPublicConsumption:")) continue;
+    if (!viewerIsResolver && std::string_view(key).starts_with("__progressiveZoneCandidates:")) continue;
     kept.emplace_back(key, value);
   }
   return StoredSelections(std::move(kept));
@@ -136,7 +131,7 @@ ImmutableList<GameCard> publicRevealedCardsForNonResolver(const PendingEffect& p
   shown.reserve(pending.revealedCards.size());
   for (std::size_t i = 0; i < pending.revealedCards.size(); ++i) {
     const GameCard& card = pending.revealedCards[i];
-    shown.push_back(contains(publicIds, card.instanceId) ? card
+    shown.push_back(containsId(publicIds, card.instanceId) ? card
                                                          : unknownCardLike(card, prefix + ":" + std::to_string(i)));
   }
   return ImmutableList<GameCard>(std::move(shown));
@@ -146,7 +141,7 @@ OrderedMap<std::string, RevealedCardOrigin> publicRevealedCardOriginsForNonResol
     const PendingEffect& pending, const std::vector<std::string>& publicIds) {
   std::vector<std::pair<std::string, RevealedCardOrigin>> kept;
   for (const auto& [id, origin] : pending.revealedCardOrigins) {
-    if (contains(publicIds, id)) kept.emplace_back(id, origin);
+    if (containsId(publicIds, id)) kept.emplace_back(id, origin);
   }
   return OrderedMap<std::string, RevealedCardOrigin>(std::move(kept));
 }
@@ -494,7 +489,7 @@ namespace {
 // The first player, in seat order, who holds the DON!! card.
 const GamePlayer* donHolder(const GameState& state, const std::string& donId) {
   for (const auto& player : state.players) {
-    if (contains(canonicalDonIdsForPlayer(player), donId)) return &player;
+    if (containsId(canonicalDonIdsForPlayer(player), donId)) return &player;
   }
   return nullptr;
 }
@@ -540,7 +535,7 @@ PendingEffectTargetView publicPendingEffectTargetForViewer(const GameState& stat
 }
 
 std::string canonicalDonIdForPublicId(const GameState& state, const std::string& id) {
-  if (!startsWith(id, publicDonSlotPrefix)) return id;
+  if (!std::string_view(id).starts_with(publicDonSlotPrefix)) return id;
   for (const auto& player : state.players) {
     for (const auto& candidate : canonicalDonIdsForPlayer(player)) {
       if (publicDonPresentationIdForCanonicalId(player, candidate) == id) return candidate;
@@ -550,7 +545,7 @@ std::string canonicalDonIdForPublicId(const GameState& state, const std::string&
 }
 
 GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action) {
-  const auto isPublic = [](const std::string& id) { return startsWith(id, publicDonSlotPrefix); };
+  const auto isPublic = [](const std::string& id) { return std::string_view(id).starts_with(publicDonSlotPrefix); };
   const auto isPublicOptional = [&](const std::optional<std::string>& id) { return id && isPublic(*id); };
   const bool anyPublic =
       isPublicOptional(action.cardInstanceId) || isPublicOptional(action.targetInstanceId) ||

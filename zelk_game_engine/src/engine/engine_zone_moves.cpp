@@ -27,10 +27,6 @@ GameState withPlayer(const GameState& state, const GamePlayer& player) {
   return state.copyWith({.players = replacePlayer(state.players, player)});
 }
 
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 ZoneRemoval failRemoval(const GameState& state, std::string message) {
   return ZoneRemoval{.card = std::nullopt, .error = std::move(message), .state = state};
 }
@@ -266,7 +262,7 @@ std::string cardZoneMoveSourceName(CardZoneMoveSource source) {
 bool isBoardOnPlayPendingForAny(const PendingEffect& pending, const std::vector<std::string>& instanceIds) {
   return AbilityTimingMapping::windowsMatch(pending.ability.runtimeTiming().window, AbilityWindow::onPlay) &&
          (pending.sourceZone == "character" || pending.sourceZone == "stage") &&
-         contains(instanceIds, pending.sourceCard.instanceId);
+         containsId(instanceIds, pending.sourceCard.instanceId);
 }
 
 GameState dropStaleOnPlayPendingForRemovedBoardCards(GameState state, const std::vector<std::string>& instanceIds) {
@@ -283,7 +279,7 @@ GameState dropStaleOnPlayPendingForRemovedBoardCards(GameState state, const std:
   if (droppedIds.empty()) return state;
   for (auto& pending : kept) {
     const std::string* waitFor = pending.storedSelectedTargets.find("__simultaneousWaitFor");
-    if (waitFor && contains(droppedIds, *waitFor)) {
+    if (waitFor && containsId(droppedIds, *waitFor)) {
       pending = pending.copyWith({.storedSelectedTargets = pending.storedSelectedTargets.erase("__simultaneousWaitFor")});
     }
   }
@@ -301,7 +297,7 @@ GameState clearAttackRestrictionsForCards(GameState state, const std::vector<std
   if (instanceIds.empty() || state.attackRestrictions.empty()) return state;
   std::vector<AttackRestriction> kept;
   for (const auto& restriction : state.attackRestrictions) {
-    if (!contains(instanceIds, restriction.targetInstanceId)) kept.push_back(restriction);
+    if (!containsId(instanceIds, restriction.targetInstanceId)) kept.push_back(restriction);
   }
   if (kept.size() == state.attackRestrictions.size()) return state;
   return state.copyWith({.attackRestrictions = ImmutableList<AttackRestriction>(std::move(kept))});
