@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zelk::online::cards {
@@ -34,6 +35,8 @@ using TidewakeCardPtr = std::shared_ptr<const TidewakeCard>;
 // A catalogue as the screens share it: built once and never changed, so one
 // list can be handed to every reader and compared by identity.
 using TidewakeCardList = std::shared_ptr<const std::vector<TidewakeCardPtr>>;
+// The catalogue looked up by card id, as the deck rules read it.
+using TidewakeCardsById = std::unordered_map<std::string, TidewakeCardPtr>;
 
 // The printed data of one catalogue card as the game server publishes it. A
 // record is built complete by fromJson and never changes; records are shared
