@@ -11,23 +11,15 @@
 namespace zelk::online::decks {
 namespace {
 
-using protocol::JsonTypeError;
-
-[[noreturn]] void failType(std::string_view key, std::string_view what) {
-  throw JsonTypeError("Expected " + std::string(what) + " for deck key \"" + std::string(key) + "\".");
-}
+using protocol::detail::requiredString;
 
 // Absent and null read alike.
 const boost::json::value* present(const boost::json::object& json, std::string_view key) {
-  const auto* value = json.if_contains(key);
-  return value != nullptr && !value->is_null() ? value : nullptr;
+  const auto& value = protocol::detail::member(json, key);
+  return value.is_null() ? nullptr : &value;
 }
 
-std::string requiredText(const boost::json::object& json, std::string_view key) {
-  const auto* value = json.if_contains(key);
-  if (value == nullptr || !value->is_string()) failType(key, "a text");
-  return std::string(value->get_string());
-}
+[[noreturn]] void failType(std::string_view key, std::string_view what) { protocol::detail::throwTypeError(key, what); }
 
 DeckCardCounts readCards(const boost::json::object& json) {
   const auto* value = present(json, "cards");
@@ -121,9 +113,9 @@ SavedDeck::SavedDeck(std::string id, std::string name, std::string leaderId, con
       libraryOrder_(libraryOrder) {}
 
 SavedDeck SavedDeck::fromJson(const boost::json::object& json) {
-  auto id = requiredText(json, "id");
-  auto name = requiredText(json, "name");
-  auto leaderId = requiredText(json, "leaderId");
+  auto id = requiredString(json, "id");
+  auto name = requiredString(json, "name");
+  auto leaderId = requiredString(json, "leaderId");
   auto cards = readCards(json);
   auto cardOrder = readCardOrder(json);
   const bool ignoreDefaultCopyLimit = readIgnoreDefaultCopyLimit(json);
