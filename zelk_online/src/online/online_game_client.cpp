@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 
 #include "cards/card_repository.h"
+#include "cards/card_visual_network.h"
 
 #include "json_errors.h"
 #include "zelk_build_settings.h"
@@ -106,7 +107,7 @@ OnlineGameClient::OnlineGameClient(Dependencies dependencies, QObject* parent)
       return synchronizeProductionCardCatalog(serverUrl, this);
     };
   }
-  if (!dependencies_.configureCardPictures) dependencies_.configureCardPictures = [](const QString&, const QString&) {};
+  if (!dependencies_.configureCardPictures) dependencies_.configureCardPictures = cards::CardVisualNetwork::configure;
 }
 
 OnlineGameClient::~OnlineGameClient() { dispose(); }

@@ -1,0 +1,394 @@
+#include "card_visual_installer.h"
+
+#include "json_errors.h"
+#include "online/online_channel.h"
+#include "online/online_errors.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <boost/json.hpp>
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace zelk::online::cards {
+namespace {
+
+constexpr std::chrono::milliseconds firstByteTimeout{30000};
+constexpr std::chrono::milliseconds reportInterval{100};
+
+struct InstallTask {
+  CardVisualSize size;
+  std::string manifestKey;
+  CardVisualManifestEntry entry;
+  QString stem;
+  QString target;
+
+  [[nodiscard]] std::string installKey() const { return cardVisualSizeName(size).toStdString() + "/" + manifestKey; }
+
+  static InstallTask fromManifest(const CardVisualManifestEntry& entry, const std::string& key, CardVisualSize size,
+                                  const QString& pictureFolder) {
+    const auto parts = QString::fromStdString(key).split(QLatin1Char('/'));
+    // The key and hash become a path below the picture folder: only their plain forms.
+    if (parts.size() != 2 || !parts[1].endsWith(QLatin1String(".jpg")) || !detail::isSafeManifestKey(key)) {
+      throw protocol::FormatException("Invalid card visual path: " + key);
+    }
+    if (!detail::isSha256Text(entry.sha256)) throw protocol::FormatException("Invalid card visual hash for " + key + ".");
+    InstallTask task{size, key, entry, parts[1].left(parts[1].size() - 4), {}};
+    task.target = QStringLiteral("%1/%2/%3/%4_%5.jpg")
+                      .arg(pictureFolder, cardVisualSizeName(size), parts[0], task.stem,
+                           QString::fromStdString(entry.sha256));
+    return task;
+  }
+};
+
+boost::json::object loadInstalledState(const QString& file) {
+  QFile input(file);
+  if (!input.open(QIODevice::ReadOnly)) return {};
+  const auto bytes = input.readAll();
+  boost::system::error_code failure;
+  auto value = boost::json::parse(std::string_view(bytes.constData(), bytes.size()), failure);
+  if (failure || !value.is_object()) return {};
+  for (const auto& member : value.get_object()) {
+    if (!member.value().is_string()) return {};
+  }
+  return std::move(value.get_object());
+}
+
+void writeInstalledState(const QString& file, const boost::json::object& state) {
+  const auto temporary = file + QStringLiteral(".tmp");
+  {
+    QFile output(temporary);
+    const auto text = QByteArray::fromStdString(boost::json::serialize(state));
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(text) != text.size() ||
+        !output.flush()) {
+      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
+    }
+  }
+  QFile::remove(file);
+  if (!QFile::rename(temporary, file)) throw std::runtime_error("Cannot write " + file.toStdString() + ".");
+}
+
+// Every file below the folder, links passed over, in comparable form.
+std::vector<QString> listFiles(const QString& folder) {
+  std::vector<QString> files;
+  QDirIterator it(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) files.push_back(it.next());
+  return files;
+}
+
+bool insideFolder(const QString& root, const QString& folder) {
+  const auto realRoot = QFileInfo(root).canonicalFilePath();
+  const auto real = QFileInfo(folder).canonicalFilePath();
+  return !realRoot.isEmpty() && !real.isEmpty() && (real == realRoot || real.startsWith(realRoot + QLatin1Char('/')));
+}
+
+void removeObsoleteFiles(const QString& pictureFolder, const std::map<CardVisualSize, CardVisualManifestData>& manifests) {
+  std::set<QString> expected;
+  for (const auto& [size, manifest] : manifests) {
+    for (const auto& [key, entry] : manifest.files) {
+      const auto stem = QString::fromStdString(key).chopped(4);
+      expected.insert(QStringLiteral("%1/%2_%3.jpg")
+                          .arg(cardVisualSizeName(size), stem, QString::fromStdString(entry.sha256))
+                          .toLower());
+    }
+  }
+  const auto prefix = detail::normalizedFilePath(pictureFolder) + QLatin1Char('/');
+  for (const auto& file : listFiles(pictureFolder)) {
+    auto relative = detail::normalizedFilePath(file);
+    if (relative.startsWith(prefix)) relative = relative.mid(prefix.size());
+    if (relative.endsWith(QLatin1String(".jpg")) && !expected.contains(relative)) QFile::remove(file);
+  }
+}
+
+Future<int> streamOver(QNetworkAccessManager& network, const QUrl& url, std::chrono::milliseconds timeout,
+                       std::function<void(const QByteArray&)> onChunk) {
+  QNetworkRequest request(url);
+  request.setSslConfiguration(onlineSslConfiguration());
+  auto* reply = network.get(request);
+  Promise<int> done;
+  auto timedOut = std::make_shared<bool>(false);
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+    *timedOut = true;
+    reply->abort();
+  });
+  timer->start(timeout);
+  // Only the wait for the answer to begin is bounded; the body may take its time.
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
+  const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, status, onChunk] {
+    const auto chunk = reply->readAll();
+    if (status() == 200 && !chunk.isEmpty()) onChunk(chunk);
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done, timedOut, status, onChunk, url]() mutable {
+    reply->deleteLater();
+    if (*timedOut) {
+      done.rejectWith(TimeoutError("No answer from " + url.toString().toStdString() + ".", firstByteTimeout));
+      return;
+    }
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+        (status() == 200 && reply->error() != QNetworkReply::NoError)) {
+      done.rejectWith(std::runtime_error("Card picture download failed: " + reply->errorString().toStdString()));
+      return;
+    }
+    const auto rest = reply->readAll();
+    if (status() == 200 && !rest.isEmpty()) onChunk(rest);
+    done.resolve(status());
+  });
+  return done.future();
+}
+
+Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStreamGet get,
+                          std::function<void(std::int64_t)> onChunk) {
+  const auto source = task.entry.objectPath.empty() ? detail::plainVisualPath(task.manifestKey, task.size)
+                                                    : QString::fromStdString(task.entry.objectPath);
+  const auto url = CardVisualNetwork::httpUri(source);
+  if (!url) throw StateError("Card visual server is unavailable.");
+  const auto folder = QFileInfo(task.target).path();
+  if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString() + ".");
+  if (!insideFolder(pictureFolder, folder)) {
+    throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
+  }
+  const auto temporary = task.target + QStringLiteral(".download");
+  QFile::remove(temporary);
+  int status = 0;
+  {
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
+    }
+    bool written = true;
+    status = co_await get(*url, firstByteTimeout, [&file, &written, &onChunk](const QByteArray& chunk) {
+      written = written && file.write(chunk) == chunk.size();
+      onChunk(chunk.size());
+    });
+    written = written && file.flush();
+    file.close();
+    if (!written) {
+      QFile::remove(temporary);
+      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
+    }
+  }
+  if (status != 200) {
+    QFile::remove(temporary);
+    throw CardVisualHttpException(*url, "Unexpected card visual status " + std::to_string(status) + ".");
+  }
+  if (CardVisualNetwork::sha256ForFile(temporary) != task.entry.sha256) {
+    QFile::remove(temporary);
+    throw StateError("Hash mismatch for " + task.manifestKey + ".");
+  }
+  QFile::remove(task.target);
+  if (!QFile::rename(temporary, task.target)) throw std::runtime_error("Cannot write " + task.target.toStdString() + ".");
+  const auto targetPath = detail::normalizedFilePath(task.target);
+  const QDir directory(folder);
+  for (const auto& entry : directory.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
+    if (detail::normalizedFilePath(entry.filePath()) == targetPath) continue;
+    if (entry.fileName().startsWith(task.stem + QLatin1Char('_')) && entry.filePath().endsWith(QLatin1String(".jpg"))) {
+      QFile::remove(entry.filePath());
+    }
+  }
+}
+
+}  // namespace
+
+struct CardVisualInstaller::Run {
+  std::vector<InstallTask> tasks;
+  std::size_t next = 0;
+  std::int64_t total = 0;
+  std::int64_t completed = 0;
+  std::int64_t downloaded = 0;
+  int sinceCheckpoint = 0;
+  boost::json::object verified;
+  std::chrono::steady_clock::time_point lastReport{};
+  std::exception_ptr failure;
+  std::function<void(CardVisualInstallProgress)> onProgress;
+  std::function<std::chrono::steady_clock::time_point()> now;
+  QString pictureFolder;
+  QString installedStateFile;
+
+  void report() {
+    lastReport = now();
+    if (onProgress) onProgress({completed + downloaded, total});
+  }
+  void throttledReport() {
+    if (now() - lastReport < reportInterval) return;
+    report();
+  }
+};
+
+namespace {
+
+Future<void> installWorker(std::shared_ptr<CardVisualInstaller::Run> run, CardVisualStreamGet get);
+
+}  // namespace
+
+InsufficientCardVisualStorage::InsufficientCardVisualStorage(std::int64_t requiredBytes, std::int64_t availableBytes)
+    : std::runtime_error("Not enough storage. " + detail::formatBytes(requiredBytes) + " required, " +
+                         detail::formatBytes(availableBytes) + " available."),
+      requiredBytes(requiredBytes),
+      availableBytes(availableBytes) {}
+
+CardVisualInstaller::CardVisualInstaller() : CardVisualInstaller(Settings{}) {}
+
+CardVisualInstaller::CardVisualInstaller(Settings settings) : settings_(std::move(settings)) {
+  if (!settings_.manifestLoader) {
+    settings_.manifestLoader = [](CardVisualSize size) { return CardVisualNetwork::manifest(size, true); };
+  }
+  if (!settings_.rootProvider) {
+    settings_.rootProvider = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
+  }
+  if (!settings_.availableStorage) {
+    settings_.availableStorage = [] { return Future<std::optional<std::int64_t>>::ready(std::nullopt); };
+  }
+  if (!settings_.now) settings_.now = [] { return std::chrono::steady_clock::now(); };
+  if (settings_.workers < 1) settings_.workers = 1;
+  if (!settings_.streamGet) {
+    network_ = std::make_unique<QNetworkAccessManager>();
+    settings_.streamGet = [this](const QUrl& url, std::chrono::milliseconds timeout,
+                                 std::function<void(const QByteArray&)> onChunk) {
+      if (!network_) return Future<int>::failed(std::make_exception_ptr(StateError("The installer has finished.")));
+      return streamOver(*network_, url, timeout, std::move(onChunk));
+    };
+  }
+}
+
+CardVisualInstaller::~CardVisualInstaller() = default;
+
+Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualInstallProgress)> onProgress) {
+  CardVisualNetwork::invalidateResolvedVisuals();
+  auto smallRequest = settings_.manifestLoader(CardVisualSize::small);
+  auto largeRequest = settings_.manifestLoader(CardVisualSize::large);
+  std::map<CardVisualSize, CardVisualManifestData> manifests;
+  manifests[CardVisualSize::small] = co_await smallRequest;
+  manifests[CardVisualSize::large] = co_await largeRequest;
+  for (const auto& [size, manifest] : manifests) {
+    if (manifest.empty()) throw StateError("Card visual manifest is unavailable.");
+  }
+  for (const auto& [size, manifest] : manifests) {
+    for (const auto& [key, entry] : manifest.files) {
+      if (entry.sizeBytes < 1) throw StateError("Card visual manifest does not contain file sizes.");
+    }
+  }
+
+  auto run = std::make_shared<Run>();
+  run->onProgress = std::move(onProgress);
+  run->now = settings_.now;
+  run->pictureFolder = settings_.rootProvider() + QStringLiteral("/card_visuals");
+  run->installedStateFile = run->pictureFolder + QStringLiteral("/installed_manifest.json");
+  if (!QDir().mkpath(run->pictureFolder)) {
+    throw std::runtime_error("Cannot create " + run->pictureFolder.toStdString() + ".");
+  }
+  const auto installed = loadInstalledState(run->installedStateFile);
+  std::set<QString> present;
+  for (const auto& file : listFiles(run->pictureFolder)) {
+    if (file.endsWith(QLatin1String(".jpg"))) present.insert(detail::normalizedFilePath(file));
+  }
+
+  boost::json::object nextInstalled;
+  for (const auto& [size, manifest] : manifests) {
+    for (const auto& [key, entry] : manifest.files) {
+      auto task = InstallTask::fromManifest(entry, key, size, run->pictureFolder);
+      const auto installKey = task.installKey();
+      run->total += entry.sizeBytes;
+      nextInstalled[installKey] = entry.sha256;
+      const bool isPresent = present.contains(detail::normalizedFilePath(task.target));
+      bool right = false;
+      if (isPresent) {
+        const auto* recorded = installed.if_contains(installKey);
+        right = (recorded != nullptr && recorded->get_string() == entry.sha256) ||
+                CardVisualNetwork::sha256ForFile(task.target) == entry.sha256;
+      }
+      if (right) {
+        run->verified[installKey] = entry.sha256;
+        run->completed += entry.sizeBytes;
+      } else {
+        if (isPresent) QFile::remove(task.target);
+        run->tasks.push_back(std::move(task));
+      }
+    }
+  }
+  run->report();
+
+  std::int64_t pending = 0;
+  for (const auto& task : run->tasks) pending += task.entry.sizeBytes;
+  const auto required = pending + detail::cardVisualStorageReserve;
+  if (const auto available = co_await settings_.availableStorage(); available && *available < required) {
+    throw InsufficientCardVisualStorage(required, *available);
+  }
+
+  run->lastReport = {};
+  std::vector<Future<void>> workers;
+  for (int i = 0; i < settings_.workers; ++i) workers.push_back(installWorker(run, settings_.streamGet));
+  for (auto& worker : workers) co_await worker;
+  network_.reset();
+  if (run->failure) std::rethrow_exception(run->failure);
+
+  removeObsoleteFiles(run->pictureFolder, manifests);
+  writeInstalledState(run->installedStateFile, nextInstalled);
+  CardVisualNetwork::invalidateResolvedVisuals();
+  if (run->onProgress) run->onProgress({run->total, run->total});
+}
+
+namespace {
+
+Future<void> installWorker(std::shared_ptr<CardVisualInstaller::Run> run, CardVisualStreamGet get) {
+  while (run->next < run->tasks.size()) {
+    const auto task = run->tasks[run->next++];
+    std::int64_t received = 0;
+    try {
+      co_await downloadTask(task, run->pictureFolder, get, [&received, run](std::int64_t bytes) {
+        received += bytes;
+        run->downloaded += bytes;
+        run->throttledReport();
+      });
+      // A finished file counts with its full size, whatever was received.
+      if (received < task.entry.sizeBytes) run->downloaded += task.entry.sizeBytes - received;
+      run->verified[task.installKey()] = task.entry.sha256;
+      if (++run->sinceCheckpoint == detail::cardVisualCheckpointEvery) {
+        run->sinceCheckpoint = 0;
+        writeInstalledState(run->installedStateFile, run->verified);
+      }
+      run->report();
+    } catch (...) {
+      if (!run->failure) run->failure = std::current_exception();
+      co_return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string formatBytes(std::int64_t bytes) {
+  constexpr double mebibyte = 1024.0 * 1024.0;
+  constexpr std::int64_t gibibyte = 1024LL * 1024 * 1024;
+  char text[64];
+  if (bytes < gibibyte) {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / mebibyte);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / mebibyte / 1024.0);
+  }
+  return text;
+}
+
+QString normalizedFilePath(const QString& path) {
+  auto normalized = path;
+  normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return normalized.toLower();
+}
+
+}  // namespace detail
+}  // namespace zelk::online::cards
