@@ -170,10 +170,12 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
       throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
     }
     bool written = true;
-    status = co_await get(*url, firstByteTimeout, [&file, &written, &onChunk](const QByteArray& chunk) {
+    std::function<void(const QByteArray&)> writeChunk = [&file, &written, &onChunk](const QByteArray& chunk) {
       written = written && file.write(chunk) == chunk.size();
       onChunk(chunk.size());
-    });
+    };
+    auto transfer = get(*url, firstByteTimeout, writeChunk);
+    status = co_await transfer;
     written = written && file.flush();
     file.close();
     if (!written) {
@@ -271,8 +273,10 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
   auto smallRequest = settings_.manifestLoader(CardVisualSize::small);
   auto largeRequest = settings_.manifestLoader(CardVisualSize::large);
   std::map<CardVisualSize, CardVisualManifestData> manifests;
-  manifests[CardVisualSize::small] = co_await smallRequest;
-  manifests[CardVisualSize::large] = co_await largeRequest;
+  auto small = co_await smallRequest;
+  auto large = co_await largeRequest;
+  manifests[CardVisualSize::small] = std::move(small);
+  manifests[CardVisualSize::large] = std::move(large);
   for (const auto& [size, manifest] : manifests) {
     if (manifest.empty()) throw StateError("Card visual manifest is unavailable.");
   }
@@ -324,9 +328,9 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
   std::int64_t pending = 0;
   for (const auto& task : run->tasks) pending += task.entry.sizeBytes;
   const auto required = pending + detail::cardVisualStorageReserve;
-  if (const auto available = co_await settings_.availableStorage(); available && *available < required) {
-    throw InsufficientCardVisualStorage(required, *available);
-  }
+  auto storage = settings_.availableStorage();
+  const auto available = co_await storage;
+  if (available && *available < required) throw InsufficientCardVisualStorage(required, *available);
 
   run->lastReport = {};
   std::vector<Future<void>> workers;
@@ -348,11 +352,13 @@ Future<void> installWorker(std::shared_ptr<CardVisualInstaller::Run> run, CardVi
     const auto task = run->tasks[run->next++];
     std::int64_t received = 0;
     try {
-      co_await downloadTask(task, run->pictureFolder, get, [&received, run](std::int64_t bytes) {
+      std::function<void(std::int64_t)> onChunk = [&received, run](std::int64_t bytes) {
         received += bytes;
         run->downloaded += bytes;
         run->throttledReport();
-      });
+      };
+      auto download = downloadTask(task, run->pictureFolder, get, onChunk);
+      co_await download;
       // A finished file counts with its full size, whatever was received.
       if (received < task.entry.sizeBytes) run->downloaded += task.entry.sizeBytes - received;
       run->verified[task.installKey()] = task.entry.sha256;
