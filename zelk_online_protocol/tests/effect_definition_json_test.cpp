@@ -1,0 +1,250 @@
+#include "effect_definition_json.h"
+
+#include "support/read_failure.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::protocol {
+namespace {
+
+using namespace engine;
+using test::keysOf;
+using test::objectFrom;
+using test::readFailure;
+
+EffectDefinition effectFrom(std::string_view text) { return effectDefinitionFromJson(objectFrom(text)); }
+
+template <typename E>
+E nth(std::size_t index) {
+  return static_cast<E>(index % enumCount<E>());
+}
+
+// Effect `index` takes value `index` (wrapping) of every enumeration, so the effects
+// from 0 to 59 name every value of every effect enumeration at least once.
+EffectDefinition effectNaming(std::size_t index) {
+  EffectDefinitionFields fields{.type = nth<EffectType>(index)};
+  fields.target = nth<EffectTarget>(index);
+  fields.amount = static_cast<std::int64_t>(index) - 3;
+  fields.keyword = index % 8 == 7 ? std::nullopt : std::optional(nth<CardKeyword>(index));
+  fields.selectionMode = nth<EffectSelectionMode>(index);
+  fields.selectedDestination = nth<EffectCardDestination>(index);
+  fields.remainingDestination = nth<EffectCardDestination>(index + 1);
+  fields.powerDuration = nth<EffectPowerDuration>(index);
+  fields.modifierDuration = nth<EffectPowerDuration>(index + 2);
+  fields.modifierKind = nth<EffectModifierKind>(index);
+  fields.modifierOperation = nth<EffectModifierOperation>(index);
+  fields.modifierValueSource = nth<EffectModifierValueSource>(index);
+  fields.requiredSelectionCardTypes = {nth<CardType>(index)};
+  fields.lifeSelection = nth<LifeSelection>(index);
+  fields.choiceResolver = nth<EffectChoiceResolver>(index);
+  fields.replacementCauses = {nth<EffectReplacementCause>(index)};
+  fields.replacementAction = nth<EffectReplacementAction>(index);
+  fields.scheduleTiming = nth<EffectScheduleTiming>(index);
+  fields.scheduleAction = nth<EffectScheduleAction>(index);
+  fields.restrictionAction = nth<EffectRestrictionAction>(index);
+  fields.restrictionCause = nth<EffectRestrictionCause>(index);
+  fields.restrictionDuration = nth<EffectRestrictionDuration>(index);
+  fields.boardMoveKind = nth<EffectBoardMoveKind>(index);
+  fields.cardStateAction = nth<EffectCardStateAction>(index);
+  fields.cardStateSubject = nth<EffectCardStateSubject>(index);
+  fields.zoneMoveSource = nth<EffectZoneMoveSource>(index);
+  fields.zoneMoveDestination = nth<EffectZoneMoveDestination>(index);
+  fields.zoneMoveCardType = nth<EffectZoneMoveCardType>(index);
+  fields.zoneMoveAmountMode = nth<EffectZoneMoveAmountMode>(index);
+  fields.playSource = nth<EffectPlaySource>(index);
+  fields.playCardType = nth<EffectPlayCardType>(index);
+  fields.playAction = nth<EffectPlayAction>(index);
+  fields.donAction = nth<EffectDonAction>(index);
+  fields.donPlayer = nth<EffectDonPlayer>(index);
+  fields.donSourceState = nth<EffectDonState>(index);
+  fields.donDestinationState = nth<EffectDonState>(index + 1);
+  fields.donAmountMode = nth<EffectDonAmountMode>(index);
+  return EffectDefinition(fields);
+}
+
+// Every field away from its default.
+EffectDefinition effectWithEverything() {
+  EffectDefinitionFields fields = {
+      .type = EffectType::chooseOne,
+      .target = EffectTarget::opponentCharacter,
+      .amount = -2000,
+      .keyword = CardKeyword::banish,
+      .filter = {.colors = {"red"}, .maxPower = 5000},
+      .selectionKey = "first",
+      .selectionMode = EffectSelectionMode::upTo,
+      .asRested = true,
+      .requiresDonSelection = true,
+      .exactOrEmptySelection = true,
+      .revealSelectedLookedCards = false,
+      .selectedDestination = EffectCardDestination::hand,
+      .remainingDestination = EffectCardDestination::bottomDeck,
+      .resolutionStep = 2,
+      .powerDuration = EffectPowerDuration::battle,
+      .modifierDuration = EffectPowerDuration::untilNextTurnEnd,
+      .modifierKind = EffectModifierKind::power,
+      .modifierOperation = EffectModifierOperation::add,
+      .modifierValueSource = EffectModifierValueSource::targetPower,
+      .conditions = {AbilityCondition{.type = AbilityConditionType::yourTurn},
+                     AbilityCondition{.declaredKind = AbilityConditionKind::count,
+                                      .declaredTarget = AbilityConditionTarget::ownHand,
+                                      .declaredCheck = AbilityConditionCheck::atMost,
+                                      .amount = 4}},
+      .reusePreviousSelection = true,
+      .requiredSelectionKeys = {"first", "second"},
+      .requiredSelectionCardTypes = {CardType::character, CardType::leader},
+      .lookUpTo = true,
+      .selectionAmount = 0,
+      .distinctCardNames = true,
+      .choiceOptions = {EffectChoiceOption{"draw", "Draw 1 card."}, EffectChoiceOption{"ko", "K.O. a Character."}},
+      .lifeSelection = LifeSelection::top,
+      .choiceResolver = EffectChoiceResolver::opponent,
+      .replacementCauses = {EffectReplacementCause::battleKo, EffectReplacementCause::battleKo},
+      .replacementAction = EffectReplacementAction::trashHand,
+      .replacementMandatory = true,
+      .replacementCostFilter = {.cardTypes = {CardType::event}},
+      .scheduleTiming = EffectScheduleTiming::endOfTurn,
+      .scheduleAction = EffectScheduleAction::trashSource,
+      .restrictionAction = EffectRestrictionAction::attack,
+      .restrictionCause = EffectRestrictionCause::opponentEffect,
+      .restrictionDuration = EffectRestrictionDuration::static_,
+      .restrictionSourceFilter = {.noBaseEffect = true},
+      .boardMoveKind = EffectBoardMoveKind::topLife,
+      .boardMoveLifeFaceUp = true,
+      .cardStateAction = EffectCardStateAction::rest,
+      .cardStateSubject = EffectCardStateSubject::characterOrDon,
+      .zoneMoveSource = EffectZoneMoveSource::deckTop,
+      .zoneMoveDestination = EffectZoneMoveDestination::topLife,
+      .zoneMoveFaceUp = true,
+      .zoneMoveSourceFaceUpOnly = true,
+      .zoneMoveCardType = EffectZoneMoveCardType::character,
+      .zoneMoveAmountMode = EffectZoneMoveAmountMode::untilSourceCount,
+      .playSource = EffectPlaySource::handOrTrash,
+      .playCardType = EffectPlayCardType::event,
+      .playAction = EffectPlayAction::activateMain,
+      .donAction = EffectDonAction::moveAttached,
+      .donPlayer = EffectDonPlayer::targetOwner,
+      .donSourceState = EffectDonState::rested,
+      .donDestinationState = EffectDonState::active,
+      .donAmountMode = EffectDonAmountMode::matchOpponentCostArea,
+  };
+  return EffectDefinition(fields);
+}
+
+TEST(EffectDefinitionJson, ATypeAloneReadsWithTheRecordDefaults) {
+  const auto effect = effectFrom(R"({"type":"drawCards"})");
+  EXPECT_EQ(effect, EffectDefinition({.type = EffectType::drawCards}));
+  EXPECT_TRUE(effect.revealSelectedLookedCards);
+  EXPECT_EQ(effect.selectionAmount, 1);
+  EXPECT_EQ(effect.selectionKey, "target");
+  EXPECT_EQ(effect.modifierDuration, EffectPowerDuration::turn);
+  EXPECT_EQ(effect.donPlayer, EffectDonPlayer::owner);
+  EXPECT_EQ(effect.choiceResolver, EffectChoiceResolver::auto_);
+  EXPECT_FALSE(effect.keyword);
+  EXPECT_TRUE(effect.filter.isEmpty());
+}
+
+TEST(EffectDefinitionJson, WritesEveryKeyInOrderAndTheKeywordOnlyWhenSet) {
+  const std::vector<std::string> keys{
+      "type", "target", "amount", "keyword", "filter", "selectionKey", "selectionMode", "asRested",
+      "requiresDonSelection", "exactOrEmptySelection", "revealSelectedLookedCards", "selectedDestination",
+      "remainingDestination", "resolutionStep", "powerDuration", "modifierKind", "modifierOperation",
+      "modifierDuration", "modifierValueSource", "conditions", "reusePreviousSelection", "requiredSelectionKeys",
+      "requiredSelectionCardTypes", "lookUpTo", "selectionAmount", "distinctCardNames", "choiceOptions",
+      "lifeSelection", "choiceResolver", "replacementCauses", "replacementAction", "replacementMandatory",
+      "replacementCostFilter", "scheduleTiming", "scheduleAction", "restrictionAction", "restrictionCause",
+      "restrictionDuration", "restrictionSourceFilter", "boardMoveKind", "boardMoveLifeFaceUp", "cardStateAction",
+      "cardStateSubject", "zoneMoveSource", "zoneMoveDestination", "zoneMoveFaceUp", "zoneMoveSourceFaceUpOnly",
+      "zoneMoveCardType", "zoneMoveAmountMode", "playSource", "playCardType", "playAction", "donAction",
+      "donPlayer", "donSourceState", "donDestinationState", "donAmountMode"};
+  EXPECT_EQ(keysOf(effectDefinitionToJson(effectWithEverything())), keys);
+  auto withoutKeyword = keys;
+  withoutKeyword.erase(withoutKeyword.begin() + 3);
+  const auto plain = effectDefinitionToJson(EffectDefinition({.type = EffectType::drawCards}));
+  EXPECT_EQ(keysOf(plain), withoutKeyword);
+  EXPECT_EQ(plain.at("revealSelectedLookedCards"), true);
+  EXPECT_EQ(plain.at("choiceResolver"), "auto");
+}
+
+TEST(EffectDefinitionJson, EveryFieldAndEveryValueNameReadsBack) {
+  const auto full = effectWithEverything();
+  const auto json = effectDefinitionToJson(full);
+  const auto read = effectDefinitionFromJson(json);
+  EXPECT_EQ(read.filter, full.filter);
+  EXPECT_EQ(read.choiceOptions, full.choiceOptions);
+  EXPECT_EQ(effectDefinitionToJson(read), json);
+  for (std::size_t index = 0; index < enumCount<EffectType>(); ++index) {
+    const auto effect = effectNaming(index);
+    const auto written = effectDefinitionToJson(effect);
+    EXPECT_EQ(effectDefinitionToJson(effectDefinitionFromJson(written)), written) << index;
+    EXPECT_EQ(effectDefinitionFromJson(written).type, effect.type) << index;
+  }
+}
+
+TEST(EffectDefinitionJson, ReadsOlderNamesAndDurations) {
+  EXPECT_EQ(effectFrom(R"({"type":"playOrAddLifeFromHand"})").type, EffectType::playOrAddLifeFromZone);
+  EXPECT_EQ(effectDefinitionToJson(effectFrom(R"({"type":"playOrAddLifeFromHand"})")).at("type"),
+            "playOrAddLifeFromZone");
+  const auto shared = effectFrom(R"({"type":"modifierEffect","powerDuration":"battle"})");
+  EXPECT_EQ(shared.powerDuration, EffectPowerDuration::battle);
+  EXPECT_EQ(shared.modifierDuration, EffectPowerDuration::battle);
+  const auto both =
+      effectFrom(R"({"type":"modifierEffect","powerDuration":"battle","modifierDuration":"untilNextTurnEnd"})");
+  EXPECT_EQ(both.powerDuration, EffectPowerDuration::battle);
+  EXPECT_EQ(both.modifierDuration, EffectPowerDuration::untilNextTurnEnd);
+  EXPECT_EQ(effectFrom(R"({"type":"modifierEffect","modifierDuration":null,"powerDuration":null})").modifierDuration,
+            EffectPowerDuration::turn);
+}
+
+TEST(EffectDefinitionJson, ReadsNullsAsDefaultsAndKeepsDuplicatesAndZeroes) {
+  const auto effect = effectFrom(
+      R"({"type":"drawCards","keyword":null,"selectionKey":null,"selectionAmount":0,"amount":2.9,)"
+      R"("revealSelectedLookedCards":null,"replacementCauses":["battleKo","battleKo"],"conditions":null})");
+  EXPECT_FALSE(effect.keyword);
+  EXPECT_EQ(effect.selectionKey, "target");
+  EXPECT_EQ(effect.selectionAmount, 0);
+  EXPECT_EQ(effect.amount, 2);
+  EXPECT_TRUE(effect.revealSelectedLookedCards);
+  EXPECT_EQ(effect.replacementCauses.size(), 2U);
+  EXPECT_TRUE(effect.conditions.empty());
+}
+
+TEST(EffectDefinitionJson, RefusesMalformedEffects) {
+  const struct {
+    const char* json;
+    const char* failure;
+  } cases[] = {
+      {R"({})", "type"},
+      {R"({"type":null})", "type"},
+      {R"({"type":"DrawCards"})", "argument name: Unknown enum value. (DrawCards)"},
+      {R"({"type":"drawCards","target":""})", "argument name: Unknown enum value. ()"},
+      {R"({"type":"drawCards","keyword":""})", "argument name: Unknown enum value. ()"},
+      {R"({"type":"drawCards","keyword":1})", "type"},
+      {R"({"type":"drawCards","amount":"1"})", "type"},
+      {R"({"type":"drawCards","asRested":1})", "type"},
+      {R"({"type":"drawCards","selectionKey":5})", "type"},
+      {R"({"type":"drawCards","modifierDuration":3})", "type"},
+      {R"({"type":"drawCards","powerDuration":"battle","modifierDuration":"Battle"})",
+       "argument name: Unknown enum value. (Battle)"},
+      {R"({"type":"drawCards","filter":1})", "format: Expected a JSON object."},
+      {R"({"type":"drawCards","restrictionSourceFilter":[]})", "format: Expected a JSON object."},
+      {R"({"type":"drawCards","conditions":{}})", "type"},
+      {R"({"type":"drawCards","conditions":[1]})", "format: Expected a JSON object."},
+      {R"({"type":"drawCards","conditions":[{"type":"YourTurn"}]})", "argument name: Unknown enum value. (YourTurn)"},
+      {R"({"type":"chooseOne","choiceOptions":[{"id":"a"}]})", "type"},
+      {R"({"type":"chooseOne","choiceOptions":[{"label":"A"}]})", "type"},
+      {R"({"type":"drawCards","requiredSelectionKeys":"a"})", "format: Expected a JSON string list."},
+      {R"({"type":"drawCards","requiredSelectionCardTypes":["character","Leader"]})",
+       "argument name: Unknown enum value. (Leader)"},
+      {R"({"type":"drawCards","replacementCauses":["battleKo",1]})",
+       "format: Expected a JSON string list; item 1 is not a string."},
+      // The first bad key in the written order is the one reported.
+      {R"({"donAmountMode":"later","type":"drawCards","target":"nobody"})",
+       "argument name: Unknown enum value. (nobody)"},
+  };
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(readFailure([&] { (void)effectFrom(testCase.json); }), testCase.failure) << testCase.json;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::protocol
