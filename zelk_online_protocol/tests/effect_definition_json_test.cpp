@@ -1,5 +1,6 @@
 #include "effect_definition_json.h"
 
+#include "support/card_definition_samples.h"
 #include "support/read_failure.h"
 
 #include <gtest/gtest.h>
@@ -8,127 +9,13 @@ namespace zelk::protocol {
 namespace {
 
 using namespace engine;
+using test::effectNaming;
+using test::effectWithEverything;
 using test::keysOf;
 using test::objectFrom;
 using test::readFailure;
 
 EffectDefinition effectFrom(std::string_view text) { return effectDefinitionFromJson(objectFrom(text)); }
-
-template <typename E>
-E nth(std::size_t index) {
-  return static_cast<E>(index % enumCount<E>());
-}
-
-// Effect `index` takes value `index` (wrapping) of every enumeration, so the effects
-// from 0 to 59 name every value of every effect enumeration at least once.
-EffectDefinition effectNaming(std::size_t index) {
-  EffectDefinitionFields fields{.type = nth<EffectType>(index)};
-  fields.target = nth<EffectTarget>(index);
-  fields.amount = static_cast<std::int64_t>(index) - 3;
-  fields.keyword = index % 8 == 7 ? std::nullopt : std::optional(nth<CardKeyword>(index));
-  fields.selectionMode = nth<EffectSelectionMode>(index);
-  fields.selectedDestination = nth<EffectCardDestination>(index);
-  fields.remainingDestination = nth<EffectCardDestination>(index + 1);
-  fields.powerDuration = nth<EffectPowerDuration>(index);
-  fields.modifierDuration = nth<EffectPowerDuration>(index + 2);
-  fields.modifierKind = nth<EffectModifierKind>(index);
-  fields.modifierOperation = nth<EffectModifierOperation>(index);
-  fields.modifierValueSource = nth<EffectModifierValueSource>(index);
-  fields.requiredSelectionCardTypes = {nth<CardType>(index)};
-  fields.lifeSelection = nth<LifeSelection>(index);
-  fields.choiceResolver = nth<EffectChoiceResolver>(index);
-  fields.replacementCauses = {nth<EffectReplacementCause>(index)};
-  fields.replacementAction = nth<EffectReplacementAction>(index);
-  fields.scheduleTiming = nth<EffectScheduleTiming>(index);
-  fields.scheduleAction = nth<EffectScheduleAction>(index);
-  fields.restrictionAction = nth<EffectRestrictionAction>(index);
-  fields.restrictionCause = nth<EffectRestrictionCause>(index);
-  fields.restrictionDuration = nth<EffectRestrictionDuration>(index);
-  fields.boardMoveKind = nth<EffectBoardMoveKind>(index);
-  fields.cardStateAction = nth<EffectCardStateAction>(index);
-  fields.cardStateSubject = nth<EffectCardStateSubject>(index);
-  fields.zoneMoveSource = nth<EffectZoneMoveSource>(index);
-  fields.zoneMoveDestination = nth<EffectZoneMoveDestination>(index);
-  fields.zoneMoveCardType = nth<EffectZoneMoveCardType>(index);
-  fields.zoneMoveAmountMode = nth<EffectZoneMoveAmountMode>(index);
-  fields.playSource = nth<EffectPlaySource>(index);
-  fields.playCardType = nth<EffectPlayCardType>(index);
-  fields.playAction = nth<EffectPlayAction>(index);
-  fields.donAction = nth<EffectDonAction>(index);
-  fields.donPlayer = nth<EffectDonPlayer>(index);
-  fields.donSourceState = nth<EffectDonState>(index);
-  fields.donDestinationState = nth<EffectDonState>(index + 1);
-  fields.donAmountMode = nth<EffectDonAmountMode>(index);
-  return EffectDefinition(fields);
-}
-
-// Every field away from its default.
-EffectDefinition effectWithEverything() {
-  EffectDefinitionFields fields = {
-      .type = EffectType::chooseOne,
-      .target = EffectTarget::opponentCharacter,
-      .amount = -2000,
-      .keyword = CardKeyword::banish,
-      .filter = {.colors = {"red"}, .maxPower = 5000},
-      .selectionKey = "first",
-      .selectionMode = EffectSelectionMode::upTo,
-      .asRested = true,
-      .requiresDonSelection = true,
-      .exactOrEmptySelection = true,
-      .revealSelectedLookedCards = false,
-      .selectedDestination = EffectCardDestination::hand,
-      .remainingDestination = EffectCardDestination::bottomDeck,
-      .resolutionStep = 2,
-      .powerDuration = EffectPowerDuration::battle,
-      .modifierDuration = EffectPowerDuration::untilNextTurnEnd,
-      .modifierKind = EffectModifierKind::power,
-      .modifierOperation = EffectModifierOperation::add,
-      .modifierValueSource = EffectModifierValueSource::targetPower,
-      .conditions = {AbilityCondition{.type = AbilityConditionType::yourTurn},
-                     AbilityCondition{.declaredKind = AbilityConditionKind::count,
-                                      .declaredTarget = AbilityConditionTarget::ownHand,
-                                      .declaredCheck = AbilityConditionCheck::atMost,
-                                      .amount = 4}},
-      .reusePreviousSelection = true,
-      .requiredSelectionKeys = {"first", "second"},
-      .requiredSelectionCardTypes = {CardType::character, CardType::leader},
-      .lookUpTo = true,
-      .selectionAmount = 0,
-      .distinctCardNames = true,
-      .choiceOptions = {EffectChoiceOption{"draw", "Draw 1 card."}, EffectChoiceOption{"ko", "K.O. a Character."}},
-      .lifeSelection = LifeSelection::top,
-      .choiceResolver = EffectChoiceResolver::opponent,
-      .replacementCauses = {EffectReplacementCause::battleKo, EffectReplacementCause::battleKo},
-      .replacementAction = EffectReplacementAction::trashHand,
-      .replacementMandatory = true,
-      .replacementCostFilter = {.cardTypes = {CardType::event}},
-      .scheduleTiming = EffectScheduleTiming::endOfTurn,
-      .scheduleAction = EffectScheduleAction::trashSource,
-      .restrictionAction = EffectRestrictionAction::attack,
-      .restrictionCause = EffectRestrictionCause::opponentEffect,
-      .restrictionDuration = EffectRestrictionDuration::static_,
-      .restrictionSourceFilter = {.noBaseEffect = true},
-      .boardMoveKind = EffectBoardMoveKind::topLife,
-      .boardMoveLifeFaceUp = true,
-      .cardStateAction = EffectCardStateAction::rest,
-      .cardStateSubject = EffectCardStateSubject::characterOrDon,
-      .zoneMoveSource = EffectZoneMoveSource::deckTop,
-      .zoneMoveDestination = EffectZoneMoveDestination::topLife,
-      .zoneMoveFaceUp = true,
-      .zoneMoveSourceFaceUpOnly = true,
-      .zoneMoveCardType = EffectZoneMoveCardType::character,
-      .zoneMoveAmountMode = EffectZoneMoveAmountMode::untilSourceCount,
-      .playSource = EffectPlaySource::handOrTrash,
-      .playCardType = EffectPlayCardType::event,
-      .playAction = EffectPlayAction::activateMain,
-      .donAction = EffectDonAction::moveAttached,
-      .donPlayer = EffectDonPlayer::targetOwner,
-      .donSourceState = EffectDonState::rested,
-      .donDestinationState = EffectDonState::active,
-      .donAmountMode = EffectDonAmountMode::matchOpponentCostArea,
-  };
-  return EffectDefinition(fields);
-}
 
 TEST(EffectDefinitionJson, ATypeAloneReadsWithTheRecordDefaults) {
   const auto effect = effectFrom(R"({"type":"drawCards"})");
