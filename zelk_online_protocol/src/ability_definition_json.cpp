@@ -94,7 +94,8 @@ boost::json::object abilityEventFilterToJson(const AbilityEventFilter& filter, A
   if (!filter.anyOf.empty()) {
     boost::json::array alternatives;
     alternatives.reserve(filter.anyOf.size());
-    for (const auto& alternative : filter.anyOf) alternatives.emplace_back(abilityEventFilterToJson(alternative, window));
+    for (const auto& alternative : filter.anyOf)
+      alternatives.emplace_back(abilityEventFilterToJson(alternative, window));
     json.emplace("anyOf", std::move(alternatives));
   }
   json.emplace("phase", nameOf(filter.phase));
@@ -116,8 +117,7 @@ AbilityEventFilter abilityEventFilterFromJson(const boost::json::object& json, A
   filter.cause = detail::abilityEventCauseFromJson(nameAt(json, "cause"));
   filter.movement = detail::abilityEventMovementFromJson(nameAt(json, "movement"));
   // Older data put the attacker's card type of a damage window in "cardType".
-  filter.attackerType =
-      enumNamedOr(json, "attackerType", damageWindow ? cardType : AbilityEventCardType::any);
+  filter.attackerType = enumNamedOr(json, "attackerType", damageWindow ? cardType : AbilityEventCardType::any);
   filter.cardType = damageWindow ? AbilityEventCardType::any : cardType;
   filter.typeIncludes = detail::immutable(detail::stringList(detail::member(json, "typeIncludes")));
   filter.minBaseCost = detail::optionalInteger(json, "minBaseCost");
@@ -154,7 +154,7 @@ CustomTiming customTimingFromJson(const boost::json::object& json) {
   const auto phase = detail::nullableEnumByName<AbilityEventPhase>(detail::member(json, "phase"), "phase");
   CustomTiming timing{.eventKind = eventKind};
   timing.cardType = eventKind == CustomTimingEventKind::characterKo ? AbilityEventCardType::character
-                                                                     : cardType.value_or(AbilityEventCardType::any);
+                                                                    : cardType.value_or(AbilityEventCardType::any);
   if (attackerType) {
     timing.attackerType = *attackerType;
   } else if (eventKind == CustomTimingEventKind::damageDealt && cardType) {

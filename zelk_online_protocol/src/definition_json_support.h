@@ -10,19 +10,123 @@
 
 #include <boost/json.hpp>
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zelk::protocol::detail {
 
-// Absent or null gives the fallback; any other name must be one of the values.
+// The members of a large record object, found by walking the object once against the
+// record's key order. Objects in the writer's order (the usual case) then answer every
+// key, present or absent, without a hash lookup; any other object falls back to
+// lookups by name.
+class OrderedMembers {
+ public:
+  static constexpr std::size_t capacity = 64;
+
+  OrderedMembers(const boost::json::object& json, std::span<const std::string_view> order)
+      : json_(json), order_(order) {
+    if (order.size() > capacity) {
+      inOrder_ = false;
+      return;
+    }
+    std::size_t next = 0;
+    for (const auto& entry : json) {
+      const std::string_view key = entry.key();
+      while (next < order.size() && order[next] != key) ++next;
+      if (next == order.size()) {
+        inOrder_ = false;
+        return;
+      }
+      slots_[next++] = &entry.value();
+    }
+  }
+
+  // Absent and null alike give null. Asking in the record's order costs one comparison.
+  [[nodiscard]] const boost::json::value& operator()(std::string_view key) {
+    if (inOrder_) {
+      if (asked_ < order_.size() && order_[asked_] != key) {
+        std::size_t index = 0;
+        while (index < order_.size() && order_[index] != key) ++index;
+        asked_ = index;
+      }
+      if (asked_ < order_.size()) {
+        const auto* value = slots_[asked_++];
+        return value == nullptr ? absent() : *value;
+      }
+    }
+    return member(json_, key);
+  }
+
+ private:
+  static const boost::json::value& absent() {
+    static const boost::json::value none;
+    return none;
+  }
+
+  const boost::json::object& json_;
+  std::span<const std::string_view> order_;
+  std::array<const boost::json::value*, capacity> slots_{};
+  std::size_t asked_ = 0;
+  bool inOrder_ = true;
+};
+
+// The shared reading rules, for a value already taken from its object.
+[[nodiscard]] inline std::optional<std::int64_t> optionalIntegerOf(const boost::json::value& value,
+                                                                   std::string_view key) {
+  if (value.is_null()) return std::nullopt;
+  return integerFromNumber(value, key);
+}
+
+[[nodiscard]] inline std::int64_t integerOf(const boost::json::value& value, std::string_view key,
+                                            std::int64_t fallback) {
+  return value.is_null() ? fallback : integerFromNumber(value, key);
+}
+
+[[nodiscard]] inline std::optional<bool> optionalBooleanOf(const boost::json::value& value, std::string_view key) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_bool()) throwTypeError(key, "a boolean");
+  return value.get_bool();
+}
+
+[[nodiscard]] inline bool booleanOf(const boost::json::value& value, std::string_view key, bool fallback) {
+  return optionalBooleanOf(value, key).value_or(fallback);
+}
+
+[[nodiscard]] inline std::optional<std::string> optionalStringOf(const boost::json::value& value,
+                                                                 std::string_view key) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_string()) throwTypeError(key, "a string");
+  return std::string(value.get_string());
+}
+
 template <typename E>
-[[nodiscard]] E enumNamedOr(const boost::json::object& json, std::string_view key, E fallback) {
-  const auto& value = member(json, key);
+[[nodiscard]] E enumOf(const boost::json::value& value, std::string_view key, E fallback) {
   if (value.is_null()) return fallback;
   if (!value.is_string()) throwTypeError(key, "a string");
   return enumByName<E>(value.get_string());
+}
+
+// As recordList, for a value already taken from its object.
+template <typename Read>
+[[nodiscard]] auto recordListOf(const boost::json::value& value, std::string_view key, Read read)
+    -> std::vector<decltype(read(std::declval<const boost::json::object&>()))> {
+  std::vector<decltype(read(std::declval<const boost::json::object&>()))> records;
+  if (value.is_null()) return records;
+  if (!value.is_array()) throwTypeError(key, "a list");
+  records.reserve(value.get_array().size());
+  for (const auto& item : value.get_array()) records.push_back(read(requiredMap(item)));
+  return records;
+}
+
+// Absent or null gives the fallback; any other name must be one of the values.
+template <typename E>
+[[nodiscard]] E enumNamedOr(const boost::json::object& json, std::string_view key, E fallback) {
+  return enumOf(member(json, key), key, fallback);
 }
 
 template <typename E>

@@ -4,34 +4,42 @@
 #include "definition_json_support.h"
 #include "effect_filter_json.h"
 
+#include <array>
 #include <utility>
 
 namespace zelk::protocol {
 namespace {
 
 using namespace engine;
-using detail::booleanOr;
-using detail::enumNamedOr;
-using detail::integerOr;
 using detail::nameOf;
 
-EffectFilter filterAt(const boost::json::object& json, std::string_view key) {
-  const auto& value = detail::member(json, key);
+constexpr std::array<std::string_view, 57> effectKeys{
+    "type", "target", "amount", "keyword", "filter", "selectionKey", "selectionMode", "asRested",
+    "requiresDonSelection", "exactOrEmptySelection", "revealSelectedLookedCards", "selectedDestination",
+    "remainingDestination", "resolutionStep", "powerDuration", "modifierKind", "modifierOperation", "modifierDuration",
+    "modifierValueSource", "conditions", "reusePreviousSelection", "requiredSelectionKeys",
+    "requiredSelectionCardTypes", "lookUpTo", "selectionAmount", "distinctCardNames", "choiceOptions", "lifeSelection",
+    "choiceResolver", "replacementCauses", "replacementAction", "replacementMandatory", "replacementCostFilter",
+    "scheduleTiming", "scheduleAction", "restrictionAction", "restrictionCause", "restrictionDuration",
+    "restrictionSourceFilter", "boardMoveKind", "boardMoveLifeFaceUp", "cardStateAction", "cardStateSubject",
+    "zoneMoveSource", "zoneMoveDestination", "zoneMoveFaceUp", "zoneMoveSourceFaceUpOnly", "zoneMoveCardType",
+    "zoneMoveAmountMode", "playSource", "playCardType", "playAction", "donAction", "donPlayer", "donSourceState",
+    "donDestinationState", "donAmountMode"};
+
+EffectFilter filterOf(const boost::json::value& value) {
   if (value.is_null()) return {};
   return effectFilterFromJson(detail::requiredMap(value));
 }
 
-std::optional<CardKeyword> keywordAt(const boost::json::object& json) {
-  const auto& value = detail::member(json, "keyword");
+std::optional<CardKeyword> keywordOf(const boost::json::value& value) {
   if (value.is_null()) return std::nullopt;
   if (!value.is_string()) detail::throwTypeError("keyword", "a string");
   return detail::enumByName<CardKeyword>(value.get_string());
 }
 
 // Older effects kept one duration for the power change and the modifier.
-EffectPowerDuration modifierDurationAt(const boost::json::object& json) {
-  const auto& value = detail::member(json, "modifierDuration");
-  const auto& stated = value.is_null() ? detail::member(json, "powerDuration") : value;
+EffectPowerDuration modifierDurationOf(const boost::json::value& value, const boost::json::value& powerDuration) {
+  const auto& stated = value.is_null() ? powerDuration : value;
   if (stated.is_null()) return EffectPowerDuration::turn;
   if (!stated.is_string()) detail::throwTypeError("modifierDuration", "a string");
   return detail::enumByName<EffectPowerDuration>(stated.get_string());
@@ -131,67 +139,73 @@ boost::json::object effectDefinitionToJson(const EffectDefinition& effect) {
 }
 
 EffectDefinition effectDefinitionFromJson(const boost::json::object& json) {
-  const auto& typeValue = detail::member(json, "type");
+  detail::OrderedMembers at(json, effectKeys);
+  const auto name = [&at](std::string_view key, auto fallback) { return detail::enumOf(at(key), key, fallback); };
+  const auto flag = [&at](std::string_view key, bool fallback) { return detail::booleanOf(at(key), key, fallback); };
+  const auto number = [&at](std::string_view key, std::int64_t fallback) {
+    return detail::integerOf(at(key), key, fallback);
+  };
+  const auto& typeValue = at("type");
   if (!typeValue.is_string()) detail::throwTypeError("type", "a string");
   EffectDefinitionFields fields{.type = detail::effectTypeFromJsonName(typeValue.get_string())};
-  fields.target = enumNamedOr(json, "target", EffectTarget::none);
-  fields.amount = integerOr(json, "amount", 0);
-  fields.keyword = keywordAt(json);
-  fields.filter = filterAt(json, "filter");
-  fields.selectionKey = detail::stringOr(json, "selectionKey", "target");
-  fields.selectionMode = enumNamedOr(json, "selectionMode", EffectSelectionMode::exact);
-  fields.asRested = booleanOr(json, "asRested", false);
-  fields.requiresDonSelection = booleanOr(json, "requiresDonSelection", false);
-  fields.exactOrEmptySelection = booleanOr(json, "exactOrEmptySelection", false);
-  fields.revealSelectedLookedCards = booleanOr(json, "revealSelectedLookedCards", true);
-  fields.selectedDestination = enumNamedOr(json, "selectedDestination", EffectCardDestination::none);
-  fields.remainingDestination = enumNamedOr(json, "remainingDestination", EffectCardDestination::none);
-  fields.resolutionStep = integerOr(json, "resolutionStep", 0);
-  fields.powerDuration = enumNamedOr(json, "powerDuration", EffectPowerDuration::turn);
-  fields.modifierKind = enumNamedOr(json, "modifierKind", EffectModifierKind::none);
-  fields.modifierOperation = enumNamedOr(json, "modifierOperation", EffectModifierOperation::none);
-  fields.modifierDuration = modifierDurationAt(json);
-  fields.modifierValueSource = enumNamedOr(json, "modifierValueSource", EffectModifierValueSource::fixed);
-  fields.conditions = detail::immutable(detail::recordList(json, "conditions", abilityConditionFromJson));
-  fields.reusePreviousSelection = booleanOr(json, "reusePreviousSelection", false);
-  fields.requiredSelectionKeys = detail::immutable(detail::stringList(detail::member(json, "requiredSelectionKeys")));
-  fields.requiredSelectionCardTypes =
-      detail::immutable(detail::enumList<CardType>(detail::member(json, "requiredSelectionCardTypes")));
-  fields.lookUpTo = booleanOr(json, "lookUpTo", false);
-  fields.selectionAmount = integerOr(json, "selectionAmount", 1);
-  fields.distinctCardNames = booleanOr(json, "distinctCardNames", false);
-  fields.choiceOptions = detail::immutable(detail::recordList(json, "choiceOptions", effectChoiceOptionFromJson));
-  fields.lifeSelection = enumNamedOr(json, "lifeSelection", LifeSelection::any);
-  fields.choiceResolver = enumNamedOr(json, "choiceResolver", EffectChoiceResolver::auto_);
-  fields.replacementCauses =
-      detail::immutable(detail::enumList<EffectReplacementCause>(detail::member(json, "replacementCauses")));
-  fields.replacementAction = enumNamedOr(json, "replacementAction", EffectReplacementAction::none);
-  fields.replacementMandatory = booleanOr(json, "replacementMandatory", false);
-  fields.replacementCostFilter = filterAt(json, "replacementCostFilter");
-  fields.scheduleTiming = enumNamedOr(json, "scheduleTiming", EffectScheduleTiming::none);
-  fields.scheduleAction = enumNamedOr(json, "scheduleAction", EffectScheduleAction::none);
-  fields.restrictionAction = enumNamedOr(json, "restrictionAction", EffectRestrictionAction::none);
-  fields.restrictionCause = enumNamedOr(json, "restrictionCause", EffectRestrictionCause::none);
-  fields.restrictionDuration = enumNamedOr(json, "restrictionDuration", EffectRestrictionDuration::none);
-  fields.restrictionSourceFilter = filterAt(json, "restrictionSourceFilter");
-  fields.boardMoveKind = enumNamedOr(json, "boardMoveKind", EffectBoardMoveKind::none);
-  fields.boardMoveLifeFaceUp = booleanOr(json, "boardMoveLifeFaceUp", false);
-  fields.cardStateAction = enumNamedOr(json, "cardStateAction", EffectCardStateAction::none);
-  fields.cardStateSubject = enumNamedOr(json, "cardStateSubject", EffectCardStateSubject::none);
-  fields.zoneMoveSource = enumNamedOr(json, "zoneMoveSource", EffectZoneMoveSource::none);
-  fields.zoneMoveDestination = enumNamedOr(json, "zoneMoveDestination", EffectZoneMoveDestination::none);
-  fields.zoneMoveFaceUp = booleanOr(json, "zoneMoveFaceUp", false);
-  fields.zoneMoveSourceFaceUpOnly = booleanOr(json, "zoneMoveSourceFaceUpOnly", false);
-  fields.zoneMoveCardType = enumNamedOr(json, "zoneMoveCardType", EffectZoneMoveCardType::any);
-  fields.zoneMoveAmountMode = enumNamedOr(json, "zoneMoveAmountMode", EffectZoneMoveAmountMode::fixed);
-  fields.playSource = enumNamedOr(json, "playSource", EffectPlaySource::none);
-  fields.playCardType = enumNamedOr(json, "playCardType", EffectPlayCardType::none);
-  fields.playAction = enumNamedOr(json, "playAction", EffectPlayAction::none);
-  fields.donAction = enumNamedOr(json, "donAction", EffectDonAction::none);
-  fields.donPlayer = enumNamedOr(json, "donPlayer", EffectDonPlayer::owner);
-  fields.donSourceState = enumNamedOr(json, "donSourceState", EffectDonState::any);
-  fields.donDestinationState = enumNamedOr(json, "donDestinationState", EffectDonState::any);
-  fields.donAmountMode = enumNamedOr(json, "donAmountMode", EffectDonAmountMode::fixed);
+  fields.target = name("target", EffectTarget::none);
+  fields.amount = number("amount", 0);
+  fields.keyword = keywordOf(at("keyword"));
+  fields.filter = filterOf(at("filter"));
+  fields.selectionKey = detail::optionalStringOf(at("selectionKey"), "selectionKey").value_or("target");
+  fields.selectionMode = name("selectionMode", EffectSelectionMode::exact);
+  fields.asRested = flag("asRested", false);
+  fields.requiresDonSelection = flag("requiresDonSelection", false);
+  fields.exactOrEmptySelection = flag("exactOrEmptySelection", false);
+  fields.revealSelectedLookedCards = flag("revealSelectedLookedCards", true);
+  fields.selectedDestination = name("selectedDestination", EffectCardDestination::none);
+  fields.remainingDestination = name("remainingDestination", EffectCardDestination::none);
+  fields.resolutionStep = number("resolutionStep", 0);
+  const auto& powerDuration = at("powerDuration");
+  fields.powerDuration = detail::enumOf(powerDuration, "powerDuration", EffectPowerDuration::turn);
+  fields.modifierKind = name("modifierKind", EffectModifierKind::none);
+  fields.modifierOperation = name("modifierOperation", EffectModifierOperation::none);
+  fields.modifierDuration = modifierDurationOf(at("modifierDuration"), powerDuration);
+  fields.modifierValueSource = name("modifierValueSource", EffectModifierValueSource::fixed);
+  fields.conditions = detail::immutable(detail::recordListOf(at("conditions"), "conditions", abilityConditionFromJson));
+  fields.reusePreviousSelection = flag("reusePreviousSelection", false);
+  fields.requiredSelectionKeys = detail::immutable(detail::stringList(at("requiredSelectionKeys")));
+  fields.requiredSelectionCardTypes = detail::immutable(detail::enumList<CardType>(at("requiredSelectionCardTypes")));
+  fields.lookUpTo = flag("lookUpTo", false);
+  fields.selectionAmount = number("selectionAmount", 1);
+  fields.distinctCardNames = flag("distinctCardNames", false);
+  fields.choiceOptions =
+      detail::immutable(detail::recordListOf(at("choiceOptions"), "choiceOptions", effectChoiceOptionFromJson));
+  fields.lifeSelection = name("lifeSelection", LifeSelection::any);
+  fields.choiceResolver = name("choiceResolver", EffectChoiceResolver::auto_);
+  fields.replacementCauses = detail::immutable(detail::enumList<EffectReplacementCause>(at("replacementCauses")));
+  fields.replacementAction = name("replacementAction", EffectReplacementAction::none);
+  fields.replacementMandatory = flag("replacementMandatory", false);
+  fields.replacementCostFilter = filterOf(at("replacementCostFilter"));
+  fields.scheduleTiming = name("scheduleTiming", EffectScheduleTiming::none);
+  fields.scheduleAction = name("scheduleAction", EffectScheduleAction::none);
+  fields.restrictionAction = name("restrictionAction", EffectRestrictionAction::none);
+  fields.restrictionCause = name("restrictionCause", EffectRestrictionCause::none);
+  fields.restrictionDuration = name("restrictionDuration", EffectRestrictionDuration::none);
+  fields.restrictionSourceFilter = filterOf(at("restrictionSourceFilter"));
+  fields.boardMoveKind = name("boardMoveKind", EffectBoardMoveKind::none);
+  fields.boardMoveLifeFaceUp = flag("boardMoveLifeFaceUp", false);
+  fields.cardStateAction = name("cardStateAction", EffectCardStateAction::none);
+  fields.cardStateSubject = name("cardStateSubject", EffectCardStateSubject::none);
+  fields.zoneMoveSource = name("zoneMoveSource", EffectZoneMoveSource::none);
+  fields.zoneMoveDestination = name("zoneMoveDestination", EffectZoneMoveDestination::none);
+  fields.zoneMoveFaceUp = flag("zoneMoveFaceUp", false);
+  fields.zoneMoveSourceFaceUpOnly = flag("zoneMoveSourceFaceUpOnly", false);
+  fields.zoneMoveCardType = name("zoneMoveCardType", EffectZoneMoveCardType::any);
+  fields.zoneMoveAmountMode = name("zoneMoveAmountMode", EffectZoneMoveAmountMode::fixed);
+  fields.playSource = name("playSource", EffectPlaySource::none);
+  fields.playCardType = name("playCardType", EffectPlayCardType::none);
+  fields.playAction = name("playAction", EffectPlayAction::none);
+  fields.donAction = name("donAction", EffectDonAction::none);
+  fields.donPlayer = name("donPlayer", EffectDonPlayer::owner);
+  fields.donSourceState = name("donSourceState", EffectDonState::any);
+  fields.donDestinationState = name("donDestinationState", EffectDonState::any);
+  fields.donAmountMode = name("donAmountMode", EffectDonAmountMode::fixed);
   return EffectDefinition(fields);
 }
 

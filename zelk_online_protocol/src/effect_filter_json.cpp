@@ -2,6 +2,8 @@
 
 #include "definition_json_support.h"
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 namespace zelk::protocol {
@@ -15,12 +17,15 @@ void putBound(boost::json::object& json, std::string_view key, const std::option
   if (bound) json.emplace(key, *bound);
 }
 
-engine::ImmutableList<std::string> texts(const boost::json::object& json, std::string_view key) {
-  return detail::immutable(detail::stringList(detail::member(json, key)));
-}
+constexpr std::array<std::string_view, 34> filterKeys{
+    "cardTypes", "colors", "types", "typeIncludes", "attributes", "excludedAttributes", "keywords", "names",
+    "exactNames", "excludedNames", "excludedSelectionKeys", "minCost", "maxCost", "minBaseCost", "maxBaseCost",
+    "maxCostByCardType", "minPower", "maxPower", "maxTotalPower", "minBasePower", "maxBasePower", "maxCostByTotalLife",
+    "maxCostByOwnLife", "maxCostByOpponentLife", "maxCostByOwnDon", "maxCostByOpponentDon", "restedOnly", "activeOnly",
+    "noBaseEffect", "hasTrigger", "costAppliesToCharactersOnly", "differentColorThanSelectionKey", "excludeSource",
+    "anyOf"};
 
-engine::OrderedMap<CardType, std::int64_t> costsByCardType(const boost::json::object& json) {
-  const auto& value = detail::member(json, "maxCostByCardType");
+engine::OrderedMap<CardType, std::int64_t> costsByCardType(const boost::json::value& value) {
   if (value.is_null()) return {};
   if (!value.is_object()) detail::throwTypeError("maxCostByCardType", "an object");
   std::vector<std::pair<CardType, std::int64_t>> entries;
@@ -86,44 +91,47 @@ boost::json::object effectFilterToJson(const EffectFilter& filter) {
 }
 
 EffectFilter effectFilterFromJson(const boost::json::object& json) {
-  using detail::booleanOr;
-  using detail::optionalInteger;
-  return EffectFilter{
-      .cardTypes = detail::immutable(detail::enumList<CardType>(detail::member(json, "cardTypes"))),
-      .colors = texts(json, "colors"),
-      .types = texts(json, "types"),
-      .typeIncludes = texts(json, "typeIncludes"),
-      .attributes = texts(json, "attributes"),
-      .excludedAttributes = texts(json, "excludedAttributes"),
-      .keywords = detail::immutable(detail::enumList<CardKeyword>(detail::member(json, "keywords"))),
-      .names = texts(json, "names"),
-      .exactNames = texts(json, "exactNames"),
-      .excludedNames = texts(json, "excludedNames"),
-      .excludedSelectionKeys = texts(json, "excludedSelectionKeys"),
-      .minCost = optionalInteger(json, "minCost"),
-      .maxCost = optionalInteger(json, "maxCost"),
-      .minBaseCost = optionalInteger(json, "minBaseCost"),
-      .maxBaseCost = optionalInteger(json, "maxBaseCost"),
-      .maxCostByCardType = costsByCardType(json),
-      .minPower = optionalInteger(json, "minPower"),
-      .maxPower = optionalInteger(json, "maxPower"),
-      .maxTotalPower = optionalInteger(json, "maxTotalPower"),
-      .minBasePower = optionalInteger(json, "minBasePower"),
-      .maxBasePower = optionalInteger(json, "maxBasePower"),
-      .maxCostByTotalLife = booleanOr(json, "maxCostByTotalLife", false),
-      .maxCostByOwnLife = booleanOr(json, "maxCostByOwnLife", false),
-      .maxCostByOpponentLife = booleanOr(json, "maxCostByOpponentLife", false),
-      .maxCostByOwnDon = booleanOr(json, "maxCostByOwnDon", false),
-      .maxCostByOpponentDon = booleanOr(json, "maxCostByOpponentDon", false),
-      .restedOnly = booleanOr(json, "restedOnly", false),
-      .activeOnly = booleanOr(json, "activeOnly", false),
-      .noBaseEffect = booleanOr(json, "noBaseEffect", false),
-      .hasTrigger = booleanOr(json, "hasTrigger", false),
-      .costAppliesToCharactersOnly = booleanOr(json, "costAppliesToCharactersOnly", false),
-      .differentColorThanSelectionKey = detail::optionalString(json, "differentColorThanSelectionKey"),
-      .excludeSource = booleanOr(json, "excludeSource", false),
-      .anyOf = detail::immutable(detail::recordList(json, "anyOf", effectFilterFromJson)),
-  };
+  detail::OrderedMembers at(json, filterKeys);
+  const auto texts = [&at](std::string_view key) { return detail::immutable(detail::stringList(at(key))); };
+  const auto bound = [&at](std::string_view key) { return detail::optionalIntegerOf(at(key), key); };
+  const auto flag = [&at](std::string_view key) { return detail::booleanOf(at(key), key, false); };
+  EffectFilter filter;
+  filter.cardTypes = detail::immutable(detail::enumList<CardType>(at("cardTypes")));
+  filter.colors = texts("colors");
+  filter.types = texts("types");
+  filter.typeIncludes = texts("typeIncludes");
+  filter.attributes = texts("attributes");
+  filter.excludedAttributes = texts("excludedAttributes");
+  filter.keywords = detail::immutable(detail::enumList<CardKeyword>(at("keywords")));
+  filter.names = texts("names");
+  filter.exactNames = texts("exactNames");
+  filter.excludedNames = texts("excludedNames");
+  filter.excludedSelectionKeys = texts("excludedSelectionKeys");
+  filter.minCost = bound("minCost");
+  filter.maxCost = bound("maxCost");
+  filter.minBaseCost = bound("minBaseCost");
+  filter.maxBaseCost = bound("maxBaseCost");
+  filter.maxCostByCardType = costsByCardType(at("maxCostByCardType"));
+  filter.minPower = bound("minPower");
+  filter.maxPower = bound("maxPower");
+  filter.maxTotalPower = bound("maxTotalPower");
+  filter.minBasePower = bound("minBasePower");
+  filter.maxBasePower = bound("maxBasePower");
+  filter.maxCostByTotalLife = flag("maxCostByTotalLife");
+  filter.maxCostByOwnLife = flag("maxCostByOwnLife");
+  filter.maxCostByOpponentLife = flag("maxCostByOpponentLife");
+  filter.maxCostByOwnDon = flag("maxCostByOwnDon");
+  filter.maxCostByOpponentDon = flag("maxCostByOpponentDon");
+  filter.restedOnly = flag("restedOnly");
+  filter.activeOnly = flag("activeOnly");
+  filter.noBaseEffect = flag("noBaseEffect");
+  filter.hasTrigger = flag("hasTrigger");
+  filter.costAppliesToCharactersOnly = flag("costAppliesToCharactersOnly");
+  filter.differentColorThanSelectionKey =
+      detail::optionalStringOf(at("differentColorThanSelectionKey"), "differentColorThanSelectionKey");
+  filter.excludeSource = flag("excludeSource");
+  filter.anyOf = detail::immutable(detail::recordListOf(at("anyOf"), "anyOf", effectFilterFromJson));
+  return filter;
 }
 
 }  // namespace zelk::protocol

@@ -67,6 +67,37 @@ TEST(EffectDefinitionJson, EveryFieldAndEveryValueNameReadsBack) {
   }
 }
 
+// The same keys in reverse order with a key the record does not know, at every depth.
+boost::json::value reorderedWithStranger(const boost::json::value& value) {
+  if (value.is_array()) {
+    boost::json::array items;
+    for (const auto& item : value.get_array()) items.push_back(reorderedWithStranger(item));
+    return items;
+  }
+  if (!value.is_object()) return value;
+  boost::json::object reordered;
+  const auto& object = value.get_object();
+  for (auto entry = object.end(); entry != object.begin();) {
+    --entry;
+    reordered.emplace(entry->key(), reorderedWithStranger(entry->value()));
+    if (reordered.size() == 2) reordered.emplace("notAKeyOfAnyRecord", 1);
+  }
+  return reordered;
+}
+
+TEST(EffectDefinitionJson, ReadsKeysInAnyOrderAlongsideUnknownOnes) {
+  for (const auto& effect : {effectWithEverything(), effectNaming(5), EffectDefinition({.type = EffectType::noOp})}) {
+    const auto json = effectDefinitionToJson(effect);
+    const auto shuffled = reorderedWithStranger(json);
+    EXPECT_EQ(effectDefinitionToJson(effectDefinitionFromJson(shuffled.as_object())),
+              effectDefinitionToJson(effectDefinitionFromJson(json)));
+  }
+  EXPECT_EQ(readFailure([] {
+              (void)effectFrom(R"({"type":"drawCards","unknown":1,"filter":{"zz":1,"minCost":"3"}})");
+            }),
+            "type");
+}
+
 TEST(EffectDefinitionJson, ReadsOlderNamesAndDurations) {
   EXPECT_EQ(effectFrom(R"({"type":"playOrAddLifeFromHand"})").type, EffectType::playOrAddLifeFromZone);
   EXPECT_EQ(effectDefinitionToJson(effectFrom(R"({"type":"playOrAddLifeFromHand"})")).at("type"),
