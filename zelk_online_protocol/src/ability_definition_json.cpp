@@ -94,8 +94,9 @@ boost::json::object abilityEventFilterToJson(const AbilityEventFilter& filter, A
   if (!filter.anyOf.empty()) {
     boost::json::array alternatives;
     alternatives.reserve(filter.anyOf.size());
-    for (const auto& alternative : filter.anyOf)
+    for (const auto& alternative : filter.anyOf) {
       alternatives.emplace_back(abilityEventFilterToJson(alternative, window));
+    }
     json.emplace("anyOf", std::move(alternatives));
   }
   json.emplace("phase", nameOf(filter.phase));

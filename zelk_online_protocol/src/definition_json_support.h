@@ -1,7 +1,9 @@
 #pragma once
 
-// Small pieces the card-definition codecs share: enumeration keys with a default
-// name, and lists written as arrays of texts or value names.
+// Small pieces the card-definition codecs share: a walk over a large record object in
+// its key order, the shared reading rules for values already taken from an object,
+// enumeration keys with a default name, and lists written as arrays of texts or value
+// names.
 
 #include "json_reading.h"
 
