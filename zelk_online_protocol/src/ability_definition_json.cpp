@@ -20,14 +20,6 @@ std::optional<std::string_view> nameAt(const boost::json::object& json, std::str
   return std::string_view(value.get_string());
 }
 
-template <typename T>
-boost::json::array objectArray(const ImmutableList<T>& items, boost::json::object (*write)(const T&)) {
-  boost::json::array array;
-  array.reserve(items.size());
-  for (const auto& item : items) array.emplace_back(write(item));
-  return array;
-}
-
 // The older place of the optional flag was on a cost.
 bool anyCostSaysOptional(const boost::json::object& json) {
   const auto& value = detail::member(json, "costs");
@@ -181,9 +173,9 @@ boost::json::object abilityDefinitionToJson(const AbilityDefinition& ability) {
   if (!runtime.eventFilter.isDefault()) {
     json.emplace("eventFilter", abilityEventFilterToJson(runtime.eventFilter, runtime.window));
   }
-  json.emplace("conditions", objectArray(ability.conditions, &abilityConditionToJson));
-  json.emplace("costs", objectArray(ability.costs, &costDefinitionToJson));
-  json.emplace("effects", objectArray(ability.effects, &effectDefinitionToJson));
+  json.emplace("conditions", detail::objectArray(ability.conditions, &abilityConditionToJson));
+  json.emplace("costs", detail::objectArray(ability.costs, &costDefinitionToJson));
+  json.emplace("effects", detail::objectArray(ability.effects, &effectDefinitionToJson));
   json.emplace("optional", ability.optional);
   json.emplace("oncePerTurn", ability.oncePerTurn);
   if (ability.resolutionMode != AbilityResolutionMode::queued) {

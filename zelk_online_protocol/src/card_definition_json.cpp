@@ -29,10 +29,7 @@ boost::json::object cardDefinitionToJson(const CardDefinition& card) {
   json.emplace("types", detail::textArray(card.types));
   json.emplace("attributes", detail::textArray(card.attributes));
   json.emplace("keywords", detail::nameArray(card.keywords));
-  boost::json::array abilities;
-  abilities.reserve(card.abilities.size());
-  for (const auto& ability : card.abilities) abilities.emplace_back(abilityDefinitionToJson(ability));
-  json.emplace("abilities", std::move(abilities));
+  json.emplace("abilities", detail::objectArray(card.abilities, &abilityDefinitionToJson));
   return json;
 }
 

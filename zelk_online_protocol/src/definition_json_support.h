@@ -153,6 +153,15 @@ template <typename E>
 }
 
 template <typename T>
+[[nodiscard]] boost::json::array objectArray(const engine::ImmutableList<T>& items,
+                                             boost::json::object (*write)(const T&)) {
+  boost::json::array array;
+  array.reserve(items.size());
+  for (const auto& item : items) array.emplace_back(write(item));
+  return array;
+}
+
+template <typename T>
 [[nodiscard]] engine::ImmutableList<T> immutable(std::vector<T> items) {
   return engine::ImmutableList<T>(std::move(items));
 }

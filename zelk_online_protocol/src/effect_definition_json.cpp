@@ -45,14 +45,6 @@ EffectPowerDuration modifierDurationOf(const boost::json::value& value, const bo
   return detail::enumByName<EffectPowerDuration>(stated.get_string());
 }
 
-template <typename T>
-boost::json::array objectArray(const ImmutableList<T>& items, boost::json::object (*write)(const T&)) {
-  boost::json::array array;
-  array.reserve(items.size());
-  for (const auto& item : items) array.emplace_back(write(item));
-  return array;
-}
-
 }  // namespace
 
 namespace detail {
@@ -97,14 +89,14 @@ boost::json::object effectDefinitionToJson(const EffectDefinition& effect) {
   json.emplace("modifierOperation", nameOf(effect.modifierOperation));
   json.emplace("modifierDuration", nameOf(effect.modifierDuration));
   json.emplace("modifierValueSource", nameOf(effect.modifierValueSource));
-  json.emplace("conditions", objectArray(effect.conditions, &abilityConditionToJson));
+  json.emplace("conditions", detail::objectArray(effect.conditions, &abilityConditionToJson));
   json.emplace("reusePreviousSelection", effect.reusePreviousSelection);
   json.emplace("requiredSelectionKeys", detail::textArray(effect.requiredSelectionKeys));
   json.emplace("requiredSelectionCardTypes", detail::nameArray(effect.requiredSelectionCardTypes));
   json.emplace("lookUpTo", effect.lookUpTo);
   json.emplace("selectionAmount", effect.selectionAmount);
   json.emplace("distinctCardNames", effect.distinctCardNames);
-  json.emplace("choiceOptions", objectArray(effect.choiceOptions, &effectChoiceOptionToJson));
+  json.emplace("choiceOptions", detail::objectArray(effect.choiceOptions, &effectChoiceOptionToJson));
   json.emplace("lifeSelection", nameOf(effect.lifeSelection));
   json.emplace("choiceResolver", nameOf(effect.choiceResolver));
   json.emplace("replacementCauses", detail::nameArray(effect.replacementCauses));

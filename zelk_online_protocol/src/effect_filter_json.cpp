@@ -82,10 +82,7 @@ boost::json::object effectFilterToJson(const EffectFilter& filter) {
   }
   json.emplace("excludeSource", filter.excludeSource);
   if (!filter.anyOf.empty()) {
-    boost::json::array alternatives;
-    alternatives.reserve(filter.anyOf.size());
-    for (const auto& alternative : filter.anyOf) alternatives.emplace_back(effectFilterToJson(alternative));
-    json.emplace("anyOf", std::move(alternatives));
+    json.emplace("anyOf", detail::objectArray(filter.anyOf, &effectFilterToJson));
   }
   return json;
 }
