@@ -79,7 +79,7 @@ bool StandinServer::start(QString* error) {
       {"development", options_.developmentPort},
   }};
   for (std::size_t index = 0; index < games.size(); ++index) {
-    auto* instance = new GameServerInstance(games[index].first, tls_, messages_, this);
+    auto* instance = new GameServerInstance(games[index].first, tls_, messages_, options_.webSocketIdleTimeoutMs, this);
     instances_[index] = instance;
     try {
       buildGameRoutes(instance->router());
@@ -90,7 +90,7 @@ bool StandinServer::start(QString* error) {
     connect(instance, &GameServerInstance::allClosed, this, &StandinServer::instanceClosed);
     if (!instance->listen(games[index].second, error)) return false;
   }
-  content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, this);
+  content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, {}, this);
   return content_->listen(options_.contentPort, error);
 }
 
