@@ -156,7 +156,9 @@ class AbandonedConnection {
  public:
   AbandonedConnection(quint16 port, Abandon way) : way_(way) {
     socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 2'000)) return;
+    // A refused connection may be closed before this ever sees it connected.
+    waitUntil([this] { return socket_.state() != QAbstractSocket::HostLookupState && socket_.state() != QAbstractSocket::ConnectingState; }, 2'000);
+    if (socket_.state() != QAbstractSocket::ConnectedState) return;
     switch (way) {
       case Abandon::close:
         socket_.disconnectFromHost();
