@@ -8,6 +8,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
 #include <optional>
 
 namespace zelk::server {
@@ -215,7 +216,11 @@ class HttpConnection : public QObject {
 TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets,
                          ListenerLimits limits, QObject* parent)
     : QObject(parent), tls_(tls), router_(router), limits_(std::move(limits)) {
-  for (auto& server : servers_) server.accepted = [this](qintptr descriptor) { accept(descriptor); };
+  for (auto& server : servers_) {
+    server.accepted = [this](qintptr descriptor) { accept(descriptor); };
+    // A burst of connections waits in the kernel only until the next turn of the event loop.
+    server.setListenBacklogSize(std::max(limits_.maxHandshakes, 50));
+  }
   if (webSockets == WebSockets::accepted) {
     webSocketServer_ = new QWebSocketServer(QStringLiteral("zelk_server"), QWebSocketServer::NonSecureMode, this);
     webSocketServer_->setHandshakeTimeout(limits_.handshakeTimeoutMs);
