@@ -23,7 +23,7 @@ namespace zelk::server {
 struct ListenerLimits {
   int handshakeTimeoutMs = 5'000;
   // Connections still in their TLS handshake; one more is closed at once.
-  int maxHandshakes = 128;
+  int maxHandshakes = 256;
   // An HTTP connection with no request and no answer in progress for this long is closed.
   int idleTimeoutMs = 15'000;
   // Pipelined requests wait while this much of the answers is still unsent.

@@ -88,14 +88,14 @@ TEST_F(GameServerPort, IdleConnectionsDoNotDelayANewClient) {
 TEST_F(GameServerPort, KeepsServingNewcomersUnderAFloodOfAbandonedAndIdleConnections) {
   constexpr Abandon kinds[] = {Abandon::close, Abandon::reset, Abandon::halfClientHello, Abandon::plainHttp};
   std::vector<std::unique_ptr<AbandonedConnection>> idle;
-  for (int index = 0; index < 90; ++index) {
+  for (int index = 0; index < 150; ++index) {
     idle.push_back(std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle));
   }
   int abandoned = 0;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     for (int index = 0; index < 20; ++index) {
-      idle[static_cast<std::size_t>((round * 20 + index) % 90)] =
+      idle[static_cast<std::size_t>((round * 20 + index) % 150)] =
           std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle);
     }
     for (int index = 0; index < 60; ++index, ++abandoned) {
