@@ -242,6 +242,17 @@ TEST_F(HttpPort, AnswersPipelinedRequestsOneByOneInOrder) {
   EXPECT_TRUE(exchange.received.endsWith("last/50"));
 }
 
+TEST_F(HttpPort, DropsAClientThatQueuesMoreThanOneLargestRequestBehindAnswersItDoesNotRead) {
+  router.add("GET", QStringLiteral("/big"), [](const HttpRequest&) { return HttpResponse::json(QByteArray(1 << 20, 'x')); });
+  listen({.maxUnsentBytes = 16 * 1024, .requests = {.maxHeadBytes = 1024, .maxBodyBytes = 1024}});
+  QByteArray requests;
+  while (requests.size() < 64 * 1024) requests += "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+  HttpsExchange exchange(listener->port(), requests);
+  exchange.socket.setReadBufferSize(16 * 1024);
+  QObject::disconnect(&exchange.socket, &QSslSocket::readyRead, nullptr, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return exchange.socket.state() == QAbstractSocket::UnconnectedState; }, 3'000));
+}
+
 qint64 residentKiB() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
