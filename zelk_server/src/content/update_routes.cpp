@@ -64,13 +64,13 @@ std::variant<WholeFile, ByteRange, Unsatisfiable> parseRange(const QByteArray& h
   const qsizetype equals = value.indexOf('=');
   if (equals < 0) return Unsatisfiable{};
   if (value.left(equals).trimmed().compare("bytes", Qt::CaseInsensitive) != 0) return WholeFile{};
-  const QByteArray spec = value.mid(equals + 1).trimmed();
-  if (spec.contains(',') || spec.startsWith('-')) return WholeFile{};
-  const qsizetype dash = spec.indexOf('-');
+  const QByteArray ranges = value.mid(equals + 1).trimmed();
+  if (ranges.contains(',') || ranges.startsWith('-')) return WholeFile{};
+  const qsizetype dash = ranges.indexOf('-');
   if (dash < 0) return Unsatisfiable{};
-  const auto first = parseDigits(QByteArrayView(spec).first(dash));
+  const auto first = parseDigits(QByteArrayView(ranges).first(dash));
   if (!first || *first >= size) return Unsatisfiable{};
-  const QByteArrayView lastDigits = QByteArrayView(spec).sliced(dash + 1);
+  const QByteArrayView lastDigits = QByteArrayView(ranges).sliced(dash + 1);
   if (lastDigits.isEmpty()) return ByteRange{*first, size - 1};
   const auto last = parseDigits(lastDigits);
   // A last byte too large to count still means "to the end".
