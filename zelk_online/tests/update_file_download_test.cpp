@@ -4,6 +4,7 @@
 #include "support/loopback_http_server.h"
 #include "support/manual_scheduler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -195,6 +196,20 @@ TEST_F(UpdateFileDownloadTest, FollowsRedirectsAndResumesBehindThem) {
     EXPECT_EQ(server.requests().last().target, QStringLiteral("/file.bin"));
     EXPECT_EQ(server.requests().last().header("range"), present > 0 ? "bytes=10-" : QByteArray()) << present;
   }
+}
+
+TEST_F(UpdateFileDownloadTest, NeverWritesThroughALinkAtThePartialFile) {
+  const QString victim = directory.filePath(QStringLiteral("victim.bin"));
+  {
+    QFile out(victim);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content.left(10));
+  }
+  ASSERT_TRUE(QFile::link(victim, partial()));
+  EXPECT_EQ(download(), "Refused to follow the symbolic link " + QDir::toNativeSeparators(partial()).toStdString() +
+                            " in the update folders.");
+  EXPECT_EQ(read(victim), content.left(10));
+  EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {
