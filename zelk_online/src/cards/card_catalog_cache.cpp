@@ -209,6 +209,13 @@ CardCatalogCacheDatabase::~CardCatalogCacheDatabase() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
+std::unique_ptr<CardCatalogCacheDatabase> CardCatalogCacheDatabase::connection(const QString& folder,
+                                                                            const QString& scope) {
+  static std::atomic<unsigned> openCount{0};
+  return std::unique_ptr<CardCatalogCacheDatabase>(new CardCatalogCacheDatabase(
+      QStringLiteral("zelk_card_catalog_%1").arg(openCount.fetch_add(1)), folder, scope));
+}
+
 void CardCatalogCacheDatabase::setUp() {
   const QString path = cacheFilePath(folder_, scope_);
   if (const QFileInfo file(path); file.exists() && !file.isFile()) {
@@ -225,21 +232,13 @@ std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folde
   if (!QDir().mkpath(folder)) {
     throw CardCatalogCacheError("Card cache folder cannot be created: " + folder.toStdString());
   }
-  const auto openIntact = [](const QString& folder, const QString& scope) {
-    static std::atomic<unsigned> openCount{0};
-    std::unique_ptr<CardCatalogCacheDatabase> cache(new CardCatalogCacheDatabase(
-        QStringLiteral("zelk_card_catalog_%1").arg(openCount.fetch_add(1)), folder, scope));
+  auto cache = CardCatalogCacheDatabase::connection(folder, scope);
+  try {
     cache->setUp();
     return cache;
-  };
-  std::exception_ptr damage;
-  try {
-    return openIntact(folder, scope);
   } catch (const CardCatalogCacheDamage&) {
-    damage = std::current_exception();
+    return replaceDamagedCache(std::move(cache), std::current_exception(), report);
   }
-  reportDamage(report, damage, moveDamagedCacheAside(folder, scope));
-  return openIntact(folder, scope);
 }
 
 std::unique_ptr<CardCatalogCacheDatabase> replaceDamagedCache(std::unique_ptr<CardCatalogCacheDatabase> damaged,
@@ -247,9 +246,20 @@ std::unique_ptr<CardCatalogCacheDatabase> replaceDamagedCache(std::unique_ptr<Ca
                                                               const CardCatalogErrorReporter& report) {
   const QString folder = damaged->folder();
   const QString scope = damaged->scope();
-  damaged.reset();
-  reportDamage(report, damage, moveDamagedCacheAside(folder, scope));
-  return openCacheDatabase(folder, scope, report);
+  // SQLite deletes the journal of a file it cannot read when the connection closes, so the file
+  // moves while it is still open; where the system refuses to rename an open file, after closing.
+  QString aside;
+  try {
+    aside = moveDamagedCacheAside(folder, scope);
+    damaged.reset();
+  } catch (const CardCatalogCacheError&) {
+    damaged.reset();
+    aside = moveDamagedCacheAside(folder, scope);
+  }
+  reportDamage(report, damage, aside);
+  auto cache = CardCatalogCacheDatabase::connection(folder, scope);
+  cache->setUp();
+  return cache;
 }
 
 std::optional<CachedCatalogState> CardCatalogCacheDatabase::readCachedState(const std::string& languageCode) {

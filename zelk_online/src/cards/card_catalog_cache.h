@@ -53,7 +53,12 @@ class CardCatalogCacheDatabase {
  private:
   friend std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope,
                                                                      const CardCatalogErrorReporter& report);
+  friend std::unique_ptr<CardCatalogCacheDatabase> replaceDamagedCache(std::unique_ptr<CardCatalogCacheDatabase> damaged,
+                                                                       const std::exception_ptr& damage,
+                                                                       const CardCatalogErrorReporter& report);
   CardCatalogCacheDatabase(QString connectionName, QString folder, QString scope);
+  // A connection of its own name, not opened yet.
+  static std::unique_ptr<CardCatalogCacheDatabase> connection(const QString& folder, const QString& scope);
   void setUp();
 
   QString connectionName_;

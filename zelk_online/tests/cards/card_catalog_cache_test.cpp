@@ -114,6 +114,38 @@ TEST_F(CardCatalogCache, AFolderThatCannotBeMadeFailsTheOpen) {
   EXPECT_THROW((void)open(), CardCatalogCacheError);
 }
 
+TEST_F(CardCatalogCache, MovesADamagedFileAsideWithItsJournalsAndStartsANewOne) {
+  const QString file = folder() + QStringLiteral("/card_catalog_localhost_47101.sqlite");
+  QDir().mkpath(folder());
+  for (const auto& [path, bytes] : std::vector<std::pair<QString, QByteArray>>{
+           {file, QByteArray(4096, 'x')}, {file + QStringLiteral("-wal"), QByteArray(100, 'w')}}) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  std::vector<std::string> reports;
+  const CardCatalogErrorReporter report = [&reports](std::exception_ptr error, std::string_view context) {
+    reports.push_back(std::string(context) + " | " + describeCardCatalogError(error));
+  };
+
+  auto cache = openCacheDatabase(folder(), QStringLiteral("localhost_47101"), report);
+  cache->replaceCachedCatalog(snapshotOf("en", {"TW01-001"}), QDateTime::currentDateTimeUtc());
+  EXPECT_EQ(cache->loadCardsFromDatabase("en").size(), 1u);
+
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].ends_with(" | Card cache check failed: file is not a database Unable to execute statement")) << reports[0];
+  const QStringList aside = QDir(folder()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(aside.size(), 3) << aside.join(' ').toStdString();
+  EXPECT_EQ(aside[1], aside[0] + QStringLiteral("-shm"));
+  EXPECT_EQ(aside[2], aside[0] + QStringLiteral("-wal"));
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<QString, QByteArray>>{{aside[0], QByteArray(4096, 'x')}, {aside[2], QByteArray(100, 'w')}}) {
+    QFile kept(QDir(folder()).filePath(name));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes) << name.toStdString();
+  }
+}
+
 // The kill test: a writer in a child process replaces the catalogue again and
 // again, alternating between three of different sizes, and is killed at a
 // random moment. Whatever the moment, the file must hold one whole catalogue
