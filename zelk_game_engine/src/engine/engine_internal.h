@@ -2,11 +2,10 @@
 
 // The engine's shared private operations, one header per topic in the order of the
 // rules they hold: lookups and markers first, then the conditions, the card filters,
-// the native condition language, the continuous effects, the protections and the ability
-// costs; then the
-// main road: the pipeline, setup and turns, events and their deferral, zone moves, the
-// main-phase actions, the legal-action list, the public projection, and the services of
-// the neighbouring topics it calls.
+// the native condition language, the continuous effects, the protections and the
+// ability costs; then the main road: the pipeline, setup and turns, events and their
+// deferral, zone moves, the main-phase actions, the legal-action list, the public
+// projection, and the services of the neighbouring topics it calls.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
