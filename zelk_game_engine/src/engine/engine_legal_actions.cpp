@@ -140,11 +140,13 @@ std::vector<GameActionHint> attackActionHints(const GameState& state, const std:
   const GamePlayer* opponent = findOpponent(state, playerId);
   if (!opponent) return {};
   std::vector<GameActionHint> hints;
+  // One candidate per attacker, retargeted in place: the list is asked for after every action.
+  GameAction attack{.type = GameActionType::declareAttack, .playerId = playerId};
   const auto offerAttacks = [&](const BoardCard& attacker) {
+    attack.cardInstanceId = attacker.card.instanceId;
     const auto offerAttack = [&](const BoardCard& target, bool targetIsLeader) {
-      const GameAction attack{.type = GameActionType::declareAttack, .playerId = playerId,
-                              .cardInstanceId = attacker.card.instanceId,
-                              .targetInstanceId = target.card.instanceId, .targetIsLeader = targetIsLeader};
+      attack.targetInstanceId = target.card.instanceId;
+      attack.targetIsLeader = targetIsLeader;
       if (!validateDeclareAttackAction(state, attack).isValid()) return;
       GameActionHint offered =
           cardHint(GameActionType::declareAttack, playerId,

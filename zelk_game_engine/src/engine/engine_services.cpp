@@ -600,8 +600,9 @@ std::int64_t costCandidateCount(const GameState& state, const PendingEffect& pen
   return 0;
 }
 
-ActionValidation combatNotYetAvailable() {
-  return ActionValidation::rejectedCode("unsupported_action", "This action is not available yet.");
+const ActionValidation& combatNotYetAvailable() {
+  static const ActionValidation refused{.code = "unsupported_action", .message = "This action is not available yet."};
+  return refused;
 }
 
 }  // namespace
