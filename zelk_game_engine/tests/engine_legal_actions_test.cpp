@@ -263,6 +263,29 @@ TEST(LegalActions, NobodyActsInATriggerStepAndOnlyTheDefenderInTheBlockStep) {
   EXPECT_TRUE(GameEngine::legalActions(inStep(CombatStep::counter), "p1").empty());
 }
 
+TEST(CounterEventFlow, AnOptionalCostWithACardPickOrAnUnpayableCostNeedsNoFurtherChoice) {
+  const auto counterEvent = [](std::string id, bool optional, CostDefinition cost) {
+    AbilityDefinition ability{.key = id + "-counter", .window = AbilityWindow::counter};
+    ability.optional = optional;
+    ability.costs = {std::move(cost)};
+    return CardDefinition::event({.id = std::move(id), .name = "Parry", .cost = 0, .abilities = {ability}});
+  };
+  const CostDefinition trashHandCard{.action = CostAction::trash, .subject = CostSubject::handCard};
+  TestStateBuilder builder;
+  const GameCard optionalPick = builder.hand("p1", counterEvent("TE-220", true, trashHandCard));
+  const GameCard mandatoryUnpayable = builder.hand(
+      "p1", counterEvent("TE-221", false, CostDefinition{.action = CostAction::trash, .subject = CostSubject::handCard,
+                                                          .amount = 3}));
+  const GameState state = builder.build();
+  const GamePlayer& player = state.playerById("p1");
+  for (const GameCard& card : {optionalPick, mandatoryUnpayable}) {
+    const AbilityDefinition ability = state.definitionFor(card.publicId).abilities[0];
+    EXPECT_TRUE(detail::counterEventHasSupportedUiFlow(state, {.type = GameActionType::activateCounter, .playerId = "p1"},
+                                                       player, card, ability, player.costArea))
+        << card.publicId;
+  }
+}
+
 TEST(ActionLabels, NameTheCardsAndTheAbilityKey) {
   EXPECT_EQ(detail::attackActionLabel("Rival Leader", "Deckhand"), "Attack Rival Leader with Deckhand");
   EXPECT_EQ(detail::resolvePendingActionLabel("tw01-001-main"), "Resolve tw01-001-main");
