@@ -36,7 +36,6 @@ class LazySequence {
       return true;
     });
   }
-  [[nodiscard]] static LazySequence single(T item) { return of(std::vector<T>{std::move(item)}); }
 
   // True when every item was visited.
   bool forEach(const Visitor& visit) const { return !producer_ || (*producer_)(visit); }
@@ -49,8 +48,6 @@ class LazySequence {
     });
     return found;
   }
-
-  [[nodiscard]] bool empty() const { return !first().has_value(); }
 
   // Whether at least `count` items exist, reading no further than that.
   [[nodiscard]] bool hasAtLeast(std::size_t count) const {
@@ -67,13 +64,6 @@ class LazySequence {
       return true;
     });
     return items;
-  }
-
-  // This sequence followed by the other.
-  [[nodiscard]] LazySequence followedBy(LazySequence other) const {
-    return LazySequence([first = *this, second = std::move(other)](const Visitor& visit) {
-      return first.forEach(visit) && second.forEach(visit);
-    });
   }
 
  private:
