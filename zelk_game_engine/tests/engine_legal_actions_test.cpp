@@ -88,7 +88,9 @@ TEST(LegalActions, SetupOffersKeepAndMulliganToTheDecidingPlayerOnly) {
   EXPECT_EQ(GameEngine::legalActions(edited, "p2"),
             (std::vector<GameActionHint>{hintOf(GameActionType::keepOpeningHand, "p2", "Keep")}));
 
-  const GameState undealt = TestStateBuilder().build().copyWith(
+  TestStateBuilder withDeck;
+  withDeck.deck("p1", plainCharacter("TC-399", "Deck card"));
+  const GameState undealt = withDeck.build().copyWith(
       {.status = GameStatus::setup, .setupStep = SetupStep::waitingForFirstPlayerMulligan, .phase = GamePhase::setup});
   EXPECT_TRUE(GameEngine::legalActions(undealt, "p1").empty());
 }
