@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +15,12 @@
 // GameEngine::apply on a mid-game state, set against a deep copy of the same state: a
 // step that shares what it does not change costs less than copying everything once.
 // Whole matches of vanilla decks show what a client or a server pays per match.
+//
+// The made-up mid-game state carries a structured log of about 190 entries that the engine
+// does not write yet, and that log is most of what a full deep copy costs. Each step
+// therefore reports its ratio to the deep copy with that log (apply/copy) and without it
+// (apply/copyNoLog), and the states of played matches, which have no such log, give the
+// median ratio of real steps.
 
 namespace zelk::engine {
 namespace {
@@ -287,6 +296,17 @@ GameState deepCopy(const GameState& state) {
 
 // ---- Single steps ----
 
+template <typename Call>
+double nanosecondsPerCall(Call call, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(call());
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+GameState withoutGameLog(const GameState& state) {
+  return state.copyWith({.gameLog = ImmutableList<GameLogEntry>{}});
+}
+
 // Applies the action over and over; a rejection ends the benchmark with its reason, so
 // that a figure is never taken from the cheap path of a refused action.
 void measureApply(benchmark::State& bench, const GameState& state, const GameAction& step) {
@@ -296,6 +316,11 @@ void measureApply(benchmark::State& bench, const GameState& state, const GameAct
     return;
   }
   for (auto _ : bench) benchmark::DoNotOptimize(GameEngine::apply(state, step));
+  constexpr int calls = 2000;
+  const GameState noLog = withoutGameLog(state);
+  const double apply = nanosecondsPerCall([&] { return GameEngine::apply(state, step); }, calls);
+  bench.counters["apply/copy"] = apply / nanosecondsPerCall([&] { return deepCopy(state); }, calls);
+  bench.counters["apply/copyNoLog"] = apply / nanosecondsPerCall([&] { return deepCopy(noLog); }, calls);
 }
 
 void BM_ApplyEndTurn(benchmark::State& bench) {
@@ -355,9 +380,9 @@ void BM_DeepCopyMidGameState(benchmark::State& bench) {
 BENCHMARK(BM_DeepCopyMidGameState);
 
 // The same without the structured log, whose entries make most of the full copy: the
-// stricter yardstick, for a state whose log is still short.
+// yardstick for states as the engine writes them today.
 void BM_DeepCopyMidGameStateWithoutGameLog(benchmark::State& bench) {
-  const GameState state = midGameInMain().copyWith({.gameLog = ImmutableList<GameLogEntry>{}});
+  const GameState state = withoutGameLog(midGameInMain());
   for (auto _ : bench) benchmark::DoNotOptimize(deepCopy(state));
 }
 BENCHMARK(BM_DeepCopyMidGameStateWithoutGameLog);
@@ -375,7 +400,11 @@ BENCHMARK(BM_WholeVanillaMatch)->Unit(benchmark::kMillisecond);
 // A match of vanilla decks where every decision is a seeded random pick among the legal
 // actions. A hint names its card and target; the DON!! it leaves open are the first active
 // ones, and a full field gives up its first Character. Null when a step is rejected.
-std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& error) {
+// `onStep`, when given, sees each chosen action with the state it is applied to.
+using StepObserver = std::function<void(const GameState&, const GameAction&)>;
+
+std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& error,
+                                              const StepObserver& onStep = nullptr) {
   std::mt19937 random(static_cast<std::uint32_t>(seed));
   GameState state = started(seed);
   for (int steps = 0; state.status == GameStatus::inProgress; ++steps) {
@@ -411,6 +440,7 @@ std::optional<GameState> playRandomLegalMatch(std::int64_t seed, std::string& er
     if (hint.type == GameActionType::playCard && player.characters.size() >= 5) {
       chosen.replacementInstanceId = player.characters.front().card.instanceId;
     }
+    if (onStep) onStep(state, chosen);
     GameResult result = GameEngine::apply(state, chosen);
     if (!result.accepted) {
       error = "rejected " + std::string(enumName(hint.type)) + ": " + (result.error ? result.error->code : "");
@@ -435,6 +465,48 @@ void BM_RandomLegalVanillaMatch(benchmark::State& bench) {
   bench.counters["matches/s"] = benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RandomLegalVanillaMatch)->Unit(benchmark::kMillisecond);
+
+// The decisions of played random matches from turn 5 on, each applied and deep-copied
+// on its own state: the median apply / deep copy over all of them and over card plays.
+void BM_ApplyOverDeepCopyInPlayedMatches(benchmark::State& bench) {
+  struct Step {
+    GameState state;
+    GameAction action;
+  };
+  std::vector<Step> steps;
+  for (std::int64_t seed = 1; seed <= 20; ++seed) {
+    std::string error;
+    const auto finished = playRandomLegalMatch(seed, error, [&](const GameState& state, const GameAction& action) {
+      if (state.turnNumber >= 5) steps.push_back({state, action});
+    });
+    if (!finished) {
+      bench.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  const auto median = [](std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+  };
+  std::vector<double> all;
+  std::vector<double> plays;
+  for (auto _ : bench) {
+    all.clear();
+    plays.clear();
+    constexpr int calls = 20;
+    for (const Step& step : steps) {
+      const double apply = nanosecondsPerCall([&] { return GameEngine::apply(step.state, step.action); }, calls);
+      const double ratio = apply / nanosecondsPerCall([&] { return deepCopy(step.state); }, calls);
+      all.push_back(ratio);
+      if (step.action.type == GameActionType::playCard) plays.push_back(ratio);
+    }
+  }
+  bench.counters["steps"] = static_cast<double>(all.size());
+  bench.counters["medianApply/copy"] = median(all);
+  bench.counters["medianPlayCard/copy"] = median(plays);
+}
+BENCHMARK(BM_ApplyOverDeepCopyInPlayedMatches)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace zelk::engine

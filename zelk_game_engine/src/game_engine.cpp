@@ -44,7 +44,7 @@ GameState GameEngine::createMatch(const MatchSetup& setup, const CardTable& regi
 GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
   GameActionType actionType = action.type;
   try {
-    const GameAction canonical = detail::canonicalizePublicDonActionIds(state, action);
+    const GameAction canonical = detail::canonicalizePublicActionIds(state, action);
     actionType = canonical.type;
     if (state.status == GameStatus::finished) return detail::reject(state, {GameErrorCodes::matchFinished});
     const GameState processed = detail::processRuleState(withoutMotionRecords(state));
@@ -52,7 +52,10 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
       ImmutableList<GameEvent> events = detail::eventsSince(state, processed);
       return GameResult::acceptedWith(detail::clearCardsDrawnThisAction(processed), std::move(events));
     }
-    return detail::dispatchAction(processed, canonical);
+    GameResult result = detail::dispatchAction(processed, canonical);
+    // A refused action changes nothing, not even the rule processing that ran before it.
+    if (!result.accepted) result.state = state;
+    return result;
   } catch (const MissingCardDefinitionException& missing) {
     const MissingCardDefinitionException named = missing.withDefaultActionType(actionType);
     return GameResult::rejectedCode(state, GameErrorCodes::missingCardDefinition, named.message());
@@ -156,7 +159,7 @@ std::optional<PublicGameStateView> GameEngine::projectDeterministicActionPrefix(
                                                                                const GameAction& action) {
   const std::string& viewer = view.viewerPlayerId;
   try {
-    const GameAction canonical = detail::canonicalizePublicDonActionIds(view.state, action);
+    const GameAction canonical = detail::canonicalizePublicActionIds(view.state, action);
     if (canonical.type != GameActionType::playCard || !canonical.cardInstanceId) return std::nullopt;
     const GameState state =
         detail::processRuleState(withoutMotionRecords(detail::publicStateForPlayer(view.state, viewer)));

@@ -88,7 +88,9 @@ TEST(LegalActions, SetupOffersKeepAndMulliganToTheDecidingPlayerOnly) {
   EXPECT_EQ(GameEngine::legalActions(edited, "p2"),
             (std::vector<GameActionHint>{hintOf(GameActionType::keepOpeningHand, "p2", "Keep")}));
 
-  const GameState undealt = TestStateBuilder().build().copyWith(
+  TestStateBuilder withDeck;
+  withDeck.deck("p1", plainCharacter("TC-399", "Deck card"));
+  const GameState undealt = withDeck.build().copyWith(
       {.status = GameStatus::setup, .setupStep = SetupStep::waitingForFirstPlayerMulligan, .phase = GamePhase::setup});
   EXPECT_TRUE(GameEngine::legalActions(undealt, "p1").empty());
 }
@@ -152,6 +154,147 @@ TEST(LegalActions, MainPhaseAlwaysStartsWithEndTurnAndOffersPlaysOntoAFullField)
                                                 .expiresAtEndOfTurnPlayerId = "p1"}}});
   EXPECT_EQ(GameEngine::legalActions(locked, "p1"),
             (std::vector<GameActionHint>{hintOf(GameActionType::endTurn, "p1", "End Turn")}));
+}
+
+TEST(LegalActions, AbilitiesFollowTheDonGiftsFromLeaderToStageWhenTheyCanBeActivated) {
+  const auto activated = [](std::string key, ImmutableList<CostDefinition> costs = {}) {
+    AbilityDefinition ability{.key = std::move(key), .window = AbilityWindow::activateMain};
+    ability.costs = std::move(costs);
+    return ability;
+  };
+  TestStateBuilder builder;
+  builder.leader("p1", CardDefinition::leader({.id = "TL-210", .name = "Signal Leader", .power = 5000, .life = 5,
+                                               .abilities = {activated("tl-210-main")}}));
+  CardDefinition lookout = plainCharacter("TC-210", "Lookout");
+  lookout.abilities = {AbilityDefinition{.key = "tc-210-on-play", .window = AbilityWindow::onPlay},
+                       activated("tc-210-rest", {CostDefinition{.action = CostAction::rest, .subject = CostSubject::source}})};
+  BoardCard& resting = builder.character("p1", lookout);
+  resting.rested = true;
+  const BoardCard active = builder.character("p1", lookout);
+  const StageCard stage = builder.stage(
+      "p1", CardDefinition::stage({.id = "TS-210", .name = "Watchtower", .cost = 1,
+                                   .abilities = {AbilityDefinition{.key = "ts-210-main", .window = AbilityWindow::main}}}));
+  const GameState state = builder.build();
+
+  const auto abilityHint = [](const std::string& source, const std::string& key) {
+    GameActionHint hint = hintOf(GameActionType::activateAbility, "p1", "Activate: Main");
+    hint.cardInstanceId = source;
+    hint.abilityKey = key;
+    return hint;
+  };
+  EXPECT_EQ(GameEngine::legalActions(state, "p1"),
+            (std::vector<GameActionHint>{hintOf(GameActionType::endTurn, "p1", "End Turn"),
+                                         abilityHint(state.playerById("p1").leader.card.instanceId, "tl-210-main"),
+                                         abilityHint(active.card.instanceId, "tc-210-rest"),
+                                         abilityHint(stage.card.instanceId, "ts-210-main")}));
+}
+
+struct PendingHintCase {
+  const char* name;
+  std::string zone;
+  std::string key;
+  bool optional;
+  std::vector<CostDefinition> costs;
+  bool costsPaid;
+  std::int64_t progress;
+  int activeDon;
+  std::vector<std::pair<GameActionType, std::string>> hints;
+};
+
+class PendingHintsTest : public ::testing::TestWithParam<PendingHintCase> {};
+
+TEST_P(PendingHintsTest, OfferTheAnswersThePendingEffectWaitsFor) {
+  const PendingHintCase& c = GetParam();
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", c.activeDon);
+  const GameState state = builder.build();
+  const GameCard source = state.playerById("p1").leader.card;
+  AbilityDefinition ability{.key = c.key, .window = AbilityWindow::trigger};
+  ability.optional = c.optional;
+  ability.costs = ImmutableList<CostDefinition>(c.costs);
+  const PendingEffect pending{.id = "pending-1", .ownerPlayerId = "p1", .resolverPlayerId = "p1",
+                              .sourceCard = source, .sourceZone = c.zone, .ability = ability,
+                              .costsPaid = c.costsPaid, .resolutionProgress = c.progress};
+
+  std::vector<GameActionHint> expected;
+  for (const auto& [type, label] : c.hints) {
+    GameActionHint hint = hintOf(type, "p1", label);
+    hint.cardInstanceId = source.instanceId;
+    expected.push_back(hint);
+  }
+  EXPECT_EQ(GameEngine::legalActions(state.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending}}), "p1"),
+            expected);
+}
+
+constexpr auto resolve = GameActionType::resolvePendingEffect;
+constexpr auto decline = GameActionType::declinePendingEffect;
+const CostDefinition choiceCost{.action = CostAction::choice, .subject = CostSubject::none};
+const CostDefinition restDon{.action = CostAction::rest, .subject = CostSubject::don};
+const CostDefinition donMinusTwo{.action = CostAction::donMinus, .subject = CostSubject::none, .amount = 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PendingHintsTest,
+    ::testing::Values(
+        PendingHintCase{"lifeTrigger", "life", "tw-trigger", false, {}, false, 0, 0,
+                        {{resolve, "Activate Trigger"}, {decline, "Add to hand"}}},
+        PendingHintCase{"lifeDamageToHand", "life", "__life_damage_to_hand__", false, {}, false, 0, 0,
+                        {{decline, "Add to hand"}}},
+        PendingHintCase{"optionalActivationChoice", "leader", "tw-choice", true, {choiceCost}, false, 0, 0,
+                        {{resolve, "Activate"}, {decline, "Pass"}}},
+        PendingHintCase{"payableCost", "leader", "tw-cost", false, {restDon}, false, 0, 1, {{resolve, "Pay cost"}}},
+        PendingHintCase{"unpayableCost", "leader", "tw-cost", true, {restDon}, false, 0, 0, {{decline, "Pass"}}},
+        PendingHintCase{"optionalWithoutCosts", "leader", "tw-plain", true, {}, false, 0, 0,
+                        {{resolve, "Resolve tw-plain"}, {decline, "Decline tw-plain"}}},
+        PendingHintCase{"paidMandatory", "leader", "tw-paid", false, {restDon}, true, 0, 0,
+                        {{resolve, "Resolve tw-paid"}}},
+        PendingHintCase{"startedDonMinus", "leader", "tw-minus", true, {donMinusTwo}, false, 1, 0,
+                        {{resolve, "Resolve tw-minus"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LegalActions, NobodyActsInATriggerStepAndOnlyTheDefenderInTheBlockStep) {
+  const GameState state = TestStateBuilder().build();
+  const auto inStep = [&](CombatStep step) {
+    return state.copyWith({.combat = CombatState{.attackerPlayerId = "p1", .defenderPlayerId = "p2",
+                                                 .attackerInstanceId = state.players[0].leader.card.instanceId,
+                                                 .attackerIsLeader = true,
+                                                 .targetInstanceId = state.players[1].leader.card.instanceId,
+                                                 .targetIsLeader = true, .step = step}});
+  };
+  for (const char* player : {"p1", "p2"}) EXPECT_TRUE(GameEngine::legalActions(inStep(CombatStep::trigger), player).empty());
+  EXPECT_TRUE(GameEngine::legalActions(inStep(CombatStep::block), "p1").empty());
+  EXPECT_TRUE(GameEngine::legalActions(inStep(CombatStep::counter), "p1").empty());
+}
+
+TEST(CounterEventFlow, AnOptionalCostWithACardPickOrAnUnpayableCostNeedsNoFurtherChoice) {
+  const auto counterEvent = [](std::string id, bool optional, CostDefinition cost) {
+    AbilityDefinition ability{.key = id + "-counter", .window = AbilityWindow::counter};
+    ability.optional = optional;
+    ability.costs = {std::move(cost)};
+    return CardDefinition::event({.id = std::move(id), .name = "Parry", .cost = 0, .abilities = {ability}});
+  };
+  const CostDefinition trashHandCard{.action = CostAction::trash, .subject = CostSubject::handCard};
+  TestStateBuilder builder;
+  const GameCard optionalPick = builder.hand("p1", counterEvent("TE-220", true, trashHandCard));
+  const GameCard mandatoryUnpayable = builder.hand(
+      "p1", counterEvent("TE-221", false, CostDefinition{.action = CostAction::trash, .subject = CostSubject::handCard,
+                                                          .amount = 3}));
+  const GameState state = builder.build();
+  const GamePlayer& player = state.playerById("p1");
+  for (const GameCard& card : {optionalPick, mandatoryUnpayable}) {
+    const AbilityDefinition ability = state.definitionFor(card.publicId).abilities[0];
+    EXPECT_TRUE(detail::counterEventHasSupportedUiFlow(state, {.type = GameActionType::activateCounter, .playerId = "p1"},
+                                                       player, card, ability, player.costArea))
+        << card.publicId;
+  }
+}
+
+TEST(ActionLabels, NameTheCardsAndTheAbilityKey) {
+  EXPECT_EQ(detail::attackActionLabel("Rival Leader", "Deckhand"), "Attack Rival Leader with Deckhand");
+  EXPECT_EQ(detail::resolvePendingActionLabel("tw01-001-main"), "Resolve tw01-001-main");
+  EXPECT_EQ(detail::passPendingActionLabel("tw01-001-main"), "Pass tw01-001-main");
+  EXPECT_EQ(detail::declinePendingActionLabel("tw01-001-main"), "Decline tw01-001-main");
+  EXPECT_EQ(detail::drawActionLabel(0), "Skip draw");
+  EXPECT_EQ(detail::giveDonActionLabel("Deckhand"), "Give DON to Deckhand");
 }
 
 }  // namespace

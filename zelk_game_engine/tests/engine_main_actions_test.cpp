@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/engine_internal.h"
 #include "game_engine.h"
 #include "support/main_road_fixtures.h"
@@ -300,6 +302,156 @@ TEST(PlayCard, RejectsWithTheFirstFailedRule) {
     expectRejected(result, c.code, c.message);
     EXPECT_EQ(result.state, c.state);
   }
+}
+
+// ---- activating abilities
+
+GameAction activating(const std::string& sourceInstanceId, std::optional<std::string> abilityKey,
+                      std::string playerId = "p1") {
+  return GameAction{.type = GameActionType::activateAbility, .playerId = std::move(playerId),
+                    .cardInstanceId = sourceInstanceId, .abilityKey = std::move(abilityKey)};
+}
+
+AbilityDefinition activated(std::string key, ImmutableList<CostDefinition> costs = {},
+                            ImmutableList<EffectDefinition> effects = {}, bool oncePerTurn = false) {
+  AbilityDefinition ability = abilityFor(AbilityWindow::activateMain, std::move(key), std::move(effects));
+  ability.costs = std::move(costs);
+  ability.oncePerTurn = oncePerTurn;
+  return ability;
+}
+
+CardDefinition withAbilities(CardDefinition definition, ImmutableList<AbilityDefinition> abilities) {
+  definition.abilities = std::move(abilities);
+  return definition;
+}
+
+// A condition read when activating: the source needs a power no card has.
+AbilityCondition unreachablePower() {
+  return AbilityCondition{.type = AbilityConditionType::sourcePowerAtLeast, .amount = 99000};
+}
+
+// Plays forced steps and the first hint of whoever must act until p1's next main phase.
+GameState untilNextMainOfP1(GameState state) {
+  state = GameEngine::apply(state, GameAction{.type = GameActionType::endTurn, .playerId = "p1"}).state;
+  for (int step = 0; step < 50; ++step) {
+    if (auto forced = GameEngine::nextNoDecisionAction(state)) {
+      state = GameEngine::apply(state, *forced).state;
+      continue;
+    }
+    if (state.activePlayerId == "p1" && state.phase == GamePhase::main) return state;
+    const std::vector<GameActionHint> hints = GameEngine::legalActions(state, state.activePlayerId.value_or(""));
+    if (hints.empty()) break;
+    state = GameEngine::apply(state, {.type = hints[0].type, .playerId = hints[0].playerId}).state;
+  }
+  ADD_FAILURE() << "p1's next main phase was not reached";
+  return state;
+}
+
+TEST(ActivateAbility, QueuesTheAbilityAsAPendingEffectFromTheFieldOrTheStage) {
+  TestStateBuilder builder = mainPhase();
+  const std::string leader =
+      builder.leader("p1", listeningLeader("TL-110", {activated("tl-110-main")})).card.instanceId;
+  const std::string character =
+      builder.character("p1", withAbilities(plainCharacter("TC-110", "Signaller"), {activated("tc-110-main")}))
+          .card.instanceId;
+  const std::string stage =
+      builder
+          .stage("p1", CardDefinition::stage({.id = "TS-110", .name = "Lighthouse", .cost = 1,
+                                              .abilities = {abilityFor(AbilityWindow::main, "ts-110-main")}}))
+          .card.instanceId;
+  const GameState state = builder.build();
+
+  for (const auto& [source, key, zone] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {leader, "tl-110-main", "field"}, {character, "tc-110-main", "field"}, {stage, "ts-110-main", "stage"}}) {
+    SCOPED_TRACE(key);
+    const GameResult result = GameEngine::apply(state, activating(source, key));
+    ASSERT_TRUE(result.accepted) << result.error->code;
+    ASSERT_EQ(result.state.pendingEffects.size(), 1u);
+    const PendingEffect& pending = result.state.pendingEffects[0];
+    EXPECT_EQ(pending.ability.key, key);
+    EXPECT_EQ(pending.sourceCard.instanceId, source);
+    EXPECT_EQ(pending.sourceZone, zone);
+    EXPECT_EQ(pending.ownerPlayerId, "p1");
+  }
+}
+
+TEST(ActivateAbility, AOncePerTurnAbilityIsRefusedAfterItsUseUntilTheNextRefresh) {
+  TestStateBuilder builder = mainPhase();
+  for (int i = 0; i < 4; ++i) {
+    builder.deck("p1", plainCharacter("TF-001", "Deck card"));
+    builder.deck("p2", plainCharacter("TF-001", "Deck card"));
+  }
+  const AbilityDefinition once = activated("tc-111-once", {}, {}, true);
+  const std::string source =
+      builder.character("p1", withAbilities(plainCharacter("TC-111", "Captain"), {once})).card.instanceId;
+  const GameState used =
+      builder.build().copyWith({.usedOncePerTurnKeys = ImmutableList<std::string>{source + "::tc-111-once"}});
+
+  expectRejected(GameEngine::apply(used, activating(source, "tc-111-once")), "once_per_turn_used",
+                 "This once-per-turn ability has already been used.");
+  const GameState nextTurn = untilNextMainOfP1(used);
+  EXPECT_TRUE(GameEngine::apply(nextTurn, activating(source, "tc-111-once")).accepted);
+}
+
+TEST(ActivateAbility, AStageAbilitySkipsTheActivationConditionsThatACharacterMustMeet) {
+  TestStateBuilder builder = mainPhase();
+  AbilityDefinition gated = activated("gated");
+  gated.conditions = {unreachablePower()};
+  const std::string character =
+      builder.character("p1", withAbilities(plainCharacter("TC-112", "Weakling"), {gated})).card.instanceId;
+  const std::string stage =
+      builder.stage("p1", CardDefinition::stage({.id = "TS-112", .name = "Tower", .cost = 1, .abilities = {gated}}))
+          .card.instanceId;
+  const GameState state = builder.build();
+
+  expectInvalid(detail::validateActivateAbilityAction(state, activating(character, "gated")), "conditions_unmet",
+                "Ability conditions are not met.");
+  EXPECT_TRUE(detail::validateActivateAbilityAction(state, activating(stage, "gated")).isValid());
+}
+
+TEST(ActivateAbility, RejectsWithTheFirstFailedRuleAndKeepsTheState) {
+  TestStateBuilder builder = mainPhase();
+  const EffectDefinition noModes({.type = EffectType::chooseOne});
+  const EffectDefinition twoModes(
+      {.type = EffectType::chooseOne, .choiceOptions = {{.id = "a", .label = "A"}, {.id = "b", .label = "B"}}});
+  const CardDefinition signaller = withAbilities(
+      plainCharacter("TC-113", "Signaller"),
+      {activated("plain"), abilityFor(AbilityWindow::onPlay, "on-play"),
+       activated("rest-self", {CostDefinition{.action = CostAction::rest, .subject = CostSubject::source}}),
+       activated("no-modes", {}, {noModes}), activated("two-modes", {}, {twoModes})});
+  BoardCard& rested = builder.character("p1", signaller);
+  rested.rested = true;
+  const std::string source = rested.card.instanceId;
+  const std::string rival = builder.character("p2", signaller).card.instanceId;
+  const GameState state = builder.build();
+  const GameState negated =
+      state.copyWith({.negatedEffectThisTurnInstanceIds = ImmutableList<std::string>{source}});
+
+  struct Case {
+    GameState state;
+    GameAction action;
+    std::string code;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {state.copyWith({.phase = GamePhase::draw}), activating(source, "plain"), "bad_phase",
+       "This action is only available during the Main phase."},
+      {state, activating(source, "plain", "p2"), "not_your_turn", "It is not your turn."},
+      {state, activating(source, std::nullopt), "missing_ability", "Choose an ability."},
+      {state, activating(rival, "plain"), "source_not_found", "Source card not found."},
+      {state, activating(source, "on-play"), "ability_not_found", "Ability not found."},
+      {state, activating(source, "elsewhere"), "ability_not_found", "Ability not found."},
+      {negated, activating(source, "plain"), "conditions_unmet", "Ability conditions are not met."},
+      {state, activating(source, "rest-self"), "cost_unavailable", "This ability cost cannot be paid."},
+      {state, activating(source, "no-modes"), "cost_unavailable", "This ability has no available mode."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + ": " + c.message);
+    const GameResult result = detail::activateAbility(c.state, c.action);
+    expectRejected(result, c.code, c.message);
+    EXPECT_EQ(result.state, c.state);
+  }
+  EXPECT_TRUE(detail::validateActivateAbilityAction(state, activating(source, "two-modes")).isValid());
 }
 
 // ---- giving DON!!

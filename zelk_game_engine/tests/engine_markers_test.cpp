@@ -14,6 +14,7 @@ TEST(EngineMarkers, ParseByPrefix) {
   EXPECT_EQ(EngineMarker::parse("markConditionMet:ready"), (EngineMarker{EngineMarkerKind::markConditionMet, "ready"}));
   EXPECT_EQ(EngineMarker::parse("__directHandTrash:2"), (EngineMarker{EngineMarkerKind::directHandTrash, "2"}));
   EXPECT_EQ(EngineMarker::parse("donDeckSize"), (EngineMarker{EngineMarkerKind::literal, "donDeckSize"}));
+  EXPECT_EQ(EngineMarker::parse("markConditionMet:"), (EngineMarker{EngineMarkerKind::markConditionMet, ""}));
   EXPECT_EQ(detail::markerPayload("markConditionMet:"), std::nullopt);
   EXPECT_EQ(detail::markerPayload("markConditionMet:ready"), "ready");
 }

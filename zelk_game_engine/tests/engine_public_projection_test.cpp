@@ -2,6 +2,7 @@
 
 #include "engine/engine_internal.h"
 #include "support/main_road_fixtures.h"
+#include "support/state_text.h"
 
 namespace zelk::engine {
 namespace {
@@ -71,8 +72,8 @@ TEST(PublicStateProjection, HidesTheOpponentsHiddenZonesWithPositionalIdsAndKeep
   EXPECT_EQ(instanceIds(own.deck), (std::vector<std::string>{"p1:hidden:deck:0", "p1:hidden:deck:1"}));
   EXPECT_EQ(publicIds(own.deck), (std::vector<std::string>{unknown, unknown}));
   EXPECT_EQ(own.hand, fullOwn.hand);
-  // The owner knows which face-down Life card is which, never what it is.
-  EXPECT_EQ(lifeIds(own.life), (std::vector<std::string>{fullOwn.life[0].card.instanceId + "/" + unknown,
+  // A deck instance id would tell the owner what the card is: face-down Life is positional for everyone.
+  EXPECT_EQ(lifeIds(own.life), (std::vector<std::string>{"p1:hidden:life:0/" + unknown,
                                                          fullOwn.life[1].card.instanceId + "/TC-104"}));
 
   EXPECT_EQ(instanceIds(other.deck), (std::vector<std::string>{"p2:hidden:deck:0"}));
@@ -85,6 +86,86 @@ TEST(PublicStateProjection, HidesTheOpponentsHiddenZonesWithPositionalIdsAndKeep
   EXPECT_EQ(other.stage, fullOther.stage);
   EXPECT_EQ(projected.seedState, full.seedState);
   EXPECT_EQ(projected.eventLog, full.eventLog);
+}
+
+// A match of decks whose every entry is a card of its own, a few turns in.
+GameState matchOfDistinctCards() {
+  MatchSetup setup{.matchId = "distinct", .firstPlayerId = "p1", .seed = 23};
+  std::vector<PlayerLoadout> players;
+  std::vector<CardDefinition> definitions{testing::vanillaLeader()};
+  for (const std::string player : {"p1", "p2"}) {
+    std::vector<std::string> deck;
+    for (int i = 0; i < 20; ++i) {
+      deck.push_back("TD-" + player + "-" + std::to_string(i));
+      definitions.push_back(plainCharacter(deck.back(), "Distinct " + deck.back()));
+    }
+    players.push_back(PlayerLoadout{.playerId = player, .displayName = player, .leaderId = "TL-001",
+                                    .mainDeckIds = ImmutableList<std::string>(deck)});
+  }
+  setup.players = ImmutableList<PlayerLoadout>(players);
+  setup.cardDefinitions = ImmutableList<CardDefinition>(definitions);
+  GameState state = GameEngine::createMatch(setup, GameEngine::CardTable{});
+  state = GameEngine::apply(state, testing::actionOf(GameActionType::keepOpeningHand, "p1")).state;
+  state = GameEngine::apply(state, testing::actionOf(GameActionType::takeMulligan, "p2")).state;
+  while (state.turnNumber < 4) {
+    const auto forced = GameEngine::nextNoDecisionAction(state);
+    const GameAction next = forced ? *forced
+                                   : testing::actionOf(state.phase == GamePhase::main ? GameActionType::endTurn
+                                                                                      : GameActionType::advancePhase,
+                                                       *state.activePlayerId);
+    state = GameEngine::apply(state, next).state;
+  }
+  return state;
+}
+
+TEST(PublicStateProjection, NoProjectionNamesAFaceDownLifeCardOrWhatItIs) {
+  const GameState full = matchOfDistinctCards();
+  ASSERT_EQ(full.status, GameStatus::inProgress);
+  for (const std::string viewer : {"p1", "p2", "spectator"}) {
+    SCOPED_TRACE(viewer);
+    const testing::StateText text(publicStateForPlayer(full, viewer));
+    for (const auto& player : full.players) {
+      ASSERT_EQ(player.life.size(), 5u);
+      for (const auto& life : player.life) {
+        EXPECT_FALSE(text.mentions(life.card.instanceId)) << life.card.instanceId;
+        EXPECT_FALSE(text.mentions(life.card.publicId)) << life.card.publicId;
+      }
+    }
+    // The text is not empty: the viewer's own hand is in it.
+    if (viewer != "spectator") {
+      EXPECT_TRUE(text.mentions(full.playerById(viewer).hand.front().publicId));
+    }
+  }
+}
+
+TEST(PublicStateProjection, ActionsNamingAHiddenLifeCardReachTheCardInThatPlace) {
+  TestStateBuilder builder;
+  const GameCard top = builder.life("p1", plainCharacter("TC-601", "Top Life"));
+  builder.life("p1", plainCharacter("TC-602", "Face-up Life"), true);
+  const GameCard bottom = builder.life("p1", plainCharacter("TC-603", "Bottom Life"));
+  const GameCard theirs = builder.life("p2", plainCharacter("TC-604", "Their Life"));
+  const GameState full = builder.build();
+  GameAction action = testing::actionOf(GameActionType::training, "p1");
+  action.cardInstanceId = "p1:hidden:life:2";
+  action.targetInstanceId = "p2:hidden:life:0";
+  action.selectedTargets = OrderedMap<std::string, std::string>{
+      {"lifeCards", "p1:hidden:life:0,p1:hidden:life:2"},
+      // Not a face-down place, past the end, not a number, not a player: left as written.
+      {"others", "p1:hidden:life:1,p1:hidden:life:3,p1:hidden:life:x,p9:hidden:life:0"},
+      {"__flag", "true"}};
+  action.trainingData = TrainingActionData{.operation = TrainingOperation::toggleLifeFace,
+                                           .cardInstanceIds = ImmutableList<std::string>{"p1:hidden:life:0"}};
+
+  const GameAction canonical = detail::canonicalizePublicActionIds(full, action);
+  EXPECT_EQ(canonical.cardInstanceId, bottom.instanceId);
+  EXPECT_EQ(canonical.targetInstanceId, theirs.instanceId);
+  EXPECT_EQ(canonical.selectedTargets.at("lifeCards"), top.instanceId + "," + bottom.instanceId);
+  EXPECT_EQ(canonical.selectedTargets.at("others"), action.selectedTargets.at("others"));
+  EXPECT_EQ(canonical.selectedTargets.at("__flag"), "true");
+  EXPECT_EQ(canonical.trainingData->cardInstanceIds, ImmutableList<std::string>{top.instanceId});
+
+  // On the viewer's own projection the ids already are the cards' ids.
+  EXPECT_EQ(detail::canonicalizePublicActionIds(publicStateForPlayer(full, "p1"), action), action);
 }
 
 TEST(PublicStateProjection, LeavesItsInputUntouchedAndGivesTheSameIdsWhenProjectedAgain) {

@@ -70,6 +70,49 @@ TEST(MatchCreation, RequiresExactlyTwoPlayers) {
   }
 }
 
+TEST(MatchCreation, RefusesPlayersAndDecksTheMatchCannotTellApartOrPlay) {
+  struct Case {
+    const char* name;
+    MatchSetup setup;
+    std::string argument;
+    std::optional<std::string> value;
+  };
+  const auto with = [](auto change) {
+    MatchSetup setup = vanillaSetup();
+    change(setup);
+    return setup;
+  };
+  const auto deckWith = [](const std::string& cardId) {
+    PlayerLoadout loadout = vanillaLoadout("p2", 49);
+    loadout.mainDeckIds = loadout.mainDeckIds.pushBack(cardId);
+    return loadout;
+  };
+  const std::vector<Case> cases{
+      {"same player twice", with([](MatchSetup& s) { s.players = {vanillaLoadout("p1"), vanillaLoadout("p1")}; }),
+       "players", "p1"},
+      {"empty player id", with([](MatchSetup& s) { s.players = {vanillaLoadout("p1"), vanillaLoadout("")}; }),
+       "players", std::nullopt},
+      {"first player outside the match", with([](MatchSetup& s) { s.firstPlayerId = "nobody"; }), "firstPlayerId",
+       "nobody"},
+      {"unknown-card placeholder in a deck",
+       with([&](MatchSetup& s) { s.players = {vanillaLoadout("p1"), deckWith(std::string(unknownCardId))}; }),
+       "mainDeckIds", std::string(unknownCardId)},
+      {"Leader in a deck", with([&](MatchSetup& s) { s.players = {vanillaLoadout("p1"), deckWith("TL-001")}; }),
+       "mainDeckIds", "TL-001"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)create(c.setup);
+      ADD_FAILURE() << "accepted: " << c.name;
+    } catch (const ArgumentError& error) {
+      EXPECT_EQ(error.argumentName(), c.argument) << c.name;
+      EXPECT_EQ(error.invalidValue(), c.value) << c.name;
+    }
+  }
+  // A deck card without a definition is still accepted until a step looks it up.
+  EXPECT_NO_THROW((void)create(with([&](MatchSetup& s) { s.players = {vanillaLoadout("p1"), deckWith("TX-404")}; })));
+}
+
 TEST(MatchCreation, NumbersDeckLeaderAndDonInstances) {
   const GameState state = create(vanillaSetup(7, 6));
   const GamePlayer& p1 = state.playerById("p1");
@@ -86,9 +129,13 @@ TEST(MatchCreation, NumbersDeckLeaderAndDonInstances) {
 }
 
 TEST(MatchCreation, ShufflesEachDeckFromTheSeedAndAdvancesIt) {
-  const GameState state = create(vanillaSetup(7, 50));
-  std::int64_t seed = 7;
-  for (const auto& player : state.players) {
+  // A positive seed whose low 31 bits are 0 starts from 0: its first shuffle runs as from 1,
+  // the advance after it from 0.
+  for (const std::int64_t given : {std::int64_t{7}, modulus, 3 * modulus}) {
+    SCOPED_TRACE(given);
+    const GameState state = create(vanillaSetup(given, 50));
+    std::int64_t seed = given % modulus;
+    for (const auto& player : state.players) {
     std::vector<GameCard> ordered;
     for (int n = 1; n <= 50; ++n) {
       ordered.push_back(GameCard{.instanceId = player.playerId + ":deck:" + std::to_string(n), .publicId = "TC-001",
@@ -98,8 +145,10 @@ TEST(MatchCreation, ShufflesEachDeckFromTheSeedAndAdvancesIt) {
     dealt.insert(dealt.end(), player.deck.begin(), player.deck.end());
     EXPECT_EQ(dealt, detail::shuffle(ImmutableList<GameCard>(ordered), seed).vector());
     seed = advance(seed, 51);
+    }
+    EXPECT_EQ(state.seedState, seed);
   }
-  EXPECT_EQ(state.seedState, seed);
+  EXPECT_NE(create(vanillaSetup(modulus)).seedState, create(vanillaSetup(1)).seedState);
 }
 
 TEST(MatchCreation, ReadsSeedsBelowOneAsOneAndKeepsTheLowBitsOfLargeSeeds) {
@@ -145,6 +194,48 @@ TEST(Setup, DealsOpeningHandsAtCreation) {
   }
   EXPECT_EQ(state.eventLog, ImmutableList<std::string>{"Opening hands drawn."});
   EXPECT_EQ(state.status, GameStatus::setup);
+}
+
+// Hands no deck can fill count as drawn: the decisions go on and the deck-out decides.
+TEST(Setup, EmptyDecksLeaveSetupAndTheDeckOutDecides) {
+  struct Case {
+    int p1Cards;
+    int p2Cards;
+    std::optional<std::string> winner;
+  };
+  for (const Case& c : {Case{0, 0, std::nullopt}, Case{0, 50, "p2"}}) {
+    SCOPED_TRACE(std::to_string(c.p1Cards) + "/" + std::to_string(c.p2Cards));
+    MatchSetup setup = vanillaSetup();
+    setup.players = {vanillaLoadout("p1", c.p1Cards), vanillaLoadout("p2", c.p2Cards)};
+    const GameState created = create(setup);
+    EXPECT_EQ(created.playerById("p2").hand.size(), c.p2Cards > 0 ? 5u : 0u);
+    EXPECT_FALSE(GameEngine::legalActions(created, "p1").empty());
+    const GameState waiting = applyOk(created, actionOf(GameActionType::keepOpeningHand, "p1"));
+    const GameState ended = applyOk(waiting, actionOf(GameActionType::keepOpeningHand, "p2"));
+    EXPECT_EQ(ended.status, GameStatus::finished);
+    EXPECT_EQ(ended.winnerPlayerId, c.winner);
+  }
+}
+
+TEST(Setup, ARejectedActionLeavesEvenAnUndealtOrEmptyStateAsItWas) {
+  MatchSetup empty = vanillaSetup();
+  empty.players = {vanillaLoadout("p1", 0), vanillaLoadout("p2", 0)};
+  MatchSetup oneEmpty = vanillaSetup();
+  oneEmpty.players = {vanillaLoadout("p1", 0), vanillaLoadout("p2", 50)};
+  // Still to be dealt: the rule processing before the handler deals, and the refusal undoes it.
+  TestStateBuilder withDeck = withDecks();
+  const GameState undealt = withDeck.build().copyWith(
+      {.status = GameStatus::setup, .setupStep = SetupStep::waitingForFirstPlayerMulligan, .phase = GamePhase::setup});
+  for (const GameState& state : {create(empty), create(oneEmpty), GameState{}, undealt}) {
+    for (const GameActionType type : {GameActionType::keepOpeningHand, GameActionType::takeMulligan,
+                                      GameActionType::advancePhase, GameActionType::endTurn}) {
+      for (const char* player : {"p2", "stranger", ""}) {
+        const GameResult result = GameEngine::apply(state, actionOf(type, player));
+        ASSERT_FALSE(result.accepted) << enumName(type) << " by '" << player << "'";
+        EXPECT_EQ(result.state, state) << enumName(type) << " by '" << player << "'";
+      }
+    }
+  }
 }
 
 TEST(Setup, WaitsForAStartOfGameStageSearchBeforeDealing) {

@@ -68,7 +68,7 @@ TEST(GameEngineApply, TurnsAMissingDefinitionIntoARejectionNamingTheAction) {
   EXPECT_EQ(result.state, broken);
 }
 
-TEST(GameEngineApply, AHandlerRejectionCarriesTheProcessedState) {
+TEST(GameEngineApply, AHandlerRejectionReturnsTheStateGivenWithItsMotionRecords) {
   const GameState state = withDecks(TestStateBuilder{}, 2, 2).copyWith(
       {.phase = GamePhase::refresh,
        .cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{CardMoveMotionHint{
@@ -77,7 +77,7 @@ TEST(GameEngineApply, AHandlerRejectionCarriesTheProcessedState) {
   const GameResult result = GameEngine::apply(state, actionOf(GameActionType::endTurn, "p1"));
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->code, "bad_phase");
-  EXPECT_TRUE(result.state.cardMoveMotionHints.empty());
+  EXPECT_EQ(result.state, state);
 }
 
 TEST(GameEngineApply, RejectsAnActionOfAPlayerWhoIsNotInTheMatch) {

@@ -4,6 +4,7 @@
 #include "support/loopback_http_server.h"
 #include "support/manual_scheduler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -174,6 +175,41 @@ TEST_F(UpdateFileDownloadTest, RestartsOnceWhenARangeIsRefused) {
   EXPECT_EQ(read(target()), content);
   ASSERT_EQ(server.requests().size(), 2);
   EXPECT_FALSE(server.requests()[1].headers.contains("range"));
+}
+
+TEST_F(UpdateFileDownloadTest, FollowsRedirectsAndResumesBehindThem) {
+  // /moved/N leads on to /moved/N-1, and /moved/0 to the file itself.
+  server.setHandler([](const LoopbackHttpServer::Request& request) {
+    if (request.target.startsWith(QStringLiteral("/moved/"))) {
+      const int left = request.target.mid(7).toInt();
+      const QByteArray next = left == 0 ? QByteArray("/file.bin") : "/moved/" + QByteArray::number(left - 1);
+      return reply(left % 2 == 0 ? 302 : 307).withHeader("location", next);
+    }
+    if (request.target.startsWith(QStringLiteral("/download/"))) return reply(302).withHeader("location", "/moved/7");
+    return honouringRange(request);
+  });
+  for (const qint64 present : {0, 10}) {
+    QFile::remove(target());
+    if (present > 0) writePartial(content.left(present));
+    EXPECT_EQ(download(), "downloaded") << present;
+    EXPECT_EQ(read(target()), content) << present;
+    EXPECT_EQ(server.requests().last().target, QStringLiteral("/file.bin"));
+    EXPECT_EQ(server.requests().last().header("range"), present > 0 ? "bytes=10-" : QByteArray()) << present;
+  }
+}
+
+TEST_F(UpdateFileDownloadTest, NeverWritesThroughALinkAtThePartialFile) {
+  const QString victim = directory.filePath(QStringLiteral("victim.bin"));
+  {
+    QFile out(victim);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content.left(10));
+  }
+  ASSERT_TRUE(QFile::link(victim, partial()));
+  EXPECT_EQ(download(), "Refused to follow the symbolic link " + QDir::toNativeSeparators(partial()).toStdString() +
+                            " in the update folders.");
+  EXPECT_EQ(read(victim), content.left(10));
+  EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(UpdateFileDownloadTest, FailsOnAnUnusableAnswer) {

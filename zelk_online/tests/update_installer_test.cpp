@@ -105,7 +105,9 @@ TEST_F(UpdateInstallerTest, PlansTheChangedFilesAndAlwaysTheInstallerScript) {
   EXPECT_EQ(plan.installRoot, QDir::cleanPath(paths.installRoot));
   EXPECT_EQ(plan.stagingRoot, stagingRoot());
   EXPECT_EQ(plan.installedManifest, QDir::cleanPath(paths.installRoot) + QStringLiteral("/data/zelk_update_files.json"));
-  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("install/.zelk_update_write_test"))));
+  // The write probe leaves nothing behind.
+  EXPECT_EQ(QDir(paths.installRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("data"), QStringLiteral("zelk_online.exe")}));
 }
 
 TEST_F(UpdateInstallerTest, StagesVerifiedFilesWithTheWholeManifestAndReportsProgress) {
@@ -185,6 +187,78 @@ TEST_F(UpdateInstallerTest, FailsBeforeAnyDownloadForAnUnusableManifestOrInstall
   manifest.version = QStringLiteral("..");
   EXPECT_EQ(prepareFailure(), "Unsafe manifest version: ..");
   EXPECT_TRUE(requested.isEmpty());
+}
+
+// What another program could plant to lead the updater outside its folders.
+class UpdateInstallerLinks : public UpdateInstallerTest {
+ protected:
+  UpdateInstallerLinks() {
+    writeFile(victim(), "precious");
+    writeFile(outsideFolder() + QStringLiteral("/keep.txt"), "keep");
+  }
+  QString victim() const { return folder.filePath(QStringLiteral("outside/victim.bin")); }
+  QString outsideFolder() const { return folder.filePath(QStringLiteral("outside/folder")); }
+  void plantLink(const QString& at, const QString& target) const {
+    QDir(at).removeRecursively();
+    QFile::remove(at);
+    QDir().mkpath(QFileInfo(at).absolutePath());
+    ASSERT_TRUE(QFile::link(target, at)) << at.toStdString();
+  }
+  void expectOutsideUntouched(const char* name) const {
+    EXPECT_EQ(readFile(victim()), "precious") << name;
+    EXPECT_EQ(QDir(outsideFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("keep.txt")})
+        << name;
+    EXPECT_EQ(readFile(outsideFolder() + QStringLiteral("/keep.txt")), "keep") << name;
+  }
+  static std::string refused(const QString& link) {
+    return "Refused to follow the symbolic link " + QDir::toNativeSeparators(link).toStdString() + " in the update folders.";
+  }
+};
+
+TEST_F(UpdateInstallerLinks, NeverFollowsALinkPlantedInTheStagingFolder) {
+  struct Case {
+    const char* name;
+    QString link;  // below the staging root; empty: the staging root itself
+    bool toFolder;
+    bool newRelease;
+    bool refusedThere;  // else the preparation goes through
+  };
+  const std::vector<Case> cases{
+      {"a folder on a file's way", QStringLiteral("files/data/zelk_assets"), true, false, true},
+      {"a staged file", QStringLiteral("files/zelk_online.exe"), false, false, true},
+      {"a partial download", QStringLiteral("files/zelk_online.exe.part"), false, false, true},
+      {"the files folder", QStringLiteral("files"), true, false, true},
+      {"the staging root, for another release", QString(), true, true, true},
+      {"the marker's temporary file", QStringLiteral("target_manifest.json.tmp"), false, false, false},
+      {"a folder, for another release", QStringLiteral("files/data"), true, true, false},
+  };
+  for (const auto& planted : cases) {
+    QDir(paths.localAppData).removeRecursively();
+    manifest.sha256 = QStringLiteral("release-hash");
+    ASSERT_EQ(prepareFailure(), "prepared") << planted.name;
+    const QString at = planted.link.isEmpty() ? stagingRoot() : stagingRoot() + QLatin1Char('/') + planted.link;
+    plantLink(at, planted.toFolder ? outsideFolder() : victim());
+    if (planted.newRelease) manifest.sha256 = QStringLiteral("another-build");
+
+    EXPECT_EQ(prepareFailure(), planted.refusedThere ? refused(at) : "prepared") << planted.name;
+    expectOutsideUntouched(planted.name);
+  }
+}
+
+TEST_F(UpdateInstallerLinks, NeverFollowsALinkInTheInstallFolder) {
+  // The installed card data seems current, but only through a link.
+  writeFile(outsideFolder() + QStringLiteral("/zelk_assets/cards.bin"), "card data");
+  plantLink(paths.installRoot + QStringLiteral("/data"), outsideFolder());
+  // A link where the write probe once had a fixed name.
+  plantLink(paths.installRoot + QStringLiteral("/.zelk_update_write_test"), victim());
+
+  const UpdateDownloadPlan plan = test::awaitFuture(installer().buildDownloadPlan(manifest));
+  ASSERT_EQ(plan.files.size(), 3) << "a copy behind a link counts as changed";
+  EXPECT_EQ(plan.files[1].path, QStringLiteral("data/zelk_assets/cards.bin"));
+  EXPECT_EQ(readFile(victim()), "precious");
+  EXPECT_EQ(QDir(paths.installRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+            (QStringList{QStringLiteral(".zelk_update_write_test"), QStringLiteral("data")}));
 }
 
 TEST(SafeVersion, ReplacesCharactersAFolderNameShouldNotHold) {

@@ -228,6 +228,57 @@ TEST_F(UpdateServiceFetch, FollowsARedirectOnTheSameServer) {
   EXPECT_EQ(result.state, UpdateCheckState::updateAvailable) << describeUpdateFailure(result.error).toStdString();
 }
 
+// Sends /hop/N on to /hop/N-1 and /hop/0 to the manifest; /loop/ goes round for ever and
+// /away/ leaves this machine for plain http on its second hop.
+std::optional<LoopbackHttpServer::Response> redirectChain(const LoopbackHttpServer::Request& request,
+                                                          const LoopbackHttpServer::Response& final) {
+  const QString path = request.target.section(QLatin1Char('?'), 0, 0);
+  if (path.startsWith(QStringLiteral("/hop/"))) {
+    const int left = path.mid(5).toInt();
+    const QByteArray next = left == 0 ? QByteArray("/releases/manifest.json") : "/hop/" + QByteArray::number(left - 1);
+    return reply(left % 2 == 0 ? 302 : 307).withHeader("location", next);
+  }
+  if (path == QStringLiteral("/loop/a")) return reply(302).withHeader("location", "/loop/b");
+  if (path == QStringLiteral("/loop/b")) return reply(301).withHeader("location", "/loop/a");
+  if (path == QStringLiteral("/away/a")) return reply(308).withHeader("location", "/away/b");
+  if (path == QStringLiteral("/away/b")) return reply(303).withHeader("location", "http://192.0.2.1/manifest.json");
+  return final;
+}
+
+TEST_F(UpdateServiceFetch, FollowsAChainOfRedirectsUpToTheHopLimit) {
+  for (const int hops : {0, 1, 2, 8, maxUpdateRedirects}) {
+    auto settings = baseSettings(server.url(QStringLiteral("/hop/%1").arg(hops - 1)).toString());
+    if (hops == 0) settings.manifestLocation = server.url(QStringLiteral("/releases/manifest.json")).toString();
+    settings.http.network = &network;
+    settings.trust = key.trust();
+    server.setHandler([this](const auto& request) { return redirectChain(request, json(release())); });
+    const auto result = test::awaitFuture(UpdateService(settings).checkForUpdates());
+    EXPECT_EQ(result.state, UpdateCheckState::updateAvailable) << hops << ": " << describeUpdateFailure(result.error).toStdString();
+  }
+}
+
+TEST_F(UpdateServiceFetch, GivesUpOnARedirectLoopATooLongChainOrARefusedHop) {
+  const auto tooMany = [this](const QString& start) {
+    return QStringLiteral("Update request to %1 was redirected more than %2 times.")
+        .arg(server.url(start).toString())
+        .arg(maxUpdateRedirects);
+  };
+  const QString tooLong = QStringLiteral("/hop/%1").arg(maxUpdateRedirects);
+  for (const auto& [start, message] : std::vector<std::pair<QString, QString>>{
+           {QStringLiteral("/loop/a"), tooMany(QStringLiteral("/loop/a"))},
+           {tooLong, tooMany(tooLong)},
+           {QStringLiteral("/away/a"), QStringLiteral("Refused update redirect to http://192.0.2.1/manifest.json")},
+       }) {
+    auto settings = baseSettings(server.url(start).toString());
+    settings.http.network = &network;
+    settings.trust = key.trust();
+    server.setHandler([this](const auto& request) { return redirectChain(request, json(release())); });
+    const auto result = test::awaitFuture(UpdateService(settings).checkForUpdates());
+    EXPECT_EQ(result.state, UpdateCheckState::checkFailed) << start.toStdString();
+    EXPECT_EQ(describeUpdateFailure(result.error), message) << start.toStdString();
+  }
+}
+
 TEST(UpdateAddressRule, AllowsHttpsAndPlainHttpOnlyToThisMachineInALoopbackBuild) {
   struct Case {
     const char* url;

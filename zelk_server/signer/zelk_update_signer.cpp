@@ -3,7 +3,7 @@
 //   zelk_update_signer release --dir FOLDER --version VERSION [--display-version TEXT]
 //   zelk_update_signer sign --seed-file FILE --key-id ID [--valid-days N] MANIFEST.json
 // "release" prints the unsigned manifest of a folder, "sign" prints the signed
-// manifest; both write JSON to standard output.
+// manifest; both write JSON to standard output. A usage error ends with status 2.
 #include "content/update_manifest_signer.h"
 #include "content/update_release.h"
 
@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <exception>
@@ -19,6 +20,26 @@ namespace {
 
 namespace json = boost::json;
 using namespace zelk::server;
+
+// A manifest expires within a year, so that a stolen one cannot be replayed for long, and its
+// date stays one that the program reads.
+constexpr int maxValidDays = 366;
+
+// Bad input on the command line: the message goes out with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int validDaysOf(const QString& text) {
+  static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,4}")));
+  const int days = digits.match(text).hasMatch() ? text.toInt() : 0;
+  if (days < 1 || days > maxValidDays) {
+    throw UsageError("--valid-days must be a whole number of days from 1 to " + std::to_string(maxValidDays) +
+                     ", not \"" + text.toStdString() + "\".");
+  }
+  return days;
+}
 
 void writeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions) {
   QFile file(path);
@@ -43,6 +64,7 @@ int run(const QStringList& arguments) {
        QStringLiteral("days"), QStringLiteral("30")},
   });
   parser.process(arguments);
+  const int validDays = validDaysOf(parser.value(QStringLiteral("valid-days")));
   const QStringList positional = parser.positionalArguments();
   const QString command = positional.value(0);
   QTextStream out(stdout);
@@ -74,7 +96,7 @@ int run(const QStringList& arguments) {
     if (!manifest.is_object()) throw std::runtime_error("The manifest must be a JSON object");
     const auto key = UpdateSigningKey::fromSeedFile(parser.value(QStringLiteral("seed-file")),
                                                     parser.value(QStringLiteral("key-id")));
-    const auto expiry = QDateTime::currentDateTimeUtc().addDays(parser.value(QStringLiteral("valid-days")).toInt());
+    const auto expiry = QDateTime::currentDateTimeUtc().addDays(validDays);
     out << QString::fromStdString(json::serialize(signUpdateManifest(std::move(manifest.as_object()), key, expiry)))
         << '\n';
     return 0;
@@ -88,6 +110,9 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     return run(QCoreApplication::arguments());
+  } catch (const UsageError& error) {
+    QTextStream(stderr) << "zelk_update_signer: " << error.what() << '\n';
+    return 2;
   } catch (const std::exception& error) {
     QTextStream(stderr) << "zelk_update_signer: " << error.what() << '\n';
     return 1;

@@ -9,17 +9,39 @@
 namespace zelk::server {
 
 ClientSession::ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
-                             QObject* parent)
+                             int idleTimeoutMs, QObject* parent)
     : QObject(parent), socket_(socket), environment_(std::move(environment)), messages_(messages) {
   socket_->setParent(this);
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
+  if (idleTimeoutMs > 0) {
+    idle_.setSingleShot(true);
+    idle_.setInterval(idleTimeoutMs);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+      drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
+    });
+    connect(socket_, &QWebSocket::textFrameReceived, this, &ClientSession::stillAlive);
+    connect(socket_, &QWebSocket::binaryFrameReceived, this, &ClientSession::stillAlive);
+    connect(socket_, &QWebSocket::pong, this, &ClientSession::stillAlive);
+    idle_.start();
+  }
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
     closeGrace_.stop();
+    idle_.stop();
     emit ended();
   });
+}
+
+void ClientSession::watchTransport(QIODevice* transport) {
+  if (transport != nullptr && idle_.interval() > 0) {
+    connect(transport, &QIODevice::readyRead, this, &ClientSession::stillAlive);
+  }
+}
+
+void ClientSession::stillAlive() {
+  if (!closing_ && idle_.interval() > 0) idle_.start();
 }
 
 void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
@@ -42,6 +64,7 @@ bool ClientSession::enableWireV2(bool compactReplayV3) {
 void ClientSession::close(int closeCode, const QString& reason) {
   if (closing_) return;
   closing_ = true;
+  idle_.stop();
   socket_->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
   closeGrace_.start(closeGraceMs);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class QIODevice;
 class QWebSocket;
 
 namespace zelk::server {
@@ -20,7 +21,14 @@ class ClientSession : public QObject, public Session {
   Q_OBJECT
 
  public:
-  ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages, QObject* parent = nullptr);
+  // A client that sends nothing at all (no frame, no ping) for idleTimeoutMs is closed;
+  // 0 keeps it however long it is silent.
+  ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
+                int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
+
+  // Counts every byte read from `transport`, the connection under the web socket, as a
+  // sign of life, so control frames the web socket answers itself count too.
+  void watchTransport(QIODevice* transport);
 
   void send(const protocol::OnlineEnvelope& envelope) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
@@ -32,6 +40,8 @@ class ClientSession : public QObject, public Session {
   void close(int closeCode, const QString& reason);
 
   static constexpr int closeGraceMs = 2'000;
+  // Well above the client's 15 s ping interval and its 3 s wait for the pong.
+  static constexpr int defaultIdleTimeoutMs = 60'000;
 
  signals:
   void ended();
@@ -45,7 +55,10 @@ class ClientSession : public QObject, public Session {
   QWebSocket* socket_;
   std::string environment_;
   const MessageRegistry& messages_;
+  void stillAlive();
+
   QTimer closeGrace_;
+  QTimer idle_;
   bool closing_ = false;
   bool wireV2Enabled_ = false;
   bool compactReplayV3Requested_ = false;

@@ -10,11 +10,12 @@
 namespace zelk::server {
 
 GameServerInstance::GameServerInstance(std::string environment, const QSslConfiguration& tls,
-                                       const MessageRegistry& messages, QObject* parent)
+                                       const MessageRegistry& messages, int webSocketIdleTimeoutMs, QObject* parent)
     : QObject(parent),
       environment_(std::move(environment)),
       messages_(messages),
-      listener_(new TlsListener(tls, router_, TlsListener::WebSockets::accepted, this)) {
+      webSocketIdleTimeoutMs_(webSocketIdleTimeoutMs),
+      listener_(new TlsListener(tls, router_, TlsListener::WebSockets::accepted, {}, this)) {
   connect(listener_, &TlsListener::webSocketConnected, this, &GameServerInstance::accept);
   registerHealthRoute(router_, [this] { return health(); });
 }
@@ -43,13 +44,14 @@ void GameServerInstance::close() {
   }
 }
 
-void GameServerInstance::accept(QWebSocket* socket) {
+void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
   if (closing_ || socket->state() != QAbstractSocket::ConnectedState) {
     socket->abort();
     socket->deleteLater();
     return;
   }
-  auto* session = new ClientSession(socket, environment_, messages_, this);
+  auto* session = new ClientSession(socket, environment_, messages_, webSocketIdleTimeoutMs_, this);
+  session->watchTransport(transport);
   sessions_.push_back(session);
   connect(session, &ClientSession::ended, this, [this, session] {
     std::erase(sessions_, session);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client_session.h"
 #include "http_routes.h"
 #include "message_registry.h"
 #include "server_health.h"
@@ -13,7 +14,6 @@ class QWebSocket;
 
 namespace zelk::server {
 
-class ClientSession;
 class TlsListener;
 
 // One game server as the client sees it: a port with "/ws" and the game server's
@@ -23,7 +23,7 @@ class GameServerInstance : public QObject {
 
  public:
   GameServerInstance(std::string environment, const QSslConfiguration& tls, const MessageRegistry& messages,
-                     QObject* parent = nullptr);
+                     int webSocketIdleTimeoutMs = ClientSession::defaultIdleTimeoutMs, QObject* parent = nullptr);
 
   [[nodiscard]] const std::string& environment() const { return environment_; }
   HttpRouter& router() { return router_; }
@@ -40,10 +40,11 @@ class GameServerInstance : public QObject {
   void allClosed();
 
  private:
-  void accept(QWebSocket* socket);
+  void accept(QWebSocket* socket, QIODevice* transport);
 
   std::string environment_;
   const MessageRegistry& messages_;
+  int webSocketIdleTimeoutMs_;
   HttpRouter router_;
   TlsListener* listener_;
   std::vector<ClientSession*> sessions_;

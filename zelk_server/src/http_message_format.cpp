@@ -141,11 +141,12 @@ QByteArray serializeHttpResponse(const HttpResponse& response, bool headOnly, bo
   QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + httpReasonPhrase(response.status) + "\r\n";
   if (!bodyless) {
     if (!response.contentType.isEmpty()) out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    const qint64 length = response.fileBody ? response.fileBody->length : response.body.size();
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
   }
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
   out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  if (!headOnly && !bodyless) out += response.body;
+  if (!headOnly && !bodyless && !response.fileBody) out += response.body;
   return out;
 }
 

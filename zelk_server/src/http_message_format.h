@@ -37,7 +37,8 @@ using HttpRequestParseResult = std::variant<HttpRequestIncomplete, HttpRequestPa
 // reported once its head is complete, so its bytes can be left to the upgrade.
 HttpRequestParseResult parseHttpRequest(const QByteArray& bytes, const HttpRequestLimits& limits = {});
 
-// The response as it goes on the wire; a HEAD request gets the head alone.
+// The response as it goes on the wire; a HEAD request gets the head alone. A file
+// body is not read here: its length goes in the head and its bytes follow it.
 QByteArray serializeHttpResponse(const HttpResponse& response, bool headOnly, bool keepAlive);
 
 QByteArray httpReasonPhrase(int status);

@@ -25,11 +25,19 @@ struct HttpRequest {
   [[nodiscard]] QByteArray header(const QByteArray& lowerCaseName) const { return headers.value(lowerCaseName); }
 };
 
+// A body read from disk while it is sent, so a large file never sits in memory whole.
+struct HttpFileBody {
+  QString path;
+  qint64 offset = 0;
+  qint64 length = 0;
+};
+
 struct HttpResponse {
   int status = 200;
   QByteArray contentType = "application/json";
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
+  std::optional<HttpFileBody> fileBody;  // when set, sent instead of `body`
 
   static HttpResponse json(QByteArray body, int status = 200) {
     HttpResponse response;

@@ -14,6 +14,10 @@ int main(int argc, char* argv[]) {
   QTextStream err(stderr);
 
   auto parsed = zelk::server::parseStandinOptions(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+  if (const auto* help = std::get_if<zelk::server::StandinHelp>(&parsed)) {
+    QTextStream(stdout) << help->text;
+    return 0;
+  }
   if (const auto* problem = std::get_if<QString>(&parsed)) {
     err << "zelk_server: " << *problem << "\n";
     return 2;

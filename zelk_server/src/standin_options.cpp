@@ -35,7 +35,7 @@ StandinOptions defaultStandinOptions(const QString& applicationDir) {
   };
 }
 
-std::variant<StandinOptions, QString> parseStandinOptions(const QStringList& arguments, const QString& applicationDir) {
+std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QStringList& arguments, const QString& applicationDir) {
   StandinOptions options = defaultStandinOptions(applicationDir);
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("The stand-in game and content server, on loopback."));
@@ -54,8 +54,24 @@ std::variant<StandinOptions, QString> parseStandinOptions(const QStringList& arg
                                QStringLiteral("file"));
   const QCommandLineOption readyFile(QStringLiteral("ready-file"),
                                      QStringLiteral("Also write the ready line to this file."), QStringLiteral("file"));
-  parser.addOptions({production, development, content, dataDir, certificate, key, readyFile});
+  const QCommandLineOption idleSeconds(QStringLiteral("idle-web-socket-seconds"),
+                                       QStringLiteral("Close a web socket that sends nothing for this long (default 60)."),
+                                       QStringLiteral("seconds"));
+  parser.addOptions({production, development, content, dataDir, certificate, key, readyFile, idleSeconds});
+  const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
+  if (parser.isSet(help)) {
+    return StandinHelp{parser.helpText() + QStringLiteral(
+        "\nThe content server's update release comes from the environment:\n"
+        "  ZELK_STANDIN_UPDATE_RELEASE_DIR        folder of the published files (default: none)\n"
+        "  ZELK_STANDIN_UPDATE_VERSION            release version (default: this build's)\n"
+        "  ZELK_STANDIN_UPDATE_DISPLAY_VERSION    version shown to users\n"
+        "  ZELK_STANDIN_UPDATE_SIGNING_SEED_FILE  signing key seed (default: the local key this build trusts)\n"
+        "  ZELK_STANDIN_UPDATE_SIGNING_KEY_ID     its key id\n"
+        "  ZELK_STANDIN_UPDATE_FAULTS             comma-separated: unsigned, wrong-key-id, expired, tampered,\n"
+        "                                         unsafe-path, truncated, oversized, slow\n"
+        "  ZELK_STANDIN_UPDATE_SLOW_MS            how long \"slow\" holds each answer back\n")};
+  }
   if (!parser.positionalArguments().isEmpty()) {
     return QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
   }
@@ -78,6 +94,14 @@ std::variant<StandinOptions, QString> parseStandinOptions(const QStringList& arg
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);
   if (parser.isSet(readyFile)) options.readyFile = parser.value(readyFile);
+  if (parser.isSet(idleSeconds)) {
+    bool ok = false;
+    const int seconds = parser.value(idleSeconds).trimmed().toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 86'400) {
+      return QStringLiteral("--idle-web-socket-seconds needs a whole number of seconds from 1 to 86400.");
+    }
+    options.webSocketIdleTimeoutMs = seconds * 1'000;
+  }
   return options;
 }
 

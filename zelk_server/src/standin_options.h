@@ -17,12 +17,18 @@ struct StandinOptions {
   QString certificateFile;
   QString keyFile;
   QString readyFile;  // empty: the ready line goes to standard output only
+  int webSocketIdleTimeoutMs = 60'000;  // a web socket that sends nothing for this long is closed
+};
+
+// Asked for with --help: the text to print before exiting with status 0.
+struct StandinHelp {
+  QString text;
 };
 
 // The defaults are the ports and the local certificate named by the build settings.
 StandinOptions defaultStandinOptions(const QString& applicationDir);
 
 // `arguments` includes the program name first. The error text explains a wrong option.
-std::variant<StandinOptions, QString> parseStandinOptions(const QStringList& arguments, const QString& applicationDir);
+std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QStringList& arguments, const QString& applicationDir);
 
 }  // namespace zelk::server

@@ -11,11 +11,25 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSslCertificate>
+#include <QSslCipher>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTimer>
 
 namespace zelk::server {
+
+QList<QSslCipher> forwardSecretAeadCiphers() {
+  QList<QSslCipher> kept;
+  for (const QSslCipher& cipher : QSslConfiguration::supportedCiphers()) {
+    const QString name = cipher.name();
+    // TLS 1.3 suites are all ephemeral and authenticated; from TLS 1.2 only ECDHE with GCM or ChaCha20-Poly1305.
+    const bool tls13 = name.startsWith(QLatin1String("TLS_"));
+    const bool ecdheAead = name.startsWith(QLatin1String("ECDHE-")) &&
+                           (name.contains(QLatin1String("-GCM-")) || name.contains(QLatin1String("CHACHA20-POLY1305")));
+    if (tls13 || ecdheAead) kept.append(cipher);
+  }
+  return kept;
+}
 
 bool loadServerTls(const QString& certificateFile, const QString& keyFile, QSslConfiguration* tls, QString* error) {
   const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
@@ -39,6 +53,7 @@ bool loadServerTls(const QString& certificateFile, const QString& keyFile, QSslC
   configuration.setLocalCertificateChain(chain);
   configuration.setPrivateKey(key);
   configuration.setProtocol(QSsl::TlsV1_2OrLater);
+  configuration.setCiphers(forwardSecretAeadCiphers());
   configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
   *tls = configuration;
   return true;
@@ -79,7 +94,7 @@ bool StandinServer::start(QString* error) {
       {"development", options_.developmentPort},
   }};
   for (std::size_t index = 0; index < games.size(); ++index) {
-    auto* instance = new GameServerInstance(games[index].first, tls_, messages_, this);
+    auto* instance = new GameServerInstance(games[index].first, tls_, messages_, options_.webSocketIdleTimeoutMs, this);
     instances_[index] = instance;
     try {
       buildGameRoutes(instance->router());
@@ -90,7 +105,7 @@ bool StandinServer::start(QString* error) {
     connect(instance, &GameServerInstance::allClosed, this, &StandinServer::instanceClosed);
     if (!instance->listen(games[index].second, error)) return false;
   }
-  content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, this);
+  content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, {}, this);
   return content_->listen(options_.contentPort, error);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QList>
+#include <QSslCipher>
 #include <QSslConfiguration>
 
 #include <array>
@@ -51,6 +53,9 @@ class StandinServer : public QObject {
   int instancesOpen_ = 0;
   bool stopping_ = false;
 };
+
+// The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.
+QList<QSslCipher> forwardSecretAeadCiphers();
 
 // Reads a PEM certificate and its private key into a server-side TLS configuration.
 bool loadServerTls(const QString& certificateFile, const QString& keyFile, QSslConfiguration* tls, QString* error);

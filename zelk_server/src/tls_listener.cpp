@@ -1,43 +1,106 @@
 #include "tls_listener.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QHostAddress>
 #include <QSslSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+#include <optional>
+
 namespace zelk::server {
 namespace {
 
 constexpr auto connectionObjectName = "zelk-http-connection";
+constexpr qint64 fileChunkBytes = 64 * 1024;
+constexpr qint64 maxIncomingWebSocketMessageBytes = 8 * 1024 * 1024;
 
-// The per-connection state of an HTTP client: a child of its socket, so it goes
-// with the socket; deleting it on a hand-over cuts all its connections at once.
+QString peerKey(const QHostAddress& address, quint16 port) {
+  return address.toString() + QLatin1Char('/') + QString::number(port);
+}
+
+// The per-connection state of a client, from the first byte of its TLS handshake
+// until it closes or becomes a web socket: a child of its socket, so it goes with
+// the socket; deleting it on a hand-over cuts all its connections at once.
 class HttpConnection : public QObject {
  public:
-  HttpConnection(QSslSocket* socket, const HttpRouter& router, const HttpRequestLimits& limits,
-                 std::function<void(QSslSocket*)> handOver, bool webSocketsAccepted)
+  HttpConnection(QSslSocket* socket, const HttpRouter& router, const ListenerLimits& limits,
+                 std::function<void()> handshakeEnded, std::function<void(QSslSocket*)> handOver,
+                 bool webSocketsAccepted)
       : QObject(socket),
         socket_(socket),
         router_(router),
         limits_(limits),
+        handshakeEnded_(std::move(handshakeEnded)),
         handOver_(std::move(handOver)),
         webSocketsAccepted_(webSocketsAccepted) {
     setObjectName(connectionObjectName);
-    idle_.setSingleShot(true);
-    idle_.setInterval(TlsListener::idleTimeoutMs);
-    connect(&idle_, &QTimer::timeout, this, [this] { socket_->abort(); });
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { drop(); });
+    connect(socket_, &QSslSocket::encrypted, this, &HttpConnection::encrypted);
     connect(socket_, &QSslSocket::readyRead, this, &HttpConnection::readRequests);
-    connect(socket_, &QSslSocket::disconnected, this, [this] { socket_->deleteLater(); });
-    idle_.start();
+    connect(socket_, &QSslSocket::bytesWritten, this, &HttpConnection::sendMore);
+    connect(socket_, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::sendMore);
+    connect(socket_, &QSslSocket::disconnected, this, [this] { drop(); });
+    connect(socket_, &QSslSocket::errorOccurred, this, [this] {
+      // A failed handshake may leave the socket connected; it must not keep its slot.
+      if (!socket_->isEncrypted()) drop();
+    });
+    timer_.start(limits_.handshakeTimeoutMs);
+  }
+
+  ~HttpConnection() override { endHandshake(); }
+
+ private:
+  void endHandshake() {
+    if (!handshakeEnded_) return;
+    auto ended = std::move(handshakeEnded_);
+    handshakeEnded_ = nullptr;
+    ended();
+  }
+
+  void drop() {
+    endHandshake();
+    timer_.stop();
+    socket_->abort();
+    socket_->deleteLater();
+  }
+
+  void encrypted() {
+    endHandshake();
+    timer_.start(limits_.idleTimeoutMs);
+    readRequests();
+    // Bytes that came in the same burst as the end of the handshake may still be
+    // inside the TLS layer; nothing else would make this connection look at them.
+
+  }
+
+  [[nodiscard]] qint64 unsentBytes() const { return socket_->bytesToWrite() + socket_->encryptedBytesToWrite(); }
+  [[nodiscard]] bool busy() const {
+    return file_.has_value() || closeWhenSent_ || unsentBytes() > limits_.maxUnsentBytes;
   }
 
   void readRequests() {
+    if (reading_ || !socket_->isEncrypted()) return;
+    reading_ = true;
+    readWhileFree();
+    reading_ = false;
+  }
+
+  void readWhileFree() {
+    const qsizetype largestRequest = limits_.requests.maxHeadBytes + limits_.requests.maxBodyBytes;
     while (socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesAvailable() > 0) {
+      if (busy()) {
+        // The client sends requests far faster than it reads the answers.
+        if (socket_->bytesAvailable() > largestRequest) drop();
+        return;
+      }
       // Peek rather than read, so that an upgrade leaves its head in the socket for the web-socket server.
-      const qsizetype window = std::min<qint64>(socket_->bytesAvailable(), limits_.maxHeadBytes + limits_.maxBodyBytes);
-      const HttpRequestParseResult result = parseHttpRequest(socket_->peek(window), limits_);
+      const qsizetype window = std::min<qint64>(socket_->bytesAvailable(), largestRequest);
+      const HttpRequestParseResult result = parseHttpRequest(socket_->peek(window), limits_.requests);
       if (std::holds_alternative<HttpRequestIncomplete>(result)) return;
       if (const auto* refusal = std::get_if<HttpRequestRefused>(&result)) {
         answerAndClose(refusal->status, refusal->reason);
@@ -51,7 +114,7 @@ class HttpConnection : public QObject {
         }
         // From here on the socket is the web-socket server's: this object lets go of it.
         QObject::disconnect(socket_, nullptr, this, nullptr);
-        idle_.stop();
+        timer_.stop();
         setParent(nullptr);
         deleteLater();
         handOver_(socket_);
@@ -60,14 +123,14 @@ class HttpConnection : public QObject {
       socket_->skip(parsed.consumedBytes);
       respond(parsed);
       if (!parsed.keepAlive) {
-        socket_->disconnectFromHost();
+        closeWhenSent_ = true;
+        closeIfSent();
         return;
       }
-      idle_.start();
+      timer_.start(limits_.idleTimeoutMs);
     }
   }
 
- private:
   void respond(const HttpRequestParsed& parsed) {
     HttpResponse response;
     try {
@@ -76,7 +139,50 @@ class HttpConnection : public QObject {
       qWarning().noquote() << "zelk_server:" << parsed.request.path << "failed:" << error.what();
       response = HttpResponse::json(R"({"error":"internal_error"})", 500);
     }
-    socket_->write(serializeHttpResponse(response, parsed.request.method == "HEAD", parsed.keepAlive));
+    const bool headOnly = parsed.request.method == "HEAD";
+    if (response.fileBody && !headOnly && response.fileBody->length > 0) {
+      file_.emplace(response.fileBody->path);
+      if (!file_->open(QIODevice::ReadOnly) || !file_->seek(response.fileBody->offset)) {
+        qWarning().noquote() << "zelk_server: cannot read" << response.fileBody->path << file_->errorString();
+        file_.reset();
+        response = HttpResponse::json(R"({"error":"internal_error"})", 500);
+      } else {
+        fileRemaining_ = response.fileBody->length;
+      }
+    }
+    socket_->write(serializeHttpResponse(response, headOnly, parsed.keepAlive));
+    sendFile();
+  }
+
+  // Tops the socket up from the file body while little of it is unsent.
+  void sendFile() {
+    while (file_ && unsentBytes() <= limits_.maxUnsentBytes) {
+      const QByteArray chunk = file_->read(std::min(fileChunkBytes, fileRemaining_));
+      if (chunk.isEmpty()) {
+        // The file shrank under us: the length already promised cannot be kept.
+        qWarning().noquote() << "zelk_server: a file ended before its announced length:" << file_->fileName();
+        file_.reset();
+        drop();
+        return;
+      }
+      socket_->write(chunk);
+      fileRemaining_ -= chunk.size();
+      if (fileRemaining_ <= 0) file_.reset();
+    }
+  }
+
+  void sendMore() {
+    if (!socket_->isEncrypted()) return;
+    timer_.start(limits_.idleTimeoutMs);
+    sendFile();
+    if (closeIfSent()) return;
+    readRequests();
+  }
+
+  bool closeIfSent() {
+    if (!closeWhenSent_ || file_) return closeWhenSent_;
+    socket_->disconnectFromHost();
+    return true;
   }
 
   void answerAndClose(int status, const QByteArray& reason) {
@@ -85,55 +191,77 @@ class HttpConnection : public QObject {
     response.contentType = "text/plain; charset=utf-8";
     response.body = reason + '\n';
     socket_->write(serializeHttpResponse(response, false, false));
+    closeWhenSent_ = true;
     socket_->disconnectFromHost();
     // A client that never reads its answer must not keep the connection open.
-    idle_.start(2'000);
+    timer_.start(2'000);
     disconnect(socket_, &QSslSocket::readyRead, this, nullptr);
   }
 
   QSslSocket* socket_;
   const HttpRouter& router_;
-  const HttpRequestLimits& limits_;
+  const ListenerLimits& limits_;
+  std::function<void()> handshakeEnded_;
   std::function<void(QSslSocket*)> handOver_;
   bool webSocketsAccepted_;
-  QTimer idle_;
+  QTimer timer_;  // the handshake's time-out, then the idle time-out
+  std::optional<QFile> file_;
+  qint64 fileRemaining_ = 0;
+  bool closeWhenSent_ = false;
+  bool reading_ = false;
 };
-
-constexpr qint64 maxIncomingWebSocketMessageBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
-TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets, QObject* parent)
-    : QObject(parent), router_(router) {
-  server_.setSslConfiguration(tls);
-  server_.setHandshakeTimeout(5'000);
-  connect(&server_, &QSslServer::pendingConnectionAvailable, this, &TlsListener::acceptPendingConnections);
+TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets,
+                         ListenerLimits limits, QObject* parent)
+    : QObject(parent), tls_(tls), router_(router), limits_(std::move(limits)) {
+  for (auto& server : servers_) {
+    server.accepted = [this](qintptr descriptor) { accept(descriptor); };
+    // A burst of connections waits in the kernel only until the next turn of the event loop.
+    server.setListenBacklogSize(std::max(limits_.maxHandshakes, 50));
+  }
   if (webSockets == WebSockets::accepted) {
     webSocketServer_ = new QWebSocketServer(QStringLiteral("zelk_server"), QWebSocketServer::NonSecureMode, this);
-    webSocketServer_->setHandshakeTimeout(5'000);
+    webSocketServer_->setHandshakeTimeout(limits_.handshakeTimeoutMs);
     connect(webSocketServer_, &QWebSocketServer::newConnection, this, [this] {
       while (webSocketServer_->hasPendingConnections()) {
         QWebSocket* socket = webSocketServer_->nextPendingConnection();
         socket->setMaxAllowedIncomingMessageSize(maxIncomingWebSocketMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(maxIncomingWebSocketMessageBytes);
-        emit webSocketConnected(socket);
+        const QPointer<QSslSocket> transport = upgrading_.take(peerKey(socket->peerAddress(), socket->peerPort()));
+        emit webSocketConnected(socket, transport.data());
       }
     });
   }
 }
 
-TlsListener::~TlsListener() { close(); }
-
-bool TlsListener::listen(quint16 port, QString* error) {
-  if (server_.listen(QHostAddress::LocalHost, port)) return true;
-  if (error != nullptr) *error = QStringLiteral("port %1: %2").arg(port).arg(server_.errorString());
-  return false;
+TlsListener::~TlsListener() {
+  close();
+  // While the count they give back to is still here.
+  qDeleteAll(findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-quint16 TlsListener::port() const { return server_.serverPort(); }
+bool TlsListener::listen(quint16 port, QString* error) {
+  if (!servers_[0].listen(QHostAddress::LocalHost, port)) {
+    if (error != nullptr) *error = QStringLiteral("port %1: %2").arg(port).arg(servers_[0].errorString());
+    return false;
+  }
+  // The certificate also names ::1. A host without IPv6 is served on 127.0.0.1 alone.
+  if (!servers_[1].listen(QHostAddress::LocalHostIPv6, servers_[0].serverPort()) &&
+      servers_[1].serverError() != QAbstractSocket::UnsupportedSocketOperationError &&
+      servers_[1].serverError() != QAbstractSocket::SocketAddressNotAvailableError) {
+    if (error != nullptr) *error = QStringLiteral("port %1 on ::1: %2").arg(servers_[0].serverPort()).arg(servers_[1].errorString());
+    servers_[0].close();
+    return false;
+  }
+  return true;
+}
+
+quint16 TlsListener::port() const { return servers_[0].serverPort(); }
 
 void TlsListener::close() {
-  server_.close();
+  for (auto& server : servers_) server.close();
   for (auto* socket : findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (socket->findChild<QObject*>(QLatin1String(connectionObjectName), Qt::FindDirectChildrenOnly) != nullptr) {
       socket->abort();
@@ -141,23 +269,32 @@ void TlsListener::close() {
   }
 }
 
-void TlsListener::acceptPendingConnections() {
-  while (server_.hasPendingConnections()) {
-    auto* socket = qobject_cast<QSslSocket*>(server_.nextPendingConnection());
-    if (socket == nullptr) continue;
-    // Owned here until a web socket takes it over, so close() finds every HTTP client.
-    socket->setParent(this);
-    serveHttp(socket);
+void TlsListener::accept(qintptr descriptor) {
+  auto* socket = new QSslSocket(this);
+  if (!socket->setSocketDescriptor(descriptor)) {
+    delete socket;
+    return;
   }
-}
-
-void TlsListener::serveHttp(QSslSocket* socket) {
-  auto* connection = new HttpConnection(socket, router_, limits_, [this](QSslSocket* s) { handOver(s); },
-                                        webSocketServer_ != nullptr);
-  if (socket->bytesAvailable() > 0) connection->readRequests();
+  if (handshakes_ >= limits_.maxHandshakes) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  ++handshakes_;
+  // Answers go out in a few small writes (the upgrade's "101", then the greeting);
+  // left to Nagle, the second waits for the client's delayed acknowledgement.
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  socket->setSslConfiguration(tls_);
+  new HttpConnection(socket, router_, limits_, [this] { --handshakes_; }, [this](QSslSocket* s) { handOver(s); },
+                     webSocketServer_ != nullptr);
+  socket->startServerEncryption();
 }
 
 void TlsListener::handOver(QSslSocket* socket) {
+  for (auto entry = upgrading_.begin(); entry != upgrading_.end();) {
+    entry = entry->isNull() ? upgrading_.erase(entry) : std::next(entry);
+  }
+  upgrading_.insert(peerKey(socket->peerAddress(), socket->peerPort()), socket);
   // The web-socket server reads the upgrade head itself, and its web socket deletes this
   // socket when it goes: a parent here would delete it a second time.
   socket->setParent(nullptr);

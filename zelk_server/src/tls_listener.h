@@ -3,9 +3,15 @@
 #include "http_message_format.h"
 #include "http_routes.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
-#include <QSslServer>
+#include <QTcpServer>
+
+#include <array>
+#include <functional>
+#include <memory>
 
 class QSslSocket;
 class QWebSocket;
@@ -13,39 +19,72 @@ class QWebSocketServer;
 
 namespace zelk::server {
 
-// One TLS port on loopback. It serves HTTP requests through a router and, when
-// asked to, hands web-socket upgrades on "/ws" to its web-socket server. A client
-// that sends something this listener cannot read loses its own connection only.
+// What one port grants a single client before it lets go of it.
+struct ListenerLimits {
+  int handshakeTimeoutMs = 5'000;
+  // Connections still in their TLS handshake; one more is closed at once.
+  int maxHandshakes = 256;
+  // An HTTP connection with no request and no answer in progress for this long is closed.
+  int idleTimeoutMs = 15'000;
+  // Pipelined requests wait while this much of the answers is still unsent.
+  qint64 maxUnsentBytes = 256 * 1024;
+  HttpRequestLimits requests;
+};
+
+namespace detail {
+
+// Hands each accepted descriptor on instead of queueing it, so the server's
+// pending-connection limit never applies to connections still in their handshake.
+class DescriptorServer : public QTcpServer {
+ public:
+  std::function<void(qintptr)> accepted;
+
+ protected:
+  void incomingConnection(qintptr descriptor) override { accepted(descriptor); }
+};
+
+}  // namespace detail
+
+// One TLS port on both loopback addresses. It serves HTTP requests through a
+// router and, when asked to, hands web-socket upgrades on "/ws" to its web-socket
+// server. Handshakes run side by side, each with its own time-out; a client that
+// sends something this listener cannot read loses its own connection only.
 class TlsListener : public QObject {
   Q_OBJECT
 
  public:
   enum class WebSockets { refused, accepted };
 
-  TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets, QObject* parent = nullptr);
+  TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets,
+              ListenerLimits limits = {}, QObject* parent = nullptr);
   ~TlsListener() override;
 
-  // Port 0 takes any free port; port() tells which one.
+  // Port 0 takes any free port; port() tells which one. 127.0.0.1 must be free;
+  // ::1 is also taken when the host has it.
   bool listen(quint16 port, QString* error);
   [[nodiscard]] quint16 port() const;
   // Stops accepting and drops every HTTP connection; handed-over web sockets belong to their receiver.
   void close();
 
-  static constexpr int idleTimeoutMs = 15'000;
+  [[nodiscard]] int handshakesInProgress() const { return handshakes_; }
 
  signals:
   // A web socket finished its opening handshake; the receiver takes ownership.
-  void webSocketConnected(QWebSocket* socket);
+  // `transport` is the connection under it, whose reads show any traffic at all.
+  void webSocketConnected(QWebSocket* socket, QIODevice* transport);
 
  private:
-  void acceptPendingConnections();
-  void serveHttp(QSslSocket* socket);
+  void accept(qintptr descriptor);
   void handOver(QSslSocket* socket);
 
-  QSslServer server_;
+  QSslConfiguration tls_;
+  std::array<detail::DescriptorServer, 2> servers_;  // 127.0.0.1, ::1
   QWebSocketServer* webSocketServer_ = nullptr;
   const HttpRouter& router_;
-  HttpRequestLimits limits_;
+  ListenerLimits limits_;
+  int handshakes_ = 0;
+  // Upgrades handed to the web-socket server, by peer, until their web socket appears.
+  QHash<QString, QPointer<QSslSocket>> upgrading_;
 };
 
 }  // namespace zelk::server

@@ -7,7 +7,7 @@
 namespace zelk::server {
 namespace {
 
-std::variant<StandinOptions, QString> parse(QStringList arguments) {
+std::variant<StandinOptions, QString, StandinHelp> parse(QStringList arguments) {
   arguments.prepend(QStringLiteral("zelk_server"));
   return parseStandinOptions(arguments, QStringLiteral("/opt/zelk"));
 }
@@ -25,7 +25,7 @@ TEST(StandinOptions, DefaultsToTheBuildSettingsPorts) {
 TEST(StandinOptions, TakesEveryPortAndPathFromTheCommandLine) {
   const auto options = std::get<StandinOptions>(
       parse({"--production-ports", "0,40002", "--development-port", "0", "--content-port=40010", "--data-dir", "/tmp/d",
-             "--certificate", "c.pem", "--key", "k.pem", "--ready-file", "/tmp/ready"}));
+             "--certificate", "c.pem", "--key", "k.pem", "--ready-file", "/tmp/ready", "--idle-web-socket-seconds", "3"}));
   EXPECT_EQ(options.productionPorts[0], 0);
   EXPECT_EQ(options.productionPorts[1], 40002);
   EXPECT_EQ(options.developmentPort, 0);
@@ -34,12 +34,27 @@ TEST(StandinOptions, TakesEveryPortAndPathFromTheCommandLine) {
   EXPECT_EQ(options.certificateFile, QStringLiteral("c.pem"));
   EXPECT_EQ(options.keyFile, QStringLiteral("k.pem"));
   EXPECT_EQ(options.readyFile, QStringLiteral("/tmp/ready"));
+  EXPECT_EQ(options.webSocketIdleTimeoutMs, 3'000);
+}
+
+TEST(StandinOptions, ClosesSilentWebSocketsAfterAMinuteByDefault) {
+  EXPECT_EQ(std::get<StandinOptions>(parse({})).webSocketIdleTimeoutMs, 60'000);
+}
+
+TEST(StandinOptions, DescribesEveryOptionAndUpdateSwitchOnHelp) {
+  const auto help = std::get<StandinHelp>(parse({"--help"}));
+  for (const char* expected : {"--production-ports", "--development-port", "--content-port", "--data-dir", "--certificate",
+                               "--key", "--ready-file", "--idle-web-socket-seconds", "ZELK_STANDIN_UPDATE_RELEASE_DIR",
+                               "ZELK_STANDIN_UPDATE_FAULTS"}) {
+    EXPECT_TRUE(help.text.contains(QLatin1String(expected))) << expected;
+  }
 }
 
 TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   const QStringList wrong[] = {{"--production-ports", "47101"},   {"--production-ports", "1,2,3"},
                                {"--development-port", "65536"},   {"--content-port", "x"},
-                               {"--unknown"},                     {"stray"}};
+                               {"--unknown"},                     {"stray"},
+                               {"--idle-web-socket-seconds", "0"}, {"--idle-web-socket-seconds", "abc"}};
   for (const auto& arguments : wrong) {
     EXPECT_TRUE(std::holds_alternative<QString>(parse(arguments))) << arguments.join(' ').toStdString();
   }

@@ -111,21 +111,46 @@ TEST_F(UpdateRoutesTest, ServesFilesWholeOrFromARequestedByte) {
   EXPECT_EQ(whole.body, program);
   EXPECT_EQ(headerOf(whole, "accept-ranges"), "bytes");
 
-  const HttpResponse rest = router.handle(get(QStringLiteral("/download/windows/files/zelk_online.exe"), "bytes=15-"));
-  EXPECT_EQ(rest.status, 206);
-  EXPECT_EQ(rest.body, "fghij");
-  EXPECT_EQ(headerOf(rest, "content-range"), "bytes 15-19/20");
-
-  const HttpResponse middle = router.handle(get(QStringLiteral("/download/windows/files/zelk_online.exe"), "bytes=2-4"));
-  EXPECT_EQ(middle.body, "234");
-
-  const HttpResponse beyond = router.handle(get(QStringLiteral("/download/windows/files/zelk_online.exe"), "bytes=20-"));
-  EXPECT_EQ(beyond.status, 416);
-  EXPECT_EQ(headerOf(beyond, "content-range"), "bytes */20");
-
   EXPECT_EQ(router.handle(get(QStringLiteral("/download/windows/files/data/a b.txt"))).body, "spaced");
   EXPECT_EQ(router.handle(get(QStringLiteral("/download/windows/files/data/a%20b.txt"))).body, "spaced");
   EXPECT_EQ(router.handle(get(QStringLiteral("/download/windows/files/../zelk_online.exe"))).status, 404);
+}
+
+TEST_F(UpdateRoutesTest, ServesARangeInPartTheWholeFileForOtherFormsAnd416WhenItCannotBeMet) {
+  struct Case {
+    QByteArray range;
+    int status;
+    QByteArray body;
+    QByteArray contentRange;
+  };
+  const Case cases[] = {
+      {"bytes=15-", 206, "fghij", "bytes 15-19/20"},
+      {"bytes=2-4", 206, "234", "bytes 2-4/20"},
+      {"bytes=0-0", 206, "0", "bytes 0-0/20"},
+      {"bytes=18-500", 206, "ij", "bytes 18-19/20"},
+      {"bytes=18-99999999999999999999", 206, "ij", "bytes 18-19/20"},
+      {" BYTES = 19- ", 206, "j", "bytes 19-19/20"},
+      {"bytes=20-", 416, {}, "bytes */20"},
+      {"bytes=99999999999999999999-", 416, {}, "bytes */20"},
+      {"bytes=9223372036854775807-", 416, {}, "bytes */20"},
+      {"bytes=5-3", 416, {}, "bytes */20"},
+      {"bytes=5", 416, {}, "bytes */20"},
+      {"bytes=a-3", 416, {}, "bytes */20"},
+      {"bytes=1-x", 416, {}, "bytes */20"},
+      {"bytes=+1-3", 416, {}, "bytes */20"},
+      {"bytes=1-2-3", 416, {}, "bytes */20"},
+      {"nonsense", 416, {}, "bytes */20"},
+      {"bytes=-5", 200, program, {}},
+      {"bytes=0-1,4-5", 200, program, {}},
+      {"items=0-5", 200, program, {}},
+  };
+  for (const auto& [range, status, body, contentRange] : cases) {
+    SCOPED_TRACE(range.toStdString());
+    const HttpResponse response = router.handle(get(QStringLiteral("/download/windows/files/zelk_online.exe"), range));
+    EXPECT_EQ(response.status, status);
+    EXPECT_EQ(response.body, body);
+    EXPECT_EQ(headerOf(response, "content-range"), contentRange);
+  }
 }
 
 TEST_F(UpdateRoutesTest, ServesFilesShortOrLongOnItsSwitches) {

@@ -2,10 +2,10 @@
 
 // The engine's shared private operations, one header per topic in the order of the
 // rules they hold: lookups and markers first, then the conditions, the card filters,
-// the native condition language, the continuous effects and the protections; then the
-// main road: the pipeline, setup and turns, events and their deferral, zone moves, the
-// main-phase actions, the legal-action list, the public projection, and the services of
-// the neighbouring topics it calls.
+// the native condition language, the continuous effects, the protections and the
+// ability costs; then the main road: the pipeline, setup and turns, events and their
+// deferral, zone moves, the main-phase actions, the legal-action list, the public
+// projection, and the services of the neighbouring topics it calls.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
@@ -15,6 +15,7 @@
 #include "engine/engine_native_conditions.h"
 #include "engine/engine_continuous.h"
 #include "engine/engine_protections.h"
+#include "engine/engine_costs.h"
 #include "engine/engine_pipeline.h"
 #include "engine/engine_setup_turn.h"
 #include "engine/engine_events.h"

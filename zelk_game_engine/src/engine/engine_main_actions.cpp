@@ -315,6 +315,107 @@ GameResult giveDon(const GameState& state, const GameAction& action) {
   return accept(state, processRuleState(queueDonGiven(given, player.playerId, count)));
 }
 
+namespace {
+
+// The source an activation names: the player's Leader or Character, else the player's Stage.
+struct ActivationSource {
+  std::optional<BoardCard> boardCard{};
+  std::optional<StageCard> stage{};
+  const AbilityDefinition* ability = nullptr;
+
+  [[nodiscard]] const GameCard& card() const { return boardCard ? boardCard->card : stage->card; }
+};
+
+bool isMainActivationWindow(const AbilityDefinition& ability) {
+  const AbilityWindow window = ability.runtimeTiming().window;
+  return window == AbilityWindow::activateMain || window == AbilityWindow::main;
+}
+
+// The source and its ability, or the rejection of a missing one.
+ActionValidation findActivationSource(const GameState& state, const GamePlayer& player, const GameAction& action,
+                                      ActivationSource& found) {
+  if (!action.cardInstanceId || !action.abilityKey) return ActionValidation::rejectedCode(GameErrorCodes::missingAbility);
+  found.boardCard = ownedBoardCard(player, *action.cardInstanceId);
+  if (!found.boardCard && player.stage && player.stage->card.instanceId == *action.cardInstanceId) {
+    found.stage = player.stage;
+  }
+  if (!found.boardCard && !found.stage) return ActionValidation::rejectedCode(GameErrorCodes::sourceNotFound);
+  const CardDefinition& definition = cardDefinition(state, found.card().publicId);
+  for (const auto& ability : definition.abilities) {
+    if (ability.key == *action.abilityKey && isMainActivationWindow(ability)) {
+      found.ability = &ability;
+      return ActionValidation::valid();
+    }
+  }
+  return ActionValidation::rejectedCode(GameErrorCodes::abilityNotFound);
+}
+
+}  // namespace
+
+ActionValidation validateActivateAbilityAction(const GameState& state, const GameAction& action) {
+  if (auto rejected = requireActiveMainNoPending(state, action.playerId)) return validationFromGuard(rejected);
+  const GamePlayer& player = state.playerById(action.playerId);
+  ActivationSource source;
+  if (ActionValidation missing = findActivationSource(state, player, action, source); !missing.isValid()) {
+    return missing;
+  }
+  const AbilityDefinition& ability = *source.ability;
+  const BoardCard* boardCard = source.boardCard ? &*source.boardCard : nullptr;
+  const StageCard* stage = source.stage ? &*source.stage : nullptr;
+  if (boardCard && !activationGateConditionsMet(state, player.playerId, boardCard, ability)) {
+    return ActionValidation::rejectedCode(GameErrorCodes::conditionsUnmet);
+  }
+  if (abilityAlreadyUsed(state, source.card().instanceId, ability)) {
+    return ActionValidation::rejectedCode(GameErrorCodes::oncePerTurnUsed);
+  }
+  if (!activationCostsAvailable(state, player, boardCard, stage, ability)) {
+    return ActionValidation::rejectedCode(GameErrorCodes::costUnavailable, "This ability cost cannot be paid.");
+  }
+  if (!activationEffectChoicesAvailable(state, player, boardCard, stage, ability)) {
+    return ActionValidation::rejectedCode(GameErrorCodes::costUnavailable, "This ability has no available mode.");
+  }
+  return ActionValidation::valid();
+}
+
+GameResult activateAbility(const GameState& state, const GameAction& action) {
+  const ActionValidation validation = validateActivateAbilityAction(state, action);
+  if (!validation.isValid()) return rejectedValidation(state, validation);
+  ActivationSource source;
+  (void)findActivationSource(state, state.playerById(action.playerId), action, source);
+  // The ability is copied out of the definition table of the state that the queue replaces.
+  const AbilityDefinition ability = *source.ability;
+  const GameCard card = source.card();
+  const GameState queued =
+      queueExplicitAbility(state, ability, action.playerId, card, source.boardCard ? "field" : "stage",
+                           {.autoPayOptionalCosts = true, .costPaymentAction = action, .forcePending = true});
+  return accept(state, processRuleState(queued));
+}
+
+bool activationGateConditionsMet(const GameState& state, const std::string& playerId, const BoardCard* boardCard,
+                                 const AbilityDefinition& ability) {
+  if (boardCard && cardEffectsAreNegated(state, boardCard->card.instanceId)) return false;
+  std::vector<AbilityCondition> gate;
+  for (const auto& condition : ability.conditions) {
+    if (isActivationCondition(condition)) gate.push_back(condition);
+  }
+  if (gate.empty()) return true;
+  return conditionsMetForSource(state, playerId, boardCard, ImmutableList<AbilityCondition>(std::move(gate)));
+}
+
+bool isActivationCondition(const AbilityCondition& condition) {
+  if (condition.kind() == AbilityConditionKind::activation) return true;
+  return AbilityConditionMapping::tryToLegacy(condition.check(), condition.kind(), condition.target()) ==
+         AbilityConditionType::sourcePowerAtLeast;
+}
+
+std::string oncePerTurnKey(const std::string& sourceInstanceId, const AbilityDefinition& ability) {
+  return sourceInstanceId + "::" + ability.key;
+}
+
+bool abilityAlreadyUsed(const GameState& state, const std::string& sourceInstanceId, const AbilityDefinition& ability) {
+  return ability.oncePerTurn && containsId(state.usedOncePerTurnKeys, oncePerTurnKey(sourceInstanceId, ability));
+}
+
 bool containsDuplicateIds(const ImmutableList<std::string>& ids) {
   std::set<std::string> seen;
   return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return !seen.insert(id).second; });

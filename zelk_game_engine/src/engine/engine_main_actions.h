@@ -1,15 +1,18 @@
 #pragma once
 
 // The main-phase actions that change the field: playing a card from hand (a Character or
-// Stage is placed, an Event's ability is activated) and giving DON!! to the Leader or a
-// Character, with their validations, the payment of a card's cost with active DON!! and
-// the consumption of next-play cost reductions.
+// Stage is placed, an Event's ability is activated), activating an ability of a card on
+// the field and giving DON!! to the Leader or a Character, with their validations, the
+// payment of a card's cost with active DON!!, the consumption of next-play cost
+// reductions and the activation and once-per-turn tests that other rules share.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cards/ability_condition.h"
+#include "cards/ability_definition.h"
 #include "cards/ability_timing.h"
 #include "cards/card_definition.h"
 #include "engine/engine_pipeline.h"
@@ -60,6 +63,21 @@ struct CardCostPayment {
                                            std::string_view notEventCode, const std::string& notEventMessage,
                                            AbilityWindow window);
 [[nodiscard]] GameResult giveDon(const GameState& state, const GameAction& action);
+
+// An [Activate: Main] or [Main] ability of the player's Leader, Character or Stage; its
+// costs are paid from the action's selections once it is pending.
+[[nodiscard]] ActionValidation validateActivateAbilityAction(const GameState& state, const GameAction& action);
+[[nodiscard]] GameResult activateAbility(const GameState& state, const GameAction& action);
+
+// False for a negated board card; otherwise only the ability's activation conditions.
+[[nodiscard]] bool activationGateConditionsMet(const GameState& state, const std::string& playerId,
+                                               const BoardCard* boardCard, const AbilityDefinition& ability);
+[[nodiscard]] bool isActivationCondition(const AbilityCondition& condition);
+// A once-per-turn ability whose key for that source was used this turn.
+[[nodiscard]] bool abilityAlreadyUsed(const GameState& state, const std::string& sourceInstanceId,
+                                      const AbilityDefinition& ability);
+// The source's instance id, "::" and the ability key.
+[[nodiscard]] std::string oncePerTurnKey(const std::string& sourceInstanceId, const AbilityDefinition& ability);
 
 [[nodiscard]] bool containsDuplicateIds(const ImmutableList<std::string>& ids);
 [[nodiscard]] std::string cardDisplayName(const GameState& state, const GameCard& card);

@@ -70,7 +70,7 @@ AbilityDefinition hiddenPendingAbility(const AbilityDefinition& ability) {
   return AbilityDefinition{.key = "hidden:" + ability.key, .window = timing.window, .eventFilter = timing.eventFilter};
 }
 
-ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player, bool viewerIsOwner) {
+ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player) {
   std::vector<LifeCard> life;
   life.reserve(player.life.size());
   for (std::size_t i = 0; i < player.life.size(); ++i) {
@@ -79,9 +79,9 @@ ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player, bool 
       life.push_back(card);
       continue;
     }
-    // The owner learns which card is which, never what it is.
-    std::string id = viewerIsOwner ? card.card.instanceId : player.playerId + ":hidden:life:" + std::to_string(i);
-    life.push_back(LifeCard{.card = unknownCardLike(card.card, std::move(id)), .faceUp = false});
+    // Positional for the owner too: a deck instance id is a place in the submitted deck
+    // list, so it would tell the owner what the card is.
+    life.push_back(LifeCard{.card = unknownCardLike(card.card, hiddenLifeId(player.playerId, i)), .faceUp = false});
   }
   return ImmutableList<LifeCard>(std::move(life));
 }
@@ -110,7 +110,7 @@ GamePlayer publicPlayerForViewer(const GamePlayer& player, const std::string& vi
                           .hand = std::move(hand),
                           .donDeck = std::move(don.donDeck),
                           .costArea = std::move(don.costArea),
-                          .life = publicLifeCardsForViewer(player, viewerIsOwner),
+                          .life = publicLifeCardsForViewer(player),
                           .characters = std::move(don.characters)});
 }
 
@@ -574,6 +574,78 @@ GameAction canonicalizePublicDonActionIds(const GameState& state, const GameActi
   }
   rewritten.selectedTargets = OrderedMap<std::string, std::string>(std::move(targets));
   return rewritten;
+}
+
+std::string hiddenLifeId(const std::string& ownerPlayerId, std::size_t index) {
+  return ownerPlayerId + std::string(hiddenLifeInfix) + std::to_string(index);
+}
+
+std::string canonicalLifeIdForPublicId(const GameState& state, const std::string& id) {
+  const std::size_t infix = id.find(hiddenLifeInfix);
+  if (infix == std::string::npos) return id;
+  const std::string_view owner = std::string_view(id).substr(0, infix);
+  const std::string_view position = std::string_view(id).substr(infix + hiddenLifeInfix.size());
+  if (position.empty() || position.size() > 3 ||
+      !std::all_of(position.begin(), position.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return id;
+  }
+  const GamePlayer* player = findPlayer(state, owner);
+  std::size_t index = 0;
+  for (const char digit : position) index = index * 10 + static_cast<std::size_t>(digit - '0');
+  if (!player || index >= player->life.size() || player->life[index].faceUp) return id;
+  return player->life[index].card.instanceId;
+}
+
+GameAction canonicalizeHiddenLifeActionIds(const GameState& state, const GameAction& action) {
+  const auto isHidden = [](const std::string& id) { return id.find(hiddenLifeInfix) != std::string::npos; };
+  const auto isHiddenOptional = [&](const std::optional<std::string>& id) { return id && isHidden(*id); };
+  const auto& training = action.trainingData;
+  const bool anyHidden =
+      isHiddenOptional(action.cardInstanceId) || isHiddenOptional(action.targetInstanceId) ||
+      isHiddenOptional(action.replacementInstanceId) ||
+      std::any_of(action.selectedTargets.begin(), action.selectedTargets.end(),
+                  [&](const auto& entry) { return isHidden(entry.second); }) ||
+      (training && std::any_of(training->cardInstanceIds.begin(), training->cardInstanceIds.end(), isHidden));
+  if (!anyHidden) return action;
+  const auto canonical = [&](const std::optional<std::string>& id) -> std::optional<std::string> {
+    if (!id) return id;
+    return canonicalLifeIdForPublicId(state, *id);
+  };
+  GameAction rewritten = action;
+  rewritten.cardInstanceId = canonical(action.cardInstanceId);
+  rewritten.targetInstanceId = canonical(action.targetInstanceId);
+  rewritten.replacementInstanceId = canonical(action.replacementInstanceId);
+  std::vector<std::pair<std::string, std::string>> targets;
+  targets.reserve(action.selectedTargets.size());
+  for (const auto& [key, value] : action.selectedTargets) {
+    if (!isHidden(value)) {
+      targets.emplace_back(key, value);
+      continue;
+    }
+    // A value may list several cards, joined by ",".
+    std::string joined;
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t comma = value.find(',', from);
+      joined += canonicalLifeIdForPublicId(state, value.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      joined += ',';
+      from = comma + 1;
+    }
+    targets.emplace_back(key, std::move(joined));
+  }
+  rewritten.selectedTargets = OrderedMap<std::string, std::string>(std::move(targets));
+  if (training) {
+    std::vector<std::string> ids;
+    ids.reserve(training->cardInstanceIds.size());
+    for (const auto& id : training->cardInstanceIds) ids.push_back(canonicalLifeIdForPublicId(state, id));
+    rewritten.trainingData->cardInstanceIds = ImmutableList<std::string>(std::move(ids));
+  }
+  return rewritten;
+}
+
+GameAction canonicalizePublicActionIds(const GameState& state, const GameAction& action) {
+  return canonicalizeHiddenLifeActionIds(state, canonicalizePublicDonActionIds(state, action));
 }
 
 GameState normalizeObserverDonState(const GameState& state) {

@@ -38,7 +38,8 @@ namespace zelk::engine::detail {
 // What a viewer may know of an ability whose source is hidden: its timing only.
 [[nodiscard]] AbilityDefinition hiddenPendingAbility(const AbilityDefinition& ability);
 
-[[nodiscard]] ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player, bool viewerIsOwner);
+// Face-down Life as unknown cards with positional ids, for every viewer, the owner included.
+[[nodiscard]] ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player);
 [[nodiscard]] GamePlayer publicPlayerForViewer(const GamePlayer& player, const std::string& viewerPlayerId,
                                                PublicViewAudience audience,
                                                const std::vector<std::string>& revealedHandCardIds,
@@ -114,6 +115,15 @@ struct PublicDonPlayerView {
 // The DON!! card a public slot id stands for in the state, or the id itself.
 [[nodiscard]] std::string canonicalDonIdForPublicId(const GameState& state, const std::string& id);
 [[nodiscard]] GameAction canonicalizePublicDonActionIds(const GameState& state, const GameAction& action);
+// Hidden face-down Life ids: the owner's id, ":hidden:life:" and the position in the Life list.
+inline constexpr std::string_view hiddenLifeInfix = ":hidden:life:";
+
+[[nodiscard]] std::string hiddenLifeId(const std::string& ownerPlayerId, std::size_t index);
+// The face-down Life card a hidden Life id stands for in the state, or the id itself.
+[[nodiscard]] std::string canonicalLifeIdForPublicId(const GameState& state, const std::string& id);
+[[nodiscard]] GameAction canonicalizeHiddenLifeActionIds(const GameState& state, const GameAction& action);
+// Public DON!! slots and hidden Life ids replaced by the cards they stand for.
+[[nodiscard]] GameAction canonicalizePublicActionIds(const GameState& state, const GameAction& action);
 // Every DON!! id rewritten as the slot it now occupies, as a replay observer sees it.
 [[nodiscard]] GameState normalizeObserverDonState(const GameState& state);
 

@@ -466,12 +466,6 @@ GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameS
   return finalState;
 }
 
-bool counterEventHasSupportedUiFlow(const GameState&, const GameAction&, const GamePlayer&, const GameCard&,
-                                    const AbilityDefinition&, const ImmutableList<DonCard>&) {
-  return true;
-}
-
-GameResult activateAbility(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult declareAttack(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateBlocker(const GameState& state, const GameAction&) { return notYetAvailable(state); }
 GameResult activateCounter(const GameState& state, const GameAction&) { return notYetAvailable(state); }
@@ -486,9 +480,339 @@ std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameSt
 bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
 bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
 
-std::vector<GameActionHint> pendingActionHints(const GameState&, const std::string&, const PendingEffect&) { return {}; }
-std::vector<GameActionHint> abilityActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
-std::vector<GameActionHint> attackActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
-std::vector<GameActionHint> combatActionHints(const GameState&, const std::string&) { return {}; }
+namespace {
+
+CostPayment standInPayment(const GameState& state, const AbilityCostDescriptor& descriptor) {
+  return CostPayment{.state = state, .amount = descriptor.amount, .complete = true};
+}
+
+bool storesOneKeyPerCard(const AbilityCostDescriptor& descriptor) {
+  const auto is = [&](CostAction action, CostSubject subject) {
+    return descriptor.action == action && descriptor.subject == subject;
+  };
+  return is(CostAction::rest, CostSubject::ownCharacters) || is(CostAction::rest, CostSubject::ownCard) ||
+         is(CostAction::placeBottom, CostSubject::anyCharacter) ||
+         is(CostAction::placeBottom, CostSubject::ownCharacter) || is(CostAction::placeLife, CostSubject::ownCharacter) ||
+         is(CostAction::trash, CostSubject::ownCharacter) || is(CostAction::ko, CostSubject::ownCharacter) ||
+         is(CostAction::trash, CostSubject::handCard) || is(CostAction::reveal, CostSubject::handCard) ||
+         is(CostAction::play, CostSubject::handCard) || is(CostAction::placeBottom, CostSubject::handCard) ||
+         is(CostAction::placeBottom, CostSubject::trashCard) || is(CostAction::trash, CostSubject::handOrOwnStage) ||
+         is(CostAction::placeBottom, CostSubject::ownStage);
+}
+
+std::string paidCostKey(std::size_t index) { return "__paidCost:" + std::to_string(index); }
+
+bool costMarkedPaid(const PendingEffect& pendingEffect, std::size_t index) {
+  return pendingEffect.storedSelectedTargets.contains(paidCostKey(index));
+}
+
+// Tries the completion actions of each unpaid cost in turn on copies of the state.
+bool remainingCostsFrom(const GameState& state, const PendingEffect& pendingEffect, std::size_t index) {
+  const auto& costs = pendingEffect.ability.costs;
+  if (index >= costs.size()) return true;
+  const AbilityCostDescriptor descriptor = abilityCostDescriptor(costs[index]);
+  const bool variableMinimumReached =
+      descriptor.isVariableDonMinus() && pendingEffect.resolutionProgress >= descriptor.minAmount.value_or(1);
+  if (costMarkedPaid(pendingEffect, index) || variableMinimumReached) {
+    return remainingCostsFrom(state, pendingEffect, index + 1);
+  }
+  const AbilityCostPlan plan = AbilityCostPlan::fromDescriptor(descriptor);
+  bool completed = false;
+  costCompletionActionsForCost(state, pendingEffect, descriptor).forEach([&](const GameAction& action) {
+    const CostPayment payment = payAbilityCostPlan(state, pendingEffect, plan, action);
+    if (payment.error) return true;
+    if (!payment.complete) {
+      completed = true;
+      return false;
+    }
+    const PendingEffect next = pendingEffect.copyWith(
+        {.resolutionProgress = 0,
+         .storedSelectedTargets = pendingEffect.storedSelectedTargets.set(paidCostKey(index), "true")});
+    completed = remainingCostsFrom(payment.state, next, index + 1);
+    return !completed;
+  });
+  return completed;
+}
+
+std::int64_t matchingCount(const GameState& state, const ImmutableList<GameCard>& cards, const EffectFilter& filter) {
+  return std::count_if(cards.begin(), cards.end(), [&](const GameCard& card) {
+    return definitionMatchesFilter(state, card, filter, emptyAction());
+  });
+}
+
+// How many cards of the cost's source could pay it now.
+std::int64_t costCandidateCount(const GameState& state, const PendingEffect& pendingEffect,
+                                const AbilityCostDescriptor& descriptor, const GamePlayer& player,
+                                std::int64_t needed) {
+  const EffectFilter& filter = descriptor.filter;
+  const std::string& sourceId = pendingEffect.sourceCard.instanceId;
+  const auto matchingCharacters = [&](const GamePlayer& owner, bool restableOnly) {
+    return std::count_if(owner.characters.begin(), owner.characters.end(), [&](const BoardCard& card) {
+      if (restableOnly && (card.rested || cardCannotBeRested(state, card.card.instanceId))) return false;
+      return boardMatchesFilter(state, card, filter, emptyAction(), std::nullopt, sourceId);
+    });
+  };
+  const bool stageMatches =
+      player.stage && definitionMatchesFilter(state, player.stage->card, filter, emptyAction());
+  switch (descriptor.source) {
+    case AbilityCostSource::activationChoice: return needed;
+    case AbilityCostSource::costArea:
+      return std::count_if(player.costArea.begin(), player.costArea.end(), [](const DonCard& don) { return !don.rested; });
+    case AbilityCostSource::attachedDon: return static_cast<std::int64_t>(attachedDonIds(player).size());
+    case AbilityCostSource::donField: return availableDonMinusCount(player, filter);
+    case AbilityCostSource::hand: return matchingCount(state, player.hand, filter);
+    case AbilityCostSource::trash: return matchingCount(state, player.trash, filter);
+    case AbilityCostSource::deck: return static_cast<std::int64_t>(player.deck.size());
+    case AbilityCostSource::life:
+      return static_cast<std::int64_t>(lifeCardsForSelection(player, descriptor.lifeSelection).size());
+    case AbilityCostSource::sourceBoard: return sourceBoardCostAvailable(state, pendingEffect, descriptor) ? needed : 0;
+    case AbilityCostSource::ownLeader: return ownLeaderCostAvailable(state, pendingEffect) ? needed : 0;
+    case AbilityCostSource::ownCharacters:
+      return matchingCharacters(player, descriptor.destination == AbilityCostDestination::boardRested);
+    case AbilityCostSource::opponentCostArea: {
+      const GamePlayer* opponent = findOpponent(state, player.playerId);
+      if (!opponent) return 0;
+      const auto rested = std::count_if(opponent->costArea.begin(), opponent->costArea.end(),
+                                        [](const DonCard& don) { return don.rested; });
+      return std::min<std::int64_t>(rested, matchingCharacters(*opponent, false));
+    }
+    case AbilityCostSource::fieldCharacters: {
+      std::int64_t count = 0;
+      for (const auto& owner : state.players) {
+        for (const auto& card : owner.characters) {
+          if (removalTargetIsActionable(state, card, player.playerId) &&
+              boardMatchesFilter(state, card, filter, emptyAction(), std::nullopt, sourceId)) {
+            ++count;
+          }
+        }
+      }
+      return count;
+    }
+    case AbilityCostSource::ownStage: return stageMatches ? 1 : 0;
+    case AbilityCostSource::ownBoardCards: {
+      const bool activeOnly = descriptor.destination == AbilityCostDestination::boardRested;
+      return static_cast<std::int64_t>(
+          ownBoardCardCostCandidates(state, player, filter, emptyAction(), activeOnly, sourceId).toVector().size() +
+          ownCardCostDonCandidates(player, filter, activeOnly).toVector().size());
+    }
+    case AbilityCostSource::handOrOwnStage: return matchingCount(state, player.hand, filter) + (stageMatches ? 1 : 0);
+  }
+  return 0;
+}
+
+const ActionValidation& combatNotYetAvailable() {
+  static const ActionValidation refused{.code = "unsupported_action", .message = "This action is not available yet."};
+  return refused;
+}
+
+}  // namespace
+
+CostPayment payDonCost(const GameState& state, const PendingEffect&, const DonCostPlan& plan, const GameAction&) {
+  return standInPayment(state, plan.descriptor);
+}
+
+CostPayment payCardMovementCost(const GameState& state, const PendingEffect&, const CardMovementCostPlan& plan,
+                                const GameAction&) {
+  return standInPayment(state, plan.descriptor);
+}
+
+CostPayment payBoardStateCost(const GameState& state, const PendingEffect&, const BoardStateCostPlan& plan,
+                              const GameAction&) {
+  return standInPayment(state, plan.descriptor);
+}
+
+std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor) {
+  const std::string key = descriptor.selectionKey();
+  if (!storesOneKeyPerCard(descriptor)) return {key};
+  if (descriptor.amount == 1) return {key};
+  std::vector<std::string> keys;
+  for (std::int64_t i = 1; i <= descriptor.amount; ++i) keys.push_back(key + std::to_string(i));
+  return keys;
+}
+
+std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelection lifeSelection) {
+  std::vector<GameCard> cards;
+  if (player.life.empty()) return cards;
+  switch (lifeSelection) {
+    case LifeSelection::any:
+      for (const auto& life : player.life) cards.push_back(life.card);
+      break;
+    case LifeSelection::top: cards.push_back(player.life.front().card); break;
+    case LifeSelection::bottom: cards.push_back(player.life.back().card); break;
+    case LifeSelection::topOrBottom:
+      cards.push_back(player.life.front().card);
+      if (player.life.size() > 1) cards.push_back(player.life.back().card);
+      break;
+  }
+  return cards;
+}
+
+std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFilter& filter) {
+  std::vector<std::string> ids;
+  for (const auto& don : player.costArea) {
+    if (filter.activeOnly && don.rested) continue;
+    if (filter.restedOnly && !don.rested) continue;
+    ids.push_back(don.id);
+  }
+  if (filter.activeOnly || filter.restedOnly) return ids;
+  const std::vector<std::string> attached = attachedDonIds(player);
+  ids.insert(ids.end(), attached.begin(), attached.end());
+  return ids;
+}
+
+bool removalTargetIsActionable(const GameState& state, const BoardCard& card, const std::string& playerId) {
+  return boardProtectionAllowsAction(state, playerId, BoardProtectionAction::effectRemoval, true, card);
+}
+
+std::vector<EffectDefinition> activeEffectsForPendingStep(const GameState&, const PendingEffect& pendingEffect) {
+  std::vector<EffectDefinition> effects;
+  for (const auto& effect : pendingEffect.ability.effects) {
+    if (effect.resolutionStep == pendingEffect.resolutionStep) effects.push_back(effect);
+  }
+  return effects;
+}
+
+std::vector<EffectChoiceOption> effectModeOptionsForEffect(const GameState&, const PendingEffect&,
+                                                           const EffectDefinition& effect) {
+  return effect.choiceOptions.vector();
+}
+
+bool remainingAbilityCostsCanBeCompleted(const GameState& state, const PendingEffect& pendingEffect) {
+  if (pendingEffect.costsPaid) return true;
+  return remainingCostsFrom(state, pendingEffect, 0);
+}
+
+std::optional<std::string> costAvailabilityError(const GameState& state, const PendingEffect& pendingEffect,
+                                                 const AbilityCostDescriptor& descriptor) {
+  const GamePlayer* player = findPlayer(state, pendingEffect.ownerPlayerId);
+  if (!player) return "The remaining cost is not available.";
+  if (descriptor.source == AbilityCostSource::life &&
+      (descriptor.destination == AbilityCostDestination::lifeFaceUp ||
+       descriptor.destination == AbilityCostDestination::lifeFaceDown)) {
+    if (lifeFlipCostAvailabilityError(*player, descriptor)) return "The remaining cost is not available.";
+    return std::nullopt;
+  }
+  const std::int64_t needed = descriptor.isVariableDonMinus() ? *descriptor.minAmount
+                              : descriptor.isDonMinus()       ? remainingDonMinusCostAmount(pendingEffect, descriptor)
+                                                              : descriptor.amount;
+  if (costCandidateCount(state, pendingEffect, descriptor, *player, needed) < needed) {
+    return "The remaining cost is not available.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
+                                                         const AbilityCostDescriptor& descriptor) {
+  if (static_cast<std::int64_t>(player.life.size()) < descriptor.amount) return "There are not enough Life cards.";
+  const bool faceUp = descriptor.destination == AbilityCostDestination::lifeFaceUp;
+  const bool faceDown = descriptor.destination == AbilityCostDestination::lifeFaceDown;
+  std::optional<std::string> error;
+  lifeFlipCostIndices(player, descriptor).forEach([&](std::int64_t index) {
+    const bool isUp = player.life[static_cast<std::size_t>(index)].faceUp;
+    if (faceUp && isUp) error = "Life cards must be face-down to turn face-up.";
+    if (faceDown && !isUp) error = "Life cards must be face-up to turn face-down.";
+    return !error;
+  });
+  return error;
+}
+
+const PendingEffect* pendingForPlayer(const GameState& state, const std::string& playerId) {
+  if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != playerId) return nullptr;
+  return &state.pendingEffects.front();
+}
+
+bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pendingEffect) {
+  return pendingEffect.sourceZone == "life" && !pendingEffect.triggerAccepted && !pendingEffect.costsPaid;
+}
+
+bool isLifeDamageToHandPending(const PendingEffect& pendingEffect) {
+  return pendingEffect.ability.key == "__life_damage_to_hand__";
+}
+
+std::optional<std::string> triggerActivationCostError(const GameState&, const PendingEffect&) { return std::nullopt; }
+
+bool pendingCostPaymentStarted(const PendingEffect& pendingEffect) {
+  if (pendingEffect.resolutionProgress > 0) return true;
+  const auto& stored = pendingEffect.storedSelectedTargets;
+  return std::any_of(stored.begin(), stored.end(), [](const auto& entry) { return entry.first.starts_with("__paidCost:"); });
+}
+
+bool pendingAwaitsActivationChoice(const PendingEffect& pendingEffect) {
+  const auto& costs = pendingEffect.ability.costs;
+  return !pendingEffect.costsPaid && !pendingCostPaymentStarted(pendingEffect) && !costs.empty() &&
+         std::all_of(costs.begin(), costs.end(), [](const CostDefinition& cost) {
+           return cost.action == CostAction::choice && cost.subject == CostSubject::none;
+         });
+}
+
+bool pendingAbilityCanBeDeclined(const PendingEffect& pendingEffect) { return pendingEffect.ability.optional; }
+
+bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pendingEffect) {
+  if (pendingEffect.costsPaid || pendingCostPaymentStarted(pendingEffect) || pendingEffect.ability.costs.empty()) {
+    return false;
+  }
+  return pendingAbilityCanBeDeclined(pendingEffect);
+}
+
+bool pendingHasStartedProgressiveDonMinusCost(const PendingEffect& pendingEffect) {
+  const auto& costs = pendingEffect.ability.costs;
+  return pendingEffect.resolutionProgress > 0 &&
+         std::any_of(costs.begin(), costs.end(), [](const CostDefinition& cost) {
+           return cost.action == CostAction::donMinus && cost.subject == CostSubject::none;
+         });
+}
+
+std::optional<PendingEffectChoiceView> simplePendingEffectChoice(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+
+std::optional<PendingEffectChoiceView> simplePendingEffectChoiceDescriptor(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+
+bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pendingEffect) {
+  if (pendingAwaitsLifeTriggerDecision(pendingEffect)) return false;
+  if (pendingAwaitsActivationChoice(pendingEffect) && pendingEffect.ability.optional) return false;
+  if (pendingEffect.costsPaid) return true;
+  if (pendingAbilityCanBeDeclined(pendingEffect) || pendingCanDeclineBeforeCostPayment(pendingEffect)) return false;
+  const auto choice = simplePendingEffectChoice(state, pendingEffect);
+  return choice && choice->optional;
+}
+
+bool declaredEventAbilityCostsAvailable(const GameState& state, const std::string& playerId, const GameCard&,
+                                        const AbilityDefinition& ability) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  return player && activationCostsAvailable(state, *player, nullptr, nullptr, ability);
+}
+
+bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
+
+bool isPlayersFirstTurn(const GameState& state, const std::string& playerId) {
+  return state.turnNumber + (playerId == state.firstPlayerId ? 1 : 0) == 2;
+}
+
+std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player) {
+  std::vector<BlockerCandidate> candidates{{player.leader, true}};
+  for (const auto& character : player.characters) candidates.push_back({character, false});
+  return candidates;
+}
+
+std::optional<BoardCard> combatAttacker(const GameState& state, const CombatState& combat) {
+  const GamePlayer* attacker = findPlayer(state, combat.attackerPlayerId);
+  if (!attacker) return std::nullopt;
+  if (combat.attackerIsLeader) {
+    if (attacker->leader.card.instanceId == combat.attackerInstanceId) return attacker->leader;
+    return std::nullopt;
+  }
+  for (const auto& character : attacker->characters) {
+    if (character.card.instanceId == combat.attackerInstanceId) return character;
+  }
+  return std::nullopt;
+}
+
+ActionValidation validateDeclareAttackAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
+ActionValidation validateActivateBlockerAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
+ActionValidation validateActivateCounterAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
+ActionValidation validateAdvanceCombatAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
 
 }  // namespace zelk::engine::detail

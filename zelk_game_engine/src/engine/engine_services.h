@@ -13,7 +13,9 @@
 
 #include "cards/ability_definition.h"
 #include "cards/effect_definition.h"
+#include "engine/engine_costs.h"
 #include "engine/engine_events.h"
+#include "engine/engine_pipeline.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
 #include "models/game_action.h"
@@ -23,6 +25,7 @@
 #include "models/game_state.h"
 #include "models/match_setup.h"
 #include "models/motion_records.h"
+#include "models/pending_choice_views.h"
 #include "models/pending_effect.h"
 #include "models/player_game_view.h"
 
@@ -153,12 +156,6 @@ struct FinishPendingOptions {
 // Groups the motions of a played permanent and of what its play set off.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
-// Whether the screen can carry a Counter Event's ability through to its end.
-[[nodiscard]] bool counterEventHasSupportedUiFlow(const GameState& state, const GameAction& action,
-                                                  const GamePlayer& player, const GameCard& card,
-                                                  const AbilityDefinition& ability,
-                                                  const ImmutableList<DonCard>& paidCostArea);
-[[nodiscard]] GameResult activateAbility(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult declareAttack(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
@@ -169,13 +166,76 @@ struct FinishPendingOptions {
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
-// The hints of the legal-action list that the pending effects, abilities and combat give.
-[[nodiscard]] std::vector<GameActionHint> pendingActionHints(const GameState& state, const std::string& playerId,
-                                                             const PendingEffect& pending);
-[[nodiscard]] std::vector<GameActionHint> abilityActionHints(const GameState& state, const std::string& playerId,
-                                                             const GamePlayer& player);
-[[nodiscard]] std::vector<GameActionHint> attackActionHints(const GameState& state, const std::string& playerId,
-                                                            const GamePlayer& player);
-[[nodiscard]] std::vector<GameActionHint> combatActionHints(const GameState& state, const std::string& playerId);
+// ---- Stand-ins for the cost services of effect resolution: the payers answer every
+// well-formed completion action as a complete payment and change nothing, until the
+// payment of costs lands.
+[[nodiscard]] CostPayment payDonCost(const GameState& state, const PendingEffect& pendingEffect,
+                                     const DonCostPlan& plan, const GameAction& action);
+[[nodiscard]] CostPayment payCardMovementCost(const GameState& state, const PendingEffect& pendingEffect,
+                                              const CardMovementCostPlan& plan, const GameAction& action);
+[[nodiscard]] CostPayment payBoardStateCost(const GameState& state, const PendingEffect& pendingEffect,
+                                            const BoardStateCostPlan& plan, const GameAction& action);
+// The keys a cost's picked cards are stored under, in order.
+[[nodiscard]] std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor);
+// The player's Life cards that a Life selection allows, in Life order.
+[[nodiscard]] std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelection lifeSelection);
+// Cost-area DON!! by the filter's active/rested flags, then (with neither flag) the DON!!
+// given to the Leader and to each Character in board order.
+[[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
+                                                     const EffectFilter& filter = EffectFilter::empty());
+// No board protection forbids the player to remove the card from the field by an effect.
+[[nodiscard]] bool removalTargetIsActionable(const GameState& state, const BoardCard& card,
+                                             const std::string& playerId);
+// The effects of the pending effect's current step; their own conditions are not yet read.
+[[nodiscard]] std::vector<EffectDefinition> activeEffectsForPendingStep(const GameState& state,
+                                                                        const PendingEffect& pendingEffect);
+// Every printed mode of a choose-one effect.
+[[nodiscard]] std::vector<EffectChoiceOption> effectModeOptionsForEffect(const GameState& state,
+                                                                         const PendingEffect& pendingEffect,
+                                                                         const EffectDefinition& effect);
+
+// ---- Stand-ins for the pending-effect services that the cost checks and the pending
+// hints ask, until the pending-effect queue lands. A cost counts as marked paid by the
+// stored key "__paidCost:" followed by its position.
+[[nodiscard]] bool remainingAbilityCostsCanBeCompleted(const GameState& state, const PendingEffect& pendingEffect);
+[[nodiscard]] std::optional<std::string> costAvailabilityError(const GameState& state,
+                                                               const PendingEffect& pendingEffect,
+                                                               const AbilityCostDescriptor& descriptor);
+[[nodiscard]] std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
+                                                                       const AbilityCostDescriptor& descriptor);
+[[nodiscard]] const PendingEffect* pendingForPlayer(const GameState& state, const std::string& playerId);
+[[nodiscard]] bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pendingEffect);
+[[nodiscard]] bool isLifeDamageToHandPending(const PendingEffect& pendingEffect);
+[[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
+                                                                    const PendingEffect& pendingEffect);
+[[nodiscard]] bool pendingCostPaymentStarted(const PendingEffect& pendingEffect);
+[[nodiscard]] bool pendingAwaitsActivationChoice(const PendingEffect& pendingEffect);
+[[nodiscard]] bool pendingAbilityCanBeDeclined(const PendingEffect& pendingEffect);
+[[nodiscard]] bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pendingEffect);
+[[nodiscard]] bool pendingHasStartedProgressiveDonMinusCost(const PendingEffect& pendingEffect);
+[[nodiscard]] std::optional<PendingEffectChoiceView> simplePendingEffectChoice(const GameState& state,
+                                                                               const PendingEffect& pendingEffect);
+// Read only as "can a simple choice be offered"; the descriptor record comes with the queue.
+[[nodiscard]] std::optional<PendingEffectChoiceView> simplePendingEffectChoiceDescriptor(
+    const GameState& state, const PendingEffect& pendingEffect);
+[[nodiscard]] bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pendingEffect);
+[[nodiscard]] bool declaredEventAbilityCostsAvailable(const GameState& state, const std::string& playerId,
+                                                      const GameCard& card, const AbilityDefinition& ability);
+[[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
+                                                                   const PendingEffect& pendingEffect);
+
+// ---- Stand-ins for the combat rules that the legal-action list asks, until combat
+// lands: every combat validation refuses, as the combat handlers above do.
+struct BlockerCandidate {
+  BoardCard card;
+  bool isLeader = false;
+};
+[[nodiscard]] bool isPlayersFirstTurn(const GameState& state, const std::string& playerId);
+[[nodiscard]] std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player);
+[[nodiscard]] std::optional<BoardCard> combatAttacker(const GameState& state, const CombatState& combat);
+[[nodiscard]] ActionValidation validateDeclareAttackAction(const GameState& state, const GameAction& action);
+[[nodiscard]] ActionValidation validateActivateBlockerAction(const GameState& state, const GameAction& action);
+[[nodiscard]] ActionValidation validateActivateCounterAction(const GameState& state, const GameAction& action);
+[[nodiscard]] ActionValidation validateAdvanceCombatAction(const GameState& state, const GameAction& action);
 
 }  // namespace zelk::engine::detail

@@ -46,6 +46,33 @@ bool onField(const GameState& state, const std::string& instanceId) {
   return findBoardCardByInstanceId(state, instanceId).has_value();
 }
 
+// Instance ids are made from player ids, so two seats with one id would share their cards.
+void requireDistinctPlayers(const MatchSetup& setup) {
+  const std::string& first = setup.players[0].playerId;
+  const std::string& second = setup.players[1].playerId;
+  if (first.empty() || second.empty()) {
+    throw ArgumentError("players", "Every player needs a player id.");
+  }
+  if (first == second) throw ArgumentError("players", "The two players need different player ids.", first);
+  if (setup.firstPlayerId != first && setup.firstPlayerId != second) {
+    throw ArgumentError("firstPlayerId", "The first player must be one of the two players.", setup.firstPlayerId);
+  }
+}
+
+// The hidden-card placeholder and Leaders can never be played from a hand, so a deck
+// holding one would offer moves the rules then refuse.
+void requirePlayableDeck(const PlayerLoadout& loadout, const OrderedMap<std::string, CardDefinition>& definitions) {
+  for (const auto& cardId : loadout.mainDeckIds) {
+    if (cardId == unknownCardId) {
+      throw ArgumentError("mainDeckIds", "A deck cannot hold the unknown-card placeholder.", cardId);
+    }
+    const CardDefinition* definition = definitions.find(cardId);
+    if (definition && (definition->type == CardType::leader || definition->type == CardType::unknown)) {
+      throw ArgumentError("mainDeckIds", "A deck cannot hold a Leader card.", cardId);
+    }
+  }
+}
+
 }  // namespace
 
 // ---- Setup ----
@@ -91,11 +118,14 @@ GameState createMatchState(const MatchSetup& setup, const OrderedMap<std::string
   if (setup.players.size() != 2) {
     throw ArgumentError("players", "Exactly two players are required.", std::to_string(setup.players.size()));
   }
+  requireDistinctPlayers(setup);
   OrderedMap<std::string, CardDefinition> definitions = registry;
   for (const auto& definition : setup.cardDefinitions) definitions = definitions.set(definition.id, definition);
+  for (const auto& loadout : setup.players) requirePlayableDeck(loadout, definitions);
 
+  // A positive seed whose low bits are all 0 stays 0 here: only the shuffle reads it as 1,
+  // and the advance after it starts from 0, as every peer computes it.
   std::int64_t seed = setup.seed > 0 ? (setup.seed & (seedModulus - 1)) : 1;
-  if (seed == 0) seed = 1;
   std::vector<GamePlayer> players;
   for (const auto& loadout : setup.players) {
     GamePlayer player = buildPlayer(loadout, definitions);
@@ -151,8 +181,13 @@ GameState applyStartOfGameStageSetup(const GameState& state, const std::string& 
 
 bool openingHandsNeedDraw(const GameState& state) {
   if (state.status != GameStatus::setup || state.setupStep == SetupStep::completed) return false;
-  return std::none_of(state.players.begin(), state.players.end(),
-                      [](const GamePlayer& player) { return !player.hand.empty() || !player.life.empty(); });
+  const auto& players = state.players;
+  if (std::any_of(players.begin(), players.end(),
+                  [](const GamePlayer& player) { return !player.hand.empty() || !player.life.empty(); })) {
+    return false;
+  }
+  // Hands that no deck can fill count as drawn; the deck-out rules decide such a match.
+  return std::any_of(players.begin(), players.end(), [](const GamePlayer& player) { return !player.deck.empty(); });
 }
 
 GameState processSetupState(const GameState& state) {
@@ -177,10 +212,12 @@ std::optional<GameResult> validateSetupActor(const GameState& state, const std::
   if (!state.pendingEffects.empty() || openingHandsNeedDraw(state)) {
     return reject(state, {GameErrorCodes::pendingEffect, "Resolve start-of-game effects before opening hand decisions."});
   }
-  const std::string expected = state.setupStep == SetupStep::waitingForFirstPlayerMulligan
-                                   ? state.firstPlayerId
-                                   : state.otherPlayerId(state.firstPlayerId);
-  if (playerId != expected) {
+  // A player outside the match is never the one to decide, even in a state without players.
+  const bool deciding = hasPlayer(state, playerId) &&
+                        playerId == (state.setupStep == SetupStep::waitingForFirstPlayerMulligan
+                                         ? state.firstPlayerId
+                                         : state.otherPlayerId(state.firstPlayerId));
+  if (!deciding) {
     return reject(state, {GameErrorCodes::wrongSetupPlayer, "It is not this player opening hand decision."});
   }
   return std::nullopt;

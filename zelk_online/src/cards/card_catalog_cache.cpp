@@ -4,12 +4,16 @@
 #include "catalog_canonical_json.h"
 #include "json_errors.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <tuple>
 
 namespace zelk::online::cards::detail {
 namespace {
@@ -60,8 +64,42 @@ constexpr const char* insertCardStatement =
 constexpr const char* selectCardsStatement =
     "SELECT card_json FROM catalog_cards WHERE language_code=? ORDER BY ordinal";
 
+// The columns the statements above give each table: name, type, not null, primary key position.
+using ColumnShape = std::tuple<QString, QString, bool, int>;
+struct TableShape {
+  const char* name;
+  std::vector<ColumnShape> columns;
+};
+
+const std::vector<TableShape>& tableShapes() {
+  static const std::vector<TableShape> shapes{
+      {"catalog_state",
+       {{"language_code", "TEXT", false, 1},
+        {"release_id", "TEXT", true, 0},
+        {"release_sequence", "INTEGER", true, 0},
+        {"source_sha256", "TEXT", true, 0},
+        {"content_sha256", "TEXT", true, 0},
+        {"updated_at_utc", "TEXT", true, 0}}},
+      {"catalog_cards",
+       {{"language_code", "TEXT", true, 1},
+        {"card_id", "TEXT", true, 2},
+        {"ordinal", "INTEGER", true, 0},
+        {"card_json", "TEXT", true, 0}}},
+  };
+  return shapes;
+}
+
+// SQLite's own verdicts on a file that cannot be trusted: SQLITE_CORRUPT and SQLITE_NOTADB.
+bool isDamage(const QSqlError& error) {
+  bool isNumber = false;
+  const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
+  return isNumber && (code == 11 || code == 26);
+}
+
 [[noreturn]] void failWith(const QSqlError& error, const char* what) {
-  throw CardCatalogCacheError(std::string("Card cache ") + what + " failed: " + error.text().toStdString());
+  const std::string message = std::string("Card cache ") + what + " failed: " + error.text().toStdString();
+  if (isDamage(error)) throw CardCatalogCacheDamage(message);
+  throw CardCatalogCacheError(message);
 }
 
 void execute(QSqlQuery& query, const char* what) {
@@ -80,6 +118,77 @@ QSqlQuery prepared(QSqlDatabase& database, const char* statement) {
   return query;
 }
 
+// Damage that the statements would only meet later, or never report: broken pages anywhere in
+// the file, and tables of the same name made by something else. Reads only, so that a file
+// moved aside is left as it was found; a table not made yet is for the set-up to make.
+void checkIntact(QSqlDatabase& database) {
+  QSqlQuery check(database);
+  if (!check.exec(QStringLiteral("PRAGMA quick_check"))) failWith(check.lastError(), "check");
+  if (check.next() && check.value(0).toString() != QLatin1String("ok")) {
+    throw CardCatalogCacheDamage("Card cache file is damaged: " + check.value(0).toString().toStdString());
+  }
+  for (const auto& table : tableShapes()) {
+    QSqlQuery columns(database);
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table.name)))) {
+      failWith(columns.lastError(), "check");
+    }
+    std::vector<ColumnShape> found;
+    while (columns.next()) {
+      found.emplace_back(columns.value(1).toString(), columns.value(2).toString().toUpper(),
+                         columns.value(3).toInt() != 0, columns.value(5).toInt());
+    }
+    if (!found.empty() && found != table.columns) {
+      throw CardCatalogCacheDamage(std::string("Card cache table ") + table.name + " is of another schema.");
+    }
+  }
+}
+
+QString cacheFilePath(const QString& folder, const QString& scope) {
+  return QDir(folder).filePath(cardCatalogCacheFileName(scope));
+}
+
+// Renames the file and its journals to one free name that says when it was found damaged; a
+// journal left beside a new file would be replayed into it.
+QString moveDamagedCacheAside(const QString& folder, const QString& scope) {
+  const QDir directory(folder);
+  const QString name = cardCatalogCacheFileName(scope);
+  const QString stem =
+      name + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+  static constexpr const char* journals[] = {"-wal", "-shm", "-journal"};
+  const auto taken = [&directory](const QString& candidate) {
+    if (QFileInfo::exists(directory.filePath(candidate))) return true;
+    for (const char* journal : journals) {
+      if (QFileInfo::exists(directory.filePath(candidate + QLatin1String(journal)))) return true;
+    }
+    return false;
+  };
+  QString aside = stem;
+  for (int attempt = 2; taken(aside); ++attempt) aside = stem + QLatin1Char('-') + QString::number(attempt);
+  const auto move = [&](const QString& from, const QString& to) {
+    if (!QDir(folder).rename(from, to)) {
+      throw CardCatalogCacheError("Card cache file cannot be moved aside: " +
+                                  QDir::toNativeSeparators(directory.filePath(from)).toStdString());
+    }
+  };
+  move(name, aside);
+  for (const char* journal : journals) {
+    const QString from = name + QLatin1String(journal);
+    if (QFileInfo::exists(directory.filePath(from))) move(from, aside + QLatin1String(journal));
+  }
+  return directory.filePath(aside);
+}
+
+void reportDamage(const CardCatalogErrorReporter& report, const std::exception_ptr& damage, const QString& aside) {
+  const std::string context =
+      "while opening the card cache; the damaged file was moved aside to " + QDir::toNativeSeparators(aside).toStdString();
+  if (report) {
+    report(damage, context);
+  } else {
+    qWarning().noquote() << QString::fromStdString(context) << ":"
+                         << QString::fromStdString(describeCardCatalogError(damage));
+  }
+}
+
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
 }  // namespace
@@ -88,8 +197,10 @@ QString cardCatalogCacheFileName(const QString& scope) {
   return QStringLiteral("card_catalog_") + scope + QStringLiteral(".sqlite");
 }
 
-CardCatalogCacheDatabase::CardCatalogCacheDatabase(QString connectionName)
+CardCatalogCacheDatabase::CardCatalogCacheDatabase(QString connectionName, QString folder, QString scope)
     : connectionName_(std::move(connectionName)),
+      folder_(std::move(folder)),
+      scope_(std::move(scope)),
       database_(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_)) {}
 
 CardCatalogCacheDatabase::~CardCatalogCacheDatabase() {
@@ -98,16 +209,56 @@ CardCatalogCacheDatabase::~CardCatalogCacheDatabase() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope) {
+std::unique_ptr<CardCatalogCacheDatabase> CardCatalogCacheDatabase::connection(const QString& folder,
+                                                                            const QString& scope) {
+  static std::atomic<unsigned> openCount{0};
+  return std::unique_ptr<CardCatalogCacheDatabase>(new CardCatalogCacheDatabase(
+      QStringLiteral("zelk_card_catalog_%1").arg(openCount.fetch_add(1)), folder, scope));
+}
+
+void CardCatalogCacheDatabase::setUp() {
+  const QString path = cacheFilePath(folder_, scope_);
+  if (const QFileInfo file(path); file.exists() && !file.isFile()) {
+    throw CardCatalogCacheDamage("Card cache file " + QDir::toNativeSeparators(path).toStdString() + " is not a file.");
+  }
+  database_.setDatabaseName(path);
+  if (!database_.open()) failWith(database_.lastError(), "open");
+  checkIntact(database_);
+  for (const char* statement : setUpStatements) executeText(database_, statement);
+}
+
+std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope,
+                                                            const CardCatalogErrorReporter& report) {
   if (!QDir().mkpath(folder)) {
     throw CardCatalogCacheError("Card cache folder cannot be created: " + folder.toStdString());
   }
-  static std::atomic<unsigned> openCount{0};
-  std::unique_ptr<CardCatalogCacheDatabase> cache(
-      new CardCatalogCacheDatabase(QStringLiteral("zelk_card_catalog_%1").arg(openCount.fetch_add(1))));
-  cache->database_.setDatabaseName(QDir(folder).filePath(cardCatalogCacheFileName(scope)));
-  if (!cache->database_.open()) failWith(cache->database_.lastError(), "open");
-  for (const char* statement : setUpStatements) executeText(cache->database_, statement);
+  auto cache = CardCatalogCacheDatabase::connection(folder, scope);
+  try {
+    cache->setUp();
+    return cache;
+  } catch (const CardCatalogCacheDamage&) {
+    return replaceDamagedCache(std::move(cache), std::current_exception(), report);
+  }
+}
+
+std::unique_ptr<CardCatalogCacheDatabase> replaceDamagedCache(std::unique_ptr<CardCatalogCacheDatabase> damaged,
+                                                              const std::exception_ptr& damage,
+                                                              const CardCatalogErrorReporter& report) {
+  const QString folder = damaged->folder();
+  const QString scope = damaged->scope();
+  // SQLite deletes the journal of a file it cannot read when the connection closes, so the file
+  // moves while it is still open; where the system refuses to rename an open file, after closing.
+  QString aside;
+  try {
+    aside = moveDamagedCacheAside(folder, scope);
+    damaged.reset();
+  } catch (const CardCatalogCacheError&) {
+    damaged.reset();
+    aside = moveDamagedCacheAside(folder, scope);
+  }
+  reportDamage(report, damage, aside);
+  auto cache = CardCatalogCacheDatabase::connection(folder, scope);
+  cache->setUp();
   return cache;
 }
 
@@ -118,7 +269,7 @@ std::optional<CachedCatalogState> CardCatalogCacheDatabase::readCachedState(cons
   if (!query.next()) return std::nullopt;
   for (int column = 0; column < 3; ++column) {
     if (query.value(column).typeId() != QMetaType::QString) {
-      throw CardCatalogCacheError("Card cache state row of " + languageCode + " is not text.");
+      throw CardCatalogCacheDamage("Card cache state row of " + languageCode + " is not text.");
     }
   }
   return CachedCatalogState{query.value(0).toString().toStdString(), query.value(2).toString().toStdString()};
@@ -131,12 +282,17 @@ std::vector<TidewakeCardPtr> CardCatalogCacheDatabase::loadCardsFromDatabase(con
   std::vector<TidewakeCardPtr> cards;
   while (query.next()) {
     const auto value = query.value(0);
-    if (value.typeId() != QMetaType::QString) throw CardCatalogCacheError("Card cache row is not text.");
+    if (value.typeId() != QMetaType::QString) throw CardCatalogCacheDamage("Card cache row is not text.");
     const auto json = value.toString().toStdString();
     boost::system::error_code parseError;
     const auto parsed = boost::json::parse(json, parseError);
-    if (parseError || !parsed.is_object()) throw protocol::FormatException("Card cache row is not a JSON object.");
-    cards.push_back(TidewakeCard::fromJson(parsed.get_object()));
+    if (parseError || !parsed.is_object()) throw CardCatalogCacheDamage("Card cache row is not a JSON object.");
+    // The row was a card when it was written; one that no longer builds was changed on the disk.
+    try {
+      cards.push_back(TidewakeCard::fromJson(parsed.get_object()));
+    } catch (const std::exception& error) {
+      throw CardCatalogCacheDamage(std::string("Card cache row does not read: ") + error.what());
+    }
   }
   return cards;
 }
@@ -184,10 +340,16 @@ void CardCatalogCacheDatabase::replaceCachedCatalog(const CardCatalogSnapshot& s
   }
 }
 
-std::vector<TidewakeCardPtr> loadCachedCards(const QString& folder, const QString& scope,
-                                                   const std::string& languageCode) {
+std::vector<TidewakeCardPtr> loadCachedCards(const QString& folder, const QString& scope, const std::string& languageCode,
+                                             const CardCatalogErrorReporter& report) {
   try {
-    return openCacheDatabase(folder, scope)->loadCardsFromDatabase(languageCode);
+    auto cache = openCacheDatabase(folder, scope, report);
+    try {
+      return cache->loadCardsFromDatabase(languageCode);
+    } catch (const CardCatalogCacheDamage&) {
+      (void)replaceDamagedCache(std::move(cache), std::current_exception(), report);
+      return {};
+    }
   } catch (const std::exception&) {
     return {};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_catalog_errors.h"
 #include "card_catalog_snapshot.h"
 #include "tidewake_card.h"
 
@@ -22,6 +23,13 @@ struct CachedCatalogState {
 // "card_catalog_<scope>.sqlite".
 [[nodiscard]] QString cardCatalogCacheFileName(const QString& scope);
 
+// The cache file is corrupt, not a database, or of another schema. The file
+// only holds what the server serves, so it is moved aside and built anew.
+class CardCatalogCacheDamage : public CardCatalogCacheError {
+ public:
+  using CardCatalogCacheError::CardCatalogCacheError;
+};
+
 // One open connection to a server scope's cache file. Several may be open on
 // one file at once (write-ahead journal); each is closed when destroyed. Every
 // statement runs on the thread that opened the connection.
@@ -39,22 +47,42 @@ class CardCatalogCacheDatabase {
   void replaceCachedCatalog(const CardCatalogSnapshot& snapshot, const QDateTime& writtenAtUtc);
 
   [[nodiscard]] QSqlDatabase& connection() { return database_; }
+  [[nodiscard]] const QString& folder() const { return folder_; }
+  [[nodiscard]] const QString& scope() const { return scope_; }
 
  private:
-  friend std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope);
-  explicit CardCatalogCacheDatabase(QString connectionName);
+  friend std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope,
+                                                                     const CardCatalogErrorReporter& report);
+  friend std::unique_ptr<CardCatalogCacheDatabase> replaceDamagedCache(std::unique_ptr<CardCatalogCacheDatabase> damaged,
+                                                                       const std::exception_ptr& damage,
+                                                                       const CardCatalogErrorReporter& report);
+  CardCatalogCacheDatabase(QString connectionName, QString folder, QString scope);
+  // A connection of its own name, not opened yet.
+  static std::unique_ptr<CardCatalogCacheDatabase> connection(const QString& folder, const QString& scope);
+  void setUp();
 
   QString connectionName_;
+  QString folder_;
+  QString scope_;
   QSqlDatabase database_;
 };
 
 // Opens (creating the folder and the file when missing) the scope's cache and
-// sets up its tables. Throws CardCatalogCacheError.
-[[nodiscard]] std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope);
+// sets up its tables. A file found damaged is moved aside, reported and
+// replaced by a new one. Throws CardCatalogCacheError.
+[[nodiscard]] std::unique_ptr<CardCatalogCacheDatabase> openCacheDatabase(const QString& folder, const QString& scope,
+                                                                          const CardCatalogErrorReporter& report = {});
+
+// For damage found after the open: closes the cache, moves its file aside,
+// reports the damage and opens a new, empty cache in its place.
+[[nodiscard]] std::unique_ptr<CardCatalogCacheDatabase> replaceDamagedCache(
+    std::unique_ptr<CardCatalogCacheDatabase> damaged, const std::exception_ptr& damage,
+    const CardCatalogErrorReporter& report);
 
 // The cached cards of one language, or an empty list when the file cannot be
-// opened or read.
+// opened or read (a damaged file is replaced on the way).
 [[nodiscard]] std::vector<TidewakeCardPtr> loadCachedCards(const QString& folder, const QString& scope,
-                                                                  const std::string& languageCode);
+                                                           const std::string& languageCode,
+                                                           const CardCatalogErrorReporter& report = {});
 
 }  // namespace zelk::online::cards::detail

@@ -258,7 +258,7 @@ void CardRepository::loadAllCardsCacheOnly(const std::string& language, const QS
 }
 
 TidewakeCardList CardRepository::loadCachedCards(const std::string& language, const QString& scope) const {
-  return makeList(detail::loadCachedCards(settings_.cacheFolder, scope, language));
+  return makeList(detail::loadCachedCards(settings_.cacheFolder, scope, language, settings_.reportError));
 }
 
 void CardRepository::synchronizeLanguage(const std::string& language, const QString& scope, const QString& serverUrl,
@@ -287,60 +287,87 @@ QNetworkAccessManager& CardRepository::network() {
   return *ownNetwork_;
 }
 
+// One online synchronisation. The cache connection stays open while the answer
+// is awaited and is closed before the outcome is handed on, whatever it is.
+struct CardRepository::CatalogRequest {
+  std::string language;
+  QUrl url;
+  std::unique_ptr<detail::CardCatalogCacheDatabase> database;
+  std::optional<CachedCatalogState> state;
+  // A cache found damaged on a "not modified" answer is replaced and asked for again, once.
+  bool repeated = false;
+  CardsDone done;
+
+  void finish(TidewakeCardList cards, std::exception_ptr error) {
+    database.reset();
+    done(std::move(cards), std::move(error));
+  }
+};
+
 void CardRepository::synchronizeOnlineCatalog(const std::string& language, const QString& scope,
                                               const QString& serverUrl, CardsDone done) {
   if (serverUrl.isEmpty()) return loadAllCardsCacheOnly(language, scope, serverUrl, std::move(done));
 
-  // The connection stays open while the answer is awaited and is closed before
-  // the outcome is handed on, whatever it is.
-  struct Attempt {
-    std::unique_ptr<CardCatalogCacheDatabase> database;
-    CardsDone done;
-  };
-  auto attempt = std::make_shared<Attempt>();
-  attempt->done = std::move(done);
+  auto request = std::make_shared<CatalogRequest>();
+  request->language = language;
+  request->url = catalogRequestUrl(serverUrl, language);
+  request->done = std::move(done);
   try {
-    attempt->database = detail::openCacheDatabase(settings_.cacheFolder, scope);
+    request->database = detail::openCacheDatabase(settings_.cacheFolder, scope, settings_.reportError);
   } catch (...) {
-    return attempt->done(nullptr, std::current_exception());
+    return request->finish(nullptr, std::current_exception());
   }
-
-  auto finish = [attempt](TidewakeCardList cards, std::exception_ptr error) {
-    attempt->database.reset();
-    attempt->done(std::move(cards), std::move(error));
-  };
-  auto fallBack = [this, attempt, language, finish](std::exception_ptr failure) {
-    std::vector<TidewakeCardPtr> cached;
+  try {
+    request->state = request->database->readCachedState(language);
+  } catch (const detail::CardCatalogCacheDamage&) {
     try {
-      cached = attempt->database->loadCardsFromDatabase(language);
+      request->database =
+          detail::replaceDamagedCache(std::move(request->database), std::current_exception(), settings_.reportError);
     } catch (...) {
-      return finish(nullptr, std::current_exception());
+      return request->finish(nullptr, std::current_exception());
     }
-    if (cached.empty()) return finish(nullptr, failure);
-    if (settings_.reportError) {
-      settings_.reportError(failure, usingCacheContext);
-    } else {
-      qWarning().noquote() << QString::fromUtf8(usingCacheContext.data(), usingCacheContext.size()) << ":"
-                           << QString::fromStdString(describeCardCatalogError(failure));
-    }
-    finish(makeList(std::move(cached)), nullptr);
-  };
-
-  std::optional<CachedCatalogState> state;
-  try {
-    state = attempt->database->readCachedState(language);
   } catch (...) {
-    return fallBack(std::current_exception());
+    return answerFromCache(request, std::current_exception());
   }
+  requestCatalog(request);
+}
 
-  const auto url = catalogRequestUrl(serverUrl, language);
-  QNetworkRequest request(url);
-  request.setRawHeader("accept", "application/json");
-  if (state) request.setRawHeader("if-none-match", QByteArray("\"") + state->contentSha256.c_str() + "\"");
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  if (settings_.tls) request.setSslConfiguration(*settings_.tls);
+void CardRepository::answerFromCache(const std::shared_ptr<CatalogRequest>& request, std::exception_ptr failure) {
+  if (!request->database) return request->finish(nullptr, failure);
+  std::vector<TidewakeCardPtr> cached;
+  try {
+    cached = request->database->loadCardsFromDatabase(request->language);
+  } catch (const detail::CardCatalogCacheDamage&) {
+    // Nothing in the file can be trusted, so there is nothing to answer with.
+    try {
+      request->database =
+          detail::replaceDamagedCache(std::move(request->database), std::current_exception(), settings_.reportError);
+    } catch (...) {
+      return request->finish(nullptr, std::current_exception());
+    }
+  } catch (...) {
+    return request->finish(nullptr, std::current_exception());
+  }
+  if (cached.empty()) return request->finish(nullptr, failure);
+  if (settings_.reportError) {
+    settings_.reportError(failure, usingCacheContext);
+  } else {
+    qWarning().noquote() << QString::fromUtf8(usingCacheContext.data(), usingCacheContext.size()) << ":"
+                         << QString::fromStdString(describeCardCatalogError(failure));
+  }
+  request->finish(makeList(std::move(cached)), nullptr);
+}
 
-  auto* reply = network().get(request);
+void CardRepository::requestCatalog(const std::shared_ptr<CatalogRequest>& request) {
+  QNetworkRequest get(request->url);
+  get.setRawHeader("accept", "application/json");
+  if (request->state) {
+    get.setRawHeader("if-none-match", QByteArray("\"") + request->state->contentSha256.c_str() + "\"");
+  }
+  get.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  if (settings_.tls) get.setSslConfiguration(*settings_.tls);
+
+  auto* reply = network().get(get);
   auto* deadline = new QTimer(reply);
   deadline->setSingleShot(true);
   auto timedOut = std::make_shared<bool>(false);
@@ -354,7 +381,7 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
   connect(reply, &QNetworkReply::finished, this, [=, this] {
     reply->deleteLater();
     deadline->stop();
-    const auto urlText = url.toString().toStdString();
+    const auto urlText = request->url.toString().toStdString();
     try {
       if (*timedOut) {
         throw CardCatalogTransportError(
@@ -368,10 +395,20 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
       }
       const int status = statusAttribute.toInt();
       if (status == 304) {
-        if (!state) throw CardCatalogHttpError(status, urlText);
-        auto cards = attempt->database->loadCardsFromDatabase(state->languageCode);
+        if (!request->state) throw CardCatalogHttpError(status, urlText);
+        std::vector<TidewakeCardPtr> cards;
+        try {
+          cards = request->database->loadCardsFromDatabase(request->state->languageCode);
+        } catch (const detail::CardCatalogCacheDamage&) {
+          if (request->repeated) throw;
+          request->database =
+              detail::replaceDamagedCache(std::move(request->database), std::current_exception(), settings_.reportError);
+          request->state.reset();
+          request->repeated = true;
+          return requestCatalog(request);
+        }
         if (cards.empty()) throw CardCatalogStateError("The local card cache is incomplete.");
-        return finish(makeList(std::move(cards)), nullptr);
+        return request->finish(makeList(std::move(cards)), nullptr);
       }
       if (status != 200) throw CardCatalogHttpError(status, urlText);
       if (reply->error() != QNetworkReply::NoError) {
@@ -379,10 +416,16 @@ void CardRepository::synchronizeOnlineCatalog(const std::string& language, const
       }
       const auto body = decodeCardCatalogBody(reply->readAll(), reply->rawHeader("content-type"));
       auto snapshot = detail::parseSnapshot(body);
-      attempt->database->replaceCachedCatalog(snapshot, QDateTime::currentDateTimeUtc());
-      finish(makeList(std::move(snapshot.cards)), nullptr);
+      try {
+        request->database->replaceCachedCatalog(snapshot, QDateTime::currentDateTimeUtc());
+      } catch (const detail::CardCatalogCacheDamage&) {
+        request->database =
+            detail::replaceDamagedCache(std::move(request->database), std::current_exception(), settings_.reportError);
+        request->database->replaceCachedCatalog(snapshot, QDateTime::currentDateTimeUtc());
+      }
+      request->finish(makeList(std::move(snapshot.cards)), nullptr);
     } catch (...) {
-      fallBack(std::current_exception());
+      answerFromCache(request, std::current_exception());
     }
   });
 }

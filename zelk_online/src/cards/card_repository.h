@@ -86,6 +86,7 @@ class CardRepository : public QObject {
  private:
   using CardsDone = std::function<void(TidewakeCardList cards, std::exception_ptr error)>;
   struct Synchronization;
+  struct CatalogRequest;
 
   static std::string catalogKey(const QString& scope, const std::string& language);
   void installActiveCatalog(const QString& scope, const std::string& language, const TidewakeCardList& cards,
@@ -94,6 +95,8 @@ class CardRepository : public QObject {
                            CardsDone done);
   void synchronizeOnlineCatalog(const std::string& language, const QString& scope, const QString& serverUrl,
                                 CardsDone done);
+  void requestCatalog(const std::shared_ptr<CatalogRequest>& request);
+  void answerFromCache(const std::shared_ptr<CatalogRequest>& request, std::exception_ptr failure);
   void loadAllCardsCacheOnly(const std::string& language, const QString& scope, const QString& serverUrl, CardsDone done);
   TidewakeCardList loadCachedCards(const std::string& language, const QString& scope) const;
   QNetworkAccessManager& network();

@@ -24,17 +24,21 @@ class UpdateGet : public QObject {
   UpdateGet(const UpdateHttpSettings& settings, QNetworkRequest request, std::chrono::milliseconds headersTimeout,
             std::chrono::milliseconds deadline, detail::UpdateGetHandlers handlers)
       : scheduler_(*settings.scheduler),
+        network_(settings.network),
         allowLoopbackHttp_(settings.allowLoopbackHttp),
         url_(request.url()),
         timeouts_(settings.timeouts),
         headersTimeout_(headersTimeout),
         handlers_(std::move(handlers)) {
     request.setSslConfiguration(settings.sslConfiguration);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed here, hop by hop, so that every hop is checked and only the last
+    // answer's status and headers count.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Bytes must reach the disk as they are, so no transparent decompression.
     request.setRawHeader("accept-encoding", "identity");
+    request_ = std::move(request);
 
     if (!isAllowedUpdateUrl(url_, allowLoopbackHttp_)) {
       error_ = std::make_exception_ptr(
@@ -42,29 +46,34 @@ class UpdateGet : public QObject {
       QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
       return;
     }
-    reply_ = settings.network->get(request);
+    send(url_);
+    deadlineTimer_ = limit(deadline, [deadline] {
+      return "The update download did not finish within " + describeDuration(deadline) + ".";
+    });
+  }
+
+ private:
+  void send(const QUrl& target) {
+    QNetworkRequest request = request_;
+    request.setUrl(target);
+    reply_ = network_->get(request);
     connect(reply_, &QNetworkReply::socketStartedConnecting, this, [this] { startConnectLimit(timeouts_.connect); });
     connect(reply_, &QNetworkReply::requestSent, this, [this] {
       connectTimer_.cancel();
-      if (!headersSeen_) {
+      // One limit for the whole chain of redirects, from the first request on.
+      if (!headersSeen_ && !headersTimer_.isHeld()) {
         headersTimer_ = limit(headersTimeout_, [this] {
           return "The update server did not answer within " + describeDuration(headersTimeout_) + ".";
         });
       }
     });
-    connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
-      if (isAllowedUpdateUrl(target, allowLoopbackHttp_)) {
-        emit reply_->redirectAllowed();
-      } else {
-        fail(std::make_exception_ptr(
-            UpdateHttpException("Refused update redirect to " + target.toString().toStdString(), url_)));
-      }
-    });
     connect(reply_, &QNetworkReply::metaDataChanged, this, [this] { takeHeaders(); });
     connect(reply_, &QNetworkReply::readyRead, this, [this] { takeBody(); });
-    connect(reply_, &QNetworkReply::finished, this, [this] {
+    connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data()] {
       if (!done_ && !error_) takeBody();
-      if (!done_ && !error_ && !stopped_ && reply_->error() != QNetworkReply::NoError) {
+      // A redirect followed from inside takeBody leaves this reply behind.
+      if (done_ || error_ || stopped_ || reply_ != reply) return;
+      if (reply_->error() != QNetworkReply::NoError) {
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!headersSeen_) {
           error_ = std::make_exception_ptr(UpdateHttpException(
@@ -81,12 +90,29 @@ class UpdateGet : public QObject {
     });
     // Until the request is on its way, the connection limit is what bounds it.
     startConnectLimit(timeouts_.connect + headersTimeout_);
-    deadlineTimer_ = limit(deadline, [deadline] {
-      return "The update download did not finish within " + describeDuration(deadline) + ".";
-    });
   }
 
- private:
+  static bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  }
+
+  // Leaves the current reply behind and asks the redirect's target, unless the target or the
+  // length of the chain is refused.
+  void follow(const QByteArray& location) {
+    const QUrl target = reply_->url().resolved(QUrl::fromEncoded(location));
+    if (!isAllowedUpdateUrl(target, allowLoopbackHttp_)) {
+      throw UpdateHttpException("Refused update redirect to " + target.toString().toStdString(), url_);
+    }
+    if (++hops_ > maxUpdateRedirects) {
+      throw UpdateHttpException("Update request to " + url_.toString().toStdString() + " was redirected more than " +
+                                    std::to_string(maxUpdateRedirects) + " times.",
+                                url_);
+    }
+    reply_->disconnect(this);
+    reply_->deleteLater();
+    send(target);
+  }
+
   // A time limit that ends the exchange with the message it makes.
   ScheduledTask limit(std::chrono::milliseconds duration, std::function<std::string()> message) {
     // The failure runs on the next turn of the loop, so the timer is not destroyed from inside its own call.
@@ -112,9 +138,17 @@ class UpdateGet : public QObject {
   void takeHeaders() {
     if (headersSeen_ || done_ || error_) return;
     if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) return;
-    // A redirect's own head is not the answer: the redirected signal decides whether to follow it.
+    // An interim report is not the answer, and a redirect's own head leads to the next hop.
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300 && status < 400 && reply_->hasRawHeader("location")) return;
+    if (status < 200) return;
+    if (isRedirect(status) && reply_->hasRawHeader("location")) {
+      try {
+        follow(reply_->rawHeader("location"));
+      } catch (...) {
+        fail(std::current_exception());
+      }
+      return;
+    }
     headersSeen_ = true;
     connectTimer_.cancel();
     headersTimer_.cancel();
@@ -173,6 +207,8 @@ class UpdateGet : public QObject {
   }
 
   Scheduler& scheduler_;
+  QNetworkAccessManager* network_;
+  QNetworkRequest request_;
   bool allowLoopbackHttp_;
   QUrl url_;
   UpdateTimeouts timeouts_;
@@ -184,6 +220,7 @@ class UpdateGet : public QObject {
   ScheduledTask idleTimer_;
   ScheduledTask deadlineTimer_;
   bool headersSeen_ = false;
+  int hops_ = 0;
   bool stopped_ = false;
   bool done_ = false;
   std::exception_ptr error_;

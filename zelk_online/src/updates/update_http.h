@@ -33,6 +33,9 @@ struct UpdateTimeouts {
 // A manifest is a few kilobytes; anything this large is not one.
 inline constexpr qint64 maxUpdateManifestBytes = 4 * 1024 * 1024;
 
+// A content network moves a file a hop or two; a longer chain is a loop or a trap.
+inline constexpr int maxUpdateRedirects = 10;
+
 // A request that got an answer the updater cannot use, or none at all.
 class UpdateHttpException : public std::runtime_error {
  public:

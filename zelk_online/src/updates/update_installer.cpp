@@ -9,12 +9,20 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace zelk::online {
 
@@ -28,9 +36,18 @@ std::string text(const QString& value) { return value.toStdString(); }
   throw std::runtime_error(what + " " + text(QDir::toNativeSeparators(path)) + ": " + text(reason));
 }
 
+// Also a link, dangling or not: the link goes, never what it points at.
 void removeFileIfPresent(const QString& path) {
   QFile file(path);
-  if (file.exists() && !file.remove()) failFileOperation("Cannot delete", path, file.errorString());
+  const QFileInfo info(path);
+  if ((info.exists() || info.isSymbolicLink()) && !file.remove()) {
+    failFileOperation("Cannot delete", path, file.errorString());
+  }
+}
+
+[[noreturn]] void refuseLink(const QString& path) {
+  throw std::runtime_error("Refused to follow the symbolic link " + text(QDir::toNativeSeparators(path)) +
+                           " in the update folders.");
 }
 
 void moveIntoPlace(const QString& from, const QString& to) {
@@ -43,20 +60,44 @@ void makeFolder(const QString& path) {
   if (!QDir().mkpath(path)) failFileOperation("Cannot create the folder", path, QStringLiteral("creation failed"));
 }
 
-void assertInstallRootWritable(const QString& installRoot) {
-  const QString probe = QDir(installRoot).filePath(QStringLiteral(".zelk_update_write_test"));
-  try {
-    makeFolder(installRoot);
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("ok") != 2 || !file.flush()) {
-      failFileOperation("Cannot write to the install folder", installRoot, file.errorString());
-    }
-    file.close();
-    removeFileIfPresent(probe);
-  } catch (...) {
-    QFile::remove(probe);
-    throw;
+// Opens a file for writing (appending, or from its start) without following a symbolic link at
+// its name; the folders on its way are checked by the caller.
+void openForWritingWithoutFollowing(QFile& file, bool append) {
+  const QString path = file.fileName();
+  const QIODevice::OpenMode mode = append ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate);
+#ifdef Q_OS_UNIX
+  const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0666);
+  if (descriptor < 0) failFileOperation("Cannot write", path, QString::fromLocal8Bit(std::strerror(errno)));
+  if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    failFileOperation("Cannot write", path, file.errorString());
   }
+#else
+  // No portable no-follow open here: refuse a link found at the name just before opening.
+  if (const QFileInfo info(path); info.isSymbolicLink() || info.isJunction()) {
+    failFileOperation("Cannot write", path, QStringLiteral("it is a symbolic link"));
+  }
+  if (!file.open(mode)) failFileOperation("Cannot write", path, file.errorString());
+#endif
+}
+
+// The probe gets a name nobody could have prepared and is created exclusively, so that a link
+// or file planted in the install folder is never opened, let alone overwritten.
+void assertInstallRootWritable(const QString& installRoot) {
+  makeFolder(installRoot);
+  const QString probe = QDir(installRoot).filePath(
+      QStringLiteral(".zelk_update_write_test_") +
+      QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0')));
+  QFile file(probe);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    failFileOperation("Cannot write to the install folder", installRoot, file.errorString());
+  }
+  const bool written = file.write("ok") == 2 && file.flush();
+  const QString reason = file.errorString();
+  file.close();
+  QFile::remove(probe);
+  if (!written) failFileOperation("Cannot write to the install folder", installRoot, reason);
 }
 
 QString stagingRootFor(const UpdateHostPaths& paths, const DownloadManifest& manifest) {
@@ -112,7 +153,9 @@ class Preparation : public QObject {
     offThread([manifest = manifest_, paths = paths_] {
       UpdateDownloadPlan plan = detail::buildDownloadPlanNow(manifest, paths);
       detail::prepareStagingRoot(plan.stagingRoot, manifest);
-      makeFolder(QDir(plan.stagingRoot).filePath(QStringLiteral("files")));
+      const QString files = QDir(plan.stagingRoot).filePath(QStringLiteral("files"));
+      detail::refuseLinksBelow(plan.stagingRoot, files);
+      makeFolder(files);
       return plan;
     }).then(this, [this](Outcome<UpdateDownloadPlan> outcome) {
       guarded([&] {
@@ -143,6 +186,15 @@ class Preparation : public QObject {
     return detail::pathBelow(QDir(plan_.stagingRoot).filePath(QStringLiteral("files")), file.path);
   }
 
+  // The staged file's path, once nothing on its way (a folder, the file, its partial download)
+  // is a link that could lead the download outside the staging root.
+  QString checkedTargetOf(const DownloadManifestFile& file) const {
+    const QString target = targetOf(file);
+    detail::refuseLinksBelow(plan_.stagingRoot, target);
+    detail::refuseLinksBelow(plan_.stagingRoot, target + QStringLiteral(".part"));
+    return target;
+  }
+
   void nextFile() {
     if (index_ == plan_.files.size()) {
       writeFileAtomically(QDir(plan_.stagingRoot).filePath(QStringLiteral("manifest.json")),
@@ -154,7 +206,7 @@ class Preparation : public QObject {
       return;
     }
     const DownloadManifestFile& file = plan_.files[index_];
-    const QString target = targetOf(file);
+    const QString target = checkedTargetOf(file);
     makeFolder(QFileInfo(target).absolutePath());
     const QFileInfo existing(target);
     if (!existing.exists()) {
@@ -196,7 +248,7 @@ class Preparation : public QObject {
   }
 
   void verify() {
-    const QString target = targetOf(plan_.files[index_]);
+    const QString target = checkedTargetOf(plan_.files[index_]);
     offThread([target] { return sha256ForFile(target); }).then(this, [this, target](Outcome<QString> outcome) {
       guarded([&] {
         const QString found = outcome.take();
@@ -244,6 +296,9 @@ class FileDownload : public QObject {
 
   void attempt() {
     guarded([&] {
+      for (const QString& path : {target_, partial_}) {
+        if (const QFileInfo info(path); info.isSymbolicLink() || info.isJunction()) refuseLink(path);
+      }
       const qint64 expected = file_.sizeBytes;
       existing_ = QFileInfo::exists(partial_) ? QFileInfo(partial_).size() : 0;
       if (existing_ > expected) {
@@ -314,9 +369,7 @@ class FileDownload : public QObject {
       received(existing_);
     }
     output_.setFileName(partial_);
-    if (!output_.open(resuming ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
-      failFileOperation("Cannot write", partial_, output_.errorString());
-    }
+    openForWritingWithoutFollowing(output_, resuming);
     written_ = resuming ? existing_ : 0;
     return true;
   }
@@ -404,6 +457,24 @@ QString pathBelow(const QString& root, const QString& relativePath) {
   return joined;
 }
 
+QString firstLinkBelow(const QString& root, const QString& path) {
+  const QString cleanRoot = QDir::cleanPath(QDir(root).absolutePath());
+  const QString cleanPath = QDir::cleanPath(QDir(path).absolutePath());
+  if (!cleanPath.startsWith(cleanRoot + QLatin1Char('/'))) return cleanPath;
+  QString current = cleanRoot;
+  for (const QString& part : cleanPath.mid(cleanRoot.size() + 1).split(QLatin1Char('/'))) {
+    current += QLatin1Char('/') + part;
+    const QFileInfo info(current);
+    if (info.isSymbolicLink() || info.isJunction()) return current;
+    if (!info.exists()) break;
+  }
+  return {};
+}
+
+void refuseLinksBelow(const QString& root, const QString& path) {
+  if (const QString link = firstLinkBelow(root, path); !link.isEmpty()) refuseLink(link);
+}
+
 UpdateDownloadPlan buildDownloadPlanNow(const DownloadManifest& manifest, const UpdateHostPaths& paths) {
   if (!manifest.supportsIncrementalUpdate()) {
     throw protocol::FormatException("Incremental update manifest has no files.");
@@ -415,7 +486,9 @@ UpdateDownloadPlan buildDownloadPlanNow(const DownloadManifest& manifest, const 
   plan.installedManifest = QDir(plan.installRoot).filePath(QStringLiteral("data/zelk_update_files.json"));
   for (const DownloadManifestFile& file : manifest.files) {
     const QString installed = pathBelow(plan.installRoot, file.path);
-    const bool needed = file.path == QStringView(installerScriptManifestPath) || !QFileInfo::exists(installed) ||
+    // An installed copy reached through a link is not read: it counts as changed.
+    const bool needed = file.path == QStringView(installerScriptManifestPath) ||
+                        !firstLinkBelow(plan.installRoot, installed).isEmpty() || !QFileInfo::exists(installed) ||
                         sha256ForFile(installed) != file.sha256;
     if (!needed) continue;
     plan.files.append(file);
@@ -425,9 +498,13 @@ UpdateDownloadPlan buildDownloadPlanNow(const DownloadManifest& manifest, const 
 }
 
 void prepareStagingRoot(const QString& stagingRoot, const DownloadManifest& manifest) {
+  // The folder of every staging root; the staging root itself is the first thing not to follow.
+  const QString updates = QFileInfo(QDir::cleanPath(stagingRoot)).absolutePath();
+  refuseLinksBelow(updates, stagingRoot);
   const QString marker = QDir(stagingRoot).filePath(QStringLiteral("target_manifest.json"));
   bool sameRelease = false;
-  if (QFile file(marker); file.open(QIODevice::ReadOnly)) {
+  // A marker reached through a link is not ours: the staging root starts afresh.
+  if (QFile file(marker); firstLinkBelow(updates, marker).isEmpty() && file.open(QIODevice::ReadOnly)) {
     boost::system::error_code error;
     const QByteArray content = file.readAll();
     const json::value parsed = json::parse(json::string_view(content.constData(), static_cast<std::size_t>(content.size())), error);
@@ -447,8 +524,10 @@ void prepareStagingRoot(const QString& stagingRoot, const DownloadManifest& mani
                                                          {"sha256", manifest.sha256.toStdString()}});
   const QString temporary = marker + QStringLiteral(".tmp");
   {
+    // What an interrupted attempt left under this name (even a link) is removed, not opened.
+    removeFileIfPresent(temporary);
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(markerJson) != markerJson.size() ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(markerJson) != markerJson.size() ||
         !file.flush()) {
       failFileOperation("Cannot write", temporary, file.errorString());
     }

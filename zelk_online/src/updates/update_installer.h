@@ -70,6 +70,13 @@ QString safeVersion(const QString& version);
 // root + "/" + relativePath, refused unless it stays below root.
 QString pathBelow(const QString& root, const QString& relativePath);
 
+// The first symbolic link (or junction) on the way from below root down to
+// path, itself included, or an empty text when there is none. Whoever planted
+// one could send a read or a write outside the root.
+QString firstLinkBelow(const QString& root, const QString& path);
+// Throws when firstLinkBelow finds a link.
+void refuseLinksBelow(const QString& root, const QString& path);
+
 // The plan itself, on the calling thread (it reads and hashes installed files).
 UpdateDownloadPlan buildDownloadPlanNow(const DownloadManifest& manifest, const UpdateHostPaths& paths);
 

@@ -5,6 +5,9 @@
 #include "support/card_catalog_documents.h"
 #include "support/loopback_http_server.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace zelk::online::cards {
 namespace {
@@ -99,6 +103,9 @@ class CardRepositoryTest : public ::testing::Test {
   }
 
   QString serverUrl() const { return server.url(); }
+  QString cacheFile() const {
+    return QDir(cacheDirectory.path()).filePath(detail::cardCatalogCacheFileName(QString::fromLatin1(scope)));
+  }
 
   // Fills the cache with the English release through a first repository.
   void releaseHeld() {
@@ -303,6 +310,132 @@ TEST_F(CardRepositoryTest, NotModifiedWithoutCachedCardsIsAnIncompleteCache) {
   }
   auto repository = makeRepository();
   EXPECT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "The local card cache is incomplete.");
+}
+
+// Runs statements on a cache file with a connection of its own, closed before it returns.
+void onFile(const QString& file, const std::vector<QString>& statements) {
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoiler"));
+    database.setDatabaseName(file);
+    ASSERT_TRUE(database.open());
+    QSqlQuery query(database);
+    for (const auto& statement : statements) ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
+}
+
+qint64 pageOf(const QString& file, const char* table) {
+  qint64 page = 0;
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+    database.setDatabaseName(file);
+    database.open();
+    QSqlQuery query(database);
+    query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='%1'").arg(QLatin1String(table)));
+    if (query.next()) page = query.value(0).toLongLong();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+  return page;
+}
+
+void overwrite(const QString& file, qint64 offset, const QByteArray& bytes) {
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(out.seek(offset));
+  ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+QByteArray junk(qsizetype size) {
+  std::mt19937 random(88);
+  QByteArray bytes(size, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+// What a crash, a failing disk or another program may leave where the cache file was.
+struct CacheDamage {
+  const char* name;
+  std::function<void(const QString& file)> spoil;
+};
+
+const std::vector<CacheDamage>& cacheDamages() {
+  static const std::vector<CacheDamage> damages{
+      {"random bytes", [](const QString& file) {
+         QFile::remove(file);
+         overwrite(file, 0, junk(8192));
+       }},
+      {"truncated", [](const QString& file) { QFile(file).resize(QFile(file).size() / 2); }},
+      {"changed header", [](const QString& file) { overwrite(file, 0, "Not a card cache"); }},
+      {"foreign schema", [](const QString& file) {
+         QFile::remove(file);
+         onFile(file, {QStringLiteral("CREATE TABLE catalog_state (language_code TEXT PRIMARY KEY, etag TEXT)"),
+                       QStringLiteral("INSERT INTO catalog_state VALUES ('en', 'x')")});
+       }},
+      {"folder in its place", [](const QString& file) {
+         QFile::remove(file);
+         QDir().mkpath(file + QStringLiteral("/inside"));
+       }},
+      {"damaged card page", [](const QString& file) {
+         overwrite(file, (pageOf(file, "catalog_cards") - 1) * 4096, QByteArray(4096, 'Z'));
+       }},
+      {"card row changed on the disk", [](const QString& file) {
+         onFile(file, {QStringLiteral("UPDATE catalog_cards SET card_json = '{\"id\":' WHERE ordinal = 1")});
+       }},
+  };
+  return damages;
+}
+
+// The bytes of a file, or of every file below a folder, to show that nothing was lost.
+QByteArray contentOf(const QString& path) {
+  if (QFileInfo(path).isDir()) return "folder:" + QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(',').toUtf8();
+  QFile in(path);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(CardRepositoryTest, ADamagedCacheIsMovedAsideReportedAndRebuiltFromTheServer) {
+  const std::string movedAside = "while opening the card cache; the damaged file was moved aside to ";
+  for (const auto& damage : cacheDamages()) {
+    for (const bool newRelease : {false, true}) {
+      SCOPED_TRACE(std::string(damage.name) + (newRelease ? ", new release" : ", same release"));
+      QDir(cacheDirectory.path()).removeRecursively();
+      publish("en", {"TW01-003", "TW01-001", "TW01-002"});
+      warmCache();
+      ASSERT_FALSE(QFileInfo::exists(cacheFile() + QStringLiteral("-wal")));
+      damage.spoil(cacheFile());
+      const QByteArray damaged = contentOf(cacheFile());
+      if (newRelease) publish("en", {"TW07-002", "TW07-001"}, "Fresh ", 2);
+      const auto expected = newRelease ? std::vector<std::string>{"TW07-002", "TW07-001"}
+                                       : std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"};
+      reports.clear();
+
+      auto repository = makeRepository();
+      EXPECT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+      EXPECT_EQ(idsOf(repository->activeCards()), expected);
+      ASSERT_EQ(reports.size(), 1u);
+      ASSERT_TRUE(reports[0].second.starts_with(movedAside)) << reports[0].second;
+      const QString aside = QString::fromStdString(reports[0].second.substr(movedAside.size()));
+      EXPECT_EQ(QFileInfo(aside).absolutePath(), QFileInfo(cacheFile()).absolutePath());
+      EXPECT_EQ(contentOf(aside), damaged);
+      // The next start finds the new file whole.
+      EXPECT_EQ(openCache()->loadCardsFromDatabase("en").size(), expected.size());
+    }
+  }
+}
+
+TEST_F(CardRepositoryTest, ARowDamagedWhileRunningIsFetchedAgainOnNotModified) {
+  auto repository = makeRepository();
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  onFile(cacheFile(), {QStringLiteral("UPDATE catalog_cards SET card_json = 'x' WHERE ordinal = 0")});
+  const auto before = server.requests().size();
+
+  const auto reloaded = settled(repository->loadAllCards(true));
+  ASSERT_EQ(failureOf(reloaded), "");
+  EXPECT_EQ(idsOf(reloaded.result()), (std::vector<std::string>{"TW01-003", "TW01-001", "TW01-002"}));
+  ASSERT_EQ(server.requests().size(), before + 2);
+  EXPECT_TRUE(server.requests()[before].hasHeader("if-none-match"));
+  EXPECT_FALSE(server.requests()[before + 1].hasHeader("if-none-match"));
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(openCache()->loadCardsFromDatabase("en").size(), 3u);
 }
 
 TEST_F(CardRepositoryTest, StoresADocumentUnderTheLanguageItNames) {

@@ -52,9 +52,10 @@ UpdateRelease UpdateRelease::fromDirectory(const QString& directory, QString ver
   release.version = std::move(version);
   release.versionCode = buildNumberOf(release.version);
   release.publishedAtUtc = QDateTime::currentDateTimeUtc();
-  const QDir root(directory);
+  // Paths are relative to the folder however it is named, also by a relative path.
+  const QDir root(QDir(directory).absolutePath());
   if (!root.exists()) throw std::runtime_error("The release folder " + directory.toStdString() + " does not exist");
-  QDirIterator entries(directory, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  QDirIterator entries(root.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
   while (entries.hasNext()) {
     const QString source = entries.next();
     UpdateReleaseFile file;

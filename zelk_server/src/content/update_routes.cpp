@@ -3,10 +3,13 @@
 #include "zelk_build_settings.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <variant>
 #include <thread>
 
 namespace zelk::server {
@@ -34,20 +37,49 @@ HttpResponse withStatus(int status, QByteArray contentType, QByteArray body) {
   return response;
 }
 
-// A single "bytes=N-" or "bytes=N-M"; anything else is served as a whole file.
+// What a Range header asks of a file of `size` bytes. Only a single "bytes=N-" or
+// "bytes=N-M" is served in part; another unit or form gets the whole file, and a
+// byte range that is malformed, overflows or starts past the end cannot be met.
+struct WholeFile {};
+struct Unsatisfiable {};
 struct ByteRange {
   qint64 first = 0;
-  qint64 last = -1;  // -1: to the end
+  qint64 last = 0;  // inclusive, within the file
 };
 
-std::optional<ByteRange> parseRange(const QByteArray& header) {
-  static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes=(\d+)-(\d*)\s*$)"));
-  const auto match = pattern.match(QString::fromLatin1(header));
-  if (!match.hasMatch()) return std::nullopt;
-  ByteRange range{.first = match.captured(1).toLongLong(), .last = -1};
-  if (!match.captured(2).isEmpty()) range.last = match.captured(2).toLongLong();
-  if (range.last >= 0 && range.last < range.first) return std::nullopt;
-  return range;
+std::optional<qint64> parseDigits(QByteArrayView digits) {
+  if (digits.isEmpty()) return std::nullopt;
+  qint64 value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::variant<WholeFile, ByteRange, Unsatisfiable> parseRange(const QByteArray& header, qint64 size) {
+  const QByteArray value = header.trimmed();
+  if (value.isEmpty()) return WholeFile{};
+  const qsizetype equals = value.indexOf('=');
+  if (equals < 0) return Unsatisfiable{};
+  if (value.left(equals).trimmed().compare("bytes", Qt::CaseInsensitive) != 0) return WholeFile{};
+  const QByteArray ranges = value.mid(equals + 1).trimmed();
+  if (ranges.contains(',') || ranges.startsWith('-')) return WholeFile{};
+  const qsizetype dash = ranges.indexOf('-');
+  if (dash < 0) return Unsatisfiable{};
+  const auto first = parseDigits(QByteArrayView(ranges).first(dash));
+  if (!first || *first >= size) return Unsatisfiable{};
+  const QByteArrayView lastDigits = QByteArrayView(ranges).sliced(dash + 1);
+  if (lastDigits.isEmpty()) return ByteRange{*first, size - 1};
+  const auto last = parseDigits(lastDigits);
+  // A last byte too large to count still means "to the end".
+  if (!last) {
+    const bool allDigits = std::all_of(lastDigits.begin(), lastDigits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return allDigits ? std::variant<WholeFile, ByteRange, Unsatisfiable>(ByteRange{*first, size - 1}) : Unsatisfiable{};
+  }
+  if (*last < *first) return Unsatisfiable{};
+  return ByteRange{*first, std::min(*last, size - 1)};
 }
 
 }  // namespace
@@ -160,24 +192,28 @@ HttpResponse UpdateContent::fileResponse(const HttpRequest& request) const {
   const qint64 size = file->sizeBytes;
   qint64 first = 0;
   qint64 last = size - 1;
-  int status = 200;
   HttpResponse response = withStatus(200, "application/octet-stream", {});
   response.headers.append(header("accept-ranges", "bytes"));
-  if (const auto range = parseRange(request.header("range"))) {
-    if (range->first >= size) {
-      response.status = 416;
-      response.headers.append(header("content-range", "bytes */" + QByteArray::number(size)));
-      return response;
-    }
-    first = range->first;
-    if (range->last >= 0) last = std::min(range->last, size - 1);
-    status = 206;
+  const auto range = parseRange(request.header("range"), size);
+  if (std::holds_alternative<Unsatisfiable>(range)) {
+    response.status = 416;
+    response.headers.append(header("content-range", "bytes */" + QByteArray::number(size)));
+    return response;
+  }
+  if (const auto* part = std::get_if<ByteRange>(&range)) {
+    first = part->first;
+    last = part->last;
+    response.status = 206;
     response.headers.append(header("content-range", "bytes " + QByteArray::number(first) + "-" + QByteArray::number(last) +
                                                   "/" + QByteArray::number(size)));
   }
   qint64 length = last - first + 1;
   if (current.truncated) length /= 2;
-  response.status = status;
+  if (!file->sourcePath.isEmpty() && !current.oversized) {
+    // Read while it is sent: a release file may be far larger than what one answer should hold in memory.
+    response.fileBody = HttpFileBody{file->sourcePath, first, length};
+    return response;
+  }
   response.body = file->read(first, length);
   if (current.oversized) response.body.append(QByteArray(1024, 'Z'));
   return response;

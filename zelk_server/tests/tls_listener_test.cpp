@@ -1,0 +1,307 @@
+#include "tls_listener.h"
+
+#include "content/update_routes.h"
+#include "core_messages.h"
+#include "game_server_instance.h"
+#include "support/loopback_clients.h"
+
+#include <QFile>
+#include <QSslCipher>
+#include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zelk::server {
+namespace {
+
+using test::Abandon;
+using test::AbandonedConnection;
+using test::RawWebSocketClient;
+using test::waitUntil;
+
+// An HTTPS request written whole, and everything the server sends until it closes
+// or the time runs out.
+struct HttpsExchange {
+  explicit HttpsExchange(quint16 port, const QByteArray& request) {
+    socket.setSslConfiguration(test::trustedClientTls());
+    QObject::connect(&socket, &QSslSocket::encrypted, [this, request] { socket.write(request); });
+    QObject::connect(&socket, &QSslSocket::readyRead, [this] { received += socket.readAll(); });
+    clock.start();
+    socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
+  }
+
+  QSslSocket socket;
+  QByteArray received;
+  QElapsedTimer clock;
+};
+
+QByteArray healthRequest() { return "GET /health HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"; }
+
+// A production game server on a free loopback port, as the stand-in runs it.
+class GameServerPort : public ::testing::Test {
+ protected:
+  GameServerPort() {
+    registerCoreMessages(messages);
+    QString error;
+    if (!instance.listen(0, &error)) throw std::runtime_error(error.toStdString());
+  }
+
+  // A well-behaved client gets its greeting and its health answer within a second.
+  void expectServedPromptly() {
+    RawWebSocketClient client(instance.port());
+    EXPECT_TRUE(waitUntil([&] { return client.greeted(); }, 1'000)) << "no greeting within a second";
+    HttpsExchange health(instance.port(), healthRequest());
+    EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000))
+        << "no health answer within a second";
+  }
+
+  MessageRegistry messages;
+  GameServerInstance instance{"production", test::serverTls(), messages};
+};
+
+TEST_F(GameServerPort, ServesANewClientPromptlyAfterABurstOfAbandonedHandshakes) {
+  for (Abandon way : {Abandon::close, Abandon::reset, Abandon::halfClientHello, Abandon::plainHttp}) {
+    SCOPED_TRACE(test::nameOf(way));
+    {
+      std::vector<std::unique_ptr<AbandonedConnection>> burst;
+      for (int index = 0; index < 40; ++index) burst.push_back(std::make_unique<AbandonedConnection>(instance.port(), way));
+      QCoreApplication::processEvents();
+    }
+    expectServedPromptly();
+  }
+}
+
+TEST_F(GameServerPort, IdleConnectionsDoNotDelayANewClient) {
+  std::vector<std::unique_ptr<AbandonedConnection>> idle;
+  for (int index = 0; index < 60; ++index) {
+    idle.push_back(std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle));
+  }
+  expectServedPromptly();
+}
+
+// Bounded load on loopback: a flood of abandoned handshakes of every kind over idle
+// sockets that are renewed as they go, with a newcomer served promptly throughout.
+TEST_F(GameServerPort, KeepsServingNewcomersUnderAFloodOfAbandonedAndIdleConnections) {
+  constexpr Abandon kinds[] = {Abandon::close, Abandon::reset, Abandon::halfClientHello, Abandon::plainHttp};
+  std::vector<std::unique_ptr<AbandonedConnection>> idle;
+  for (int index = 0; index < 150; ++index) {
+    idle.push_back(std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle));
+  }
+  int abandoned = 0;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    for (int index = 0; index < 20; ++index) {
+      idle[static_cast<std::size_t>((round * 20 + index) % 150)] =
+          std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle);
+    }
+    for (int index = 0; index < 60; ++index, ++abandoned) {
+      AbandonedConnection(instance.port(), kinds[abandoned % 4]);
+    }
+    RawWebSocketClient client(instance.port());
+    EXPECT_TRUE(waitUntil([&] { return client.greeted(); }, 1'000)) << "no greeting within a second";
+  }
+  idle.clear();
+  expectServedPromptly();
+}
+
+TEST_F(GameServerPort, AnswersAnUpgradeSentRightBehindTheHandshakeWithoutWaitingForMoreTraffic) {
+  // The upgrade reaches the server in the same burst as the end of the handshake; one
+  // left waiting for a later socket event costs a delayed acknowledgement (about 40 ms).
+  std::vector<qint64> delays;
+  for (int attempt = 0; attempt < 9; ++attempt) {
+    RawWebSocketClient client(instance.port());
+    ASSERT_TRUE(waitUntil([&] { return client.greeted(); }));
+    delays.push_back(client.greetingDelayMs());
+  }
+  std::sort(delays.begin(), delays.end());
+  EXPECT_LT(delays[delays.size() / 2], 25) << "median greeting delay in ms";
+}
+
+TEST_F(GameServerPort, ServesBothLoopbackAddressesTheCertificateNames) {
+  for (const char* host : {"127.0.0.1", "::1", "localhost"}) {
+    SCOPED_TRACE(host);
+    RawWebSocketClient client(instance.port(), QString::fromLatin1(host));
+    EXPECT_TRUE(waitUntil([&] { return client.greeted(); })) << client.socket().errorString().toStdString();
+  }
+}
+
+TEST_F(GameServerPort, OffersOnlyForwardSecretAeadSuites) {
+  struct Case {
+    QSsl::SslProtocol protocol;
+    const char* cipher;
+    bool accepted;
+  };
+  for (const auto& [protocol, cipher, accepted] : {
+           Case{QSsl::TlsV1_3, "TLS_AES_256_GCM_SHA384", true},
+           Case{QSsl::TlsV1_3, "TLS_CHACHA20_POLY1305_SHA256", true},
+           Case{QSsl::TlsV1_2, "ECDHE-RSA-AES128-GCM-SHA256", true},
+           Case{QSsl::TlsV1_2, "ECDHE-RSA-CHACHA20-POLY1305", true},
+           Case{QSsl::TlsV1_2, "ECDHE-RSA-AES128-SHA", false},
+           Case{QSsl::TlsV1_2, "ECDHE-RSA-AES256-SHA384", false},
+           Case{QSsl::TlsV1_2, "AES128-GCM-SHA256", false},
+           Case{QSsl::TlsV1_2, "DHE-RSA-AES128-GCM-SHA256", false},
+       }) {
+    SCOPED_TRACE(cipher);
+    QSslConfiguration tls = test::trustedClientTls();
+    tls.setProtocol(protocol);
+    const QSslCipher only(QString::fromLatin1(cipher));
+    ASSERT_FALSE(only.isNull()) << "the client's TLS library lacks the suite";
+    tls.setCiphers({only});
+    QSslSocket socket;
+    socket.setSslConfiguration(tls);
+    socket.connectToHostEncrypted(QStringLiteral("localhost"), instance.port());
+    waitUntil([&] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
+    EXPECT_EQ(socket.isEncrypted(), accepted) << socket.errorString().toStdString();
+  }
+}
+
+// A client that sends web-socket pings, envelope pings or nothing at all.
+TEST(GameServerIdleWebSockets, ClosesOnlyTheOneThatSendsNothing) {
+  MessageRegistry messages;
+  registerCoreMessages(messages);
+  GameServerInstance instance{"production", test::serverTls(), messages, 400};
+  QString error;
+  ASSERT_TRUE(instance.listen(0, &error)) << error.toStdString();
+  RawWebSocketClient silent(instance.port());
+  RawWebSocketClient controlPings(instance.port());
+  RawWebSocketClient envelopePings(instance.port());
+  ASSERT_TRUE(waitUntil([&] { return silent.greeted() && controlPings.greeted() && envelopePings.greeted(); }));
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 silentClosedAt = -1;
+  while (clock.elapsed() < 1'500) {
+    controlPings.send(test::maskedFrame(0x9, "are you there"));
+    envelopePings.send(test::maskedFrame(0x1, R"({"type":"ping","payload":{},"requestId":"p"})"));
+    waitUntil([&] { return false; }, 100);
+    if (silentClosedAt < 0 && silent.closed()) silentClosedAt = clock.elapsed();
+  }
+  EXPECT_GE(silentClosedAt, 300) << "closed before its time";
+  EXPECT_FALSE(controlPings.closed());
+  EXPECT_FALSE(envelopePings.closed());
+  EXPECT_EQ(instance.connectionCount(), 2);
+  ASSERT_FALSE(silent.frames().isEmpty());
+  EXPECT_EQ(silent.frames().back().opcode, 0x8) << "a close frame before the connection ends";
+}
+
+// A listener of HTTP routes only, with limits a test can reach.
+class HttpPort : public ::testing::Test {
+ protected:
+  void listen(ListenerLimits limits) {
+    listener = std::make_unique<TlsListener>(test::serverTls(), router, TlsListener::WebSockets::refused, limits);
+    QString error;
+    if (!listener->listen(0, &error)) throw std::runtime_error(error.toStdString());
+  }
+
+  HttpRouter router;
+  std::unique_ptr<TlsListener> listener;
+};
+
+TEST_F(HttpPort, RefusesHandshakesPastItsBoundAtOnceAndFreesASlotWhenOneTimesOut) {
+  router.add("GET", QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::json(R"({"ok":true})"); });
+  listen({.handshakeTimeoutMs = 600, .maxHandshakes = 4, .requests = {}});
+  std::vector<std::unique_ptr<AbandonedConnection>> idle;
+  for (int index = 0; index < 4; ++index) {
+    idle.push_back(std::make_unique<AbandonedConnection>(listener->port(), Abandon::idle));
+  }
+  ASSERT_TRUE(waitUntil([&] { return listener->handshakesInProgress() == 4; }));
+
+  QElapsedTimer clock;
+  clock.start();
+  AbandonedConnection excess(listener->port(), Abandon::idle);
+  EXPECT_TRUE(waitUntil([&] { return excess.closedByServer(); }, 300));
+  EXPECT_LT(clock.elapsed(), 300) << "the fifth should be refused at once";
+  EXPECT_EQ(listener->handshakesInProgress(), 4);
+
+  EXPECT_TRUE(waitUntil([&] { return listener->handshakesInProgress() == 0; }, 2'000));
+  HttpsExchange health(listener->port(), healthRequest());
+  EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000));
+}
+
+TEST_F(HttpPort, AnswersPipelinedRequestsOneByOneInOrder) {
+  int served = 0;
+  router.add("GET", QStringLiteral("/count"), [&](const HttpRequest& request) {
+    return HttpResponse::json(request.query.queryItemValue(QStringLiteral("n")).toUtf8() + '/' + QByteArray::number(served++));
+  });
+  listen({});
+  QByteArray requests;
+  for (int index = 0; index < 50; ++index) requests += "GET /count?n=" + QByteArray::number(index) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  requests += "GET /count?n=last HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  HttpsExchange exchange(listener->port(), requests);
+  ASSERT_TRUE(waitUntil([&] { return exchange.socket.state() == QAbstractSocket::UnconnectedState; }));
+  qsizetype from = 0;
+  for (int index = 0; index < 50; ++index) {
+    const QByteArray body = "\r\n\r\n" + QByteArray::number(index) + '/' + QByteArray::number(index);
+    from = exchange.received.indexOf(body, from);
+    ASSERT_GE(from, 0) << "answer " << index;
+  }
+  EXPECT_TRUE(exchange.received.endsWith("last/50"));
+}
+
+TEST_F(HttpPort, DropsAClientThatQueuesMoreThanOneLargestRequestBehindAnswersItDoesNotRead) {
+  router.add("GET", QStringLiteral("/big"), [](const HttpRequest&) { return HttpResponse::json(QByteArray(1 << 20, 'x')); });
+  listen({.maxUnsentBytes = 16 * 1024, .requests = {.maxHeadBytes = 1024, .maxBodyBytes = 1024}});
+  QByteArray requests;
+  while (requests.size() < 64 * 1024) requests += "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+  HttpsExchange exchange(listener->port(), requests);
+  exchange.socket.setReadBufferSize(16 * 1024);
+  QObject::disconnect(&exchange.socket, &QSslSocket::readyRead, nullptr, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return exchange.socket.state() == QAbstractSocket::UnconnectedState; }, 3'000));
+}
+
+qint64 residentKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  }
+  return 0;
+}
+
+TEST_F(HttpPort, KeepsMemoryBoundedWhileAClientPipelinesFileRequestsAndReadsNothing) {
+  constexpr qint64 fileBytes = 4 * 1024 * 1024;
+  QTemporaryDir folder;
+  QByteArray content(fileBytes, Qt::Uninitialized);
+  for (qint64 index = 0; index < fileBytes; ++index) content[index] = static_cast<char>((index * 7919) >> 8);
+  QFile file(folder.filePath(QStringLiteral("big.bin")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == fileBytes);
+  file.close();
+  auto update = std::make_shared<UpdateContent>(UpdateRelease::fromDirectory(folder.path(), QStringLiteral("1.0.0+1")),
+                                                UpdateSigningKey::generate(QStringLiteral("zelk-test")));
+  registerUpdateRoutes(router, update);
+  listen({});
+
+  QByteArray requests;
+  for (int index = 0; index < 100; ++index) requests += "GET /download/windows/files/big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+  const qint64 before = residentKiB();
+  HttpsExchange exchange(listener->port(), requests);
+  // A client that reads nothing: its own socket stops taking bytes once a little has come.
+  exchange.socket.setReadBufferSize(64 * 1024);
+  QObject::disconnect(&exchange.socket, &QSslSocket::readyRead, nullptr, nullptr);
+  waitUntil([] { return false; }, 1'500);
+  EXPECT_LT(residentKiB() - before, 64 * 1024) << "KiB of growth";
+
+  // The answers still come whole and in order once the client reads.
+  exchange.socket.setReadBufferSize(0);
+  QByteArray received;
+  const QByteArray head = "HTTP/1.1 200 OK\r\n";
+  ASSERT_TRUE(waitUntil([&] {
+    received += exchange.socket.readAll();
+    return received.size() > 3 * (fileBytes + 200);
+  }, 10'000));
+  qsizetype from = 0;
+  for (int index = 0; index < 3; ++index) {
+    ASSERT_EQ(received.indexOf(head, from), from);
+    const qsizetype bodyStart = received.indexOf("\r\n\r\n", from) + 4;
+    EXPECT_TRUE(received.mid(from, bodyStart - from).contains("Content-Length: 4194304"));
+    ASSERT_EQ(received.mid(bodyStart, fileBytes), content) << "answer " << index;
+    from = bodyStart + fileBytes;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::server
