@@ -2,14 +2,17 @@
 #include "standin_options.h"
 #include "standin_server.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <variant>
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // The card pictures are painted with fonts, which need a GUI application; it
+  // never opens a window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelk_server"));
   QTextStream err(stderr);
 

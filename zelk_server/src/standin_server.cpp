@@ -1,6 +1,7 @@
 #include "standin_server.h"
 
 #include "catalog_routes.h"
+#include "content/card_picture_routes.h"
 #include "content/update_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
@@ -67,6 +68,7 @@ StandinServer::~StandinServer() = default;
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
   registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
+  registerCardPictureRoutes(contentRouter_);
 }
 
 // and the HTTP resources of each game server here.
