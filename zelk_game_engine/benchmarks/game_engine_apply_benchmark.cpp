@@ -81,7 +81,7 @@ GameState playMatch(std::int64_t seed) {
 
 // About ten entries a turn, as the structured log of a played match has them: phases,
 // draws, plays and attacks, most with a card shown in the line.
-ImmutableList<GameLogEntry> playedGameLog(const GameState& state) {
+ChunkedList<GameLogEntry> playedGameLog(const GameState& state) {
   std::vector<GameLogEntry> entries;
   std::int64_t sequence = 0;
   const auto entry = [&](std::int64_t turn, const std::string& playerId, GameLogEntryType type,
@@ -117,7 +117,7 @@ ImmutableList<GameLogEntry> playedGameLog(const GameState& state) {
     entry(turn, id, GameLogEntryType::life, "The defender takes 1 damage.", std::nullopt);
     entry(turn, id, GameLogEntryType::phase, "End phase.", std::nullopt);
   }
-  return ImmutableList<GameLogEntry>(std::move(entries));
+  return ChunkedList<GameLogEntry>(std::move(entries));
 }
 
 // The cards of a player twenty turns in, moved about as play would have moved them: the
@@ -224,6 +224,17 @@ CardDefinition deepCopy(const CardDefinition& definition) {
   return copy;
 }
 
+GameLogLine deepCopy(const GameLogLine& line);
+
+GameLogEntry deepCopy(const GameLogEntry& entry);
+
+ChunkedList<GameLogEntry> freshLog(const ChunkedList<GameLogEntry>& log) {
+  std::vector<GameLogEntry> entries;
+  entries.reserve(log.size());
+  for (const auto& entry : log) entries.push_back(deepCopy(entry));
+  return ChunkedList<GameLogEntry>(std::move(entries));
+}
+
 GameLogLine deepCopy(const GameLogLine& line) {
   return line.copyWith({.segments = fresh(line.segments),
                         .children = fresh(line.children, [](const GameLogLine& c) { return deepCopy(c); })});
@@ -281,7 +292,7 @@ GameState deepCopy(const GameState& state) {
       .extraTurnPlayerIds = fresh(state.extraTurnPlayerIds),
       .trainingOpeningHandEditedPlayerIds = fresh(state.trainingOpeningHandEditedPlayerIds),
       .eventLog = fresh(state.eventLog),
-      .gameLog = fresh(state.gameLog, [](const GameLogEntry& e) { return deepCopy(e); }),
+      .gameLog = freshLog(state.gameLog),
   });
 }
 
@@ -357,7 +368,7 @@ BENCHMARK(BM_DeepCopyMidGameState);
 // The same without the structured log, whose entries make most of the full copy: the
 // stricter yardstick, for a state whose log is still short.
 void BM_DeepCopyMidGameStateWithoutGameLog(benchmark::State& bench) {
-  const GameState state = midGameInMain().copyWith({.gameLog = ImmutableList<GameLogEntry>{}});
+  const GameState state = midGameInMain().copyWith({.gameLog = ChunkedList<GameLogEntry>{}});
   for (auto _ : bench) benchmark::DoNotOptimize(deepCopy(state));
 }
 BENCHMARK(BM_DeepCopyMidGameStateWithoutGameLog);

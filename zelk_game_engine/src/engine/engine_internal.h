@@ -23,4 +23,7 @@
 #include "engine/engine_main_actions.h"
 #include "engine/engine_legal_actions.h"
 #include "engine/engine_public_projection.h"
+#include "engine/engine_game_log.h"
+#include "engine/engine_log_phrases.h"
+#include "engine/engine_log_diffs.h"
 #include "engine/engine_services.h"

@@ -13,7 +13,6 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr std::int64_t seedModulus = 2147483648;  // 2^31
-constexpr std::size_t ruleLogLimit = 64;
 
 std::int64_t lowBitsSeed(std::int64_t seed) { return seed > 0 ? (seed & (seedModulus - 1)) : 1; }
 
@@ -294,16 +293,6 @@ GameResult accept(const GameState& before, GameState after) {
   return GameResult::acceptedWith(std::move(after), std::move(events));
 }
 
-ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
-  // Only the newest lines are copied, into a list sized once.
-  const std::size_t keep = std::min(lines.size(), ruleLogLimit - 1);
-  std::vector<std::string> next;
-  next.reserve(keep + 1);
-  next.insert(next.end(), lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
-  next.push_back(std::move(line));
-  return ImmutableList<std::string>(std::move(next));
-}
-
 GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
                                     CardMoveMotionDestination destination, const std::string& ownerPlayerId,
                                     CardMoveMotionSource source) {
@@ -331,8 +320,6 @@ CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source) {
 }
 
 GameResult withActionGameLog(const GameState&, const GameAction&, GameResult result) { return result; }
-
-GameState initializeGameLog(const GameState& state, const MatchSetup&) { return state; }
 
 GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState&) { return after; }
 
@@ -402,18 +389,6 @@ std::vector<std::string> publicRevealedCardIdsForPending(const GameState&, const
   return orderedUniqueIds(pending.publicRevealedHandCardIds);
 }
 
-std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details) {
-  std::vector<std::string> ids;
-  const std::string* listed = details.find("_privateDrawnPublicIds");
-  if (!listed) return ids;
-  for (const auto& piece : storedSelectionIds(*listed)) {
-    const auto first = piece.find_first_not_of(" \t\n\r");
-    if (first == std::string::npos) continue;
-    ids.push_back(piece.substr(first, piece.find_last_not_of(" \t\n\r") - first + 1));
-  }
-  return ids;
-}
-
 ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(const ImmutableList<CardMoveMotionHint>& hints,
                                                                      const std::string& viewerPlayerId) {
   // A card put into a deck stays known only to the player whose deck it joined.
@@ -437,7 +412,9 @@ ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const Game
   return {};
 }
 
-ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const std::string&) { return state.gameLog; }
+ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const std::string&) {
+  return ImmutableList<GameLogEntry>(state.gameLog.vector());
+}
 
 OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(const GameState&) { return {}; }
 

@@ -95,13 +95,11 @@ struct FinishPendingOptions {
 
 // Views, log and motion records.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
-[[nodiscard]] ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line);
 [[nodiscard]] GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
                                                   CardMoveMotionDestination destination,
                                                   const std::string& ownerPlayerId, CardMoveMotionSource source);
 [[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
 [[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
-[[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
 [[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);
 [[nodiscard]] GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before,
                                                        const std::string& playerId,
@@ -123,8 +121,6 @@ struct FinishPendingOptions {
 [[nodiscard]] std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
                                                                        const PendingEffect& pending,
                                                                        const std::string& viewerPlayerId);
-// The card ids a log entry's details list as drawn.
-[[nodiscard]] std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details);
 [[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
     const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
