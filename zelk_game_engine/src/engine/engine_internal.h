@@ -26,4 +26,5 @@
 #include "engine/engine_game_log.h"
 #include "engine/engine_log_phrases.h"
 #include "engine/engine_log_diffs.h"
+#include "engine/engine_log_summary.h"
 #include "engine/engine_services.h"

@@ -468,4 +468,80 @@ std::vector<GameActionHint> abilityActionHints(const GameState&, const std::stri
 std::vector<GameActionHint> attackActionHints(const GameState&, const std::string&, const GamePlayer&) { return {}; }
 std::vector<GameActionHint> combatActionHints(const GameState&, const std::string&) { return {}; }
 
+// ---- Combat and looked-deck packets, as the game log reads them ----
+
+std::string combatCardKey(const std::string& playerId, const std::string& instanceId, bool isLeader) {
+  return playerId + "|" + (isLeader ? "leader" : "character") + "|" + instanceId;
+}
+
+namespace {
+
+std::optional<BoardCard> combatSide(const GameState& state, const std::string& playerId, const std::string& instanceId,
+                                    bool isLeader) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return std::nullopt;
+  if (isLeader) {
+    if (player->leader.card.instanceId == instanceId) return player->leader;
+    return std::nullopt;
+  }
+  return ownedBoardCard(*player, instanceId);
+}
+
+}  // namespace
+
+bool combatCardsPresent(const GameState& state, const CombatState& combat) {
+  return combatSide(state, combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader) &&
+         combatSide(state, combat.defenderPlayerId, combat.targetInstanceId, combat.targetIsLeader);
+}
+
+BoardCard combatAttacker(const GameState& state, const CombatState& combat) {
+  return *combatSide(state, combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader);
+}
+
+CombatBattlePowers combatBattlePowers(const GameState& state, const CombatState& combat) {
+  const auto power = [&](const std::string& playerId, const std::string& instanceId, bool isLeader) -> std::int64_t {
+    const auto card = combatSide(state, playerId, instanceId, isLeader);
+    if (!card) return 0;
+    const std::int64_t* extra = combat.counterPowerByCardKey.find(combatCardKey(playerId, instanceId, isLeader));
+    return ContinuousEffects::boardPower(state, playerId, *card, isLeader, extra ? *extra : 0);
+  };
+  return CombatBattlePowers{
+      .attackerPower = power(combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader),
+      .targetPower = power(combat.defenderPlayerId, combat.targetInstanceId, combat.targetIsLeader)};
+}
+
+std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
+  if (effect.type != EffectType::lookAtTopDeckCardsAndMoveSelection &&
+      effect.type != EffectType::lookAtTopDeckCardsAndAddSelectionToLife) {
+    return std::nullopt;
+  }
+  using Destination = EffectCardDestination;
+  const Destination selected = effect.selectedDestination;
+  const Destination remaining = effect.remainingDestination;
+  const bool supported =
+      ((selected == Destination::hand || selected == Destination::life || selected == Destination::field) &&
+       remaining == Destination::bottomDeck) ||
+      ((selected == Destination::hand || selected == Destination::field) &&
+       (remaining == Destination::trash || remaining == Destination::none)) ||
+      (selected == Destination::trash && remaining == Destination::bottomDeck) ||
+      (selected == Destination::none && (remaining == Destination::topDeck || remaining == Destination::none));
+  if (!supported) return std::nullopt;
+  LookedDeckPacketDescriptor descriptor{.effect = effect, .choiceZone = PendingEffectChoiceZone::deckTop};
+  if (remaining == Destination::bottomDeck) descriptor.remainingPlacements = {"bottom"};
+  if (remaining == Destination::topDeck) descriptor.remainingPlacements = {"top"};
+  if (remaining == Destination::none) descriptor.remainingPlacements = {"top", "bottom"};
+  if (selected != Destination::none) {
+    descriptor.selection = LookedDeckPacketSelection{.selectionKey = effect.selectionKey, .destination = selected,
+                                                     .amount = effect.selectionAmount};
+  }
+  return descriptor;
+}
+
+std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey, std::int64_t count) {
+  if (count <= 1) return {selectionKey};
+  std::vector<std::string> keys;
+  for (std::int64_t i = 1; i <= count; ++i) keys.push_back(selectionKey + std::to_string(i));
+  return keys;
+}
+
 }  // namespace zelk::engine::detail

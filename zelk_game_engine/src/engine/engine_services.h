@@ -13,9 +13,11 @@
 
 #include "cards/ability_definition.h"
 #include "cards/effect_definition.h"
+#include "engine/engine_deck_selection.h"
 #include "engine/engine_events.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
+#include "models/combat_state.h"
 #include "models/game_action.h"
 #include "models/game_action_hint.h"
 #include "models/game_player.h"
@@ -164,6 +166,24 @@ struct FinishPendingOptions {
                                                                                    const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
+
+// What the game log reads of combat and of looked-deck packets. The battle helpers follow
+// their rules exactly; the packet descriptor only tells which effects look at a packet.
+struct CombatBattlePowers {
+  std::int64_t attackerPower = 0;
+  std::int64_t targetPower = 0;
+};
+// The player id, "|", "leader" or "character", "|" and the instance id.
+[[nodiscard]] std::string combatCardKey(const std::string& playerId, const std::string& instanceId, bool isLeader);
+[[nodiscard]] bool combatCardsPresent(const GameState& state, const CombatState& combat);
+// Callers check combatCardsPresent first.
+[[nodiscard]] BoardCard combatAttacker(const GameState& state, const CombatState& combat);
+[[nodiscard]] CombatBattlePowers combatBattlePowers(const GameState& state, const CombatState& combat);
+[[nodiscard]] std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(
+    const EffectDefinition& effect);
+// The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
+[[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
+                                                                     std::int64_t count);
 
 // The hints of the legal-action list that the pending effects, abilities and combat give.
 [[nodiscard]] std::vector<GameActionHint> pendingActionHints(const GameState& state, const std::string& playerId,
