@@ -28,3 +28,4 @@
 #include "engine/engine_log_diffs.h"
 #include "engine/engine_log_summary.h"
 #include "engine/engine_services.h"
+#include "engine/engine_log_drafts.h"

@@ -319,8 +319,6 @@ CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source) {
   return CardMoveMotionSource::pendingSource;
 }
 
-GameResult withActionGameLog(const GameState&, const GameAction&, GameResult result) { return result; }
-
 GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState&) { return after; }
 
 GameState withMulliganPieceMotionIntents(const GameState& after, const GameState&, const std::string&,

@@ -101,7 +101,6 @@ struct FinishPendingOptions {
                                                   CardMoveMotionDestination destination,
                                                   const std::string& ownerPlayerId, CardMoveMotionSource source);
 [[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
-[[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
 [[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);
 [[nodiscard]] GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before,
                                                        const std::string& playerId,
