@@ -373,6 +373,30 @@ void BM_DeepCopyMidGameStateWithoutGameLog(benchmark::State& bench) {
 }
 BENCHMARK(BM_DeepCopyMidGameStateWithoutGameLog);
 
+// The mid-game state with a structured log of exactly `length` entries, the played log's
+// entries repeated and renumbered: what a long match carries into every later step.
+GameState midGameWithLogOfLength(std::size_t length) {
+  const GameState state = midGameInMain();
+  const ChunkedList<GameLogEntry> played = playedGameLog(state);
+  std::vector<GameLogEntry> entries;
+  entries.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    GameLogEntry entry = played[i % played.size()];
+    entry.sequence = static_cast<std::int64_t>(i + 1);
+    entry.id = state.matchId + ":log:" + std::to_string(i + 1);
+    entries.push_back(std::move(entry));
+  }
+  return state.copyWith({.gameLog = ChunkedList<GameLogEntry>(std::move(entries))});
+}
+
+// Ending the turn appends entries; with a log that only grows, the cost must not grow
+// with the entries already there.
+void BM_ApplyEndTurnWithLogOf(benchmark::State& bench) {
+  const GameState state = midGameWithLogOfLength(static_cast<std::size_t>(bench.range(0)));
+  measureApply(bench, state, action(GameActionType::endTurn, *state.activePlayerId));
+}
+BENCHMARK(BM_ApplyEndTurnWithLogOf)->Arg(20)->Arg(1000);
+
 // ---- Whole matches ----
 
 // Every turn ended at once: the match ends when a deck runs out.

@@ -1,8 +1,6 @@
 #include "engine/engine_log_diffs.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/card_lookup.h"
 #include "engine/engine_log_phrases.h"
@@ -43,10 +41,35 @@ std::string phaseText(GamePhase phase) {
   return "";
 }
 
-std::unordered_set<std::string> instanceIds(const ImmutableList<GameCard>& cards) {
-  std::unordered_set<std::string> ids;
-  for (const auto& card : cards) ids.insert(card.instanceId);
-  return ids;
+bool holds(const ImmutableList<GameCard>& cards, const std::string& instanceId) {
+  return std::any_of(cards.begin(), cards.end(), [&](const GameCard& card) { return card.instanceId == instanceId; });
+}
+
+// The Leader and the Characters in board order, without copying them: the diff runs after
+// every action and most boards do not change.
+std::vector<const BoardCard*> boardCardRefs(const GamePlayer& player) {
+  std::vector<const BoardCard*> cards;
+  cards.reserve(player.characters.size() + 1);
+  cards.push_back(&player.leader);
+  for (const auto& character : player.characters) cards.push_back(&character);
+  return cards;
+}
+
+const BoardCard* findBoardCard(const std::vector<const BoardCard*>& board, const std::string& instanceId) {
+  for (const BoardCard* card : board) {
+    if (card->card.instanceId == instanceId) return card;
+  }
+  return nullptr;
+}
+
+void appendMatchEnd(GameLogDrafts& drafts, const GameState& after) {
+  if (after.winnerPlayerId) {
+    drafts.push_back(makeDraft({.type = GameLogEntryType::match,
+                                .message = logPlayerName(after, after.winnerPlayerId) + " wins the game.",
+                                .playerId = after.winnerPlayerId}));
+  } else {
+    drafts.push_back(makeDraft({.type = GameLogEntryType::match, .message = "Game ends without a winner."}));
+  }
 }
 
 }  // namespace
@@ -99,11 +122,11 @@ std::vector<std::string> drawnPublicIdsForLog(const GameState& before, const Gam
   const GamePlayer* playerBefore = findPlayer(before, playerId);
   const GamePlayer* playerAfter = findPlayer(after, playerId);
   if (!playerBefore || !playerAfter) return {};
-  const auto handBefore = instanceIds(playerBefore->hand);
-  const auto deckBefore = instanceIds(playerBefore->deck);
   std::vector<GameCard> candidates;
   for (const auto& card : playerAfter->hand) {
-    if (!handBefore.contains(card.instanceId) && deckBefore.contains(card.instanceId)) candidates.push_back(card);
+    if (!holds(playerBefore->hand, card.instanceId) && holds(playerBefore->deck, card.instanceId)) {
+      candidates.push_back(card);
+    }
   }
   const auto count = static_cast<std::size_t>(amount);
   std::vector<GameCard> taken;
@@ -132,6 +155,13 @@ GameLogDrafts stateDiffGameLogDrafts(const GameState& before, const GameState& a
     drafts.push_back(
         makeDraft({.type = GameLogEntryType::phase, .message = phaseText(after.phase), .playerId = after.activePlayerId}));
   }
+  // The players' zones and boards are the same storage when the action moved nothing.
+  if (before.players.sharesItemsWith(after.players)) {
+    if (before.status != GameStatus::finished && after.status == GameStatus::finished) {
+      appendMatchEnd(drafts, after);
+    }
+    return drafts;
+  }
   const PlayerCounts attached = attachedDonIncreasesByPlayer(before, after);
   const bool playCard = action.type == GameActionType::playCard;
   for (const auto& playerAfter : after.players) {
@@ -152,15 +182,7 @@ GameLogDrafts stateDiffGameLogDrafts(const GameState& before, const GameState& a
       drafts.push_back(std::move(draft));
     }
   }
-  if (before.status != GameStatus::finished && after.status == GameStatus::finished) {
-    if (after.winnerPlayerId) {
-      drafts.push_back(makeDraft({.type = GameLogEntryType::match,
-                                  .message = logPlayerName(after, after.winnerPlayerId) + " wins the game.",
-                                  .playerId = after.winnerPlayerId}));
-    } else {
-      drafts.push_back(makeDraft({.type = GameLogEntryType::match, .message = "Game ends without a winner."}));
-    }
-  }
+  if (before.status != GameStatus::finished && after.status == GameStatus::finished) appendMatchEnd(drafts, after);
   return drafts;
 }
 
@@ -169,13 +191,12 @@ PlayerCounts attachedDonIncreasesByPlayer(const GameState& before, const GameSta
   for (const auto& playerAfter : after.players) {
     const GamePlayer* playerBefore = findPlayer(before, playerAfter.playerId);
     if (!playerBefore) continue;
-    std::unordered_map<std::string, std::size_t> attachedBefore;
-    for (const auto& card : logBoardCards(*playerBefore)) attachedBefore[card.card.instanceId] = card.attachedDonIds.size();
+    const std::vector<const BoardCard*> boardBefore = boardCardRefs(*playerBefore);
     std::int64_t sum = 0;
-    for (const auto& card : logBoardCards(playerAfter)) {
-      const auto found = attachedBefore.find(card.card.instanceId);
-      if (found != attachedBefore.end() && card.attachedDonIds.size() > found->second) {
-        sum += static_cast<std::int64_t>(card.attachedDonIds.size() - found->second);
+    for (const BoardCard* card : boardCardRefs(playerAfter)) {
+      const BoardCard* earlier = findBoardCard(boardBefore, card->card.instanceId);
+      if (earlier && card->attachedDonIds.size() > earlier->attachedDonIds.size()) {
+        sum += static_cast<std::int64_t>(card->attachedDonIds.size() - earlier->attachedDonIds.size());
       }
     }
     if (sum >= 1) increases[playerAfter.playerId] = sum;
@@ -244,19 +265,14 @@ GameLogDrafts boardDiffDrafts(const GameState& before, const GameState& after, c
                               const GamePlayer& playerAfter, const std::optional<std::string>& giveDonTargetId,
                               const std::optional<std::string>& playedCardId) {
   GameLogDrafts drafts;
-  const std::vector<BoardCard> boardBefore = logBoardCards(playerBefore);
-  const std::vector<BoardCard> boardAfter = logBoardCards(playerAfter);
-  const auto findIn = [](const std::vector<BoardCard>& board, const std::string& id) -> const BoardCard* {
-    for (const auto& card : board) {
-      if (card.card.instanceId == id) return &card;
-    }
-    return nullptr;
-  };
-  for (const auto& card : boardAfter) {
+  const std::vector<const BoardCard*> boardBefore = boardCardRefs(playerBefore);
+  const std::vector<const BoardCard*> boardAfter = boardCardRefs(playerAfter);
+  for (const BoardCard* ref : boardAfter) {
+    const BoardCard& card = *ref;
     const std::string& id = card.card.instanceId;
     // Named only when a draft is made: most board cards do not change.
     const auto phrase = [&] { return logPhraseSegments(logCardPhrase(after, card.card)); };
-    const BoardCard* earlier = findIn(boardBefore, id);
+    const BoardCard* earlier = findBoardCard(boardBefore, id);
     if (!earlier) {
       if (playedCardId == id) continue;
       drafts.push_back(boardDraft(playerAfter, GameLogEntryType::cardMove,
@@ -282,8 +298,9 @@ GameLogDrafts boardDiffDrafts(const GameState& before, const GameState& after, c
                                   card.card, n));
     }
   }
-  for (const auto& card : boardBefore) {
-    if (findIn(boardAfter, card.card.instanceId)) continue;
+  for (const BoardCard* ref : boardBefore) {
+    const BoardCard& card = *ref;
+    if (findBoardCard(boardAfter, card.card.instanceId)) continue;
     drafts.push_back(boardDraft(playerAfter, GameLogEntryType::cardMove,
                                 logSegments({logPhraseSegments(logCardPhrase(before, card.card)), logText(" leaves board")}),
                                 card.card));
