@@ -226,6 +226,34 @@ TEST(CombatGameLog, OneBattleIsOneEntryWithItsLinesInOrder) {
   EXPECT_EQ(*again.gameLog[2].details.find("_historyMergeKey"), "combat:p1:" + b.attacker.card.instanceId + ":3");
 }
 
+TEST(CombatGameLog, ACounterWithoutBattlePowerIsToldByTheCardsOwnCounter) {
+  const Battle b = battle();
+  const GameState before = b.base.copyWith({.combat = combatOf(b, b.target, CombatStep::counter)});
+  const GameCard zero = before.playerById("p2").characters[1].card;
+  struct Case {
+    std::optional<std::string> card;
+    std::string line;
+  };
+  for (const auto& [card, line] : std::vector<Case>{{b.counter.instanceId, "Counter +1000 with Counter TC-C"},
+                                                    {zero.instanceId, "Counter with Blocker TC-B"},
+                                                    {std::nullopt, "Counter with a Counter card"}}) {
+    GameAction counter = actionOf(GameActionType::activateCounter, "p2");
+    counter.cardInstanceId = card;
+    const auto drafts = gameLogDraftsForAcceptedAction(before, before, counter, {});
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(drafts[0]->message, line);
+    EXPECT_EQ(drafts[0]->type, GameLogEntryType::counter);
+  }
+}
+
+TEST(CombatGameLog, NoOutcomeLineWhenTheTargetLeftTheBoardFirst) {
+  const Battle b = battle();
+  GameState before = b.base.copyWith({.combat = combatOf(b, b.target, CombatStep::counter)});
+  before = replaced(before, before.playerById("p2").copyWith({.characters = ImmutableList<BoardCard>{b.blocker}}));
+  const GameState after = before.copyWith({.clearCombat = true});
+  EXPECT_TRUE(gameLogDraftsForAcceptedAction(before, after, actionOf(GameActionType::advanceCombat, "p1"), {}).empty());
+}
+
 TEST(CombatGameLog, OutcomeLines) {
   const Battle b = battle();
   const GameState state = b.base;
