@@ -90,7 +90,7 @@ GameState playMatch(std::int64_t seed) {
 
 // About ten entries a turn, as the structured log of a played match has them: phases,
 // draws, plays and attacks, most with a card shown in the line.
-ImmutableList<GameLogEntry> playedGameLog(const GameState& state) {
+ChunkedList<GameLogEntry> playedGameLog(const GameState& state) {
   std::vector<GameLogEntry> entries;
   std::int64_t sequence = 0;
   const auto entry = [&](std::int64_t turn, const std::string& playerId, GameLogEntryType type,
@@ -126,7 +126,7 @@ ImmutableList<GameLogEntry> playedGameLog(const GameState& state) {
     entry(turn, id, GameLogEntryType::life, "The defender takes 1 damage.", std::nullopt);
     entry(turn, id, GameLogEntryType::phase, "End phase.", std::nullopt);
   }
-  return ImmutableList<GameLogEntry>(std::move(entries));
+  return ChunkedList<GameLogEntry>(std::move(entries));
 }
 
 // The cards of a player twenty turns in, moved about as play would have moved them: the
@@ -233,6 +233,17 @@ CardDefinition deepCopy(const CardDefinition& definition) {
   return copy;
 }
 
+GameLogLine deepCopy(const GameLogLine& line);
+
+GameLogEntry deepCopy(const GameLogEntry& entry);
+
+ChunkedList<GameLogEntry> freshLog(const ChunkedList<GameLogEntry>& log) {
+  std::vector<GameLogEntry> entries;
+  entries.reserve(log.size());
+  for (const auto& entry : log) entries.push_back(deepCopy(entry));
+  return ChunkedList<GameLogEntry>(std::move(entries));
+}
+
 GameLogLine deepCopy(const GameLogLine& line) {
   return line.copyWith({.segments = fresh(line.segments),
                         .children = fresh(line.children, [](const GameLogLine& c) { return deepCopy(c); })});
@@ -290,7 +301,7 @@ GameState deepCopy(const GameState& state) {
       .extraTurnPlayerIds = fresh(state.extraTurnPlayerIds),
       .trainingOpeningHandEditedPlayerIds = fresh(state.trainingOpeningHandEditedPlayerIds),
       .eventLog = fresh(state.eventLog),
-      .gameLog = fresh(state.gameLog, [](const GameLogEntry& e) { return deepCopy(e); }),
+      .gameLog = freshLog(state.gameLog),
   });
 }
 
@@ -386,6 +397,30 @@ void BM_DeepCopyMidGameStateWithoutGameLog(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(deepCopy(state));
 }
 BENCHMARK(BM_DeepCopyMidGameStateWithoutGameLog);
+
+// The mid-game state with a structured log of exactly `length` entries, the played log's
+// entries repeated and renumbered: what a long match carries into every later step.
+GameState midGameWithLogOfLength(std::size_t length) {
+  const GameState state = midGameInMain();
+  const ChunkedList<GameLogEntry> played = playedGameLog(state);
+  std::vector<GameLogEntry> entries;
+  entries.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    GameLogEntry entry = played[i % played.size()];
+    entry.sequence = static_cast<std::int64_t>(i + 1);
+    entry.id = state.matchId + ":log:" + std::to_string(i + 1);
+    entries.push_back(std::move(entry));
+  }
+  return state.copyWith({.gameLog = ChunkedList<GameLogEntry>(std::move(entries))});
+}
+
+// Ending the turn appends entries; with a log that only grows, the cost must not grow
+// with the entries already there.
+void BM_ApplyEndTurnWithLogOf(benchmark::State& bench) {
+  const GameState state = midGameWithLogOfLength(static_cast<std::size_t>(bench.range(0)));
+  measureApply(bench, state, action(GameActionType::endTurn, *state.activePlayerId));
+}
+BENCHMARK(BM_ApplyEndTurnWithLogOf)->Arg(20)->Arg(1000);
 
 // ---- Whole matches ----
 

@@ -181,8 +181,10 @@ std::vector<GameActionHint> combatActionHints(const GameState& state, const std:
     hints.push_back(hint(GameActionType::advanceCombat, playerId, label));
   }
   if (battle.step == CombatStep::block) {
-    const std::optional<BoardCard> attacker = combatAttacker(state, battle);
-    if (attacker && ContinuousEffects::hasKeyword(state, *attacker, CardKeyword::unblockable)) return hints;
+    if (combatCardsPresent(state, battle) &&
+        ContinuousEffects::hasKeyword(state, combatAttacker(state, battle), CardKeyword::unblockable)) {
+      return hints;
+    }
     for (const auto& candidate : blockerCandidates(*player)) {
       const GameAction block{.type = GameActionType::activateBlocker, .playerId = playerId,
                              .cardInstanceId = candidate.card.card.instanceId};

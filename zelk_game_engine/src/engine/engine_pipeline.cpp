@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/engine_events.h"
+#include "engine/engine_game_log.h"
+#include "engine/engine_log_drafts.h"
 #include "engine/engine_main_actions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"

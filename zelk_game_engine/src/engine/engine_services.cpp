@@ -13,7 +13,6 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr std::int64_t seedModulus = 2147483648;  // 2^31
-constexpr std::size_t ruleLogLimit = 64;
 
 std::int64_t lowBitsSeed(std::int64_t seed) { return seed > 0 ? (seed & (seedModulus - 1)) : 1; }
 
@@ -294,16 +293,6 @@ GameResult accept(const GameState& before, GameState after) {
   return GameResult::acceptedWith(std::move(after), std::move(events));
 }
 
-ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
-  // Only the newest lines are copied, into a list sized once.
-  const std::size_t keep = std::min(lines.size(), ruleLogLimit - 1);
-  std::vector<std::string> next;
-  next.reserve(keep + 1);
-  next.insert(next.end(), lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
-  next.push_back(std::move(line));
-  return ImmutableList<std::string>(std::move(next));
-}
-
 GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
                                     CardMoveMotionDestination destination, const std::string& ownerPlayerId,
                                     CardMoveMotionSource source) {
@@ -329,10 +318,6 @@ CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source) {
   }
   return CardMoveMotionSource::pendingSource;
 }
-
-GameResult withActionGameLog(const GameState&, const GameAction&, GameResult result) { return result; }
-
-GameState initializeGameLog(const GameState& state, const MatchSetup&) { return state; }
 
 GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState&) { return after; }
 
@@ -402,18 +387,6 @@ std::vector<std::string> publicRevealedCardIdsForPending(const GameState&, const
   return orderedUniqueIds(pending.publicRevealedHandCardIds);
 }
 
-std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details) {
-  std::vector<std::string> ids;
-  const std::string* listed = details.find("_privateDrawnPublicIds");
-  if (!listed) return ids;
-  for (const auto& piece : storedSelectionIds(*listed)) {
-    const auto first = piece.find_first_not_of(" \t\n\r");
-    if (first == std::string::npos) continue;
-    ids.push_back(piece.substr(first, piece.find_last_not_of(" \t\n\r") - first + 1));
-  }
-  return ids;
-}
-
 ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(const ImmutableList<CardMoveMotionHint>& hints,
                                                                      const std::string& viewerPlayerId) {
   // A card put into a deck stays known only to the player whose deck it joined.
@@ -437,7 +410,9 @@ ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const Game
   return {};
 }
 
-ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const std::string&) { return state.gameLog; }
+ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const std::string&) {
+  return ImmutableList<GameLogEntry>(state.gameLog.vector());
+}
 
 OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(const GameState&) { return {}; }
 
@@ -797,22 +772,85 @@ std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player) {
   return candidates;
 }
 
-std::optional<BoardCard> combatAttacker(const GameState& state, const CombatState& combat) {
-  const GamePlayer* attacker = findPlayer(state, combat.attackerPlayerId);
-  if (!attacker) return std::nullopt;
-  if (combat.attackerIsLeader) {
-    if (attacker->leader.card.instanceId == combat.attackerInstanceId) return attacker->leader;
-    return std::nullopt;
-  }
-  for (const auto& character : attacker->characters) {
-    if (character.card.instanceId == combat.attackerInstanceId) return character;
-  }
-  return std::nullopt;
-}
-
 ActionValidation validateDeclareAttackAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
 ActionValidation validateActivateBlockerAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
 ActionValidation validateActivateCounterAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
 ActionValidation validateAdvanceCombatAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
+
+// ---- Combat and looked-deck packets, as the game log reads them ----
+
+std::string combatCardKey(const std::string& playerId, const std::string& instanceId, bool isLeader) {
+  return playerId + "|" + (isLeader ? "leader" : "character") + "|" + instanceId;
+}
+
+namespace {
+
+std::optional<BoardCard> combatSide(const GameState& state, const std::string& playerId, const std::string& instanceId,
+                                    bool isLeader) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return std::nullopt;
+  if (isLeader) {
+    if (player->leader.card.instanceId == instanceId) return player->leader;
+    return std::nullopt;
+  }
+  return ownedBoardCard(*player, instanceId);
+}
+
+}  // namespace
+
+bool combatCardsPresent(const GameState& state, const CombatState& combat) {
+  return combatSide(state, combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader) &&
+         combatSide(state, combat.defenderPlayerId, combat.targetInstanceId, combat.targetIsLeader);
+}
+
+BoardCard combatAttacker(const GameState& state, const CombatState& combat) {
+  return *combatSide(state, combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader);
+}
+
+CombatBattlePowers combatBattlePowers(const GameState& state, const CombatState& combat) {
+  const auto power = [&](const std::string& playerId, const std::string& instanceId, bool isLeader) -> std::int64_t {
+    const auto card = combatSide(state, playerId, instanceId, isLeader);
+    if (!card) return 0;
+    const std::int64_t* extra = combat.counterPowerByCardKey.find(combatCardKey(playerId, instanceId, isLeader));
+    return ContinuousEffects::boardPower(state, playerId, *card, isLeader, extra ? *extra : 0);
+  };
+  return CombatBattlePowers{
+      .attackerPower = power(combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader),
+      .targetPower = power(combat.defenderPlayerId, combat.targetInstanceId, combat.targetIsLeader)};
+}
+
+std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
+  if (effect.type != EffectType::lookAtTopDeckCardsAndMoveSelection &&
+      effect.type != EffectType::lookAtTopDeckCardsAndAddSelectionToLife) {
+    return std::nullopt;
+  }
+  using Destination = EffectCardDestination;
+  const Destination selected = effect.selectedDestination;
+  const Destination remaining = effect.remainingDestination;
+  const bool supported =
+      ((selected == Destination::hand || selected == Destination::life || selected == Destination::field) &&
+       remaining == Destination::bottomDeck) ||
+      ((selected == Destination::hand || selected == Destination::field) &&
+       (remaining == Destination::trash || remaining == Destination::none)) ||
+      (selected == Destination::trash && remaining == Destination::bottomDeck) ||
+      (selected == Destination::none && (remaining == Destination::topDeck || remaining == Destination::none));
+  if (!supported) return std::nullopt;
+  LookedDeckPacketDescriptor descriptor{.effect = effect, .choiceZone = PendingEffectChoiceZone::deckTop};
+  if (remaining == Destination::bottomDeck) descriptor.remainingPlacements = {"bottom"};
+  if (remaining == Destination::topDeck) descriptor.remainingPlacements = {"top"};
+  if (remaining == Destination::none) descriptor.remainingPlacements = {"top", "bottom"};
+  if (selected != Destination::none) {
+    descriptor.selection = LookedDeckPacketSelection{.selectionKey = effect.selectionKey, .destination = selected,
+                                                     .amount = effect.selectionAmount};
+  }
+  return descriptor;
+}
+
+std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey, std::int64_t count) {
+  if (count <= 1) return {selectionKey};
+  std::vector<std::string> keys;
+  for (std::int64_t i = 1; i <= count; ++i) keys.push_back(selectionKey + std::to_string(i));
+  return keys;
+}
 
 }  // namespace zelk::engine::detail

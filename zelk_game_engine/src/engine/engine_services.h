@@ -14,10 +14,12 @@
 #include "cards/ability_definition.h"
 #include "cards/effect_definition.h"
 #include "engine/engine_costs.h"
+#include "engine/engine_deck_selection.h"
 #include "engine/engine_events.h"
 #include "engine/engine_pipeline.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
+#include "models/combat_state.h"
 #include "models/game_action.h"
 #include "models/game_action_hint.h"
 #include "models/game_player.h"
@@ -98,13 +100,10 @@ struct FinishPendingOptions {
 
 // Views, log and motion records.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
-[[nodiscard]] ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line);
 [[nodiscard]] GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
                                                   CardMoveMotionDestination destination,
                                                   const std::string& ownerPlayerId, CardMoveMotionSource source);
 [[nodiscard]] CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source);
-[[nodiscard]] GameResult withActionGameLog(const GameState& before, const GameAction& action, GameResult result);
-[[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
 [[nodiscard]] GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before);
 [[nodiscard]] GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before,
                                                        const std::string& playerId,
@@ -126,8 +125,6 @@ struct FinishPendingOptions {
 [[nodiscard]] std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
                                                                        const PendingEffect& pending,
                                                                        const std::string& viewerPlayerId);
-// The card ids a log entry's details list as drawn.
-[[nodiscard]] std::vector<std::string> drawnPublicIdsFromDetails(const OrderedMap<std::string, std::string>& details);
 [[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
     const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
@@ -232,10 +229,28 @@ struct BlockerCandidate {
 };
 [[nodiscard]] bool isPlayersFirstTurn(const GameState& state, const std::string& playerId);
 [[nodiscard]] std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player);
-[[nodiscard]] std::optional<BoardCard> combatAttacker(const GameState& state, const CombatState& combat);
 [[nodiscard]] ActionValidation validateDeclareAttackAction(const GameState& state, const GameAction& action);
 [[nodiscard]] ActionValidation validateActivateBlockerAction(const GameState& state, const GameAction& action);
 [[nodiscard]] ActionValidation validateActivateCounterAction(const GameState& state, const GameAction& action);
 [[nodiscard]] ActionValidation validateAdvanceCombatAction(const GameState& state, const GameAction& action);
+
+// What the game log reads of combat and of looked-deck packets. The battle helpers follow
+// their rules exactly; the packet descriptor only tells which effects look at a packet.
+struct CombatBattlePowers {
+  std::int64_t attackerPower = 0;
+  std::int64_t targetPower = 0;
+};
+// The player id, "|", "leader" or "character", "|" and the instance id.
+[[nodiscard]] std::string combatCardKey(const std::string& playerId, const std::string& instanceId, bool isLeader);
+[[nodiscard]] bool combatCardsPresent(const GameState& state, const CombatState& combat);
+// Callers check combatCardsPresent first.
+[[nodiscard]] BoardCard combatAttacker(const GameState& state, const CombatState& combat);
+[[nodiscard]] CombatBattlePowers combatBattlePowers(const GameState& state, const CombatState& combat);
+[[nodiscard]] std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(
+    const EffectDefinition& effect);
+// The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
+[[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
+                                                                     std::int64_t count);
+
 
 }  // namespace zelk::engine::detail

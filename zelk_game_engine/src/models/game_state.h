@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cards/card_definition.h"
+#include "chunked_list.h"
 #include "immutable_list.h"
 #include "models/combat_state.h"
 #include "models/deferred_events.h"
@@ -75,7 +76,7 @@ struct GameStateChanges {
   std::optional<ImmutableList<std::string>> extraTurnPlayerIds{};
   std::optional<ImmutableList<std::string>> trainingOpeningHandEditedPlayerIds{};
   std::optional<ImmutableList<std::string>> eventLog{};
-  std::optional<ImmutableList<GameLogEntry>> gameLog{};
+  std::optional<ChunkedList<GameLogEntry>> gameLog{};
   std::optional<std::int64_t> seedState{};
   std::optional<CombatState> combat{};
   std::optional<std::string> winnerPlayerId{};
@@ -148,7 +149,8 @@ struct GameState {
   ImmutableList<std::string> trainingOpeningHandEditedPlayerIds{};
   // The plain rule log; keeps its newest 64 lines.
   ImmutableList<std::string> eventLog{};
-  ImmutableList<GameLogEntry> gameLog{};
+  // Only grows; earlier entries are shared by every later state.
+  ChunkedList<GameLogEntry> gameLog{};
   // The shuffle generator's state, between 1 and 2,147,483,647.
   std::int64_t seedState = 1;
   // Absent outside a battle.

@@ -1,0 +1,180 @@
+#include "engine/engine_game_log.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/card_lookup.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+constexpr std::size_t ruleLogLimit = 64;
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
+}
+
+std::string joined(const std::vector<std::string>& pieces, const char* separator) {
+  std::string text;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) text += separator;
+    text += pieces[i];
+  }
+  return text;
+}
+
+GameLogEntry mergedEntry(const GameLogEntry& earlier, const GameLogDraft& draft, const LogDetails& details) {
+  ImmutableList<GameLogLine> lines = mergeGameLogLines(earlier.lines, draft.lines);
+  std::string message = lines.empty() ? draft.message : logMessageFromLines(lines);
+  GameLogEntry merged = earlier.copyWith({.message = std::move(message),
+                                          .details = mergeGameLogDetails(earlier.details, details),
+                                          .segments = earlier.segments.empty() ? draft.segments : earlier.segments,
+                                          .lines = std::move(lines)});
+  if (draft.amount) merged.amount = draft.amount;
+  return merged;
+}
+
+}  // namespace
+
+ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
+  // Only the newest lines are copied, into a list sized once.
+  const std::size_t keep = std::min(lines.size(), ruleLogLimit - 1);
+  std::vector<std::string> next;
+  next.reserve(keep + 1);
+  next.insert(next.end(), lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
+  next.push_back(std::move(line));
+  return ImmutableList<std::string>(std::move(next));
+}
+
+GameState initializeGameLog(const GameState& state, const MatchSetup&) { return state; }
+
+GameState appendGameLogDrafts(const GameState& state, const GameLogDrafts& drafts) {
+  if (drafts.empty()) return state;
+  ChunkedList<GameLogEntry> log = state.gameLog;
+  std::int64_t counter = log.empty() ? 0 : log.back().sequence;
+  for (const auto& ref : drafts) {
+    const GameLogDraft& draft = *ref;
+    LogDetails details = draft.mergeKey ? draft.details.set(historyMergeKeyDetail, *draft.mergeKey) : draft.details;
+    if (draft.mergeKey) {
+      bool merged = false;
+      for (std::size_t i = log.size(); i-- > 0;) {
+        const std::string* key = log[i].details.find(historyMergeKeyDetail);
+        if (key && *key == *draft.mergeKey) {
+          log = log.set(i, mergedEntry(log[i], draft, details));
+          merged = true;
+          break;
+        }
+      }
+      if (merged) continue;
+    }
+    ++counter;
+    log = log.pushBack(GameLogEntry{.id = state.matchId + ":log:" + std::to_string(counter),
+                                    .sequence = counter,
+                                    .turnNumber = draft.turnNumber.value_or(state.turnNumber),
+                                    .phase = draft.phase.value_or(state.phase),
+                                    .playerId = draft.playerId,
+                                    .type = draft.type,
+                                    .visibility = GameLogVisibility::public_,
+                                    .message = draft.message,
+                                    .details = std::move(details),
+                                    .segments = draft.segments,
+                                    .lines = draft.lines,
+                                    .cardInstanceId = draft.cardInstanceId,
+                                    .publicCardId = draft.publicCardId,
+                                    .targetInstanceId = draft.targetInstanceId,
+                                    .amount = draft.amount});
+  }
+  return state.copyWith({.gameLog = std::move(log)});
+}
+
+LogDetails mergeGameLogDetails(const LogDetails& earlier, const LogDetails& later) {
+  LogDetails merged = earlier;
+  for (const auto& [key, value] : later) merged = merged.set(key, value);
+  std::vector<std::string> drawn = drawnPublicIdsFromDetails(earlier);
+  const std::vector<std::string> laterDrawn = drawnPublicIdsFromDetails(later);
+  if (drawn.empty() && laterDrawn.empty()) return merged;
+  drawn.insert(drawn.end(), laterDrawn.begin(), laterDrawn.end());
+  return merged.set(privateDrawnPublicIdsDetail, joined(drawn, ","));
+}
+
+ImmutableList<GameLogLine> mergeGameLogLines(const ImmutableList<GameLogLine>& earlier,
+                                             const ImmutableList<GameLogLine>& later) {
+  if (earlier.empty()) return later;
+  if (later.empty()) return earlier;
+  std::vector<GameLogLine> merged = earlier.vector();
+  for (const auto& line : later) {
+    const std::string head = logMessageFromSegments(line.segments);
+    auto found = std::find_if(merged.begin(), merged.end(), [&](const GameLogLine& existing) {
+      return logMessageFromSegments(existing.segments) == head;
+    });
+    if (found != merged.end()) {
+      *found = found->copyWith({.children = mergeGameLogLines(found->children, line.children)});
+      continue;
+    }
+    const std::string text = logLineText(line);
+    const bool repeated = std::any_of(merged.begin(), merged.end(),
+                                      [&](const GameLogLine& existing) { return logLineText(existing) == text; });
+    if (!repeated) merged.push_back(line);
+  }
+  return ImmutableList<GameLogLine>(std::move(merged));
+}
+
+GameLogSegment logTextSegment(std::string text) { return GameLogSegment{.text = std::move(text)}; }
+
+std::string logMessageFromSegments(const ImmutableList<GameLogSegment>& segments) {
+  std::string text;
+  for (const auto& segment : segments) text += segment.text;
+  return text;
+}
+
+std::string logLineText(const GameLogLine& line) {
+  std::string head = logMessageFromSegments(line.segments);
+  if (line.children.empty()) return head;
+  std::vector<std::string> pieces;
+  if (!head.empty()) pieces.push_back(std::move(head));
+  for (const auto& child : line.children) {
+    std::string text = logLineText(child);
+    if (!text.empty()) pieces.push_back(std::move(text));
+  }
+  return joined(pieces, "\n");
+}
+
+std::string logMessageFromLines(const ImmutableList<GameLogLine>& lines) {
+  std::vector<std::string> pieces;
+  for (const auto& line : lines) pieces.push_back(logLineText(line));
+  return joined(pieces, "\n");
+}
+
+std::string logPublicCardText(const GameState& state, const std::string& publicId) {
+  if (publicId == unknownCardId) return "an unknown card";
+  return cardDefinition(state, publicId).name + " " + publicId;
+}
+
+std::vector<std::string> drawnPublicIdsFromDetails(const LogDetails& details) {
+  std::vector<std::string> ids;
+  const std::string* listed = details.find(privateDrawnPublicIdsDetail);
+  if (!listed) return ids;
+  std::size_t start = 0;
+  while (start <= listed->size()) {
+    const std::size_t comma = std::min(listed->find(',', start), listed->size());
+    std::string piece = trimmed(listed->substr(start, comma - start));
+    if (!piece.empty()) ids.push_back(std::move(piece));
+    start = comma + 1;
+  }
+  return ids;
+}
+
+bool logCountMessageMatches(const std::string& message, std::string_view prefix, std::string_view suffix) {
+  const auto matches = [&](std::string_view text) {
+    if (text.size() < prefix.size() + suffix.size() + 1) return false;
+    if (text.substr(0, prefix.size()) != prefix || text.substr(text.size() - suffix.size()) != suffix) return false;
+    const std::string_view digits = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  const std::string_view text(message);
+  return matches(text) || (!text.empty() && text.back() == '.' && matches(text.substr(0, text.size() - 1)));
+}
+
+}  // namespace zelk::engine::detail
