@@ -5,6 +5,7 @@ The seeds are the wire examples of the tests and one input for each fault the
 decoders once had. Run it again after changing a seed; libFuzzer's own finds
 stay in the build folder."""
 import gzip
+import hashlib
 import io
 import json
 import pathlib
@@ -37,6 +38,36 @@ ENVELOPES = [
     b'{"type":"matchDelta","payload":{"sequence":4,"patch":[{"path":["turn"],"op":"set","value":4}]}}',
 ]
 STATE = '{"turn":3,"players":{"p1":{"hand":["a","b","c"],"life":null},"p2":{}},"log":[]}'
+
+MANIFEST = {
+    "version": "0.14.0-alpha.24+427", "displayVersion": "alpha.25", "platform": "Windows", "fileName": "zelk.zip",
+    "downloadPath": "/download/windows", "serverUrl": "wss://localhost:47101/ws", "sizeBytes": 9007199254740993,
+    "sha256": "ab", "publishedAtUtc": "2026-12-01T10:20:30.456+01:00", "versionCode": 427,
+    "files": [{"path": "data\\x.bin", "sizeBytes": 3, "sha256": "CD", "downloadPath": "https://cdn.example/x"}],
+    "signatureAlgorithm": "Ed25519", "signatureKeyId": "zelk-local-update-signing",
+    "expiresAtUtc": "2027-01-01T00:00:00.000Z", "signature": "AAAA",
+}
+
+
+def compact(value) -> str:
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+def catalog_card(card_id: str) -> dict:
+    return {"category": "Character", "id": card_id, "name": "Tide Runner " + card_id, "number": card_id[-3:],
+            "rarity": "C", "type": "Gull Crew", "color": "Blue", "effect": "On play: draw 1 card.",
+            "set": "Test Tides", "block": "1", "power": "4000", "attribute": "Wind", "counter": "1000", "cost": "3"}
+
+
+def catalog_document(cards: list) -> bytes:
+    digest = hashlib.sha256(compact(cards).encode()).hexdigest()
+    return compact({"schemaVersion": 2,
+                    "release": {"id": "test-release-1", "sequence": 1, "contentSha256": digest,
+                                "sourceSha256": "a" * 64},
+                    "language": {"code": "en"}, "cards": cards, "cardCount": len(cards)}).encode()
+
+
+CATALOG = catalog_document([catalog_card("TW01-001"), catalog_card("TW01-002")])
 
 seeds = {
     "wire_json_fuzzer": {
@@ -129,6 +160,21 @@ seeds = {
         "key_pair_supplementary": "\ue000\n\U0001F600".encode(),
         "regression_imprecise_rounding": b'{"n":123456789012345678901,"m":123450000000755660000.0}',
         "regression_infinite_number": b'{"a":1e400}',
+    },
+    "update_manifest_fuzzer": {
+        "manifest": compact(MANIFEST).encode(),
+        "unsigned": b'{"version":"0.15.0","files":[]}',
+        "regression_publication_date_past_four_digits":
+            compact({**MANIFEST, "publishedAtUtc": "9999-12-31T23:59:59.000-14:00"}).encode(),
+        "regression_infinite_number": compact({**MANIFEST, "sizeBytes": 0}).replace('"sizeBytes":0', '"sizeBytes":1e400').encode(),
+        "regression_imprecise_number": compact({**MANIFEST, "sizeBytes": 0}).replace(
+            '"sizeBytes":0', '"sizeBytes":123456789012345678901').encode(),
+    },
+    "card_catalog_fuzzer": {
+        "document": b"application/json\n" + CATALOG,
+        "latin1": b"text/plain\n" + CATALOG,
+        "regression_byte_order_mark": b"application/json\n\xef\xbb\xbf" + CATALOG,
+        "regression_infinite_number": b"application/json\n" + CATALOG.replace(b'"cardCount":2', b'"cardCount":2,"x":1e400'),
     },
 }
 
