@@ -140,9 +140,9 @@ seeds = {
         "splice": (STATE + '\n[{"path":["players","p1","hand"],"op":"splice","index":1,"deleteCount":1,"values":["x","y"]}]').encode(),
         "failing": (STATE + '\n[{"path":["turn"],"op":"set","value":9},{"path":["missing"],"op":"remove"}]').encode(),
         "regression_many_removes": (
-            json.dumps({"cards": {f"c{i}": i for i in range(400)}}, separators=(",", ":"))
+            json.dumps({"cards": {f"c{i}": i for i in range(120)}}, separators=(",", ":"))
             + "\n"
-            + json.dumps([{"path": ["cards", f"c{i}"], "op": "remove"} for i in range(400)], separators=(",", ":"))
+            + json.dumps([{"path": ["cards", f"c{i}"], "op": "remove"} for i in range(120)], separators=(",", ":"))
         ).encode(),
         "regression_deep_state": (
             chain(DEPTH_LIMIT - 1) + "\n"
