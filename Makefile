@@ -1,10 +1,13 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; and `make fuzz`.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The fuzz targets build with clang in a folder of their own.
+FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build setup configure clean sanitize
+.PHONY: run test build setup configure clean sanitize fuzz
 
 setup:
 	@bash scripts/setup
@@ -15,8 +18,13 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
+# The short fuzz run comes first so that the test summary closes the output.
 test: build
+	@FUZZ_BUILD_DIR="$(abspath $(FUZZ_BUILD_DIR))" JOBS=$(JOBS) bash scripts/fuzz --ci
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS) --timeout 300
+
+fuzz: setup
+	@FUZZ_BUILD_DIR="$(abspath $(FUZZ_BUILD_DIR))" JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
 
 # The engine and its tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of their own; the first report fails the run.
@@ -30,4 +38,4 @@ run: build
 	@bash scripts/run $(BUILD_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

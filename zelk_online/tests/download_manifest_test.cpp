@@ -95,6 +95,17 @@ TEST(DownloadManifest, WritesWhatItReadsBack) {
   EXPECT_EQ(DownloadManifest::fromJson(written), manifest);
 }
 
+TEST(DownloadManifest, RefusesAPublicationDateOutsideTheFourDigitYearsInUtc) {
+  for (const auto* published : {"9999-12-31T23:59:59.000-14:00", "0001-01-01T00:30:00.000+01:00"}) {
+    const std::string text = std::string(R"({"publishedAtUtc":")") + published + "\"}";
+    EXPECT_EQ(formatFailure(parseObject(text)), "Manifest field publishedAtUtc is outside the years 1 to 9999 in UTC.")
+        << published;
+  }
+  const auto latest = DownloadManifest::fromJson(parseObject(R"({"publishedAtUtc":"9999-12-31T09:59:59.000-14:00"})"));
+  EXPECT_EQ(DownloadManifest::fromJson(latest.toJson()).publishedAtUtc, latest.publishedAtUtc);
+  EXPECT_EQ(latest.toJson().at("publishedAtUtc"), "9999-12-31T23:59:59.000Z");
+}
+
 TEST(DownloadManifest, ShowsTheDisplayVersionOrElseTheVersion) {
   DownloadManifest manifest;
   manifest.version = QStringLiteral("0.14.2-alpha.25+430");

@@ -56,7 +56,11 @@ std::string gzipDecompress(std::string_view bytes, std::size_t limit) {
       throw GzipDataError("The data is not a whole gzip stream.");
     }
   }
+  // A compressed frame is exactly one gzip member: bytes behind it would be
+  // read by one peer and ignored by another.
+  const bool trailing = stream.avail_in != 0;
   inflateEnd(&stream);
+  if (trailing) throw GzipDataError("The data is not a whole gzip stream.");
   return out;
 }
 

@@ -8,7 +8,8 @@
 
 namespace zelk::protocol {
 
-// Data that is not one whole gzip stream.
+// Data that is not one whole gzip stream: broken, cut short, or followed by
+// any byte after the first member.
 class GzipDataError : public FormatException {
  public:
   using FormatException::FormatException;

@@ -58,6 +58,15 @@ class DateTimeScanner {
   throw FormatException("Invalid date format: " + std::string(text));
 }
 
+// The calendar types hold a year in 16 bits; every instant inside these years
+// has a text that reads back to it, and nothing outside them does.
+constexpr int earliestYear = -32767;
+constexpr int latestYear = 32767;
+constexpr UtcDateTime earliestInstant{sys_days{year{earliestYear} / January / 1}};
+constexpr UtcDateTime endOfLatestYear{sys_days{year{latestYear} / December / 31} + days{1}};
+
+bool writable(UtcDateTime time) { return time >= earliestInstant && time < endOfLatestYear; }
+
 struct ParsedFields {
   int year = 0;
   int month = 1;
@@ -152,6 +161,10 @@ ParsedFields scanFields(std::string_view text) {
 }  // namespace
 
 std::string formatUtcDateTime(UtcDateTime time) {
+  if (!writable(time)) {
+    throw FormatException("A date-time outside the years " + std::to_string(earliestYear) + " to " +
+                          std::to_string(latestYear) + " has no text form.");
+  }
   const auto dayPoint = floor<days>(time);
   const year_month_day date{dayPoint};
   const hh_mm_ss<microseconds> clock{time - dayPoint};
@@ -180,13 +193,20 @@ std::string formatUtcDateTime(UtcDateTime time) {
 
 UtcDateTime parseIsoDateTime(std::string_view text) {
   const auto fields = scanFields(text);
+  // Before any arithmetic: a wider year would wrap in the calendar types and
+  // overflow the count of microseconds.
+  if (fields.year < earliestYear || fields.year > latestYear) invalid(text);
   const year_month_day date{year{fields.year}, month{static_cast<unsigned>(fields.month)},
                             day{static_cast<unsigned>(fields.day)}};
   if (!date.ok() || fields.hour > 23 || fields.minute > 59 || fields.second > 59) invalid(text);
 
   if (fields.offsetMinutes) {
     const auto wallClock = sys_days{date} + hours{fields.hour} + minutes{fields.minute} + seconds{fields.second};
-    return UtcDateTime{wallClock - minutes{*fields.offsetMinutes}} + microseconds{fields.microsecond};
+    const auto time = UtcDateTime{wallClock - minutes{*fields.offsetMinutes}} + microseconds{fields.microsecond};
+    // An offset can carry the last or first day of the range into a year that
+    // could not be written back.
+    if (!writable(time)) invalid(text);
+    return time;
   }
   // No zone designator: the machine's local time, daylight saving decided by the
   // C library for that date.
@@ -199,7 +219,9 @@ UtcDateTime parseIsoDateTime(std::string_view text) {
   local.tm_sec = fields.second;
   local.tm_isdst = -1;
   const std::time_t utcSeconds = std::mktime(&local);
-  return UtcDateTime{seconds{utcSeconds}} + microseconds{fields.microsecond};
+  const auto time = UtcDateTime{seconds{utcSeconds}} + microseconds{fields.microsecond};
+  if (!writable(time)) invalid(text);
+  return time;
 }
 
 }  // namespace zelk::protocol

@@ -2,6 +2,7 @@
 
 #include "json_reading.h"
 #include "json_text_form.h"
+#include "wire_json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +12,10 @@
 namespace zelk::protocol {
 
 namespace {
+
+[[noreturn]] void throwTooDeep() {
+  throw FormatException("A JSON value nests deeper than " + std::to_string(wireJsonMaxDepth) + " levels.");
+}
 
 struct HashSink {
   std::uint64_t hash = detail::fnvOffsetBasis;
@@ -36,6 +41,7 @@ class CanonicalWriter {
   explicit CanonicalWriter(Sink& sink) : sink_(sink) {}
 
   void write(const boost::json::value& value, std::size_t depth = 0) {
+    if ((value.is_array() || value.is_object()) && depth >= wireJsonMaxDepth) throwTooDeep();
     switch (value.kind()) {
       case boost::json::kind::null:
         sink_.put(std::string_view("null"));
@@ -177,11 +183,13 @@ std::string digestText(std::uint64_t hash) {
   return digits;
 }
 
-boost::json::value canonicalJson(const boost::json::value& value) {
+namespace {
+
+boost::json::value sortedCopy(const boost::json::value& value) {
   if (value.is_array()) {
     boost::json::array items;
     items.reserve(value.get_array().size());
-    for (const auto& item : value.get_array()) items.push_back(canonicalJson(item));
+    for (const auto& item : value.get_array()) items.push_back(sortedCopy(item));
     return items;
   }
   if (!value.is_object()) return boost::json::value(value, {});
@@ -191,8 +199,16 @@ boost::json::value canonicalJson(const boost::json::value& value) {
             [](const auto* left, const auto* right) { return utf16KeyLess(left->key(), right->key()); });
   boost::json::object result;
   result.reserve(sorted.size());
-  for (const auto* member : sorted) result.emplace(member->key(), canonicalJson(member->value()));
+  for (const auto* member : sorted) result.emplace(member->key(), sortedCopy(member->value()));
   return result;
+}
+
+}  // namespace
+
+boost::json::value canonicalJson(const boost::json::value& value) {
+  // Checked first: the copy recurses through the whole value.
+  if (nestsDeeperThan(value, wireJsonMaxDepth)) throwTooDeep();
+  return sortedCopy(value);
 }
 
 }  // namespace detail

@@ -12,7 +12,10 @@
 
 namespace zelk::protocol {
 
-// Fails with a JsonTypeError only for a number that has no JSON form.
+// Fails with a JsonTypeError only for a number that has no JSON form, and with a
+// FormatException for a value nested deeper than the wire reader reads
+// (wireJsonMaxDepth), which no state read from the wire or made by a patch is.
+// The same holds for the canonical forms below.
 [[nodiscard]] std::string onlineStateDigest(const boost::json::value& state);
 
 // The compact text of the canonical form (members sorted by key in UTF-16

@@ -3,8 +3,12 @@
 #include "json_errors.h"
 #include "json_reading.h"
 #include "json_text_form.h"
+#include "wire_json.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
 
 namespace zelk::protocol {
 namespace {
@@ -18,6 +22,86 @@ std::string pathText(const std::vector<std::string>& path) {
   text += ']';
   return text;
 }
+
+// An object while a patch works on it. Erasing a member of a JSON object in
+// place moves every member behind it, so a patch that removed many members of
+// one object took quadratic time; here a removed member only leaves a mark,
+// and the object is built again, in order, once the whole patch has applied.
+struct WorkObject {
+  struct Entry {
+    std::string key;
+    // The member's value, unless a path has stepped into it: then `object`.
+    boost::json::value value;
+    std::unique_ptr<WorkObject> object;
+    bool removed = false;
+  };
+
+  // A deque, so that the keys the index points into never move.
+  std::deque<Entry> entries;
+  std::unordered_map<std::string_view, std::size_t> index;
+
+  explicit WorkObject(boost::json::object&& source) {
+    index.reserve(source.size());
+    for (auto& member : source) {
+      entries.push_back({std::string(member.key()), std::move(member.value()), nullptr, false});
+      index.emplace(entries.back().key, entries.size() - 1);
+    }
+  }
+
+  Entry* find(std::string_view key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : &entries[found->second];
+  }
+
+  // The member object of that name, ready to be worked on; none when the member
+  // is missing or holds anything but an object.
+  WorkObject* child(std::string_view key) {
+    Entry* entry = find(key);
+    if (entry == nullptr) return nullptr;
+    if (entry->object == nullptr) {
+      if (!entry->value.is_object()) return nullptr;
+      entry->object = std::make_unique<WorkObject>(std::move(entry->value.get_object()));
+      entry->value = nullptr;
+    }
+    return entry->object.get();
+  }
+
+  // A new member goes after the existing ones, a present one keeps its place.
+  void set(const std::string& key, boost::json::value value) {
+    if (Entry* entry = find(key)) {
+      entry->value = std::move(value);
+      entry->object.reset();
+      return;
+    }
+    entries.push_back({key, std::move(value), nullptr, false});
+    index.emplace(entries.back().key, entries.size() - 1);
+  }
+
+  bool remove(std::string_view key) {
+    const auto found = index.find(key);
+    if (found == index.end()) return false;
+    Entry& entry = entries[found->second];
+    index.erase(found);
+    entry.removed = true;
+    entry.value = nullptr;
+    entry.object.reset();
+    return true;
+  }
+
+  [[nodiscard]] boost::json::object build() && {
+    boost::json::object result;
+    result.reserve(index.size());
+    for (auto& entry : entries) {
+      if (entry.removed) continue;
+      if (entry.object != nullptr) {
+        result.emplace(entry.key, std::move(*entry.object).build());
+      } else {
+        result.emplace(entry.key, std::move(entry.value));
+      }
+    }
+    return result;
+  }
+};
 
 std::vector<std::string> readPath(const boost::json::object& operation) {
   const auto& value = detail::member(operation, "path");
@@ -44,32 +128,62 @@ const boost::json::array* insertedValues(const boost::json::object& operation) {
   return &value.get_array();
 }
 
-boost::json::array& targetList(boost::json::object& parent, const std::string& key, const char* message,
-                               const std::vector<std::string>& path) {
-  auto* target = parent.if_contains(key);
-  if (target == nullptr || !target->is_array()) throw FormatException(message + pathText(path));
-  return target->get_array();
+// The object that holds the patch target: every path element but the last must
+// name a member that is an object.
+WorkObject& patchParent(WorkObject& root, const std::vector<std::string>& path) {
+  WorkObject* current = &root;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    current = current->child(path[i]);
+    if (current == nullptr) throw FormatException("Wire patch parent is not an object: " + pathText(path));
+  }
+  return *current;
 }
 
-void applyOperation(boost::json::object& root, const boost::json::value& operationValue) {
+// A copy of a value that goes into a container `levels` deep (the root is one
+// level deep), unless the state would then nest deeper than the wire reader
+// reads. Checked before the copy, which recurses.
+boost::json::value insertedCopy(const boost::json::value& value, std::size_t levels,
+                                const std::vector<std::string>& path) {
+  if (levels > wireJsonMaxDepth || detail::nestsDeeperThan(value, wireJsonMaxDepth - levels)) {
+    throw FormatException("Wire patch nests the state deeper than " + std::to_string(wireJsonMaxDepth) +
+                          " levels: " + pathText(path));
+  }
+  return detail::copyJson(value);
+}
+
+boost::json::array& targetList(WorkObject& parent, const std::string& key, const char* message,
+                               const std::vector<std::string>& path) {
+  auto* target = parent.find(key);
+  if (target == nullptr || target->object != nullptr || !target->value.is_array()) {
+    throw FormatException(message + pathText(path));
+  }
+  return target->value.get_array();
+}
+
+void applyOperation(WorkObject& root, const boost::json::value& operationValue) {
   if (!operationValue.is_object()) detail::throwTypeError("", "a patch operation object");
   const auto& operation = operationValue.get_object();
   const auto path = readPath(operation);
   if (path.empty()) throw FormatException("Wire patch paths cannot be empty.");
-  auto& parent = detail::patchParent(root, path);
+  auto& parent = patchParent(root, path);
   const std::string& key = path.back();
+  // The parent is path.size() levels deep, the root being the first.
+  const std::size_t parentLevel = path.size();
 
   const auto& op = detail::member(operation, "op");
   const std::string_view name = op.is_string() ? std::string_view(op.get_string()) : std::string_view();
   if (op.is_string() && name == "set") {
-    parent.insert_or_assign(key, detail::copyJson(detail::member(operation, "value")));
+    parent.set(key, insertedCopy(detail::member(operation, "value"), parentLevel, path));
   } else if (op.is_string() && name == "remove") {
-    if (parent.stable_erase(key) == 0) throw FormatException("Wire patch remove path is missing: " + pathText(path));
+    if (!parent.remove(key)) throw FormatException("Wire patch remove path is missing: " + pathText(path));
   } else if (op.is_string() && name == "append") {
     auto& list = targetList(parent, key, "Wire patch append target is not a list: ", path);
     if (const auto* values = insertedValues(operation)) {
-      list.reserve(list.size() + values->size());
-      for (const auto& item : *values) list.push_back(detail::copyJson(item));
+      boost::json::array inserted;
+      inserted.reserve(values->size());
+      for (const auto& item : *values) inserted.push_back(insertedCopy(item, parentLevel + 1, path));
+      list.reserve(list.size() + inserted.size());
+      for (auto& item : inserted) list.push_back(std::move(item));
     }
   } else if (op.is_string() && name == "splice") {
     auto& list = targetList(parent, key, "Wire patch splice target is not a list: ", path);
@@ -83,7 +197,7 @@ void applyOperation(boost::json::object& root, const boost::json::value& operati
     boost::json::array inserted;
     if (values != nullptr) {
       inserted.reserve(values->size());
-      for (const auto& item : *values) inserted.push_back(detail::copyJson(item));
+      for (const auto& item : *values) inserted.push_back(insertedCopy(item, parentLevel + 1, path));
     }
     const auto first = list.begin() + index;
     auto position = list.erase(first, first + deleteCount);
@@ -99,24 +213,18 @@ namespace detail {
 
 boost::json::value copyJson(const boost::json::value& value) { return boost::json::value(value, {}); }
 
-boost::json::object& patchParent(boost::json::object& root, const std::vector<std::string>& path) {
-  boost::json::object* current = &root;
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-    auto* next = current->if_contains(path[i]);
-    if (next == nullptr || !next->is_object()) {
-      throw FormatException("Wire patch parent is not an object: " + pathText(path));
-    }
-    current = &next->get_object();
-  }
-  return *current;
-}
-
 }  // namespace detail
 
 boost::json::object applyOnlineStatePatch(const boost::json::object& state, const boost::json::array& patch) {
-  boost::json::object result(state, {});
-  for (const auto& operation : patch) applyOperation(result, operation);
-  return result;
+  // Checked before the copy, which recurses through the whole state.
+  for (const auto& member : state) {
+    if (detail::nestsDeeperThan(member.value(), wireJsonMaxDepth - 1)) {
+      throw FormatException("Wire patch state nests deeper than " + std::to_string(wireJsonMaxDepth) + " levels.");
+    }
+  }
+  WorkObject root(boost::json::object(state, {}));
+  for (const auto& operation : patch) applyOperation(root, operation);
+  return std::move(root).build();
 }
 
 boost::json::object applyOnlineStatePatch(const boost::json::value& state, const boost::json::value& patch) {

@@ -13,7 +13,8 @@ namespace zelk::protocol {
 
 // A new object with every operation of `patch` applied in order. Fails with a
 // FormatException ("Wire patch ...") or a JsonTypeError; the result shares no
-// memory with either input.
+// memory with either input. Neither the state given nor any state a patch
+// produces may nest deeper than the wire reader reads (wireJsonMaxDepth).
 [[nodiscard]] boost::json::object applyOnlineStatePatch(const boost::json::object& state,
                                                         const boost::json::array& patch);
 // The same for values straight off the wire: the state must be an object and
@@ -25,10 +26,6 @@ namespace detail {
 
 // A deep copy in fresh default storage, in the source's member order.
 [[nodiscard]] boost::json::value copyJson(const boost::json::value& value);
-
-// The object that holds the patch target: every path element but the last must
-// name a member that is an object.
-[[nodiscard]] boost::json::object& patchParent(boost::json::object& root, const std::vector<std::string>& path);
 
 }  // namespace detail
 }  // namespace zelk::protocol

@@ -27,7 +27,8 @@ TEST(GzipCodec, InflatesUpToTheLimitAndRefusesOneByteMore) {
 TEST(GzipCodec, RefusesDataThatIsNotOneWholeGzipStream) {
   const std::string packed = gzipCompress(std::string(4'000, 'q'));
   for (const std::string& bad : {std::string(), std::string("not gzip at all"), packed.substr(0, packed.size() / 2),
-                                 packed.substr(0, packed.size() - 4)}) {
+                                 packed.substr(0, packed.size() - 4), packed + "GARBAGE", packed + '\0',
+                                 packed + gzipCompress("second member")}) {
     EXPECT_THROW((void)gzipDecompress(bad, 1'000'000), GzipDataError) << bad.size();
   }
 }

@@ -51,6 +51,22 @@ TEST(JsonDateTime, RefusesMalformedTextAndFieldsOutOfRange) {
   }
 }
 
+TEST(JsonDateTime, ReadsAndWritesEveryYearOfItsRangeAndRefusesYearsBeyondIt) {
+  for (const auto* text : {"+032767-12-31T23:59:59.999999Z", "-032767-01-01T00:00:00.000Z", "+010000-01-01T00:00:00.000Z",
+                           "-000001-06-30T12:00:00.000Z", "0000-01-01T00:00:00.000Z"}) {
+    EXPECT_EQ(formatUtcDateTime(parseIsoDateTime(text)), text);
+  }
+  // Years that used to wrap through 16 bits, or to overflow the microseconds
+  // of a local time, and offsets that carry an instant out of the range.
+  for (const auto* text : {"+092345-01-01T00:00:00Z", "+100000-01-01T00:00:00Z", "-032768-12-31T00:00:00Z",
+                           "+513086-02-06", "+999999-01-01T00:00:00", "+032767-12-31T23:00:00-14:00",
+                           "-032767-01-01T00:30:00+01:00"}) {
+    EXPECT_THROW((void)parseIsoDateTime(text), FormatException) << text;
+  }
+  EXPECT_THROW((void)formatUtcDateTime(at(32767, 12, 31, 0, 0, 0) + days{1}), FormatException);
+  EXPECT_THROW((void)formatUtcDateTime(at(-32767, 1, 1, 0, 0, 0) - microseconds{1}), FormatException);
+}
+
 class LocalZone : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +89,7 @@ class LocalZone : public ::testing::Test {
 TEST_F(LocalZone, TextWithoutZoneIsLocalTime) {
   EXPECT_EQ(parseIsoDateTime("2024-03-01T12:00:00"), at(2024, 3, 1, 10, 0, 0));
   EXPECT_EQ(parseIsoDateTime("2024-03-01"), at(2024, 2, 29, 22, 0, 0));
+  EXPECT_EQ(parseIsoDateTime("+032767-12-31T01:59:59"), at(32767, 12, 30, 23, 59, 59));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "json_errors.h"
 #include "online_state_digest.h"
+#include "wire_json.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,31 @@ TEST(OnlineStateDigest, FractionsAreWrittenAsTheServerPrintsDoubles) {
     EXPECT_EQ(canonicalJsonText(boost::json::value(testCase.number)), testCase.text) << testCase.number;
   }
   EXPECT_THROW((void)onlineStateDigest(boost::json::value(std::numeric_limits<double>::infinity())), JsonTypeError);
+}
+
+TEST(OnlineStateDigest, ADigestOfAStateReadFromTheWireSurvivesWritingAndReadingIt) {
+  for (const auto* text : {R"({"n":123456789012345678901})", R"({"n":123450000000755660000.0})",
+                           R"({"n":[0.1,-2.5e-300,1.7976931348623157e308,5e-324]})"}) {
+    const auto state = parseWireJson(text);
+    const auto again = parseWireJson(boost::json::serialize(state));
+    EXPECT_EQ(onlineStateDigest(again), onlineStateDigest(state)) << text;
+    EXPECT_EQ(onlineStateDigest(parseWireJson(canonicalJsonText(state))), onlineStateDigest(state)) << text;
+  }
+}
+
+TEST(OnlineStateDigest, DigestsAValueAtTheWireDepthLimitAndRefusesOneLevelMore) {
+  const auto nested = [](std::size_t levels) {
+    return parseWireJson(std::string(levels, '[') + std::string(levels, ']'));
+  };
+  const auto atLimit = nested(wireJsonMaxDepth);
+  EXPECT_EQ(canonicalJsonText(atLimit).size(), 2 * wireJsonMaxDepth);
+  EXPECT_EQ(boost::json::serialize(detail::canonicalJson(atLimit)), canonicalJsonText(atLimit));
+  // Built in memory, deeper than any state read from the wire or made by a patch.
+  boost::json::value deeper = atLimit;
+  deeper = boost::json::array{deeper};
+  EXPECT_THROW((void)onlineStateDigest(deeper), FormatException);
+  EXPECT_THROW((void)canonicalJsonText(deeper), FormatException);
+  EXPECT_THROW((void)detail::canonicalJson(deeper), FormatException);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "json_errors.h"
 #include "online_state_patch.h"
+#include "wire_json.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,88 @@ TEST(OnlineStatePatch, TheResultSharesNothingWithItsInputs) {
   patch.as_array()[0].as_object()["value"].as_object()["deep"].as_array().clear();
   EXPECT_EQ(serialize(state), serialize(parse(kState)));
   EXPECT_EQ(serialize(result["extra"]), R"({"deep":[1]})");
+}
+
+TEST(OnlineStatePatch, RemovesManyMembersOfOneObjectAndKeepsTheOrderOfTheRest) {
+  boost::json::object state;
+  boost::json::array patch;
+  for (int i = 0; i < 2'000; ++i) {
+    state["m" + std::to_string(i)] = i;
+    if (i % 3 != 0) patch.push_back({{"path", {"m" + std::to_string(i)}}, {"op", "remove"}});
+  }
+  // A removed member is gone for every later operation of the same patch.
+  patch.push_back(parse(R"({"path":["m1"],"op":"set","value":"back"})"));
+  patch.push_back(parse(R"({"path":["m3"],"op":"set","value":"kept"})"));
+  const auto result = applyOnlineStatePatch(state, patch);
+  std::string order;
+  for (const auto& member : result) order += std::string(member.key()) + ",";
+  EXPECT_TRUE(order.starts_with("m0,m3,m6,m9,")) << order.substr(0, 40);
+  EXPECT_TRUE(order.ends_with("m1995,m1998,m1,")) << order.substr(order.size() - 40);
+  EXPECT_EQ(result.size(), 668u);
+  EXPECT_EQ(result.at("m3"), "kept");
+
+  for (const auto* after : {R"({"path":["m2"],"op":"remove"})", R"({"path":["m2","x"],"op":"set"})",
+                            R"({"path":["m2"],"op":"append"})"}) {
+    auto failing = patch;
+    failing.push_back(parse(after));
+    EXPECT_THROW((void)applyOnlineStatePatch(state, failing), FormatException) << after;
+  }
+}
+
+// An object `levels` deep: {"a":{"a":...{}}}.
+boost::json::object chain(std::size_t levels) {
+  boost::json::object root;
+  auto* current = &root;
+  for (std::size_t i = 1; i < levels; ++i) current = &(*current)["a"].emplace_object();
+  return root;
+}
+
+TEST(OnlineStatePatch, NoPatchMakesAStateDeeperThanTheWireReaderReads) {
+  const auto state = chain(wireJsonMaxDepth - 1);
+  const auto before = serialize(state);
+  boost::json::array deepestPath(wireJsonMaxDepth - 1, "a");
+  deepestPath.back() = "b";
+  const auto operation = [&](const char* op, boost::json::value value) {
+    boost::json::object o{{"path", deepestPath}, {"op", op}};
+    o[std::string_view(op) == "set" ? "value" : "values"] = std::move(value);
+    return boost::json::array{o};
+  };
+  // The new member sits one level below the deepest object: the limit exactly.
+  const auto atLimit = applyOnlineStatePatch(state, operation("set", boost::json::object()));
+  EXPECT_FALSE(detail::nestsDeeperThan(atLimit, wireJsonMaxDepth));
+  EXPECT_TRUE(detail::nestsDeeperThan(atLimit, wireJsonMaxDepth - 1));
+  std::string pathText;
+  for (const auto& element : deepestPath) pathText += std::string(element.as_string()) + ", ";
+  const std::string message =
+      "Wire patch nests the state deeper than 128 levels: [" + pathText.substr(0, pathText.size() - 2) + "]";
+  for (const auto& patch : {operation("set", parse("[[]]")), operation("set", parse(R"({"x":{}})"))}) {
+    try {
+      (void)applyOnlineStatePatch(state, patch);
+      ADD_FAILURE() << serialize(patch).substr(0, 60);
+    } catch (const FormatException& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+  EXPECT_EQ(serialize(state), before);
+
+  // The items of a list go one level below the list.
+  auto withList = chain(wireJsonMaxDepth - 2);
+  auto* bottom = &withList;
+  for (std::size_t i = 1; i < wireJsonMaxDepth - 2; ++i) bottom = &bottom->at("a").as_object();
+  (*bottom)["list"] = boost::json::array();
+  boost::json::array listPath(wireJsonMaxDepth - 2, "a");
+  listPath.back() = "list";
+  const auto append = [&](boost::json::value item) {
+    return boost::json::array{boost::json::object{{"path", listPath}, {"op", "append"}, {"values", {item}}}};
+  };
+  EXPECT_NO_THROW((void)applyOnlineStatePatch(withList, append(boost::json::array())));
+  EXPECT_THROW((void)applyOnlineStatePatch(withList, append(parse("[[]]"))), FormatException);
+  const auto splice = boost::json::array{boost::json::object{
+      {"path", listPath}, {"op", "splice"}, {"index", 0}, {"deleteCount", 0}, {"values", {parse("[[]]")}}}};
+  EXPECT_THROW((void)applyOnlineStatePatch(withList, splice), FormatException);
+
+  // A state given deeper than the limit is refused before it is copied.
+  EXPECT_THROW((void)applyOnlineStatePatch(chain(wireJsonMaxDepth + 1), boost::json::array()), FormatException);
 }
 
 TEST(OnlineStatePatch, CopyJsonKeepsMemberOrder) {

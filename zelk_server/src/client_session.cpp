@@ -1,6 +1,7 @@
 #include "client_session.h"
 
 #include "gzip_codec.h"
+#include "wire_json.h"
 #include "wire_frames.h"
 
 #include <QDebug>
@@ -99,9 +100,13 @@ void ClientSession::handleBinary(const QByteArray& frame) {
 }
 
 void ClientSession::handleJson(std::string_view utf8) {
-  boost::system::error_code error;
-  const boost::json::value json = boost::json::parse(utf8, error);
-  if (error || !json.is_object()) {
+  boost::json::value json;
+  try {
+    json = protocol::parseWireJson(utf8);
+  } catch (const protocol::WireJsonError&) {
+    json = nullptr;  // a text the wire reader refuses goes the way of any non-object
+  }
+  if (!json.is_object()) {
     drop(QWebSocketProtocol::CloseCodeWrongDatatype, QStringLiteral("A message is not a JSON object."));
     return;
   }

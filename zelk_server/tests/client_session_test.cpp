@@ -183,6 +183,11 @@ TEST(ClientSession, DropsOnlyTheConnectionThatSendsABadCompressedFrame) {
       {"marker alone", std::string(1, compressedFrameMarker), QWebSocketProtocol::CloseCodeWrongDatatype},
       {"not gzip", compressedFrameMarker + ping, QWebSocketProtocol::CloseCodeWrongDatatype},
       {"not an envelope", compressFrame("[1,2]"), QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"bytes after the gzip stream", compressFrame(ping) + "GARBAGE", QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"two gzip members", compressFrame(ping) + protocol::gzipCompress(ping), QWebSocketProtocol::CloseCodeWrongDatatype},
+      {"nested past the wire limit",
+       compressFrame(R"({"type":"ping","payload":{"a":)" + std::string(127, '[') + std::string(127, ']') + "}}"),
+       QWebSocketProtocol::CloseCodeWrongDatatype},
       {"past the inflate limit", compressFrame(std::string(maxInflatedFrameBytes + 1, ' ')),
        QWebSocketProtocol::CloseCodeTooMuchData},
   };

@@ -3,6 +3,7 @@
 #include "catalog_canonical_json.h"
 #include "json_errors.h"
 #include "json_text_form.h"
+#include "wire_json.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -94,7 +95,11 @@ std::string decodeCardCatalogBody(const QByteArray& body, const QByteArray& cont
   if (decoder.hasError()) {
     throw FormatException("The card catalog is not valid " + std::string(QStringConverter::nameForEncoding(*encoding)) + " text.");
   }
-  if (*encoding == QStringConverter::Utf8) return body.toStdString();
+  if (*encoding == QStringConverter::Utf8) {
+    // A byte-order mark only says the text is UTF-8; it is no part of the JSON.
+    const auto bytes = body.startsWith("\xEF\xBB\xBF") ? QByteArrayView(body).sliced(3) : QByteArrayView(body);
+    return std::string(bytes.data(), static_cast<std::size_t>(bytes.size()));
+  }
   return text.toStdString();
 }
 
@@ -107,9 +112,13 @@ std::string cardCatalogContentSha256(const boost::json::array& cards) {
 }
 
 detail::CardCatalogSnapshot detail::parseSnapshot(std::string_view utf8Body) {
-  boost::system::error_code parseError;
-  auto document = boost::json::parse(utf8Body, parseError);
-  if (parseError) throw FormatException("Invalid card catalog JSON: " + parseError.message() + ".");
+  boost::json::value document;
+  // The wire reader's numbers are all finite, so the digest below can write them.
+  try {
+    document = protocol::parseWireJson(utf8Body);
+  } catch (const protocol::WireJsonError& error) {
+    throw FormatException(std::string("Invalid card catalog JSON: ") + error.what());
+  }
   if (!document.is_object() || !isSchemaVersion(document.get_object().if_contains("schemaVersion"))) {
     throw FormatException("Unsupported card catalog schema.");
   }

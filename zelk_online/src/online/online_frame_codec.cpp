@@ -2,6 +2,7 @@
 
 #include "gzip_codec.h"
 #include "json_errors.h"
+#include "wire_json.h"
 
 namespace zelk::online {
 
@@ -27,7 +28,7 @@ protocol::OnlineEnvelope decodeEnvelopeFrame(const OnlineFrame& frame) {
     }
     text = inflated;
   }
-  const auto json = boost::json::parse(text);
+  const auto json = protocol::parseWireJson(text);
   if (!json.is_object()) throw protocol::FormatException("Expected a JSON object.");
   return protocol::OnlineEnvelope::fromJson(json.get_object());
 }

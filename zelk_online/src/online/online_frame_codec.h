@@ -27,8 +27,8 @@ struct OnlineFrame {
 
 // Reads a frame back into an envelope. Throws protocol::FormatException with
 // "Unknown server message format.", "Invalid compressed server message." or
-// "Decompressed server message is too large.", and the JSON reader's and the
-// envelope reader's errors.
+// "Decompressed server message is too large.", the wire JSON reader's
+// protocol::WireJsonError and the envelope reader's errors.
 [[nodiscard]] protocol::OnlineEnvelope decodeEnvelopeFrame(const OnlineFrame& frame);
 
 }  // namespace zelk::online

@@ -148,6 +148,11 @@ DownloadManifest DownloadManifest::fromJson(const json::object& json) {
   manifest.sha256 = readText(json, "sha256", "sha256");
   if (const QDateTime published = parseManifestTime(readText(json, "publishedAtUtc", "publishedAtUtc"));
       published.isValid()) {
+    // Written back with a four-digit year only: another year would read back
+    // as another date, or as none.
+    if (published.date().year() < 1 || published.date().year() > 9999) {
+      throw FormatException("Manifest field publishedAtUtc is outside the years 1 to 9999 in UTC.");
+    }
     manifest.publishedAtUtc = published;
   }
   manifest.versionCode = readInteger(json, "versionCode", "versionCode");

@@ -1,6 +1,7 @@
 #include "updates/update_service.h"
 
 #include "json_errors.h"
+#include "wire_json.h"
 #include "updates/app_version_order.h"
 #include "zelk_build_settings.h"
 
@@ -59,11 +60,14 @@ UpdateCheckResult failedResult(std::exception_ptr error) {
 }
 
 DownloadManifest readManifestBody(const QByteArray& body, const UpdateSigningTrust& trust, const QDateTime& nowUtc) {
-  boost::system::error_code parseError;
-  // The parser refuses malformed UTF-8 as well as malformed JSON.
-  json::value parsed = json::parse(json::string_view(body.constData(), static_cast<std::size_t>(body.size())),
-                                   parseError);
-  if (parseError) throw protocol::FormatException("The update manifest is not valid JSON: " + parseError.message());
+  json::value parsed;
+  // The wire reader refuses malformed UTF-8 as well as malformed JSON, and
+  // numbers that could not be written back for the signature check.
+  try {
+    parsed = protocol::parseWireJson(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+  } catch (const protocol::WireJsonError& error) {
+    throw protocol::FormatException(std::string("The update manifest is not valid JSON: ") + error.what());
+  }
   if (!parsed.is_object()) throw protocol::FormatException("Manifest must be a JSON object.");
   verifyUpdateManifest(parsed.get_object(), trust, nowUtc);
   return DownloadManifest::fromJson(parsed.get_object());

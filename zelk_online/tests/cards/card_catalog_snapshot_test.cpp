@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentFault{"NoLanguageCode", [](auto& d) { d["language"].as_object().erase("code"); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CardCatalogSnapshot, RefusesANumberTooLargeForADoubleAsUnreadableJson) {
+  auto cards = testCatalogCards({"TW01-001"});
+  cards[0]["extraNumber"] = 123456789;
+  auto text = body(testCatalogDocument("en", cards));
+  text.replace(text.find("123456789"), 9, "1e400");
+  try {
+    (void)parseSnapshot(text);
+    FAIL() << "accepted";
+  } catch (const protocol::FormatException& error) {
+    EXPECT_STREQ(error.what(), "Invalid card catalog JSON: A JSON number is too large for a double.");
+  }
+}
+
 TEST(CardCatalogSnapshot, RefusesACardThatDoesNotBuild) {
   auto cards = testCatalogCards({"TW01-001"});
   cards[0].erase("rarity");
@@ -122,6 +135,8 @@ TEST(CardCatalogBody, DecodesByTheDeclaredCharsetElseUtf8ForJsonElseLatin1) {
       {"text/plain", latin1E, "\"\xC3\xA9\""},
       {"", utf8E, "\"\xC3\x83\xC2\xA9\""},
       {"application/json", latin1E, ""},
+      {"application/json", "\xEF\xBB\xBF" + utf8E, "\"\xC3\xA9\""},
+      {"application/json; charset=utf-8", "\xEF\xBB\xBF" + utf8E, "\"\xC3\xA9\""},
   };
   for (const auto& [contentType, input, expected] : cases) {
     if (expected.empty()) {

@@ -4,6 +4,7 @@
 
 #include "gzip_codec.h"
 #include "json_errors.h"
+#include "wire_json.h"
 
 namespace zelk::online {
 namespace {
@@ -54,6 +55,25 @@ TEST(OnlineFrameCodec, RefusesBinaryFramesOfAnotherKind) {
   EXPECT_EQ(decodeFailure({.binary = true, .bytes = "\x01" + protocol::gzipCompress(R"({"type":"pong"})")}),
             "Unknown server message format.");
   EXPECT_EQ(decodeFailure({.binary = true, .bytes = std::string("\x02not gzip")}), "Invalid compressed server message.");
+}
+
+TEST(OnlineFrameCodec, RefusesBytesAfterTheGzipStreamOfACompressedFrame) {
+  const std::string ping = protocol::gzipCompress(R"({"type":"ping"})");
+  EXPECT_EQ(decodeFailure({.binary = true, .bytes = "\x02" + ping + "GARBAGE"}), "Invalid compressed server message.");
+  EXPECT_EQ(decodeFailure({.binary = true, .bytes = "\x02" + ping + protocol::gzipCompress(R"({"type":"pong"})")}),
+            "Invalid compressed server message.");
+}
+
+TEST(OnlineFrameCodec, ReadsAMessageNestedToTheWireLimitAndRefusesOneLevelMoreOrAnInfiniteNumber) {
+  // The envelope and its payload are the first two levels.
+  const auto message = [](std::size_t levels) {
+    return R"({"type":"x","payload":{"a":)" + std::string(levels - 2, '[') + std::string(levels - 2, ']') + "}}";
+  };
+  EXPECT_EQ(decodeEnvelopeFrame({.binary = false, .bytes = message(protocol::wireJsonMaxDepth)}).type, "x");
+  EXPECT_EQ(decodeFailure({.binary = false, .bytes = message(protocol::wireJsonMaxDepth + 1)}),
+            "JSON nesting is deeper than 128 levels.");
+  EXPECT_EQ(decodeFailure({.binary = false, .bytes = R"({"type":"x","payload":{"a":1e400}})"}),
+            "A JSON number is too large for a double.");
 }
 
 TEST(OnlineFrameCodec, ReadsTextFramesAsEnvelopesAndRefusesJsonThatIsNoObject) {

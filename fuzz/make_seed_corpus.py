@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+The seeds are the wire examples of the tests and one input for each fault the
+decoders once had. Run it again after changing a seed; libFuzzer's own finds
+stay in the build folder."""
+import gzip
+import hashlib
+import io
+import json
+import pathlib
+import shutil
+
+ROOT = pathlib.Path(__file__).resolve().parent / "corpus"
+DEPTH_LIMIT = 128
+
+
+def gz(data: bytes) -> bytes:
+    out = io.BytesIO()
+    with gzip.GzipFile(fileobj=out, mode="wb", compresslevel=6, mtime=0) as f:
+        f.write(data)
+    return out.getvalue()
+
+
+def nested(levels: int) -> bytes:
+    return b"[" * levels + b"]" * levels
+
+
+def chain(levels: int) -> str:
+    return '{"a":' * (levels - 1) + "{}" + "}" * (levels - 1)
+
+
+PING = b'{"type":"ping","payload":{},"requestId":"r"}'
+ENVELOPES = [
+    PING,
+    b'{"type":"pong"}',
+    b'{"type":"x","payload":null,"actionId":"client-action-1","requestId":"","mutationId":"m"}',
+    b'{"type":"matchDelta","payload":{"sequence":4,"patch":[{"path":["turn"],"op":"set","value":4}]}}',
+]
+STATE = '{"turn":3,"players":{"p1":{"hand":["a","b","c"],"life":null},"p2":{}},"log":[]}'
+
+MANIFEST = {
+    "version": "0.14.0-alpha.24+427", "displayVersion": "alpha.25", "platform": "Windows", "fileName": "zelk.zip",
+    "downloadPath": "/download/windows", "serverUrl": "wss://localhost:47101/ws", "sizeBytes": 9007199254740993,
+    "sha256": "ab", "publishedAtUtc": "2026-12-01T10:20:30.456+01:00", "versionCode": 427,
+    "files": [{"path": "data\\x.bin", "sizeBytes": 3, "sha256": "CD", "downloadPath": "https://cdn.example/x"}],
+    "signatureAlgorithm": "Ed25519", "signatureKeyId": "zelk-local-update-signing",
+    "expiresAtUtc": "2027-01-01T00:00:00.000Z", "signature": "AAAA",
+}
+
+
+def compact(value) -> str:
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+def catalog_card(card_id: str) -> dict:
+    return {"category": "Character", "id": card_id, "name": "Tide Runner " + card_id, "number": card_id[-3:],
+            "rarity": "C", "type": "Gull Crew", "color": "Blue", "effect": "On play: draw 1 card.",
+            "set": "Test Tides", "block": "1", "power": "4000", "attribute": "Wind", "counter": "1000", "cost": "3"}
+
+
+def catalog_document(cards: list) -> bytes:
+    digest = hashlib.sha256(compact(cards).encode()).hexdigest()
+    return compact({"schemaVersion": 2,
+                    "release": {"id": "test-release-1", "sequence": 1, "contentSha256": digest,
+                                "sourceSha256": "a" * 64},
+                    "language": {"code": "en"}, "cards": cards, "cardCount": len(cards)}).encode()
+
+
+CATALOG = catalog_document([catalog_card("TW01-001"), catalog_card("TW01-002")])
+
+seeds = {
+    "wire_json_fuzzer": {
+        "ping": PING,
+        "digest_sample": b'{"b":1,"a":[true,null,"x"]}',
+        "escapes": '{"m":"\\u00e9/\\"x\\ud83d\\ude00","\u00e9":[-0.0,5.0,1E-7]}'.encode(),
+        "numbers": b"[0.1,-2.5e-300,1.7976931348623157e308,5e-324,18446744073709551615,-9223372036854775808]",
+        "at_depth_limit": nested(DEPTH_LIMIT),
+        # Faults once found: infinity written back as a bare word, imprecise
+        # rounding, nesting past the limit.
+        "regression_infinite_number": b'{"type":"x","payload":{"a":1e400}}',
+        "regression_long_integer": b"[" + b"9" * 400 + b"]",
+        "regression_imprecise_rounding": b"[123456789012345678901,1.2345678901234567E20,123450000000755660000.0]",
+        "regression_past_depth_limit": nested(DEPTH_LIMIT + 1),
+    },
+    "envelope_fuzzer": {
+        **{f"envelope_{i}": b"\x00" + e for i, e in enumerate(ENVELOPES)},
+        "account_view": b'\x01{"accountId":"a","username":" Ana ","email":"b@y","profile":"Admin","requiresUsername":true}',
+        "auth_result": b'\x02{"account":{"accountId":"a1"},"sessionToken":"t"}',
+        "update_announcement": b'\x05{"version":"0.15.0","required":true}',
+        "maintenance_state": (
+            b'\x07{"maintenanceId":"m1","status":"scheduled","phase":"announced","serverNowUtc":"2025-06-01T11:00:00.000Z",'
+            b'"startsAtUtc":"2025-06-01T12:00:00.000Z","battleLockAtUtc":"2025-06-01T11:23:00.000Z",'
+            b'"expectedEndAtUtc":"2025-06-01T13:00:00.000Z","targetRelease":"0.15.0","title":"Maintenance scheduled",'
+            b'"notificationLeadMinutes":60,"notificationAtUtc":"2025-06-01T11:00:00.000Z","revision":4,'
+            b'"newBattlesBlocked":false}'),
+        "maintenance_wide_year": b'\x07{"maintenanceId":"m1","status":"active","startsAtUtc":"+092345-01-01T00:00:00Z"}',
+        "regression_infinite_number": b'\x00{"type":"x","payload":{"a":1e400}}',
+    },
+    "frame_codec_fuzzer": {
+        "text_ping": b"\x00" + PING,
+        "text_delta": b"\x00" + ENVELOPES[3],
+        "binary_ping": b"\x01\x02" + gz(PING),
+        "binary_large": b"\x01\x02" + gz(b'{"type":"pong","payload":{"pad":"' + b"x" * 1100 + b'"}}'),
+        "regression_bytes_after_gzip": b"\x01\x02" + gz(PING) + b"GARBAGE",
+        "regression_two_gzip_members": b"\x01\x02" + gz(PING) + gz(b'{"type":"pong"}'),
+        "regression_deep_message": b"\x00" + b'{"type":"x","payload":{"a":' + nested(DEPTH_LIMIT - 1) + b"}}",
+    },
+    "gzip_fuzzer": {
+        "text": PING,
+        "stream": gz(PING),
+        "empty_stream": gz(b""),
+        "regression_bytes_after_gzip": gz(PING) + b"GARBAGE",
+        "regression_two_gzip_members": gz(PING) + gz(PING),
+    },
+    "date_time_fuzzer": {
+        name: text.encode()
+        for name, text in {
+            "utc": "2024-03-01T10:00:00Z",
+            "fraction": "2024-03-01T10:00:00,123456789z",
+            "packed": "20240301T1000Z",
+            "offset": "2024-03-01T12:30:00+02:30",
+            "spaced_offset": "2024-03-01T11:00:00 +01",
+            "local": "2024-03-01T12:00:00",
+            "date_only": "2024-03-01",
+            "expanded_year": "-000001-06-30T12:00:00.000Z",
+            "latest": "+032767-12-31T23:59:59.999999Z",
+            "regression_wide_local_year": "+513086-02-06",
+            "regression_wrapping_year": "+092345-01-01T00:00:00Z",
+            "regression_wrapping_year_negative": "+100000-01-01T00:00:00Z",
+            "regression_garbage_year": "+999999-01-01T00:00:00",
+            "regression_offset_past_range": "+032767-12-31T23:00:00-14:00",
+            "manifest_date_past_four_digits": "9999-12-31T23:59:59.000-14:00",
+        }.items()
+    },
+    "state_patch_fuzzer": {
+        "set": (STATE + '\n[{"path":["turn"],"op":"set","value":4}]').encode(),
+        "remove_then_set": (STATE + '\n[{"path":["turn"],"op":"remove"},{"path":["turn"],"op":"set","value":1}]').encode(),
+        "append": (STATE + '\n[{"path":["log"],"op":"append","values":[{"x":1},2]}]').encode(),
+        "splice": (STATE + '\n[{"path":["players","p1","hand"],"op":"splice","index":1,"deleteCount":1,"values":["x","y"]}]').encode(),
+        "failing": (STATE + '\n[{"path":["turn"],"op":"set","value":9},{"path":["missing"],"op":"remove"}]').encode(),
+        "regression_many_removes": (
+            json.dumps({"cards": {f"c{i}": i for i in range(120)}}, separators=(",", ":"))
+            + "\n"
+            + json.dumps([{"path": ["cards", f"c{i}"], "op": "remove"} for i in range(120)], separators=(",", ":"))
+        ).encode(),
+        "regression_deep_state": (
+            chain(DEPTH_LIMIT - 1) + "\n"
+            + json.dumps([{"path": ["a"] * (DEPTH_LIMIT - 2) + ["b"], "op": "set", "value": {"x": {}}}],
+                         separators=(",", ":"))
+        ).encode(),
+        "regression_imprecise_number": (
+            '{"n":1}\n[{"path":["n"],"op":"set","value":123456789012345678901}]').encode(),
+    },
+    "state_digest_fuzzer": {
+        "empty": b"{}",
+        "sample": b'{"b":1,"a":[true,null,"x"]}',
+        "sorted_keys": '{"players":{"p2":{"hand":[{"id":"c2","power":-3000}]},"p1":{"leader":{"z":true,"a":null,"m":"\\u00e9/\\"x"}}}}'.encode(),
+        "utf16_keys": '{"\uffff":1,"\U0001F600":2,"\ue000":3,"a":4}'.encode(),
+        "key_pair_supplementary": "\ue000\n\U0001F600".encode(),
+        "regression_imprecise_rounding": b'{"n":123456789012345678901,"m":123450000000755660000.0}',
+        "regression_infinite_number": b'{"a":1e400}',
+    },
+    "update_manifest_fuzzer": {
+        "manifest": compact(MANIFEST).encode(),
+        "unsigned": b'{"version":"0.15.0","files":[]}',
+        "regression_publication_date_past_four_digits":
+            compact({**MANIFEST, "publishedAtUtc": "9999-12-31T23:59:59.000-14:00"}).encode(),
+        "regression_infinite_number": compact({**MANIFEST, "sizeBytes": 0}).replace('"sizeBytes":0', '"sizeBytes":1e400').encode(),
+        "regression_imprecise_number": compact({**MANIFEST, "sizeBytes": 0}).replace(
+            '"sizeBytes":0', '"sizeBytes":123456789012345678901').encode(),
+    },
+    "card_catalog_fuzzer": {
+        "document": b"application/json\n" + CATALOG,
+        "latin1": b"text/plain\n" + CATALOG,
+        "regression_byte_order_mark": b"application/json\n\xef\xbb\xbf" + CATALOG,
+        "regression_infinite_number": b"application/json\n" + CATALOG.replace(b'"cardCount":2', b'"cardCount":2,"x":1e400'),
+    },
+}
+
+for target, files in seeds.items():
+    folder = ROOT / target
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for name, data in files.items():
+        (folder / name).write_bytes(data)
