@@ -4,11 +4,17 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 // A match state in the middle of a battle with a pending effect waiting, in which every
 // field that travels holds a value other than its default, so that a round trip that
 // drops or mixes up a field shows it.
 namespace zelk::protocol::test {
+
+// Built from a vector: GCC 12 misreads the initializer-list path for small enumerations.
+inline engine::ImmutableList<engine::CardKeyword> keywords(std::vector<engine::CardKeyword> items) {
+  return engine::ImmutableList<engine::CardKeyword>(std::move(items));
+}
 
 inline engine::GameCard sampleCard(std::string instanceId, std::string publicId, std::string owner) {
   return {.instanceId = std::move(instanceId), .publicId = std::move(publicId), .ownerPlayerId = std::move(owner)};
@@ -18,7 +24,7 @@ inline engine::GameState midBattleState() {
   using namespace engine;
   const auto leaderDefinition = CardDefinition::leader({.id = "TW01-001", .name = "Leader", .power = 5000, .life = 5});
   const auto characterDefinition = CardDefinition::character({.id = "TW01-010", .name = "Guard", .cost = 3, .power = 4000,
-                                                              .counter = 1000, .keywords = {CardKeyword::blocker}});
+                                                              .counter = 1000, .keywords = keywords({CardKeyword::blocker})});
   const AbilityDefinition ability{.key = "onPlay-1",
                                   .window = AbilityWindow::onPlay,
                                   .effectType = AbilityEffectType::autoEffect,
@@ -39,8 +45,8 @@ inline engine::GameState midBattleState() {
       .protectedFromKoThisTurn = true,
       .protectedFromBattleKoThisTurn = true,
       .skipNextRefreshActive = true,
-      .temporaryKeywords = {CardKeyword::rush},
-      .temporaryKeywordsThisBattle = {CardKeyword::doubleAttack, CardKeyword::banish},
+      .temporaryKeywords = keywords({CardKeyword::rush}),
+      .temporaryKeywordsThisBattle = keywords({CardKeyword::doubleAttack, CardKeyword::banish}),
       .keywordModifiersUntilTurnEnd = {{.keyword = CardKeyword::unblockable, .expiresAtEndOfTurnPlayerId = "p2",
                                         .createdTurnNumber = 3}}};
   const GamePlayer p1{.playerId = "p1",
