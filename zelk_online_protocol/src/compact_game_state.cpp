@@ -2,9 +2,9 @@
 
 #include "game_engine.h"
 #include "game_state_json.h"
-#include "online_state_patch.h"
 #include "state_json_support.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,37 +14,26 @@ using namespace engine;
 
 GameState onlineCompactGameStateFromJson(const boost::json::value& json,
                                          const OrderedMap<std::string, CardDefinition>& builtIn) {
-  auto copy = detail::copyJson(json);
-  if (!copy.is_object()) detail::throwTypeError("state", "an object");
-  auto& state = copy.get_object();
-  if (auto* byIdValue = state.if_contains("playersById")) {
+  // Read in place: the input is never changed, so no copy of it is needed.
+  if (!json.is_object()) detail::throwTypeError("state", "an object");
+  const auto& state = json.get_object();
+  std::optional<std::vector<const boost::json::value*>> players;
+  if (const auto* byIdValue = state.if_contains("playersById")) {
     if (!byIdValue->is_object()) detail::throwTypeError("playersById", "an object");
-    boost::json::object playersById = std::move(byIdValue->get_object());
-    state.erase("playersById");
-    boost::json::value order;
-    if (auto* orderValue = state.if_contains("playerOrder")) {
-      order = std::move(*orderValue);
-      state.erase("playerOrder");
-    }
+    const auto& playersById = byIdValue->get_object();
+    const auto& order = detail::member(state, "playerOrder");
     if (!order.is_null() && !order.is_array()) detail::throwTypeError("playerOrder", "a list");
-    boost::json::array players;
-    const auto add = [&](std::string_view id) {
-      auto* player = playersById.if_contains(id);
-      players.emplace_back(player == nullptr ? boost::json::value() : *player);
-    };
+    players.emplace();
     if (order.is_null()) {
-      std::vector<std::string> ids;
-      for (const auto& entry : playersById) ids.emplace_back(entry.key());
-      for (const auto& id : ids) add(id);
+      for (const auto& entry : playersById) players->push_back(&entry.value());
     } else {
       for (const auto& id : order.get_array()) {
         if (!id.is_string()) detail::throwTypeError("playerOrder", "a list of strings");
-        add(id.get_string());
+        players->push_back(playersById.if_contains(id.get_string()));
       }
     }
-    state["players"] = std::move(players);
   }
-  auto read = gameStateFromJson(state);
+  auto read = detail::gameStateFromJson(state, players ? &*players : nullptr);
   std::vector<std::pair<std::string, CardDefinition>> definitions(builtIn.entries());
   definitions.reserve(builtIn.size() + read.cardDefinitions.size());
   for (const auto& entry : read.cardDefinitions) definitions.push_back(entry);

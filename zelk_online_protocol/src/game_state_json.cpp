@@ -172,7 +172,11 @@ boost::json::object gameStateToJson(const GameState& state) {
   return json;
 }
 
-GameState gameStateFromJson(const boost::json::object& json) {
+GameState gameStateFromJson(const boost::json::object& json) { return detail::gameStateFromJson(json, nullptr); }
+
+namespace detail {
+
+GameState gameStateFromJson(const boost::json::object& json, const std::vector<const boost::json::value*>* players) {
   detail::OrderedMembers at(json, gameStateKeys);
   GameState state{};
   state.matchId = requiredStringOf(at("matchId"), "matchId");
@@ -184,7 +188,16 @@ GameState gameStateFromJson(const boost::json::object& json) {
   state.turnNumber = detail::integerFromNumber(turnNumber, "turnNumber");
   state.activePlayerId = detail::optionalStringOf(at("activePlayerId"), "activePlayerId");
   state.firstPlayerId = requiredStringOf(at("firstPlayerId"), "firstPlayerId");
-  state.players = recordsOf(at("players"), "players", gamePlayerFromJson);
+  if (players == nullptr) {
+    state.players = recordsOf(at("players"), "players", gamePlayerFromJson);
+  } else {
+    std::vector<GamePlayer> read;
+    read.reserve(players->size());
+    for (const auto* player : *players) {
+      read.push_back(gamePlayerFromJson(detail::requiredMap(player == nullptr ? boost::json::value() : *player)));
+    }
+    state.players = ImmutableList<GamePlayer>(std::move(read));
+  }
   state.cardDefinitions =
       definitionMap(detail::recordListOf(at("cardDefinitions"), "cardDefinitions", cardDefinitionFromJson));
   state.pendingEffects = recordsOf(at("pendingEffects"), "pendingEffects", pendingEffectFromJson);
@@ -238,5 +251,7 @@ GameState gameStateFromJson(const boost::json::object& json) {
   state.winnerPlayerId = detail::optionalStringOf(at("winnerPlayerId"), "winnerPlayerId");
   return state;
 }
+
+}  // namespace detail
 
 }  // namespace zelk::protocol

@@ -7,6 +7,8 @@
 
 #include <boost/json.hpp>
 
+#include <vector>
+
 namespace zelk::protocol {
 
 // Leaves out the fields that only matter inside one action or one turn on the machine
@@ -16,5 +18,12 @@ namespace zelk::protocol {
 // definition first, and a later definition of the same id replaces an earlier one in
 // its place.
 [[nodiscard]] engine::GameState gameStateFromJson(const boost::json::object& json);
+
+namespace detail {
+// As gameStateFromJson, with the players taken from the given values instead of the
+// `players` member when a list is given (a null pointer in it stands for a missing player).
+[[nodiscard]] engine::GameState gameStateFromJson(const boost::json::object& json,
+                                                  const std::vector<const boost::json::value*>* players);
+}  // namespace detail
 
 }  // namespace zelk::protocol
