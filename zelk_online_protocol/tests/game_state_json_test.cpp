@@ -1,5 +1,7 @@
 #include "game_state_json.h"
 
+#include "game_engine.h"
+
 #include "support/match_state_samples.h"
 #include "support/read_failure.h"
 
@@ -47,6 +49,44 @@ TEST(GameStateJson, AFullStateReadsBackEqualSaveTheFieldsThatStayOnTheRulesMachi
   EXPECT_FALSE(read.pendingEffects[0].afterResolutionEventBaseCost);
   // Read twice, written once more: the text is stable.
   EXPECT_EQ(boost::json::serialize(gameStateToJson(read)), boost::json::serialize(gameStateToJson(gameStateFromJson(gameStateToJson(read)))));
+}
+
+// A vanilla match played by the engine, always taking the first legal action (other than
+// conceding) of whoever may act, read back after every step.
+TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
+  const auto leader = CardDefinition::leader({.id = "TL-001", .name = "Leader", .power = 5000, .life = 4});
+  const auto guard = CardDefinition::character({.id = "TC-001", .name = "Guard", .cost = 1, .power = 3000,
+                                                .counter = 1000, .keywords = ImmutableList<CardKeyword>(
+                                                                     std::vector<CardKeyword>{CardKeyword::blocker})});
+  const ImmutableList<std::string> deck(std::vector<std::string>(40, "TC-001"));
+  const MatchSetup setup{.matchId = "played",
+                         .players = {PlayerLoadout{"p1", "Ann", "TL-001", deck}, PlayerLoadout{"p2", "Bo", "TL-001", deck}},
+                         .firstPlayerId = "p1",
+                         .seed = 7,
+                         .cardDefinitions = {leader, guard}};
+  GameState state = GameEngine::createMatch(setup, OrderedMap<std::string, CardDefinition>{});
+  int checked = 0;
+  for (int step = 0; step < 60 && state.status != GameStatus::finished; ++step) {
+    ASSERT_EQ(gameStateFromJson(gameStateToJson(state)), asReadBack(state)) << "step " << step;
+    ++checked;
+    std::optional<GameActionHint> hint;
+    for (const char* player : {"p1", "p2"}) {
+      for (const auto& offered : GameEngine::legalActions(state, player)) {
+        if (!hint && offered.type != GameActionType::concede) hint = offered;
+      }
+    }
+    // Phases without a decision are advanced as a session does it.
+    if (!hint) hint = GameActionHint{.type = GameActionType::advancePhase, .playerId = *state.activePlayerId, .label = ""};
+    const auto result = GameEngine::apply(state, GameAction{.type = hint->type,
+                                                             .playerId = hint->playerId,
+                                                             .cardInstanceId = hint->cardInstanceId,
+                                                             .targetInstanceId = hint->targetInstanceId,
+                                                             .targetIsLeader = hint->targetIsLeader,
+                                                             .abilityKey = hint->abilityKey});
+    ASSERT_TRUE(result.accepted) << enumName(hint->type);
+    state = result.state;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 TEST(GameStateJson, AQuietStateLeavesOutWhatItDoesNotHold) {
