@@ -3,6 +3,8 @@
 #include "game_player_json.h"
 #include "state_json_support.h"
 
+#include <array>
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,12 @@ std::string detailText(const boost::json::value& value) {
   if (value.is_string()) return std::string(value.get_string());
   if (value.is_int64()) return std::to_string(value.get_int64());
   if (value.is_uint64()) return std::to_string(value.get_uint64());
+  if (value.is_double()) {
+    // The shortest text that reads back as the same number, not the exponent form.
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get_double()).ptr;
+    return std::string(buffer.data(), end);
+  }
   return boost::json::serialize(value);
 }
 

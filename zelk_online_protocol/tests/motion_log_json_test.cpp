@@ -42,10 +42,12 @@ TEST(MotionLogJson, AnIntentWritesRestedFlagsWhenSetAndFaceUpOnlyWhenTrue) {
 TEST(MotionLogJson, AnEntryLeavesOutEmptyPartsAndTurnsDetailsIntoText) {
   const auto entry = gameLogEntryFromJson(objectFrom(
       R"({"id":"l","sequence":1,"turnNumber":2,"phase":"main","type":"draw","visibility":"public","message":"m",)"
-      R"("details":{"n":2,"s":"x"}})"));
+      R"("details":{"n":2,"s":"x","f":2.5,"b":true}})"));
   EXPECT_FALSE(entry.playerId);
   EXPECT_EQ(entry.details.at("n"), "2");
   EXPECT_EQ(entry.details.at("s"), "x");
+  EXPECT_EQ(entry.details.at("f"), "2.5");
+  EXPECT_EQ(entry.details.at("b"), "true");
   auto plain = entry;
   plain.details = {};
   const auto json = gameLogEntryToJson(plain);
