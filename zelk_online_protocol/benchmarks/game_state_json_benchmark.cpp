@@ -1,0 +1,106 @@
+#include "compact_game_state.h"
+#include "game_state_json.h"
+
+#include "../tests/support/match_state_samples.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zelk::engine;
+using zelk::protocol::test::sampleCard;
+
+// The sample battle grown to mid-game size: full decks, a used trash, a long log.
+GameState midGameState() {
+  auto state = zelk::protocol::test::midBattleState();
+  std::vector<GamePlayer> players;
+  for (const auto& player : state.players) {
+    std::vector<GameCard> deck, trash;
+    for (int i = 0; i < 36; ++i) deck.push_back(sampleCard(player.playerId + ":deck:" + std::to_string(i), "TW01-010", player.playerId));
+    for (int i = 0; i < 8; ++i) trash.push_back(sampleCard(player.playerId + ":trash:" + std::to_string(i), "TW01-010", player.playerId));
+    std::vector<DonCard> don;
+    for (int i = 0; i < 10; ++i) don.push_back(DonCard{.id = player.playerId + ":don:" + std::to_string(i)});
+    players.push_back(player.copyWith({.deck = ImmutableList<GameCard>(std::move(deck)),
+                                       .trash = ImmutableList<GameCard>(std::move(trash)),
+                                       .donDeck = ImmutableList<DonCard>(std::move(don))}));
+  }
+  state.players = ImmutableList<GamePlayer>(std::move(players));
+  std::vector<GameLogEntry> log;
+  std::vector<std::string> events;
+  for (int i = 0; i < 64; ++i) {
+    auto entry = state.gameLog[0];
+    entry.id = "log-" + std::to_string(i);
+    entry.sequence = i;
+    log.push_back(std::move(entry));
+    events.push_back("Event line " + std::to_string(i));
+  }
+  state.gameLog = ImmutableList<GameLogEntry>(std::move(log));
+  state.eventLog = ImmutableList<std::string>(std::move(events));
+  return state;
+}
+
+boost::json::object compactOf(const GameState& state) {
+  auto json = zelk::protocol::gameStateToJson(state);
+  boost::json::object byId;
+  for (const auto& player : json.at("players").as_array()) {
+    byId[player.as_object().at("playerId").as_string()] = player;
+  }
+  json.erase("players");
+  json["playersById"] = std::move(byId);
+  return json;
+}
+
+void writeState(benchmark::State& bench) {
+  const auto state = midGameState();
+  for (auto _ : bench) benchmark::DoNotOptimize(boost::json::serialize(zelk::protocol::gameStateToJson(state)));
+}
+BENCHMARK(writeState);
+
+void serializeRaw(benchmark::State& bench) {
+  const auto json = zelk::protocol::gameStateToJson(midGameState());
+  for (auto _ : bench) benchmark::DoNotOptimize(boost::json::serialize(json));
+}
+BENCHMARK(serializeRaw);
+
+void readState(benchmark::State& bench) {
+  const auto text = boost::json::serialize(zelk::protocol::gameStateToJson(midGameState()));
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(zelk::protocol::gameStateFromJson(boost::json::parse(text).as_object()));
+  }
+}
+BENCHMARK(readState);
+
+void parseRaw(benchmark::State& bench) {
+  const auto text = boost::json::serialize(zelk::protocol::gameStateToJson(midGameState()));
+  for (auto _ : bench) benchmark::DoNotOptimize(boost::json::parse(text));
+}
+BENCHMARK(parseRaw);
+
+// Over an empty built-in table, so that the figure is the codec's and not the table copy's.
+void readCompactState(benchmark::State& bench) {
+  const auto text = boost::json::serialize(compactOf(midGameState()));
+  const OrderedMap<std::string, CardDefinition> noBuiltIns;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(zelk::protocol::onlineCompactGameStateFromJson(boost::json::parse(text), noBuiltIns));
+  }
+}
+BENCHMARK(readCompactState);
+
+void readCompactStateOverEngineTable(benchmark::State& bench) {
+  const auto text = boost::json::serialize(compactOf(midGameState()));
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(zelk::protocol::onlineCompactGameStateFromJson(boost::json::parse(text)));
+  }
+}
+BENCHMARK(readCompactStateOverEngineTable);
+
+void parseCompactRaw(benchmark::State& bench) {
+  const auto text = boost::json::serialize(compactOf(midGameState()));
+  for (auto _ : bench) benchmark::DoNotOptimize(boost::json::parse(text));
+}
+BENCHMARK(parseCompactRaw);
+
+}  // namespace

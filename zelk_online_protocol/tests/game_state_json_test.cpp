@@ -1,0 +1,153 @@
+#include "game_state_json.h"
+
+#include "game_engine.h"
+
+#include "support/match_state_samples.h"
+#include "support/read_failure.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::protocol {
+namespace {
+
+using namespace engine;
+using test::keysOf;
+using test::objectFrom;
+using test::readFailure;
+
+// The state as a reader gives it back: the fields that stay on the rules machine start
+// empty and the unknown-card definition comes first.
+GameState asReadBack(const GameState& state) {
+  GameState expected = state;
+  expected.pendingResolutionDepth = 0;
+  expected.cardsDrawnThisActionByPlayer = {};
+  expected.deckBecameEmptyThisTurnPlayerIds = {};
+  expected.characterKoThisTurnOwnerPlayerIds = {};
+  expected.handTrashedByEffectThisTurnPlayerIds = {};
+  expected.trashHandBattleKoProtectionThisTurnInstanceIds = {};
+  expected.eventBaseCostsActivatedThisTurn = {};
+  std::vector<std::pair<std::string, CardDefinition>> definitions{{"__UNKNOWN__", CardDefinition::unknown()}};
+  for (const auto& entry : state.cardDefinitions) definitions.push_back(entry);
+  expected.cardDefinitions = OrderedMap<std::string, CardDefinition>(std::move(definitions));
+  std::vector<PendingEffect> pending;
+  for (const auto& effect : state.pendingEffects) {
+    pending.push_back(effect.copyWith({.repeatRemaining = 1}));
+    pending.back().afterResolutionEventBaseCost = std::nullopt;
+  }
+  expected.pendingEffects = ImmutableList<PendingEffect>(std::move(pending));
+  return expected;
+}
+
+TEST(GameStateJson, AFullStateReadsBackEqualSaveTheFieldsThatStayOnTheRulesMachine) {
+  auto state = test::midBattleState();
+  state.pendingEffects = {state.pendingEffects[0].copyWith({.afterResolutionEventBaseCost = 4, .repeatRemaining = 3})};
+  const auto json = gameStateToJson(state);
+  EXPECT_EQ(json.size(), 47U);
+  const auto read = gameStateFromJson(json);
+  EXPECT_EQ(read, asReadBack(state));
+  EXPECT_EQ(read.pendingEffects[0].repeatRemaining, 1);
+  EXPECT_FALSE(read.pendingEffects[0].afterResolutionEventBaseCost);
+  // Read twice, written once more: the text is stable.
+  EXPECT_EQ(boost::json::serialize(gameStateToJson(read)), boost::json::serialize(gameStateToJson(gameStateFromJson(gameStateToJson(read)))));
+}
+
+// A vanilla match played by the engine, always taking the first legal action (other than
+// conceding) of whoever may act, read back after every step.
+TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
+  const auto leader = CardDefinition::leader({.id = "TL-001", .name = "Leader", .power = 5000, .life = 4});
+  const auto guard = CardDefinition::character({.id = "TC-001", .name = "Guard", .cost = 1, .power = 3000,
+                                                .counter = 1000, .keywords = ImmutableList<CardKeyword>(
+                                                                     std::vector<CardKeyword>{CardKeyword::blocker})});
+  const ImmutableList<std::string> deck(std::vector<std::string>(40, "TC-001"));
+  const MatchSetup setup{.matchId = "played",
+                         .players = {PlayerLoadout{"p1", "Ann", "TL-001", deck}, PlayerLoadout{"p2", "Bo", "TL-001", deck}},
+                         .firstPlayerId = "p1",
+                         .seed = 7,
+                         .cardDefinitions = {leader, guard}};
+  GameState state = GameEngine::createMatch(setup, OrderedMap<std::string, CardDefinition>{});
+  int checked = 0;
+  for (int step = 0; step < 60 && state.status != GameStatus::finished; ++step) {
+    ASSERT_EQ(gameStateFromJson(gameStateToJson(state)), asReadBack(state)) << "step " << step;
+    ++checked;
+    std::optional<GameActionHint> hint;
+    for (const char* player : {"p1", "p2"}) {
+      for (const auto& offered : GameEngine::legalActions(state, player)) {
+        if (!hint && offered.type != GameActionType::concede) hint = offered;
+      }
+    }
+    // Phases without a decision are advanced as a session does it.
+    if (!hint) hint = GameActionHint{.type = GameActionType::advancePhase, .playerId = *state.activePlayerId, .label = ""};
+    const auto result = GameEngine::apply(state, GameAction{.type = hint->type,
+                                                             .playerId = hint->playerId,
+                                                             .cardInstanceId = hint->cardInstanceId,
+                                                             .targetInstanceId = hint->targetInstanceId,
+                                                             .targetIsLeader = hint->targetIsLeader,
+                                                             .abilityKey = hint->abilityKey});
+    ASSERT_TRUE(result.accepted) << enumName(hint->type);
+    state = result.state;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+TEST(GameStateJson, AQuietStateLeavesOutWhatItDoesNotHold) {
+  GameState state{.matchId = "m", .firstPlayerId = "p1"};
+  const auto json = gameStateToJson(state);
+  for (const char* absent : {"activePlayerId", "combat", "winnerPlayerId", "trainingMode",
+                             "trainingOpeningHandEditedPlayerIds", "lifeLookReturnMotionHints", "cardMoveMotionHints",
+                             "pieceMotionIntents"}) {
+    EXPECT_FALSE(json.contains(absent)) << absent;
+  }
+  EXPECT_EQ(json.size(), 39U);
+  EXPECT_TRUE(json.at("extraTurnPlayerIds").as_array().empty());
+  EXPECT_EQ(keysOf(json).front(), "matchId");
+  const auto read = gameStateFromJson(json);
+  EXPECT_FALSE(read.activePlayerId || read.combat || read.winnerPlayerId || read.trainingMode);
+}
+
+TEST(GameStateJson, AMinimalObjectReadsWithTheDefaults) {
+  const auto minimal = std::string(R"({"matchId":"m","status":"setup","setupStep":"completed","phase":"draw",)") +
+                       R"("turnNumber":2.7,"firstPlayerId":"p1")";
+  const auto read = gameStateFromJson(objectFrom(minimal + "}"));
+  EXPECT_EQ(read.seedState, 1);
+  EXPECT_EQ(read.turnNumber, 2);
+  ASSERT_EQ(read.cardDefinitions.size(), 1U);
+  EXPECT_EQ(read.cardDefinitions.entries()[0].first, "__UNKNOWN__");
+  EXPECT_EQ(read.cardDefinitions.entries()[0].second.name, "Unknown card");
+  EXPECT_EQ(gameStateFromJson(objectFrom(minimal + R"(,"seedState":12.9,"trainingMode":null})")).seedState, 12);
+  EXPECT_FALSE(gameStateFromJson(objectFrom(minimal + R"(,"trainingMode":false})")).trainingMode);
+}
+
+TEST(GameStateJson, ALaterDefinitionOfAnIdReplacesTheEarlierInItsPlace) {
+  const auto read = gameStateFromJson(objectFrom(
+      R"({"matchId":"m","status":"setup","setupStep":"completed","phase":"draw","turnNumber":0,"firstPlayerId":"p",)"
+      R"("cardDefinitions":[{"id":"A","type":"event","name":"first"},{"id":"B","type":"event"},)"
+      R"({"id":"A","type":"event","name":"second"},{"id":"__UNKNOWN__","type":"unknown"}]})"));
+  const auto& entries = read.cardDefinitions.entries();
+  ASSERT_EQ(entries.size(), 3U);
+  EXPECT_EQ(entries[0].first, "__UNKNOWN__");
+  EXPECT_EQ(entries[1].first, "A");
+  EXPECT_EQ(entries[1].second.name, "second");
+  EXPECT_EQ(entries[2].first, "B");
+}
+
+TEST(GameStateJson, MalformedMembersFailNamingTheirKind) {
+  const std::string head =
+      R"({"matchId":"m","setupStep":"completed","phase":"draw","turnNumber":0,"firstPlayerId":"p",)";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {R"("status":"InProgress"})", "argument name: Unknown enum value. (InProgress)"},
+      {R"("status":"setup","usedOncePerTurnKeys":["a",2]})",
+       "format: Expected a JSON string list; item 1 is not a string."},
+      {R"("status":"setup","eventLog":{}})", "format: Expected a JSON string list."},
+      {R"("status":"setup","players":[3]})", "format: Expected a JSON object."},
+      {R"("status":"setup","combat":[]})", "format: Expected a JSON object."},
+      {R"("status":"setup","turnNumber":"3"})", "type"},
+      {R"("status":7})", "type"},
+  };
+  for (const auto& [tail, expected] : cases) {
+    EXPECT_EQ(readFailure([&] { (void)gameStateFromJson(objectFrom(head + tail)); }), expected) << tail;
+  }
+  EXPECT_EQ(readFailure([] { (void)gameStateFromJson(objectFrom(R"({"status":"setup"})")); }), "type");
+}
+
+}  // namespace
+}  // namespace zelk::protocol
