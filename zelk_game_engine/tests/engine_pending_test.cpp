@@ -243,5 +243,44 @@ TEST(PendingQueue, AnActivationChoiceIsAwaitedOnlyForChoiceCostsNotYetStarted) {
   EXPECT_FALSE(detail::pendingAwaitsActivationChoice(pending));
 }
 
+TEST(PendingQueue, ADonCostThePublicDonCanNeverPayIsNotQueuedUnlessForced) {
+  AbilityDefinition ability = listener(AbilityWindow::activateMain, "rest-two");
+  ability.costs = {CostDefinition{.action = CostAction::rest, .subject = CostSubject::don, .amount = 2}};
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", 1);
+  builder.costAreaDon("p1", 1, true);
+  const GameState state = builder.build();
+  const GameCard leader = state.playerById("p1").leader.card;
+  EXPECT_EQ(detail::queueSpecificAbility(state, ability, {}, "p1", leader, "leader"), state);
+  const GameState forced = detail::queueSpecificAbility(state, ability, {}, "p1", leader, "leader", {.forcePending = true});
+  ASSERT_EQ(forced.pendingEffects.size(), 1u);
+  EXPECT_FALSE(forced.pendingEffects[0].costsPaid);
+
+  builder.costAreaDon("p1", 1);
+  EXPECT_EQ(detail::queueSpecificAbility(builder.build(), ability, {}, "p1", leader, "leader").pendingEffects.size(), 1u);
+}
+
+TEST(PendingQueue, ARepeatStartsAgainFromItsFirstStepWithOneRepeatFewer) {
+  GameState state = TestStateBuilder().build();
+  const PendingEffect done = queuedEffect("a", "p1", "p1", "g").copyWith(
+      {.costsPaid = true, .triggerAccepted = true, .resolutionStep = 2, .resolutionProgress = 1,
+       .storedSelectedTargets = OrderedMap<std::string, std::string>{{"target", "x"}}, .repeatRemaining = 3});
+  const GameState again = detail::continuePendingRepeat(state, done);
+  ASSERT_EQ(again.pendingEffects.size(), 1u);
+  const PendingEffect& next = again.pendingEffects[0];
+  EXPECT_EQ(next.repeatRemaining, 2);
+  EXPECT_EQ(next.resolutionStep, 0);
+  EXPECT_EQ(next.resolutionProgress, 0);
+  EXPECT_FALSE(next.triggerAccepted);
+  EXPECT_TRUE(next.storedSelectedTargets.empty());
+  EXPECT_FALSE(next.simultaneousGroupId);
+  EXPECT_EQ(again.eventLog.back(), "Pending effect: k.");
+  EXPECT_FALSE(detail::pendingShouldRepeat(next));
+  PendingEffect repeating = next;
+  repeating.ability.key = "tw02-002-don-given-cost-reduction";
+  EXPECT_TRUE(detail::pendingShouldRepeat(repeating));
+  EXPECT_FALSE(detail::pendingShouldRepeat(repeating.copyWith({.repeatRemaining = 1})));
+}
+
 }  // namespace
 }  // namespace zelk::engine

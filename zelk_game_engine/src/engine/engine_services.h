@@ -1,8 +1,8 @@
 #pragma once
 
-// The operations of the neighbouring engine topics that the main road calls: effect
-// resolution, the pending-effect queue, views, log and motion records, and the steps of
-// playing cards, combat and replacements. Until those topics land, engine_services.cpp
+// The operations of the neighbouring engine topics that the main road and the pending-
+// effect queue call: effect resolution, the resolution of pending effects, views, log and
+// motion records, and the steps of playing cards, combat and replacements. Until those topics land, engine_services.cpp
 // gives each its plain form: exact where the rule is small and fixed (shuffles, logs,
 // motion hints, group bookkeeping), the least that keeps a match going otherwise.
 
