@@ -159,5 +159,21 @@ TEST(EffectSelection, EffectsShareAChoiceWhenTheyMatchAndAnswerItTogetherWhenThe
   EXPECT_FALSE(detail::simpleBoardChoiceEffectsMatch({}, false));
 }
 
+TEST(EffectSelection, ACardTheRestCannotAffectIsOfferedWhenALaterStepReusesTheAnswer) {
+  TestStateBuilder builder;
+  BoardCard& rested = builder.character("p2", testing::plainCharacter("TC-540", "Already Rested"));
+  rested.rested = true;
+  const detail::BoardLocation located{.playerId = "p2", .instanceId = rested.card.instanceId};
+  const GameState state = builder.build();
+  const EffectDefinition rest({.type = EffectType::cardStateEffect, .target = EffectTarget::opponentCharacter,
+                               .cardStateAction = EffectCardStateAction::rest});
+  EffectDefinition weaken = power(EffectTarget::opponentCharacter, -1000);
+  weaken.resolutionStep = 1;
+  weaken.reusePreviousSelection = true;
+  const GameAction probe = detail::probeAction("p1", {{"target", located.instanceId}});
+  EXPECT_FALSE(detail::simpleBoardTargetMatches(state, pendingOf(state, {rest}), rest, located, probe));
+  EXPECT_TRUE(detail::simpleBoardTargetMatches(state, pendingOf(state, {rest, weaken}), rest, located, probe));
+}
+
 }  // namespace
 }  // namespace zelk::engine
