@@ -32,4 +32,6 @@
 #include "engine/engine_effects.h"
 #include "engine/engine_effect_selection.h"
 #include "engine/engine_pending_choice_builders.h"
+#include "engine/engine_damage.h"
+#include "engine/engine_pending_declines.h"
 #include "engine/engine_services.h"

@@ -42,16 +42,6 @@ ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64
 
 std::int64_t nextSeed(std::int64_t seed, std::int64_t offset) { return step(seed, offset); }
 
-bool faceUpLifeToHandGoesBottomDeck(const GameState& state, const std::string& playerId, const GameCard& card,
-                                    bool sourceLifeFaceUp) {
-  const GamePlayer& player = state.playerById(playerId);
-  if (player.leader.card.publicId != "ST13-003") return false;
-  if (sourceLifeFaceUp) return true;
-  return std::any_of(player.life.begin(), player.life.end(), [&](const LifeCard& life) {
-    return life.card.instanceId == card.instanceId && life.faceUp;
-  });
-}
-
 bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect) {
   return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
          effect.zoneMoveDestination == EffectZoneMoveDestination::trash &&
@@ -75,6 +65,9 @@ GameState autoResolvePendingEffect(const GameState& state, const PendingEffect&)
 GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool,
                                   const FinishPendingOptions& options) {
   GameState current = removePending(state, pending);
+  if (options.moveLifeCardToHand) {
+    current = moveLifeCardToHand(current, pending.ownerPlayerId, pending.sourceCard, options.moveLifeCardSourceFaceUp);
+  }
   current = flushDeferredLifeAddedToHandEvents(flushDeferredAutoEvents(current));
   return options.continueAfterResolution ? continueAfterPendingResolution(current) : current;
 }
@@ -93,11 +86,9 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
   return accept(state, processRuleState(finishPendingResolution(state, state.pendingEffects.front(), true)));
 }
 
-GameResult declinePendingEffect(const GameState& state, const GameAction& action) {
-  if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != action.playerId) {
-    return GameResult::rejectedCode(state, "no_pending_effect", "There is no pending effect for this player.");
-  }
-  return accept(state, processRuleState(finishPendingResolution(state, state.pendingEffects.front(), false)));
+ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action) {
+  if (pendingForPlayer(state, action.playerId)) return ActionValidation::valid();
+  return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
 }
 
 GameResult accept(const GameState& before, GameState after) {
@@ -287,6 +278,12 @@ GameResult advanceCombat(const GameState& state, const GameAction&) { return not
 
 GameState stabilizeNoDecisionCombat(GameState state) { return state; }
 
+GameState advancePastBlockStep(const GameState& state, const CombatState& combat) {
+  return state.copyWith({.combat = combat.copyWith({.step = CombatStep::counter})});
+}
+
+GameState resolveCombatDamage(const GameState& state) { return state; }
+
 std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
   return std::nullopt;
 }
@@ -471,20 +468,7 @@ std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& playe
   return error;
 }
 
-bool isLifeDamageToHandPending(const PendingEffect& pendingEffect) {
-  return pendingEffect.ability.key == "__life_damage_to_hand__";
-}
-
 std::optional<std::string> triggerActivationCostError(const GameState&, const PendingEffect&) { return std::nullopt; }
-
-bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pendingEffect) {
-  if (pendingAwaitsLifeTriggerDecision(pendingEffect)) return false;
-  if (pendingAwaitsActivationChoice(pendingEffect) && pendingEffect.ability.optional) return false;
-  if (pendingEffect.costsPaid) return true;
-  if (pendingAbilityCanBeDeclined(pendingEffect) || pendingCanDeclineBeforeCostPayment(pendingEffect)) return false;
-  const auto choice = simplePendingEffectChoice(state, pendingEffect);
-  return choice && choice->optional;
-}
 
 bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
 
@@ -603,17 +587,6 @@ bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone) {
     case PendingEffectChoiceZone::fieldOrDon: return true;
     default: return false;
   }
-}
-
-bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pending) {
-  return pending.sourceZone == "life" && !pending.triggerAccepted && !pending.costsPaid;
-}
-
-bool pendingAbilityCanBeDeclined(const PendingEffect& pending) { return pending.ability.optional; }
-
-bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pending) {
-  if (pending.costsPaid || pendingCostPaymentStarted(pending) || pending.ability.costs.empty()) return false;
-  return pendingAbilityCanBeDeclined(pending);
 }
 
 bool simultaneousQueuedPendingCanResolveImmediately(const GameState&, const PendingEffect&) { return false; }

@@ -24,6 +24,7 @@
 #include "engine/engine_events.h"
 #include "engine/engine_effects.h"
 #include "engine/engine_pending_choice_spec.h"
+#include "engine/engine_pending_declines.h"
 #include "engine/engine_pipeline.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
@@ -46,8 +47,6 @@ enum class CardZoneMoveSource;
 [[nodiscard]] ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed);
 // The next shuffle generator value; 0 becomes 1.
 [[nodiscard]] std::int64_t nextSeed(std::int64_t seed, std::int64_t offset);
-[[nodiscard]] bool faceUpLifeToHandGoesBottomDeck(const GameState& state, const std::string& playerId,
-                                                  const GameCard& card, bool sourceLifeFaceUp = false);
 [[nodiscard]] bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect);
 [[nodiscard]] bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect);
 
@@ -65,7 +64,8 @@ struct FinishPendingOptions {
                                                 const FinishPendingOptions& options = {});
 [[nodiscard]] GameState continueAfterPendingResolution(const GameState& state);
 [[nodiscard]] GameResult resolvePendingEffect(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult declinePendingEffect(const GameState& state, const GameAction& action);
+// Stands in for the checks of a decline: only that the player has a pending effect.
+[[nodiscard]] ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action);
 
 // Views, log and motion records.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
@@ -132,6 +132,10 @@ struct FinishPendingOptions {
 [[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
 [[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
+// Stand-ins until combat lands: passing the block step enters the Counter step; the
+// battle damage changes nothing.
+[[nodiscard]] GameState advancePastBlockStep(const GameState& state, const CombatState& combat);
+[[nodiscard]] GameState resolveCombatDamage(const GameState& state);
 [[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
                                                                                    const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
@@ -162,10 +166,8 @@ struct FinishPendingOptions {
                                                                const AbilityCostDescriptor& descriptor);
 [[nodiscard]] std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
                                                                        const AbilityCostDescriptor& descriptor);
-[[nodiscard]] bool isLifeDamageToHandPending(const PendingEffect& pendingEffect);
 [[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
                                                                     const PendingEffect& pendingEffect);
-[[nodiscard]] bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pendingEffect);
 [[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
                                                                    const PendingEffect& pendingEffect);
 
@@ -222,9 +224,6 @@ struct PendingAdvance {
 [[nodiscard]] bool pendingAwaitsOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] bool isNumberedSelectionKey(std::string_view baseKey, std::string_view key);
 [[nodiscard]] bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone);
-[[nodiscard]] bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pending);
-[[nodiscard]] bool pendingAbilityCanBeDeclined(const PendingEffect& pending);
-[[nodiscard]] bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pending);
 [[nodiscard]] bool simultaneousQueuedPendingCanResolveImmediately(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] bool hiddenChoiceMustStayPending(const GameState& state, const PendingEffect& pending,
                                                const PendingChoiceDescriptor& descriptor);
