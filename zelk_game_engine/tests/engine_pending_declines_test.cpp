@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine_internal.h"
 #include "support/main_road_fixtures.h"
 
@@ -115,6 +117,12 @@ TEST(PendingDeclines, AnOptionalAbilityIsFinishedUnresolvedAndNotMarkedUsed) {
   ASSERT_TRUE(result.accepted);
   EXPECT_TRUE(result.state.pendingEffects.empty());
   EXPECT_TRUE(result.state.usedOncePerTurnKeys.empty());
+  const auto& log = result.state.eventLog;
+  EXPECT_NE(std::find(log.begin(), log.end(), "Resolved effect: k."), log.end());
+
+  const GameState resolved = detail::finishPendingResolution(withPending(builder.build(), {pendingOf(ability)}),
+                                                             pendingOf(ability), true);
+  EXPECT_EQ(resolved.usedOncePerTurnKeys.back(), "src::k");
 }
 
 TEST(PendingDeclines, QueuedSiblingsShareSourceKeyAndOwner) {

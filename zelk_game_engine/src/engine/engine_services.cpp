@@ -62,13 +62,23 @@ std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameStat
 
 GameState autoResolvePendingEffect(const GameState& state, const PendingEffect&) { return state; }
 
-GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool,
+// Still to come: the Life-trigger source to the trash, the Leader's hand-trash draw, the
+// release of simultaneous waiters and the after-resolution hooks.
+GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
                                   const FinishPendingOptions& options) {
-  GameState current = removePending(state, pending);
+  GameState current = state;
   if (options.moveLifeCardToHand) {
     current = moveLifeCardToHand(current, pending.ownerPlayerId, pending.sourceCard, options.moveLifeCardSourceFaceUp);
   }
-  current = flushDeferredLifeAddedToHandEvents(flushDeferredAutoEvents(current));
+  if (resolved && pending.ability.oncePerTurn) {
+    current = current.copyWith({.usedOncePerTurnKeys = current.usedOncePerTurnKeys.pushBack(
+                                    pending.sourceCard.instanceId + "::" + pending.ability.key)});
+  }
+  current = removePending(current, pending);
+  if (!hasPendingDirectDamageContinuation(current)) {
+    current = flushDeferredLifeAddedToHandEvents(flushDeferredAutoEvents(current));
+  }
+  if (resolved && pendingShouldRepeat(pending)) current = continuePendingRepeat(current, pending);
   return options.continueAfterResolution ? continueAfterPendingResolution(current) : current;
 }
 
