@@ -178,7 +178,7 @@ TEST(CostDescriptor, ActivationChoiceHasNoAmountAndPaysNothing) {
       detail::payAbilityCostPlan(state, pending, AbilityCostPlan::fromDescriptor(descriptor),
                                  GameAction{.type = GameActionType::resolvePendingEffect, .playerId = "p1"});
   EXPECT_EQ(payment.state, state);
-  EXPECT_EQ(payment.amount, 0);
+  EXPECT_EQ(payment.handTrashDrawCount, 0);
   EXPECT_TRUE(payment.complete);
   EXPECT_FALSE(payment.error);
 }

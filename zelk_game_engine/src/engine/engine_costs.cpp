@@ -462,7 +462,7 @@ const AbilityCostDescriptor& AbilityCostPlan::descriptor() const {
 CostPayment payAbilityCostPlan(const GameState& state, const PendingEffect& pendingEffect, const AbilityCostPlan& plan,
                                const GameAction& action) {
   if (std::holds_alternative<ActivationChoiceCostPlan>(plan.kind)) {
-    return CostPayment{.state = state, .amount = 0, .complete = true};
+    return CostPayment{.state = state};
   }
   if (const auto* don = std::get_if<DonCostPlan>(&plan.kind)) return payDonCost(state, pendingEffect, *don, action);
   if (const auto* movement = std::get_if<CardMovementCostPlan>(&plan.kind)) {

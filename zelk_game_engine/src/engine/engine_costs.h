@@ -109,8 +109,9 @@ struct AbilityCostPlan {
 struct CostPayment {
   GameState state;
   std::optional<std::string> error{};
-  std::int64_t amount = 0;
-  bool complete = false;
+  // The cards the Leader's hand-trash draw will draw for the hand cards this payment trashed.
+  std::int64_t handTrashDrawCount = 0;
+  bool complete = true;
 };
 
 // Pays one cost by its plan with the player's action; a failed payment keeps the state.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine_pending.h"
 #include "engine/engine_services.h"
 
 namespace zelk::engine::detail {

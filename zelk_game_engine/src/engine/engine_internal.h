@@ -5,7 +5,9 @@
 // the native condition language, the continuous effects, the protections and the
 // ability costs; then the main road: the pipeline, setup and turns, events and their
 // deferral, zone moves, the main-phase actions, the legal-action list, the public
-// projection, and the services of the neighbouring topics it calls.
+// projection; the pending-effect queue, its resolution context and choice descriptor,
+// the effect step queries, the effect target selection and the choice builders; and the
+// services of the neighbouring topics they call.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
@@ -28,5 +30,13 @@
 #include "engine/engine_log_phrases.h"
 #include "engine/engine_log_diffs.h"
 #include "engine/engine_log_summary.h"
+#include "engine/engine_pending.h"
+#include "engine/engine_pending_resolution_progress.h"
+#include "engine/engine_pending_choice_spec.h"
+#include "engine/engine_effects.h"
+#include "engine/engine_effect_selection.h"
+#include "engine/engine_pending_choice_builders.h"
+#include "engine/engine_damage.h"
+#include "engine/engine_pending_declines.h"
 #include "engine/engine_services.h"
 #include "engine/engine_log_drafts.h"

@@ -297,7 +297,7 @@ bool counterEventHasSupportedUiFlow(const GameState& state, const GameAction&, c
   if (moved.error) return false;
   if (!declaredEventAbilityCostsAvailable(moved.state, player.playerId, card, ability)) return true;
   const GameState queued = queueExplicitAbility(moved.state, ability, player.playerId, card, "trash");
-  const PendingEffect* pending = pendingForPlayer(queued, player.playerId);
+  const std::optional<PendingEffect> pending = pendingForPlayer(queued, player.playerId);
   return !pending || pendingShouldAutoDeclineUnavailableOptionalCost(queued, *pending) ||
          simplePendingEffectChoiceDescriptor(queued, *pending).has_value();
 }

@@ -41,30 +41,6 @@ ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64
 
 std::int64_t nextSeed(std::int64_t seed, std::int64_t offset) { return step(seed, offset); }
 
-bool faceUpLifeToHandGoesBottomDeck(const GameState& state, const std::string& playerId, const GameCard& card,
-                                    bool sourceLifeFaceUp) {
-  const GamePlayer& player = state.playerById(playerId);
-  if (player.leader.card.publicId != "ST13-003") return false;
-  if (sourceLifeFaceUp) return true;
-  return std::any_of(player.life.begin(), player.life.end(), [&](const LifeCard& life) {
-    return life.card.instanceId == card.instanceId && life.faceUp;
-  });
-}
-
-bool effectCanUseOwnDeckDuringPending(const EffectDefinition& effect) {
-  if (effect.type == EffectType::playFromZoneEffect && effect.playSource == EffectPlaySource::deck) return true;
-  if (effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::deckTop) return true;
-  switch (effect.type) {
-    case EffectType::drawCards:
-    case EffectType::drawCardsEqualToLastTrashedByEffect:
-    case EffectType::lookAtTopDeckCardsAndMoveSelection:
-    case EffectType::searchDeckAndMoveSelection:
-    case EffectType::revealTopDeckAndGivePowerToSource:
-    case EffectType::returnHandToDeckAndDrawSameCount: return true;
-    default: return false;
-  }
-}
-
 bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect) {
   return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
          effect.zoneMoveDestination == EffectZoneMoveDestination::trash &&
@@ -79,188 +55,29 @@ bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect) {
          effect.lifeSelection == LifeSelection::top && effect.selectionMode == EffectSelectionMode::upTo;
 }
 
-GameState queueSpecificAbility(const GameState& state, const AbilityDefinition& ability,
-                               const StoredSelections& initialStoredSelectedTargets, const std::string& ownerPlayerId,
-                               const GameCard& sourceCard, const std::string& sourceZone,
-                               const QueueAbilityOptions& options) {
-  if (ability.oncePerTurn) {
-    const std::string usedKey = sourceCard.instanceId + "::" + ability.key;
-    const auto& used = state.usedOncePerTurnKeys;
-    if (std::find(used.begin(), used.end(), usedKey) != used.end()) return state;
-    for (const auto& pending : state.pendingEffects) {
-      if (pending.sourceCard.instanceId == sourceCard.instanceId && pending.ability.key == ability.key) return state;
-    }
-  }
-  const PendingEffect pending{
-      .id = "pending-" + std::to_string(state.pendingEffects.size() + 1) + "-" + sourceCard.instanceId + "-" +
-            ability.key,
-      .ownerPlayerId = ownerPlayerId,
-      .resolverPlayerId = ownerPlayerId,
-      .sourceCard = sourceCard,
-      .sourceZone = sourceZone,
-      .ability = ability,
-      .storedSelectedTargets = initialStoredSelectedTargets,
-      .sourceLifeIndex = options.sourceLifeIndex,
-      .sourceLifeFaceUp = options.sourceLifeFaceUp,
-      .simultaneousGroupId = options.simultaneousGroupId,
-      .repeatRemaining = options.repeatRemaining};
-  GameState queued = state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending),
-                                     .eventLog = appendLog(state.eventLog, "Pending effect: " + ability.key + ".")});
-  if (options.simultaneousGroupId) {
-    queued = withSimultaneousOrderOwnerResolvers(queued, *options.simultaneousGroupId, ownerPlayerId);
-  }
-  return queued;
-}
-
-GameState queueExplicitAbility(const GameState& state, const AbilityDefinition& ability,
-                               const std::string& ownerPlayerId, const GameCard& sourceCard,
-                               const std::string& sourceZone, const QueueAbilityOptions& options) {
-  AbilityWindowDispatch dispatch{
-      .event = EngineEvent{.window = ability.runtimeTiming().window},
-      .explicitSource = AbilityWindowSource{ownerPlayerId, sourceCard, sourceZone},
-      .explicitAbility = ability,
-      .forcePending = options.forcePending,
-      .autoPayOptionalCosts = options.autoPayOptionalCosts,
-      .sourceLifeIndex = options.sourceLifeIndex,
-      .sourceLifeFaceUp = options.sourceLifeFaceUp,
-      .resolutionMode = ability.resolutionMode};
-  if (options.costPaymentAction) dispatch.costPaymentAction = *options.costPaymentAction;
-  if (options.simultaneousGroupId) {
-    dispatch.simultaneousGroupIdsByOwnerPlayerId = GroupIds{{ownerPlayerId, *options.simultaneousGroupId}};
-  }
-  if (ability.resolutionMode == AbilityResolutionMode::immediate) {
-    return queueSpecificAbility(state, ability, {}, ownerPlayerId, sourceCard, sourceZone, options);
-  }
-  return dispatchAbilityWindow(state, dispatch);
-}
-
-GameState queueAbilityForSource(const GameState& state, const std::string& ownerPlayerId, const GameCard& card,
-                                const std::string& zone, const EngineEvent& event,
-                                const std::optional<std::string>& simultaneousGroupId) {
-  AbilityWindowDispatch dispatch{.event = event, .explicitSource = AbilityWindowSource{ownerPlayerId, card, zone}};
-  if (simultaneousGroupId) {
-    dispatch.simultaneousGroupIdsByOwnerPlayerId = GroupIds{{ownerPlayerId, *simultaneousGroupId}};
-  }
-  dispatch.event.eventCount = 1;
-  return dispatchAbilityWindow(state, dispatch);
-}
-
-bool dispatchConditionsMet(const GameState& state, const AbilityWindowSource& source, const AbilityDefinition& ability,
-                           const AbilityWindowDispatch&) {
-  const auto boardCard = findBoardCardByInstanceId(state, source.card.instanceId);
-  return conditionsMetForSource(state, source.ownerPlayerId, boardCard ? &*boardCard : nullptr, ability.conditions);
-}
-
-namespace {
-
-bool playerMatches(AbilityEventPlayer wanted, const std::string& ownerPlayerId,
-                   const std::optional<std::string>& eventPlayerId) {
-  if (wanted == AbilityEventPlayer::any) return true;
-  if (!eventPlayerId) return false;
-  return (wanted == AbilityEventPlayer::self) == (*eventPlayerId == ownerPlayerId);
-}
-
-template <typename E>
-bool valueMatches(E wanted, E actual) {
-  return wanted == E::any || wanted == actual;
-}
-
-}  // namespace
-
-bool abilityEventFilterMatches(const std::string& sourceOwnerPlayerId, const AbilityEventFilter& filter,
-                               const AbilityWindowDispatch& dispatch) {
-  const EngineEvent& event = dispatch.event;
-  if (!filter.anyOf.empty()) {
-    const bool anyMatches = std::any_of(filter.anyOf.begin(), filter.anyOf.end(), [&](const AbilityEventFilter& f) {
-      return abilityEventFilterMatches(sourceOwnerPlayerId, f, dispatch);
-    });
-    if (!anyMatches) return false;
-  }
-  return playerMatches(filter.player, sourceOwnerPlayerId, event.eventPlayerId) &&
-         playerMatches(filter.affectedPlayer, sourceOwnerPlayerId, event.eventAffectedPlayerId) &&
-         valueMatches(filter.cardType, event.eventCardType) &&
-         valueMatches(filter.attackTargetType, event.eventAttackTargetType) &&
-         valueMatches(filter.phase, event.eventPhase) && valueMatches(filter.cause, event.eventCause) &&
-         valueMatches(filter.movement, event.eventMovement) && valueMatches(filter.subject, event.eventSubject) &&
-         (!filter.minBaseCost || (event.eventBaseCost && *event.eventBaseCost >= *filter.minBaseCost)) &&
-         (!filter.minBasePower || (event.eventBasePower && *event.eventBasePower >= *filter.minBasePower));
-}
-
-bool isDonGivenDispatch(const AbilityWindowDispatch& dispatch) {
-  return AbilityTimingMapping::windowsMatch(dispatch.event.window, AbilityWindow::onDonGiven) ||
-         (dispatch.event.window == AbilityWindow::onDonMoved &&
-          dispatch.event.eventMovement == AbilityEventMovement::given);
-}
-
-bool dispatchAbilityCanRepeat(const AbilityDefinition& ability, const AbilityWindowDispatch& dispatch) {
-  return ability.key == "tw02-002-don-given-cost-reduction" && isDonGivenDispatch(dispatch);
-}
-
-GameState clearUsedAbilityKeysForCard(const GameState& state, const std::string& instanceId) {
-  const std::string prefix = instanceId + "::";
-  std::vector<std::string> kept;
-  for (const auto& key : state.usedOncePerTurnKeys) {
-    if (key.rfind(prefix, 0) != 0) kept.push_back(key);
-  }
-  if (kept.size() == state.usedOncePerTurnKeys.size()) return state;
-  return state.copyWith({.usedOncePerTurnKeys = ImmutableList<std::string>(std::move(kept))});
-}
-
-GameState retagPendingEffectsFromIndex(const GameState& state, std::size_t fromIndex, const GroupIds& groupIdsByOwner) {
-  if (fromIndex >= state.pendingEffects.size()) return state;
-  std::vector<PendingEffect> pending = state.pendingEffects.vector();
-  for (std::size_t i = fromIndex; i < pending.size(); ++i) {
-    if (const std::string* id = groupIdsByOwner.find(pending[i].ownerPlayerId)) {
-      pending[i] = pending[i].copyWith({.simultaneousGroupId = *id});
-    }
-  }
-  return state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(pending))});
-}
-
-GameState withSimultaneousOrderOwnerResolvers(const GameState& state, const std::string& groupId,
-                                              const std::string& ownerPlayerId) {
-  const auto inGroup = [&](const PendingEffect& p) {
-    return p.simultaneousGroupId == groupId && p.ownerPlayerId == ownerPlayerId;
-  };
-  if (std::count_if(state.pendingEffects.begin(), state.pendingEffects.end(), inGroup) < 2) return state;
-  std::vector<PendingEffect> pending = state.pendingEffects.vector();
-  for (auto& entry : pending) {
-    if (inGroup(entry)) entry = entry.copyWith({.resolverPlayerId = ownerPlayerId});
-  }
-  return state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(pending))});
-}
-
-std::vector<AbilityWindowSource> sourcesForAbilityWindow(const GameState& state, const std::string& playerId) {
-  const GamePlayer& player = state.playerById(playerId);
-  std::vector<AbilityWindowSource> sources{{playerId, player.leader.card, "leader"}};
-  for (const auto& character : player.characters) sources.push_back({playerId, character.card, "character"});
-  if (player.stage) sources.push_back({playerId, player.stage->card, "stage"});
-  return sources;
-}
-
-bool sourceHasAbilityForWindow(const GameState& state, const GameCard& card, AbilityWindow window) {
-  const CardDefinition& definition = cardDefinition(state, card.publicId);
-  return std::any_of(definition.abilities.begin(), definition.abilities.end(), [&](const AbilityDefinition& ability) {
-    return AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, window);
-  });
-}
-
 std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState&, const PendingEffect&) {
   return std::nullopt;
 }
 
 GameState autoResolvePendingEffect(const GameState& state, const PendingEffect&) { return state; }
 
-GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool,
+// Still to come: the Life-trigger source to the trash, the Leader's hand-trash draw, the
+// release of simultaneous waiters and the after-resolution hooks.
+GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
                                   const FinishPendingOptions& options) {
-  std::vector<PendingEffect> kept;
-  for (const auto& entry : state.pendingEffects) {
-    if (entry.id != pending.id) kept.push_back(entry);
+  GameState current = state;
+  if (options.moveLifeCardToHand) {
+    current = moveLifeCardToHand(current, pending.ownerPlayerId, pending.sourceCard, options.moveLifeCardSourceFaceUp);
   }
-  GameState current = state.copyWith(
-      {.pendingEffects = ImmutableList<PendingEffect>(std::move(kept)),
-       .eventLog = appendLog(state.eventLog, "Resolved effect: " + pending.ability.key + ".")});
-  current = flushDeferredLifeAddedToHandEvents(flushDeferredAutoEvents(current));
+  if (resolved && pending.ability.oncePerTurn) {
+    current = current.copyWith({.usedOncePerTurnKeys = current.usedOncePerTurnKeys.pushBack(
+                                    pending.sourceCard.instanceId + "::" + pending.ability.key)});
+  }
+  current = removePending(current, pending);
+  if (!hasPendingDirectDamageContinuation(current)) {
+    current = flushDeferredLifeAddedToHandEvents(flushDeferredAutoEvents(current));
+  }
+  if (resolved && pendingShouldRepeat(pending)) current = continuePendingRepeat(current, pending);
   return options.continueAfterResolution ? continueAfterPendingResolution(current) : current;
 }
 
@@ -278,11 +95,9 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
   return accept(state, processRuleState(finishPendingResolution(state, state.pendingEffects.front(), true)));
 }
 
-GameResult declinePendingEffect(const GameState& state, const GameAction& action) {
-  if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != action.playerId) {
-    return GameResult::rejectedCode(state, "no_pending_effect", "There is no pending effect for this player.");
-  }
-  return accept(state, processRuleState(finishPendingResolution(state, state.pendingEffects.front(), false)));
+ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action) {
+  if (pendingForPlayer(state, action.playerId)) return ActionValidation::valid();
+  return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
 }
 
 GameResult accept(const GameState& before, GameState after) {
@@ -448,6 +263,12 @@ GameResult advanceCombat(const GameState& state, const GameAction&) { return not
 
 GameState stabilizeNoDecisionCombat(GameState state) { return state; }
 
+GameState advancePastBlockStep(const GameState& state, const CombatState& combat) {
+  return state.copyWith({.combat = combat.copyWith({.step = CombatStep::counter})});
+}
+
+GameState resolveCombatDamage(const GameState& state) { return state; }
+
 std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
   return std::nullopt;
 }
@@ -457,9 +278,7 @@ bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { 
 
 namespace {
 
-CostPayment standInPayment(const GameState& state, const AbilityCostDescriptor& descriptor) {
-  return CostPayment{.state = state, .amount = descriptor.amount, .complete = true};
-}
+CostPayment standInPayment(const GameState& state) { return CostPayment{.state = state}; }
 
 bool storesOneKeyPerCard(const AbilityCostDescriptor& descriptor) {
   const auto is = [&](CostAction action, CostSubject subject) {
@@ -474,41 +293,6 @@ bool storesOneKeyPerCard(const AbilityCostDescriptor& descriptor) {
          is(CostAction::placeBottom, CostSubject::trashCard) || is(CostAction::trash, CostSubject::handOrOwnStage) ||
          is(CostAction::placeBottom, CostSubject::ownStage);
 }
-
-std::string paidCostKey(std::size_t index) { return "__paidCost:" + std::to_string(index); }
-
-bool costMarkedPaid(const PendingEffect& pendingEffect, std::size_t index) {
-  return pendingEffect.storedSelectedTargets.contains(paidCostKey(index));
-}
-
-// Tries the completion actions of each unpaid cost in turn on copies of the state.
-bool remainingCostsFrom(const GameState& state, const PendingEffect& pendingEffect, std::size_t index) {
-  const auto& costs = pendingEffect.ability.costs;
-  if (index >= costs.size()) return true;
-  const AbilityCostDescriptor descriptor = abilityCostDescriptor(costs[index]);
-  const bool variableMinimumReached =
-      descriptor.isVariableDonMinus() && pendingEffect.resolutionProgress >= descriptor.minAmount.value_or(1);
-  if (costMarkedPaid(pendingEffect, index) || variableMinimumReached) {
-    return remainingCostsFrom(state, pendingEffect, index + 1);
-  }
-  const AbilityCostPlan plan = AbilityCostPlan::fromDescriptor(descriptor);
-  bool completed = false;
-  costCompletionActionsForCost(state, pendingEffect, descriptor).forEach([&](const GameAction& action) {
-    const CostPayment payment = payAbilityCostPlan(state, pendingEffect, plan, action);
-    if (payment.error) return true;
-    if (!payment.complete) {
-      completed = true;
-      return false;
-    }
-    const PendingEffect next = pendingEffect.copyWith(
-        {.resolutionProgress = 0,
-         .storedSelectedTargets = pendingEffect.storedSelectedTargets.set(paidCostKey(index), "true")});
-    completed = remainingCostsFrom(payment.state, next, index + 1);
-    return !completed;
-  });
-  return completed;
-}
-
 std::int64_t matchingCount(const GameState& state, const ImmutableList<GameCard>& cards, const EffectFilter& filter) {
   return std::count_if(cards.begin(), cards.end(), [&](const GameCard& card) {
     return definitionMatchesFilter(state, card, filter, emptyAction());
@@ -582,18 +366,18 @@ const ActionValidation& combatNotYetAvailable() {
 
 }  // namespace
 
-CostPayment payDonCost(const GameState& state, const PendingEffect&, const DonCostPlan& plan, const GameAction&) {
-  return standInPayment(state, plan.descriptor);
+CostPayment payDonCost(const GameState& state, const PendingEffect&, const DonCostPlan&, const GameAction&) {
+  return standInPayment(state);
 }
 
-CostPayment payCardMovementCost(const GameState& state, const PendingEffect&, const CardMovementCostPlan& plan,
+CostPayment payCardMovementCost(const GameState& state, const PendingEffect&, const CardMovementCostPlan&,
                                 const GameAction&) {
-  return standInPayment(state, plan.descriptor);
+  return standInPayment(state);
 }
 
-CostPayment payBoardStateCost(const GameState& state, const PendingEffect&, const BoardStateCostPlan& plan,
+CostPayment payBoardStateCost(const GameState& state, const PendingEffect&, const BoardStateCostPlan&,
                               const GameAction&) {
-  return standInPayment(state, plan.descriptor);
+  return standInPayment(state);
 }
 
 std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor) {
@@ -635,28 +419,6 @@ std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFil
   return ids;
 }
 
-bool removalTargetIsActionable(const GameState& state, const BoardCard& card, const std::string& playerId) {
-  return boardProtectionAllowsAction(state, playerId, BoardProtectionAction::effectRemoval, true, card);
-}
-
-std::vector<EffectDefinition> activeEffectsForPendingStep(const GameState&, const PendingEffect& pendingEffect) {
-  std::vector<EffectDefinition> effects;
-  for (const auto& effect : pendingEffect.ability.effects) {
-    if (effect.resolutionStep == pendingEffect.resolutionStep) effects.push_back(effect);
-  }
-  return effects;
-}
-
-std::vector<EffectChoiceOption> effectModeOptionsForEffect(const GameState&, const PendingEffect&,
-                                                           const EffectDefinition& effect) {
-  return effect.choiceOptions.vector();
-}
-
-bool remainingAbilityCostsCanBeCompleted(const GameState& state, const PendingEffect& pendingEffect) {
-  if (pendingEffect.costsPaid) return true;
-  return remainingCostsFrom(state, pendingEffect, 0);
-}
-
 std::optional<std::string> costAvailabilityError(const GameState& state, const PendingEffect& pendingEffect,
                                                  const AbilityCostDescriptor& descriptor) {
   const GamePlayer* player = findPlayer(state, pendingEffect.ownerPlayerId);
@@ -691,74 +453,7 @@ std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& playe
   return error;
 }
 
-const PendingEffect* pendingForPlayer(const GameState& state, const std::string& playerId) {
-  if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != playerId) return nullptr;
-  return &state.pendingEffects.front();
-}
-
-bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pendingEffect) {
-  return pendingEffect.sourceZone == "life" && !pendingEffect.triggerAccepted && !pendingEffect.costsPaid;
-}
-
-bool isLifeDamageToHandPending(const PendingEffect& pendingEffect) {
-  return pendingEffect.ability.key == "__life_damage_to_hand__";
-}
-
 std::optional<std::string> triggerActivationCostError(const GameState&, const PendingEffect&) { return std::nullopt; }
-
-bool pendingCostPaymentStarted(const PendingEffect& pendingEffect) {
-  if (pendingEffect.resolutionProgress > 0) return true;
-  const auto& stored = pendingEffect.storedSelectedTargets;
-  return std::any_of(stored.begin(), stored.end(), [](const auto& entry) { return entry.first.starts_with("__paidCost:"); });
-}
-
-bool pendingAwaitsActivationChoice(const PendingEffect& pendingEffect) {
-  const auto& costs = pendingEffect.ability.costs;
-  return !pendingEffect.costsPaid && !pendingCostPaymentStarted(pendingEffect) && !costs.empty() &&
-         std::all_of(costs.begin(), costs.end(), [](const CostDefinition& cost) {
-           return cost.action == CostAction::choice && cost.subject == CostSubject::none;
-         });
-}
-
-bool pendingAbilityCanBeDeclined(const PendingEffect& pendingEffect) { return pendingEffect.ability.optional; }
-
-bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pendingEffect) {
-  if (pendingEffect.costsPaid || pendingCostPaymentStarted(pendingEffect) || pendingEffect.ability.costs.empty()) {
-    return false;
-  }
-  return pendingAbilityCanBeDeclined(pendingEffect);
-}
-
-bool pendingHasStartedProgressiveDonMinusCost(const PendingEffect& pendingEffect) {
-  const auto& costs = pendingEffect.ability.costs;
-  return pendingEffect.resolutionProgress > 0 &&
-         std::any_of(costs.begin(), costs.end(), [](const CostDefinition& cost) {
-           return cost.action == CostAction::donMinus && cost.subject == CostSubject::none;
-         });
-}
-
-std::optional<PendingEffectChoiceView> simplePendingEffectChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-std::optional<PendingEffectChoiceView> simplePendingEffectChoiceDescriptor(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pendingEffect) {
-  if (pendingAwaitsLifeTriggerDecision(pendingEffect)) return false;
-  if (pendingAwaitsActivationChoice(pendingEffect) && pendingEffect.ability.optional) return false;
-  if (pendingEffect.costsPaid) return true;
-  if (pendingAbilityCanBeDeclined(pendingEffect) || pendingCanDeclineBeforeCostPayment(pendingEffect)) return false;
-  const auto choice = simplePendingEffectChoice(state, pendingEffect);
-  return choice && choice->optional;
-}
-
-bool declaredEventAbilityCostsAvailable(const GameState& state, const std::string& playerId, const GameCard&,
-                                        const AbilityDefinition& ability) {
-  const GamePlayer* player = findPlayer(state, playerId);
-  return player && activationCostsAvailable(state, *player, nullptr, nullptr, ability);
-}
 
 bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
 
@@ -851,6 +546,424 @@ std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& select
   std::vector<std::string> keys;
   for (std::int64_t i = 1; i <= count; ++i) keys.push_back(selectionKey + std::to_string(i));
   return keys;
+}
+
+// ---------------------------------------------------------------------------------------
+// Stand-ins of the topics that build on the pending-effect queue and its choices.
+
+// Paying ability costs, cost choices and sequential cost payment. One cost is paid through
+// its plan, as the payers above stand in for it.
+bool shouldAutoPayCostsOnExplicitActivation(const AbilityDefinition&, bool, bool, const std::string&) { return false; }
+
+CostPayment payAbilityCosts(const GameState& state, const PendingEffect&, const GameAction&) {
+  return CostPayment{.state = state, .error = "The cost could not be paid."};
+}
+
+CostPayment payCompletionCost(const GameState& state, const PendingEffect& pending,
+                              const AbilityCostDescriptor& descriptor, const GameAction& action) {
+  return payAbilityCostPlan(state, pending, AbilityCostPlan::fromDescriptor(descriptor), action);
+}
+
+std::string paidCostKey(std::size_t index) { return "__paidCost:" + std::to_string(index); }
+
+PendingEffect markPendingCostPaid(const PendingEffect& pending, std::size_t index) {
+  return pending.copyWith({.resolutionProgress = 0,
+                           .storedSelectedTargets = pending.storedSelectedTargets.set(paidCostKey(index), "true")});
+}
+
+std::optional<CostDefinition> progressiveDonMinusCost(const PendingEffect&) { return std::nullopt; }
+
+bool pendingHiddenHandCostChoiceShouldStayPrivate(const GameState&, const PendingEffect&) { return false; }
+
+ImmutableList<EffectChoiceOption> chooseCostOptions() {
+  std::vector<EffectChoiceOption> options;
+  for (int cost = 0; cost <= 10; ++cost) {
+    options.push_back(EffectChoiceOption{.id = std::to_string(cost), .label = "Cost " + std::to_string(cost)});
+  }
+  return ImmutableList<EffectChoiceOption>(std::move(options));
+}
+
+std::optional<PendingChoiceDescriptor> simpleDonMinusCostChoice(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+std::optional<PendingChoiceDescriptor> simpleRestDonCostChoice(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+std::optional<PendingChoiceDescriptor> simpleDonAttachCostChoice(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+
+// The resolution step machine, declines and Life triggers, automatic resolution.
+PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending) {
+  return PendingAdvance{.pending = pending, .state = state};
+}
+
+std::optional<EffectDefinition> singleActiveEffectForPendingStep(const GameState& state,
+                                                                 const PendingEffect& pending) {
+  const auto active = activeEffectsForPendingStep(state, pending);
+  if (active.size() != 1) return std::nullopt;
+  return active.front();
+}
+
+bool pendingAwaitsInstantRevealAck(const PendingEffect& pending) {
+  const std::string* ack = pending.storedSelectedTargets.find("__instantRevealAck");
+  return ack && (*ack == "pending" || *ack == "private") && !pending.revealedCards.empty();
+}
+
+bool pendingAwaitsPrivateInstantRevealAck(const PendingEffect& pending) {
+  const std::string* ack = pending.storedSelectedTargets.find("__instantRevealAck");
+  return ack && *ack == "private";
+}
+
+bool pendingAwaitsOptionalNoCostActivationChoice(const GameState&, const PendingEffect&) { return false; }
+
+bool isNumberedSelectionKey(std::string_view baseKey, std::string_view key) {
+  if (key == baseKey) return true;
+  if (key.size() <= baseKey.size() || key.substr(0, baseKey.size()) != baseKey) return false;
+  return parseConditionInteger(key.substr(baseKey.size())).has_value();
+}
+
+bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone) {
+  switch (zone) {
+    case PendingEffectChoiceZone::donAttach:
+    case PendingEffectChoiceZone::donActive:
+    case PendingEffectChoiceZone::donDeck:
+    case PendingEffectChoiceZone::donMinus:
+    case PendingEffectChoiceZone::fieldOrDon: return true;
+    default: return false;
+  }
+}
+
+bool simultaneousQueuedPendingCanResolveImmediately(const GameState&, const PendingEffect&) { return false; }
+
+bool hiddenChoiceMustStayPending(const GameState&, const PendingEffect&, const PendingChoiceDescriptor&) {
+  return false;
+}
+
+bool actionIncludesPendingChoicePayload(const PendingEffect&, const PendingChoiceDescriptor& descriptor,
+                                        const GameAction& action) {
+  for (const auto& key : descriptorSelectionKeys(descriptor)) {
+    const std::string* value = action.selectedTargets.find(key);
+    if (value && !value->empty()) return true;
+  }
+  return false;
+}
+
+EffectExecution executeEffects(const GameState& state, const PendingEffect&, const GameAction&) {
+  return EffectExecution{.state = state};
+}
+
+// Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
+// paired plays, hand reveals.
+std::optional<std::string> handChoiceTargetPlayerId(const GameState&, const PendingEffect& pending,
+                                                    PendingEffectChoiceZone, const std::string&) {
+  return pending.ownerPlayerId;
+}
+
+std::string handTargetPlayerIdForEffect(const GameState& state, const PendingEffect& pending,
+                                        const EffectDefinition& effect) {
+  return effect.target == EffectTarget::opponentHand ? state.otherPlayerId(pending.ownerPlayerId)
+                                                     : pending.ownerPlayerId;
+}
+
+bool trashFromHandAllowsPartialSubmission(const EffectDefinition&) { return false; }
+
+std::int64_t selectedTrashFromHandCount(const GameState&, const PendingEffect&, const EffectDefinition& effect,
+                                        const GameAction& action) {
+  const std::string* value = action.selectedTargets.find(effect.selectionKey);
+  return value ? static_cast<std::int64_t>(storedSelectionIds(*value).size()) : 0;
+}
+
+bool trashFromHandUsesStagedKeys(const EffectDefinition&) { return false; }
+
+std::int64_t remainingTrashFromHandAmount(const GameState&, const PendingEffect& pending,
+                                          const EffectDefinition& effect) {
+  return std::max<std::int64_t>(0, effect.amount - pending.resolutionProgress);
+}
+
+bool trashFromHandIsAnyNumber(const EffectDefinition&) { return false; }
+
+std::vector<PendingEffectTargetView> trashFromHandTargets(const GameState&, const PendingEffect&,
+                                                          const EffectDefinition&, const std::string&) {
+  return {};
+}
+
+std::string trashFromHandCountKey(const std::string& selectionKey) { return "__trashCount:" + selectionKey; }
+
+bool progressiveUpToZoneCardMoveEffect(const EffectDefinition&) { return false; }
+
+std::vector<std::string> storedMultiCardMoveSelectionIds(const PendingEffect&, const EffectDefinition&) { return {}; }
+
+bool progressiveUpToZoneCardMoveCanContinue(const GameState&, const PendingEffect&, const EffectDefinition&) {
+  return false;
+}
+
+bool playFromZonePlaysPendingSource(const EffectDefinition& effect) {
+  return effect.type == EffectType::playFromZoneEffect && effect.playSource == EffectPlaySource::pendingSource;
+}
+
+bool playFromZonePlaysFromDeck(const EffectDefinition& effect) {
+  return effect.type == EffectType::playFromZoneEffect && effect.playSource == EffectPlaySource::deck;
+}
+
+bool playFromZoneUsesSource(const EffectDefinition& effect, EffectPlaySource source) {
+  return effect.type == EffectType::playFromZoneEffect && effect.playSource == source;
+}
+
+bool playFromZonePlaysToField(const EffectDefinition& effect) {
+  return effect.type == EffectType::playFromZoneEffect && effect.playAction != EffectPlayAction::activateMain;
+}
+
+bool playFromZoneActivatesMain(const EffectDefinition& effect) {
+  return effect.type == EffectType::playFromZoneEffect && effect.playAction == EffectPlayAction::activateMain;
+}
+
+bool playFromZoneSourceIncludesHand(const EffectDefinition& effect) {
+  return effect.type == EffectType::playFromZoneEffect &&
+         (effect.playSource == EffectPlaySource::hand || effect.playSource == EffectPlaySource::handOrTrash);
+}
+
+OrderedMap<std::string, std::string> revealedHandPlayStoredSelections(const PendingEffect&, const EffectDefinition&) {
+  return {};
+}
+
+std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameState&, const PendingEffect&,
+                                                                   const EffectDefinition&) {
+  return {};
+}
+
+std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect&, const EffectDefinition&) {
+  return {};
+}
+
+bool optionalFixedDrawUsesCountChoice(const PendingEffect&, const EffectDefinition&) { return false; }
+
+// Life, deck and damage effects, DON!! effects.
+std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state, const PendingEffect& pending,
+                                                          const EffectDefinition& effect) {
+  return effect.target == EffectTarget::opponentLife ? state.otherPlayerId(pending.ownerPlayerId)
+                                                     : pending.ownerPlayerId;
+}
+
+bool effectIsPureLifeReorder(const EffectDefinition& effect) {
+  return effect.type == EffectType::lookAllLifeAndReorder || effectHasMarker(effect, "lookAllLifeAndReorder");
+}
+
+std::vector<PendingEffectTargetView> topLifeChoiceTargets(const GameState&, const PendingEffect&,
+                                                          const EffectDefinition&) {
+  return {};
+}
+
+std::string topLifePlayRevealedKey(const EffectDefinition& effect) { return "__topLifeRevealed:" + effect.selectionKey; }
+
+std::optional<std::string> deterministicCharacterAtLifeDestination(const GameState&, const PendingEffect&,
+                                                                   const EffectDefinition&, const std::string&) {
+  return std::nullopt;
+}
+
+bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState&, const PendingEffect&, const EffectDefinition&,
+                                                   const GameAction&) {
+  return false;
+}
+
+bool donEffectNeedsNewPlayerChoice(const GameState&, const PendingEffect&, const EffectDefinition&) { return false; }
+
+// Stands in with the one active DON!! effect of the step, when the action carries DON!!.
+std::optional<EffectDefinition> activeDonEffectForAction(const GameState& state, const PendingEffect& pending,
+                                                         const GameAction& action) {
+  if (action.selectedDonIds.empty()) return std::nullopt;
+  std::optional<EffectDefinition> found;
+  for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+    if (effect.type != EffectType::donEffect) continue;
+    if (found) return std::nullopt;
+    found = effect;
+  }
+  return found;
+}
+
+std::vector<std::string> eligibleDonIdsForAttachEffect(const GameState&, const PendingEffect&,
+                                                       const EffectDefinition&) {
+  return {};
+}
+
+std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending, const EffectDefinition& effect) {
+  std::vector<std::string> ids;
+  const std::string* stored = pending.storedSelectedTargets.find(effect.selectionKey);
+  if (!stored) return ids;
+  for (auto id : storedSelectionIds(*stored)) {
+    const auto first = id.find_first_not_of(" \t\n\r");
+    if (first == std::string::npos) continue;
+    id = id.substr(first, id.find_last_not_of(" \t\n\r") - first + 1);
+    if (!containsId(ids, id)) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Board effect targets.
+bool modifierBoardTargetIsActionable(const GameState&, const BoardCard&, const EffectDefinition&, const std::string&,
+                                     std::optional<CardType>, const std::string&, const BoardLocation&) {
+  return true;
+}
+
+// Effect plans, deck looks, restriction effects and replacements (the packet descriptor
+// stands in with the game log's rough form above).
+
+bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect&, const LookedDeckPacketDescriptor&) {
+  return false;
+}
+
+std::optional<BoardEffectAction> restrictionBoardAction(const EffectDefinition&) { return std::nullopt; }
+
+bool restrictionNeedsSimpleBoardChoice(const EffectDefinition&) { return false; }
+
+bool restrictionMayTargetLeader(const EffectDefinition& effect) {
+  if (effect.type != EffectType::restrictionEffect) return false;
+  switch (effect.restrictionAction) {
+    case EffectRestrictionAction::attack:
+    case EffectRestrictionAction::attackLeader:
+    case EffectRestrictionAction::refreshActive:
+    case EffectRestrictionAction::rest:
+    case EffectRestrictionAction::ko: return true;
+    default: return false;
+  }
+}
+
+bool restrictionEffectUsesCardOrDonRefreshChoice(const EffectDefinition& effect) {
+  return effect.type == EffectType::restrictionEffect &&
+         effect.restrictionAction == EffectRestrictionAction::refreshActive &&
+         (effect.selectionKey == "characterOrDon" || effect.selectionKey == "opponentDon");
+}
+
+bool hasEquivalentAttackRestriction(const GameState& state, const std::string& playerId,
+                                    const std::string& instanceId) {
+  const std::string other = state.otherPlayerId(playerId);
+  return std::any_of(state.attackRestrictions.begin(), state.attackRestrictions.end(),
+                     [&](const AttackRestriction& restriction) {
+                       return restriction.targetInstanceId == instanceId && restriction.requiredTrashHandCount == 0 &&
+                              restriction.expiresAtEndOfTurnPlayerId == other;
+                     });
+}
+
+bool pendingSourcePlayNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
+
+bool playSelectionNeedsReplacementChoice(const GameState&, const PendingEffect&, const EffectDefinition&,
+                                         const std::string&) {
+  return false;
+}
+
+bool playCharacterEffectNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
+
+bool boardChoiceMayOpenReplacement(const GameState&, const PendingEffect&, const EffectDefinition&,
+                                   const BoardLocation&) {
+  return false;
+}
+
+bool isKoReplacementHandTrashSelectionKey(std::string_view key) {
+  constexpr std::string_view base = "__koReplacementHandTrash";
+  return key == base || key.substr(0, base.size() + 1) == "__koReplacementHandTrash:";
+}
+
+std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+
+std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(const GameState&, const PendingEffect&,
+                                                                     const GameAction&, const std::string&,
+                                                                     const std::string&, const std::string&,
+                                                                     const BoardCard&, bool, bool) {
+  return std::nullopt;
+}
+
+std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState&, const PendingEffect&) {
+  return std::nullopt;
+}
+
+std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(const GameState&, const PendingEffect&,
+                                                                            const std::vector<EffectDefinition>&) {
+  return std::nullopt;
+}
+
+// The zone choices. The rest-DON!!-then-power choice is recognised by the shape of its
+// two effects so that the DON!! it rests add up; it offers no targets yet.
+#define ZELK_NO_ZONE_CHOICE(name)                                                                       \
+  std::optional<PendingChoiceDescriptor> name(const GameState&, const PendingEffect&,                  \
+                                              const std::vector<EffectDefinition>&) {                   \
+    return std::nullopt;                                                                               \
+  }
+ZELK_NO_ZONE_CHOICE(simpleTrashPairActiveChoice)
+ZELK_NO_ZONE_CHOICE(simplePlayOrAddLifeFromZoneChoice)
+ZELK_NO_ZONE_CHOICE(simplePendingSourcePlayChoice)
+ZELK_NO_ZONE_CHOICE(simpleRevealedHandPlayChoice)
+ZELK_NO_ZONE_CHOICE(simpleHandPlayChoice)
+ZELK_NO_ZONE_CHOICE(simpleHandOrTrashPlayChoice)
+ZELK_NO_ZONE_CHOICE(simpleHandBottomDeckChoice)
+ZELK_NO_ZONE_CHOICE(simpleHandTrashChoice)
+ZELK_NO_ZONE_CHOICE(simpleTrashPairChoice)
+ZELK_NO_ZONE_CHOICE(simpleTrashChoice)
+ZELK_NO_ZONE_CHOICE(simpleLifeChoice)
+ZELK_NO_ZONE_CHOICE(simpleTopLifePlayChoice)
+ZELK_NO_ZONE_CHOICE(simpleDeckTopPlayChoice)
+ZELK_NO_ZONE_CHOICE(simpleDeckSearchChoice)
+ZELK_NO_ZONE_CHOICE(simpleTopLifePlacementChoice)
+ZELK_NO_ZONE_CHOICE(simpleCharacterLifePlacementChoice)
+ZELK_NO_ZONE_CHOICE(simpleCardOrDonStateChoice)
+ZELK_NO_ZONE_CHOICE(simpleDeckTopMoveChoice)
+ZELK_NO_ZONE_CHOICE(simpleLifeReorderChoice)
+ZELK_NO_ZONE_CHOICE(simplePowerPerRestedDonTargetChoice)
+ZELK_NO_ZONE_CHOICE(simpleLookedDeckPacketChoice)
+ZELK_NO_ZONE_CHOICE(simpleBoardCardChoice)
+ZELK_NO_ZONE_CHOICE(simpleStageChoice)
+ZELK_NO_ZONE_CHOICE(simpleDonAttachChoice)
+ZELK_NO_ZONE_CHOICE(simpleDonActiveChoice)
+ZELK_NO_ZONE_CHOICE(simpleDonDeckChoice)
+ZELK_NO_ZONE_CHOICE(simpleOwnDonReturnToOpponentCountChoice)
+ZELK_NO_ZONE_CHOICE(simpleOwnDonReturnChoice)
+ZELK_NO_ZONE_CHOICE(simpleOpponentDonReturnChoice)
+ZELK_NO_ZONE_CHOICE(simpleOpponentDonRestChoice)
+#undef ZELK_NO_ZONE_CHOICE
+
+std::optional<PendingChoiceDescriptor> simpleRestDonThenPowerChoice(const GameState&, const PendingEffect& pending,
+                                                                    const std::vector<EffectDefinition>& effects) {
+  const auto isRest = [](const EffectDefinition& effect) {
+    return effect.type == EffectType::donEffect && effect.donAction == EffectDonAction::rest &&
+           effect.donPlayer == EffectDonPlayer::owner;
+  };
+  const auto isPower = [](const EffectDefinition& effect) {
+    return effectHasMarker(effect, "givePowerPerRestedDonToLeaderOrType");
+  };
+  // Asked with the rest effect alone, the step's other effect completes the pair.
+  std::vector<EffectDefinition> pair = effects;
+  if (pair.size() == 1 && isRest(pair.front())) pair = effectsForPendingStep(pending);
+  if (pair.size() != 2) return std::nullopt;
+  const bool shaped = (isRest(pair[0]) && isPower(pair[1])) || (isPower(pair[0]) && isRest(pair[1]));
+  if (!shaped) return std::nullopt;
+  return PendingChoiceDescriptor{.selectionKey = "givePowerPerRestedDonToLeaderOrType",
+                                 .zone = PendingEffectChoiceZone::fieldOrDon};
+}
+
+// Player views: a DON!! cost that the public DON!! of the owner can never pay.
+bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending) {
+  std::int64_t restDon = 0;
+  std::int64_t donMinus = 0;
+  bool hasDonCost = false;
+  for (const auto& cost : pending.ability.costs) {
+    if (cost.action == CostAction::rest && cost.subject == CostSubject::don) {
+      restDon += cost.amount;
+      hasDonCost = true;
+    } else if (cost.action == CostAction::donMinus && cost.subject == CostSubject::none) {
+      donMinus += cost.minAmount.value_or(cost.amount);
+      hasDonCost = true;
+    }
+  }
+  if (!hasDonCost) return false;
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return true;
+  const auto activeDon = std::count_if(owner->costArea.begin(), owner->costArea.end(),
+                                       [](const DonCard& don) { return !don.rested; });
+  return restDon > activeDon || donMinus > donOnFieldCount(*owner);
 }
 
 }  // namespace zelk::engine::detail

@@ -1,21 +1,30 @@
 #pragma once
 
-// The operations of the neighbouring engine topics that the main road calls: effect
-// resolution, the pending-effect queue, views, log and motion records, and the steps of
-// playing cards, combat and replacements. Until those topics land, engine_services.cpp
+// The operations of the neighbouring engine topics that the main road and the pending-
+// effect queue call: effect resolution, the resolution of pending effects, views, log and
+// motion records, and the steps of playing cards, combat and replacements. Until those topics land, engine_services.cpp
 // gives each its plain form: exact where the rule is small and fixed (shuffles, logs,
 // motion hints, group bookkeeping), the least that keeps a match going otherwise.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cards/ability_condition.h"
 #include "cards/ability_definition.h"
+#include "cards/card_type.h"
+#include "cards/cost_definition.h"
 #include "cards/effect_definition.h"
+#include "engine/card_lookup.h"
 #include "engine/engine_costs.h"
 #include "engine/engine_deck_selection.h"
+#include "engine/engine_effect_models.h"
 #include "engine/engine_events.h"
+#include "engine/engine_effects.h"
+#include "engine/engine_pending_choice_spec.h"
+#include "engine/engine_pending_declines.h"
 #include "engine/engine_pipeline.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
@@ -39,50 +48,10 @@ enum class CardZoneMoveSource;
 [[nodiscard]] ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed);
 // The next shuffle generator value; 0 becomes 1.
 [[nodiscard]] std::int64_t nextSeed(std::int64_t seed, std::int64_t offset);
-[[nodiscard]] bool faceUpLifeToHandGoesBottomDeck(const GameState& state, const std::string& playerId,
-                                                  const GameCard& card, bool sourceLifeFaceUp = false);
-[[nodiscard]] bool effectCanUseOwnDeckDuringPending(const EffectDefinition& effect);
 [[nodiscard]] bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect);
 [[nodiscard]] bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect);
 
-// The pending-effect queue.
-struct QueueAbilityOptions {
-  bool autoPayOptionalCosts = false;
-  std::optional<GameAction> costPaymentAction{};
-  bool forcePending = false;
-  bool mergeWithQueuedRepeat = false;
-  std::int64_t repeatRemaining = 1;
-  std::optional<std::string> simultaneousGroupId{};
-  bool sourceLifeFaceUp = false;
-  std::optional<std::int64_t> sourceLifeIndex{};
-};
-[[nodiscard]] GameState queueSpecificAbility(const GameState& state, const AbilityDefinition& ability,
-                                             const StoredSelections& initialStoredSelectedTargets,
-                                             const std::string& ownerPlayerId, const GameCard& sourceCard,
-                                             const std::string& sourceZone, const QueueAbilityOptions& options = {});
-[[nodiscard]] GameState queueExplicitAbility(const GameState& state, const AbilityDefinition& ability,
-                                             const std::string& ownerPlayerId, const GameCard& sourceCard,
-                                             const std::string& sourceZone, const QueueAbilityOptions& options = {});
-// Dispatches the window with that one card as its source.
-[[nodiscard]] GameState queueAbilityForSource(const GameState& state, const std::string& ownerPlayerId,
-                                              const GameCard& card, const std::string& zone,
-                                              const EngineEvent& event,
-                                              const std::optional<std::string>& simultaneousGroupId = std::nullopt);
-[[nodiscard]] bool dispatchConditionsMet(const GameState& state, const AbilityWindowSource& source,
-                                         const AbilityDefinition& ability, const AbilityWindowDispatch& dispatch);
-[[nodiscard]] bool abilityEventFilterMatches(const std::string& sourceOwnerPlayerId, const AbilityEventFilter& filter,
-                                             const AbilityWindowDispatch& dispatch);
-[[nodiscard]] bool dispatchAbilityCanRepeat(const AbilityDefinition& ability, const AbilityWindowDispatch& dispatch);
-[[nodiscard]] bool isDonGivenDispatch(const AbilityWindowDispatch& dispatch);
-[[nodiscard]] GameState clearUsedAbilityKeysForCard(const GameState& state, const std::string& instanceId);
-[[nodiscard]] GameState retagPendingEffectsFromIndex(const GameState& state, std::size_t fromIndex,
-                                                     const GroupIds& groupIdsByOwner);
-[[nodiscard]] GameState withSimultaneousOrderOwnerResolvers(const GameState& state, const std::string& groupId,
-                                                            const std::string& ownerPlayerId);
-[[nodiscard]] std::vector<AbilityWindowSource> sourcesForAbilityWindow(const GameState& state,
-                                                                       const std::string& playerId);
-[[nodiscard]] bool sourceHasAbilityForWindow(const GameState& state, const GameCard& card, AbilityWindow window);
-
+// The resolution of pending effects.
 enum class NoDecisionPendingAction { resolve, decline };
 [[nodiscard]] std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState& state,
                                                                                 const PendingEffect& pending);
@@ -96,7 +65,8 @@ struct FinishPendingOptions {
                                                 const FinishPendingOptions& options = {});
 [[nodiscard]] GameState continueAfterPendingResolution(const GameState& state);
 [[nodiscard]] GameResult resolvePendingEffect(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult declinePendingEffect(const GameState& state, const GameAction& action);
+// Stands in for the checks of a decline: only that the player has a pending effect.
+[[nodiscard]] ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action);
 
 // Views, log and motion records.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
@@ -158,6 +128,10 @@ struct FinishPendingOptions {
 [[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
 [[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
 [[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
+// Stand-ins until combat lands: passing the block step enters the Counter step; the
+// battle damage changes nothing.
+[[nodiscard]] GameState advancePastBlockStep(const GameState& state, const CombatState& combat);
+[[nodiscard]] GameState resolveCombatDamage(const GameState& state);
 [[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
                                                                                    const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
@@ -180,44 +154,16 @@ struct FinishPendingOptions {
 // given to the Leader and to each Character in board order.
 [[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
                                                      const EffectFilter& filter = EffectFilter::empty());
-// No board protection forbids the player to remove the card from the field by an effect.
-[[nodiscard]] bool removalTargetIsActionable(const GameState& state, const BoardCard& card,
-                                             const std::string& playerId);
-// The effects of the pending effect's current step; their own conditions are not yet read.
-[[nodiscard]] std::vector<EffectDefinition> activeEffectsForPendingStep(const GameState& state,
-                                                                        const PendingEffect& pendingEffect);
-// Every printed mode of a choose-one effect.
-[[nodiscard]] std::vector<EffectChoiceOption> effectModeOptionsForEffect(const GameState& state,
-                                                                         const PendingEffect& pendingEffect,
-                                                                         const EffectDefinition& effect);
 
-// ---- Stand-ins for the pending-effect services that the cost checks and the pending
-// hints ask, until the pending-effect queue lands. A cost counts as marked paid by the
-// stored key "__paidCost:" followed by its position.
-[[nodiscard]] bool remainingAbilityCostsCanBeCompleted(const GameState& state, const PendingEffect& pendingEffect);
+// ---- Stand-ins for the cost availability checks and the pending-effect predicates that
+// the legal-action list asks, until cost choices and the resolution of pending effects land.
 [[nodiscard]] std::optional<std::string> costAvailabilityError(const GameState& state,
                                                                const PendingEffect& pendingEffect,
                                                                const AbilityCostDescriptor& descriptor);
 [[nodiscard]] std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
                                                                        const AbilityCostDescriptor& descriptor);
-[[nodiscard]] const PendingEffect* pendingForPlayer(const GameState& state, const std::string& playerId);
-[[nodiscard]] bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pendingEffect);
-[[nodiscard]] bool isLifeDamageToHandPending(const PendingEffect& pendingEffect);
 [[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
                                                                     const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingCostPaymentStarted(const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingAwaitsActivationChoice(const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingAbilityCanBeDeclined(const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingHasStartedProgressiveDonMinusCost(const PendingEffect& pendingEffect);
-[[nodiscard]] std::optional<PendingEffectChoiceView> simplePendingEffectChoice(const GameState& state,
-                                                                               const PendingEffect& pendingEffect);
-// Read only as "can a simple choice be offered"; the descriptor record comes with the queue.
-[[nodiscard]] std::optional<PendingEffectChoiceView> simplePendingEffectChoiceDescriptor(
-    const GameState& state, const PendingEffect& pendingEffect);
-[[nodiscard]] bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pendingEffect);
-[[nodiscard]] bool declaredEventAbilityCostsAvailable(const GameState& state, const std::string& playerId,
-                                                      const GameCard& card, const AbilityDefinition& ability);
 [[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
                                                                    const PendingEffect& pendingEffect);
 
@@ -233,6 +179,202 @@ struct BlockerCandidate {
 [[nodiscard]] ActionValidation validateActivateBlockerAction(const GameState& state, const GameAction& action);
 [[nodiscard]] ActionValidation validateActivateCounterAction(const GameState& state, const GameAction& action);
 [[nodiscard]] ActionValidation validateAdvanceCombatAction(const GameState& state, const GameAction& action);
+// ---------------------------------------------------------------------------------------
+// Stand-ins of the topics that build on the pending-effect queue and its choices. Each
+// group names what it stands for; a builder or predicate stands in with "no choice" or
+// "nothing to do" unless its rule is small enough to be given whole here.
+
+// Paying ability costs, cost choices and sequential cost payment.
+[[nodiscard]] bool shouldAutoPayCostsOnExplicitActivation(const AbilityDefinition& ability, bool autoPayOptionalCosts,
+                                                          bool forcePending, const std::string& sourceZone);
+[[nodiscard]] CostPayment payAbilityCosts(const GameState& state, const PendingEffect& pending,
+                                          const GameAction& action);
+[[nodiscard]] CostPayment payCompletionCost(const GameState& state, const PendingEffect& pending,
+                                            const AbilityCostDescriptor& descriptor, const GameAction& action);
+[[nodiscard]] std::string paidCostKey(std::size_t index);
+[[nodiscard]] PendingEffect markPendingCostPaid(const PendingEffect& pending, std::size_t index);
+[[nodiscard]] std::optional<CostDefinition> progressiveDonMinusCost(const PendingEffect& pending);
+[[nodiscard]] bool pendingHiddenHandCostChoiceShouldStayPrivate(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] ImmutableList<EffectChoiceOption> chooseCostOptions();
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleDonMinusCostChoice(const GameState& state,
+                                                                              const PendingEffect& pending);
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleRestDonCostChoice(const GameState& state,
+                                                                             const PendingEffect& pending);
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleDonAttachCostChoice(const GameState& state,
+                                                                               const PendingEffect& pending);
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState& state,
+                                                                          const PendingEffect& pending);
+
+// The resolution step machine, declines and Life triggers, automatic resolution.
+struct PendingAdvance {
+  // None when the effect finished.
+  std::optional<PendingEffect> pending;
+  GameState state;
+};
+[[nodiscard]] PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] std::optional<EffectDefinition> singleActiveEffectForPendingStep(const GameState& state,
+                                                                               const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsInstantRevealAck(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsPrivateInstantRevealAck(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool isNumberedSelectionKey(std::string_view baseKey, std::string_view key);
+[[nodiscard]] bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone);
+[[nodiscard]] bool simultaneousQueuedPendingCanResolveImmediately(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool hiddenChoiceMustStayPending(const GameState& state, const PendingEffect& pending,
+                                               const PendingChoiceDescriptor& descriptor);
+[[nodiscard]] bool actionIncludesPendingChoicePayload(const PendingEffect& pending,
+                                                      const PendingChoiceDescriptor& descriptor,
+                                                      const GameAction& action);
+// Runs the current step's effects with the answer.
+[[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
+                                             const GameAction& action);
+
+// Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
+// paired plays, hand reveals.
+[[nodiscard]] std::optional<std::string> handChoiceTargetPlayerId(const GameState& state, const PendingEffect& pending,
+                                                                  PendingEffectChoiceZone zone,
+                                                                  const std::string& selectionKey);
+[[nodiscard]] std::string handTargetPlayerIdForEffect(const GameState& state, const PendingEffect& pending,
+                                                      const EffectDefinition& effect);
+[[nodiscard]] bool trashFromHandAllowsPartialSubmission(const EffectDefinition& effect);
+[[nodiscard]] std::int64_t selectedTrashFromHandCount(const GameState& state, const PendingEffect& pending,
+                                                      const EffectDefinition& effect, const GameAction& action);
+[[nodiscard]] bool trashFromHandUsesStagedKeys(const EffectDefinition& effect);
+[[nodiscard]] std::int64_t remainingTrashFromHandAmount(const GameState& state, const PendingEffect& pending,
+                                                        const EffectDefinition& effect);
+[[nodiscard]] bool trashFromHandIsAnyNumber(const EffectDefinition& effect);
+[[nodiscard]] std::vector<PendingEffectTargetView> trashFromHandTargets(const GameState& state,
+                                                                        const PendingEffect& pending,
+                                                                        const EffectDefinition& effect,
+                                                                        const std::string& handPlayerId);
+[[nodiscard]] std::string trashFromHandCountKey(const std::string& selectionKey);
+[[nodiscard]] bool progressiveUpToZoneCardMoveEffect(const EffectDefinition& effect);
+[[nodiscard]] std::vector<std::string> storedMultiCardMoveSelectionIds(const PendingEffect& pending,
+                                                                       const EffectDefinition& effect);
+[[nodiscard]] bool progressiveUpToZoneCardMoveCanContinue(const GameState& state, const PendingEffect& pending,
+                                                          const EffectDefinition& effect);
+[[nodiscard]] bool playFromZonePlaysPendingSource(const EffectDefinition& effect);
+[[nodiscard]] bool playFromZonePlaysFromDeck(const EffectDefinition& effect);
+[[nodiscard]] bool playFromZoneUsesSource(const EffectDefinition& effect, EffectPlaySource source);
+[[nodiscard]] bool playFromZonePlaysToField(const EffectDefinition& effect);
+[[nodiscard]] bool playFromZoneActivatesMain(const EffectDefinition& effect);
+[[nodiscard]] bool playFromZoneSourceIncludesHand(const EffectDefinition& effect);
+[[nodiscard]] OrderedMap<std::string, std::string> revealedHandPlayStoredSelections(const PendingEffect& pending,
+                                                                                    const EffectDefinition& effect);
+[[nodiscard]] std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameState& state,
+                                                                                 const PendingEffect& pending,
+                                                                                 const EffectDefinition& effect);
+[[nodiscard]] std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect& pending,
+                                                                          const EffectDefinition& effect);
+[[nodiscard]] bool optionalFixedDrawUsesCountChoice(const PendingEffect& pending, const EffectDefinition& effect);
+
+// Life, deck and damage effects, DON!! effects.
+[[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
+                                                                        const PendingEffect& pending,
+                                                                        const EffectDefinition& effect);
+[[nodiscard]] bool effectIsPureLifeReorder(const EffectDefinition& effect);
+[[nodiscard]] std::vector<PendingEffectTargetView> topLifeChoiceTargets(const GameState& state,
+                                                                        const PendingEffect& pending,
+                                                                        const EffectDefinition& effect);
+[[nodiscard]] std::string topLifePlayRevealedKey(const EffectDefinition& effect);
+[[nodiscard]] std::optional<std::string> deterministicCharacterAtLifeDestination(const GameState& state,
+                                                                                 const PendingEffect& pending,
+                                                                                 const EffectDefinition& effect,
+                                                                                 const std::string& ownerPlayerId);
+[[nodiscard]] bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState& state, const PendingEffect& pending,
+                                                                 const EffectDefinition& effect,
+                                                                 const GameAction& action);
+[[nodiscard]] bool donEffectNeedsNewPlayerChoice(const GameState& state, const PendingEffect& pending,
+                                                 const EffectDefinition& effect);
+[[nodiscard]] std::optional<EffectDefinition> activeDonEffectForAction(const GameState& state,
+                                                                       const PendingEffect& pending,
+                                                                       const GameAction& action);
+[[nodiscard]] std::vector<std::string> eligibleDonIdsForAttachEffect(const GameState& state,
+                                                                     const PendingEffect& pending,
+                                                                     const EffectDefinition& effect);
+[[nodiscard]] std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending,
+                                                                    const EffectDefinition& effect);
+
+// Board effect targets.
+[[nodiscard]] bool modifierBoardTargetIsActionable(const GameState& state, const BoardCard& card,
+                                                   const EffectDefinition& effect, const std::string& actingPlayerId,
+                                                   std::optional<CardType> sourceCardType,
+                                                   const std::string& sourceInstanceId, const BoardLocation& located);
+
+// Effect plans, deck looks, restriction effects and replacements.
+[[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
+                                                                     const LookedDeckPacketDescriptor& packet);
+[[nodiscard]] std::optional<BoardEffectAction> restrictionBoardAction(const EffectDefinition& effect);
+[[nodiscard]] bool restrictionNeedsSimpleBoardChoice(const EffectDefinition& effect);
+[[nodiscard]] bool restrictionMayTargetLeader(const EffectDefinition& effect);
+[[nodiscard]] bool restrictionEffectUsesCardOrDonRefreshChoice(const EffectDefinition& effect);
+[[nodiscard]] bool hasEquivalentAttackRestriction(const GameState& state, const std::string& playerId,
+                                                  const std::string& instanceId);
+[[nodiscard]] bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
+                                                       const EffectDefinition& effect,
+                                                       const std::string& selectedInstanceId);
+[[nodiscard]] bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool isKoReplacementHandTrashSelectionKey(std::string_view key);
+[[nodiscard]] bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending,
+                                                 const EffectDefinition& effect, const BoardLocation& located);
+struct KoReplacementTarget {
+  std::string ownerPlayerId;
+  BoardCard boardCard;
+};
+[[nodiscard]] std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState& state,
+                                                                            const PendingEffect& pending);
+[[nodiscard]] std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(
+    const GameState& state, const PendingEffect& pending, const GameAction& action,
+    const std::string& effectOwnerPlayerId, const std::string& ownerPlayerId, const std::string& replacementId,
+    const BoardCard& target, bool combat = false, bool leaveFieldOnly = false);
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState& state,
+                                                                               const PendingEffect& pending);
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(
+    const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
+
+// The zone choices: hand and trash, Life, deck and board, DON!!. Each takes the step's
+// candidate effects.
+using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameState&, const PendingEffect&,
+                                                                     const std::vector<EffectDefinition>&);
+#define ZELK_ZONE_CHOICE_BUILDER(name)                                                            \
+  [[nodiscard]] std::optional<PendingChoiceDescriptor> name(const GameState& state, const PendingEffect& pending, \
+                                                            const std::vector<EffectDefinition>& effects)
+ZELK_ZONE_CHOICE_BUILDER(simpleTrashPairActiveChoice);
+ZELK_ZONE_CHOICE_BUILDER(simplePlayOrAddLifeFromZoneChoice);
+ZELK_ZONE_CHOICE_BUILDER(simplePendingSourcePlayChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleRevealedHandPlayChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleHandPlayChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleHandOrTrashPlayChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleHandBottomDeckChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleHandTrashChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleTrashPairChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleTrashChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleLifeChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlayChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopPlayChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleDeckSearchChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlacementChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleCharacterLifePlacementChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleCardOrDonStateChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopMoveChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleLifeReorderChoice);
+ZELK_ZONE_CHOICE_BUILDER(simplePowerPerRestedDonTargetChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleLookedDeckPacketChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleBoardCardChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleStageChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleDonAttachChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleRestDonThenPowerChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleDonActiveChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleDonDeckChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleOwnDonReturnToOpponentCountChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleOwnDonReturnChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonReturnChoice);
+ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
+#undef ZELK_ZONE_CHOICE_BUILDER
+
+// Player views: a DON!! cost that the public DON!! of the owner can never pay.
+[[nodiscard]] bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending);
 
 // What the game log reads of combat and of looked-deck packets. The battle helpers follow
 // their rules exactly; the packet descriptor only tells which effects look at a packet.

@@ -1,0 +1,157 @@
+#include "engine/engine_pending_declines.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/engine_internal.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+constexpr std::string_view lifeDamageToHandKey = "__life_damage_to_hand__";
+
+bool flagSet(const GameAction& action, const std::string& key) {
+  const std::string* value = action.selectedTargets.find(key);
+  return value && *value == "true";
+}
+
+GameAction emptyAnswer(const GameAction& decline) {
+  return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = decline.playerId, .activate = true};
+}
+
+bool stillQueued(const GameState& state, const PendingEffect& pending) {
+  return std::any_of(state.pendingEffects.begin(), state.pendingEffects.end(),
+                     [&](const PendingEffect& queued) { return queued.id == pending.id; });
+}
+
+bool attackStepWithNothingPending(const GameState& state) {
+  return state.combat && state.combat->step == CombatStep::attack && state.pendingEffects.empty();
+}
+
+GameState toBlockStep(const GameState& state) {
+  return state.copyWith({.combat = state.combat->copyWith({.step = CombatStep::block})});
+}
+
+GameResult acceptFinished(const GameState& before, const GameState& after) {
+  return accept(before, processRuleState(after));
+}
+
+GameResult declineGroup(const GameState& state, const GameAction& action, const PendingEffect& pending) {
+  GameState current = state;
+  for (const PendingEffect& member : pendingEffectsInCurrentSimultaneousGroup(state, pending)) {
+    if (!stillQueued(current, member)) continue;
+    current = finishPendingResolution(current, member, false, {.continueAfterResolution = false});
+  }
+  if (flagSet(action, "__passCombatDefense")) {
+    if (attackStepWithNothingPending(current)) current = resolveCombatDamage(toBlockStep(current));
+  } else if (!action.activate && attackStepWithNothingPending(current)) {
+    const GameState blocked = toBlockStep(current);
+    current = advancePastBlockStep(blocked, *blocked.combat);
+  }
+  return acceptFinished(state, continueAfterPendingResolution(current));
+}
+
+}  // namespace
+
+GameResult declinePendingEffect(const GameState& state, const GameAction& action) {
+  if (const auto rejected = validateDeclinePendingEffectAction(state, action).toResult(state)) return *rejected;
+  const std::optional<PendingEffect> found = pendingForPlayer(state, action.playerId);
+  if (!found) return reject(state, {GameErrorCodes::noPendingEffect, "There is no pending effect for this player."});
+  const PendingEffect& pending = *found;
+
+  if (flagSet(action, "__declineSimultaneousGroup")) return declineGroup(state, action, pending);
+
+  if (pendingHasStartedProgressiveDonMinusCost(pending) || (pendingCostPaymentStarted(pending) && !pending.costsPaid)) {
+    return reject(state, {GameErrorCodes::costUnpaid});
+  }
+  if (pendingAwaitsLifeTriggerDecision(pending)) {
+    return acceptFinished(state, finishPendingResolution(state, pending, false,
+                                                         {.moveLifeCardToHand = true,
+                                                          .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp}));
+  }
+  if (declineResolvesCurrentChoice(state, pending)) {
+    const GameResult passed = resolvePendingEffect(state, emptyAnswer(action));
+    if (!passed.accepted || !declineSkipsMatchingQueuedEffects(pending)) return passed;
+    return accept(state, removeQueuedSiblingPendingEffects(passed.state, pending));
+  }
+  if (!pendingAbilityCanBeDeclined(pending) && !pendingCanDeclineBeforeCostPayment(pending)) {
+    const auto choice = simplePendingEffectChoice(state, pending);
+    if (!choice || !choice->optional) return reject(state, {GameErrorCodes::mandatoryEffect});
+    return resolvePendingEffect(state, emptyAnswer(action));
+  }
+  const bool toHand = pending.sourceZone == "life" && !pendingAwaitsAcceptedLifeTriggerCost(pending);
+  return acceptFinished(state, finishPendingResolution(state, pending, false,
+                                                       {.moveLifeCardToHand = toHand,
+                                                        .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp}));
+}
+
+bool pendingAbilityCanBeDeclined(const PendingEffect& pending) {
+  return pending.ability.optional || pendingUnpaidTriggeredCostCanBeDeclined(pending);
+}
+
+bool pendingUnpaidTriggeredCostCanBeDeclined(const PendingEffect& pending) {
+  if (pending.costsPaid || pending.ability.costs.empty() || pendingCostPaymentStarted(pending)) return false;
+  if (pending.sourceZone == "life") return false;
+  switch (pending.ability.window) {
+    case AbilityWindow::activateMain:
+    case AbilityWindow::main:
+    case AbilityWindow::counter:
+    case AbilityWindow::trigger: return false;
+    default: return true;
+  }
+}
+
+bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pending) {
+  if (pending.costsPaid || pendingCostPaymentStarted(pending) || pending.ability.costs.empty()) return false;
+  if (pending.sourceZone == "life" && pending.triggerAccepted) return lifeTriggerActivatesOptionalMainEffect(pending);
+  return pendingAbilityCanBeDeclined(pending);
+}
+
+bool lifeTriggerActivatesOptionalMainEffect(const PendingEffect& pending) {
+  return pending.sourceZone == "life" && pending.ability.window == AbilityWindow::trigger &&
+         pending.ability.key.find("-trigger-main") != std::string::npos && pending.ability.optional;
+}
+
+bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pending) {
+  if (pendingAwaitsLifeTriggerDecision(pending) || pendingAwaitsOptionalNoCostActivationChoice(state, pending)) {
+    return false;
+  }
+  if (pending.costsPaid) return true;
+  if (pendingAbilityCanBeDeclined(pending) || pendingCanDeclineBeforeCostPayment(pending)) return false;
+  const auto choice = simplePendingEffectChoice(state, pending);
+  return choice && choice->optional;
+}
+
+bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pending) {
+  return pending.sourceZone == "life" && !pending.triggerAccepted && !pending.costsPaid;
+}
+
+bool pendingAwaitsAcceptedLifeTriggerCost(const PendingEffect& pending) {
+  return pending.sourceZone == "life" && pending.triggerAccepted && !pending.costsPaid;
+}
+
+bool isLifeDamageToHandPending(const PendingEffect& pending) { return pending.ability.key == lifeDamageToHandKey; }
+
+bool acceptedTriggerShouldPauseBeforePlayerChoice(const GameState& state, const PendingEffect& pending) {
+  const std::vector<EffectDefinition> effects = activeEffectsForPendingStep(state, pending);
+  return std::any_of(effects.begin(), effects.end(), [&](const EffectDefinition& effect) {
+    return effect.selectionMode == EffectSelectionMode::upTo || effectNeedsNewPlayerChoice(state, pending, effect) ||
+           lookedDeckPacketDescriptorForEffect(effect).has_value();
+  });
+}
+
+bool declineSkipsMatchingQueuedEffects(const PendingEffect& pending) {
+  return pending.ability.key == "tw02-002-don-given-cost-reduction";
+}
+
+GameState removeQueuedSiblingPendingEffects(const GameState& state, const PendingEffect& pending) {
+  std::vector<PendingEffect> kept;
+  for (const auto& queued : state.pendingEffects) {
+    const bool sibling = queued.sourceCard.instanceId == pending.sourceCard.instanceId &&
+                         queued.ability.key == pending.ability.key && queued.ownerPlayerId == pending.ownerPlayerId;
+    if (!sibling) kept.push_back(queued);
+  }
+  return state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(kept))});
+}
+
+}  // namespace zelk::engine::detail

@@ -1,0 +1,31 @@
+#pragma once
+
+// Declining a pending effect (a whole simultaneous group, the ability itself, or only its
+// current optional choice) and the decisions around a Life card's Trigger.
+
+#include "models/game_action.h"
+#include "models/game_result.h"
+#include "models/game_state.h"
+#include "models/pending_effect.h"
+
+namespace zelk::engine::detail {
+
+[[nodiscard]] GameResult declinePendingEffect(const GameState& state, const GameAction& action);
+
+[[nodiscard]] bool pendingAbilityCanBeDeclined(const PendingEffect& pending);
+[[nodiscard]] bool pendingUnpaidTriggeredCostCanBeDeclined(const PendingEffect& pending);
+[[nodiscard]] bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pending);
+[[nodiscard]] bool lifeTriggerActivatesOptionalMainEffect(const PendingEffect& pending);
+// A decline that only passes the current choice.
+[[nodiscard]] bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pending);
+
+[[nodiscard]] bool pendingAwaitsLifeTriggerDecision(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsAcceptedLifeTriggerCost(const PendingEffect& pending);
+[[nodiscard]] bool isLifeDamageToHandPending(const PendingEffect& pending);
+// Right after a Trigger is accepted, the next step is left to the player even when it
+// could resolve by itself.
+[[nodiscard]] bool acceptedTriggerShouldPauseBeforePlayerChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool declineSkipsMatchingQueuedEffects(const PendingEffect& pending);
+[[nodiscard]] GameState removeQueuedSiblingPendingEffects(const GameState& state, const PendingEffect& pending);
+
+}  // namespace zelk::engine::detail
