@@ -152,9 +152,9 @@ template <typename E>
   return array;
 }
 
-template <typename T>
-[[nodiscard]] boost::json::array objectArray(const engine::ImmutableList<T>& items,
-                                             boost::json::object (*write)(const T&)) {
+// Any list of records the engine keeps (immutable or chunked).
+template <typename Items, typename T>
+[[nodiscard]] boost::json::array objectArray(const Items& items, boost::json::object (*write)(const T&)) {
   boost::json::array array;
   array.reserve(items.size());
   for (const auto& item : items) array.emplace_back(write(item));
