@@ -4,7 +4,7 @@
 // rules they hold: lookups and markers first, then the conditions, the card filters,
 // the native condition language, the continuous effects, the protections and the
 // ability costs; then the main road: the pipeline, setup and turns, events and their
-// deferral, zone moves, the main-phase actions, the legal-action list, the public
+// deferral, zone moves, the main-phase actions, combat and K.O. replacements, the legal-action list, the public
 // projection, and the services of the neighbouring topics it calls.
 
 #include "engine/card_lookup.h"
@@ -22,6 +22,8 @@
 #include "engine/engine_deferred_events.h"
 #include "engine/engine_zone_moves.h"
 #include "engine/engine_main_actions.h"
+#include "engine/engine_combat.h"
+#include "engine/engine_replacements.h"
 #include "engine/engine_legal_actions.h"
 #include "engine/engine_public_projection.h"
 #include "engine/engine_services.h"

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine_combat.h"
 #include "engine/engine_events.h"
 #include "engine/engine_main_actions.h"
+#include "engine/engine_replacements.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 

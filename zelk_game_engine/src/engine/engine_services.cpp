@@ -466,17 +466,6 @@ GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameS
   return finalState;
 }
 
-GameResult declareAttack(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult activateBlocker(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult activateCounter(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult advanceCombat(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-
-GameState stabilizeNoDecisionCombat(GameState state) { return state; }
-
-std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
 bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
 bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
 
@@ -598,11 +587,6 @@ std::int64_t costCandidateCount(const GameState& state, const PendingEffect& pen
     case AbilityCostSource::handOrOwnStage: return matchingCount(state, player.hand, filter) + (stageMatches ? 1 : 0);
   }
   return 0;
-}
-
-const ActionValidation& combatNotYetAvailable() {
-  static const ActionValidation refused{.code = "unsupported_action", .message = "This action is not available yet."};
-  return refused;
 }
 
 }  // namespace
@@ -787,32 +771,50 @@ bool declaredEventAbilityCostsAvailable(const GameState& state, const std::strin
 
 bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
 
-bool isPlayersFirstTurn(const GameState& state, const std::string& playerId) {
-  return state.turnNumber + (playerId == state.firstPlayerId ? 1 : 0) == 2;
-}
-
-std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player) {
-  std::vector<BlockerCandidate> candidates{{player.leader, true}};
-  for (const auto& character : player.characters) candidates.push_back({character, false});
-  return candidates;
-}
-
-std::optional<BoardCard> combatAttacker(const GameState& state, const CombatState& combat) {
-  const GamePlayer* attacker = findPlayer(state, combat.attackerPlayerId);
-  if (!attacker) return std::nullopt;
-  if (combat.attackerIsLeader) {
-    if (attacker->leader.card.instanceId == combat.attackerInstanceId) return attacker->leader;
-    return std::nullopt;
+GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount, bool) {
+  const GamePlayer& defender = state.playerById(combat.defenderPlayerId);
+  if (defender.life.empty()) {
+    return finishMatch(state, combat.attackerPlayerId, defender.displayName + " takes fatal Leader damage.");
   }
-  for (const auto& character : attacker->characters) {
-    if (character.card.instanceId == combat.attackerInstanceId) return character;
-  }
-  return std::nullopt;
+  const auto taken = static_cast<std::size_t>(std::min<std::int64_t>(amount, static_cast<std::int64_t>(defender.life.size())));
+  std::vector<GameCard> hand = defender.hand.vector();
+  std::vector<LifeCard> life = defender.life.vector();
+  for (std::size_t i = 0; i < taken; ++i) hand.push_back(life[i].card);
+  life.erase(life.begin(), life.begin() + static_cast<std::ptrdiff_t>(taken));
+  const GamePlayer damaged = defender.copyWith(
+      {.hand = ImmutableList<GameCard>(std::move(hand)), .life = ImmutableList<LifeCard>(std::move(life))});
+  const GameState next = state.copyWith({.players = replacePlayer(state.players, damaged),
+                                         .combat = combat.copyWith({.step = CombatStep::trigger,
+                                                                    .remainingLifeDamage = 0})});
+  return finishCombat(next, "Leader damage resolved.");
 }
 
-ActionValidation validateDeclareAttackAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-ActionValidation validateActivateBlockerAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-ActionValidation validateActivateCounterAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-ActionValidation validateAdvanceCombatAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
+GameState flushDeferredDamageEvents(const GameState& state) {
+  if (!state.combat || state.combat->deferredDamageEvents.empty()) return state;
+  return state.copyWith({.combat = state.combat->copyWith({.deferredDamageEvents = ImmutableList<DamageDeferredEvent>{}})});
+}
+
+BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
+                                const std::function<BoardCard(const BoardCard&)>& change) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return {state, "Board card not found."};
+  if (player->leader.card.instanceId == instanceId) {
+    return {state.copyWith({.players = replacePlayer(state.players, player->copyWith({.leader = change(player->leader)}))})};
+  }
+  std::vector<BoardCard> characters = player->characters.vector();
+  for (auto& character : characters) {
+    if (character.card.instanceId != instanceId) continue;
+    character = change(character);
+    return {state.copyWith({.players = replacePlayer(
+                                state.players, player->copyWith({.characters = ImmutableList<BoardCard>(std::move(characters))}))})};
+  }
+  if (player->stage && player->stage->card.instanceId == instanceId) {
+    const BoardCard changed = change(stageAsBoardCard(*player->stage));
+    const StageCard stage = player->stage->copyWith({.rested = changed.rested,
+                                                     .skipNextRefreshActive = changed.skipNextRefreshActive});
+    return {state.copyWith({.players = replacePlayer(state.players, player->copyWith({.stage = stage}))})};
+  }
+  return {state, "Board card not found."};
+}
 
 }  // namespace zelk::engine::detail

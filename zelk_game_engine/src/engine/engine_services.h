@@ -7,6 +7,7 @@
 // motion hints, group bookkeeping), the least that keeps a match going otherwise.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,13 +157,6 @@ struct FinishPendingOptions {
 // Groups the motions of a played permanent and of what its play set off.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
-[[nodiscard]] GameResult declareAttack(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
-[[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
-[[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
-                                                                                   const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
@@ -224,18 +218,19 @@ struct FinishPendingOptions {
 [[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
                                                                    const PendingEffect& pendingEffect);
 
-// ---- Stand-ins for the combat rules that the legal-action list asks, until combat
-// lands: every combat validation refuses, as the combat handlers above do.
-struct BlockerCandidate {
-  BoardCard card;
-  bool isLeader = false;
+// ---- Stand-ins for the damage and Life helpers of effect resolution, until they land:
+// Leader damage takes each Life card straight to the hand without a Trigger decision.
+[[nodiscard]] GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount,
+                                          bool banish);
+[[nodiscard]] GameState flushDeferredDamageEvents(const GameState& state);
+
+// ---- Stand-ins for the board modifiers of effect resolution, until they land.
+struct BoardCardChange {
+  GameState state;
+  std::optional<std::string> error{};
 };
-[[nodiscard]] bool isPlayersFirstTurn(const GameState& state, const std::string& playerId);
-[[nodiscard]] std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player);
-[[nodiscard]] std::optional<BoardCard> combatAttacker(const GameState& state, const CombatState& combat);
-[[nodiscard]] ActionValidation validateDeclareAttackAction(const GameState& state, const GameAction& action);
-[[nodiscard]] ActionValidation validateActivateBlockerAction(const GameState& state, const GameAction& action);
-[[nodiscard]] ActionValidation validateActivateCounterAction(const GameState& state, const GameAction& action);
-[[nodiscard]] ActionValidation validateAdvanceCombatAction(const GameState& state, const GameAction& action);
+[[nodiscard]] BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId,
+                                              const std::string& instanceId,
+                                              const std::function<BoardCard(const BoardCard&)>& change);
 
 }  // namespace zelk::engine::detail
