@@ -1,15 +1,466 @@
 #include "engine/engine_replacements.h"
 
+#include <algorithm>
+
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
+namespace {
 
-bool canOfferKoReplacement(const GameState&, const std::string&, const BoardCard&, const KoReplacementQuery&) {
+using Kind = KoReplacementOptionKind;
+using Action = EffectReplacementAction;
+
+std::string idWithParts(const std::string& prefix, std::initializer_list<std::string> parts) {
+  std::string id = prefix;
+  for (const auto& part : parts) id += "|" + part;
+  return id;
+}
+
+std::string nameOf(const GameState& state, const GameCard& card) { return cardDefinition(state, card.publicId).name; }
+
+bool containsCause(const ImmutableList<EffectReplacementCause>& causes, EffectReplacementCause cause) {
+  return std::find(causes.begin(), causes.end(), cause) != causes.end();
+}
+
+bool causesMatchContext(const ImmutableList<EffectReplacementCause>& causes, const ReplacementContext& context) {
+  switch (context.cause) {
+    case ReplacementCause::battleKo: return containsCause(causes, EffectReplacementCause::battleKo);
+    case ReplacementCause::effectKo:
+      return containsCause(causes, EffectReplacementCause::effectKo) ||
+             (context.isOpponentEffect() && containsCause(causes, EffectReplacementCause::opponentEffectRemoval));
+    case ReplacementCause::leaveField:
+    case ReplacementCause::opponentEffectRemoval:
+      if ((context.isOpponentEffect() || context.cause == ReplacementCause::opponentEffectRemoval) &&
+          containsCause(causes, EffectReplacementCause::opponentEffectRemoval)) {
+        return true;
+      }
+      return containsCause(causes, EffectReplacementCause::leaveField);
+  }
   return false;
 }
 
-GameState queueCombatKoReplacementChoice(const GameState& state, const std::string&, const BoardCard& target) {
-  return knockOutCombatTarget(state, *state.combat, target);
+const GameAction& emptyResolveAction() {
+  static const GameAction action{.type = GameActionType::resolvePendingEffect, .playerId = ""};
+  return action;
+}
+
+bool targetIsActionable(const GameState& state, const ReplacementContext& context) {
+  if (!context.effectOwnerPlayerId || context.cause == ReplacementCause::battleKo) return true;
+  const bool isCharacter = cardDefinition(state, context.target.card.publicId).type == CardType::character;
+  const auto action = context.cause == ReplacementCause::effectKo ? BoardProtectionAction::effectKo
+                                                                  : BoardProtectionAction::effectRemoval;
+  return boardProtectionAllowsAction(state, *context.effectOwnerPlayerId, action, isCharacter, context.target);
+}
+
+bool filterDescribesCandidate(const EffectDefinition& effect) {
+  return effect.target == EffectTarget::source &&
+         (effect.replacementAction == Action::restOwnCharacter || effect.replacementAction == Action::restOwnLeader ||
+          effect.replacementAction == Action::bottomOwnCharacter);
+}
+
+bool effectApplies(const GameState& state, const ReplacementContext& context, const EffectDefinition& effect,
+                   const std::string& owner, const BoardCard& source, const BoardCard& target) {
+  if (effect.type != EffectType::replacementEffect || effect.replacementAction == Action::none) return false;
+  if (!causesMatchContext(effect.replacementCauses, context)) return false;
+  if (!conditionsMetForSource(state, owner, &source, effect.conditions)) return false;
+  const bool targetIsLeader = state.playerById(owner).leader.card.instanceId == target.card.instanceId;
+  if (effectTargetAllows(effect.target, owner, owner, targetIsLeader) != true) return false;
+  if (effect.target == EffectTarget::source && target.card.instanceId != source.card.instanceId) return false;
+  if (filterDescribesCandidate(effect)) return true;
+  return boardMatchesFilter(state, target, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
+}
+
+bool candidatePasses(const GameState& state, const EffectDefinition& effect, const std::string& owner,
+                     const BoardCard& source, const BoardCard& candidate) {
+  if (!filterDescribesCandidate(effect)) return true;
+  return boardMatchesFilter(state, candidate, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
+}
+
+bool handPaymentCardMatches(const GameState& state, const GameCard& card, const EffectDefinition& effect) {
+  const EffectFilter& filter = effect.replacementCostFilter.isEmpty() ? effect.filter : effect.replacementCostFilter;
+  const OrderedMap<std::string, std::string> none;
+  const StaticAbilityGuard guard;
+  const CardFilterMatcher matcher{.state = state, .selectedTargets = none, .guard = guard};
+  return matcher.matches({.card = card, .definition = cardDefinition(state, card.publicId)}, filter);
+}
+
+bool handHasPaymentCards(const GameState& state, const GamePlayer& owner, const EffectDefinition& effect,
+                         std::int64_t count) {
+  if (effect.replacementCostFilter.isEmpty()) return static_cast<std::int64_t>(owner.hand.size()) >= count;
+  const auto payable = std::count_if(owner.hand.begin(), owner.hand.end(),
+                                     [&](const GameCard& card) { return handPaymentCardMatches(state, card, effect); });
+  return payable >= count;
+}
+
+bool anyBoardHasCharacterNamed(const GameState& state, const std::string& name) {
+  const ImmutableList<std::string> names{name};
+  for (const auto& player : state.players) {
+    for (const auto& character : player.characters) {
+      if (cardMatchesAnyName(cardDefinition(state, character.card.publicId), names)) return true;
+    }
+  }
+  return false;
+}
+
+struct OptionBuilder {
+  const GameState& state;
+  const AbilityDefinition& ability;
+  const EffectDefinition& effect;
+  const std::string& owner;
+  const BoardCard& source;
+
+  [[nodiscard]] KoReplacementOption make(std::string id, std::string label, Kind kind,
+                                         std::optional<std::string> affected = std::nullopt) const {
+    return KoReplacementOption{.id = std::move(id), .label = std::move(label), .kind = kind,
+                               .sourceInstanceId = source.card.instanceId, .affectedInstanceId = std::move(affected),
+                               .ruleKey = ability.key, .effect = effect, .mandatory = effect.replacementMandatory};
+  }
+  [[nodiscard]] std::string threePart(const std::string& prefix) const {
+    return idWithParts(prefix, {source.card.instanceId, ability.key, effect.selectionKey});
+  }
+  [[nodiscard]] std::string restOwnCharacterId(const std::string& affected) const {
+    return idWithParts("__koReplacement:restOwnCharacter",
+                       {source.card.instanceId, ability.key, effect.selectionKey, affected});
+  }
+  [[nodiscard]] KoReplacementOption restLeader(const GamePlayer& player) const {
+    return make("__koReplacement:leader", "Rest the Leader", Kind::restLeader, player.leader.card.instanceId);
+  }
+  [[nodiscard]] KoReplacementOption restStage(const StageCard& stage) const {
+    return make("__koReplacement:stage:" + stage.card.instanceId, "Rest " + nameOf(state, stage.card),
+                Kind::restStage, stage.card.instanceId);
+  }
+};
+
+std::vector<KoReplacementOption> trashLifeOptions(const OptionBuilder& b, const GamePlayer& player,
+                                                  LifeSelection selection) {
+  std::vector<LifeSelection> positions{LifeSelection::top};
+  if (selection == LifeSelection::bottom) positions = {LifeSelection::bottom};
+  if (selection == LifeSelection::topOrBottom && player.life.size() >= 2) {
+    positions = {LifeSelection::top, LifeSelection::bottom};
+  }
+  std::vector<KoReplacementOption> options;
+  for (LifeSelection position : positions) {
+    const bool bottom = position == LifeSelection::bottom;
+    KoReplacementOption option = b.make(
+        idWithParts("__koReplacement:trashTopLife", {b.source.card.instanceId, b.ability.key, b.effect.selectionKey,
+                                                     bottom ? "bottom" : "top"}),
+        bottom ? "Trash the bottom Life card" : "Trash 1 Life card", Kind::trashTopLife);
+    option.lifeSelection = position;
+    option.mandatory = false;
+    options.push_back(std::move(option));
+  }
+  return options;
+}
+
+std::int64_t activeCostAreaDon(const GamePlayer& player) {
+  return std::count_if(player.costArea.begin(), player.costArea.end(), [](const DonCard& d) { return !d.rested; });
+}
+
+std::int64_t restableOwnCardCount(const GamePlayer& player) {
+  std::int64_t count = player.leader.rested ? 0 : 1;
+  count += std::count_if(player.characters.begin(), player.characters.end(),
+                         [](const BoardCard& c) { return !c.rested; });
+  if (player.stage && !player.stage->rested) ++count;
+  return count + activeCostAreaDon(player);
+}
+
+bool stagePassesCostFilter(const GameState& state, const StageCard& stage, const EffectDefinition& effect) {
+  if (effect.replacementCostFilter.isEmpty()) return true;
+  const BoardCard asBoard = stageAsBoardCard(stage);
+  const OrderedMap<std::string, std::string> none;
+  const StaticAbilityGuard guard;
+  const CardFilterMatcher matcher{.state = state, .selectedTargets = none, .guard = guard};
+  return matcher.matches(
+      {.card = stage.card, .definition = cardDefinition(state, stage.card.publicId), .boardCard = &asBoard},
+      effect.replacementCostFilter);
+}
+
+std::string amountText(std::int64_t amount, bool plus) {
+  return (plus && amount >= 1 ? "+" : "") + std::to_string(amount);
+}
+
+std::vector<KoReplacementOption> optionsForEffect(const GameState& state, const AbilityDefinition& ability,
+                                                  const EffectDefinition& effect, const std::string& owner,
+                                                  const BoardCard& source, const BoardCard& target) {
+  const OptionBuilder b{state, ability, effect, owner, source};
+  const GamePlayer& player = state.playerById(owner);
+  const std::int64_t n = effect.amount >= 1 ? effect.amount : 1;
+  const std::int64_t a = effect.amount;
+  const std::string count = std::to_string(n);
+  const std::string sourceName = nameOf(state, source.card);
+  const std::string sourceId = source.card.instanceId;
+  std::optional<BoardCard> sourceCharacter;
+  for (const auto& character : player.characters) {
+    if (character.card.instanceId == sourceId) sourceCharacter = character;
+  }
+  const std::string trashSourcePrefix = "__koReplacement:trashSource";
+  std::vector<KoReplacementOption> options;
+  switch (effect.replacementAction) {
+    case Action::none: break;
+    case Action::trashHand:
+      if (handHasPaymentCards(state, player, effect, n)) {
+        options.push_back(b.make(b.threePart(trashSourcePrefix),
+                                 n == 1 ? "Trash 1 card from your hand" : "Trash " + count + " cards from your hand",
+                                 Kind::trashHand));
+      }
+      break;
+    case Action::trashSource:
+      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "Trash " + sourceName, Kind::trashSource));
+      break;
+    case Action::koSource:
+      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "K.O. " + sourceName, Kind::koSource));
+      break;
+    case Action::restSource:
+      if (sourceCharacter && !sourceCharacter->rested) {
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName, Kind::restSource, sourceId));
+      }
+      break;
+    case Action::restSourceAndTrashHand:
+      if (sourceCharacter && !sourceCharacter->rested && handHasPaymentCards(state, player, effect, n)) {
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName + " and trash 1 card",
+                                 Kind::restSourceAndTrashHand, sourceId));
+      }
+      break;
+    case Action::restOwnCards:
+      if (restableOwnCardCount(player) < n) break;
+      if (n > 1) {
+        options.push_back(b.make(b.threePart("__koReplacement:restOwnCards"), "Rest " + count + " cards",
+                                 Kind::restOwnCards));
+        break;
+      }
+      if (!player.leader.rested) options.push_back(b.restLeader(player));
+      for (const auto& character : player.characters) {
+        if (character.rested) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
+                                 character.card.instanceId));
+      }
+      if (player.stage && !player.stage->rested) options.push_back(b.restStage(*player.stage));
+      if (activeCostAreaDon(player) > 0) {
+        options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"), "Rest 1 DON!! card", Kind::restActiveDon));
+      }
+      break;
+    case Action::restOwnCharacter:
+      for (const auto& character : player.characters) {
+        if (character.rested || !candidatePasses(state, effect, owner, source, character)) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
+                                 character.card.instanceId));
+      }
+      break;
+    case Action::restOwnLeader:
+      if (!player.leader.rested && candidatePasses(state, effect, owner, source, player.leader)) {
+        options.push_back(b.restLeader(player));
+      }
+      break;
+    case Action::restOwnStage:
+      // Only a Stage that could be rested is offered: an offer refused on application would
+      // only mislead the player.
+      if (player.stage && !player.stage->rested && stagePassesCostFilter(state, *player.stage, effect)) {
+        options.push_back(b.restStage(*player.stage));
+      }
+      break;
+    case Action::restOwnLeaderOrStage:
+      if (!player.leader.rested) options.push_back(b.restLeader(player));
+      if (player.stage && !player.stage->rested && stagePassesCostFilter(state, *player.stage, effect)) {
+        options.push_back(b.restStage(*player.stage));
+      }
+      break;
+    case Action::restActiveDon:
+      if (activeCostAreaDon(player) >= n) {
+        options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"),
+                                 n == 1 ? "Rest 1 DON!! card" : "Rest " + count + " DON!! cards", Kind::restActiveDon));
+      }
+      break;
+    case Action::returnDon:
+      if (donOnFieldCount(player) > 0) {
+        options.push_back(b.make(b.threePart(trashSourcePrefix), "Return 1 DON!! card", Kind::returnDon));
+      }
+      break;
+    case Action::trashTopLife:
+      if (player.life.empty()) break;
+      if (source.card.publicId == "TW05-100" && anyBoardHasCharacterNamed(state, "Tessaly")) break;
+      options = trashLifeOptions(b, player, LifeSelection::top);
+      break;
+    case Action::trashLife:
+      if (!player.life.empty()) options = trashLifeOptions(b, player, effect.lifeSelection);
+      break;
+    case Action::topLifeToHand:
+      if (!player.life.empty()) {
+        options.push_back(b.make(b.threePart("__koReplacement:topLifeToHand"), "Add the top Life card to your hand",
+                                 Kind::topLifeToHand));
+      }
+      break;
+    case Action::topLifeFaceUp:
+      if (!player.life.empty() && !player.life.front().faceUp) {
+        options.push_back(b.make(b.threePart("__koReplacement:topLifeFaceDown"), "Tourner 1 Life face-up",
+                                 Kind::topLifeFaceUp));
+      }
+      break;
+    case Action::topLifeFaceDown:
+      options.push_back(b.make(b.threePart("__koReplacement:topLifeFaceDown"), "Add as a face-down Life card",
+                               Kind::topLifeFaceDown));
+      break;
+    case Action::trashBottomDeck:
+      if (static_cast<std::int64_t>(player.trash.size()) >= n) {
+        options.push_back(b.make(b.threePart("__koReplacement:trashBottomDeck"),
+                                 "Place " + count + " cards from your trash at the bottom of the deck",
+                                 Kind::trashBottomDeck));
+      }
+      break;
+    case Action::powerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, true), Kind::powerModifier));
+      break;
+    case Action::sourcePowerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, false) + " to " + sourceName,
+                               Kind::sourcePowerModifier));
+      break;
+    case Action::leaderPowerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, true) + " to the Leader",
+                               Kind::leaderPowerModifier));
+      break;
+    case Action::bottomOwnCharacter:
+      for (const auto& character : player.characters) {
+        if (character.card.instanceId == target.card.instanceId) continue;
+        if (!candidatePasses(state, effect, owner, source, character)) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Place " + nameOf(state, character.card) + " at the bottom", Kind::bottomOwnCharacter,
+                                 character.card.instanceId));
+      }
+      break;
+    case Action::restOpponentCharacter:
+      for (const auto& character : state.playerById(state.otherPlayerId(owner)).characters) {
+        if (character.rested) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Rest " + nameOf(state, character.card), Kind::restOpponentCharacter,
+                                 character.card.instanceId));
+      }
+      break;
+    case Action::returnSourceToHand:
+      if (sourceCharacter) {
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Return " + sourceName + " to the hand",
+                                 Kind::returnSourceToHand, sourceId));
+      }
+      break;
+  }
+  return options;
+}
+
+std::vector<KoReplacementOption> genericOptions(const GameState& state, const std::string& owner,
+                                                const BoardCard& target, const ReplacementContext& context) {
+  const GamePlayer& player = state.playerById(owner);
+  std::vector<BoardCard> candidates{player.leader};
+  candidates.insert(candidates.end(), player.characters.begin(), player.characters.end());
+  std::vector<KoReplacementOption> options;
+  for (const auto& candidate : candidates) {
+    const CardDefinition& definition = cardDefinition(state, candidate.card.publicId);
+    for (const auto& ability : definition.abilities) {
+      if (ability.window != AbilityWindow::staticAbility) continue;
+      if (ability.oncePerTurn &&
+          containsId(state.usedOncePerTurnKeys, candidate.card.instanceId + "::" + ability.key)) {
+        continue;
+      }
+      if (cardEffectsAreNegated(state, candidate.card.instanceId)) continue;
+      if (!conditionsMetForSource(state, owner, &candidate, ability.conditions)) continue;
+      for (const auto& effect : ability.effects) {
+        if (!effectApplies(state, context, effect, owner, candidate, target)) continue;
+        auto more = optionsForEffect(state, ability, effect, owner, candidate, target);
+        options.insert(options.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+      }
+    }
+  }
+  return options;
+}
+
+std::vector<KoReplacementOption> temporaryTrashHandBattleOptions(const GameState& state, const std::string& owner,
+                                                                 const BoardCard& target, bool battleKo) {
+  if (!battleKo || state.playerById(owner).hand.empty() ||
+      !containsId(state.trashHandBattleKoProtectionThisTurnInstanceIds, target.card.instanceId)) {
+    return {};
+  }
+  const std::string source = "__temporaryBattleKoTrashHand:" + target.card.instanceId;
+  const std::string rule = "__temporary-battle-ko-trash-hand";
+  return {KoReplacementOption{.id = idWithParts("__koReplacement:trashSource", {source, rule, "trashHand"}),
+                              .label = "Trash 1 card from your hand",
+                              .kind = Kind::trashHand,
+                              .sourceInstanceId = source,
+                              .ruleKey = rule}};
+}
+
+}  // namespace
+
+ReplacementContext replacementContextFromLegacyArgs(const KoReplacementQuery& query,
+                                                    const std::string& targetOwnerPlayerId, const BoardCard& target) {
+  ReplacementCause cause;
+  if (query.leaveFieldOnly) {
+    cause = !query.effectOwnerPlayerId || *query.effectOwnerPlayerId == targetOwnerPlayerId
+                ? ReplacementCause::leaveField
+                : ReplacementCause::opponentEffectRemoval;
+  } else {
+    cause = query.combat || !query.effectOwnerPlayerId ? ReplacementCause::battleKo : ReplacementCause::effectKo;
+  }
+  return ReplacementContext{.cause = cause, .targetOwnerPlayerId = targetOwnerPlayerId, .target = target,
+                            .effectOwnerPlayerId = query.effectOwnerPlayerId};
+}
+
+std::vector<KoReplacementOption> dedupeKoReplacementOptions(std::vector<KoReplacementOption> options) {
+  std::vector<KoReplacementOption> kept;
+  for (auto& option : options) {
+    const bool seen = std::any_of(kept.begin(), kept.end(), [&](const KoReplacementOption& k) { return k.id == option.id; });
+    if (!seen) kept.push_back(std::move(option));
+  }
+  return kept;
+}
+
+std::vector<KoReplacementOption> koReplacementOptionsForTarget(const GameState& state,
+                                                               const std::string& targetOwnerPlayerId,
+                                                               const BoardCard& target,
+                                                               const KoReplacementQuery& query) {
+  if (!findPlayer(state, targetOwnerPlayerId)) return {};
+  const ReplacementContext context = replacementContextFromLegacyArgs(query, targetOwnerPlayerId, target);
+  if (!targetIsActionable(state, context)) return {};
+  std::vector<KoReplacementOption> options = genericOptions(state, targetOwnerPlayerId, target, context);
+  if (!query.leaveFieldOnly) {
+    auto temporary = temporaryTrashHandBattleOptions(state, targetOwnerPlayerId, target,
+                                                     context.cause == ReplacementCause::battleKo);
+    options.insert(options.end(), temporary.begin(), temporary.end());
+  }
+  return dedupeKoReplacementOptions(std::move(options));
+}
+
+std::optional<KoReplacementOption> uniqueKoReplacementOption(const GameState& state,
+                                                             const std::string& targetOwnerPlayerId,
+                                                             const BoardCard& target, const KoReplacementQuery& query) {
+  auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
+  if (options.size() != 1) return std::nullopt;
+  return std::move(options.front());
+}
+
+bool canOfferKoReplacement(const GameState& state, const std::string& targetOwnerPlayerId, const BoardCard& target,
+                           const KoReplacementQuery& query) {
+  return !koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query).empty();
+}
+
+GameState queueCombatKoReplacementChoice(const GameState& state, const std::string& defenderPlayerId,
+                                         const BoardCard& target) {
+  AbilityDefinition ability{.key = "__combat-ko-replacement", .window = AbilityWindow::staticAbility};
+  ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::noOp})};
+  const PendingEffect pending{
+      .id = "pending-" + std::to_string(state.pendingEffects.size() + 1) + "-" + target.card.instanceId +
+            "-ko-replacement",
+      .ownerPlayerId = defenderPlayerId,
+      .resolverPlayerId = defenderPlayerId,
+      .sourceCard = target.card,
+      .sourceZone = "combatKoReplacement",
+      .ability = std::move(ability),
+      .costsPaid = true,
+      .storedSelectedTargets = OrderedMap<std::string, std::string>{{"__koReplacementTarget", target.card.instanceId},
+                                                                    {"__koReplacementOwner", defenderPlayerId},
+                                                                    {"__koReplacementCombat", "true"}},
+  };
+  if (auto applied = applyAutomaticMandatoryCombatKoReplacement(state, pending)) return *applied;
+  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending),
+                         .eventLog = appendLog(state.eventLog, "Pending K.O. replacement.")});
 }
 
 std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {

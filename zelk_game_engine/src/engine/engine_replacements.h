@@ -5,12 +5,45 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cards/effect_definition.h"
 #include "models/card_instances.h"
 #include "models/game_state.h"
 #include "models/pending_effect.h"
 
 namespace zelk::engine::detail {
+
+enum class ReplacementCause { battleKo, effectKo, leaveField, opponentEffectRemoval };
+enum class KoReplacementOptionKind {
+  restSource, restLeader, restStage, restOwnCharacter, restOwnCards, restOpponentCharacter, restActiveDon, returnDon,
+  trashHand, restSourceAndTrashHand, trashSource, koSource, returnSourceToHand, trashBottomDeck, bottomOwnCharacter,
+  topLifeToHand, topLifeFaceUp, topLifeFaceDown, trashTopLife, powerModifier, sourcePowerModifier,
+  leaderPowerModifier
+};
+
+struct ReplacementContext {
+  ReplacementCause cause;
+  std::string targetOwnerPlayerId;
+  BoardCard target;
+  std::optional<std::string> effectOwnerPlayerId{};
+
+  [[nodiscard]] bool isOpponentEffect() const {
+    return effectOwnerPlayerId && *effectOwnerPlayerId != targetOwnerPlayerId;
+  }
+};
+
+struct KoReplacementOption {
+  std::string id;
+  std::string label;
+  KoReplacementOptionKind kind;
+  std::string sourceInstanceId;
+  std::optional<std::string> affectedInstanceId{};
+  std::string ruleKey;
+  std::optional<EffectDefinition> effect{};
+  bool mandatory = false;
+  std::optional<LifeSelection> lifeSelection{};
+};
 
 struct KoReplacementQuery {
   bool combat = false;
@@ -18,6 +51,19 @@ struct KoReplacementQuery {
   bool leaveFieldOnly = false;
 };
 
+// The open options for the threatened card, in order, each id once.
+[[nodiscard]] std::vector<KoReplacementOption> koReplacementOptionsForTarget(const GameState& state,
+                                                                           const std::string& targetOwnerPlayerId,
+                                                                           const BoardCard& target,
+                                                                           const KoReplacementQuery& query = {});
+[[nodiscard]] std::optional<KoReplacementOption> uniqueKoReplacementOption(const GameState& state,
+                                                                           const std::string& targetOwnerPlayerId,
+                                                                           const BoardCard& target,
+                                                                           const KoReplacementQuery& query = {});
+[[nodiscard]] ReplacementContext replacementContextFromLegacyArgs(const KoReplacementQuery& query,
+                                                                  const std::string& targetOwnerPlayerId,
+                                                                  const BoardCard& target);
+[[nodiscard]] std::vector<KoReplacementOption> dedupeKoReplacementOptions(std::vector<KoReplacementOption> options);
 [[nodiscard]] bool canOfferKoReplacement(const GameState& state, const std::string& targetOwnerPlayerId,
                                          const BoardCard& target, const KoReplacementQuery& query = {});
 // Applies a single mandatory option at once, or queues the defender's choice; the battle

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_internal.h"
+#include "game_engine.h"
+#include "support/main_road_fixtures.h"
+
+namespace zelk::engine {
+namespace {
+
+using testing::plainCharacter;
+using testing::TestStateBuilder;
+
+EffectDefinition replacement(EffectReplacementAction action, std::int64_t amount = 0, bool mandatory = false,
+                             LifeSelection life = LifeSelection::any) {
+  static const ImmutableList<EffectReplacementCause> causes(std::vector{EffectReplacementCause::battleKo});
+  return EffectDefinition({.type = EffectType::replacementEffect, .target = EffectTarget::source, .amount = amount,
+                           .lifeSelection = life, .replacementCauses = causes, .replacementAction = action,
+                           .replacementMandatory = mandatory});
+}
+
+CardDefinition guarded(std::string id, std::vector<EffectDefinition> effects, bool oncePerTurn = false) {
+  AbilityDefinition ability{.key = id + "-replace", .window = AbilityWindow::staticAbility,
+                            .oncePerTurn = oncePerTurn};
+  ability.effects = ImmutableList<EffectDefinition>(std::move(effects));
+  return CardDefinition::character({.id = std::move(id), .name = "Guard", .cost = 3, .power = 4000,
+                                    .abilities = ImmutableList<AbilityDefinition>{ability}});
+}
+
+struct Threatened {
+  GameState state;
+  BoardCard target;
+};
+
+Threatened threatened(const CardDefinition& definition, int lifeCards = 2, bool oncePerTurnUsed = false) {
+  TestStateBuilder builder;
+  builder.lifeCards("p2", lifeCards);
+  const BoardCard target = builder.character("p2", definition);
+  GameState state = builder.build();
+  if (oncePerTurnUsed) {
+    state = state.copyWith({.usedOncePerTurnKeys = ImmutableList<std::string>{
+                                target.card.instanceId + "::" + definition.id + "-replace"}});
+  }
+  return {state, target};
+}
+
+std::vector<std::string> labels(const std::vector<detail::KoReplacementOption>& options) {
+  std::vector<std::string> out;
+  for (const auto& option : options) out.push_back(option.label);
+  return out;
+}
+
+TEST(KoReplacementOptions, LabelsFollowTheReplacementAction) {
+  using A = EffectReplacementAction;
+  struct Case {
+    EffectDefinition effect;
+    int life;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {replacement(A::restOwnLeader), 2, {"Rest the Leader"}},
+      {replacement(A::restSource), 2, {"Rest Guard"}},
+      {replacement(A::trashLife, 0, true, LifeSelection::topOrBottom), 2,
+       {"Trash 1 Life card", "Trash the bottom Life card"}},
+      {replacement(A::trashLife, 0, true, LifeSelection::topOrBottom), 1, {"Trash 1 Life card"}},
+      {replacement(A::trashLife), 0, {}},
+      {replacement(A::powerModifier, 2000), 2, {"Give +2000"}},
+      {replacement(A::powerModifier, -1000), 2, {"Give -1000"}},
+      {replacement(A::sourcePowerModifier, 1000), 2, {"Give 1000 to Guard"}},
+      {replacement(A::leaderPowerModifier, 1000), 2, {"Give +1000 to the Leader"}},
+      {replacement(A::topLifeToHand), 2, {"Add the top Life card to your hand"}},
+      {replacement(A::topLifeFaceUp), 2, {"Tourner 1 Life face-up"}},
+      {replacement(A::topLifeFaceDown), 0, {"Add as a face-down Life card"}},
+      {replacement(A::trashHand, 2), 2, {}},
+  };
+  for (const Case& c : cases) {
+    const auto [state, target] = threatened(guarded("TR-001", {c.effect}), c.life);
+    EXPECT_EQ(labels(detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true})), c.labels)
+        << c.labels.size();
+  }
+}
+
+TEST(KoReplacementOptions, IdsNameTheSourceRuleAndSelectionKey) {
+  const auto [state, target] = threatened(guarded("TR-002", {replacement(EffectReplacementAction::trashLife, 0, true,
+                                                                         LifeSelection::topOrBottom)}));
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 2u);
+  const std::string& id = target.card.instanceId;
+  EXPECT_EQ(options[0].id, "__koReplacement:trashTopLife|" + id + "|TR-002-replace|target|top");
+  EXPECT_EQ(options[1].id, "__koReplacement:trashTopLife|" + id + "|TR-002-replace|target|bottom");
+  EXPECT_FALSE(options[0].mandatory);  // Life trashing is never forced
+}
+
+TEST(KoReplacementOptions, OnlyTheMatchingCauseOnceAndFirstOptionPerIdCount) {
+  const CardDefinition twice = guarded("TR-003", {replacement(EffectReplacementAction::restOwnLeader),
+                                                  replacement(EffectReplacementAction::restOwnLeader)});
+  const auto [state, target] = threatened(twice);
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options.front().id, "__koReplacement:leader");
+  // An effect K.O. is not a battle K.O.
+  EXPECT_FALSE(detail::canOfferKoReplacement(state, "p2", target, {.effectOwnerPlayerId = "p1"}));
+  const auto used = threatened(twice, 2, false);
+  const auto onceUsed = threatened(guarded("TR-004", {replacement(EffectReplacementAction::restOwnLeader)}, true), 2, true);
+  EXPECT_TRUE(detail::canOfferKoReplacement(used.state, "p2", used.target, {.combat = true}));
+  EXPECT_FALSE(detail::canOfferKoReplacement(onceUsed.state, "p2", onceUsed.target, {.combat = true}));
+}
+
+TEST(KoReplacementOptions, TheTemporaryBattleOptionNeedsAHandCardAndTheListing) {
+  TestStateBuilder builder;
+  builder.handCards("p2", 1);
+  const BoardCard target = builder.character("p2", plainCharacter("TR-005", "Plain"));
+  GameState state = builder.build();
+  EXPECT_FALSE(detail::canOfferKoReplacement(state, "p2", target, {.combat = true}));
+  state = state.copyWith({.trashHandBattleKoProtectionThisTurnInstanceIds =
+                              ImmutableList<std::string>{target.card.instanceId}});
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options.front().id, "__koReplacement:trashSource|__temporaryBattleKoTrashHand:" + target.card.instanceId +
+                                    "|__temporary-battle-ko-trash-hand|trashHand");
+  EXPECT_EQ(options.front().label, "Trash 1 card from your hand");
+  EXPECT_FALSE(detail::canOfferKoReplacement(state, "p2", target, {.combat = true, .leaveFieldOnly = true}));
+}
+
+TEST(KoReplacementOptions, ABattleKoWithAnOptionWaitsForTheDefendersChoice) {
+  TestStateBuilder builder;
+  builder.turnNumber = 3;
+  for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+  BoardCard& target = builder.character("p2", guarded("TR-006", {replacement(EffectReplacementAction::restOwnLeader)}));
+  target.rested = true;
+  const std::string targetId = target.card.instanceId;
+  GameState state = builder.build();
+  const std::string leaderId = state.playerById("p1").leader.card.instanceId;
+  const GameAction attack{.type = GameActionType::declareAttack, .playerId = "p1", .cardInstanceId = leaderId,
+                          .targetInstanceId = targetId};
+  state = GameEngine::apply(state, attack).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  ASSERT_TRUE(state.combat);
+  ASSERT_EQ(state.pendingEffects.size(), 1u);
+  const PendingEffect& pending = state.pendingEffects.front();
+  EXPECT_EQ(pending.id, "pending-1-" + targetId + "-ko-replacement");
+  EXPECT_EQ(pending.ability.key, "__combat-ko-replacement");
+  EXPECT_EQ(pending.sourceZone, "combatKoReplacement");
+  EXPECT_EQ(*pending.storedSelectedTargets.find("__koReplacementCombat"), "true");
+  EXPECT_EQ(state.eventLog.back(), "Pending K.O. replacement.");
+  EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zelk::engine
