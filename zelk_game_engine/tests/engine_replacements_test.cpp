@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine_internal.h"
 #include "game_engine.h"
 #include "support/main_road_fixtures.h"
@@ -144,6 +146,79 @@ TEST(KoReplacementOptions, ABattleKoWithAnOptionWaitsForTheDefendersChoice) {
   EXPECT_EQ(*pending.storedSelectedTargets.find("__koReplacementCombat"), "true");
   EXPECT_EQ(state.eventLog.back(), "Pending K.O. replacement.");
   EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
+}
+
+TEST(KoReplacementChoice, ASingleMandatoryOptionReplacesABattleKoSilently) {
+  TestStateBuilder builder;
+  builder.turnNumber = 3;
+  for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+  BoardCard& target =
+      builder.character("p2", guarded("TR-007", {replacement(EffectReplacementAction::restOwnLeader, 0, true)}, true));
+  target.rested = true;
+  const std::string targetId = target.card.instanceId;
+  GameState state = builder.build();
+  const std::string leaderId = state.playerById("p1").leader.card.instanceId;
+  state = GameEngine::apply(state, {.type = GameActionType::declareAttack, .playerId = "p1", .cardInstanceId = leaderId,
+                                    .targetInstanceId = targetId}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  EXPECT_FALSE(state.combat);
+  EXPECT_TRUE(state.pendingEffects.empty());
+  EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
+  EXPECT_TRUE(state.playerById("p2").leader.rested);
+  const auto& log = state.eventLog.vector();
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"K.O. was replaced.", "Combat ends."}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Pending K.O. replacement."), 0);
+  // Resting the Leader is not recorded, so the once-per-turn ability can replace again.
+  EXPECT_TRUE(state.usedOncePerTurnKeys.empty());
+}
+
+TEST(KoReplacementApplication, ChecksTheOptionAndRecordsItsUse) {
+  using A = EffectReplacementAction;
+  const auto [state, target] = threatened(guarded("TR-008", {replacement(A::restSource), replacement(A::trashLife)}), 0);
+  const std::string restId = "__koReplacement:restOwnCharacter|" + target.card.instanceId + "|TR-008-replace|target|" +
+                             target.card.instanceId;
+  const auto declined = detail::applyKoReplacementChoice(state, "p2", "__koReplacement:none", target, {.combat = true});
+  EXPECT_FALSE(declined.replaced);
+  EXPECT_FALSE(declined.error);
+  const auto unknown = detail::applyKoReplacementChoice(state, "p2", "__koReplacement:leader", target, {.combat = true});
+  EXPECT_EQ(unknown.error, "Chosen K.O. replacement is not valid.");
+  const auto rested = detail::applyKoReplacementChoice(state, "p2", restId, target, {.combat = true});
+  ASSERT_TRUE(rested.replaced);
+  EXPECT_TRUE(rested.state.playerById("p2").characters.front().rested);
+  EXPECT_TRUE(detail::containsId(rested.state.usedOncePerTurnKeys, target.card.instanceId + "::TR-008-replace"));
+}
+
+TEST(KoReplacementApplication, RestsExactlyTheChosenActiveDon) {
+  TestStateBuilder builder;
+  const BoardCard target =
+      builder.character("p2", guarded("TR-009", {replacement(EffectReplacementAction::restActiveDon, 2)}));
+  builder.costAreaDon("p2", 3);
+  const GameState state = builder.build();
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options.front().label, "Rest 2 DON!! cards");
+  const auto first = detail::applyKoReplacementChoice(state, "p2", options.front().id, target, {.combat = true});
+  ASSERT_TRUE(first.replaced);
+  const auto& area = first.state.playerById("p2").costArea;
+  EXPECT_EQ((std::vector<bool>{area[0].rested, area[1].rested, area[2].rested}), (std::vector<bool>{true, true, false}));
+  const auto one = detail::applyKoReplacementChoice(state, "p2", options.front().id, target, {.combat = true},
+                                                    ImmutableList<std::string>{area[0].id});
+  EXPECT_EQ(one.error, "Choose exactly 2 active DON.");
+  EXPECT_EQ(one.state, state);
+}
+
+TEST(KoReplacementOptions, OnlyVarrowColiseumIsOfferedAsAStageToRest) {
+  for (const char* name : {"Varrow Coliseum", "Quiet Harbour"}) {
+    TestStateBuilder builder;
+    const BoardCard target =
+        builder.character("p2", guarded("TR-010", {replacement(EffectReplacementAction::restOwnStage)}));
+    builder.stage("p2", CardDefinition::stage({.id = "TS-001", .name = name, .cost = 1}));
+    const GameState state = builder.build();
+    const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+    EXPECT_EQ(options.size(), std::string(name) == "Varrow Coliseum" ? 1u : 0u) << name;
+  }
 }
 
 }  // namespace

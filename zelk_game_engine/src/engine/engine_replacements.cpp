@@ -1,6 +1,7 @@
 #include "engine/engine_replacements.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/engine_internal.h"
 
@@ -164,7 +165,14 @@ std::int64_t restableOwnCardCount(const GamePlayer& player) {
   return count + activeCostAreaDon(player);
 }
 
+// Only Varrow Coliseum can be rested to replace a K.O., so no other Stage is offered.
+bool stageCanReplace(const GameState& state, const StageCard& stage) {
+  return !stage.rested &&
+         cardMatchesAnyName(cardDefinition(state, stage.card.publicId), ImmutableList<std::string>{"Varrow Coliseum"});
+}
+
 bool stagePassesCostFilter(const GameState& state, const StageCard& stage, const EffectDefinition& effect) {
+  if (!stageCanReplace(state, stage)) return false;
   if (effect.replacementCostFilter.isEmpty()) return true;
   const BoardCard asBoard = stageAsBoardCard(stage);
   const OrderedMap<std::string, std::string> none;
@@ -235,7 +243,7 @@ std::vector<KoReplacementOption> optionsForEffect(const GameState& state, const 
                                  "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
                                  character.card.instanceId));
       }
-      if (player.stage && !player.stage->rested) options.push_back(b.restStage(*player.stage));
+      if (player.stage && stageCanReplace(state, *player.stage)) options.push_back(b.restStage(*player.stage));
       if (activeCostAreaDon(player) > 0) {
         options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"), "Rest 1 DON!! card", Kind::restActiveDon));
       }
@@ -463,8 +471,237 @@ GameState queueCombatKoReplacementChoice(const GameState& state, const std::stri
                          .eventLog = appendLog(state.eventLog, "Pending K.O. replacement.")});
 }
 
-std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
+namespace {
+
+struct Applied {
+  std::optional<std::string> error{};
+  GameState state;
+};
+
+Applied failed(const GameState& state, std::string message) { return {std::move(message), state}; }
+
+GameState withBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
+                        const std::function<BoardCard(const BoardCard&)>& change) {
+  return modifyBoardCard(state, playerId, instanceId, change).state;
+}
+
+BoardCard rest(const BoardCard& card) { return card.copyWith({.rested = true}); }
+
+std::optional<BoardCard> ownCharacter(const GamePlayer& player, const std::optional<std::string>& instanceId) {
+  if (!instanceId) return std::nullopt;
+  for (const auto& character : player.characters) {
+    if (character.card.instanceId == *instanceId) return character;
+  }
   return std::nullopt;
+}
+
+Applied moved(const GameState& state, const GameCard& card, CardZoneMoveDestination destination,
+              const std::string& owner, CardZoneMoveSource source, CardZoneMoveOptions options = {}) {
+  options.effectOwnerPlayerId = owner;
+  auto result = applyCardZoneMove(state, card, destination, owner, source, options);
+  if (result.error) return failed(state, *result.error);
+  return {std::nullopt, std::move(result.state)};
+}
+
+Applied applyOption(const GameState& state, const KoReplacementOption& option, const std::string& owner,
+                    const BoardCard& target, const ImmutableList<std::string>& selectedDonIds) {
+  const GamePlayer& player = state.playerById(owner);
+  const std::string invalid = "Chosen replacement is not valid.";
+  const std::string sourceGone = "The replacement source is not on the field.";
+  const auto source = ownCharacter(player, option.sourceInstanceId);
+  const std::int64_t n = option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
+  switch (option.kind) {
+    case Kind::restLeader:
+      if (player.leader.rested) return failed(state, "The Leader cannot replace this K.O.");
+      return {std::nullopt, withBoardCard(state, owner, player.leader.card.instanceId, rest)};
+    case Kind::restStage:
+      if (!player.stage) break;
+      if (!stageCanReplace(state, *player.stage)) return failed(state, "Varrow Coliseum cannot replace this K.O.");
+      return {std::nullopt, withBoardCard(state, owner, player.stage->card.instanceId, rest)};
+    case Kind::restOwnCharacter: {
+      if (!option.affectedInstanceId) return failed(state, invalid);
+      const auto character = ownCharacter(player, option.affectedInstanceId);
+      if (!character || character->rested) return failed(state, "The chosen Character cannot replace this K.O.");
+      return {std::nullopt, withBoardCard(state, owner, *option.affectedInstanceId, rest)};
+    }
+    case Kind::restSource:
+      if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
+      if (!source || source->rested) return failed(state, "The replacement source cannot be rested.");
+      return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, rest)};
+    case Kind::restOpponentCharacter: {
+      if (!option.affectedInstanceId) return failed(state, invalid);
+      const std::string other = state.otherPlayerId(owner);
+      const auto character = ownCharacter(state.playerById(other), option.affectedInstanceId);
+      if (!character || character->rested) return failed(state, "The chosen Character cannot replace this removal.");
+      return {std::nullopt, withBoardCard(state, other, *option.affectedInstanceId, rest)};
+    }
+    case Kind::bottomOwnCharacter: {
+      if (!option.affectedInstanceId) return failed(state, invalid);
+      const auto character = ownCharacter(player, option.affectedInstanceId);
+      if (!character) return failed(state, "The chosen Character cannot replace this removal.");
+      return moved(state, character->card, CardZoneMoveDestination::bottomDeck, owner, CardZoneMoveSource::fieldCharacter);
+    }
+    case Kind::trashSource:
+    case Kind::koSource: {
+      if (!source) return failed(state, sourceGone);
+      Applied result = moved(state, source->card, CardZoneMoveDestination::trash, owner,
+                             CardZoneMoveSource::fieldCharacter,
+                             {.knockout = option.kind == Kind::koSource, .koCause = AbilityEventCause::effect});
+      if (result.error) return result;
+      if (option.kind == Kind::trashSource && option.effect &&
+          option.effect->type == EffectType::replacementEffect &&
+          option.effect->replacementAction == EffectReplacementAction::trashSource && option.effect->amount >= 1) {
+        result.state = drawCards(result.state, owner, option.effect->amount);
+      }
+      return result;
+    }
+    case Kind::returnSourceToHand:
+      if (!source) return failed(state, sourceGone);
+      return moved(state, source->card, CardZoneMoveDestination::hand, owner, CardZoneMoveSource::fieldCharacter);
+    case Kind::trashTopLife: {
+      if (player.life.empty()) return failed(state, "There is no Life card to trash.");
+      const LifeCard& life = option.lifeSelection == LifeSelection::bottom ? player.life.back() : player.life.front();
+      return moved(state, life.card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::life);
+    }
+    case Kind::topLifeToHand:
+      if (player.life.empty()) return failed(state, "There is no Life card to add to hand.");
+      return moved(state, player.life.front().card, CardZoneMoveDestination::hand, owner, CardZoneMoveSource::life,
+                   {.lifeToHandByEffect = true});
+    case Kind::topLifeFaceDown:
+      return moved(state, target.card, CardZoneMoveDestination::lifeTop, owner, CardZoneMoveSource::fieldCharacter);
+    case Kind::topLifeFaceUp: {
+      if (player.life.empty() || player.life.front().faceUp) {
+        return failed(state, "There is no face-down Life card to turn face-up.");
+      }
+      LifeCard turned = player.life.front();
+      turned.faceUp = true;
+      const GamePlayer next = player.copyWith({.life = player.life.set(0, turned)});
+      return {std::nullopt, state.copyWith({.players = replacePlayer(state.players, next)})};
+    }
+    case Kind::trashBottomDeck: {
+      if (!option.effect) return failed(state, invalid);
+      GameState current = state;
+      for (std::int64_t i = 0; i < n; ++i) {
+        const GamePlayer& now = current.playerById(owner);
+        if (now.trash.empty()) return failed(state, "There are not enough cards in trash.");
+        Applied step = moved(current, now.trash.front(), CardZoneMoveDestination::bottomDeck, owner,
+                             CardZoneMoveSource::trash);
+        if (step.error) return failed(state, *step.error);
+        current = std::move(step.state);
+      }
+      return {std::nullopt, std::move(current)};
+    }
+    case Kind::restActiveDon: {
+      if (!option.effect) return failed(state, invalid);
+      std::vector<std::string> chosen = selectedDonIds.vector();
+      if (chosen.empty()) {
+        for (const auto& don : player.costArea) {
+          if (!don.rested && static_cast<std::int64_t>(chosen.size()) < n) chosen.push_back(don.id);
+        }
+      }
+      if (static_cast<std::int64_t>(chosen.size()) != n) {
+        return failed(state, "Choose exactly " + std::to_string(n) + " active DON.");
+      }
+      if (containsDuplicateIds(ImmutableList<std::string>(chosen))) return failed(state, "Choose each DON!! only once.");
+      std::vector<DonCard> area = player.costArea.vector();
+      for (const auto& id : chosen) {
+        const auto don = std::find_if(area.begin(), area.end(), [&](const DonCard& d) { return d.id == id; });
+        if (don == area.end() || don->rested) return failed(state, "Chosen DON!! must be active.");
+        don->rested = true;
+      }
+      const GamePlayer next = player.copyWith({.costArea = ImmutableList<DonCard>(std::move(area))});
+      return {std::nullopt, state.copyWith({.players = replacePlayer(state.players, next)})};
+    }
+    case Kind::powerModifier: {
+      if (!option.effect) return failed(state, "Chosen K.O. replacement is not valid.");
+      const std::int64_t amount = option.effect->amount;
+      switch (option.effect->powerDuration) {
+        case EffectPowerDuration::battle: {
+          auto changed = modifyCombatPower(state, {.instanceId = target.card.instanceId, .playerId = owner}, amount);
+          return {std::nullopt, changed ? *changed : state};
+        }
+        case EffectPowerDuration::turn:
+          return {std::nullopt, withBoardCard(state, owner, target.card.instanceId, [&](const BoardCard& c) {
+                    return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + amount});
+                  })};
+        case EffectPowerDuration::untilNextTurnStart:
+          return {std::nullopt, withBoardCard(state, owner, target.card.instanceId, [&](const BoardCard& c) {
+                    return c.copyWith({.powerModifierUntilNextTurn = c.powerModifierUntilNextTurn + amount});
+                  })};
+        case EffectPowerDuration::untilNextTurnEnd:
+        case EffectPowerDuration::untilOpponentNextTurnEnd: {
+          const std::string expires = option.effect->powerDuration == EffectPowerDuration::untilNextTurnEnd
+                                          ? owner
+                                          : state.otherPlayerId(owner);
+          const TurnEndPowerModifier modifier{amount, expires, state.turnNumber};
+          return {std::nullopt, withBoardCard(state, owner, target.card.instanceId, [&](const BoardCard& c) {
+                    return c.copyWith({.powerModifiersUntilTurnEnd = c.powerModifiersUntilTurnEnd.pushBack(modifier)});
+                  })};
+        }
+      }
+      break;
+    }
+    case Kind::leaderPowerModifier:
+      if (!option.effect) return failed(state, invalid);
+      return {std::nullopt, withBoardCard(state, owner, player.leader.card.instanceId, [&](const BoardCard& c) {
+                return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
+              })};
+    case Kind::sourcePowerModifier:
+      if (!option.effect) return failed(state, invalid);
+      if (!source) return failed(state, sourceGone);
+      return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, [&](const BoardCard& c) {
+                return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
+              })};
+    default: break;
+  }
+  return failed(state, "Chosen K.O. replacement is not valid.");
+}
+
+}  // namespace
+
+KoReplacementApplication applyKoReplacementChoice(const GameState& state, const std::string& targetOwnerPlayerId,
+                                                  const std::string& chosenId, const BoardCard& target,
+                                                  const KoReplacementQuery& query,
+                                                  const ImmutableList<std::string>& selectedDonIds) {
+  if (chosenId.empty() || chosenId == "__koReplacement:none") return {std::nullopt, false, state};
+  const auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
+  const auto option = std::find_if(options.begin(), options.end(),
+                                   [&](const KoReplacementOption& o) { return o.id == chosenId; });
+  if (option == options.end()) return {"Chosen K.O. replacement is not valid.", false, state};
+  Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds);
+  if (applied.error) return {applied.error, false, state};
+  if (option->kind == Kind::restLeader || option->kind == Kind::restStage) return {std::nullopt, true, applied.state};
+  const std::string used = option->sourceInstanceId + "::" + option->ruleKey;
+  if (!containsId(applied.state.usedOncePerTurnKeys, used)) {
+    applied.state = applied.state.copyWith({.usedOncePerTurnKeys = applied.state.usedOncePerTurnKeys.pushBack(used)});
+  }
+  return {std::nullopt, true, std::move(applied.state)};
+}
+
+std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
+                                                                    const PendingEffect& pending) {
+  const std::string* combatFlag = pending.storedSelectedTargets.find("__koReplacementCombat");
+  const std::string* targetId = pending.storedSelectedTargets.find("__koReplacementTarget");
+  const std::string* owner = pending.storedSelectedTargets.find("__koReplacementOwner");
+  if (!combatFlag || *combatFlag != "true" || !targetId || !owner || !state.combat) return std::nullopt;
+  const GamePlayer* player = findPlayer(state, *owner);
+  if (!player) return std::nullopt;
+  const auto target = ownCharacter(*player, *targetId);
+  if (!target) return std::nullopt;
+  const auto only = uniqueKoReplacementOption(state, *owner, *target, {.combat = true});
+  // Options that need a payment choice wait for the player even when forced.
+  if (!only || !only->mandatory || only->kind == Kind::trashHand || only->kind == Kind::restOwnCards ||
+      only->kind == Kind::restSourceAndTrashHand) {
+    return std::nullopt;
+  }
+  const auto applied = applyKoReplacementChoice(state, *owner, only->id, *target, {.combat = true});
+  if (applied.error || !applied.replaced) return std::nullopt;
+  std::vector<PendingEffect> remaining;
+  for (const auto& queued : applied.state.pendingEffects) {
+    if (queued.id != pending.id) remaining.push_back(queued);
+  }
+  const GameState without = applied.state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
+  return finishCombat(without, "K.O. was replaced.");
 }
 
 }  // namespace zelk::engine::detail

@@ -64,6 +64,18 @@ struct KoReplacementQuery {
                                                                   const std::string& targetOwnerPlayerId,
                                                                   const BoardCard& target);
 [[nodiscard]] std::vector<KoReplacementOption> dedupeKoReplacementOptions(std::vector<KoReplacementOption> options);
+// The unchanged input state whenever an error is set or nothing was replaced.
+struct KoReplacementApplication {
+  std::optional<std::string> error{};
+  bool replaced = false;
+  GameState state;
+};
+// Applies the option named by the id instead of the K.O.; "__koReplacement:none" declines.
+[[nodiscard]] KoReplacementApplication applyKoReplacementChoice(const GameState& state,
+                                                                const std::string& targetOwnerPlayerId,
+                                                                const std::string& chosenId, const BoardCard& target,
+                                                                const KoReplacementQuery& query = {},
+                                                                const ImmutableList<std::string>& selectedDonIds = {});
 [[nodiscard]] bool canOfferKoReplacement(const GameState& state, const std::string& targetOwnerPlayerId,
                                          const BoardCard& target, const KoReplacementQuery& query = {});
 // Applies a single mandatory option at once, or queues the defender's choice; the battle
