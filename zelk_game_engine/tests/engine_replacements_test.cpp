@@ -148,6 +148,56 @@ TEST(KoReplacementOptions, ABattleKoWithAnOptionWaitsForTheDefendersChoice) {
   EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
 }
 
+TEST(KoReplacementChoice, TheDefendersAnswerReplacesOrLetsTheKoHappen) {
+  struct Case {
+    bool characterAttacks;
+    bool decline;
+    std::vector<std::string> pending;
+    const char* line;
+  };
+  const Case cases[] = {
+      {false, false, {}, "K.O. was replaced."},
+      {false, true, {}, "The target Character is K.O.d."},
+      {true, true, {"tc-060-battle-ko"}, "The target Character is K.O.d."},
+  };
+  for (const Case& c : cases) {
+    TestStateBuilder builder;
+    builder.turnNumber = 3;
+    for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+    BoardCard& target = builder.character("p2", guarded("TR-011", {replacement(EffectReplacementAction::restOwnLeader)}));
+    target.rested = true;
+    target.basePower = 1000;
+    const std::string targetId = target.card.instanceId;
+    const std::string raiderId =
+        builder.character("p1", testing::listeningCharacter("TC-060", {testing::listener(AbilityWindow::onBattleKnockOut,
+                                                                                          "tc-060-battle-ko")}))
+            .card.instanceId;
+    GameState state = builder.build();
+    const std::string attackerId = c.characterAttacks ? raiderId : state.playerById("p1").leader.card.instanceId;
+    state = GameEngine::apply(state, {.type = GameActionType::declareAttack, .playerId = "p1",
+                                      .cardInstanceId = attackerId, .targetInstanceId = targetId}).state;
+    state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+    state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+    ASSERT_EQ(state.pendingEffects.size(), 1u);
+    const GameAction answer{.type = c.decline ? GameActionType::declinePendingEffect : GameActionType::resolvePendingEffect,
+                            .playerId = "p2",
+                            .selectedTargets = OrderedMap<std::string, std::string>{
+                                {"__koReplacement", "__koReplacement:leader"}}};
+    EXPECT_EQ(GameEngine::apply(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                                        .selectedTargets = OrderedMap<std::string, std::string>{
+                                            {"__koReplacement", "__koReplacement:stage:x"}}})
+                  .error->code,
+              "effect_unresolved");
+    const GameResult result = GameEngine::apply(state, answer);
+    ASSERT_TRUE(result.accepted) << result.error->message;
+    EXPECT_FALSE(result.state.combat);
+    EXPECT_EQ(testing::pendingKeys(result.state), c.pending);
+    EXPECT_EQ(result.state.playerById("p2").characters.size(), c.decline ? 0u : 1u);
+    const auto& log = result.state.eventLog.vector();
+    EXPECT_EQ(log[log.size() - 2], c.line);
+  }
+}
+
 TEST(KoReplacementChoice, ASingleMandatoryOptionReplacesABattleKoSilently) {
   TestStateBuilder builder;
   builder.turnNumber = 3;

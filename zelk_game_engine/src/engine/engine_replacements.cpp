@@ -503,8 +503,24 @@ Applied moved(const GameState& state, const GameCard& card, CardZoneMoveDestinat
   return {std::nullopt, std::move(result.state)};
 }
 
+std::vector<std::string> selectedHandTrashIds(const OrderedMap<std::string, std::string>& selections,
+                                              std::int64_t n) {
+  std::vector<std::string> ids;
+  if (n > 1) {
+    for (std::int64_t i = 1; i <= n; ++i) {
+      const std::string* value = selections.find("__koReplacementHandTrash:" + std::to_string(i));
+      if (value && !value->empty()) ids.push_back(*value);
+    }
+    return ids;
+  }
+  const std::string* value = selections.find("__koReplacementHandTrash");
+  if (value && !value->empty()) ids.push_back(*value);
+  return ids;
+}
+
 Applied applyOption(const GameState& state, const KoReplacementOption& option, const std::string& owner,
-                    const BoardCard& target, const ImmutableList<std::string>& selectedDonIds) {
+                    const BoardCard& target, const ImmutableList<std::string>& selectedDonIds,
+                    const OrderedMap<std::string, std::string>& selections) {
   const GamePlayer& player = state.playerById(owner);
   const std::string invalid = "Chosen replacement is not valid.";
   const std::string sourceGone = "The replacement source is not on the field.";
@@ -652,6 +668,26 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, [&](const BoardCard& c) {
                 return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
               })};
+    case Kind::trashHand: {
+      const std::vector<std::string> chosen = selectedHandTrashIds(selections, n);
+      if (static_cast<std::int64_t>(chosen.size()) != n || containsDuplicateIds(ImmutableList<std::string>(chosen))) {
+        return failed(state, invalid);
+      }
+      const bool filtered = option.effect && !option.effect->replacementCostFilter.isEmpty();
+      GameState current = state;
+      for (const auto& id : chosen) {
+        const auto& hand = current.playerById(owner).hand;
+        const auto card = std::find_if(hand.begin(), hand.end(), [&](const GameCard& c) { return c.instanceId == id; });
+        if (card == hand.end() || (filtered && !handPaymentCardMatches(current, *card, *option.effect))) {
+          return failed(state, invalid);
+        }
+        Applied step = moved(current, *card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::hand);
+        if (step.error) return failed(state, *step.error);
+        current = std::move(step.state);
+      }
+      if (source) current = applyDralvoLeaderHandTrashDrawForSource(current, n, owner, source->card.publicId, owner);
+      return {std::nullopt, std::move(current)};
+    }
     default: break;
   }
   return failed(state, "Chosen K.O. replacement is not valid.");
@@ -662,13 +698,14 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
 KoReplacementApplication applyKoReplacementChoice(const GameState& state, const std::string& targetOwnerPlayerId,
                                                   const std::string& chosenId, const BoardCard& target,
                                                   const KoReplacementQuery& query,
-                                                  const ImmutableList<std::string>& selectedDonIds) {
+                                                  const ImmutableList<std::string>& selectedDonIds,
+                                                  const OrderedMap<std::string, std::string>& selectedTargets) {
   if (chosenId.empty() || chosenId == "__koReplacement:none") return {std::nullopt, false, state};
   const auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
   const auto option = std::find_if(options.begin(), options.end(),
                                    [&](const KoReplacementOption& o) { return o.id == chosenId; });
   if (option == options.end()) return {"Chosen K.O. replacement is not valid.", false, state};
-  Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds);
+  Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds, selectedTargets);
   if (applied.error) return {applied.error, false, state};
   if (option->kind == Kind::restLeader || option->kind == Kind::restStage) return {std::nullopt, true, applied.state};
   const std::string used = option->sourceInstanceId + "::" + option->ruleKey;
@@ -702,6 +739,66 @@ std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameSt
   }
   const GameState without = applied.state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
   return finishCombat(without, "K.O. was replaced.");
+}
+
+std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& state, const GameAction& action,
+                                                            bool declined) {
+  if (state.pendingEffects.empty()) return std::nullopt;
+  const PendingEffect& pending = state.pendingEffects.front();
+  const std::string* combatFlag = pending.storedSelectedTargets.find("__koReplacementCombat");
+  if (!combatFlag || *combatFlag != "true" || pending.resolverPlayerId != action.playerId) return std::nullopt;
+  const std::string owner = pending.ownerPlayerId;
+  const std::string* targetId = pending.storedSelectedTargets.find("__koReplacementTarget");
+  const auto withoutPending = [&](const GameState& from) {
+    std::vector<PendingEffect> remaining;
+    for (const auto& queued : from.pendingEffects) {
+      if (queued.id != pending.id) remaining.push_back(queued);
+    }
+    return from.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
+  };
+  const GamePlayer* player = findPlayer(state, owner);
+  const auto target = player && targetId ? ownCharacter(*player, *targetId) : std::nullopt;
+  if (!target || !state.combat) return accept(state, processRuleState(withoutPending(state)));
+
+  std::string chosen;
+  if (!declined) {
+    if (const std::string* value = action.selectedTargets.find("__koReplacement")) chosen = *value;
+    if (chosen.empty()) {
+      if (const std::string* stored = pending.storedSelectedTargets.find("__koReplacement")) chosen = *stored;
+    }
+    if (chosen.empty()) {
+      if (auto only = uniqueKoReplacementOption(state, owner, *target, {.combat = true}); only && only->mandatory) {
+        chosen = only->id;
+      }
+    }
+  }
+  const auto options = koReplacementOptionsForTarget(state, owner, *target, {.combat = true});
+  const bool forced = std::any_of(options.begin(), options.end(), [](const KoReplacementOption& o) { return o.mandatory; });
+  if ((chosen.empty() || chosen == "__koReplacement:none") && forced) {
+    return reject(state, {GameErrorCodes::effectUnresolved, "Chosen K.O. replacement is not valid."});
+  }
+  const auto applied = applyKoReplacementChoice(state, owner, chosen, *target, {.combat = true}, action.selectedDonIds,
+                                                action.selectedTargets);
+  if (applied.error) return reject(state, {GameErrorCodes::effectUnresolved, *applied.error});
+  if (applied.replaced) {
+    return accept(state, processRuleState(finishCombat(withoutPending(applied.state), "K.O. was replaced.")));
+  }
+  const CombatState combat = *state.combat;
+  const GameState cleared = withoutPending(state);
+  auto moved = applyCardZoneMove(cleared, target->card, CardZoneMoveDestination::trash, owner,
+                                 CardZoneMoveSource::fieldCharacter,
+                                 {.knockout = true, .koCause = AbilityEventCause::battle});
+  if (moved.error) return reject(state, {GameErrorCodes::effectUnresolved, *moved.error});
+  GameState knocked = std::move(moved.state);
+  const auto attacker = combatCardsPresent(state, combat) ? combatAttacker(state, combat) : std::nullopt;
+  if (attacker && !combat.attackerIsLeader) {
+    const std::string label = "battleKo-" + combat.attackerInstanceId + "-" + target->card.instanceId;
+    const GroupIds groups = simultaneousGroupIdsForOwners(knocked, label, {combat.attackerPlayerId});
+    const std::string* group = groups.find(combat.attackerPlayerId);
+    knocked = queueBattleKnockOut(knocked, combat.defenderPlayerId, combat.attackerPlayerId, group ? *group : "",
+                                  *attacker);
+  }
+  return accept(state, processRuleState(finishCombat(knocked, "The target Character is K.O.d.")));
 }
 
 }  // namespace zelk::engine::detail

@@ -9,6 +9,8 @@
 
 #include "cards/effect_definition.h"
 #include "models/card_instances.h"
+#include "models/game_action.h"
+#include "models/game_result.h"
 #include "models/game_state.h"
 #include "models/pending_effect.h"
 
@@ -75,7 +77,13 @@ struct KoReplacementApplication {
                                                                 const std::string& targetOwnerPlayerId,
                                                                 const std::string& chosenId, const BoardCard& target,
                                                                 const KoReplacementQuery& query = {},
-                                                                const ImmutableList<std::string>& selectedDonIds = {});
+                                                                const ImmutableList<std::string>& selectedDonIds = {},
+                                                                const OrderedMap<std::string, std::string>&
+                                                                    selectedTargets = {});
+// The defender's answer to a battle K.O. replacement (resolve, or decline when `declined`);
+// none when the first pending effect is not that question for the acting player.
+[[nodiscard]] std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& state,
+                                                                        const GameAction& action, bool declined);
 [[nodiscard]] bool canOfferKoReplacement(const GameState& state, const std::string& targetOwnerPlayerId,
                                          const BoardCard& target, const KoReplacementQuery& query = {});
 // Applies a single mandatory option at once, or queues the defender's choice; the battle

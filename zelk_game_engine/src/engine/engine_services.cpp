@@ -273,6 +273,7 @@ GameState continueAfterPendingResolution(const GameState& state) {
 }
 
 GameResult resolvePendingEffect(const GameState& state, const GameAction& action) {
+  if (auto answered = resolveCombatKoReplacementPending(state, action, false)) return *answered;
   if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != action.playerId) {
     return GameResult::rejectedCode(state, "no_pending_effect", "There is no pending effect for this player.");
   }
@@ -280,6 +281,7 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
 }
 
 GameResult declinePendingEffect(const GameState& state, const GameAction& action) {
+  if (auto answered = resolveCombatKoReplacementPending(state, action, true)) return *answered;
   if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != action.playerId) {
     return GameResult::rejectedCode(state, "no_pending_effect", "There is no pending effect for this player.");
   }
@@ -792,6 +794,11 @@ GameState applyLeaderDamage(const GameState& state, const CombatState& combat, s
 GameState flushDeferredDamageEvents(const GameState& state) {
   if (!state.combat || state.combat->deferredDamageEvents.empty()) return state;
   return state.copyWith({.combat = state.combat->copyWith({.deferredDamageEvents = ImmutableList<DamageDeferredEvent>{}})});
+}
+
+GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t, const std::string&,
+                                                  const std::string&, const std::string&) {
+  return state;
 }
 
 BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,

@@ -223,6 +223,11 @@ struct FinishPendingOptions {
 [[nodiscard]] GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount,
                                           bool banish);
 [[nodiscard]] GameState flushDeferredDamageEvents(const GameState& state);
+// The leader hand-trash draw rule: no draw until it lands.
+[[nodiscard]] GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t count,
+                                                               const std::string& playerId,
+                                                               const std::string& sourceCardId,
+                                                               const std::string& sourcePlayerId);
 
 // ---- Stand-ins for the board modifiers of effect resolution, until they land.
 struct BoardCardChange {
