@@ -23,10 +23,6 @@ std::int64_t step(std::int64_t h, std::int64_t offset) {
   return value == 0 ? 1 : value;
 }
 
-GameResult notYetAvailable(const GameState& state) {
-  return GameResult::rejectedCode(state, "unsupported_action", "This action is not available yet.");
-}
-
 }  // namespace
 
 ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed) {
@@ -343,7 +339,9 @@ GameState withMulliganPieceMotionIntents(const GameState& after, const GameState
   return after;
 }
 
-GameResult trainingAction(const GameState& state, const GameAction&) { return notYetAvailable(state); }
+GameResult trainingAction(const GameState& state, const GameAction&) {
+  return reject(state, {GameErrorCodes::trainingUnavailable});
+}
 
 OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState&, const std::string&) { return {}; }
 
