@@ -259,6 +259,59 @@ TEST(KoReplacementApplication, RestsExactlyTheChosenActiveDon) {
   EXPECT_EQ(one.state, state);
 }
 
+TEST(KoReplacementApplication, PaysWithTheChosenCards) {
+  using A = EffectReplacementAction;
+  TestStateBuilder builder;
+  const BoardCard target =
+      builder.character("p2", guarded("TR-012", {replacement(A::restOwnCards, 2), replacement(A::trashHand, 2)}));
+  builder.costAreaDon("p2", 1);
+  const GameCard first = builder.hand("p2", plainCharacter("TH-001", "First"));
+  const GameCard second = builder.hand("p2", plainCharacter("TH-002", "Second"));
+  const GameState state = builder.build();
+  const GamePlayer& owner = state.playerById("p2");
+  const std::string leaderId = owner.leader.card.instanceId;
+  const std::string donId = owner.costArea.front().id;
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(labels(options), (std::vector<std::string>{"Rest 2 cards", "Trash 2 cards from your hand"}));
+  using Selections = OrderedMap<std::string, std::string>;
+  struct Case {
+    std::size_t option;
+    ImmutableList<std::string> don;
+    Selections selections;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {0, {donId}, Selections{{"__koReplacementRestOwnCard:1", leaderId}}, std::nullopt},
+      {0, {}, Selections{{"__koReplacementRestOwnCard:1", leaderId}, {"__koReplacementRestOwnCard:2", leaderId}},
+       "Choose exactly 2 cards to rest."},
+      {0, {}, Selections{{"__koReplacementRestOwnCard:1", leaderId}, {"__koReplacementRestOwnCard:2", "ghost"}},
+       "Chosen cards cannot be rested for this replacement."},
+      {1, {}, Selections{{"__koReplacementHandTrash:1", second.instanceId}, {"__koReplacementHandTrash:2", first.instanceId}},
+       std::nullopt},
+      {1, {}, Selections{{"__koReplacementHandTrash:1", first.instanceId}, {"__koReplacementHandTrash:2", first.instanceId}},
+       "Chosen replacement is not valid."},
+  };
+  for (const Case& c : cases) {
+    const auto applied = detail::applyKoReplacementChoice(state, "p2", options[c.option].id, target, {.combat = true},
+                                                          c.don, c.selections);
+    EXPECT_EQ(applied.error, c.error);
+    EXPECT_EQ(applied.replaced, !c.error);
+    if (c.error) {
+      EXPECT_EQ(applied.state, state);
+    }
+  }
+  const auto rested = detail::applyKoReplacementChoice(state, "p2", options[0].id, target, {.combat = true}, {donId},
+                                                       cases[0].selections);
+  EXPECT_TRUE(rested.state.playerById("p2").leader.rested);
+  EXPECT_TRUE(rested.state.playerById("p2").costArea.front().rested);
+  const auto trashed = detail::applyKoReplacementChoice(state, "p2", options[1].id, target, {.combat = true}, {},
+                                                        cases[3].selections);
+  const auto& trash = trashed.state.playerById("p2").trash;
+  ASSERT_EQ(trash.size(), 2u);
+  EXPECT_EQ(trash[0].instanceId, second.instanceId);
+  EXPECT_EQ(trash[1].instanceId, first.instanceId);
+}
+
 TEST(KoReplacementOptions, OnlyVarrowColiseumIsOfferedAsAStageToRest) {
   for (const char* name : {"Varrow Coliseum", "Quiet Harbour"}) {
     TestStateBuilder builder;

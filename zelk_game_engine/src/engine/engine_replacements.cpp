@@ -668,6 +668,65 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, [&](const BoardCard& c) {
                 return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
               })};
+    case Kind::restOwnCards: {
+      if (!option.effect) return failed(state, invalid);
+      std::vector<std::string> chosen;
+      const auto add = [&](const std::string& id) {
+        if (!id.empty() && std::find(chosen.begin(), chosen.end(), id) == chosen.end()) chosen.push_back(id);
+      };
+      for (const auto& [key, value] : selections) {
+        if (key.rfind("__koReplacementRestOwnCard", 0) == 0) add(value);
+      }
+      for (const auto& id : selectedDonIds) add(id);
+      if (static_cast<std::int64_t>(chosen.size()) != n) {
+        return failed(state, "Choose exactly " + std::to_string(n) + " cards to rest.");
+      }
+      std::vector<std::string> restable;
+      if (!player.leader.rested) restable.push_back(player.leader.card.instanceId);
+      for (const auto& character : player.characters) {
+        if (!character.rested) restable.push_back(character.card.instanceId);
+      }
+      if (player.stage && !player.stage->rested) restable.push_back(player.stage->card.instanceId);
+      for (const auto& don : player.costArea) {
+        if (!don.rested) restable.push_back(don.id);
+      }
+      for (const auto& id : chosen) {
+        if (std::find(restable.begin(), restable.end(), id) == restable.end()) {
+          return failed(state, "Chosen cards cannot be rested for this replacement.");
+        }
+      }
+      GameState current = state;
+      for (const auto& id : chosen) {
+        // DON!! ids are no board cards; they are rested below.
+        auto change = modifyBoardCard(current, owner, id, rest);
+        if (!change.error) current = std::move(change.state);
+      }
+      if (!selectedDonIds.empty()) {
+        std::vector<DonCard> area = current.playerById(owner).costArea.vector();
+        for (auto& don : area) {
+          if (std::find(chosen.begin(), chosen.end(), don.id) != chosen.end()) don.rested = true;
+        }
+        const GamePlayer next = current.playerById(owner).copyWith({.costArea = ImmutableList<DonCard>(std::move(area))});
+        current = current.copyWith({.players = replacePlayer(current.players, next)});
+      }
+      return {std::nullopt, std::move(current)};
+    }
+    case Kind::restSourceAndTrashHand: {
+      if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
+      const std::string* handTrash = selections.find("__koReplacementHandTrash");
+      const auto paid = handTrash ? std::find_if(player.hand.begin(), player.hand.end(),
+                                                 [&](const GameCard& c) { return c.instanceId == *handTrash; })
+                                  : player.hand.end();
+      if (!source || source->rested || paid == player.hand.end()) {
+        return failed(state, "The replacement cost cannot be paid.");
+      }
+      const GameCard card = *paid;
+      const GameState restedSource = withBoardCard(state, owner, source->card.instanceId, rest);
+      Applied result = moved(restedSource, card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::hand);
+      if (result.error) return failed(state, *result.error);
+      result.state = applyDralvoLeaderHandTrashDrawForSource(result.state, 1, owner, source->card.publicId, owner);
+      return result;
+    }
     case Kind::trashHand: {
       const std::vector<std::string> chosen = selectedHandTrashIds(selections, n);
       if (static_cast<std::int64_t>(chosen.size()) != n || containsDuplicateIds(ImmutableList<std::string>(chosen))) {
