@@ -236,6 +236,9 @@ TEST(KoReplacementApplication, ChecksTheOptionAndRecordsItsUse) {
   EXPECT_EQ(unknown.error, "Chosen K.O. replacement is not valid.");
   const auto rested = detail::applyKoReplacementChoice(state, "p2", restId, target, {.combat = true});
   ASSERT_TRUE(rested.replaced);
+  // The card that stands for an option names it as well as its id.
+  EXPECT_EQ(detail::applyKoReplacementChoice(state, "p2", target.card.instanceId, target, {.combat = true}).state,
+            rested.state);
   EXPECT_TRUE(rested.state.playerById("p2").characters.front().rested);
   EXPECT_TRUE(detail::containsId(rested.state.usedOncePerTurnKeys, target.card.instanceId + "::TR-008-replace"));
 }

@@ -754,6 +754,35 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
 
 }  // namespace
 
+std::optional<std::string> koReplacementNaturalTargetForOption(const GameState& state,
+                                                               const KoReplacementOption& option,
+                                                               const std::string& targetOwnerPlayerId) {
+  const GamePlayer* owner = findPlayer(state, targetOwnerPlayerId);
+  if (!owner) return std::nullopt;
+  switch (option.kind) {
+    case Kind::restLeader:
+    case Kind::leaderPowerModifier: return owner->leader.card.instanceId;
+    case Kind::restStage:
+      if (!owner->stage) return std::nullopt;
+      if (option.affectedInstanceId && *option.affectedInstanceId != owner->stage->card.instanceId) return std::nullopt;
+      return owner->stage->card.instanceId;
+    case Kind::restOwnCharacter:
+    case Kind::restSource:
+    case Kind::restSourceAndTrashHand:
+    case Kind::returnSourceToHand:
+    case Kind::bottomOwnCharacter:
+      if (auto character = ownCharacter(*owner, option.affectedInstanceId)) return character->card.instanceId;
+      return std::nullopt;
+    case Kind::restOpponentCharacter:
+      if (auto character = ownCharacter(state.playerById(state.otherPlayerId(targetOwnerPlayerId)),
+                                        option.affectedInstanceId)) {
+        return character->card.instanceId;
+      }
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 KoReplacementApplication applyKoReplacementChoice(const GameState& state, const std::string& targetOwnerPlayerId,
                                                   const std::string& chosenId, const BoardCard& target,
                                                   const KoReplacementQuery& query,
@@ -761,8 +790,14 @@ KoReplacementApplication applyKoReplacementChoice(const GameState& state, const 
                                                   const OrderedMap<std::string, std::string>& selectedTargets) {
   if (chosenId.empty() || chosenId == "__koReplacement:none") return {std::nullopt, false, state};
   const auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
-  const auto option = std::find_if(options.begin(), options.end(),
-                                   [&](const KoReplacementOption& o) { return o.id == chosenId; });
+  auto option = std::find_if(options.begin(), options.end(),
+                             [&](const KoReplacementOption& o) { return o.id == chosenId; });
+  if (option == options.end()) {
+    option = std::find_if(options.begin(), options.end(), [&](const KoReplacementOption& o) {
+      const auto natural = koReplacementNaturalTargetForOption(state, o, targetOwnerPlayerId);
+      return natural && *natural == chosenId;
+    });
+  }
   if (option == options.end()) return {"Chosen K.O. replacement is not valid.", false, state};
   Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds, selectedTargets);
   if (applied.error) return {applied.error, false, state};

@@ -66,6 +66,11 @@ struct KoReplacementQuery {
                                                                   const std::string& targetOwnerPlayerId,
                                                                   const BoardCard& target);
 [[nodiscard]] std::vector<KoReplacementOption> dedupeKoReplacementOptions(std::vector<KoReplacementOption> options);
+// The instance id of the card on the field that stands for the option, if any; a player
+// may answer with it instead of the option id.
+[[nodiscard]] std::optional<std::string> koReplacementNaturalTargetForOption(const GameState& state,
+                                                                           const KoReplacementOption& option,
+                                                                           const std::string& targetOwnerPlayerId);
 // The unchanged input state whenever an error is set or nothing was replaced.
 struct KoReplacementApplication {
   std::optional<std::string> error{};
