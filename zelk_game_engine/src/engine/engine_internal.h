@@ -4,10 +4,10 @@
 // rules they hold: lookups and markers first, then the conditions, the card filters,
 // the native condition language, the continuous effects, the protections and the
 // ability costs; then the main road: the pipeline, setup and turns, events and their
-// deferral, zone moves, the main-phase actions, the legal-action list, the public
-// projection; the pending-effect queue, its resolution context and choice descriptor,
-// the effect step queries, the effect target selection and the choice builders; and the
-// services of the neighbouring topics they call.
+// deferral, zone moves, the main-phase actions, combat and K.O. replacements, the
+// legal-action list, the public projection; the pending-effect queue, its resolution
+// context and choice descriptor, the effect step queries, the effect target selection
+// and the choice builders; and the services of the neighbouring topics they call.
 
 #include "engine/card_lookup.h"
 #include "engine/engine_markers.h"
@@ -24,6 +24,8 @@
 #include "engine/engine_deferred_events.h"
 #include "engine/engine_zone_moves.h"
 #include "engine/engine_main_actions.h"
+#include "engine/engine_combat.h"
+#include "engine/engine_replacements.h"
 #include "engine/engine_legal_actions.h"
 #include "engine/engine_public_projection.h"
 #include "engine/engine_game_log.h"

@@ -182,7 +182,7 @@ std::vector<GameActionHint> combatActionHints(const GameState& state, const std:
   }
   if (battle.step == CombatStep::block) {
     if (combatCardsPresent(state, battle) &&
-        ContinuousEffects::hasKeyword(state, combatAttacker(state, battle), CardKeyword::unblockable)) {
+        ContinuousEffects::hasKeyword(state, *combatAttacker(state, battle), CardKeyword::unblockable)) {
       return hints;
     }
     for (const auto& candidate : blockerCandidates(*player)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/card_lookup.h"
+#include "engine/engine_combat.h"
 #include "engine/engine_continuous.h"
 #include "engine/engine_log_diffs.h"
 #include "engine/engine_log_phrases.h"
@@ -363,7 +364,8 @@ std::int64_t combatAttackPowerForDeclaration(const GameState& before, const Game
                                              const GameAction& action) {
   if (after.combat && after.combat->attackerPlayerId == action.playerId &&
       action.cardInstanceId == after.combat->attackerInstanceId) {
-    return combatBattlePowers(after, *after.combat).attackerPower;
+    if (!combatCardsPresent(after, *after.combat)) return 0;
+    return combatBattlePowers(after, *after.combat).first;
   }
   if (!action.cardInstanceId) return 0;
   const GamePlayer* player = findPlayer(before, action.playerId);
@@ -391,7 +393,9 @@ std::int64_t combatCounterPowerDelta(const GameState& before, const GameState& a
 ImmutableList<GameLogLine> combatResolutionLines(const GameState& before, const GameState& after,
                                                  const CombatState& combat) {
   if (!combatCardsPresent(before, combat)) return {};
-  return {GameLogLine{.segments = combatResultSegments(before, after, combat, combatBattlePowers(before, combat))}};
+  const auto [attackerPower, targetPower] = combatBattlePowers(before, combat);
+  return {GameLogLine{.segments = combatResultSegments(before, after, combat,
+                                                       {.attackerPower = attackerPower, .targetPower = targetPower})}};
 }
 
 ImmutableList<GameLogSegment> combatResultSegments(const GameState& before, const GameState& after,
@@ -401,7 +405,7 @@ ImmutableList<GameLogSegment> combatResultSegments(const GameState& before, cons
   if (powers.attackerPower < powers.targetPower) return logSegments({logPhraseSegments(phrase), logText(" survives")});
   if (combat.targetIsLeader) {
     const bool doubled =
-        ContinuousEffects::hasKeyword(before, combatAttacker(before, combat), CardKeyword::doubleAttack);
+        ContinuousEffects::hasKeyword(before, *combatAttacker(before, combat), CardKeyword::doubleAttack);
     return logText("Add " + count(doubled ? 2 : 1) + " Life to hand");
   }
   if (boardCardInState(after, combat.targetInstanceId)) {

@@ -18,6 +18,12 @@
 
 namespace zelk::engine::detail {
 
+// The two battle powers a battle's outcome line compares.
+struct CombatBattlePowers {
+  std::int64_t attackerPower = 0;
+  std::int64_t targetPower = 0;
+};
+
 // Action, training and phase-resource drafts.
 [[nodiscard]] GameLogDraftRef actionGameLogDraft(const GameState& before, const GameState& after,
                                                  const GameAction& action, const PendingEffect* pending,

@@ -54,6 +54,8 @@ GameResult declineGroup(const GameState& state, const GameAction& action, const 
 }  // namespace
 
 GameResult declinePendingEffect(const GameState& state, const GameAction& action) {
+  // A battle K.O. waiting for its replacement answer is declined by K.O.ing the Character.
+  if (auto answered = resolveCombatKoReplacementPending(state, action, true)) return *answered;
   if (const auto rejected = validateDeclinePendingEffectAction(state, action).toResult(state)) return *rejected;
   const std::optional<PendingEffect> found = pendingForPlayer(state, action.playerId);
   if (!found) return reject(state, {GameErrorCodes::noPendingEffect, "There is no pending effect for this player."});

@@ -4,10 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine_combat.h"
 #include "engine/engine_events.h"
 #include "engine/engine_game_log.h"
 #include "engine/engine_log_drafts.h"
 #include "engine/engine_main_actions.h"
+#include "engine/engine_replacements.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 

@@ -22,10 +22,6 @@ std::int64_t step(std::int64_t h, std::int64_t offset) {
   return value == 0 ? 1 : value;
 }
 
-GameResult notYetAvailable(const GameState& state) {
-  return GameResult::rejectedCode(state, "unsupported_action", "This action is not available yet.");
-}
-
 }  // namespace
 
 ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed) {
@@ -89,6 +85,7 @@ GameState continueAfterPendingResolution(const GameState& state) {
 }
 
 GameResult resolvePendingEffect(const GameState& state, const GameAction& action) {
+  if (auto answered = resolveCombatKoReplacementPending(state, action, false)) return *answered;
   if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != action.playerId) {
     return GameResult::rejectedCode(state, "no_pending_effect", "There is no pending effect for this player.");
   }
@@ -141,7 +138,9 @@ GameState withMulliganPieceMotionIntents(const GameState& after, const GameState
   return after;
 }
 
-GameResult trainingAction(const GameState& state, const GameAction&) { return notYetAvailable(state); }
+GameResult trainingAction(const GameState& state, const GameAction&) {
+  return reject(state, {GameErrorCodes::trainingUnavailable});
+}
 
 OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState&, const std::string&) { return {}; }
 
@@ -256,23 +255,6 @@ GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameS
   return finalState;
 }
 
-GameResult declareAttack(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult activateBlocker(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult activateCounter(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-GameResult advanceCombat(const GameState& state, const GameAction&) { return notYetAvailable(state); }
-
-GameState stabilizeNoDecisionCombat(GameState state) { return state; }
-
-GameState advancePastBlockStep(const GameState& state, const CombatState& combat) {
-  return state.copyWith({.combat = combat.copyWith({.step = CombatStep::counter})});
-}
-
-GameState resolveCombatDamage(const GameState& state) { return state; }
-
-std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
 bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
 bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
 
@@ -357,11 +339,6 @@ std::int64_t costCandidateCount(const GameState& state, const PendingEffect& pen
     case AbilityCostSource::handOrOwnStage: return matchingCount(state, player.hand, filter) + (stageMatches ? 1 : 0);
   }
   return 0;
-}
-
-const ActionValidation& combatNotYetAvailable() {
-  static const ActionValidation refused{.code = "unsupported_action", .message = "This action is not available yet."};
-  return refused;
 }
 
 }  // namespace
@@ -457,62 +434,58 @@ std::optional<std::string> triggerActivationCostError(const GameState&, const Pe
 
 bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
 
-bool isPlayersFirstTurn(const GameState& state, const std::string& playerId) {
-  return state.turnNumber + (playerId == state.firstPlayerId ? 1 : 0) == 2;
-}
-
-std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player) {
-  std::vector<BlockerCandidate> candidates{{player.leader, true}};
-  for (const auto& character : player.characters) candidates.push_back({character, false});
-  return candidates;
-}
-
-ActionValidation validateDeclareAttackAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-ActionValidation validateActivateBlockerAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-ActionValidation validateActivateCounterAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-ActionValidation validateAdvanceCombatAction(const GameState&, const GameAction&) { return combatNotYetAvailable(); }
-
-// ---- Combat and looked-deck packets, as the game log reads them ----
-
-std::string combatCardKey(const std::string& playerId, const std::string& instanceId, bool isLeader) {
-  return playerId + "|" + (isLeader ? "leader" : "character") + "|" + instanceId;
-}
-
-namespace {
-
-std::optional<BoardCard> combatSide(const GameState& state, const std::string& playerId, const std::string& instanceId,
-                                    bool isLeader) {
-  const GamePlayer* player = findPlayer(state, playerId);
-  if (!player) return std::nullopt;
-  if (isLeader) {
-    if (player->leader.card.instanceId == instanceId) return player->leader;
-    return std::nullopt;
+GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount, bool) {
+  const GamePlayer& defender = state.playerById(combat.defenderPlayerId);
+  if (defender.life.empty()) {
+    return finishMatch(state, combat.attackerPlayerId, defender.displayName + " takes fatal Leader damage.");
   }
-  return ownedBoardCard(*player, instanceId);
+  const auto taken = static_cast<std::size_t>(std::min<std::int64_t>(amount, static_cast<std::int64_t>(defender.life.size())));
+  std::vector<GameCard> hand = defender.hand.vector();
+  std::vector<LifeCard> life = defender.life.vector();
+  for (std::size_t i = 0; i < taken; ++i) hand.push_back(life[i].card);
+  life.erase(life.begin(), life.begin() + static_cast<std::ptrdiff_t>(taken));
+  const GamePlayer damaged = defender.copyWith(
+      {.hand = ImmutableList<GameCard>(std::move(hand)), .life = ImmutableList<LifeCard>(std::move(life))});
+  const GameState next = state.copyWith({.players = replacePlayer(state.players, damaged),
+                                         .combat = combat.copyWith({.step = CombatStep::trigger,
+                                                                    .remainingLifeDamage = 0})});
+  return finishCombat(next, "Leader damage resolved.");
 }
 
-}  // namespace
-
-bool combatCardsPresent(const GameState& state, const CombatState& combat) {
-  return combatSide(state, combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader) &&
-         combatSide(state, combat.defenderPlayerId, combat.targetInstanceId, combat.targetIsLeader);
+GameState flushDeferredDamageEvents(const GameState& state) {
+  if (!state.combat || state.combat->deferredDamageEvents.empty()) return state;
+  return state.copyWith({.combat = state.combat->copyWith({.deferredDamageEvents = ImmutableList<DamageDeferredEvent>{}})});
 }
 
-BoardCard combatAttacker(const GameState& state, const CombatState& combat) {
-  return *combatSide(state, combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader);
+GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t, const std::string&,
+                                                  const std::string&, const std::string&) {
+  return state;
 }
 
-CombatBattlePowers combatBattlePowers(const GameState& state, const CombatState& combat) {
-  const auto power = [&](const std::string& playerId, const std::string& instanceId, bool isLeader) -> std::int64_t {
-    const auto card = combatSide(state, playerId, instanceId, isLeader);
-    if (!card) return 0;
-    const std::int64_t* extra = combat.counterPowerByCardKey.find(combatCardKey(playerId, instanceId, isLeader));
-    return ContinuousEffects::boardPower(state, playerId, *card, isLeader, extra ? *extra : 0);
-  };
-  return CombatBattlePowers{
-      .attackerPower = power(combat.attackerPlayerId, combat.attackerInstanceId, combat.attackerIsLeader),
-      .targetPower = power(combat.defenderPlayerId, combat.targetInstanceId, combat.targetIsLeader)};
+BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
+                                const std::function<BoardCard(const BoardCard&)>& change) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return {state, "Board card not found."};
+  if (player->leader.card.instanceId == instanceId) {
+    return {state.copyWith({.players = replacePlayer(state.players, player->copyWith({.leader = change(player->leader)}))})};
+  }
+  std::vector<BoardCard> characters = player->characters.vector();
+  for (auto& character : characters) {
+    if (character.card.instanceId != instanceId) continue;
+    character = change(character);
+    return {state.copyWith({.players = replacePlayer(
+                                state.players, player->copyWith({.characters = ImmutableList<BoardCard>(std::move(characters))}))})};
+  }
+  if (player->stage && player->stage->card.instanceId == instanceId) {
+    const BoardCard changed = change(stageAsBoardCard(*player->stage));
+    const StageCard stage = player->stage->copyWith({.rested = changed.rested,
+                                                     .skipNextRefreshActive = changed.skipNextRefreshActive});
+    return {state.copyWith({.players = replacePlayer(state.players, player->copyWith({.stage = stage}))})};
+  }
+  return {state, "Board card not found."};
 }
+
+// ---- Looked-deck packets, as the game log reads them ----
 
 std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
   if (effect.type != EffectType::lookAtTopDeckCardsAndMoveSelection &&

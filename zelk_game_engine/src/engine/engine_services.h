@@ -7,6 +7,7 @@
 // motion hints, group bookkeeping), the least that keeps a match going otherwise.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,17 +124,6 @@ struct FinishPendingOptions {
 // Groups the motions of a played permanent and of what its play set off.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
-[[nodiscard]] GameResult declareAttack(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult activateBlocker(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult activateCounter(const GameState& state, const GameAction& action);
-[[nodiscard]] GameResult advanceCombat(const GameState& state, const GameAction& action);
-[[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
-// Stand-ins until combat lands: passing the block step enters the Counter step; the
-// battle damage changes nothing.
-[[nodiscard]] GameState advancePastBlockStep(const GameState& state, const CombatState& combat);
-[[nodiscard]] GameState resolveCombatDamage(const GameState& state);
-[[nodiscard]] std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
-                                                                                   const PendingEffect& pending);
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
@@ -167,18 +157,26 @@ struct FinishPendingOptions {
 [[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
                                                                    const PendingEffect& pendingEffect);
 
-// ---- Stand-ins for the combat rules that the legal-action list asks, until combat
-// lands: every combat validation refuses, as the combat handlers above do.
-struct BlockerCandidate {
-  BoardCard card;
-  bool isLeader = false;
+// ---- Stand-ins for the damage and Life helpers of effect resolution, until they land:
+// Leader damage takes each Life card straight to the hand without a Trigger decision.
+[[nodiscard]] GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount,
+                                          bool banish);
+[[nodiscard]] GameState flushDeferredDamageEvents(const GameState& state);
+// The leader hand-trash draw rule: no draw until it lands.
+[[nodiscard]] GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t count,
+                                                               const std::string& playerId,
+                                                               const std::string& sourceCardId,
+                                                               const std::string& sourcePlayerId);
+
+// ---- Stand-ins for the board modifiers of effect resolution, until they land.
+struct BoardCardChange {
+  GameState state;
+  std::optional<std::string> error{};
 };
-[[nodiscard]] bool isPlayersFirstTurn(const GameState& state, const std::string& playerId);
-[[nodiscard]] std::vector<BlockerCandidate> blockerCandidates(const GamePlayer& player);
-[[nodiscard]] ActionValidation validateDeclareAttackAction(const GameState& state, const GameAction& action);
-[[nodiscard]] ActionValidation validateActivateBlockerAction(const GameState& state, const GameAction& action);
-[[nodiscard]] ActionValidation validateActivateCounterAction(const GameState& state, const GameAction& action);
-[[nodiscard]] ActionValidation validateAdvanceCombatAction(const GameState& state, const GameAction& action);
+[[nodiscard]] BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId,
+                                              const std::string& instanceId,
+                                              const std::function<BoardCard(const BoardCard&)>& change);
+
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
 // group names what it stands for; a builder or predicate stands in with "no choice" or
@@ -376,18 +374,8 @@ ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
 [[nodiscard]] bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending);
 
-// What the game log reads of combat and of looked-deck packets. The battle helpers follow
-// their rules exactly; the packet descriptor only tells which effects look at a packet.
-struct CombatBattlePowers {
-  std::int64_t attackerPower = 0;
-  std::int64_t targetPower = 0;
-};
-// The player id, "|", "leader" or "character", "|" and the instance id.
-[[nodiscard]] std::string combatCardKey(const std::string& playerId, const std::string& instanceId, bool isLeader);
-[[nodiscard]] bool combatCardsPresent(const GameState& state, const CombatState& combat);
-// Callers check combatCardsPresent first.
-[[nodiscard]] BoardCard combatAttacker(const GameState& state, const CombatState& combat);
-[[nodiscard]] CombatBattlePowers combatBattlePowers(const GameState& state, const CombatState& combat);
+// What the game log reads of looked-deck packets: the descriptor only tells which effects
+// look at a packet.
 [[nodiscard]] std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(
     const EffectDefinition& effect);
 // The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.

@@ -1,0 +1,898 @@
+#include "engine/engine_replacements.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/engine_internal.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+using Kind = KoReplacementOptionKind;
+using Action = EffectReplacementAction;
+
+std::string idWithParts(const std::string& prefix, std::initializer_list<std::string> parts) {
+  std::string id = prefix;
+  for (const auto& part : parts) id += "|" + part;
+  return id;
+}
+
+std::string nameOf(const GameState& state, const GameCard& card) { return cardDefinition(state, card.publicId).name; }
+
+bool containsCause(const ImmutableList<EffectReplacementCause>& causes, EffectReplacementCause cause) {
+  return std::find(causes.begin(), causes.end(), cause) != causes.end();
+}
+
+bool causesMatchContext(const ImmutableList<EffectReplacementCause>& causes, const ReplacementContext& context) {
+  switch (context.cause) {
+    case ReplacementCause::battleKo: return containsCause(causes, EffectReplacementCause::battleKo);
+    case ReplacementCause::effectKo:
+      return containsCause(causes, EffectReplacementCause::effectKo) ||
+             (context.isOpponentEffect() && containsCause(causes, EffectReplacementCause::opponentEffectRemoval));
+    case ReplacementCause::leaveField:
+    case ReplacementCause::opponentEffectRemoval:
+      if ((context.isOpponentEffect() || context.cause == ReplacementCause::opponentEffectRemoval) &&
+          containsCause(causes, EffectReplacementCause::opponentEffectRemoval)) {
+        return true;
+      }
+      return containsCause(causes, EffectReplacementCause::leaveField);
+  }
+  return false;
+}
+
+const GameAction& emptyResolveAction() {
+  static const GameAction action{.type = GameActionType::resolvePendingEffect, .playerId = ""};
+  return action;
+}
+
+bool targetIsActionable(const GameState& state, const ReplacementContext& context) {
+  if (!context.effectOwnerPlayerId || context.cause == ReplacementCause::battleKo) return true;
+  const bool isCharacter = cardDefinition(state, context.target.card.publicId).type == CardType::character;
+  const auto action = context.cause == ReplacementCause::effectKo ? BoardProtectionAction::effectKo
+                                                                  : BoardProtectionAction::effectRemoval;
+  return boardProtectionAllowsAction(state, *context.effectOwnerPlayerId, action, isCharacter, context.target);
+}
+
+bool filterDescribesCandidate(const EffectDefinition& effect) {
+  return effect.target == EffectTarget::source &&
+         (effect.replacementAction == Action::restOwnCharacter || effect.replacementAction == Action::restOwnLeader ||
+          effect.replacementAction == Action::bottomOwnCharacter);
+}
+
+bool effectApplies(const GameState& state, const ReplacementContext& context, const EffectDefinition& effect,
+                   const std::string& owner, const BoardCard& source, const BoardCard& target) {
+  if (effect.type != EffectType::replacementEffect || effect.replacementAction == Action::none) return false;
+  if (!causesMatchContext(effect.replacementCauses, context)) return false;
+  if (!conditionsMetForSource(state, owner, &source, effect.conditions)) return false;
+  const bool targetIsLeader = state.playerById(owner).leader.card.instanceId == target.card.instanceId;
+  if (effectTargetAllows(effect.target, owner, owner, targetIsLeader) != true) return false;
+  if (effect.target == EffectTarget::source && target.card.instanceId != source.card.instanceId) return false;
+  if (filterDescribesCandidate(effect)) return true;
+  return boardMatchesFilter(state, target, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
+}
+
+bool candidatePasses(const GameState& state, const EffectDefinition& effect, const std::string& owner,
+                     const BoardCard& source, const BoardCard& candidate) {
+  if (!filterDescribesCandidate(effect)) return true;
+  return boardMatchesFilter(state, candidate, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
+}
+
+bool handPaymentCardMatches(const GameState& state, const GameCard& card, const EffectDefinition& effect) {
+  const EffectFilter& filter = effect.replacementCostFilter.isEmpty() ? effect.filter : effect.replacementCostFilter;
+  const OrderedMap<std::string, std::string> none;
+  const StaticAbilityGuard guard;
+  const CardFilterMatcher matcher{.state = state, .selectedTargets = none, .guard = guard};
+  return matcher.matches({.card = card, .definition = cardDefinition(state, card.publicId)}, filter);
+}
+
+bool handHasPaymentCards(const GameState& state, const GamePlayer& owner, const EffectDefinition& effect,
+                         std::int64_t count) {
+  if (effect.replacementCostFilter.isEmpty()) return static_cast<std::int64_t>(owner.hand.size()) >= count;
+  const auto payable = std::count_if(owner.hand.begin(), owner.hand.end(),
+                                     [&](const GameCard& card) { return handPaymentCardMatches(state, card, effect); });
+  return payable >= count;
+}
+
+bool anyBoardHasCharacterNamed(const GameState& state, const std::string& name) {
+  const ImmutableList<std::string> names{name};
+  for (const auto& player : state.players) {
+    for (const auto& character : player.characters) {
+      if (cardMatchesAnyName(cardDefinition(state, character.card.publicId), names)) return true;
+    }
+  }
+  return false;
+}
+
+struct OptionBuilder {
+  const GameState& state;
+  const AbilityDefinition& ability;
+  const EffectDefinition& effect;
+  const std::string& owner;
+  const BoardCard& source;
+
+  [[nodiscard]] KoReplacementOption make(std::string id, std::string label, Kind kind,
+                                         std::optional<std::string> affected = std::nullopt) const {
+    return KoReplacementOption{.id = std::move(id), .label = std::move(label), .kind = kind,
+                               .sourceInstanceId = source.card.instanceId, .affectedInstanceId = std::move(affected),
+                               .ruleKey = ability.key, .effect = effect, .mandatory = effect.replacementMandatory};
+  }
+  [[nodiscard]] std::string threePart(const std::string& prefix) const {
+    return idWithParts(prefix, {source.card.instanceId, ability.key, effect.selectionKey});
+  }
+  [[nodiscard]] std::string restOwnCharacterId(const std::string& affected) const {
+    return idWithParts("__koReplacement:restOwnCharacter",
+                       {source.card.instanceId, ability.key, effect.selectionKey, affected});
+  }
+  [[nodiscard]] KoReplacementOption restLeader(const GamePlayer& player) const {
+    return make("__koReplacement:leader", "Rest the Leader", Kind::restLeader, player.leader.card.instanceId);
+  }
+  [[nodiscard]] KoReplacementOption restStage(const StageCard& stage) const {
+    return make("__koReplacement:stage:" + stage.card.instanceId, "Rest " + nameOf(state, stage.card),
+                Kind::restStage, stage.card.instanceId);
+  }
+};
+
+std::vector<KoReplacementOption> trashLifeOptions(const OptionBuilder& b, const GamePlayer& player,
+                                                  LifeSelection selection) {
+  std::vector<LifeSelection> positions{LifeSelection::top};
+  if (selection == LifeSelection::bottom) positions = {LifeSelection::bottom};
+  if (selection == LifeSelection::topOrBottom && player.life.size() >= 2) {
+    positions = {LifeSelection::top, LifeSelection::bottom};
+  }
+  std::vector<KoReplacementOption> options;
+  for (LifeSelection position : positions) {
+    const bool bottom = position == LifeSelection::bottom;
+    KoReplacementOption option = b.make(
+        idWithParts("__koReplacement:trashTopLife", {b.source.card.instanceId, b.ability.key, b.effect.selectionKey,
+                                                     bottom ? "bottom" : "top"}),
+        bottom ? "Trash the bottom Life card" : "Trash 1 Life card", Kind::trashTopLife);
+    option.lifeSelection = position;
+    option.mandatory = false;
+    options.push_back(std::move(option));
+  }
+  return options;
+}
+
+std::int64_t activeCostAreaDon(const GamePlayer& player) {
+  return std::count_if(player.costArea.begin(), player.costArea.end(), [](const DonCard& d) { return !d.rested; });
+}
+
+std::int64_t restableOwnCardCount(const GamePlayer& player) {
+  std::int64_t count = player.leader.rested ? 0 : 1;
+  count += std::count_if(player.characters.begin(), player.characters.end(),
+                         [](const BoardCard& c) { return !c.rested; });
+  if (player.stage && !player.stage->rested) ++count;
+  return count + activeCostAreaDon(player);
+}
+
+// Only Varrow Coliseum can be rested to replace a K.O., so no other Stage is offered.
+bool stageCanReplace(const GameState& state, const StageCard& stage) {
+  return !stage.rested &&
+         cardMatchesAnyName(cardDefinition(state, stage.card.publicId), ImmutableList<std::string>{"Varrow Coliseum"});
+}
+
+bool stagePassesCostFilter(const GameState& state, const StageCard& stage, const EffectDefinition& effect) {
+  if (!stageCanReplace(state, stage)) return false;
+  if (effect.replacementCostFilter.isEmpty()) return true;
+  const BoardCard asBoard = stageAsBoardCard(stage);
+  const OrderedMap<std::string, std::string> none;
+  const StaticAbilityGuard guard;
+  const CardFilterMatcher matcher{.state = state, .selectedTargets = none, .guard = guard};
+  return matcher.matches(
+      {.card = stage.card, .definition = cardDefinition(state, stage.card.publicId), .boardCard = &asBoard},
+      effect.replacementCostFilter);
+}
+
+std::string amountText(std::int64_t amount, bool plus) {
+  return (plus && amount >= 1 ? "+" : "") + std::to_string(amount);
+}
+
+std::vector<KoReplacementOption> optionsForEffect(const GameState& state, const AbilityDefinition& ability,
+                                                  const EffectDefinition& effect, const std::string& owner,
+                                                  const BoardCard& source, const BoardCard& target) {
+  const OptionBuilder b{state, ability, effect, owner, source};
+  const GamePlayer& player = state.playerById(owner);
+  const std::int64_t n = effect.amount >= 1 ? effect.amount : 1;
+  const std::int64_t a = effect.amount;
+  const std::string count = std::to_string(n);
+  const std::string sourceName = nameOf(state, source.card);
+  const std::string sourceId = source.card.instanceId;
+  std::optional<BoardCard> sourceCharacter;
+  for (const auto& character : player.characters) {
+    if (character.card.instanceId == sourceId) sourceCharacter = character;
+  }
+  const std::string trashSourcePrefix = "__koReplacement:trashSource";
+  std::vector<KoReplacementOption> options;
+  switch (effect.replacementAction) {
+    case Action::none: break;
+    case Action::trashHand:
+      if (handHasPaymentCards(state, player, effect, n)) {
+        options.push_back(b.make(b.threePart(trashSourcePrefix),
+                                 n == 1 ? "Trash 1 card from your hand" : "Trash " + count + " cards from your hand",
+                                 Kind::trashHand));
+      }
+      break;
+    case Action::trashSource:
+      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "Trash " + sourceName, Kind::trashSource));
+      break;
+    case Action::koSource:
+      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "K.O. " + sourceName, Kind::koSource));
+      break;
+    case Action::restSource:
+      if (sourceCharacter && !sourceCharacter->rested) {
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName, Kind::restSource, sourceId));
+      }
+      break;
+    case Action::restSourceAndTrashHand:
+      if (sourceCharacter && !sourceCharacter->rested && handHasPaymentCards(state, player, effect, n)) {
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName + " and trash 1 card",
+                                 Kind::restSourceAndTrashHand, sourceId));
+      }
+      break;
+    case Action::restOwnCards:
+      if (restableOwnCardCount(player) < n) break;
+      if (n > 1) {
+        options.push_back(b.make(b.threePart("__koReplacement:restOwnCards"), "Rest " + count + " cards",
+                                 Kind::restOwnCards));
+        break;
+      }
+      if (!player.leader.rested) options.push_back(b.restLeader(player));
+      for (const auto& character : player.characters) {
+        if (character.rested) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
+                                 character.card.instanceId));
+      }
+      if (player.stage && stageCanReplace(state, *player.stage)) options.push_back(b.restStage(*player.stage));
+      if (activeCostAreaDon(player) > 0) {
+        options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"), "Rest 1 DON!! card", Kind::restActiveDon));
+      }
+      break;
+    case Action::restOwnCharacter:
+      for (const auto& character : player.characters) {
+        if (character.rested || !candidatePasses(state, effect, owner, source, character)) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
+                                 character.card.instanceId));
+      }
+      break;
+    case Action::restOwnLeader:
+      if (!player.leader.rested && candidatePasses(state, effect, owner, source, player.leader)) {
+        options.push_back(b.restLeader(player));
+      }
+      break;
+    case Action::restOwnStage:
+      // Only a Stage that could be rested is offered: an offer refused on application would
+      // only mislead the player.
+      if (player.stage && !player.stage->rested && stagePassesCostFilter(state, *player.stage, effect)) {
+        options.push_back(b.restStage(*player.stage));
+      }
+      break;
+    case Action::restOwnLeaderOrStage:
+      if (!player.leader.rested) options.push_back(b.restLeader(player));
+      if (player.stage && !player.stage->rested && stagePassesCostFilter(state, *player.stage, effect)) {
+        options.push_back(b.restStage(*player.stage));
+      }
+      break;
+    case Action::restActiveDon:
+      if (activeCostAreaDon(player) >= n) {
+        options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"),
+                                 n == 1 ? "Rest 1 DON!! card" : "Rest " + count + " DON!! cards", Kind::restActiveDon));
+      }
+      break;
+    case Action::returnDon:
+      if (donOnFieldCount(player) > 0) {
+        options.push_back(b.make(b.threePart(trashSourcePrefix), "Return 1 DON!! card", Kind::returnDon));
+      }
+      break;
+    case Action::trashTopLife:
+      if (player.life.empty()) break;
+      if (source.card.publicId == "TW05-100" && anyBoardHasCharacterNamed(state, "Tessaly")) break;
+      options = trashLifeOptions(b, player, LifeSelection::top);
+      break;
+    case Action::trashLife:
+      if (!player.life.empty()) options = trashLifeOptions(b, player, effect.lifeSelection);
+      break;
+    case Action::topLifeToHand:
+      if (!player.life.empty()) {
+        options.push_back(b.make(b.threePart("__koReplacement:topLifeToHand"), "Add the top Life card to your hand",
+                                 Kind::topLifeToHand));
+      }
+      break;
+    case Action::topLifeFaceUp:
+      if (!player.life.empty() && !player.life.front().faceUp) {
+        options.push_back(b.make(b.threePart("__koReplacement:topLifeFaceDown"), "Tourner 1 Life face-up",
+                                 Kind::topLifeFaceUp));
+      }
+      break;
+    case Action::topLifeFaceDown:
+      options.push_back(b.make(b.threePart("__koReplacement:topLifeFaceDown"), "Add as a face-down Life card",
+                               Kind::topLifeFaceDown));
+      break;
+    case Action::trashBottomDeck:
+      if (static_cast<std::int64_t>(player.trash.size()) >= n) {
+        options.push_back(b.make(b.threePart("__koReplacement:trashBottomDeck"),
+                                 "Place " + count + " cards from your trash at the bottom of the deck",
+                                 Kind::trashBottomDeck));
+      }
+      break;
+    case Action::powerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, true), Kind::powerModifier));
+      break;
+    case Action::sourcePowerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, false) + " to " + sourceName,
+                               Kind::sourcePowerModifier));
+      break;
+    case Action::leaderPowerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, true) + " to the Leader",
+                               Kind::leaderPowerModifier));
+      break;
+    case Action::bottomOwnCharacter:
+      for (const auto& character : player.characters) {
+        if (character.card.instanceId == target.card.instanceId) continue;
+        if (!candidatePasses(state, effect, owner, source, character)) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Place " + nameOf(state, character.card) + " at the bottom", Kind::bottomOwnCharacter,
+                                 character.card.instanceId));
+      }
+      break;
+    case Action::restOpponentCharacter:
+      for (const auto& character : state.playerById(state.otherPlayerId(owner)).characters) {
+        if (character.rested) continue;
+        options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
+                                 "Rest " + nameOf(state, character.card), Kind::restOpponentCharacter,
+                                 character.card.instanceId));
+      }
+      break;
+    case Action::returnSourceToHand:
+      if (sourceCharacter) {
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Return " + sourceName + " to the hand",
+                                 Kind::returnSourceToHand, sourceId));
+      }
+      break;
+  }
+  return options;
+}
+
+std::vector<KoReplacementOption> genericOptions(const GameState& state, const std::string& owner,
+                                                const BoardCard& target, const ReplacementContext& context) {
+  const GamePlayer& player = state.playerById(owner);
+  std::vector<BoardCard> candidates{player.leader};
+  candidates.insert(candidates.end(), player.characters.begin(), player.characters.end());
+  std::vector<KoReplacementOption> options;
+  for (const auto& candidate : candidates) {
+    const CardDefinition& definition = cardDefinition(state, candidate.card.publicId);
+    for (const auto& ability : definition.abilities) {
+      if (ability.window != AbilityWindow::staticAbility) continue;
+      if (ability.oncePerTurn &&
+          containsId(state.usedOncePerTurnKeys, candidate.card.instanceId + "::" + ability.key)) {
+        continue;
+      }
+      if (cardEffectsAreNegated(state, candidate.card.instanceId)) continue;
+      if (!conditionsMetForSource(state, owner, &candidate, ability.conditions)) continue;
+      for (const auto& effect : ability.effects) {
+        if (!effectApplies(state, context, effect, owner, candidate, target)) continue;
+        auto more = optionsForEffect(state, ability, effect, owner, candidate, target);
+        options.insert(options.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+      }
+    }
+  }
+  return options;
+}
+
+std::vector<KoReplacementOption> temporaryTrashHandBattleOptions(const GameState& state, const std::string& owner,
+                                                                 const BoardCard& target, bool battleKo) {
+  if (!battleKo || state.playerById(owner).hand.empty() ||
+      !containsId(state.trashHandBattleKoProtectionThisTurnInstanceIds, target.card.instanceId)) {
+    return {};
+  }
+  const std::string source = "__temporaryBattleKoTrashHand:" + target.card.instanceId;
+  const std::string rule = "__temporary-battle-ko-trash-hand";
+  return {KoReplacementOption{.id = idWithParts("__koReplacement:trashSource", {source, rule, "trashHand"}),
+                              .label = "Trash 1 card from your hand",
+                              .kind = Kind::trashHand,
+                              .sourceInstanceId = source,
+                              .ruleKey = rule}};
+}
+
+}  // namespace
+
+ReplacementContext replacementContextFromLegacyArgs(const KoReplacementQuery& query,
+                                                    const std::string& targetOwnerPlayerId, const BoardCard& target) {
+  ReplacementCause cause;
+  if (query.leaveFieldOnly) {
+    cause = !query.effectOwnerPlayerId || *query.effectOwnerPlayerId == targetOwnerPlayerId
+                ? ReplacementCause::leaveField
+                : ReplacementCause::opponentEffectRemoval;
+  } else {
+    cause = query.combat || !query.effectOwnerPlayerId ? ReplacementCause::battleKo : ReplacementCause::effectKo;
+  }
+  return ReplacementContext{.cause = cause, .targetOwnerPlayerId = targetOwnerPlayerId, .target = target,
+                            .effectOwnerPlayerId = query.effectOwnerPlayerId};
+}
+
+std::vector<KoReplacementOption> dedupeKoReplacementOptions(std::vector<KoReplacementOption> options) {
+  std::vector<KoReplacementOption> kept;
+  for (auto& option : options) {
+    const bool seen = std::any_of(kept.begin(), kept.end(), [&](const KoReplacementOption& k) { return k.id == option.id; });
+    if (!seen) kept.push_back(std::move(option));
+  }
+  return kept;
+}
+
+std::vector<KoReplacementOption> koReplacementOptionsForTarget(const GameState& state,
+                                                               const std::string& targetOwnerPlayerId,
+                                                               const BoardCard& target,
+                                                               const KoReplacementQuery& query) {
+  if (!findPlayer(state, targetOwnerPlayerId)) return {};
+  const ReplacementContext context = replacementContextFromLegacyArgs(query, targetOwnerPlayerId, target);
+  if (!targetIsActionable(state, context)) return {};
+  std::vector<KoReplacementOption> options = genericOptions(state, targetOwnerPlayerId, target, context);
+  if (!query.leaveFieldOnly) {
+    auto temporary = temporaryTrashHandBattleOptions(state, targetOwnerPlayerId, target,
+                                                     context.cause == ReplacementCause::battleKo);
+    options.insert(options.end(), temporary.begin(), temporary.end());
+  }
+  return dedupeKoReplacementOptions(std::move(options));
+}
+
+std::optional<KoReplacementOption> uniqueKoReplacementOption(const GameState& state,
+                                                             const std::string& targetOwnerPlayerId,
+                                                             const BoardCard& target, const KoReplacementQuery& query) {
+  auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
+  if (options.size() != 1) return std::nullopt;
+  return std::move(options.front());
+}
+
+bool canOfferKoReplacement(const GameState& state, const std::string& targetOwnerPlayerId, const BoardCard& target,
+                           const KoReplacementQuery& query) {
+  return !koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query).empty();
+}
+
+GameState queueCombatKoReplacementChoice(const GameState& state, const std::string& defenderPlayerId,
+                                         const BoardCard& target) {
+  AbilityDefinition ability{.key = "__combat-ko-replacement", .window = AbilityWindow::staticAbility};
+  ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::noOp})};
+  const PendingEffect pending{
+      .id = "pending-" + std::to_string(state.pendingEffects.size() + 1) + "-" + target.card.instanceId +
+            "-ko-replacement",
+      .ownerPlayerId = defenderPlayerId,
+      .resolverPlayerId = defenderPlayerId,
+      .sourceCard = target.card,
+      .sourceZone = "combatKoReplacement",
+      .ability = std::move(ability),
+      .costsPaid = true,
+      .storedSelectedTargets = OrderedMap<std::string, std::string>{{"__koReplacementTarget", target.card.instanceId},
+                                                                    {"__koReplacementOwner", defenderPlayerId},
+                                                                    {"__koReplacementCombat", "true"}},
+  };
+  if (auto applied = applyAutomaticMandatoryCombatKoReplacement(state, pending)) return *applied;
+  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending),
+                         .eventLog = appendLog(state.eventLog, "Pending K.O. replacement.")});
+}
+
+namespace {
+
+struct Applied {
+  std::optional<std::string> error{};
+  GameState state;
+};
+
+Applied failed(const GameState& state, std::string message) { return {std::move(message), state}; }
+
+GameState withBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
+                        const std::function<BoardCard(const BoardCard&)>& change) {
+  return modifyBoardCard(state, playerId, instanceId, change).state;
+}
+
+BoardCard rest(const BoardCard& card) { return card.copyWith({.rested = true}); }
+
+std::optional<BoardCard> ownCharacter(const GamePlayer& player, const std::optional<std::string>& instanceId) {
+  if (!instanceId) return std::nullopt;
+  for (const auto& character : player.characters) {
+    if (character.card.instanceId == *instanceId) return character;
+  }
+  return std::nullopt;
+}
+
+Applied moved(const GameState& state, const GameCard& card, CardZoneMoveDestination destination,
+              const std::string& owner, CardZoneMoveSource source, CardZoneMoveOptions options = {}) {
+  options.effectOwnerPlayerId = owner;
+  auto result = applyCardZoneMove(state, card, destination, owner, source, options);
+  if (result.error) return failed(state, *result.error);
+  return {std::nullopt, std::move(result.state)};
+}
+
+std::vector<std::string> selectedHandTrashIds(const OrderedMap<std::string, std::string>& selections,
+                                              std::int64_t n) {
+  std::vector<std::string> ids;
+  if (n > 1) {
+    for (std::int64_t i = 1; i <= n; ++i) {
+      const std::string* value = selections.find("__koReplacementHandTrash:" + std::to_string(i));
+      if (value && !value->empty()) ids.push_back(*value);
+    }
+    return ids;
+  }
+  const std::string* value = selections.find("__koReplacementHandTrash");
+  if (value && !value->empty()) ids.push_back(*value);
+  return ids;
+}
+
+Applied applyOption(const GameState& state, const KoReplacementOption& option, const std::string& owner,
+                    const BoardCard& target, const ImmutableList<std::string>& selectedDonIds,
+                    const OrderedMap<std::string, std::string>& selections) {
+  const GamePlayer& player = state.playerById(owner);
+  const std::string invalid = "Chosen replacement is not valid.";
+  const std::string sourceGone = "The replacement source is not on the field.";
+  const auto source = ownCharacter(player, option.sourceInstanceId);
+  const std::int64_t n = option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
+  switch (option.kind) {
+    case Kind::restLeader:
+      if (player.leader.rested) return failed(state, "The Leader cannot replace this K.O.");
+      return {std::nullopt, withBoardCard(state, owner, player.leader.card.instanceId, rest)};
+    case Kind::restStage:
+      if (!player.stage) break;
+      if (!stageCanReplace(state, *player.stage)) return failed(state, "Varrow Coliseum cannot replace this K.O.");
+      return {std::nullopt, withBoardCard(state, owner, player.stage->card.instanceId, rest)};
+    case Kind::restOwnCharacter: {
+      if (!option.affectedInstanceId) return failed(state, invalid);
+      const auto character = ownCharacter(player, option.affectedInstanceId);
+      if (!character || character->rested) return failed(state, "The chosen Character cannot replace this K.O.");
+      return {std::nullopt, withBoardCard(state, owner, *option.affectedInstanceId, rest)};
+    }
+    case Kind::restSource:
+      if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
+      if (!source || source->rested) return failed(state, "The replacement source cannot be rested.");
+      return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, rest)};
+    case Kind::restOpponentCharacter: {
+      if (!option.affectedInstanceId) return failed(state, invalid);
+      const std::string other = state.otherPlayerId(owner);
+      const auto character = ownCharacter(state.playerById(other), option.affectedInstanceId);
+      if (!character || character->rested) return failed(state, "The chosen Character cannot replace this removal.");
+      return {std::nullopt, withBoardCard(state, other, *option.affectedInstanceId, rest)};
+    }
+    case Kind::bottomOwnCharacter: {
+      if (!option.affectedInstanceId) return failed(state, invalid);
+      const auto character = ownCharacter(player, option.affectedInstanceId);
+      if (!character) return failed(state, "The chosen Character cannot replace this removal.");
+      return moved(state, character->card, CardZoneMoveDestination::bottomDeck, owner, CardZoneMoveSource::fieldCharacter);
+    }
+    case Kind::trashSource:
+    case Kind::koSource: {
+      if (!source) return failed(state, sourceGone);
+      Applied result = moved(state, source->card, CardZoneMoveDestination::trash, owner,
+                             CardZoneMoveSource::fieldCharacter,
+                             {.knockout = option.kind == Kind::koSource, .koCause = AbilityEventCause::effect});
+      if (result.error) return result;
+      if (option.kind == Kind::trashSource && option.effect &&
+          option.effect->type == EffectType::replacementEffect &&
+          option.effect->replacementAction == EffectReplacementAction::trashSource && option.effect->amount >= 1) {
+        result.state = drawCards(result.state, owner, option.effect->amount);
+      }
+      return result;
+    }
+    case Kind::returnSourceToHand:
+      if (!source) return failed(state, sourceGone);
+      return moved(state, source->card, CardZoneMoveDestination::hand, owner, CardZoneMoveSource::fieldCharacter);
+    case Kind::trashTopLife: {
+      if (player.life.empty()) return failed(state, "There is no Life card to trash.");
+      const LifeCard& life = option.lifeSelection == LifeSelection::bottom ? player.life.back() : player.life.front();
+      return moved(state, life.card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::life);
+    }
+    case Kind::topLifeToHand:
+      if (player.life.empty()) return failed(state, "There is no Life card to add to hand.");
+      return moved(state, player.life.front().card, CardZoneMoveDestination::hand, owner, CardZoneMoveSource::life,
+                   {.lifeToHandByEffect = true});
+    case Kind::topLifeFaceDown:
+      return moved(state, target.card, CardZoneMoveDestination::lifeTop, owner, CardZoneMoveSource::fieldCharacter);
+    case Kind::topLifeFaceUp: {
+      if (player.life.empty() || player.life.front().faceUp) {
+        return failed(state, "There is no face-down Life card to turn face-up.");
+      }
+      LifeCard turned = player.life.front();
+      turned.faceUp = true;
+      const GamePlayer next = player.copyWith({.life = player.life.set(0, turned)});
+      return {std::nullopt, state.copyWith({.players = replacePlayer(state.players, next)})};
+    }
+    case Kind::trashBottomDeck: {
+      if (!option.effect) return failed(state, invalid);
+      GameState current = state;
+      for (std::int64_t i = 0; i < n; ++i) {
+        const GamePlayer& now = current.playerById(owner);
+        if (now.trash.empty()) return failed(state, "There are not enough cards in trash.");
+        Applied step = moved(current, now.trash.front(), CardZoneMoveDestination::bottomDeck, owner,
+                             CardZoneMoveSource::trash);
+        if (step.error) return failed(state, *step.error);
+        current = std::move(step.state);
+      }
+      return {std::nullopt, std::move(current)};
+    }
+    case Kind::restActiveDon: {
+      if (!option.effect) return failed(state, invalid);
+      std::vector<std::string> chosen = selectedDonIds.vector();
+      if (chosen.empty()) {
+        for (const auto& don : player.costArea) {
+          if (!don.rested && static_cast<std::int64_t>(chosen.size()) < n) chosen.push_back(don.id);
+        }
+      }
+      if (static_cast<std::int64_t>(chosen.size()) != n) {
+        return failed(state, "Choose exactly " + std::to_string(n) + " active DON.");
+      }
+      if (containsDuplicateIds(ImmutableList<std::string>(chosen))) return failed(state, "Choose each DON!! only once.");
+      std::vector<DonCard> area = player.costArea.vector();
+      for (const auto& id : chosen) {
+        const auto don = std::find_if(area.begin(), area.end(), [&](const DonCard& d) { return d.id == id; });
+        if (don == area.end() || don->rested) return failed(state, "Chosen DON!! must be active.");
+        don->rested = true;
+      }
+      const GamePlayer next = player.copyWith({.costArea = ImmutableList<DonCard>(std::move(area))});
+      return {std::nullopt, state.copyWith({.players = replacePlayer(state.players, next)})};
+    }
+    case Kind::powerModifier: {
+      if (!option.effect) return failed(state, "Chosen K.O. replacement is not valid.");
+      const std::int64_t amount = option.effect->amount;
+      switch (option.effect->powerDuration) {
+        case EffectPowerDuration::battle: {
+          auto changed = modifyCombatPower(state, {.instanceId = target.card.instanceId, .playerId = owner}, amount);
+          return {std::nullopt, changed ? *changed : state};
+        }
+        case EffectPowerDuration::turn:
+          return {std::nullopt, withBoardCard(state, owner, target.card.instanceId, [&](const BoardCard& c) {
+                    return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + amount});
+                  })};
+        case EffectPowerDuration::untilNextTurnStart:
+          return {std::nullopt, withBoardCard(state, owner, target.card.instanceId, [&](const BoardCard& c) {
+                    return c.copyWith({.powerModifierUntilNextTurn = c.powerModifierUntilNextTurn + amount});
+                  })};
+        case EffectPowerDuration::untilNextTurnEnd:
+        case EffectPowerDuration::untilOpponentNextTurnEnd: {
+          const std::string expires = option.effect->powerDuration == EffectPowerDuration::untilNextTurnEnd
+                                          ? owner
+                                          : state.otherPlayerId(owner);
+          const TurnEndPowerModifier modifier{amount, expires, state.turnNumber};
+          return {std::nullopt, withBoardCard(state, owner, target.card.instanceId, [&](const BoardCard& c) {
+                    return c.copyWith({.powerModifiersUntilTurnEnd = c.powerModifiersUntilTurnEnd.pushBack(modifier)});
+                  })};
+        }
+      }
+      break;
+    }
+    case Kind::leaderPowerModifier:
+      if (!option.effect) return failed(state, invalid);
+      return {std::nullopt, withBoardCard(state, owner, player.leader.card.instanceId, [&](const BoardCard& c) {
+                return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
+              })};
+    case Kind::sourcePowerModifier:
+      if (!option.effect) return failed(state, invalid);
+      if (!source) return failed(state, sourceGone);
+      return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, [&](const BoardCard& c) {
+                return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
+              })};
+    case Kind::restOwnCards: {
+      if (!option.effect) return failed(state, invalid);
+      std::vector<std::string> chosen;
+      const auto add = [&](const std::string& id) {
+        if (!id.empty() && std::find(chosen.begin(), chosen.end(), id) == chosen.end()) chosen.push_back(id);
+      };
+      for (const auto& [key, value] : selections) {
+        if (key.rfind("__koReplacementRestOwnCard", 0) == 0) add(value);
+      }
+      for (const auto& id : selectedDonIds) add(id);
+      if (static_cast<std::int64_t>(chosen.size()) != n) {
+        return failed(state, "Choose exactly " + std::to_string(n) + " cards to rest.");
+      }
+      std::vector<std::string> restable;
+      if (!player.leader.rested) restable.push_back(player.leader.card.instanceId);
+      for (const auto& character : player.characters) {
+        if (!character.rested) restable.push_back(character.card.instanceId);
+      }
+      if (player.stage && !player.stage->rested) restable.push_back(player.stage->card.instanceId);
+      for (const auto& don : player.costArea) {
+        if (!don.rested) restable.push_back(don.id);
+      }
+      for (const auto& id : chosen) {
+        if (std::find(restable.begin(), restable.end(), id) == restable.end()) {
+          return failed(state, "Chosen cards cannot be rested for this replacement.");
+        }
+      }
+      GameState current = state;
+      for (const auto& id : chosen) {
+        // DON!! ids are no board cards; they are rested below.
+        auto change = modifyBoardCard(current, owner, id, rest);
+        if (!change.error) current = std::move(change.state);
+      }
+      if (!selectedDonIds.empty()) {
+        std::vector<DonCard> area = current.playerById(owner).costArea.vector();
+        for (auto& don : area) {
+          if (std::find(chosen.begin(), chosen.end(), don.id) != chosen.end()) don.rested = true;
+        }
+        const GamePlayer next = current.playerById(owner).copyWith({.costArea = ImmutableList<DonCard>(std::move(area))});
+        current = current.copyWith({.players = replacePlayer(current.players, next)});
+      }
+      return {std::nullopt, std::move(current)};
+    }
+    case Kind::restSourceAndTrashHand: {
+      if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
+      const std::string* handTrash = selections.find("__koReplacementHandTrash");
+      const auto paid = handTrash ? std::find_if(player.hand.begin(), player.hand.end(),
+                                                 [&](const GameCard& c) { return c.instanceId == *handTrash; })
+                                  : player.hand.end();
+      if (!source || source->rested || paid == player.hand.end()) {
+        return failed(state, "The replacement cost cannot be paid.");
+      }
+      const GameCard card = *paid;
+      const GameState restedSource = withBoardCard(state, owner, source->card.instanceId, rest);
+      Applied result = moved(restedSource, card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::hand);
+      if (result.error) return failed(state, *result.error);
+      result.state = applyDralvoLeaderHandTrashDrawForSource(result.state, 1, owner, source->card.publicId, owner);
+      return result;
+    }
+    case Kind::trashHand: {
+      const std::vector<std::string> chosen = selectedHandTrashIds(selections, n);
+      if (static_cast<std::int64_t>(chosen.size()) != n || containsDuplicateIds(ImmutableList<std::string>(chosen))) {
+        return failed(state, invalid);
+      }
+      const bool filtered = option.effect && !option.effect->replacementCostFilter.isEmpty();
+      GameState current = state;
+      for (const auto& id : chosen) {
+        const auto& hand = current.playerById(owner).hand;
+        const auto card = std::find_if(hand.begin(), hand.end(), [&](const GameCard& c) { return c.instanceId == id; });
+        if (card == hand.end() || (filtered && !handPaymentCardMatches(current, *card, *option.effect))) {
+          return failed(state, invalid);
+        }
+        Applied step = moved(current, *card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::hand);
+        if (step.error) return failed(state, *step.error);
+        current = std::move(step.state);
+      }
+      if (source) current = applyDralvoLeaderHandTrashDrawForSource(current, n, owner, source->card.publicId, owner);
+      return {std::nullopt, std::move(current)};
+    }
+    default: break;
+  }
+  return failed(state, "Chosen K.O. replacement is not valid.");
+}
+
+}  // namespace
+
+std::optional<std::string> koReplacementNaturalTargetForOption(const GameState& state,
+                                                               const KoReplacementOption& option,
+                                                               const std::string& targetOwnerPlayerId) {
+  const GamePlayer* owner = findPlayer(state, targetOwnerPlayerId);
+  if (!owner) return std::nullopt;
+  switch (option.kind) {
+    case Kind::restLeader:
+    case Kind::leaderPowerModifier: return owner->leader.card.instanceId;
+    case Kind::restStage:
+      if (!owner->stage) return std::nullopt;
+      if (option.affectedInstanceId && *option.affectedInstanceId != owner->stage->card.instanceId) return std::nullopt;
+      return owner->stage->card.instanceId;
+    case Kind::restOwnCharacter:
+    case Kind::restSource:
+    case Kind::restSourceAndTrashHand:
+    case Kind::returnSourceToHand:
+    case Kind::bottomOwnCharacter:
+      if (auto character = ownCharacter(*owner, option.affectedInstanceId)) return character->card.instanceId;
+      return std::nullopt;
+    case Kind::restOpponentCharacter:
+      if (auto character = ownCharacter(state.playerById(state.otherPlayerId(targetOwnerPlayerId)),
+                                        option.affectedInstanceId)) {
+        return character->card.instanceId;
+      }
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+KoReplacementApplication applyKoReplacementChoice(const GameState& state, const std::string& targetOwnerPlayerId,
+                                                  const std::string& chosenId, const BoardCard& target,
+                                                  const KoReplacementQuery& query,
+                                                  const ImmutableList<std::string>& selectedDonIds,
+                                                  const OrderedMap<std::string, std::string>& selectedTargets) {
+  if (chosenId.empty() || chosenId == "__koReplacement:none") return {std::nullopt, false, state};
+  const auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
+  auto option = std::find_if(options.begin(), options.end(),
+                             [&](const KoReplacementOption& o) { return o.id == chosenId; });
+  if (option == options.end()) {
+    option = std::find_if(options.begin(), options.end(), [&](const KoReplacementOption& o) {
+      const auto natural = koReplacementNaturalTargetForOption(state, o, targetOwnerPlayerId);
+      return natural && *natural == chosenId;
+    });
+  }
+  if (option == options.end()) return {"Chosen K.O. replacement is not valid.", false, state};
+  Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds, selectedTargets);
+  if (applied.error) return {applied.error, false, state};
+  if (option->kind == Kind::restLeader || option->kind == Kind::restStage) return {std::nullopt, true, applied.state};
+  const std::string used = option->sourceInstanceId + "::" + option->ruleKey;
+  if (!containsId(applied.state.usedOncePerTurnKeys, used)) {
+    applied.state = applied.state.copyWith({.usedOncePerTurnKeys = applied.state.usedOncePerTurnKeys.pushBack(used)});
+  }
+  return {std::nullopt, true, std::move(applied.state)};
+}
+
+std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
+                                                                    const PendingEffect& pending) {
+  const std::string* combatFlag = pending.storedSelectedTargets.find("__koReplacementCombat");
+  const std::string* targetId = pending.storedSelectedTargets.find("__koReplacementTarget");
+  const std::string* owner = pending.storedSelectedTargets.find("__koReplacementOwner");
+  if (!combatFlag || *combatFlag != "true" || !targetId || !owner || !state.combat) return std::nullopt;
+  const GamePlayer* player = findPlayer(state, *owner);
+  if (!player) return std::nullopt;
+  const auto target = ownCharacter(*player, *targetId);
+  if (!target) return std::nullopt;
+  const auto only = uniqueKoReplacementOption(state, *owner, *target, {.combat = true});
+  // Options that need a payment choice wait for the player even when forced.
+  if (!only || !only->mandatory || only->kind == Kind::trashHand || only->kind == Kind::restOwnCards ||
+      only->kind == Kind::restSourceAndTrashHand) {
+    return std::nullopt;
+  }
+  const auto applied = applyKoReplacementChoice(state, *owner, only->id, *target, {.combat = true});
+  if (applied.error || !applied.replaced) return std::nullopt;
+  std::vector<PendingEffect> remaining;
+  for (const auto& queued : applied.state.pendingEffects) {
+    if (queued.id != pending.id) remaining.push_back(queued);
+  }
+  const GameState without = applied.state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
+  return finishCombat(without, "K.O. was replaced.");
+}
+
+std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& state, const GameAction& action,
+                                                            bool declined) {
+  if (state.pendingEffects.empty()) return std::nullopt;
+  const PendingEffect& pending = state.pendingEffects.front();
+  const std::string* combatFlag = pending.storedSelectedTargets.find("__koReplacementCombat");
+  if (!combatFlag || *combatFlag != "true" || pending.resolverPlayerId != action.playerId) return std::nullopt;
+  const std::string owner = pending.ownerPlayerId;
+  const std::string* targetId = pending.storedSelectedTargets.find("__koReplacementTarget");
+  const auto withoutPending = [&](const GameState& from) {
+    std::vector<PendingEffect> remaining;
+    for (const auto& queued : from.pendingEffects) {
+      if (queued.id != pending.id) remaining.push_back(queued);
+    }
+    return from.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
+  };
+  const GamePlayer* player = findPlayer(state, owner);
+  const auto target = player && targetId ? ownCharacter(*player, *targetId) : std::nullopt;
+  if (!target || !state.combat) return accept(state, processRuleState(withoutPending(state)));
+
+  std::string chosen;
+  if (!declined) {
+    if (const std::string* value = action.selectedTargets.find("__koReplacement")) chosen = *value;
+    if (chosen.empty()) {
+      if (const std::string* stored = pending.storedSelectedTargets.find("__koReplacement")) chosen = *stored;
+    }
+    if (chosen.empty()) {
+      if (auto only = uniqueKoReplacementOption(state, owner, *target, {.combat = true}); only && only->mandatory) {
+        chosen = only->id;
+      }
+    }
+  }
+  const auto options = koReplacementOptionsForTarget(state, owner, *target, {.combat = true});
+  const bool forced = std::any_of(options.begin(), options.end(), [](const KoReplacementOption& o) { return o.mandatory; });
+  if ((chosen.empty() || chosen == "__koReplacement:none") && forced) {
+    return reject(state, {GameErrorCodes::effectUnresolved, "Chosen K.O. replacement is not valid."});
+  }
+  const auto applied = applyKoReplacementChoice(state, owner, chosen, *target, {.combat = true}, action.selectedDonIds,
+                                                action.selectedTargets);
+  if (applied.error) return reject(state, {GameErrorCodes::effectUnresolved, *applied.error});
+  if (applied.replaced) {
+    return accept(state, processRuleState(finishCombat(withoutPending(applied.state), "K.O. was replaced.")));
+  }
+  const CombatState combat = *state.combat;
+  const GameState cleared = withoutPending(state);
+  auto moved = applyCardZoneMove(cleared, target->card, CardZoneMoveDestination::trash, owner,
+                                 CardZoneMoveSource::fieldCharacter,
+                                 {.knockout = true, .koCause = AbilityEventCause::battle});
+  if (moved.error) return reject(state, {GameErrorCodes::effectUnresolved, *moved.error});
+  GameState knocked = std::move(moved.state);
+  const auto attacker = combatCardsPresent(state, combat) ? combatAttacker(state, combat) : std::nullopt;
+  if (attacker && !combat.attackerIsLeader) {
+    const std::string label = "battleKo-" + combat.attackerInstanceId + "-" + target->card.instanceId;
+    const GroupIds groups = simultaneousGroupIdsForOwners(knocked, label, {combat.attackerPlayerId});
+    const std::string* group = groups.find(combat.attackerPlayerId);
+    knocked = queueBattleKnockOut(knocked, combat.defenderPlayerId, combat.attackerPlayerId, group ? *group : "",
+                                  *attacker);
+  }
+  return accept(state, processRuleState(finishCombat(knocked, "The target Character is K.O.d.")));
+}
+
+}  // namespace zelk::engine::detail

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/engine_internal.h"
+#include "game_engine.h"
+#include "support/main_road_fixtures.h"
+
+namespace zelk::engine {
+namespace {
+
+using testing::plainCharacter;
+using testing::TestStateBuilder;
+
+EffectDefinition replacement(EffectReplacementAction action, std::int64_t amount = 0, bool mandatory = false,
+                             LifeSelection life = LifeSelection::any) {
+  static const ImmutableList<EffectReplacementCause> causes(std::vector{EffectReplacementCause::battleKo});
+  return EffectDefinition({.type = EffectType::replacementEffect, .target = EffectTarget::source, .amount = amount,
+                           .lifeSelection = life, .replacementCauses = causes, .replacementAction = action,
+                           .replacementMandatory = mandatory});
+}
+
+CardDefinition guarded(std::string id, std::vector<EffectDefinition> effects, bool oncePerTurn = false) {
+  AbilityDefinition ability{.key = id + "-replace", .window = AbilityWindow::staticAbility,
+                            .oncePerTurn = oncePerTurn};
+  ability.effects = ImmutableList<EffectDefinition>(std::move(effects));
+  return CardDefinition::character({.id = std::move(id), .name = "Guard", .cost = 3, .power = 4000,
+                                    .abilities = ImmutableList<AbilityDefinition>{ability}});
+}
+
+struct Threatened {
+  GameState state;
+  BoardCard target;
+};
+
+Threatened threatened(const CardDefinition& definition, int lifeCards = 2, bool oncePerTurnUsed = false) {
+  TestStateBuilder builder;
+  builder.lifeCards("p2", lifeCards);
+  const BoardCard target = builder.character("p2", definition);
+  GameState state = builder.build();
+  if (oncePerTurnUsed) {
+    state = state.copyWith({.usedOncePerTurnKeys = ImmutableList<std::string>{
+                                target.card.instanceId + "::" + definition.id + "-replace"}});
+  }
+  return {state, target};
+}
+
+std::vector<std::string> labels(const std::vector<detail::KoReplacementOption>& options) {
+  std::vector<std::string> out;
+  for (const auto& option : options) out.push_back(option.label);
+  return out;
+}
+
+TEST(KoReplacementOptions, LabelsFollowTheReplacementAction) {
+  using A = EffectReplacementAction;
+  struct Case {
+    EffectDefinition effect;
+    int life;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {replacement(A::restOwnLeader), 2, {"Rest the Leader"}},
+      {replacement(A::restSource), 2, {"Rest Guard"}},
+      {replacement(A::trashLife, 0, true, LifeSelection::topOrBottom), 2,
+       {"Trash 1 Life card", "Trash the bottom Life card"}},
+      {replacement(A::trashLife, 0, true, LifeSelection::topOrBottom), 1, {"Trash 1 Life card"}},
+      {replacement(A::trashLife), 0, {}},
+      {replacement(A::powerModifier, 2000), 2, {"Give +2000"}},
+      {replacement(A::powerModifier, -1000), 2, {"Give -1000"}},
+      {replacement(A::sourcePowerModifier, 1000), 2, {"Give 1000 to Guard"}},
+      {replacement(A::leaderPowerModifier, 1000), 2, {"Give +1000 to the Leader"}},
+      {replacement(A::topLifeToHand), 2, {"Add the top Life card to your hand"}},
+      {replacement(A::topLifeFaceUp), 2, {"Tourner 1 Life face-up"}},
+      {replacement(A::topLifeFaceDown), 0, {"Add as a face-down Life card"}},
+      {replacement(A::trashHand, 2), 2, {}},
+  };
+  for (const Case& c : cases) {
+    const auto [state, target] = threatened(guarded("TR-001", {c.effect}), c.life);
+    EXPECT_EQ(labels(detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true})), c.labels)
+        << c.labels.size();
+  }
+}
+
+TEST(KoReplacementOptions, IdsNameTheSourceRuleAndSelectionKey) {
+  const auto [state, target] = threatened(guarded("TR-002", {replacement(EffectReplacementAction::trashLife, 0, true,
+                                                                         LifeSelection::topOrBottom)}));
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 2u);
+  const std::string& id = target.card.instanceId;
+  EXPECT_EQ(options[0].id, "__koReplacement:trashTopLife|" + id + "|TR-002-replace|target|top");
+  EXPECT_EQ(options[1].id, "__koReplacement:trashTopLife|" + id + "|TR-002-replace|target|bottom");
+  EXPECT_FALSE(options[0].mandatory);  // Life trashing is never forced
+}
+
+TEST(KoReplacementOptions, OnlyTheMatchingCauseOnceAndFirstOptionPerIdCount) {
+  const CardDefinition twice = guarded("TR-003", {replacement(EffectReplacementAction::restOwnLeader),
+                                                  replacement(EffectReplacementAction::restOwnLeader)});
+  const auto [state, target] = threatened(twice);
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options.front().id, "__koReplacement:leader");
+  // An effect K.O. is not a battle K.O.
+  EXPECT_FALSE(detail::canOfferKoReplacement(state, "p2", target, {.effectOwnerPlayerId = "p1"}));
+  const auto used = threatened(twice, 2, false);
+  const auto onceUsed = threatened(guarded("TR-004", {replacement(EffectReplacementAction::restOwnLeader)}, true), 2, true);
+  EXPECT_TRUE(detail::canOfferKoReplacement(used.state, "p2", used.target, {.combat = true}));
+  EXPECT_FALSE(detail::canOfferKoReplacement(onceUsed.state, "p2", onceUsed.target, {.combat = true}));
+}
+
+TEST(KoReplacementOptions, TheTemporaryBattleOptionNeedsAHandCardAndTheListing) {
+  TestStateBuilder builder;
+  builder.handCards("p2", 1);
+  const BoardCard target = builder.character("p2", plainCharacter("TR-005", "Plain"));
+  GameState state = builder.build();
+  EXPECT_FALSE(detail::canOfferKoReplacement(state, "p2", target, {.combat = true}));
+  state = state.copyWith({.trashHandBattleKoProtectionThisTurnInstanceIds =
+                              ImmutableList<std::string>{target.card.instanceId}});
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options.front().id, "__koReplacement:trashSource|__temporaryBattleKoTrashHand:" + target.card.instanceId +
+                                    "|__temporary-battle-ko-trash-hand|trashHand");
+  EXPECT_EQ(options.front().label, "Trash 1 card from your hand");
+  EXPECT_FALSE(detail::canOfferKoReplacement(state, "p2", target, {.combat = true, .leaveFieldOnly = true}));
+}
+
+TEST(KoReplacementOptions, ABattleKoWithAnOptionWaitsForTheDefendersChoice) {
+  TestStateBuilder builder;
+  builder.turnNumber = 3;
+  for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+  BoardCard& target = builder.character("p2", guarded("TR-006", {replacement(EffectReplacementAction::restOwnLeader)}));
+  target.rested = true;
+  const std::string targetId = target.card.instanceId;
+  GameState state = builder.build();
+  const std::string leaderId = state.playerById("p1").leader.card.instanceId;
+  const GameAction attack{.type = GameActionType::declareAttack, .playerId = "p1", .cardInstanceId = leaderId,
+                          .targetInstanceId = targetId};
+  state = GameEngine::apply(state, attack).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  ASSERT_TRUE(state.combat);
+  ASSERT_EQ(state.pendingEffects.size(), 1u);
+  const PendingEffect& pending = state.pendingEffects.front();
+  EXPECT_EQ(pending.id, "pending-1-" + targetId + "-ko-replacement");
+  EXPECT_EQ(pending.ability.key, "__combat-ko-replacement");
+  EXPECT_EQ(pending.sourceZone, "combatKoReplacement");
+  EXPECT_EQ(*pending.storedSelectedTargets.find("__koReplacementCombat"), "true");
+  EXPECT_EQ(state.eventLog.back(), "Pending K.O. replacement.");
+  EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
+}
+
+TEST(KoReplacementChoice, TheDefendersAnswerReplacesOrLetsTheKoHappen) {
+  struct Case {
+    bool characterAttacks;
+    bool decline;
+    std::vector<std::string> pending;
+    const char* line;
+  };
+  const Case cases[] = {
+      {false, false, {}, "K.O. was replaced."},
+      {false, true, {}, "The target Character is K.O.d."},
+      {true, true, {"tc-060-battle-ko"}, "The target Character is K.O.d."},
+  };
+  for (const Case& c : cases) {
+    TestStateBuilder builder;
+    builder.turnNumber = 3;
+    for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+    BoardCard& target = builder.character("p2", guarded("TR-011", {replacement(EffectReplacementAction::restOwnLeader)}));
+    target.rested = true;
+    target.basePower = 1000;
+    const std::string targetId = target.card.instanceId;
+    const std::string raiderId =
+        builder.character("p1", testing::listeningCharacter("TC-060", {testing::listener(AbilityWindow::onBattleKnockOut,
+                                                                                          "tc-060-battle-ko")}))
+            .card.instanceId;
+    GameState state = builder.build();
+    const std::string attackerId = c.characterAttacks ? raiderId : state.playerById("p1").leader.card.instanceId;
+    state = GameEngine::apply(state, {.type = GameActionType::declareAttack, .playerId = "p1",
+                                      .cardInstanceId = attackerId, .targetInstanceId = targetId}).state;
+    state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+    state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+    ASSERT_EQ(state.pendingEffects.size(), 1u);
+    const GameAction answer{.type = c.decline ? GameActionType::declinePendingEffect : GameActionType::resolvePendingEffect,
+                            .playerId = "p2",
+                            .selectedTargets = OrderedMap<std::string, std::string>{
+                                {"__koReplacement", "__koReplacement:leader"}}};
+    EXPECT_EQ(GameEngine::apply(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                                        .selectedTargets = OrderedMap<std::string, std::string>{
+                                            {"__koReplacement", "__koReplacement:stage:x"}}})
+                  .error->code,
+              "effect_unresolved");
+    const GameResult result = GameEngine::apply(state, answer);
+    ASSERT_TRUE(result.accepted) << result.error->message;
+    EXPECT_FALSE(result.state.combat);
+    EXPECT_EQ(testing::pendingKeys(result.state), c.pending);
+    EXPECT_EQ(result.state.playerById("p2").characters.size(), c.decline ? 0u : 1u);
+    const auto& log = result.state.eventLog.vector();
+    EXPECT_EQ(log[log.size() - 2], c.line);
+  }
+}
+
+TEST(KoReplacementChoice, ASingleMandatoryOptionReplacesABattleKoSilently) {
+  TestStateBuilder builder;
+  builder.turnNumber = 3;
+  for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+  BoardCard& target =
+      builder.character("p2", guarded("TR-007", {replacement(EffectReplacementAction::restOwnLeader, 0, true)}, true));
+  target.rested = true;
+  const std::string targetId = target.card.instanceId;
+  GameState state = builder.build();
+  const std::string leaderId = state.playerById("p1").leader.card.instanceId;
+  state = GameEngine::apply(state, {.type = GameActionType::declareAttack, .playerId = "p1", .cardInstanceId = leaderId,
+                                    .targetInstanceId = targetId}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  EXPECT_FALSE(state.combat);
+  EXPECT_TRUE(state.pendingEffects.empty());
+  EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
+  EXPECT_TRUE(state.playerById("p2").leader.rested);
+  const auto& log = state.eventLog.vector();
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"K.O. was replaced.", "Combat ends."}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Pending K.O. replacement."), 0);
+  // Resting the Leader is not recorded, so the once-per-turn ability can replace again.
+  EXPECT_TRUE(state.usedOncePerTurnKeys.empty());
+}
+
+TEST(KoReplacementApplication, ChecksTheOptionAndRecordsItsUse) {
+  using A = EffectReplacementAction;
+  const auto [state, target] = threatened(guarded("TR-008", {replacement(A::restSource), replacement(A::trashLife)}), 0);
+  const std::string restId = "__koReplacement:restOwnCharacter|" + target.card.instanceId + "|TR-008-replace|target|" +
+                             target.card.instanceId;
+  const auto declined = detail::applyKoReplacementChoice(state, "p2", "__koReplacement:none", target, {.combat = true});
+  EXPECT_FALSE(declined.replaced);
+  EXPECT_FALSE(declined.error);
+  const auto unknown = detail::applyKoReplacementChoice(state, "p2", "__koReplacement:leader", target, {.combat = true});
+  EXPECT_EQ(unknown.error, "Chosen K.O. replacement is not valid.");
+  const auto rested = detail::applyKoReplacementChoice(state, "p2", restId, target, {.combat = true});
+  ASSERT_TRUE(rested.replaced);
+  // The card that stands for an option names it as well as its id.
+  EXPECT_EQ(detail::applyKoReplacementChoice(state, "p2", target.card.instanceId, target, {.combat = true}).state,
+            rested.state);
+  EXPECT_TRUE(rested.state.playerById("p2").characters.front().rested);
+  EXPECT_TRUE(detail::containsId(rested.state.usedOncePerTurnKeys, target.card.instanceId + "::TR-008-replace"));
+}
+
+TEST(KoReplacementApplication, RestsExactlyTheChosenActiveDon) {
+  TestStateBuilder builder;
+  const BoardCard target =
+      builder.character("p2", guarded("TR-009", {replacement(EffectReplacementAction::restActiveDon, 2)}));
+  builder.costAreaDon("p2", 3);
+  const GameState state = builder.build();
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options.front().label, "Rest 2 DON!! cards");
+  const auto first = detail::applyKoReplacementChoice(state, "p2", options.front().id, target, {.combat = true});
+  ASSERT_TRUE(first.replaced);
+  const auto& area = first.state.playerById("p2").costArea;
+  EXPECT_EQ((std::vector<bool>{area[0].rested, area[1].rested, area[2].rested}), (std::vector<bool>{true, true, false}));
+  const auto one = detail::applyKoReplacementChoice(state, "p2", options.front().id, target, {.combat = true},
+                                                    ImmutableList<std::string>{area[0].id});
+  EXPECT_EQ(one.error, "Choose exactly 2 active DON.");
+  EXPECT_EQ(one.state, state);
+}
+
+TEST(KoReplacementApplication, PaysWithTheChosenCards) {
+  using A = EffectReplacementAction;
+  TestStateBuilder builder;
+  const BoardCard target =
+      builder.character("p2", guarded("TR-012", {replacement(A::restOwnCards, 2), replacement(A::trashHand, 2)}));
+  builder.costAreaDon("p2", 1);
+  const GameCard first = builder.hand("p2", plainCharacter("TH-001", "First"));
+  const GameCard second = builder.hand("p2", plainCharacter("TH-002", "Second"));
+  const GameState state = builder.build();
+  const GamePlayer& owner = state.playerById("p2");
+  const std::string leaderId = owner.leader.card.instanceId;
+  const std::string donId = owner.costArea.front().id;
+  const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+  ASSERT_EQ(labels(options), (std::vector<std::string>{"Rest 2 cards", "Trash 2 cards from your hand"}));
+  using Selections = OrderedMap<std::string, std::string>;
+  struct Case {
+    std::size_t option;
+    ImmutableList<std::string> don;
+    Selections selections;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {0, {donId}, Selections{{"__koReplacementRestOwnCard:1", leaderId}}, std::nullopt},
+      {0, {}, Selections{{"__koReplacementRestOwnCard:1", leaderId}, {"__koReplacementRestOwnCard:2", leaderId}},
+       "Choose exactly 2 cards to rest."},
+      {0, {}, Selections{{"__koReplacementRestOwnCard:1", leaderId}, {"__koReplacementRestOwnCard:2", "ghost"}},
+       "Chosen cards cannot be rested for this replacement."},
+      {1, {}, Selections{{"__koReplacementHandTrash:1", second.instanceId}, {"__koReplacementHandTrash:2", first.instanceId}},
+       std::nullopt},
+      {1, {}, Selections{{"__koReplacementHandTrash:1", first.instanceId}, {"__koReplacementHandTrash:2", first.instanceId}},
+       "Chosen replacement is not valid."},
+  };
+  for (const Case& c : cases) {
+    const auto applied = detail::applyKoReplacementChoice(state, "p2", options[c.option].id, target, {.combat = true},
+                                                          c.don, c.selections);
+    EXPECT_EQ(applied.error, c.error);
+    EXPECT_EQ(applied.replaced, !c.error);
+    if (c.error) {
+      EXPECT_EQ(applied.state, state);
+    }
+  }
+  const auto rested = detail::applyKoReplacementChoice(state, "p2", options[0].id, target, {.combat = true}, {donId},
+                                                       cases[0].selections);
+  EXPECT_TRUE(rested.state.playerById("p2").leader.rested);
+  EXPECT_TRUE(rested.state.playerById("p2").costArea.front().rested);
+  const auto trashed = detail::applyKoReplacementChoice(state, "p2", options[1].id, target, {.combat = true}, {},
+                                                        cases[3].selections);
+  const auto& trash = trashed.state.playerById("p2").trash;
+  ASSERT_EQ(trash.size(), 2u);
+  EXPECT_EQ(trash[0].instanceId, second.instanceId);
+  EXPECT_EQ(trash[1].instanceId, first.instanceId);
+}
+
+TEST(KoReplacementOptions, OnlyVarrowColiseumIsOfferedAsAStageToRest) {
+  for (const char* name : {"Varrow Coliseum", "Quiet Harbour"}) {
+    TestStateBuilder builder;
+    const BoardCard target =
+        builder.character("p2", guarded("TR-010", {replacement(EffectReplacementAction::restOwnStage)}));
+    builder.stage("p2", CardDefinition::stage({.id = "TS-001", .name = name, .cost = 1}));
+    const GameState state = builder.build();
+    const auto options = detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true});
+    EXPECT_EQ(options.size(), std::string(name) == "Varrow Coliseum" ? 1u : 0u) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::engine
