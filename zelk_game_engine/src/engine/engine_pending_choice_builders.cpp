@@ -204,30 +204,12 @@ std::optional<PendingChoiceDescriptor> simplePendingOrderChoice(const GameState&
                                  .minSelections = 1};
 }
 
+// The log's timing labels, without "On Attack" and without its label for any other effect.
 std::optional<std::string> abilityOrderTimingLabel(AbilityWindow window) {
-  switch (window) {
-    case AbilityWindow::onPlay: return "On Play";
-    case AbilityWindow::trigger: return "Trigger";
-    case AbilityWindow::counter: return "Counter";
-    case AbilityWindow::activateMain:
-    case AbilityWindow::main: return "Activate Main";
-    case AbilityWindow::whenAttacking: return "When Attacking";
-    case AbilityWindow::onOpponentAttack: return "Opponent Attack";
-    case AbilityWindow::onBlock: return "On Block";
-    case AbilityWindow::onKnockOut:
-    case AbilityWindow::onBattleKnockOut:
-    case AbilityWindow::characterKo:
-    case AbilityWindow::characterRemovedFromField:
-    case AbilityWindow::onCardKo: return "K.O.";
-    case AbilityWindow::onDonGiven: return "DON Given";
-    case AbilityWindow::onDonReturned: return "DON Returned";
-    case AbilityWindow::onEndOfBattle: return "End of Battle";
-    case AbilityWindow::onCardPlayed: return "Card Played";
-    case AbilityWindow::onCardActivated: return "Card Activated";
-    case AbilityWindow::endOfTurn: return "End of Turn";
-    case AbilityWindow::endOfOpponentTurn: return "Opponent End of Turn";
-    default: return std::nullopt;
-  }
+  if (window == AbilityWindow::onAttackDeclared) return std::nullopt;
+  auto label = logAbilityTimingLabel(window);
+  if (label == "Effect") return std::nullopt;
+  return label;
 }
 
 bool pendingCanBeDeclinedFromSimultaneousGroup(const GameState& state, const PendingEffect& candidate) {
