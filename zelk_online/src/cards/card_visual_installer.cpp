@@ -87,12 +87,6 @@ std::vector<QString> listFiles(const QString& folder) {
   return files;
 }
 
-bool insideFolder(const QString& root, const QString& folder) {
-  const auto realRoot = QFileInfo(root).canonicalFilePath();
-  const auto real = QFileInfo(folder).canonicalFilePath();
-  return !realRoot.isEmpty() && !real.isEmpty() && (real == realRoot || real.startsWith(realRoot + QLatin1Char('/')));
-}
-
 void removeObsoleteFiles(const QString& pictureFolder, const std::map<CardVisualSize, CardVisualManifestData>& manifests) {
   std::set<QString> expected;
   for (const auto& [size, manifest] : manifests) {
@@ -158,7 +152,7 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
   if (!url) throw StateError("Card visual server is unavailable.");
   const auto folder = QFileInfo(task.target).path();
   if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString() + ".");
-  if (!insideFolder(pictureFolder, folder)) {
+  if (!detail::folderLiesInside(pictureFolder, folder)) {
     throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
   }
   const auto temporary = task.target + QStringLiteral(".download");

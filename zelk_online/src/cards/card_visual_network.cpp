@@ -85,13 +85,6 @@ std::vector<QString> cachedVersions(const QString& folder, const QString& cardId
   return paths;
 }
 
-// Whether the folder, once links are resolved, still lies inside the picture folder.
-bool insidePictureFolder(const QString& folder) {
-  const auto root = QFileInfo(CardVisualNetwork::pictureFolder()).canonicalFilePath();
-  const auto real = QFileInfo(folder).canonicalFilePath();
-  return !root.isEmpty() && !real.isEmpty() && (real == root || real.startsWith(root + QLatin1Char('/')));
-}
-
 Future<Manifests> loadCatalogManifest() {
   Manifests manifests;
   try {
@@ -152,7 +145,7 @@ Future<std::optional<QString>> fetchVisual(QString cardId, QString setCode, Card
     const auto manifestKey = (setCode + QLatin1Char('/') + cardId + QStringLiteral(".jpg")).toStdString();
     const auto* entry = manifest.files.find(manifestKey);
     const auto folder = QStringLiteral("%1/%2/%3").arg(CardVisualNetwork::pictureFolder(), cardVisualSizeName(size), setCode);
-    if (!QDir().mkpath(folder) || !insidePictureFolder(folder)) co_return std::nullopt;
+    if (!QDir().mkpath(folder) || !detail::folderLiesInside(CardVisualNetwork::pictureFolder(), folder)) co_return std::nullopt;
     const auto versions = cachedVersions(folder, cardId);
     if (entry == nullptr && !versions.empty()) co_return versions.front();
     // A manifest hash becomes part of a file name: only the form a hash has.
@@ -404,6 +397,12 @@ bool isSafeManifestKey(std::string_view key) {
 bool isSha256Text(std::string_view text) {
   return text.size() == 64 &&
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool folderLiesInside(const QString& root, const QString& folder) {
+  const auto realRoot = QFileInfo(root).canonicalFilePath();
+  const auto real = QFileInfo(folder).canonicalFilePath();
+  return !realRoot.isEmpty() && !real.isEmpty() && (real == realRoot || real.startsWith(realRoot + QLatin1Char('/')));
 }
 
 std::string sha256Hex(const QByteArray& bytes) {

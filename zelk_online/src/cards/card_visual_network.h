@@ -112,6 +112,8 @@ namespace detail {
 [[nodiscard]] Future<CardVisualHttpResponse> defaultCardVisualHttpGet(const QUrl& url,
                                                                       std::chrono::milliseconds timeout);
 [[nodiscard]] std::string sha256Hex(const QByteArray& bytes);
+// Whether the folder, once links are resolved, still lies inside the root.
+[[nodiscard]] bool folderLiesInside(const QString& root, const QString& folder);
 
 }  // namespace detail
 }  // namespace zelk::online::cards
