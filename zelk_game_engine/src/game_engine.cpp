@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/card_lookup.h"
+#include "engine/engine_effect_labels.h"
 #include "engine/engine_events.h"
 #include "engine/engine_legal_actions.h"
 #include "engine/engine_main_actions.h"

@@ -19,7 +19,7 @@
 namespace zelk::engine {
 
 // The effect actions a board protection is asked about.
-ZELK_DETAIL_ENUM(BoardProtectionAction, effectRemoval, effectKo, effectRest);
+ZELK_DETAIL_ENUM(BoardProtectionAction, effectRemoval, effectKo, effectRest, battleKo);
 
 namespace detail {
 

@@ -699,7 +699,7 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       for (const auto& id : chosen) {
         // DON!! ids are no board cards; they are rested below.
         auto change = modifyBoardCard(current, owner, id, rest);
-        if (!change.error) current = std::move(change.state);
+        if (!change.message) current = std::move(change.state);
       }
       if (!selectedDonIds.empty()) {
         std::vector<DonCard> area = current.playerById(owner).costArea.vector();

@@ -228,8 +228,6 @@ ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const
   return ImmutableList<GameLogEntry>(state.gameLog.vector());
 }
 
-OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(const GameState&) { return {}; }
-
 ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState&, const GamePlayer& player,
                                                                const std::string&) {
   std::vector<RevealedLifeCardView> revealed;
@@ -460,29 +458,6 @@ GameState flushDeferredDamageEvents(const GameState& state) {
 GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t, const std::string&,
                                                   const std::string&, const std::string&) {
   return state;
-}
-
-BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
-                                const std::function<BoardCard(const BoardCard&)>& change) {
-  const GamePlayer* player = findPlayer(state, playerId);
-  if (!player) return {state, "Board card not found."};
-  if (player->leader.card.instanceId == instanceId) {
-    return {state.copyWith({.players = replacePlayer(state.players, player->copyWith({.leader = change(player->leader)}))})};
-  }
-  std::vector<BoardCard> characters = player->characters.vector();
-  for (auto& character : characters) {
-    if (character.card.instanceId != instanceId) continue;
-    character = change(character);
-    return {state.copyWith({.players = replacePlayer(
-                                state.players, player->copyWith({.characters = ImmutableList<BoardCard>(std::move(characters))}))})};
-  }
-  if (player->stage && player->stage->card.instanceId == instanceId) {
-    const BoardCard changed = change(stageAsBoardCard(*player->stage));
-    const StageCard stage = player->stage->copyWith({.rested = changed.rested,
-                                                     .skipNextRefreshActive = changed.skipNextRefreshActive});
-    return {state.copyWith({.players = replacePlayer(state.players, player->copyWith({.stage = stage}))})};
-  }
-  return {state, "Board card not found."};
 }
 
 // ---- Looked-deck packets, as the game log reads them ----
@@ -773,12 +748,6 @@ std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pendi
     if (!containsId(ids, id)) ids.push_back(id);
   }
   return ids;
-}
-
-// Board effect targets.
-bool modifierBoardTargetIsActionable(const GameState&, const BoardCard&, const EffectDefinition&, const std::string&,
-                                     std::optional<CardType>, const std::string&, const BoardLocation&) {
-  return true;
 }
 
 // Effect plans, deck looks, restriction effects and replacements (the packet descriptor

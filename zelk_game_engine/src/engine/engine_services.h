@@ -107,8 +107,6 @@ struct FinishPendingOptions {
                                                                                    const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state,
                                                                  const std::string& viewerPlayerId);
-[[nodiscard]] OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId(
-    const GameState& state);
 [[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
                                                                              const GamePlayer& player,
                                                                              const std::string& viewerPlayerId);
@@ -167,15 +165,6 @@ struct FinishPendingOptions {
                                                                const std::string& playerId,
                                                                const std::string& sourceCardId,
                                                                const std::string& sourcePlayerId);
-
-// ---- Stand-ins for the board modifiers of effect resolution, until they land.
-struct BoardCardChange {
-  GameState state;
-  std::optional<std::string> error{};
-};
-[[nodiscard]] BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId,
-                                              const std::string& instanceId,
-                                              const std::function<BoardCard(const BoardCard&)>& change);
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
@@ -292,12 +281,6 @@ struct PendingAdvance {
                                                                      const EffectDefinition& effect);
 [[nodiscard]] std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending,
                                                                     const EffectDefinition& effect);
-
-// Board effect targets.
-[[nodiscard]] bool modifierBoardTargetIsActionable(const GameState& state, const BoardCard& card,
-                                                   const EffectDefinition& effect, const std::string& actingPlayerId,
-                                                   std::optional<CardType> sourceCardType,
-                                                   const std::string& sourceInstanceId, const BoardLocation& located);
 
 // Effect plans, deck looks, restriction effects and replacements.
 [[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
