@@ -450,6 +450,48 @@ TEST(BoardEffectApplication, SwappingBasePowersForTheTurnOrForTheBattle) {
             "Choose 2 valid targets.");
 }
 
+TEST(BoardEffectApplication, BasePowerSettersWriteTheOverrideAndItsExpiry) {
+  TestStateBuilder builder;
+  const BoardCard source = builder.character("p1", plainCharacter("TC-1", "Source", 3, 4000));
+  builder.leaderOf("p2").powerModifierThisTurn = 1000;
+  const GameState state = builder.build();
+  const PendingEffect pending = pendingOf(state);
+  const PendingEffect fromSource{.id = "pending-1-src", .ownerPlayerId = "p1", .resolverPlayerId = "p1",
+                                 .sourceCard = source.card, .sourceZone = "character", .ability = pending.ability};
+  EffectDefinition marker({.type = EffectType::noOp, .target = EffectTarget::ownCharacter, .amount = 0,
+                           .selectionKey = "setBasePower"});
+  const GameAction chosen = answer({{"setBasePower", source.card.instanceId}});
+  EXPECT_EQ(detail::setBasePowerMarkerEffect(state, fromSource, marker, chosen).error, "Choose a valid base power.");
+  marker.amount = 6000;
+  const auto set = detail::setBasePowerMarkerEffect(state, fromSource, marker, chosen);
+  ASSERT_FALSE(set.error);
+  EXPECT_EQ(characterOf(set.state, "p1", 0).basePowerOverrideThisTurn, 6000);
+  EXPECT_EQ(characterOf(set.state, "p1", 0).basePowerOverrideExpiresAtEndOfTurnPlayerId, "p1");
+
+  const EffectDefinition copyLeader({.type = EffectType::modifierEffect, .target = EffectTarget::source,
+                                     .powerDuration = EffectPowerDuration::untilNextTurnStart,
+                                     .modifierKind = EffectModifierKind::basePower});
+  const auto copied = detail::setSourceBasePowerToOpponentLeaderPowerEffect(set.state, fromSource, copyLeader);
+  EXPECT_EQ(characterOf(copied.state, "p1", 0).basePowerOverrideThisTurn, 6000);
+  EXPECT_EQ(characterOf(copied.state, "p1", 0).basePowerOverrideExpiresAtEndOfTurnPlayerId, std::nullopt);
+
+  EXPECT_EQ(detail::setSourceBasePowerToAttackerPowerEffect(state, fromSource, copyLeader).error,
+            "There is no attacking card.");
+  const std::string attackerId = state.playerById("p2").leader.card.instanceId;
+  const GameState battling = state.copyWith(
+      {.activePlayerId = "p2",
+       .combat = CombatState{.attackerPlayerId = "p2", .defenderPlayerId = "p1", .attackerInstanceId = attackerId,
+                             .attackerIsLeader = true, .targetInstanceId = source.card.instanceId,
+                             .step = CombatStep::counter,
+                             .counterPowerByCardKey = {{"p2|leader|" + attackerId, 2000}}}});
+  EffectDefinition thisTurn = copyLeader;
+  thisTurn.powerDuration = EffectPowerDuration::untilOpponentNextTurnEnd;
+  const auto matched = detail::setSourceBasePowerToAttackerPowerEffect(battling, fromSource, thisTurn);
+  ASSERT_FALSE(matched.error);
+  EXPECT_EQ(characterOf(matched.state, "p1", 0).basePowerOverrideThisTurn, 8000);
+  EXPECT_EQ(characterOf(matched.state, "p1", 0).basePowerOverrideExpiresAtEndOfTurnPlayerId, "p1");
+}
+
 TEST(BoardEffectApplication, TheSpecialBoardMoveTakesAStageButNoLeader) {
   TestStateBuilder builder;
   const StageCard stage = builder.stage("p2", CardDefinition::stage({.id = "TS-1", .name = "Port", .cost = 1}));

@@ -50,6 +50,26 @@ TEST(SpecialEffectTable, PositionsFollowTheTableAndStrayOnesAreNoOp) {
   EXPECT_FALSE(stray.error);
 }
 
+TEST(SpecialEffectTable, TheMarkerKeysOfThisFamilyRunTheirExecutors) {
+  TestStateBuilder builder;
+  builder.character("p1", plainCharacter("TC-1", "A"));
+  builder.character("p1", plainCharacter("TC-2", "B"));
+  builder.character("p2", plainCharacter("TC-3", "Foe"));
+  const GameState state = builder.build();
+  const auto trashed = detail::executeSpecialEffectAction(state, leaderPending(state), SpecialEffectAction::noOp,
+                                                          testing::markerEffect("trashAllOwnCharacters"), answer({}));
+  ASSERT_FALSE(trashed.error);
+  EXPECT_TRUE(trashed.state.playerById("p1").characters.empty());
+  EXPECT_EQ(trashed.state.playerById("p1").trash.size(), 2u);
+  EXPECT_EQ(trashed.state.playerById("p2").characters.size(), 1u);
+
+  const auto reduced = detail::executeSpecialEffectAction(
+      state, leaderPending(state), SpecialEffectAction::nextPlayCostReduction,
+      EffectDefinition({.type = EffectType::modifierEffect, .amount = 0}), answer({}));
+  ASSERT_EQ(reduced.state.temporaryCostReductions.size(), 1u);
+  EXPECT_EQ(reduced.state.temporaryCostReductions[0].amount, 1);
+}
+
 TEST(SpecialEffects, ChooseOneStoresTheModeOfAPrefixedAnswer) {
   TestStateBuilder builder;
   const GameState state = builder.build();
