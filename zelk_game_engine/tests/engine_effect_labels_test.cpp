@@ -129,6 +129,12 @@ TEST(CardEffectLabels, RecordsOfCardsOffTheBoardAreSkippedWhereRequired) {
   // An attack restriction is labelled under its target even when that card has left.
   EXPECT_EQ(captionsOf(state, "gone"), (Captions{"Attack Tax"}));
   EXPECT_EQ((*labels.find(id))[0].sourceInstanceId, "src");
+  // Both players' views carry the same map.
+  for (const char* viewer : {"p1", "p2"}) {
+    const auto view = GameEngine::viewForPlayer(state, viewer);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->cardEffectLabelsByInstanceId, labels) << viewer;
+  }
 }
 
 }  // namespace
