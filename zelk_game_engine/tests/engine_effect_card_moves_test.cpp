@@ -129,6 +129,66 @@ TEST(CardMoves, ListChoiceRefusesCardsTheMoveCannotTake) {
   EXPECT_EQ(taken.playerId, "p1");
 }
 
+TEST(CardMoves, FieldChoiceNamesWhatIsWrongWithTheCharacter) {
+  TestStateBuilder builder;
+  const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
+  const GameCard ours = builder.character("p1", plainCharacter("TC-2", "Ours")).card;
+  const GameCard theirs = builder.character("p2", plainCharacter("TC-3", "Theirs", 6)).card;
+  const GameState state = builder.build();
+  const PendingEffect pending = pendingWith(source, {});
+  CardMoveDescriptor bounce{.source = CardMoveSource::field, .destination = CardMoveDestination::hand,
+                            .selectionKey = "target", .filter = EffectFilter{.maxCost = 5},
+                            .selectionMode = EffectSelectionMode::exact, .target = EffectTarget::opponentCharacter};
+  const auto select = [&](const std::string& id) {
+    return detail::selectCardForMove(state, pending, bounce, answer({{"target", id}}));
+  };
+  EXPECT_EQ(select(state.playerById("p2").leader.card.instanceId).error, "The chosen Character is not on the field.");
+  EXPECT_EQ(select("nowhere").error, "The chosen Character is not on the field.");
+  const auto ownCard = select(ours.instanceId);
+  EXPECT_EQ(ownCard.error, "The chosen Character is not legal.");
+  EXPECT_EQ(ownCard.playerId, "p1");
+  EXPECT_EQ(select(theirs.instanceId).error, "The chosen Character does not match this effect.");
+  EXPECT_TRUE(detail::cardMoveLegalSelections(state, pending, bounce, answer({})).empty());
+  // With no legal Character the step asks nothing.
+  EXPECT_FALSE(detail::selectCardForMove(state, pending, bounce, answer({})).error);
+
+  bounce.filter = EffectFilter{};
+  const auto legal = detail::cardMoveLegalSelections(state, pending, bounce, answer({}));
+  ASSERT_EQ(legal.size(), 1u);
+  EXPECT_EQ(legal[0].card, theirs);
+  EXPECT_EQ(legal[0].ownerPlayerId, "p2");
+  EXPECT_EQ(detail::selectCardForMove(state, pending, bounce, answer({})).error, "Choose a Character to return to hand.");
+  const EffectExecution moved = detail::executeCardMoveEffect(state, pending, bounce, answer({{"target", theirs.instanceId}}));
+  ASSERT_FALSE(moved.error);
+  EXPECT_EQ(moved.state.playerById("p2").hand.back().instanceId, theirs.instanceId);
+  EXPECT_TRUE(moved.state.playerById("p2").characters.empty());
+}
+
+TEST(CardMoves, AnAutomaticTopLifeTrashNeedsNoAnswer) {
+  TestStateBuilder builder;
+  const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
+  const GameCard top = builder.life("p2", plainCharacter("TL-1", "Top"));
+  builder.life("p2", plainCharacter("TL-2", "Under"));
+  const GameState state = builder.build();
+  const EffectDefinition effect({.type = EffectType::zoneMoveEffect, .target = EffectTarget::opponentLife,
+                                 .amount = 1, .lifeSelection = LifeSelection::top,
+                                 .zoneMoveSource = EffectZoneMoveSource::life,
+                                 .zoneMoveDestination = EffectZoneMoveDestination::trash});
+  const CardMoveDescriptor descriptor = detail::zoneMoveEffect(effect);
+  ASSERT_TRUE(detail::cardMoveIsAutomaticTopLifeTrash(descriptor));
+  const EffectExecution run = detail::executeCardMoveEffect(state, pendingWith(source, {effect}), descriptor, answer({}));
+  ASSERT_FALSE(run.error);
+  EXPECT_EQ(run.state.playerById("p2").trash.back(), top);
+  EXPECT_EQ(run.state.playerById("p2").life.size(), 1u);
+
+  TestStateBuilder noLife;
+  const GameCard lone = noLife.character("p1", plainCharacter("TC-1", "Source")).card;
+  const GameState empty = noLife.build();
+  const EffectExecution nothing = detail::executeCardMoveEffect(empty, pendingWith(lone, {effect}), descriptor, answer({}));
+  EXPECT_FALSE(nothing.error);
+  EXPECT_EQ(nothing.state, empty);
+}
+
 TEST(CardMoves, TopOrBottomNeedsAPlacementAndTopPutsTheFirstPickOnTop) {
   TestStateBuilder builder;
   const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;

@@ -68,6 +68,15 @@ GameAction resolveActionOf(const std::string& playerId) {
   return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId};
 }
 
+std::int64_t remainingAmount(const PendingEffect& pending, const EffectDefinition& effect) {
+  if (effect.type == EffectType::trashFromHand && effect.amount == 0 &&
+      effect.selectionMode == EffectSelectionMode::upTo) {
+    return anyNumberRemaining;
+  }
+  if (effect.amount > 0) return std::max<std::int64_t>(0, effect.amount - pending.resolutionProgress);
+  return pending.resolutionProgress <= 0 ? 1 : 0;
+}
+
 bool isDirectTrashDependentKey(const std::string& key, const std::string& sourceKey) {
   return key == "perTrashCount:" + sourceKey || key == "perThreeTrashCount:" + sourceKey;
 }
@@ -271,9 +280,7 @@ bool trashFromHandIsAnyNumber(const EffectDefinition& effect) {
 
 std::int64_t remainingTrashFromHandAmount(const GameState&, const PendingEffect& pending,
                                           const EffectDefinition& effect) {
-  if (trashFromHandIsAnyNumber(effect)) return anyNumberRemaining;
-  if (effect.amount > 0) return std::max<std::int64_t>(0, effect.amount - pending.resolutionProgress);
-  return pending.resolutionProgress <= 0 ? 1 : 0;
+  return remainingAmount(pending, effect);
 }
 
 std::vector<std::string> trashFromHandSelectionKeys(const EffectDefinition& definition, std::int64_t count) {
@@ -290,13 +297,13 @@ std::vector<std::string> trashFromHandSelectionKeys(const EffectDefinition& defi
 std::int64_t trashFromHandMinSelectionCount(const PendingEffect& pending, const EffectDefinition& definition,
                                             std::int64_t available) {
   if (definition.selectionMode == EffectSelectionMode::upTo) return 0;
-  return std::min(remainingTrashFromHandAmount(GameState{}, pending, definition), available);
+  return std::min(remainingAmount(pending, definition), available);
 }
 
 std::int64_t trashFromHandMaxSelectionCount(const PendingEffect& pending, const EffectDefinition& definition,
                                             std::int64_t available) {
   if (trashFromHandIsAnyNumber(definition)) return available;
-  const std::int64_t remaining = remainingTrashFromHandAmount(GameState{}, pending, definition);
+  const std::int64_t remaining = remainingAmount(pending, definition);
   if (definition.exactOrEmptySelection && available < remaining) return 0;
   return std::min(remaining, available);
 }
@@ -304,7 +311,7 @@ std::int64_t trashFromHandMaxSelectionCount(const PendingEffect& pending, const 
 std::vector<std::string> selectedTrashFromHandIds(const PendingEffect& pending, const EffectDefinition& definition,
                                                   const GameAction& action) {
   const bool anyNumber = trashFromHandIsAnyNumber(definition);
-  const std::int64_t remaining = remainingTrashFromHandAmount(GameState{}, pending, definition);
+  const std::int64_t remaining = remainingAmount(pending, definition);
   if (!anyNumber && remaining < 1) return {};
   std::vector<std::string> ids = answersUnderKeyAndNumbers(action, definition.selectionKey);
   if (!anyNumber && static_cast<std::int64_t>(ids.size()) > remaining) ids.resize(static_cast<std::size_t>(remaining));
