@@ -446,13 +446,15 @@ TEST(HandReveals, RevealThenPlayPlaysTheCheapOtherRestedOnly) {
             "Choose one of the revealed cards.");
 }
 
-TEST(HandReveals, APrintedCostAboveFourIsNotCheap) {
+TEST(HandReveals, ACostReductionDoesNotMakeAPrintedFiveCheap) {
   const RevealTable t = revealTable();
+  const GameState reduced = t.state.copyWith({.temporaryCostReductions = ImmutableList<TemporaryCostReduction>(
+                                                  {TemporaryCostReduction{.ownerPlayerId = "p1", .sourceInstanceId = "p1:leader", .amount = 3}})});
   PendingEffect pending = pendingWith(t.source, {t.effect});
   pending = pending.copyWith({.storedSelectedTargets = pending.storedSelectedTargets.set("reveal1", t.three.instanceId)
                                                            .set("reveal2", t.five.instanceId)
                                                            .set("__activePairCard", t.three.instanceId)});
-  EXPECT_EQ(detail::revealedHandPlayOrderSelectionKeys(t.state, pending, t.effect), (std::vector<std::string>{"reveal1"}));
+  EXPECT_EQ(detail::revealedHandPlayOrderSelectionKeys(reduced, pending, t.effect), (std::vector<std::string>{"reveal1"}));
 }
 
 TEST(HandReveals, RevealThenPlayRefusesBadReveals) {
