@@ -583,7 +583,7 @@ CardMoveApplication applyCardMove(const GameState& state, const PendingEffect& p
       source = pending.sourceZone == "trash" ? CardZoneMoveSource::trash : CardZoneMoveSource::pendingSource;
       break;
   }
-  const bool sourceIsCharacter = findCardByInstanceId(state, pending.sourceCard.instanceId).has_value() &&
+  const bool playedByCharacterEffect = descriptor.triggersOnPlay && sourcePlayerId == pending.ownerPlayerId &&
                                  cardIsType(state, pending.sourceCard, CardType::character);
   const bool trashToBottomDeck =
       descriptor.source == CardMoveSource::trash && descriptor.destination == CardMoveDestination::bottomDeck;
@@ -596,8 +596,7 @@ CardMoveApplication applyCardMove(const GameState& state, const PendingEffect& p
           .grantsPrintedRush = descriptor.grantsPrintedRush,
           .lifeToHandByEffect =
               descriptor.source == CardMoveSource::life && descriptor.destination == CardMoveDestination::hand,
-          .playedUsingCharacterEffect =
-              descriptor.triggersOnPlay && sourcePlayerId == pending.ownerPlayerId && sourceIsCharacter,
+          .playedUsingCharacterEffect = playedByCharacterEffect,
           .replacementInstanceId = answers.replacementInstanceId(),
           .triggersOnPlay = descriptor.triggersOnPlay,
       });
