@@ -222,8 +222,10 @@ TEST(PlayCard, EventWithMainGoesToTrashAndQueuesItsAbility) {
   EXPECT_EQ(played.state.pendingEffects[0].ability.key, "sudden-order");
   EXPECT_EQ(played.state.pendingEffects[0].sourceZone, "trash");
   EXPECT_EQ(played.state.pendingEffects[0].sourceCard, order);
-  ASSERT_EQ(played.state.eventBaseCostsActivatedThisTurn.size(), 1u);
-  EXPECT_EQ(played.state.eventBaseCostsActivatedThisTurn[0].baseCost, 1);
+  // The Event-activated event waits until the queued ability resolves.
+  EXPECT_TRUE(played.state.eventBaseCostsActivatedThisTurn.empty());
+  EXPECT_EQ(played.state.pendingEffects[0].afterResolutionEventActivatorId, "p1");
+  EXPECT_EQ(played.state.pendingEffects[0].afterResolutionEventBaseCost, 1);
 
   expectRejected(GameEngine::apply(state, playing(counterOnly)), "not_playable_event",
                  "This Event has no [Main] effect.");

@@ -179,7 +179,7 @@ bool effectNeedsNewPlayerChoice(const GameState& state, const PendingEffect& pen
     const auto selections = revealedHandPlayStoredSelections(pending, effect);
     if (selections.empty()) return !revealedHandPlayChoiceTargets(state, pending, effect).empty();
     if (selections.size() == 2 && !stored.contains("__activePairCard")) return true;
-    const auto order = revealedHandPlayOrderSelectionKeys(pending, effect);
+    const auto order = revealedHandPlayOrderSelectionKeys(state, pending, effect);
     if (!order.empty() && pending.resolutionProgress < static_cast<std::int64_t>(order.size())) {
       return playCharacterEffectNeedsReplacementChoice(state, pending);
     }
@@ -427,7 +427,7 @@ bool chooseOneBranchEffectCanResolve(const GameState& state, const PendingEffect
   if (branch.selectionMode == EffectSelectionMode::upTo) return true;
   if (branch.type == EffectType::trashFromHand) {
     const std::string target = handTargetPlayerIdForEffect(state, pending, branch);
-    const auto targets = trashFromHandTargets(state, pending, branch, target);
+    const auto targets = trashFromHandTargets(state, target, branch);
     if (trashFromHandIsAnyNumber(branch)) return !targets.empty();
     return static_cast<std::int64_t>(targets.size()) >= remainingTrashFromHandAmount(state, pending, branch);
   }

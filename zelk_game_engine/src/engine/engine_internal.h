@@ -45,3 +45,7 @@
 #include "engine/engine_pending_declines.h"
 #include "engine/engine_services.h"
 #include "engine/engine_log_drafts.h"
+#include "engine/engine_effect_card_moves.h"
+#include "engine/engine_effect_hand_draw.h"
+#include "engine/engine_effect_actions.h"
+#include "engine/engine_pending_choice_cards.h"

@@ -243,10 +243,14 @@ std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState&, const std:
   return std::nullopt;
 }
 
-GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability, std::int64_t printedCost,
-                                    const std::string& playerId, const GameCard& card, bool dispatchEventActivated) {
-  const GameState queued = queueExplicitAbility(state, ability, playerId, card, "trash");
-  return dispatchEventActivated ? queueEventActivated(queued, playerId, printedCost) : queued;
+PendingEffect pendingAfterRevealedHandCostPublicMove(const GameState&, const PendingEffect& pending,
+                                                   const CardMoveDescriptor&, const GameCard&, const std::string&) {
+  return pending;
+}
+
+std::optional<EffectExecution> returnHandToDeckAndDrawPublicProjection(const GameState&, const GamePlayer&,
+                                                                     const EffectDefinition&) {
+  return std::nullopt;
 }
 
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState&, const GameState&) {
@@ -364,23 +368,6 @@ std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& d
   return keys;
 }
 
-std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelection lifeSelection) {
-  std::vector<GameCard> cards;
-  if (player.life.empty()) return cards;
-  switch (lifeSelection) {
-    case LifeSelection::any:
-      for (const auto& life : player.life) cards.push_back(life.card);
-      break;
-    case LifeSelection::top: cards.push_back(player.life.front().card); break;
-    case LifeSelection::bottom: cards.push_back(player.life.back().card); break;
-    case LifeSelection::topOrBottom:
-      cards.push_back(player.life.front().card);
-      if (player.life.size() > 1) cards.push_back(player.life.back().card);
-      break;
-  }
-  return cards;
-}
-
 std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFilter& filter) {
   std::vector<std::string> ids;
   for (const auto& don : player.costArea) {
@@ -453,11 +440,6 @@ GameState applyLeaderDamage(const GameState& state, const CombatState& combat, s
 GameState flushDeferredDamageEvents(const GameState& state) {
   if (!state.combat || state.combat->deferredDamageEvents.empty()) return state;
   return state.copyWith({.combat = state.combat->copyWith({.deferredDamageEvents = ImmutableList<DamageDeferredEvent>{}})});
-}
-
-GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t, const std::string&,
-                                                  const std::string&, const std::string&) {
-  return state;
 }
 
 // ---- Looked-deck packets, as the game log reads them ----
@@ -544,6 +526,12 @@ std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState&, co
   return std::nullopt;
 }
 
+bool eventActivationCostsShouldBePaidWithActivation(const AbilityDefinition&) { return false; }
+
+GameAction eventActivationCostPaymentAction(const std::string& playerId) {
+  return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId};
+}
+
 // The resolution step machine, declines and Life triggers, automatic resolution.
 PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending) {
   return PendingAdvance{.pending = pending, .state = state};
@@ -604,90 +592,9 @@ EffectExecution executeEffects(const GameState& state, const PendingEffect&, con
   return EffectExecution{.state = state};
 }
 
-// Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
-// paired plays, hand reveals.
-std::optional<std::string> handChoiceTargetPlayerId(const GameState&, const PendingEffect& pending,
-                                                    PendingEffectChoiceZone, const std::string&) {
-  return pending.ownerPlayerId;
+bool pendingStepCanAutoResolve(const GameState& state, const PendingEffect& pending) {
+  return !simplePendingEffectChoiceDescriptor(state, pending).has_value();
 }
-
-std::string handTargetPlayerIdForEffect(const GameState& state, const PendingEffect& pending,
-                                        const EffectDefinition& effect) {
-  return effect.target == EffectTarget::opponentHand ? state.otherPlayerId(pending.ownerPlayerId)
-                                                     : pending.ownerPlayerId;
-}
-
-bool trashFromHandAllowsPartialSubmission(const EffectDefinition&) { return false; }
-
-std::int64_t selectedTrashFromHandCount(const GameState&, const PendingEffect&, const EffectDefinition& effect,
-                                        const GameAction& action) {
-  const std::string* value = action.selectedTargets.find(effect.selectionKey);
-  return value ? static_cast<std::int64_t>(storedSelectionIds(*value).size()) : 0;
-}
-
-bool trashFromHandUsesStagedKeys(const EffectDefinition&) { return false; }
-
-std::int64_t remainingTrashFromHandAmount(const GameState&, const PendingEffect& pending,
-                                          const EffectDefinition& effect) {
-  return std::max<std::int64_t>(0, effect.amount - pending.resolutionProgress);
-}
-
-bool trashFromHandIsAnyNumber(const EffectDefinition&) { return false; }
-
-std::vector<PendingEffectTargetView> trashFromHandTargets(const GameState&, const PendingEffect&,
-                                                          const EffectDefinition&, const std::string&) {
-  return {};
-}
-
-std::string trashFromHandCountKey(const std::string& selectionKey) { return "__trashCount:" + selectionKey; }
-
-bool progressiveUpToZoneCardMoveEffect(const EffectDefinition&) { return false; }
-
-std::vector<std::string> storedMultiCardMoveSelectionIds(const PendingEffect&, const EffectDefinition&) { return {}; }
-
-bool progressiveUpToZoneCardMoveCanContinue(const GameState&, const PendingEffect&, const EffectDefinition&) {
-  return false;
-}
-
-bool playFromZonePlaysPendingSource(const EffectDefinition& effect) {
-  return effect.type == EffectType::playFromZoneEffect && effect.playSource == EffectPlaySource::pendingSource;
-}
-
-bool playFromZonePlaysFromDeck(const EffectDefinition& effect) {
-  return effect.type == EffectType::playFromZoneEffect && effect.playSource == EffectPlaySource::deck;
-}
-
-bool playFromZoneUsesSource(const EffectDefinition& effect, EffectPlaySource source) {
-  return effect.type == EffectType::playFromZoneEffect && effect.playSource == source;
-}
-
-bool playFromZonePlaysToField(const EffectDefinition& effect) {
-  return effect.type == EffectType::playFromZoneEffect && effect.playAction != EffectPlayAction::activateMain;
-}
-
-bool playFromZoneActivatesMain(const EffectDefinition& effect) {
-  return effect.type == EffectType::playFromZoneEffect && effect.playAction == EffectPlayAction::activateMain;
-}
-
-bool playFromZoneSourceIncludesHand(const EffectDefinition& effect) {
-  return effect.type == EffectType::playFromZoneEffect &&
-         (effect.playSource == EffectPlaySource::hand || effect.playSource == EffectPlaySource::handOrTrash);
-}
-
-OrderedMap<std::string, std::string> revealedHandPlayStoredSelections(const PendingEffect&, const EffectDefinition&) {
-  return {};
-}
-
-std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameState&, const PendingEffect&,
-                                                                   const EffectDefinition&) {
-  return {};
-}
-
-std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect&, const EffectDefinition&) {
-  return {};
-}
-
-bool optionalFixedDrawUsesCountChoice(const PendingEffect&, const EffectDefinition&) { return false; }
 
 // Life, deck and damage effects, DON!! effects.
 std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state, const PendingEffect& pending,
@@ -748,6 +655,58 @@ std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pendi
     if (!containsId(ids, id)) ids.push_back(id);
   }
   return ids;
+}
+
+EffectExecution trashTopDeckCardsEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
+                                        const GameAction&) {
+  return EffectExecution{.state = state};
+}
+
+EffectExecution addTopDeckToLifeEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
+                                       const GameAction&) {
+  return EffectExecution{.state = state};
+}
+
+EffectExecution trashLifeUntilCountEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
+                                          const GameAction&) {
+  return EffectExecution{.state = state};
+}
+
+EffectExecution trashFaceUpLifeEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
+                                      const GameAction&) {
+  return EffectExecution{.state = state};
+}
+
+EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
+                                    const GameAction&) {
+  return EffectExecution{.state = state};
+}
+
+bool placeCardFromZoneAtLifeUsesTrashOnly(const EffectDefinition& effect) {
+  return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::trash &&
+         effect.zoneMoveDestination == EffectZoneMoveDestination::topLife;
+}
+
+std::vector<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
+                                               const EffectDefinition& effect) {
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return {};
+  return effect.target == EffectTarget::ownTrash ? owner->trash.vector() : owner->hand.vector();
+}
+
+std::vector<EffectChoiceOption> playOrAddLifeDestinationOptionsForCard(const GameState& state, const GameCard& card,
+                                                                       const EffectDefinition& effect) {
+  const auto labelFor = [&](const std::string& id, const std::string& fallback) {
+    for (const auto& option : effect.choiceOptions) {
+      if (option.id == id) return option.label;
+    }
+    return fallback;
+  };
+  std::vector<EffectChoiceOption> options;
+  const CardType type = cardDefinition(state, card.publicId).type;
+  if (type == CardType::character || type == CardType::stage) options.push_back({"play", labelFor("play", "Play")});
+  options.push_back({"life", labelFor("life", "Life face-up")});
+  return options;
 }
 
 // Effect plans, deck looks, restriction effects and replacements (the packet descriptor
@@ -828,6 +787,33 @@ std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(cons
   return std::nullopt;
 }
 
+std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameState&, const PendingEffect&,
+                                                                  const CardMoveDescriptor&, const GameAction&,
+                                                                  const GameCard&, const std::string&) {
+  return std::nullopt;
+}
+
+std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                         const EffectDefinition& effect) {
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return {};
+  if (effect.amount < 1) return owner->deck.vector();
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(effect.amount), owner->deck.size());
+  return std::vector<GameCard>(owner->deck.begin(), owner->deck.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                               const EffectDefinition& effect) {
+  return deckPlayCandidates(state, pending, effect);
+}
+
+CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect) {
+  const CardMoveDestination destination = effect.selectedDestination == EffectCardDestination::field
+                                              ? CardMoveDestination::field
+                                              : CardMoveDestination::hand;
+  return cardMoveEffect(destination, effect, CardMoveSource::deck);
+}
+
 // The zone choices. The rest-DON!!-then-power choice is recognised by the shape of its
 // two effects so that the DON!! it rests add up; it offers no targets yet.
 #define ZELK_NO_ZONE_CHOICE(name)                                                                       \
@@ -835,16 +821,6 @@ std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(cons
                                               const std::vector<EffectDefinition>&) {                   \
     return std::nullopt;                                                                               \
   }
-ZELK_NO_ZONE_CHOICE(simpleTrashPairActiveChoice)
-ZELK_NO_ZONE_CHOICE(simplePlayOrAddLifeFromZoneChoice)
-ZELK_NO_ZONE_CHOICE(simplePendingSourcePlayChoice)
-ZELK_NO_ZONE_CHOICE(simpleRevealedHandPlayChoice)
-ZELK_NO_ZONE_CHOICE(simpleHandPlayChoice)
-ZELK_NO_ZONE_CHOICE(simpleHandOrTrashPlayChoice)
-ZELK_NO_ZONE_CHOICE(simpleHandBottomDeckChoice)
-ZELK_NO_ZONE_CHOICE(simpleHandTrashChoice)
-ZELK_NO_ZONE_CHOICE(simpleTrashPairChoice)
-ZELK_NO_ZONE_CHOICE(simpleTrashChoice)
 ZELK_NO_ZONE_CHOICE(simpleLifeChoice)
 ZELK_NO_ZONE_CHOICE(simpleTopLifePlayChoice)
 ZELK_NO_ZONE_CHOICE(simpleDeckTopPlayChoice)

@@ -113,12 +113,16 @@ struct FinishPendingOptions {
 [[nodiscard]] bool hasPendingTriggerLifeSlot(const GameState& state, const std::string& playerId);
 [[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
                                                                   const std::string& viewerPlayerId);
+// The public-projection bookkeeping of a card move: the pending effect as it was.
+[[nodiscard]] PendingEffect pendingAfterRevealedHandCostPublicMove(const GameState& state, const PendingEffect& pending,
+                                                                 const CardMoveDescriptor& descriptor,
+                                                                 const GameCard& card, const std::string& playerId);
+// The projection's form of returning a hand to the deck and drawing: none, so the plain form runs.
+[[nodiscard]] std::optional<EffectExecution> returnHandToDeckAndDrawPublicProjection(const GameState& state,
+                                                                                   const GamePlayer& player,
+                                                                                   const EffectDefinition& definition);
 
 // Declared Events, play motions, abilities, combat and replacements.
-// Queues the ability of an Event already in the trash and then the Event-activated event.
-[[nodiscard]] GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability,
-                                                  std::int64_t printedCost, const std::string& playerId,
-                                                  const GameCard& card, bool dispatchEventActivated = true);
 // Groups the motions of a played permanent and of what its play set off.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
@@ -136,8 +140,6 @@ struct FinishPendingOptions {
                                             const BoardStateCostPlan& plan, const GameAction& action);
 // The keys a cost's picked cards are stored under, in order.
 [[nodiscard]] std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor);
-// The player's Life cards that a Life selection allows, in Life order.
-[[nodiscard]] std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelection lifeSelection);
 // Cost-area DON!! by the filter's active/rested flags, then (with neither flag) the DON!!
 // given to the Leader and to each Character in board order.
 [[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
@@ -160,11 +162,6 @@ struct FinishPendingOptions {
 [[nodiscard]] GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount,
                                           bool banish);
 [[nodiscard]] GameState flushDeferredDamageEvents(const GameState& state);
-// The leader hand-trash draw rule: no draw until it lands.
-[[nodiscard]] GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t count,
-                                                               const std::string& playerId,
-                                                               const std::string& sourceCardId,
-                                                               const std::string& sourcePlayerId);
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
@@ -191,6 +188,9 @@ struct FinishPendingOptions {
                                                                                const PendingEffect& pending);
 [[nodiscard]] std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState& state,
                                                                           const PendingEffect& pending);
+// A declared Event's costs are paid later, as the ability's own.
+[[nodiscard]] bool eventActivationCostsShouldBePaidWithActivation(const AbilityDefinition& ability);
+[[nodiscard]] GameAction eventActivationCostPaymentAction(const std::string& playerId);
 
 // The resolution step machine, declines and Life triggers, automatic resolution.
 struct PendingAdvance {
@@ -215,45 +215,8 @@ struct PendingAdvance {
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
                                              const GameAction& action);
-
-// Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
-// paired plays, hand reveals.
-[[nodiscard]] std::optional<std::string> handChoiceTargetPlayerId(const GameState& state, const PendingEffect& pending,
-                                                                  PendingEffectChoiceZone zone,
-                                                                  const std::string& selectionKey);
-[[nodiscard]] std::string handTargetPlayerIdForEffect(const GameState& state, const PendingEffect& pending,
-                                                      const EffectDefinition& effect);
-[[nodiscard]] bool trashFromHandAllowsPartialSubmission(const EffectDefinition& effect);
-[[nodiscard]] std::int64_t selectedTrashFromHandCount(const GameState& state, const PendingEffect& pending,
-                                                      const EffectDefinition& effect, const GameAction& action);
-[[nodiscard]] bool trashFromHandUsesStagedKeys(const EffectDefinition& effect);
-[[nodiscard]] std::int64_t remainingTrashFromHandAmount(const GameState& state, const PendingEffect& pending,
-                                                        const EffectDefinition& effect);
-[[nodiscard]] bool trashFromHandIsAnyNumber(const EffectDefinition& effect);
-[[nodiscard]] std::vector<PendingEffectTargetView> trashFromHandTargets(const GameState& state,
-                                                                        const PendingEffect& pending,
-                                                                        const EffectDefinition& effect,
-                                                                        const std::string& handPlayerId);
-[[nodiscard]] std::string trashFromHandCountKey(const std::string& selectionKey);
-[[nodiscard]] bool progressiveUpToZoneCardMoveEffect(const EffectDefinition& effect);
-[[nodiscard]] std::vector<std::string> storedMultiCardMoveSelectionIds(const PendingEffect& pending,
-                                                                       const EffectDefinition& effect);
-[[nodiscard]] bool progressiveUpToZoneCardMoveCanContinue(const GameState& state, const PendingEffect& pending,
-                                                          const EffectDefinition& effect);
-[[nodiscard]] bool playFromZonePlaysPendingSource(const EffectDefinition& effect);
-[[nodiscard]] bool playFromZonePlaysFromDeck(const EffectDefinition& effect);
-[[nodiscard]] bool playFromZoneUsesSource(const EffectDefinition& effect, EffectPlaySource source);
-[[nodiscard]] bool playFromZonePlaysToField(const EffectDefinition& effect);
-[[nodiscard]] bool playFromZoneActivatesMain(const EffectDefinition& effect);
-[[nodiscard]] bool playFromZoneSourceIncludesHand(const EffectDefinition& effect);
-[[nodiscard]] OrderedMap<std::string, std::string> revealedHandPlayStoredSelections(const PendingEffect& pending,
-                                                                                    const EffectDefinition& effect);
-[[nodiscard]] std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameState& state,
-                                                                                 const PendingEffect& pending,
-                                                                                 const EffectDefinition& effect);
-[[nodiscard]] std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect& pending,
-                                                                          const EffectDefinition& effect);
-[[nodiscard]] bool optionalFixedDrawUsesCountChoice(const PendingEffect& pending, const EffectDefinition& effect);
+// Stands in with: the step asks no choice.
+[[nodiscard]] bool pendingStepCanAutoResolve(const GameState& state, const PendingEffect& pending);
 
 // Life, deck and damage effects, DON!! effects.
 [[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
@@ -281,6 +244,26 @@ struct PendingAdvance {
                                                                      const EffectDefinition& effect);
 [[nodiscard]] std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending,
                                                                     const EffectDefinition& effect);
+// The Life and deck executors that zone moves hand on: nothing happens yet.
+[[nodiscard]] EffectExecution trashTopDeckCardsEffect(const GameState& state, const PendingEffect& pending,
+                                                      const EffectDefinition& definition, const GameAction& action);
+[[nodiscard]] EffectExecution addTopDeckToLifeEffect(const GameState& state, const PendingEffect& pending,
+                                                     const EffectDefinition& definition, const GameAction& action);
+[[nodiscard]] EffectExecution trashLifeUntilCountEffect(const GameState& state, const PendingEffect& pending,
+                                                        const EffectDefinition& definition, const GameAction& action);
+[[nodiscard]] EffectExecution trashFaceUpLifeEffect(const GameState& state, const PendingEffect& pending,
+                                                    const EffectDefinition& definition, const GameAction& action);
+[[nodiscard]] EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect& pending,
+                                                  const EffectDefinition& definition, const GameAction& action);
+// A move from the trash to the top of Life.
+[[nodiscard]] bool placeCardFromZoneAtLifeUsesTrashOnly(const EffectDefinition& effect);
+// The owner's hand, or the owner's trash for an effect on the own trash.
+[[nodiscard]] std::vector<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
+                                                             const EffectDefinition& effect);
+// "play" (a Character or Stage only), then "life", labelled by the effect's options.
+[[nodiscard]] std::vector<EffectChoiceOption> playOrAddLifeDestinationOptionsForCard(const GameState& state,
+                                                                                     const GameCard& card,
+                                                                                     const EffectDefinition& effect);
 
 // Effect plans, deck looks, restriction effects and replacements.
 [[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
@@ -313,6 +296,21 @@ struct KoReplacementTarget {
                                                                                const PendingEffect& pending);
 [[nodiscard]] std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(
     const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
+// No leave-field replacement is offered yet.
+[[nodiscard]] std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameState& state,
+                                                                                const PendingEffect& pending,
+                                                                                const CardMoveDescriptor& descriptor,
+                                                                                const GameAction& action,
+                                                                                const GameCard& card,
+                                                                                const std::string& playerId);
+// The top `amount` cards of the owner's deck, or the whole deck for an amount below 1.
+[[nodiscard]] std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                                       const EffectDefinition& effect);
+// Stands in with the top `amount` cards of the owner's deck.
+[[nodiscard]] std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                                             const EffectDefinition& effect);
+// Stands in with a move from the whole deck to the effect's selected destination.
+[[nodiscard]] CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect);
 
 // The zone choices: hand and trash, Life, deck and board, DON!!. Each takes the step's
 // candidate effects.
@@ -321,16 +319,6 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
 #define ZELK_ZONE_CHOICE_BUILDER(name)                                                            \
   [[nodiscard]] std::optional<PendingChoiceDescriptor> name(const GameState& state, const PendingEffect& pending, \
                                                             const std::vector<EffectDefinition>& effects)
-ZELK_ZONE_CHOICE_BUILDER(simpleTrashPairActiveChoice);
-ZELK_ZONE_CHOICE_BUILDER(simplePlayOrAddLifeFromZoneChoice);
-ZELK_ZONE_CHOICE_BUILDER(simplePendingSourcePlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleRevealedHandPlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleHandPlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleHandOrTrashPlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleHandBottomDeckChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleHandTrashChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleTrashPairChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleTrashChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleLifeChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlayChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopPlayChoice);
