@@ -40,5 +40,8 @@
 #include "engine/engine_pending_choice_builders.h"
 #include "engine/engine_damage.h"
 #include "engine/engine_pending_declines.h"
+#include "engine/engine_effect_costs.h"
+#include "engine/engine_pending_cost_choices.h"
+#include "engine/engine_pending_cost_resolution.h"
 #include "engine/engine_services.h"
 #include "engine/engine_log_drafts.h"

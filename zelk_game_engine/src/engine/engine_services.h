@@ -127,24 +127,6 @@ struct FinishPendingOptions {
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
-// ---- Stand-ins for the cost services of effect resolution: the payers answer every
-// well-formed completion action as a complete payment and change nothing, until the
-// payment of costs lands.
-[[nodiscard]] CostPayment payDonCost(const GameState& state, const PendingEffect& pendingEffect,
-                                     const DonCostPlan& plan, const GameAction& action);
-[[nodiscard]] CostPayment payCardMovementCost(const GameState& state, const PendingEffect& pendingEffect,
-                                              const CardMovementCostPlan& plan, const GameAction& action);
-[[nodiscard]] CostPayment payBoardStateCost(const GameState& state, const PendingEffect& pendingEffect,
-                                            const BoardStateCostPlan& plan, const GameAction& action);
-// The keys a cost's picked cards are stored under, in order.
-[[nodiscard]] std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor);
-// The player's Life cards that a Life selection allows, in Life order.
-[[nodiscard]] std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelection lifeSelection);
-// Cost-area DON!! by the filter's active/rested flags, then (with neither flag) the DON!!
-// given to the Leader and to each Character in board order.
-[[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
-                                                     const EffectFilter& filter = EffectFilter::empty());
-
 // ---- Stand-ins for the cost availability checks and the pending-effect predicates that
 // the legal-action list asks, until cost choices and the resolution of pending effects land.
 [[nodiscard]] std::optional<std::string> costAvailabilityError(const GameState& state,
@@ -154,8 +136,9 @@ struct FinishPendingOptions {
                                                                        const AbilityCostDescriptor& descriptor);
 [[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
                                                                     const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
-                                                                   const PendingEffect& pendingEffect);
+// Stands in until answer validation lands: the message when the remaining costs cannot be paid.
+[[nodiscard]] std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState& state,
+                                                                              const PendingEffect& pendingEffect);
 
 // ---- Stand-ins for the damage and Life helpers of effect resolution, until they land:
 // Leader damage takes each Life card straight to the hand without a Trigger decision.
@@ -167,6 +150,9 @@ struct FinishPendingOptions {
                                                                const std::string& playerId,
                                                                const std::string& sourceCardId,
                                                                const std::string& sourcePlayerId);
+// The leader hand-trash draw rule: never eligible until it lands.
+[[nodiscard]] bool dralvoLeaderHandTrashDrawEligible(const GameState& state, const PendingEffect& pending,
+                                                     const std::string& trashingPlayerId);
 
 // ---- Stand-ins for the board modifiers of effect resolution, until they land.
 struct BoardCardChange {
@@ -181,27 +167,6 @@ struct BoardCardChange {
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
 // group names what it stands for; a builder or predicate stands in with "no choice" or
 // "nothing to do" unless its rule is small enough to be given whole here.
-
-// Paying ability costs, cost choices and sequential cost payment.
-[[nodiscard]] bool shouldAutoPayCostsOnExplicitActivation(const AbilityDefinition& ability, bool autoPayOptionalCosts,
-                                                          bool forcePending, const std::string& sourceZone);
-[[nodiscard]] CostPayment payAbilityCosts(const GameState& state, const PendingEffect& pending,
-                                          const GameAction& action);
-[[nodiscard]] CostPayment payCompletionCost(const GameState& state, const PendingEffect& pending,
-                                            const AbilityCostDescriptor& descriptor, const GameAction& action);
-[[nodiscard]] std::string paidCostKey(std::size_t index);
-[[nodiscard]] PendingEffect markPendingCostPaid(const PendingEffect& pending, std::size_t index);
-[[nodiscard]] std::optional<CostDefinition> progressiveDonMinusCost(const PendingEffect& pending);
-[[nodiscard]] bool pendingHiddenHandCostChoiceShouldStayPrivate(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] ImmutableList<EffectChoiceOption> chooseCostOptions();
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleDonMinusCostChoice(const GameState& state,
-                                                                              const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleRestDonCostChoice(const GameState& state,
-                                                                             const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleDonAttachCostChoice(const GameState& state,
-                                                                               const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState& state,
-                                                                          const PendingEffect& pending);
 
 // The resolution step machine, declines and Life triggers, automatic resolution.
 struct PendingAdvance {
@@ -226,6 +191,8 @@ struct PendingAdvance {
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
                                              const GameAction& action);
+// Stands in until automatic resolution lands: the rule whole.
+[[nodiscard]] bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending);
 
 // Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
 // paired plays, hand reveals.
