@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_internal.h"
+#include "game_engine.h"
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
@@ -637,6 +638,32 @@ TEST(CompletionCost, AVariableDonMinusIsTriedAtItsMinimum) {
   const CostDefinition fixed = cost(A::donMinus, S::none, 3);
   EXPECT_EQ(detail::payCompletionCost(state, halfway, descriptorOf(fixed), answer({}, {don})).error,
             "Choose exactly 2 DON!! to return.");
+}
+
+TEST(ActivationPaysAutomaticCosts, RestsTheSourceAndDonOnceAndThenRefuses) {
+  TestStateBuilder builder;
+  builder.deck("p1", deckhand);
+  builder.deck("p2", deckhand);
+  AbilityDefinition ability = abilityFor(AbilityWindow::activateMain, "tc-010-main");
+  ability.costs = {cost(A::rest, S::source), cost(A::rest, S::don, 1)};
+  CardDefinition signaller = plainCharacter("TC-010", "Signaller");
+  signaller.abilities = {ability};
+  const std::string source = builder.character("p1", signaller).card.instanceId;
+  builder.costAreaDon("p1", 2);
+  const GameState state = builder.build();
+  const GameAction activate{.type = GameActionType::activateAbility, .playerId = "p1", .cardInstanceId = source,
+                            .abilityKey = "tc-010-main"};
+
+  const GameResult first = GameEngine::apply(state, activate);
+  ASSERT_TRUE(first.accepted);
+  const GamePlayer& paid = first.state.playerById("p1");
+  EXPECT_TRUE(paid.characters[0].rested);
+  EXPECT_TRUE(paid.costArea[0].rested);
+  EXPECT_FALSE(paid.costArea[1].rested);
+
+  const GameResult again = GameEngine::apply(first.state, activate);
+  EXPECT_FALSE(again.accepted);
+  EXPECT_EQ(again.state, first.state);
 }
 
 }  // namespace
