@@ -352,15 +352,18 @@ TEST(ActivationCosts, CountsTheCardsEachCostWouldTake) {
       {"two Life cards", cost(A::returnToHand, S::life, 2), false},
       {"rest one active Character", cost(A::rest, S::ownCharacters, 1), true},
       {"rest two, one is rested", cost(A::rest, S::ownCharacters, 2), false},
-      {"trash two Characters", cost(A::trash, S::ownCharacter, 2), true},
-      {"trash three Characters", cost(A::trash, S::ownCharacter, 3), false},
+      {"trash one Character", cost(A::trash, S::ownCharacter, 1), true},
+      // Only hand and trash cards are paid several at a time.
+      {"trash two Characters", cost(A::trash, S::ownCharacter, 2), false},
       {"rest the own Leader", cost(A::rest, S::ownLeader), true},
   };
   for (const auto& c : cases) EXPECT_EQ(available(state, withCosts({c.cost})), c.available) << c.name;
 }
 
 TEST(ActivationCosts, PlacingAnyCharacterAtTheBottomCountsOnlyRemovableOpponentCharacters) {
-  const AbilityDefinition ability = withCosts({cost(A::placeBottom, S::anyCharacter, 2)});
+  // The filter leaves the own Character out, so only the opponent's can pay.
+  const AbilityDefinition ability =
+      withCosts({cost(A::placeBottom, S::anyCharacter, 1, {.names = {"Rival", "Guarded"}})});
   const EffectDefinition unremovable({.type = EffectType::restrictionEffect, .target = EffectTarget::source,
                                       .restrictionAction = EffectRestrictionAction::removal,
                                       .restrictionCause = EffectRestrictionCause::opponentEffect,

@@ -254,12 +254,14 @@ TEST(PlayCard, ConsumesOnlyTheOwnReductionsThatReachTheCard) {
   const TemporaryCostReduction otherName{.ownerPlayerId = "p1", .sourceInstanceId = "p1:src", .amount = 1,
                                          .filter = EffectFilter{.names = {"Someone Else"}}};
   const TemporaryCostReduction opponents{.ownerPlayerId = "p2", .sourceInstanceId = "p2:src", .amount = 1};
+  const TemporaryCostReduction alsoReaches{.ownerPlayerId = "p1", .sourceInstanceId = "p1:other", .amount = 1};
   state = state.copyWith({.temporaryCostReductions = ImmutableList<TemporaryCostReduction>{reaches, otherName,
-                                                                                             opponents}});
+                                                                                             opponents, alsoReaches}});
 
   const GameResult played = GameEngine::apply(state, playing(card));
   ASSERT_TRUE(played.accepted);
-  EXPECT_EQ(restedFlags(played.state.playerById("p1").costArea), (std::vector<bool>{true, true}));
+  // Both own reductions lower the cost, and both are used up.
+  EXPECT_EQ(restedFlags(played.state.playerById("p1").costArea), (std::vector<bool>{true, false}));
   EXPECT_EQ(played.state.temporaryCostReductions, (ImmutableList<TemporaryCostReduction>{otherName, opponents}));
 }
 

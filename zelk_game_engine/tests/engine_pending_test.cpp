@@ -246,6 +246,8 @@ TEST(PendingQueue, AnActivationChoiceIsAwaitedOnlyForChoiceCostsNotYetStarted) {
 TEST(PendingQueue, ADonCostThePublicDonCanNeverPayIsNotQueuedUnlessForced) {
   AbilityDefinition ability = listener(AbilityWindow::activateMain, "rest-two");
   ability.costs = {CostDefinition{.action = CostAction::rest, .subject = CostSubject::don, .amount = 2}};
+  // Optional, so that a forced queue leaves the cost to the player instead of paying it.
+  ability.optional = true;
   TestStateBuilder builder;
   builder.costAreaDon("p1", 1);
   builder.costAreaDon("p1", 1, true);

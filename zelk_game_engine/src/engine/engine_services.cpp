@@ -262,21 +262,6 @@ bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { 
 
 namespace {
 
-CostPayment standInPayment(const GameState& state) { return CostPayment{.state = state}; }
-
-bool storesOneKeyPerCard(const AbilityCostDescriptor& descriptor) {
-  const auto is = [&](CostAction action, CostSubject subject) {
-    return descriptor.action == action && descriptor.subject == subject;
-  };
-  return is(CostAction::rest, CostSubject::ownCharacters) || is(CostAction::rest, CostSubject::ownCard) ||
-         is(CostAction::placeBottom, CostSubject::anyCharacter) ||
-         is(CostAction::placeBottom, CostSubject::ownCharacter) || is(CostAction::placeLife, CostSubject::ownCharacter) ||
-         is(CostAction::trash, CostSubject::ownCharacter) || is(CostAction::ko, CostSubject::ownCharacter) ||
-         is(CostAction::trash, CostSubject::handCard) || is(CostAction::reveal, CostSubject::handCard) ||
-         is(CostAction::play, CostSubject::handCard) || is(CostAction::placeBottom, CostSubject::handCard) ||
-         is(CostAction::placeBottom, CostSubject::trashCard) || is(CostAction::trash, CostSubject::handOrOwnStage) ||
-         is(CostAction::placeBottom, CostSubject::ownStage);
-}
 std::int64_t matchingCount(const GameState& state, const ImmutableList<GameCard>& cards, const EffectFilter& filter) {
   return std::count_if(cards.begin(), cards.end(), [&](const GameCard& card) {
     return definitionMatchesFilter(state, card, filter, emptyAction());
@@ -345,42 +330,6 @@ std::int64_t costCandidateCount(const GameState& state, const PendingEffect& pen
 
 }  // namespace
 
-CostPayment payDonCost(const GameState& state, const PendingEffect&, const DonCostPlan&, const GameAction&) {
-  return standInPayment(state);
-}
-
-CostPayment payCardMovementCost(const GameState& state, const PendingEffect&, const CardMovementCostPlan&,
-                                const GameAction&) {
-  return standInPayment(state);
-}
-
-CostPayment payBoardStateCost(const GameState& state, const PendingEffect&, const BoardStateCostPlan&,
-                              const GameAction&) {
-  return standInPayment(state);
-}
-
-std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor) {
-  const std::string key = descriptor.selectionKey();
-  if (!storesOneKeyPerCard(descriptor)) return {key};
-  if (descriptor.amount == 1) return {key};
-  std::vector<std::string> keys;
-  for (std::int64_t i = 1; i <= descriptor.amount; ++i) keys.push_back(key + std::to_string(i));
-  return keys;
-}
-
-std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFilter& filter) {
-  std::vector<std::string> ids;
-  for (const auto& don : player.costArea) {
-    if (filter.activeOnly && don.rested) continue;
-    if (filter.restedOnly && !don.rested) continue;
-    ids.push_back(don.id);
-  }
-  if (filter.activeOnly || filter.restedOnly) return ids;
-  const std::vector<std::string> attached = attachedDonIds(player);
-  ids.insert(ids.end(), attached.begin(), attached.end());
-  return ids;
-}
-
 std::optional<std::string> costAvailabilityError(const GameState& state, const PendingEffect& pendingEffect,
                                                  const AbilityCostDescriptor& descriptor) {
   const GamePlayer* player = findPlayer(state, pendingEffect.ownerPlayerId);
@@ -417,7 +366,11 @@ std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& playe
 
 std::optional<std::string> triggerActivationCostError(const GameState&, const PendingEffect&) { return std::nullopt; }
 
-bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
+std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState& state,
+                                                                const PendingEffect& pendingEffect) {
+  if (remainingAbilityCostsCanBeCompleted(state, pendingEffect)) return std::nullopt;
+  return "The remaining cost is not available.";
+}
 
 GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount, bool) {
   const GamePlayer& defender = state.playerById(combat.defenderPlayerId);
@@ -481,57 +434,6 @@ std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& select
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices.
 
-// Paying ability costs, cost choices and sequential cost payment. One cost is paid through
-// its plan, as the payers above stand in for it.
-bool shouldAutoPayCostsOnExplicitActivation(const AbilityDefinition&, bool, bool, const std::string&) { return false; }
-
-CostPayment payAbilityCosts(const GameState& state, const PendingEffect&, const GameAction&) {
-  return CostPayment{.state = state, .error = "The cost could not be paid."};
-}
-
-CostPayment payCompletionCost(const GameState& state, const PendingEffect& pending,
-                              const AbilityCostDescriptor& descriptor, const GameAction& action) {
-  return payAbilityCostPlan(state, pending, AbilityCostPlan::fromDescriptor(descriptor), action);
-}
-
-std::string paidCostKey(std::size_t index) { return "__paidCost:" + std::to_string(index); }
-
-PendingEffect markPendingCostPaid(const PendingEffect& pending, std::size_t index) {
-  return pending.copyWith({.resolutionProgress = 0,
-                           .storedSelectedTargets = pending.storedSelectedTargets.set(paidCostKey(index), "true")});
-}
-
-std::optional<CostDefinition> progressiveDonMinusCost(const PendingEffect&) { return std::nullopt; }
-
-bool pendingHiddenHandCostChoiceShouldStayPrivate(const GameState&, const PendingEffect&) { return false; }
-
-ImmutableList<EffectChoiceOption> chooseCostOptions() {
-  std::vector<EffectChoiceOption> options;
-  for (int cost = 0; cost <= 10; ++cost) {
-    options.push_back(EffectChoiceOption{.id = std::to_string(cost), .label = "Cost " + std::to_string(cost)});
-  }
-  return ImmutableList<EffectChoiceOption>(std::move(options));
-}
-
-std::optional<PendingChoiceDescriptor> simpleDonMinusCostChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-std::optional<PendingChoiceDescriptor> simpleRestDonCostChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-std::optional<PendingChoiceDescriptor> simpleDonAttachCostChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-bool eventActivationCostsShouldBePaidWithActivation(const AbilityDefinition&) { return false; }
-
-GameAction eventActivationCostPaymentAction(const std::string& playerId) {
-  return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId};
-}
-
 // The resolution step machine, declines and Life triggers, automatic resolution.
 PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending) {
   return PendingAdvance{.pending = pending, .state = state};
@@ -594,6 +496,11 @@ EffectExecution executeEffects(const GameState& state, const PendingEffect&, con
 
 bool pendingStepCanAutoResolve(const GameState& state, const PendingEffect& pending) {
   return !simplePendingEffectChoiceDescriptor(state, pending).has_value();
+}
+
+bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending) {
+  if (pending.sourceZone == "life" || pending.costsPaid) return false;
+  return !pendingCostPaymentStarted(pending) && !pending.ability.costs.empty() && pending.ability.optional;
 }
 
 // Life, deck and damage effects, DON!! effects.

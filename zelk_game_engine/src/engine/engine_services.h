@@ -129,22 +129,6 @@ struct FinishPendingOptions {
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
-// ---- Stand-ins for the cost services of effect resolution: the payers answer every
-// well-formed completion action as a complete payment and change nothing, until the
-// payment of costs lands.
-[[nodiscard]] CostPayment payDonCost(const GameState& state, const PendingEffect& pendingEffect,
-                                     const DonCostPlan& plan, const GameAction& action);
-[[nodiscard]] CostPayment payCardMovementCost(const GameState& state, const PendingEffect& pendingEffect,
-                                              const CardMovementCostPlan& plan, const GameAction& action);
-[[nodiscard]] CostPayment payBoardStateCost(const GameState& state, const PendingEffect& pendingEffect,
-                                            const BoardStateCostPlan& plan, const GameAction& action);
-// The keys a cost's picked cards are stored under, in order.
-[[nodiscard]] std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor);
-// Cost-area DON!! by the filter's active/rested flags, then (with neither flag) the DON!!
-// given to the Leader and to each Character in board order.
-[[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
-                                                     const EffectFilter& filter = EffectFilter::empty());
-
 // ---- Stand-ins for the cost availability checks and the pending-effect predicates that
 // the legal-action list asks, until cost choices and the resolution of pending effects land.
 [[nodiscard]] std::optional<std::string> costAvailabilityError(const GameState& state,
@@ -154,8 +138,9 @@ struct FinishPendingOptions {
                                                                        const AbilityCostDescriptor& descriptor);
 [[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
                                                                     const PendingEffect& pendingEffect);
-[[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
-                                                                   const PendingEffect& pendingEffect);
+// Stands in until answer validation lands: the message when the remaining costs cannot be paid.
+[[nodiscard]] std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState& state,
+                                                                              const PendingEffect& pendingEffect);
 
 // ---- Stand-ins for the damage and Life helpers of effect resolution, until they land:
 // Leader damage takes each Life card straight to the hand without a Trigger decision.
@@ -167,30 +152,6 @@ struct FinishPendingOptions {
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
 // group names what it stands for; a builder or predicate stands in with "no choice" or
 // "nothing to do" unless its rule is small enough to be given whole here.
-
-// Paying ability costs, cost choices and sequential cost payment.
-[[nodiscard]] bool shouldAutoPayCostsOnExplicitActivation(const AbilityDefinition& ability, bool autoPayOptionalCosts,
-                                                          bool forcePending, const std::string& sourceZone);
-[[nodiscard]] CostPayment payAbilityCosts(const GameState& state, const PendingEffect& pending,
-                                          const GameAction& action);
-[[nodiscard]] CostPayment payCompletionCost(const GameState& state, const PendingEffect& pending,
-                                            const AbilityCostDescriptor& descriptor, const GameAction& action);
-[[nodiscard]] std::string paidCostKey(std::size_t index);
-[[nodiscard]] PendingEffect markPendingCostPaid(const PendingEffect& pending, std::size_t index);
-[[nodiscard]] std::optional<CostDefinition> progressiveDonMinusCost(const PendingEffect& pending);
-[[nodiscard]] bool pendingHiddenHandCostChoiceShouldStayPrivate(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] ImmutableList<EffectChoiceOption> chooseCostOptions();
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleDonMinusCostChoice(const GameState& state,
-                                                                              const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleRestDonCostChoice(const GameState& state,
-                                                                             const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleDonAttachCostChoice(const GameState& state,
-                                                                               const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState& state,
-                                                                          const PendingEffect& pending);
-// A declared Event's costs are paid later, as the ability's own.
-[[nodiscard]] bool eventActivationCostsShouldBePaidWithActivation(const AbilityDefinition& ability);
-[[nodiscard]] GameAction eventActivationCostPaymentAction(const std::string& playerId);
 
 // The resolution step machine, declines and Life triggers, automatic resolution.
 struct PendingAdvance {
@@ -217,6 +178,8 @@ struct PendingAdvance {
                                              const GameAction& action);
 // Stands in with: the step asks no choice.
 [[nodiscard]] bool pendingStepCanAutoResolve(const GameState& state, const PendingEffect& pending);
+// Stands in until automatic resolution lands: the rule whole.
+[[nodiscard]] bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending);
 
 // Life, deck and damage effects, DON!! effects.
 [[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
