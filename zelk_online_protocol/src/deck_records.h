@@ -19,18 +19,18 @@
 namespace zelk::protocol {
 
 struct OnlineSavedDeck {
-  std::string id;
-  std::string name;
+  std::string id{};
+  std::string name{};
   // The card id of the Leader.
-  std::string leaderId;
-  OnlineCountMap cards;
-  std::vector<std::string> cardOrder;
+  std::string leaderId{};
+  OnlineCountMap cards{};
+  std::vector<std::string> cardOrder{};
   // The deck is exempt from the default copy limit.
   bool ignoreDefaultCopyLimit = false;
   // The deck's place in the deck library's order.
   std::optional<std::int64_t> libraryOrder;
   // Definitions of cards the built-in registry lacks.
-  std::vector<engine::CardDefinition> cardDefinitions;
+  std::vector<engine::CardDefinition> cardDefinitions{};
 
   // Reads `cards` first, so a bad count fails before a missing id is noticed.
   [[nodiscard]] static OnlineSavedDeck fromJson(const boost::json::object& json);
@@ -40,11 +40,11 @@ struct OnlineSavedDeck {
 
 struct OnlineDeckShareView {
   std::string name = "Shared deck";
-  std::string leaderId;
-  OnlineCountMap cards;
-  std::vector<std::string> cardOrder;
+  std::string leaderId{};
+  OnlineCountMap cards{};
+  std::vector<std::string> cardOrder{};
   bool ignoreDefaultCopyLimit = false;
-  std::vector<engine::CardDefinition> cardDefinitions;
+  std::vector<engine::CardDefinition> cardDefinitions{};
 
   [[nodiscard]] static OnlineDeckShareView fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -52,14 +52,14 @@ struct OnlineDeckShareView {
 };
 
 struct OnlineDeckSubmission {
-  std::string displayName;
-  std::string deckId;
-  std::string deckName;
-  std::string leaderId;
+  std::string displayName{};
+  std::string deckId{};
+  std::string deckName{};
+  std::string leaderId{};
   // One entry per copy, the Leader excluded.
-  engine::ImmutableList<std::string> mainDeckIds;
+  engine::ImmutableList<std::string> mainDeckIds{};
   std::int64_t donDeckSize = 10;
-  std::vector<engine::CardDefinition> cardDefinitions;
+  std::vector<engine::CardDefinition> cardDefinitions{};
 
   [[nodiscard]] boost::json::object toJson() const;
   // The engine's loadout for that player. A loadout carries no DON!! count: the match

@@ -29,8 +29,8 @@ struct OnlineGameActionSubmission {
 struct OnlineActionAck {
   std::optional<std::string> actionId{};
   // A game action type's name, kept as the server sent it.
-  std::string actionType;
-  std::string playerId;
+  std::string actionType{};
+  std::string playerId{};
   std::int64_t serverActionSequence = 0;
   std::optional<engine::GameAction> action{};
   std::vector<engine::GameEvent> events{};

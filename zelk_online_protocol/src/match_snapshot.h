@@ -34,7 +34,7 @@ struct zelk::engine::EnumNames<zelk::protocol::OnlineReplayStatus> {
 namespace zelk::protocol {
 
 struct OnlineMatchSnapshot {
-  std::string roomId;
+  std::string roomId{};
   engine::PlayerGameView view{};
   std::vector<engine::GameActionHint> legalActions{};
   // The actions the server has applied in the match; 0 before the first.

@@ -46,8 +46,8 @@ using OnlineCountMap = engine::OrderedMap<std::string, std::int64_t>;
 using OnlineTextMap = engine::OrderedMap<std::string, std::string>;
 
 struct OnlineRankedRatingChange {
-  std::string playerId;
-  std::string leaderId;
+  std::string playerId{};
+  std::string leaderId{};
   std::int64_t bountyBefore = 0;
   std::int64_t bountyAfter = 0;
   std::int64_t gamesBefore = 0;
@@ -60,15 +60,15 @@ struct OnlineRankedRatingChange {
 };
 
 struct OnlineRankedGameResult {
-  std::string matchId;
-  std::string seriesId;
+  std::string matchId{};
+  std::string seriesId{};
   std::int64_t gameNumber = 0;
   OnlineRankedFormat format = OnlineRankedFormat::standard;
-  std::string winnerPlayerId;
-  std::string loserPlayerId;
+  std::string winnerPlayerId{};
+  std::string loserPlayerId{};
   OnlineRankedEndReason reason = OnlineRankedEndReason::normal;
-  std::vector<OnlineRankedRatingChange> ratingChanges;
-  OnlineCountMap seriesWinsByPlayerId;
+  std::vector<OnlineRankedRatingChange> ratingChanges{};
+  OnlineCountMap seriesWinsByPlayerId{};
 
   [[nodiscard]] static OnlineRankedGameResult fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -76,11 +76,11 @@ struct OnlineRankedGameResult {
 };
 
 struct OnlineRankedClockView {
-  OnlineCountMap remainingMillisecondsByPlayerId;
-  std::optional<std::string> activePlayerId;
-  std::optional<UtcDateTime> deadlineUtc;
+  OnlineCountMap remainingMillisecondsByPlayerId{};
+  std::optional<std::string> activePlayerId{};
+  std::optional<UtcDateTime> deadlineUtc{};
   // Set while the clock times the first-player choice or the mulligan.
-  std::optional<OnlineRankedSetupPhase> setupPhase;
+  std::optional<OnlineRankedSetupPhase> setupPhase{};
 
   [[nodiscard]] static OnlineRankedClockView fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -88,12 +88,12 @@ struct OnlineRankedClockView {
 };
 
 struct OnlineRankedSeriesView {
-  std::string seriesId;
+  std::string seriesId{};
   OnlineRankedFormat format = OnlineRankedFormat::standard;
   std::int64_t gameNumber = 1;
-  OnlineCountMap winsByPlayerId;
-  OnlineTextMap lockedDeckIdsByPlayerId;
-  std::optional<std::string> firstPlayerChooserId;
+  OnlineCountMap winsByPlayerId{};
+  OnlineTextMap lockedDeckIdsByPlayerId{};
+  std::optional<std::string> firstPlayerChooserId{};
 
   [[nodiscard]] static OnlineRankedSeriesView fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -102,10 +102,10 @@ struct OnlineRankedSeriesView {
 
 struct OnlineRankedQueueStatus {
   bool searching = false;
-  std::optional<OnlineRankedFormat> format;
-  std::optional<std::string> deckId;
-  std::optional<std::string> leaderId;
-  std::optional<UtcDateTime> joinedAtUtc;
+  std::optional<OnlineRankedFormat> format{};
+  std::optional<std::string> deckId{};
+  std::optional<std::string> leaderId{};
+  std::optional<UtcDateTime> joinedAtUtc{};
 
   [[nodiscard]] static OnlineRankedQueueStatus fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -114,11 +114,11 @@ struct OnlineRankedQueueStatus {
 
 struct OnlineRankedLeaderboardEntry {
   std::int64_t position = 0;
-  std::string accountId;
-  std::string username;
+  std::string accountId{};
+  std::string username{};
   std::int64_t bounty = 0;
   // Empty when the entry is for no one leader.
-  std::string leaderId;
+  std::string leaderId{};
   std::string countryCode = "un";
   bool isSelf = false;
 
@@ -131,10 +131,10 @@ struct OnlineRankedLeaderboard {
   OnlineRankedFormat format = OnlineRankedFormat::standard;
   bool global = false;
   // The leader whose board this is.
-  std::optional<std::string> leaderId;
-  std::vector<OnlineRankedLeaderboardEntry> entries;
-  std::optional<OnlineRankedLeaderboardEntry> selfEntry;
-  std::vector<OnlineRankedLeaderboardEntry> selfEntries;
+  std::optional<std::string> leaderId{};
+  std::vector<OnlineRankedLeaderboardEntry> entries{};
+  std::optional<OnlineRankedLeaderboardEntry> selfEntry{};
+  std::vector<OnlineRankedLeaderboardEntry> selfEntries{};
 
   [[nodiscard]] static OnlineRankedLeaderboard fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -143,7 +143,7 @@ struct OnlineRankedLeaderboard {
 
 struct OnlineRankedProgressPoint {
   OnlineRankedFormat format = OnlineRankedFormat::standard;
-  std::string leaderId;
+  std::string leaderId{};
   // The game count at this point.
   std::int64_t game = 0;
   std::int64_t bounty = 0;
@@ -156,7 +156,7 @@ struct OnlineRankedProgressPoint {
 
 struct OnlineRankedLeaderRating {
   OnlineRankedFormat format = OnlineRankedFormat::standard;
-  std::string leaderId;
+  std::string leaderId{};
   std::int64_t bounty = 0;
   std::int64_t games = 0;
   std::int64_t wins = 0;
@@ -169,8 +169,8 @@ struct OnlineRankedLeaderRating {
 };
 
 struct OnlineRankedProfile {
-  std::vector<OnlineRankedLeaderRating> ratings;
-  std::vector<OnlineRankedProgressPoint> progression;
+  std::vector<OnlineRankedLeaderRating> ratings{};
+  std::vector<OnlineRankedProgressPoint> progression{};
 
   // The first rating of that format and leader, in list order.
   [[nodiscard]] std::optional<OnlineRankedLeaderRating> ratingFor(OnlineRankedFormat format,

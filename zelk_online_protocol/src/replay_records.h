@@ -27,14 +27,14 @@ namespace zelk::protocol {
 using OnlineHandsByPlayerId = engine::OrderedMap<std::string, std::vector<engine::GameCard>>;
 
 struct OnlineReplaySummary {
-  std::string replayId;
-  std::string matchId;
+  std::string replayId{};
+  std::string matchId{};
   std::string opponentDisplayName = "Player";
   // The player whose side the replay shows.
-  std::string selfPlayerId;
-  std::string opponentPlayerId;
-  std::string selfLeaderId;
-  std::string opponentLeaderId;
+  std::string selfPlayerId{};
+  std::string opponentPlayerId{};
+  std::string selfLeaderId{};
+  std::string opponentLeaderId{};
   // "win" marks a won match.
   std::string result = "loss";
   std::int64_t turnCount = 0;
@@ -99,7 +99,7 @@ struct OnlineLiveReplayCompletion {
 };
 
 struct OnlineReplayBranchState {
-  std::string replayId;
+  std::string replayId{};
   std::int64_t serverActionSequence = 0;
   // The full form, hidden cards included.
   engine::GameState state{};

@@ -26,6 +26,17 @@ std::vector<std::string> textList(const boost::json::object& json, std::string_v
   return detail::stringList(detail::member(json, key));
 }
 
+// The training views never fail: a value of another kind is the default.
+std::string lenientText(const boost::json::object& json, std::string_view key) {
+  const auto& value = detail::member(json, key);
+  return value.is_string() ? std::string(value.get_string()) : std::string();
+}
+
+std::int64_t lenientCount(const boost::json::object& json, std::string_view key, std::int64_t fallback) {
+  const auto& value = detail::member(json, key);
+  return value.is_number() ? detail::integerFromNumber(value, key) : fallback;
+}
+
 }  // namespace
 
 OnlineMatchMode detail::onlineMatchModeFromJson(const boost::json::value& value) {
@@ -98,7 +109,7 @@ boost::json::object OnlinePrivateRoomSettings::toJson() const {
 }
 
 OnlineTrainingRewindAvailabilityView OnlineTrainingRewindAvailabilityView::fromJson(const boost::json::object& json) {
-  return {.maxActions = countOr(json, "maxActions", 0), .maxTurns = countOr(json, "maxTurns", 0)};
+  return {.maxActions = lenientCount(json, "maxActions", 0), .maxTurns = lenientCount(json, "maxTurns", 0)};
 }
 
 boost::json::object OnlineTrainingRewindAvailabilityView::toJson() const {
@@ -107,13 +118,13 @@ boost::json::object OnlineTrainingRewindAvailabilityView::toJson() const {
 
 OnlineTrainingRewindRequestView OnlineTrainingRewindRequestView::fromJson(const boost::json::object& json) {
   const auto& unit = detail::member(json, "unit");
-  return {.requestId = detail::stringOr(json, "requestId", ""),
-          .requesterPlayerId = detail::stringOr(json, "requesterPlayerId", ""),
-          .responderPlayerId = detail::stringOr(json, "responderPlayerId", ""),
+  return {.requestId = lenientText(json, "requestId"),
+          .requesterPlayerId = lenientText(json, "requesterPlayerId"),
+          .responderPlayerId = lenientText(json, "responderPlayerId"),
           .unit = unit.is_string() ? engine::enumFromName<OnlineTrainingRewindUnit>(unit.get_string())
                                          .value_or(OnlineTrainingRewindUnit::action)
                                    : OnlineTrainingRewindUnit::action,
-          .count = countOr(json, "count", 1)};
+          .count = lenientCount(json, "count", 1)};
 }
 
 boost::json::object OnlineTrainingRewindRequestView::toJson() const {

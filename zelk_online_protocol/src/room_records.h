@@ -48,16 +48,16 @@ namespace detail {
 }  // namespace detail
 
 struct OnlineRoomPlayerView {
-  std::string playerId;
-  std::string displayName;
-  std::string deckName;
-  std::string leaderId;
+  std::string playerId{};
+  std::string displayName{};
+  std::string deckName{};
+  std::string leaderId{};
   std::int64_t deckCount = 0;
   std::int64_t donDeckCount = 0;
   bool connected = false;
   bool host = false;
-  std::optional<std::string> playmatId;
-  std::optional<OnlineRankedLeaderRating> rankedRating;
+  std::optional<std::string> playmatId{};
+  std::optional<OnlineRankedLeaderRating> rankedRating{};
 
   [[nodiscard]] static OnlineRoomPlayerView fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -65,16 +65,16 @@ struct OnlineRoomPlayerView {
 };
 
 struct OnlineRoomChatMessage {
-  std::string messageId;
-  std::string roomId;
-  std::string senderPlayerId;
-  std::string senderDisplayName;
-  std::string body;
+  std::string messageId{};
+  std::string roomId{};
+  std::string senderPlayerId{};
+  std::string senderDisplayName{};
+  std::string body{};
   UtcDateTime createdAtUtc{};
   // The match of the room during which the line was written.
   std::int64_t matchNumber = 1;
   // The id the sending client gave the line.
-  std::optional<std::string> clientMessageId;
+  std::optional<std::string> clientMessageId{};
 
   [[nodiscard]] static OnlineRoomChatMessage fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -95,6 +95,7 @@ struct OnlineTrainingRewindAvailabilityView {
   std::int64_t maxActions = 0;
   std::int64_t maxTurns = 0;
 
+  // Never fails: a count that is no number is 0.
   [[nodiscard]] static OnlineTrainingRewindAvailabilityView fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
   friend bool operator==(const OnlineTrainingRewindAvailabilityView&,
@@ -102,9 +103,9 @@ struct OnlineTrainingRewindAvailabilityView {
 };
 
 struct OnlineTrainingRewindRequestView {
-  std::string requestId;
-  std::string requesterPlayerId;
-  std::string responderPlayerId;
+  std::string requestId{};
+  std::string requesterPlayerId{};
+  std::string responderPlayerId{};
   OnlineTrainingRewindUnit unit = OnlineTrainingRewindUnit::action;
   std::int64_t count = 1;
 
@@ -115,34 +116,34 @@ struct OnlineTrainingRewindRequestView {
 };
 
 struct OnlineRoomView {
-  std::string roomId;
-  std::string hostPlayerId;
-  std::optional<std::string> guestPlayerId;
-  std::optional<std::string> firstPlayerId;
+  std::string roomId{};
+  std::string hostPlayerId{};
+  std::optional<std::string> guestPlayerId{};
+  std::optional<std::string> firstPlayerId{};
   std::optional<std::int64_t> seed;
-  std::optional<std::string> seedLabel;
-  std::vector<std::string> rematchRequestedPlayerIds;
-  OnlineCountMap spectatorCountsByPlayerId;
-  std::vector<OnlineRoomPlayerView> players;
+  std::optional<std::string> seedLabel{};
+  std::vector<std::string> rematchRequestedPlayerIds{};
+  OnlineCountMap spectatorCountsByPlayerId{};
+  std::vector<OnlineRoomPlayerView> players{};
   bool matchStarted = false;
   bool waitingForHostFirstPlayerChoice = false;
   bool closed = false;
-  std::optional<std::string> closedByPlayerId;
-  std::optional<std::string> closedReason;
-  std::optional<UtcDateTime> closedAtUtc;
-  std::optional<OnlineRankedSeriesView> rankedSeries;
-  std::optional<OnlineRankedClockView> rankedClock;
-  std::optional<OnlineRankedClockView> gameClock;
-  std::optional<OnlinePrivateRoomSettings> privateSettings;
-  std::optional<std::string> privateRoomCode;
-  std::vector<OnlineRoomChatMessage> chatMessages;
+  std::optional<std::string> closedByPlayerId{};
+  std::optional<std::string> closedReason{};
+  std::optional<UtcDateTime> closedAtUtc{};
+  std::optional<OnlineRankedSeriesView> rankedSeries{};
+  std::optional<OnlineRankedClockView> rankedClock{};
+  std::optional<OnlineRankedClockView> gameClock{};
+  std::optional<OnlinePrivateRoomSettings> privateSettings{};
+  std::optional<std::string> privateRoomCode{};
+  std::vector<OnlineRoomChatMessage> chatMessages{};
   // Numbers the matches of the room, from 1.
   std::int64_t matchNumber = 1;
   bool chatMutedForCurrentMatch = false;
   OnlineMatchMode matchMode = OnlineMatchMode::normal;
-  std::vector<std::string> trainingVisibleHandPlayerIds;
-  std::optional<OnlineTrainingRewindAvailabilityView> trainingRewindAvailability;
-  std::optional<OnlineTrainingRewindRequestView> trainingRewindRequest;
+  std::vector<std::string> trainingVisibleHandPlayerIds{};
+  std::optional<OnlineTrainingRewindAvailabilityView> trainingRewindAvailability{};
+  std::optional<OnlineTrainingRewindRequestView> trainingRewindRequest{};
 
   // Spectator counts that are not numbers are dropped.
   [[nodiscard]] static OnlineRoomView fromJson(const boost::json::object& json);

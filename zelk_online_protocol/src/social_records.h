@@ -21,9 +21,9 @@
 namespace zelk::protocol {
 
 struct OnlineFriendView {
-  std::string accountId;
-  std::string username;
-  std::string usernameNormalized;
+  std::string accountId{};
+  std::string username{};
+  std::string usernameNormalized{};
   bool online = false;
   std::optional<UtcDateTime> lastSeenAtUtc{};
   // The last message exchanged with this friend.
@@ -43,10 +43,10 @@ struct OnlineFriendView {
 };
 
 struct OnlineFriendRequestView {
-  std::string requestId;
-  std::string fromAccountId;
+  std::string requestId{};
+  std::string fromAccountId{};
   std::string fromUsername = "Player";
-  std::string toAccountId;
+  std::string toAccountId{};
   std::string toUsername = "Player";
   // Free text, "pending" while undecided.
   std::string status = "pending";
@@ -60,11 +60,11 @@ struct OnlineFriendRequestView {
 
 // The quoted message shown above a reply.
 struct OnlineFriendMessageReplyPreview {
-  std::string messageId;
-  std::string fromAccountId;
+  std::string messageId{};
+  std::string fromAccountId{};
   std::string fromUsername = "Player";
   // The short text shown for the quoted message.
-  std::string label;
+  std::string label{};
 
   [[nodiscard]] static OnlineFriendMessageReplyPreview fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;
@@ -72,7 +72,7 @@ struct OnlineFriendMessageReplyPreview {
 };
 
 struct OnlineFriendGameResultView {
-  std::string roomId;
+  std::string roomId{};
   // The match's number within the room.
   std::int64_t matchNumber = 1;
   std::optional<std::string> winnerAccountId{};
@@ -86,7 +86,7 @@ struct OnlineFriendGameResultView {
 
 // One emoji on one message and who chose it; the names follow the order of the ids.
 struct OnlineFriendMessageReactionView {
-  std::string emoji;
+  std::string emoji{};
   std::vector<std::string> accountIds{};
   std::vector<std::string> usernames{};
 
@@ -96,12 +96,12 @@ struct OnlineFriendMessageReactionView {
 };
 
 struct OnlineFriendMessageView {
-  std::string messageId;
-  std::string fromAccountId;
+  std::string messageId{};
+  std::string fromAccountId{};
   std::string fromUsername = "Player";
-  std::string toAccountId;
+  std::string toAccountId{};
   std::string toUsername = "Player";
-  std::string body;
+  std::string body{};
   // Free text passed through: "text", "deckShare", "replayShare", "friendMatchReplay",
   // "gameInvite", "gameResult".
   std::string messageType = "text";
@@ -127,15 +127,15 @@ struct OnlineFriendMessageView {
 };
 
 struct OnlineGameInviteView {
-  std::string inviteId;
-  std::string fromAccountId;
+  std::string inviteId{};
+  std::string fromAccountId{};
   std::string fromUsername = "Player";
-  std::string toAccountId;
+  std::string toAccountId{};
   std::string toUsername = "Player";
   // Free text, "pending" while open.
   std::string status = "pending";
-  std::string senderDeckId;
-  std::string senderDeckName;
+  std::string senderDeckId{};
+  std::string senderDeckName{};
   std::optional<std::string> senderPlaymatId{};
   // The room prepared for the game.
   std::optional<std::string> roomId{};
@@ -151,11 +151,11 @@ struct OnlineGameInviteView {
 
 // An accepted invitation whose battle is about to start.
 struct OnlinePendingBattleView {
-  std::string inviteId;
-  std::string friendAccountId;
+  std::string inviteId{};
+  std::string friendAccountId{};
   std::string friendUsername = "Player";
-  std::string senderDeckId;
-  std::string senderDeckName;
+  std::string senderDeckId{};
+  std::string senderDeckName{};
   UtcDateTime createdAtUtc{};
   UtcDateTime expiresAtUtc{};
   OnlineMatchMode matchMode = OnlineMatchMode::normal;
