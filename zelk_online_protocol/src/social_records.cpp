@@ -265,21 +265,30 @@ boost::json::object OnlineSocialView::toJson() const {
 }
 
 boost::json::object onlineCompactSocialToJson(const OnlineSocialView& view) {
-  auto json = view.toJson();
+  auto plain = view.toJson();
+  const auto isCollection = [](std::string_view key) {
+    for (const auto& collection : compactCollections) {
+      if (collection.list == key) return true;
+    }
+    return false;
+  };
+  // Built afresh rather than erased from: an erase moves the last member into the gap.
+  boost::json::object json(plain.size() + compactCollections.size());
+  for (auto& entry : plain) {
+    if (!isCollection(entry.key())) json.emplace(entry.key(), std::move(entry.value()));
+  }
   for (const auto& collection : compactCollections) {
     boost::json::array items;
-    if (auto* list = json.if_contains(collection.list)) {
-      items = std::move(list->as_array());
-      json.erase(collection.list);
-    }
+    if (auto* list = plain.if_contains(collection.list)) items = std::move(list->as_array());
     boost::json::array order;
     boost::json::object byId;
     order.reserve(items.size());
     for (auto& item : items) {
       const auto& id = detail::member(item.as_object(), collection.idKey);
       if (!id.is_string()) detail::throwTypeError(collection.idKey, "a string");
-      order.push_back(id);
-      byId.insert_or_assign(id.get_string(), std::move(item));
+      const std::string key(id.get_string());
+      order.emplace_back(key);
+      byId.insert_or_assign(key, std::move(item));
     }
     json.emplace(collection.order, std::move(order));
     json.emplace(collection.byId, std::move(byId));
