@@ -12,6 +12,8 @@ import pathlib
 import shutil
 
 ROOT = pathlib.Path(__file__).resolve().parent / "corpus"
+# Written once from the tests' mid-battle sample state and one of its definitions.
+SEEDS = pathlib.Path(__file__).resolve().parent / "seeds"
 DEPTH_LIMIT = 128
 
 
@@ -123,6 +125,12 @@ COMPACT_SOCIAL = {"pendingBattle": BATTLE, "friendsOrder": ["a", "x"], "friendsB
 
 def selected(selector: int, value) -> bytes:
     return bytes([selector]) + compact(value).encode()
+
+
+MID_BATTLE_STATE = json.loads((SEEDS / "mid_battle_state.json").read_text())
+COMPACT_STATE = {key: value for key, value in MID_BATTLE_STATE.items() if key != "players"}
+COMPACT_STATE["playersById"] = {player["playerId"]: player for player in MID_BATTLE_STATE["players"]}
+GUARD = json.loads((SEEDS / "guard_definition.json").read_text())
 
 seeds = {
     "wire_json_fuzzer": {
@@ -254,6 +262,13 @@ seeds = {
         "hands": selected(5, HANDS),
         "branch_state": selected(7, {"replayId": "rp", "state": BRANCH_STATE,
                                      "playmatIdsByPlayerId": {"p1": "m", "p2": 3}}),
+        "branch_state_mid_battle": selected(7, {"replayId": "rp", "serverActionSequence": 9,
+                                                "state": MID_BATTLE_STATE}),
+        "state": selected(8, MID_BATTLE_STATE),
+        "compact_state": selected(9, COMPACT_STATE),
+        "compact_state_ordered": selected(9, {**COMPACT_STATE, "playerOrder": ["p2", "p1", "p3"]}),
+        "definition": selected(10, GUARD),
+        "saved_deck_with_definition": selected(10, {**GUARD, "abilities": [{"key": "onPlay-1"}]}),
     },
     "social_records_fuzzer": {
         "social": selected(0, SOCIAL),
@@ -262,7 +277,7 @@ seeds = {
         "friend": selected(2, FRIEND),
         "message": selected(4, MESSAGE),
         "invite": selected(5, INVITE),
-        "saved_deck": selected(9, {"id": "d", **DECK, "libraryOrder": 2}),
+        "saved_deck": selected(9, {"id": "d", **DECK, "libraryOrder": 2, "cardDefinitions": [GUARD]}),
         "shared_deck": selected(10, {}),
     },
 }
