@@ -26,7 +26,7 @@ OnlineCountMap intMap(const boost::json::value& value) {
   return OnlineCountMap(std::move(entries));
 }
 
-OnlineTextMap textMap(const boost::json::value& value) {
+OnlineTextMap stringMap(const boost::json::value& value) {
   std::vector<std::pair<std::string, std::string>> entries;
   if (value.is_object()) {
     for (const auto& entry : value.get_object()) {
@@ -113,7 +113,7 @@ OnlineRankedSeriesView OnlineRankedSeriesView::fromJson(const boost::json::objec
           .format = requiredStandardEnum<OnlineRankedFormat>(json, "format"),
           .gameNumber = countOr(json, "gameNumber", 1),
           .winsByPlayerId = intMap(detail::member(json, "winsByPlayerId")),
-          .lockedDeckIdsByPlayerId = textMap(detail::member(json, "lockedDeckIdsByPlayerId")),
+          .lockedDeckIdsByPlayerId = stringMap(detail::member(json, "lockedDeckIdsByPlayerId")),
           .firstPlayerChooserId = detail::optionalString(json, "firstPlayerChooserId")};
 }
 
