@@ -268,7 +268,7 @@ seeds = {
         "compact_state": selected(9, COMPACT_STATE),
         "compact_state_ordered": selected(9, {**COMPACT_STATE, "playerOrder": ["p2", "p1", "p3"]}),
         "definition": selected(10, GUARD),
-        "saved_deck_with_definition": selected(10, {**GUARD, "abilities": [{"key": "onPlay-1"}]}),
+        "definition_with_ability": selected(10, {**GUARD, "abilities": [{"key": "onPlay-1"}]}),
     },
     "social_records_fuzzer": {
         "social": selected(0, SOCIAL),
