@@ -12,6 +12,8 @@ import pathlib
 import shutil
 
 ROOT = pathlib.Path(__file__).resolve().parent / "corpus"
+# Written once from the tests' mid-battle sample state and one of its definitions.
+SEEDS = pathlib.Path(__file__).resolve().parent / "seeds"
 DEPTH_LIMIT = 128
 
 
@@ -68,6 +70,67 @@ def catalog_document(cards: list) -> bytes:
 
 
 CATALOG = catalog_document([catalog_card("TW01-001"), catalog_card("TW01-002")])
+
+WHEN = "2026-03-01T10:00:00.250Z"
+RATING = {"format": "extra", "leaderId": "L", "bounty": 3, "games": 2, "wins": 1, "losses": 1}
+CLOCK = {"remainingMillisecondsByPlayerId": {"p1": 60000, "p2": 1.5}, "activePlayerId": "p1", "deadlineUtc": WHEN,
+         "setupPhase": "mulligan"}
+SEAT = {"playerId": "h", "displayName": "Ann", "deckName": "Tide", "deckCount": 50, "donDeckCount": 10,
+        "connected": True, "host": True, "playmatId": "mat", "rankedRating": RATING}
+CHAT = {"messageId": "c1", "roomId": "r", "senderPlayerId": "h", "senderDisplayName": "Ann", "body": "hi",
+        "createdAtUtc": WHEN, "matchNumber": 2, "clientMessageId": "room-chat-client-1"}
+ROOM = {"roomId": "r", "hostPlayerId": "h", "guestPlayerId": "g", "seed": 42, "rematchRequestedPlayerIds": ["g"],
+        "spectatorCountsByPlayerId": {"h": 2, "g": "3"}, "closed": True, "closedAtUtc": WHEN,
+        "rankedSeries": {"seriesId": "s", "format": "standard", "winsByPlayerId": {"h": 1},
+                         "lockedDeckIdsByPlayerId": {"h": "d"}},
+        "rankedClock": CLOCK, "privateSettings": {"format": "unlimited", "timerEnabled": True},
+        "chatMessages": [CHAT], "matchMode": "training", "trainingRewindAvailability": {"maxActions": 5},
+        "trainingRewindRequest": {"requestId": "q", "unit": "turns", "count": 2}, "players": [SEAT]}
+RESULT = {"matchId": "m", "seriesId": "s", "gameNumber": 2, "format": "extra", "winnerPlayerId": "p1",
+          "loserPlayerId": "p2", "reason": "clockTimeout",
+          "ratingChanges": [{"playerId": "p1", "leaderId": "L", "before": 12, "bountyAfter": 1350000,
+                             "gamesBefore": 4, "gamesAfter": 5}], "seriesWinsByPlayerId": {"p1": 1}}
+BOARD = {"format": "standard", "global": True, "entries": [{"position": 1, "accountId": "a", "username": "u",
+                                                            "rating": 3, "isSelf": True}]}
+PROFILE = {"ratings": [RATING], "progression": [{"format": "extra", "leaderId": "L", "game": 3, "rating": 2,
+                                                 "occurredAtUtc": WHEN}]}
+VIEW = {"matchId": "m", "viewerPlayerId": "p1", "status": "inProgress", "phase": "main", "turnNumber": 1}
+SNAPSHOT = {"roomId": "r", "view": VIEW, "legalActions": [], "serverActionSequence": 7.0, "replayStatus": "ready",
+            "rankedClock": CLOCK, "rankedResult": RESULT}
+CARD = {"instanceId": "p1:hand:1", "publicId": "TW01-010", "ownerPlayerId": "p1"}
+DECK = {"name": "Tide", "leaderId": "L", "cards": {"TW01-010": 4, "TW01-011": 2.0}, "cardOrder": ["TW01-010"],
+        "ignoreDefaultCopyLimit": True}
+SUMMARY = {"replayId": "rp", "matchId": "m", "selfPlayerId": "p1", "opponentPlayerId": "p2", "selfLeaderId": "L",
+           "opponentLeaderId": "M", "finishedAtUtc": WHEN, "selfDeck": DECK, "opponentDeck": [],
+           "rankedFormat": "extra", "selfRankedDelta": -3}
+FRAME = {"serverActionSequence": 1, "snapshot": SNAPSHOT, "handsByPlayerId": {"p2": None, "p1": [CARD]},
+         "action": {"type": "endTurn", "playerId": "p1"}, "events": []}
+HANDS = {"serverActionSequence": 1, "handsByPlayerId": {"p1": [CARD]}}
+BRANCH_STATE = {"matchId": "m", "status": "inProgress", "setupStep": "completed", "phase": "main", "turnNumber": 3,
+                "firstPlayerId": "p1", "players": []}
+FRIEND = {"accountId": "a", "username": "Ann", "online": True, "lastSeenAtUtc": "  ", "unreadCount": -1,
+          "battleRoomId": "r1", "bestRankedRating": RATING}
+REQUEST = {"requestId": "q1", "fromAccountId": "a", "toAccountId": "b", "createdAtUtc": WHEN, "updatedAtUtc": WHEN}
+MESSAGE = {"messageId": "m1", "fromAccountId": "a", "toAccountId": "b", "createdAtUtc": WHEN, "replayShare": SUMMARY,
+           "gameResult": {"finishedAtUtc": WHEN}, "replyPreview": {"messageId": "m0"},
+           "reactions": [{"emoji": "+1", "accountIds": ["a"], "usernames": ["Ann"]}]}
+INVITE = {"inviteId": "i1", "fromAccountId": "a", "toAccountId": "b", "createdAtUtc": WHEN, "updatedAtUtc": WHEN,
+          "expiresAtUtc": WHEN, "matchMode": "Training"}
+BATTLE = {"inviteId": "i1", "friendAccountId": "a", "createdAtUtc": WHEN, "expiresAtUtc": WHEN, "matchMode": "training"}
+SOCIAL = {"friends": [FRIEND], "incomingRequests": [REQUEST], "outgoingRequests": [], "messages": [MESSAGE],
+          "gameInvites": [INVITE], "pendingBattle": BATTLE}
+COMPACT_SOCIAL = {"pendingBattle": BATTLE, "friendsOrder": ["a", "x"], "friendsById": {"a": FRIEND},
+                  "messagesById": {"m1": MESSAGE}, "gameInvitesOrder": ["i1"], "gameInvitesById": {"i1": INVITE}}
+
+
+def selected(selector: int, value) -> bytes:
+    return bytes([selector]) + compact(value).encode()
+
+
+MID_BATTLE_STATE = json.loads((SEEDS / "mid_battle_state.json").read_text())
+COMPACT_STATE = {key: value for key, value in MID_BATTLE_STATE.items() if key != "players"}
+COMPACT_STATE["playersById"] = {player["playerId"]: player for player in MID_BATTLE_STATE["players"]}
+GUARD = json.loads((SEEDS / "guard_definition.json").read_text())
 
 seeds = {
     "wire_json_fuzzer": {
@@ -175,6 +238,47 @@ seeds = {
         "latin1": b"text/plain\n" + CATALOG,
         "regression_byte_order_mark": b"application/json\n\xef\xbb\xbf" + CATALOG,
         "regression_infinite_number": b"application/json\n" + CATALOG.replace(b'"cardCount":2', b'"cardCount":2,"x":1e400'),
+    },
+    "room_records_fuzzer": {
+        "room": selected(0, ROOM),
+        "seat": selected(1, SEAT),
+        "chat_line": selected(2, CHAT),
+        "private_settings_unknown": selected(3, {"format": "Extra"}),
+        "rewind_request": selected(5, {"unit": "turn", "requesterPlayerId": 7}),
+        "ranked_result": selected(6, RESULT),
+        "clock": selected(8, CLOCK),
+        "queue_status": selected(10, {"searching": True, "format": "extra", "joinedAtUtc": WHEN}),
+        "leaderboard": selected(11, BOARD),
+        "profile": selected(13, PROFILE),
+    },
+    "match_records_fuzzer": {
+        "snapshot": selected(0, SNAPSHOT),
+        "acknowledgement": selected(1, {"actionId": "client-action-1", "actionType": "endTurn", "playerId": "p1",
+                                        "snapshot": SNAPSHOT, "error": {"code": "x", "message": "y"},
+                                        "liveReplayCompletion": {"summary": SUMMARY, "handsFrames": [HANDS]}}),
+        "summary": selected(2, SUMMARY),
+        "frame": selected(3, FRAME),
+        "replay": selected(4, {"summary": SUMMARY, "frames": [FRAME]}),
+        "hands": selected(5, HANDS),
+        "branch_state": selected(7, {"replayId": "rp", "state": BRANCH_STATE,
+                                     "playmatIdsByPlayerId": {"p1": "m", "p2": 3}}),
+        "branch_state_mid_battle": selected(7, {"replayId": "rp", "serverActionSequence": 9,
+                                                "state": MID_BATTLE_STATE}),
+        "state": selected(8, MID_BATTLE_STATE),
+        "compact_state": selected(9, COMPACT_STATE),
+        "compact_state_ordered": selected(9, {**COMPACT_STATE, "playerOrder": ["p2", "p1", "p3"]}),
+        "definition": selected(10, GUARD),
+        "definition_with_ability": selected(10, {**GUARD, "abilities": [{"key": "onPlay-1"}]}),
+    },
+    "social_records_fuzzer": {
+        "social": selected(0, SOCIAL),
+        "compact_social": selected(1, COMPACT_SOCIAL),
+        "compact_repeated_id": selected(1, {"friendsOrder": ["a", "a"], "friendsById": {"a": FRIEND}}),
+        "friend": selected(2, FRIEND),
+        "message": selected(4, MESSAGE),
+        "invite": selected(5, INVITE),
+        "saved_deck": selected(9, {"id": "d", **DECK, "libraryOrder": 2, "cardDefinitions": [GUARD]}),
+        "shared_deck": selected(10, {}),
     },
 }
 

@@ -27,7 +27,7 @@ void putUnlessEmpty(boost::json::object& json, std::string_view key, const Immut
 }  // namespace
 
 boost::json::object revealedLifeCardViewToJson(const RevealedLifeCardView& view) {
-  boost::json::object json(2);
+  boost::json::object json(2, detail::writeStorage());
   json.emplace("index", view.index);
   json.emplace("life", lifeCardToJson(view.life));
   return json;
@@ -39,7 +39,7 @@ RevealedLifeCardView revealedLifeCardViewFromJson(const boost::json::object& jso
 }
 
 boost::json::object playerSummaryViewToJson(const PlayerSummaryView& summary) {
-  boost::json::object json(17);
+  boost::json::object json(17, detail::writeStorage());
   json.emplace("playerId", summary.playerId);
   json.emplace("displayName", summary.displayName);
   json.emplace("deckCount", summary.deckCount);
@@ -97,7 +97,7 @@ PlayerSummaryView playerSummaryViewFromJson(const boost::json::object& json) {
 }
 
 boost::json::object cardEffectLabelToJson(const CardEffectLabel& label) {
-  boost::json::object json(4);
+  boost::json::object json(4, detail::writeStorage());
   json.emplace("id", label.id);
   json.emplace("text", label.text);
   json.emplace("kind", detail::nameOf(label.kind));
@@ -116,7 +116,7 @@ CardEffectLabel cardEffectLabelFromJson(const boost::json::object& json) {
 }
 
 boost::json::object cardEffectLabelsByInstanceIdToJson(const CardEffectLabelsByInstanceId& labels) {
-  boost::json::object json(labels.size());
+  boost::json::object json(labels.size(), detail::writeStorage());
   for (const auto& [instanceId, list] : labels) json.emplace(instanceId, objectArray(list, &cardEffectLabelToJson));
   return json;
 }
@@ -134,7 +134,7 @@ CardEffectLabelsByInstanceId cardEffectLabelsByInstanceIdFromJson(const boost::j
 }
 
 boost::json::object gameActionHintToJson(const GameActionHint& hint) {
-  boost::json::object json(8);
+  boost::json::object json(8, detail::writeStorage());
   json.emplace("type", detail::nameOf(hint.type));
   json.emplace("playerId", hint.playerId);
   json.emplace("label", hint.label);
@@ -161,7 +161,7 @@ GameActionHint gameActionHintFromJson(const boost::json::object& json) {
 }
 
 boost::json::object publicGameStateViewToJson(const PublicGameStateView& view) {
-  boost::json::object json(2);
+  boost::json::object json(2, detail::writeStorage());
   json.emplace("viewerPlayerId", view.viewerPlayerId);
   json.emplace("state", gameStateToJson(view.state));
   return json;
@@ -173,7 +173,7 @@ PublicGameStateView publicGameStateViewFromJson(const boost::json::object& json)
 }
 
 boost::json::object playerGameViewToJson(const PlayerGameView& view) {
-  boost::json::object json(22);
+  boost::json::object json(22, detail::writeStorage());
   json.emplace("matchId", view.matchId);
   json.emplace("viewerPlayerId", view.viewerPlayerId);
   json.emplace("status", detail::nameOf(view.status));

@@ -68,6 +68,7 @@ TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
   int checked = 0;
   for (int step = 0; step < 60 && state.status != GameStatus::finished; ++step) {
     ASSERT_EQ(gameStateFromJson(gameStateToJson(state)), asReadBack(state)) << "step " << step;
+    ASSERT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state))) << "step " << step;
     ++checked;
     std::optional<GameActionHint> hint;
     for (const char* player : {"p1", "p2"}) {
@@ -87,6 +88,21 @@ TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
     state = result.state;
   }
   EXPECT_GT(checked, 20);
+}
+
+// The text writer and the object writer give the same bytes, awkward texts included.
+TEST(GameStateJson, TheTextIsTheSerializedObject) {
+  auto state = test::midBattleState();
+  EXPECT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state)));
+  auto players = std::vector<GamePlayer>(state.players.begin(), state.players.end());
+  players[0].displayName = "A\"n\\n\n\x01\xc3\xa9";
+  state.players = ImmutableList<GamePlayer>(std::move(players));
+  auto entry = state.gameLog[0];
+  entry.message = "line\tone \"two\"";
+  entry.details = OrderedMap<std::string, std::string>({{"we\"ird key", "v\u2028"}, {"plain", ""}});
+  state.gameLog = ImmutableList<GameLogEntry>({entry, entry});
+  EXPECT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state)));
+  EXPECT_EQ(gameStateToJsonText(GameState{}), boost::json::serialize(gameStateToJson(GameState{})));
 }
 
 TEST(GameStateJson, AQuietStateLeavesOutWhatItDoesNotHold) {
