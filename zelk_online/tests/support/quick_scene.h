@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantMap>
 
 #include <memory>
 #include <stdexcept>
@@ -16,11 +17,12 @@ namespace zelk::test {
 // shows it in an offscreen window, so a test can send pointer and key events.
 class QuickScene {
  public:
-  explicit QuickScene(const QByteArray& qml, QSize size = {400, 300}) {
+  // `properties` are set on the root before anything in the scene completes.
+  explicit QuickScene(const QByteArray& qml, QSize size = {400, 300}, const QVariantMap& properties = {}) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
     component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
-    root_.reset(qobject_cast<QQuickItem*>(component.create()));
+    root_.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
     if (!root_) throw std::runtime_error(component.errorString().toStdString());
     window_.resize(size);
     root_->setParentItem(window_.contentItem());
