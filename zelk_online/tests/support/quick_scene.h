@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cards/card_visual_views.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -20,6 +22,7 @@ class QuickScene {
   // `properties` are set on the root before anything in the scene completes.
   explicit QuickScene(const QByteArray& qml, QSize size = {400, 300}, const QVariantMap& properties = {}) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
+    online::cards::installCardPictureProvider(engine_);
     QQmlComponent component(&engine_);
     component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
     root_.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
