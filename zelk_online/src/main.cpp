@@ -5,6 +5,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include "cards/card_visual_views.h"
 #include "navigation/host_window_channel.h"
 #include "navigation/quit_on_termination_signals.h"
 #include "navigation/zelk_online_app.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    cards::installCardPictureProvider(engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(static_cast<QObject*>(&root))}});
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },

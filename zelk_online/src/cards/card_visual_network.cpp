@@ -311,13 +311,16 @@ void CardVisualNetwork::reset() {
 
 std::optional<QString> cardVisualAssetPath(const TidewakeCard* card, CardVisualSize size) {
   if (card == nullptr) return std::nullopt;
-  const auto untrimmed = fromStd(card->id());
-  const auto id = untrimmed.trimmed();
+  return cardVisualAssetPath(fromStd(card->id()), fromStd(card->set()), size);
+}
+
+std::optional<QString> cardVisualAssetPath(const QString& cardId, const QString& cardSet, CardVisualSize size) {
+  const auto id = cardId.trimmed();
   if (id.isEmpty()) return std::nullopt;
-  auto setCode = fromStd(card->set()).trimmed().toUpper();
+  auto setCode = cardSet.trimmed().toUpper();
   if (setCode.isEmpty()) {
-    const auto dash = untrimmed.indexOf(QLatin1Char('-'));
-    if (dash > 0) setCode = untrimmed.left(dash).toUpper();
+    const auto dash = cardId.indexOf(QLatin1Char('-'));
+    if (dash > 0) setCode = cardId.left(dash).toUpper();
   }
   if (setCode.isEmpty()) return std::nullopt;
   return QStringLiteral("assets/cards/%1/%2/%3.jpg").arg(cardVisualSizeName(size), setCode, id);

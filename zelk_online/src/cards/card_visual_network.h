@@ -93,6 +93,9 @@ class CardVisualNetwork {
 
 // "assets/cards/<size>/<SET>/<card id>.jpg", or none.
 [[nodiscard]] std::optional<QString> cardVisualAssetPath(const TidewakeCard* card, CardVisualSize size);
+// The same path for a card given by its id and set.
+[[nodiscard]] std::optional<QString> cardVisualAssetPath(const QString& cardId, const QString& cardSet,
+                                                         CardVisualSize size);
 
 namespace detail {
 

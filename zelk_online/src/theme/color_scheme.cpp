@@ -119,6 +119,7 @@ ZelkColorScheme resolveColorScheme(QRgb seed, ColorSchemeBrightness brightness, 
   scheme.onSurface = neutral.tone(pick(90, 10));
   scheme.surfaceVariant = neutralVariant.tone(pick(30, 90));
   scheme.onSurfaceVariant = neutralVariant.tone(pick(80, 30));
+  scheme.surfaceContainerLowest = neutral.tone(pick(4, 100));
   scheme.surfaceContainerLow = neutral.tone(pick(10, 96));
   scheme.surfaceContainer = neutral.tone(pick(12, 94));
   scheme.surfaceContainerHigh = neutral.tone(pick(17, 92));
@@ -147,7 +148,8 @@ ZelkColorScheme lerpColorScheme(const ZelkColorScheme& from, const ZelkColorSche
         &ZelkColorScheme::onTertiary, &ZelkColorScheme::error, &ZelkColorScheme::onError,
         &ZelkColorScheme::errorContainer, &ZelkColorScheme::onErrorContainer, &ZelkColorScheme::surface,
         &ZelkColorScheme::onSurface, &ZelkColorScheme::surfaceVariant, &ZelkColorScheme::onSurfaceVariant,
-        &ZelkColorScheme::surfaceContainerLow, &ZelkColorScheme::surfaceContainer,
+        &ZelkColorScheme::surfaceContainerLowest, &ZelkColorScheme::surfaceContainerLow,
+        &ZelkColorScheme::surfaceContainer,
         &ZelkColorScheme::surfaceContainerHigh, &ZelkColorScheme::surfaceContainerHighest,
         &ZelkColorScheme::outline, &ZelkColorScheme::outlineVariant, &ZelkColorScheme::inverseSurface,
         &ZelkColorScheme::onInverseSurface, &ZelkColorScheme::inversePrimary}) {

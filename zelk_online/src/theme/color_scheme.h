@@ -17,7 +17,7 @@ struct ZelkColorScheme {
   QColor tertiary, onTertiary;
   QColor error, onError, errorContainer, onErrorContainer;
   QColor surface, onSurface, surfaceVariant, onSurfaceVariant;
-  QColor surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;
+  QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;
   QColor outline, outlineVariant, inverseSurface, onInverseSurface, inversePrimary;
 
   friend bool operator==(const ZelkColorScheme&, const ZelkColorScheme&) = default;

@@ -39,6 +39,8 @@ class ZelkTheme : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QColor primary READ primary NOTIFY changed)
   Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
+  Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
+  Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
   Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
   Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
   Q_PROPERTY(QColor error READ error NOTIFY changed)
@@ -46,7 +48,9 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor surface READ surface NOTIFY changed)
   Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
   Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
+  Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY changed)
+  Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changed)
   Q_PROPERTY(QColor outline READ outline NOTIFY changed)
   Q_PROPERTY(QColor background READ background NOTIFY changed)
   Q_PROPERTY(QColor accent READ accent NOTIFY changed)
@@ -73,6 +77,8 @@ class ZelkTheme : public QObject {
 
   QColor primary() const { return shown_.scheme.primary; }
   QColor onPrimary() const { return shown_.scheme.onPrimary; }
+  QColor primaryContainer() const { return shown_.scheme.primaryContainer; }
+  QColor onPrimaryContainer() const { return shown_.scheme.onPrimaryContainer; }
   QColor secondaryContainer() const { return shown_.scheme.secondaryContainer; }
   QColor onSecondaryContainer() const { return shown_.scheme.onSecondaryContainer; }
   QColor error() const { return shown_.scheme.error; }
@@ -80,7 +86,9 @@ class ZelkTheme : public QObject {
   QColor surface() const { return shown_.scheme.surface; }
   QColor onSurface() const { return shown_.scheme.onSurface; }
   QColor onSurfaceVariant() const { return shown_.scheme.onSurfaceVariant; }
+  QColor surfaceContainerLowest() const { return shown_.scheme.surfaceContainerLowest; }
   QColor surfaceContainerHigh() const { return shown_.scheme.surfaceContainerHigh; }
+  QColor surfaceContainerHighest() const { return shown_.scheme.surfaceContainerHighest; }
   QColor outline() const { return shown_.scheme.outline; }
   QColor background() const { return shown_.background; }
   QColor accent() const { return shown_.semantic.accent; }

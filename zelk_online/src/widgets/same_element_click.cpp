@@ -116,6 +116,13 @@ void SameElementClickRegion::mousePressEvent(QMouseEvent* event) {
   const bool stylus = event->pointingDevice() != nullptr &&
                       event->pointingDevice()->type() == QInputDevice::DeviceType::Stylus;
   logic_->pointerDown(pointerOf(event), buttonMask(event->buttons()), stylus, event->scenePosition());
+  setPrimaryPressed(event->buttons() == Qt::LeftButton);
+}
+
+void SameElementClickRegion::setPrimaryPressed(bool pressed) {
+  if (pressed == primaryPressed_) return;
+  primaryPressed_ = pressed;
+  emit primaryPressedChanged();
 }
 
 void SameElementClickRegion::mouseMoveEvent(QMouseEvent* event) {
@@ -124,9 +131,13 @@ void SameElementClickRegion::mouseMoveEvent(QMouseEvent* event) {
 
 void SameElementClickRegion::mouseReleaseEvent(QMouseEvent* event) {
   logic_->pointerUp(pointerOf(event), event->scenePosition());
+  setPrimaryPressed(false);
 }
 
-void SameElementClickRegion::mouseUngrabEvent() { logic_->cancelAll(); }
+void SameElementClickRegion::mouseUngrabEvent() {
+  logic_->cancelAll();
+  setPrimaryPressed(false);
+}
 
 void SameElementClickRegion::touchEvent(QTouchEvent* event) {
   event->accept();
@@ -134,15 +145,27 @@ void SameElementClickRegion::touchEvent(QTouchEvent* event) {
   for (const QEventPoint& point : event->points()) {
     const int pointer = 1000 + static_cast<int>(point.id());
     switch (point.state()) {
-      case QEventPoint::Pressed: logic_->pointerDown(pointer, 1, true, point.scenePosition()); break;
+      case QEventPoint::Pressed:
+        logic_->pointerDown(pointer, 1, true, point.scenePosition());
+        setPrimaryPressed(true);
+        break;
       case QEventPoint::Updated: logic_->pointerMove(pointer, point.scenePosition()); break;
-      case QEventPoint::Released: logic_->pointerUp(pointer, point.scenePosition()); break;
+      case QEventPoint::Released:
+        logic_->pointerUp(pointer, point.scenePosition());
+        setPrimaryPressed(false);
+        break;
       default: break;
     }
   }
-  if (event->type() == QEvent::TouchCancel) logic_->cancelAll();
+  if (event->type() == QEvent::TouchCancel) {
+    logic_->cancelAll();
+    setPrimaryPressed(false);
+  }
 }
 
-void SameElementClickRegion::touchUngrabEvent() { logic_->cancelAll(); }
+void SameElementClickRegion::touchUngrabEvent() {
+  logic_->cancelAll();
+  setPrimaryPressed(false);
+}
 
 }  // namespace zelk::online

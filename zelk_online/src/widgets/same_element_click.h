@@ -59,6 +59,8 @@ class SameElementClickRegion : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int longPressDuration READ longPressDuration WRITE setLongPressDuration NOTIFY longPressDurationChanged)
+  // The primary button alone (or a touch) went down on the region and has not been released.
+  Q_PROPERTY(bool primaryPressed READ primaryPressed NOTIFY primaryPressedChanged)
 
  public:
   explicit SameElementClickRegion(QQuickItem* parent = nullptr);
@@ -69,6 +71,7 @@ class SameElementClickRegion : public QQuickItem {
 
   int longPressDuration() const { return static_cast<int>(longPressDuration_.count()); }
   void setLongPressDuration(int milliseconds);
+  bool primaryPressed() const { return primaryPressed_; }
 
  signals:
   void tap();
@@ -76,6 +79,7 @@ class SameElementClickRegion : public QQuickItem {
   void secondaryTapUp(QPointF point);
   void longPress(QPointF origin);
   void longPressDurationChanged();
+  void primaryPressedChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -88,6 +92,9 @@ class SameElementClickRegion : public QQuickItem {
  private:
   std::chrono::milliseconds longPressDuration_ = defaultLongPressDuration;
   void syncLongPressWanted();
+  void setPrimaryPressed(bool pressed);
+
+  bool primaryPressed_ = false;
 
   std::unique_ptr<SameElementClickLogic> logic_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cards/card_visual_views.h"
+
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -20,6 +22,7 @@ class QmlHarness {
  public:
   QmlHarness() {
     engine_.addImportPath(QStringLiteral("qrc:/"));
+    online::cards::installCardPictureProvider(engine_);
     window_.resize(1280, 800);
   }
 

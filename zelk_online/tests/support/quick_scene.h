@@ -1,11 +1,14 @@
 #pragma once
 
+#include "cards/card_visual_views.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantMap>
 
 #include <memory>
 #include <stdexcept>
@@ -16,11 +19,13 @@ namespace zelk::test {
 // shows it in an offscreen window, so a test can send pointer and key events.
 class QuickScene {
  public:
-  explicit QuickScene(const QByteArray& qml, QSize size = {400, 300}) {
+  // `properties` are set on the root before anything in the scene completes.
+  explicit QuickScene(const QByteArray& qml, QSize size = {400, 300}, const QVariantMap& properties = {}) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
+    online::cards::installCardPictureProvider(engine_);
     QQmlComponent component(&engine_);
     component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
-    root_.reset(qobject_cast<QQuickItem*>(component.create()));
+    root_.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
     if (!root_) throw std::runtime_error(component.errorString().toStdString());
     window_.resize(size);
     root_->setParentItem(window_.contentItem());

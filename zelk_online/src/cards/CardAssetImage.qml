@@ -1,0 +1,32 @@
+import QtQuick
+import ZelkOnline
+
+// A picture given by an asset path: a card picture path comes from the local
+// card-picture cache, any other path from the program's own pictures.
+Item {
+    id: root
+
+    property string assetPath: ""
+    property string fallbackLabel: ""
+    property int fillMode: Image.PreserveAspectCrop
+    property int filterQuality: 1
+    property int cacheWidth: 0
+
+    readonly property string pictureUrl: source.pictureUrl
+
+    CardVisualSource {
+        id: source
+        anchors.fill: parent
+        assetPath: root.assetPath
+        cacheWidth: root.cacheWidth
+    }
+
+    CardVisualPicture {
+        anchors.fill: parent
+        source: source.pictureUrl
+        fillMode: root.fillMode
+        filterQuality: root.filterQuality
+        fallbackLabel: root.fallbackLabel
+        fallbackOnError: true
+    }
+}

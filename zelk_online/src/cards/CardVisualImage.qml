@@ -1,0 +1,37 @@
+import QtQuick
+import ZelkOnline
+
+// The picture of one catalogue card, given by its id, set and name, from the
+// local card-picture cache; the fallback box until a file is known.
+Item {
+    id: root
+
+    property string cardId: ""
+    property string cardSet: ""
+    property string cardName: ""
+    property bool large: false
+    property int fillMode: Image.PreserveAspectCrop
+    property int filterQuality: 1
+    property string fallbackLabel: ""
+    // Physical pixels; 0 decodes at the picture's own width unless a decode scope buckets it.
+    property int cacheWidth: 0
+
+    readonly property string pictureUrl: source.pictureUrl
+
+    CardVisualSource {
+        id: source
+        anchors.fill: parent
+        cardId: root.cardId
+        cardSet: root.cardSet
+        large: root.large
+        cacheWidth: root.cacheWidth
+    }
+
+    CardVisualPicture {
+        anchors.fill: parent
+        source: source.pictureUrl
+        fillMode: root.fillMode
+        filterQuality: root.filterQuality
+        fallbackLabel: source.fallbackLabel(root.fallbackLabel, root.cardName, root.cardId)
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import ZelkOnline
+
+// Draws a decoded picture; a new picture replaces the shown one only once it
+// is decoded, so a change of file never leaves an empty frame. Without a
+// picture it shows the fallback box.
+Item {
+    id: root
+
+    property string source: ""
+    property int fillMode: Image.PreserveAspectCrop
+    // 0 low, 1 medium, 2 high.
+    property int filterQuality: 1
+    property string fallbackLabel: "Card"
+    // A program asset that cannot be loaded shows the fallback; a picture file
+    // that cannot be decoded shows nothing.
+    property bool fallbackOnError: false
+
+    property int front: 0
+    readonly property Image shownImage: front === 0 ? first : second
+    readonly property bool showingFallback: source === ""
+        || (fallbackOnError && shownImage.status === Image.Error && shownImage.source.toString() === source)
+
+    onSourceChanged: {
+        const back = front === 0 ? second : first
+        back.source = source
+        if (back.status === Image.Ready || source === "")
+            front = front === 0 ? 1 : 0
+    }
+
+    Component.onCompleted: first.source = source
+
+    Image {
+        id: first
+        objectName: "card-visual-image"
+        anchors.fill: parent
+        visible: root.front === 0 && !root.showingFallback
+        fillMode: root.fillMode
+        smooth: root.filterQuality > 0
+        mipmap: root.filterQuality > 1
+        asynchronous: true
+        cache: false
+        onStatusChanged: if (root.front !== 0 && (status === Image.Ready || status === Image.Error)
+                             && source.toString() === root.source) root.front = 0
+    }
+
+    Image {
+        id: second
+        objectName: "card-visual-image"
+        anchors.fill: parent
+        visible: root.front === 1 && !root.showingFallback
+        fillMode: root.fillMode
+        smooth: root.filterQuality > 0
+        mipmap: root.filterQuality > 1
+        asynchronous: true
+        cache: false
+        onStatusChanged: if (root.front !== 1 && (status === Image.Ready || status === Image.Error)
+                             && source.toString() === root.source) root.front = 1
+    }
+
+    CardVisualFallback {
+        anchors.fill: parent
+        visible: root.showingFallback
+        label: root.fallbackLabel
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import ZelkOnline
+
+// The signed-in player's frame: the navigation rail, a one-pixel divider and
+// the stack of the six pages, all built once and kept alive, under the
+// start-up cover until every page has been prepared.
+FocusScope {
+    id: root
+
+    // The one online client, seen through what the home screen reads of it.
+    required property QtObject client
+    property QtObject preferences: null
+    // The profile of the account the gate signed in ("player", "tester" or
+    // "admin"); the client's own account takes precedence.
+    property string accountProfile: "player"
+    // The account gate's sign-out and set-password actions, for the lobby.
+    property var logoutAction: null
+    property var setPasswordAction: null
+
+    readonly property HomeScreenController controller: home
+
+    onPreferencesChanged: home.replacePreferences()
+
+    HomeScreenController {
+        id: home
+        client: root.client
+        accountProfile: root.accountProfile
+        onFocusReleaseRequested: root.forceActiveFocus()
+    }
+
+    ZelkStartupHandoff {
+        objectName: "home-startup-handoff"
+        anchors.fill: parent
+        // Decided before the first frame: a client without a session never
+        // sees the cover.
+        loading: home.started && !home.startupReady
+
+        Rectangle {
+            objectName: "home-scaffold"
+            anchors.fill: parent
+            color: ZelkTheme.background
+
+            HomeNavigationRail {
+                id: rail
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                selectedTab: home.selectedTab
+                showAdmin: home.isAdmin
+                badgeCount: home.adminBadgeCount
+                onTabChosen: (tab) => home.selectTab(tab)
+            }
+
+            Rectangle {
+                id: divider
+                anchors.left: rail.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: ZelkTheme.outline
+                opacity: 0.4
+            }
+
+            HomePreloadedPageStack {
+                objectName: "home-page-stack"
+                anchors.left: divider.right
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                index: home.selectedTab
+                readyPages: home.readyPages
+                warmUp: home.warmUp
+                persistentPages: [3]
+                onPageActivated: (index) => home.handlePageActivated(index)
+                onPageSettled: (index) => home.handlePageSettled(index)
+                onAllPagesWarmed: home.handleAllPagesWarmed()
+
+                pages: [
+                    HomeComingSoonPage {
+                        objectName: "home-page-help"
+                        textObjectName: "home-help-coming-soon"
+                    },
+                    HomePagePlaceholder {
+                        objectName: "home-page-decks"
+                        title: "Decks"
+                        Component.onCompleted: home.markPageReady(1)
+                    },
+                    HomePagePlaceholder {
+                        objectName: "home-page-battle"
+                        title: "Battle"
+                        Component.onCompleted: home.markPageReady(2)
+                    },
+                    HomePagePlaceholder {
+                        objectName: "home-page-friends"
+                        title: "Friends"
+                        // Starts anew with another client or preferences object.
+                        property int generation: home.pageGeneration
+                        Component.onCompleted: home.markPageReady(3)
+                    },
+                    HomeComingSoonPage {
+                        objectName: "home-page-data"
+                        textObjectName: "home-data-coming-soon"
+                    },
+                    HomePagePlaceholder {
+                        objectName: "home-page-admin"
+                        title: "Admin"
+                        // The staff page polls only while it is the selected page.
+                        property bool active: home.selectedTab === 5
+                    }
+                ]
+            }
+        }
+    }
+}

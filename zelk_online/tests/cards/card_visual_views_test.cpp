@@ -1,0 +1,187 @@
+#include "cards/card_visual_views.h"
+
+#include "support/fake_card_content.h"
+#include "support/quick_scene.h"
+#include "support/wait.h"
+#include "widgets/zelk_image_cache.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zelk::online::cards {
+namespace {
+
+constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+TEST(CardVisualDecodeWidth, RoundsUpToABucketWithinTheCap) {
+  struct Case {
+    double width, height, ratio;
+    int cap, expected;
+  };
+  for (const Case& c : {Case{100, unbounded, 1.5, 1024, 192}, Case{100, unbounded, 20, 1024, 1024},
+                        Case{100, unbounded, 20, 512, 512}, Case{100, unbounded, 6, 512, 512},
+                        // 140 high: 99.96 wide, 100 physical pixels.
+                        Case{unbounded, 140, 1, 1024, 128}, Case{0, 140, 2, 1024, 256},
+                        Case{unbounded, unbounded, 1, 1024, 96}, Case{64, 0, 1, 1024, 64},
+                        Case{65, 0, 1, 1024, 96}}) {
+    EXPECT_EQ(bucketedPhysicalWidth(c.width, c.height, c.ratio, c.cap), c.expected)
+        << c.width << " x " << c.height << " at " << c.ratio;
+  }
+}
+
+TEST(CardVisualLabels, FallbackAndSetCode) {
+  EXPECT_EQ(resolvedCardVisualFallbackLabel("", " ", "  "), "Card");
+  EXPECT_EQ(resolvedCardVisualFallbackLabel("   ", "Harbour Gull", "TW01-001"), "Harbour Gull");
+  EXPECT_EQ(resolvedCardVisualFallbackLabel(" Given ", "Harbour Gull", "TW01-001"), "Given");
+  EXPECT_EQ(resolvedCardVisualFallbackLabel("", "", " TW01-001 "), "TW01-001");
+  EXPECT_EQ(cardVisualSetCode("TW01-001", ""), "TW01");
+  EXPECT_EQ(cardVisualSetCode("TW01-001", "  tw02 "), "TW02");
+  EXPECT_EQ(cardVisualSetCode("p117", ""), "P117");
+}
+
+TEST(CardVisualAssetPaths, OnlyTheCardPictureFormComesFromTheCache) {
+  using detail::RemoteCardPath;
+  EXPECT_EQ(detail::remoteCardPathForAsset("assets/cards/large/TW01/TW01-001.jpg"),
+            (RemoteCardPath{"TW01-001", "TW01", CardVisualSize::large}));
+  EXPECT_EQ(detail::remoteCardPathForAsset("assets/cards/small/P/P-117.jpg"),
+            (RemoteCardPath{"P-117", "P", CardVisualSize::small}));
+  for (const QString path : {"assets/other/small/CardBack.jpg", "assets/cards/small/tw01/TW01-001.jpg",
+                             "assets/cards/small/TW01/TW01-001.png", "/assets/cards/small/TW01/TW01-001.jpg",
+                             "assets/cards/small/TW01/TW01-001.jpg\n", "assets/cards/medium/TW01/TW01-001.jpg",
+                             "assets/cards/small/TW01/../TW01-001.jpg"}) {
+    EXPECT_FALSE(detail::remoteCardPathForAsset(path)) << path.toStdString();
+  }
+}
+
+// A content server with two small pictures of set TW01.
+class CardPictureViewTest : public ::testing::Test {
+ protected:
+  CardPictureViewTest() {
+    first = test::tinyJpeg(Qt::red);
+    second = test::tinyJpeg(Qt::green);
+    content.serveManifest(CardVisualSize::small,
+                          R"({"files":{"TW01/TW01-001.jpg":")" + test::hashOf(first) + R"(","TW01/TW01-002.jpg":")" +
+                              test::hashOf(second) + R"("}})");
+    content.serveManifest(CardVisualSize::large, R"({"files":{"TW01/TW01-001.jpg":")" + test::hashOf(first) + R"("}})");
+    content.files[QStringLiteral("/assets/cards/small/TW01/TW01-001.jpg")] = first;
+    content.files[QStringLiteral("/assets/cards/small/TW01/TW01-002.jpg")] = second;
+    content.files[QStringLiteral("/assets/cards/large/TW01/TW01-001.jpg")] = first;
+  }
+  ~CardPictureViewTest() override { resetZelkImageCache(); }
+
+  test::FakeContent content;
+  QByteArray first;
+  QByteArray second;
+};
+
+TEST_F(CardPictureViewTest, ALateResultOfTheCardBeforeIsNeverShown) {
+  content.holding = true;
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+CardVisualImage { objectName: "view"; width: 100; height: 140; cardId: "TW01-001"; cardName: "Harbour Gull" }
+)");
+  auto* view = scene.root();
+  EXPECT_EQ(view->property("pictureUrl").toString(), "");
+  EXPECT_EQ(scene.find("card-visual-fallback-label")->property("text").toString(), "Harbour Gull");
+  view->setProperty("cardId", QStringLiteral("TW01-002"));
+  content.holding = false;
+  content.release();
+  ASSERT_TRUE(test::waitUntil([&] { return !view->property("pictureUrl").toString().isEmpty(); }));
+  QTest::qWait(20);
+  const QString url = view->property("pictureUrl").toString();
+  EXPECT_TRUE(url.contains(QStringLiteral("TW01-002"))) << url.toStdString();
+  EXPECT_FALSE(url.contains(QStringLiteral("TW01-001"))) << url.toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return !scene.find("card-visual-fallback")->isVisible(); }));
+}
+
+TEST_F(CardPictureViewTest, AKnownFileShowsAtOnceAndABlankCardShowsTheWordCard) {
+  ASSERT_TRUE(CardVisualNetwork::cachedVisual("TW01-001", "TW01", CardVisualSize::small).get());
+  content.holding = true;
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Row {
+    CardVisualImage { objectName: "known"; width: 100; height: 140; cardId: "TW01-001" }
+    CardVisualImage { objectName: "blank"; width: 100; height: 140 }
+}
+)");
+  EXPECT_TRUE(scene.find("known")->property("pictureUrl").toString().contains("TW01-001"))
+      << "the resolved file is used before any lookup ends";
+  auto* blankLabel = scene.find("blank")->findChild<QQuickItem*>("card-visual-fallback-label");
+  EXPECT_EQ(blankLabel->property("text").toString(), "Card");
+}
+
+TEST_F(CardPictureViewTest, CardPicturePathsComeFromTheCacheOtherAssetsFromTheProgram) {
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Row {
+    CardAssetImage { objectName: "card"; width: 100; height: 140; assetPath: "assets/cards/large/TW01/TW01-001.jpg" }
+    CardAssetImage { objectName: "back"; width: 100; height: 140; assetPath: "assets/other/small/CardBack.jpg"; fallbackLabel: "Back" }
+}
+)");
+  ASSERT_TRUE(test::waitUntil([&] { return !scene.find("card")->property("pictureUrl").toString().isEmpty(); }));
+  const QString card = QUrl::fromPercentEncoding(scene.find("card")->property("pictureUrl").toString().toLatin1());
+  EXPECT_TRUE(card.contains(QStringLiteral("/card_visuals/large/TW01/TW01-001"))) << card.toStdString();
+  const QString back = QUrl::fromPercentEncoding(scene.find("back")->property("pictureUrl").toString().toLatin1());
+  EXPECT_TRUE(back.endsWith(QStringLiteral(":/ZelkOnline/resources/assets/other/small/CardBack.jpg"))) << back.toStdString();
+  // The program has no such picture: its fallback takes the place.
+  auto* backLabel = scene.find("back")->findChild<QQuickItem*>("card-visual-fallback-label");
+  ASSERT_TRUE(test::waitUntil([&] { return backLabel->isVisible(); }));
+  EXPECT_EQ(backLabel->property("text").toString(), "Back");
+}
+
+TEST_F(CardPictureViewTest, ADecodeScopeBucketsUnlessAWidthIsGiven) {
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+CardVisualDecodeScope {
+    objectName: "scope"
+    bucketDecodeWidths: true
+    CardVisualSource { objectName: "small"; width: 200; height: 280; cardId: "TW01-001" }
+    CardVisualSource { objectName: "large"; width: 700; height: 980; cardId: "TW01-001"; large: true }
+    CardVisualSource { objectName: "given"; width: 200; height: 280; cardId: "TW01-001"; cacheWidth: 180 }
+}
+)");
+  EXPECT_EQ(scene.find("small")->property("decodeWidth").toInt(), 256);
+  EXPECT_EQ(scene.find("large")->property("decodeWidth").toInt(), 768);
+  EXPECT_EQ(scene.find("given")->property("decodeWidth").toInt(), 180);
+  scene.find("small")->setWidth(600);
+  EXPECT_EQ(scene.find("small")->property("decodeWidth").toInt(), 512) << "a small picture never decodes wider";
+  scene.root()->setProperty("bucketDecodeWidths", false);
+  EXPECT_EQ(scene.find("small")->property("decodeWidth").toInt(), 0);
+}
+
+TEST_F(CardPictureViewTest, PrecachingDecodesAtTheWidthTheViewAsksForAndOnlyPictureFilesAreRead) {
+  QObject context;
+  const auto done = precacheCardVisual(&context, "TW01-001", "", CardVisualSize::small, 4);
+  ASSERT_TRUE(test::waitUntil([&] { return done.isDone(); }));
+  const auto file = CardVisualNetwork::resolvedVisual("TW01-001", "TW01", CardVisualSize::small);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(ZelkImageCache::instance().contains(decodedCardVisualKey(*file, 4)));
+  EXPECT_EQ(decodeCardPicture(*file, 4).width(), 4);
+
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath("picture.jpg");
+  QFile copy(outside);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write(first);
+  copy.close();
+  EXPECT_TRUE(decodeCardPicture(outside, std::nullopt).isNull());
+  EXPECT_TRUE(decodeCardPicture(CardVisualNetwork::pictureFolder() + "/small/../../picture.jpg", std::nullopt).isNull());
+
+  // A context that has gone stops the work; nothing fails.
+  auto gone = std::make_unique<QObject>();
+  const auto dropped = precacheCardVisual(gone.get(), "TW01-002", "TW01", CardVisualSize::small, 8);
+  gone.reset();
+  ASSERT_TRUE(test::waitUntil([&] { return dropped.isDone(); }));
+  EXPECT_FALSE(dropped.hasError());
+}
+
+}  // namespace
+}  // namespace zelk::online::cards
