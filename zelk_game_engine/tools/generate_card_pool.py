@@ -201,6 +201,228 @@ def build_cards(sets):
     return cards
 
 
+# ---- Abilities ----
+# A window's ability row: the runtime window, the timing code of the C++ builder (0: the
+# window's own timing, 1: custom, read from the window, 2 on: its custom timing table) and
+# the words of its key.
+
+STANDARD = {"onPlay": "on-play", "trigger": "trigger", "staticAbility": "static", "activateMain": "main",
+            "main": "main", "whenAttacking": "attack", "counter": "counter", "onKnockOut": "on-ko",
+            "onOpponentAttack": "opponent-attack", "endOfTurn": "end-of-turn", "onBlock": "block"}
+DON_MOVED = [(2, "don-given"), (3, "don-returned"), (4, "don-moved")]
+CUSTOM_TIMED = [("onCardActivated", 5, "own-event-activated"), ("onCardActivated", 6, "opponent-event-activated"),
+                ("onCardPlayed", 7, "opponent-character-played"), ("characterKo", 8, "opponent-character-ko"),
+                ("characterKo", 9, "own-character-ko"), ("onDamageDealt", 10, "damage-dealt"),
+                ("onAttackDeclared", 11, "attack-declared"), ("onBattleKnockOut", 12, "battle-ko"),
+                ("onCardDrawn", 13, "card-drawn"), ("onLifeAddedToHand", 14, "life-to-hand"),
+                ("onLifeRemoved", 15, "opponent-life-removed"), ("onTriggerActivated", 16, "trigger-activated"),
+                ("onHandTrashedByEffect", 17, "hand-trashed"), ("characterRemovedFromField", 18, "character-left"),
+                ("onPhaseStart", 19, "main-phase-start")]
+WINDOW_ONLY = [("onOpponentBlockerActivated", "opponent-blocker"), ("onAttacked", "attacked"),
+               ("onAttackDealsLifeDamage", "attack-deals-damage"), ("onLifeDamageDealt", "life-damage"),
+               ("onEndOfBattle", "end-of-battle"), ("onNoBaseEffectCharacterPlayedFromHand", "plain-character-played"),
+               ("startOfMainPhase", "start-of-main"), ("onCharacterBecameRested", "character-rested"),
+               ("onCharacterRestedByEffect", "character-rested-by-effect"),
+               ("onCharacterRemovedByEffect", "character-removed-by-effect")]
+EFFECT_WORDS = {0: "draw", 1: "power", 2: "team-power", 3: "rest", 4: "ko", 5: "don", 6: "bounce",
+                7: "counter-power", 8: "power", 9: "leader-power"}
+EFFECT_CHOICES = {
+    "staticAbility": [(8, 1000), (8, 2000)],
+    "counter": [(7, 2000), (7, 4000), (7, 1000)],
+    "main": [(0, 1), (0, 2), (3, 4), (4, 3), (4, 5), (6, 4), (2, 2000), (5, 1)],
+    "trigger": [(0, 1), (4, 4), (2, 1000), (5, 1), (6, 3)],
+    "onPlay": [(0, 1), (0, 2), (2, 1000), (3, 3), (4, 3), (4, 5), (5, 1), (6, 4)],
+    "activateMain": [(1, 1000), (1, 2000), (0, 1), (5, 1)],
+    "whenAttacking": [(1, 1000), (1, 2000), (3, 3), (0, 1)],
+    "onKnockOut": [(0, 1), (5, 1), (4, 3)],
+    "onOpponentAttack": [(2, 1000), (7, 2000)],
+    "endOfTurn": [(0, 1), (5, 1)],
+    "onBlock": [(1, 1000)],
+}
+OTHER_EFFECTS = [(0, 1), (1, 1000), (2, 1000), (5, 1)]
+CONDITION_POOL = [3, 4, 5, 6, 8, 9, 10]
+
+
+class Ability:
+    def __init__(self, window, timing, words):
+        self.window = window
+        self.timing = timing
+        self.words = words
+        self.effect = 0
+        self.amount = 1
+        self.effect_count = 1
+        self.conditions = []
+        self.costs = []
+        self.optional = False
+        self.once_per_turn = False
+        self.immediate = False
+        self.repeat = False
+        self.key = ""
+
+    def effect_type(self):
+        if self.window == "staticAbility":
+            return "permanentEffect"
+        return "activateEffect" if self.window in ("activateMain", "main", "counter") else "autoEffect"
+
+
+def standard(window):
+    return Ability(window, 0, STANDARD[window])
+
+
+def plan_abilities(cards, all_ids):
+    """Every card's abilities, so that the pool's counts come out as the table of the card data states."""
+    rng = Rng(3475)
+    by_type = {t: rng.shuffle([i for i in all_ids if cards[i].type == t])
+               for t in ("leader", "character", "event", "stage")}
+    plans = {}
+
+    def deal(ids, patterns):
+        n = 0
+        for count, windows in patterns:
+            for i in ids[n:n + count]:
+                plans[i] = [standard(w) for w in windows]
+            n += count
+        assert n == len(ids), (n, len(ids))
+
+    deal(by_type["event"], [(102, ["main", "counter"]), (120, ["main", "trigger"]), (90, ["main"]),
+                            (50, ["counter", "trigger"]), (41, ["counter"])])
+    deal(by_type["leader"], [(40, ["staticAbility"]), (40, ["activateMain"]), (20, ["whenAttacking"]),
+                             (13, ["onOpponentAttack"]), (20, ["staticAbility", "activateMain"]),
+                             (10, ["endOfTurn"])])
+    deal(by_type["stage"], [(20, ["activateMain"]), (15, ["staticAbility"]), (5, ["onPlay"]),
+                            (9, ["trigger", "activateMain"])])
+
+    characters = by_type["character"]
+    pool = (["trigger"] * 350 + ["staticAbility"] * 421 + ["activateMain"] * 254 + ["whenAttacking"] * 236 +
+            ["onOpponentAttack"] * 47 + ["endOfTurn"] * 42 + ["onPlay"] * 932 + ["onKnockOut"] * 176 +
+            ["onBlock"] * 14)
+    pool = [standard(w) for w in pool]
+    pool += [Ability("onDonMoved", code, words) for n in range(21) for code, words in [DON_MOVED[n % 3]]]
+    for n, (window, code, words) in enumerate(CUSTOM_TIMED):
+        pool += [Ability(window, code, words) for _ in range(3 if n < 12 else 2)]
+    pairs = [2, 2, 2, 2, 1, 1, 1, 1, 1, 1]
+    singles = [1, 1, 1, 1, 2, 2, 2, 2, 2, 2]
+    repeated = []
+    for (window, words), p, single in zip(WINDOW_ONLY, pairs, singles):
+        pool += [Ability(window, 1, words) for _ in range(single)]
+        repeated += [(window, words)] * p
+    rng.shuffle(pool)
+
+    counts = [2] * 14 + [2] * 14 + [2] * 539 + [3] * 71 + [5, 7] + [1] * 1220 + [0] * 335
+    assert len(counts) == len(characters)
+    at = 0
+    shared_key_cards = []
+    for n, (i, count) in enumerate(zip(characters, counts)):
+        if n < 14:
+            window, words = repeated[n]
+            first = Ability(window, 1, words)
+            again = Ability(window, 1, words)
+            again.repeat = True
+            plans[i] = [first, again]
+            continue
+        plans[i] = pool[at:at + count]
+        at += count
+        if n < 28:
+            shared_key_cards.append(i)
+    assert at == len(pool), (at, len(pool))
+    return plans, shared_key_cards, characters[:14]
+
+
+def author_abilities(cards, all_ids):
+    plans, shared_key_cards, repeat_cards = plan_abilities(cards, all_ids)
+    rng = Rng(782)
+    distinct = []
+    for i in all_ids:
+        card = cards[i]
+        for a in plans[i]:
+            if a.repeat:
+                continue
+            distinct.append((i, a))
+            choices = EFFECT_CHOICES.get(a.window, OTHER_EFFECTS)
+            a.effect, a.amount = rng.pick(choices)
+            if card.type in ("event", "stage") and a.effect in (1, 8):
+                a.effect = 9
+            r = rng.below(100)
+            a.effect_count = 1 if r < 78 else 2 if r < 94 else 3 if r < 98 else 4
+            if a.window == "staticAbility":
+                a.effect_count = min(a.effect_count, 2)
+                a.conditions = [1] if rng.below(5) < 3 else []
+            else:
+                r = rng.below(100)
+                n = 0 if r < 80 else 1 if r < 95 else 2 if r < 99 else 3
+                conditions = list(CONDITION_POOL)
+                rng.shuffle(conditions)
+                a.conditions = sorted(conditions[:n])
+            if a.window == "activateMain":
+                on_board = card.type != "event"
+                options = [[1], [1], [2], [3], [4]] + ([[5], [1, 5]] if on_board else [])
+                a.costs = rng.pick(options)
+            elif a.window == "onPlay" and rng.below(10) == 0:
+                a.costs = [rng.pick([3, 4])]
+            elif a.window == "whenAttacking" and rng.below(10) == 0:
+                a.costs = [1]
+        card.abilities = plans[i]
+
+    # The ends of the ranges: one ability with three costs, three conditions, five effects.
+    mains = [a for _, a in distinct if a.window == "activateMain" and cards[_].type == "character"]
+    mains[0].costs = [1, 4, 5]
+    mains[1].conditions = [3, 5, 9]
+    seven = [i for i in all_ids if len(cards[i].abilities) == 7][0]
+    cards[seven].abilities[0].effect_count = 5
+
+    # Once per turn on 324 abilities, all of them activated from the Main phase.
+    for _, a in [(i, a) for i, a in distinct if a.window == "activateMain"][:324]:
+        a.once_per_turn = True
+    automatic = [a for _, a in distinct if a.effect_type() == "autoEffect"]
+    immediate = [a for a in automatic if a.window == "onPlay" and a.effect == 0][0]
+    immediate.immediate = True
+    optional = [a for a in automatic if not a.immediate]
+    for a in optional[::2][:782]:
+        a.optional = True
+    assert sum(a.optional for _, a in distinct) == 782
+
+    # Keys: the card id in lower case, the timing and the effect. Eight write their timing in
+    # camel case; on fourteen cards two different abilities share one key.
+    camel = {"on-play": "onPlay", "attack": "whenAttacking", "opponent-attack": "onOpponentAttack"}
+    camel_left = 8
+    used = set()
+    for i in all_ids:
+        base = i.lower().split("_")[0]
+        card = cards[i]
+        for a in card.abilities:
+            if a.repeat:
+                continue
+            words = a.words
+            if words in camel and camel_left > 0 and a.window != "trigger":
+                words = camel[words]
+                camel_left -= 1
+            key = "%s-%s-%s" % (base, words, EFFECT_WORDS[a.effect])
+            n = 2
+            while key in used:
+                key = "%s-%s-%s-%d" % (base, words, EFFECT_WORDS[a.effect], n)
+                n += 1
+            used.add(key)
+            a.key = key
+        for previous, a in zip(card.abilities, card.abilities[1:]):
+            if a.repeat:
+                a.key = previous.key
+    for i in shared_key_cards:
+        first, second = cards[i].abilities[:2]
+        second.key = first.key
+        if ability_row(first) == ability_row(second):
+            second.effect_count = 2 if first.effect_count == 1 else 1
+    assert camel_left == 0
+    return repeat_cards
+
+
+def ability_row(a):
+    flags = (1 if a.optional else 0) | (2 if a.once_per_turn else 0) | (4 if a.immediate else 0) | \
+            (8 if a.repeat else 0)
+    pad = lambda items: ", ".join(str(x) for x in (items + [0, 0, 0])[:3])
+    return "%s, W::%s, %d, %d, %d, %d, {%s}, {%s}, %d" % (c_text(a.key), a.window, a.timing, a.effect, a.effect_count,
+                                                          a.amount, pad(a.conditions), pad(a.costs), flags)
+
+
 KEYWORD_BITS = {"blocker": 1, "rush": 2, "rushCharacter": 4, "banish": 8, "doubleAttack": 16}
 
 
@@ -210,7 +432,7 @@ def write_set(code, class_name, ids, cards, abilities_of_set):
     for i in ids:
         c = cards[i]
         bits = sum(KEYWORD_BITS[k] for k in c.keywords)
-        first = c.abilities[0] if c.abilities else 0
+        first = c.first_ability
         rows.append("    {%s, %s, C::%s, %d, %d, %d, %d, %s, %s, %s, %d, %d, %d}," % (
             c_text(c.id), c_text(c.name), c.type, c.cost, c.power, c.counter, c.life, c_text("|".join(c.colors)),
             c_text("|".join(c.types)), c_text("|".join(c.attributes)), bits, first, len(c.abilities)))
@@ -261,7 +483,16 @@ def main():
     sets = card_sets()
     assert sum(len(ids) for _, _, ids in sets) == 2790, "the id table must hold 2,790 ids"
     cards = build_cards(sets)
-    abilities = {code: [] for code, _, _ in sets}
+    all_ids = [i for _, _, ids in sets for i in ids]
+    author_abilities(cards, all_ids)
+    abilities = {}
+    for code, _, ids in sets:
+        rows = []
+        for i in ids:
+            first = len(rows)
+            rows += [ability_row(a) for a in cards[i].abilities]
+            cards[i].first_ability = first
+        abilities[code] = rows
     os.makedirs(OUT, exist_ok=True)
     for name in os.listdir(OUT):
         if name.startswith("zelk_generated_"):

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 
 #include "engine_errors.h"
@@ -73,7 +72,14 @@ AbilityCondition conditionOf(std::uint8_t index) {
       {.type = T::opponentLifeCountAtLeast, .amount = 1},
   }};
   if (index == 0 || index > conditions.size()) throw StateError("A generated condition index is out of range.");
-  return conditions[index - 1];
+  // Card data states conditions in the typed form, the one their JSON is read back in.
+  const AbilityCondition& legacy = conditions[index - 1];
+  const AbilityConditionTriple triple = AbilityConditionMapping::fromLegacy(*legacy.type);
+  return AbilityCondition{.declaredKind = triple.kind,
+                          .declaredTarget = triple.target,
+                          .declaredCheck = triple.check,
+                          .amount = legacy.amount,
+                          .value = legacy.value};
 }
 
 CostDefinition costOf(std::uint8_t index) {
@@ -129,6 +135,7 @@ EffectDefinition primaryEffect(std::uint8_t effect, std::int64_t amount) {
       return powerTo(EffectTarget::ownLeaderOrCharacter, amount, EffectPowerDuration::battle,
                      EffectSelectionMode::upTo);
     case 8: return powerTo(EffectTarget::source, amount, EffectPowerDuration::turn);
+    case 9: return powerTo(EffectTarget::ownLeader, amount, EffectPowerDuration::turn);
     default: throw StateError("A generated effect number is out of range.");
   }
 }
@@ -210,15 +217,14 @@ GeneratedCardSet buildGeneratedCardSet(std::span<const GeneratedCardRow> cards,
   GeneratedCardSet set;
   set.ids.reserve(cards.size());
   set.definitions.reserve(cards.size());
-  // A row listed twice on a card, or by two cards, is one ability constant.
-  std::vector<std::optional<AbilityDefinition>> built(abilities.size());
   for (const auto& row : cards) {
     std::vector<AbilityDefinition> cardAbilities;
     for (std::size_t i = 0; i < row.abilityCount; ++i) {
       const std::size_t index = row.firstAbility + i;
       if (index >= abilities.size()) throw StateError("A generated ability index is out of range.");
-      if (!built[index]) built[index] = abilityOf(abilities[index]);
-      cardAbilities.push_back(*built[index]);
+      const bool repeat = (abilities[index].flags & generatedRepeat) != 0;
+      if (repeat && cardAbilities.empty()) throw StateError("A generated ability repeats nothing.");
+      cardAbilities.push_back(repeat ? cardAbilities.back() : abilityOf(abilities[index]));
     }
     set.ids.emplace_back(row.id);
     set.definitions.push_back(CardDefinition{.id = row.id,

@@ -32,7 +32,8 @@ struct GeneratedAbilityRow {
   std::int32_t amount;
   std::uint8_t conditions[3];
   std::uint8_t costs[3];
-  // 1: optional, 2: once per turn, 4: resolved at once when the card is played.
+  // 1: optional, 2: once per turn, 4: resolved at once when the card is played, 8: the
+  // very ability of the row before it, listed once more.
   std::uint8_t flags;
 };
 
@@ -56,6 +57,7 @@ struct GeneratedCardRow {
 inline constexpr std::uint8_t generatedOptional = 1;
 inline constexpr std::uint8_t generatedOncePerTurn = 2;
 inline constexpr std::uint8_t generatedImmediate = 4;
+inline constexpr std::uint8_t generatedRepeat = 8;
 
 // One set's constant definitions, in ascending id order, with their ids beside them.
 struct GeneratedCardSet {
@@ -66,8 +68,7 @@ struct GeneratedCardSet {
   [[nodiscard]] const CardDefinition* find(std::string_view id) const;
 };
 
-// Every row's ability refers to the given ability rows by index; an ability row that
-// appears twice on a card yields the same ability twice.
+// A card row's abilities are the ability rows from its first one on.
 [[nodiscard]] GeneratedCardSet buildGeneratedCardSet(std::span<const GeneratedCardRow> cards,
                                                      std::span<const GeneratedAbilityRow> abilities);
 

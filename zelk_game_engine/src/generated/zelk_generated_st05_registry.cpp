@@ -9,27 +9,42 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 15> abilities{{
+    {"st05-001-end-of-turn-don", W::endOfTurn, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-002-main-ko", W::main, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-003-on-play-don", W::onPlay, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-005-trigger-don", W::trigger, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-006-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st05-007-opponent-attack-counter-power", W::onOpponentAttack, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-007-on-play-draw", W::onPlay, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-007-on-play-rest", W::onPlay, 0, 3, 2, 3, {5, 0, 0}, {0, 0, 0}, 0},
+    {"st05-009-trigger-bounce", W::trigger, 0, 6, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-010-counter-counter-power", W::counter, 0, 7, 2, 2000, {4, 9, 0}, {0, 0, 0}, 0},
+    {"st05-010-trigger-ko", W::trigger, 0, 4, 2, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-011-trigger-ko", W::trigger, 0, 4, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-013-trigger-draw", W::trigger, 0, 0, 2, 1, {10, 0, 0}, {0, 0, 0}, 0},
+    {"st05-015-static-power", W::staticAbility, 0, 8, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st05-016-main-power", W::activateMain, 0, 1, 2, 1000, {0, 0, 0}, {4, 0, 0}, 2},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 17> cards{{
-    {"ST05-001", "Ashby of the Shoals", C::leader, 0, 7000, 0, 5, "Green", "Harbour Watch|Coral Scholars", "Insight", 0, 0, 0},
-    {"ST05-002", "Spindrift", C::event, 7, 0, 0, 0, "Green", "Gull Court", "", 0, 0, 0},
-    {"ST05-003", "Talvo of the Shoals", C::character, 6, 9000, 1000, 0, "Purple", "Stormglass Company", "Volley", 0, 0, 0},
-    {"ST05-004", "Rook Keelbreaker", C::character, 9, 9000, 1000, 0, "Yellow", "Reef Wardens|Stormglass Company", "Edge", 0, 0, 0},
-    {"ST05-005", "Talvo the Lamplit", C::character, 10, 12000, 2000, 0, "Blue", "Stormglass Company", "Edge", 0, 0, 0},
-    {"ST05-006", "Corvel the Patient", C::character, 5, 4000, 2000, 0, "Red", "Reef Wardens", "Volley", 0, 0, 0},
-    {"ST05-007", "Marrow Foamstrider", C::character, 2, 5000, 0, 0, "Black", "Ember Dockers|Lantern Guild", "Edge", 0, 0, 0},
-    {"ST05-008", "Ashby Brinehand", C::character, 3, 5000, 1000, 0, "Red", "Lantern Guild", "Crush", 0, 0, 0},
-    {"ST05-009", "Rook of Lantern Row", C::character, 2, 1000, 2000, 0, "Yellow", "Kelp Syndicate", "Arcane", 0, 0, 0},
-    {"ST05-010", "Breaker Line", C::event, 6, 0, 0, 0, "Red", "Gull Court", "", 0, 0, 0},
-    {"ST05-011", "Ashby of the Ninth Buoy", C::character, 1, 4000, 1000, 0, "Green", "Reef Wardens", "Insight", 0, 0, 0},
-    {"ST05-012", "Vesna the Unmoored", C::character, 4, 4000, 0, 0, "Green", "Reef Wardens|Kelp Syndicate", "Crush", 0, 0, 0},
-    {"ST05-013", "Selka of Lantern Row", C::character, 4, 7000, 2000, 0, "Blue", "Coral Scholars", "Arcane", 0, 0, 0},
-    {"ST05-014", "Ilsa the Patient", C::character, 5, 5000, 2000, 0, "Yellow", "Driftborn", "Edge", 1, 0, 0},
-    {"ST05-015", "Ilsa the Gull-Eyed", C::character, 9, 10000, 2000, 0, "Green", "Lantern Guild", "Volley", 0, 0, 0},
-    {"ST05-016", "Cassius the Patient", C::character, 1, 1000, 2000, 0, "Yellow", "Reef Wardens", "Volley", 0, 0, 0},
-    {"ST05-017", "Talvo Reefcaller", C::character, 3, 4000, 0, 0, "Purple", "Coral Scholars", "Insight", 0, 0, 0},
+    {"ST05-001", "Ashby of the Shoals", C::leader, 0, 7000, 0, 5, "Green", "Harbour Watch|Coral Scholars", "Insight", 0, 0, 1},
+    {"ST05-002", "Spindrift", C::event, 7, 0, 0, 0, "Green", "Gull Court", "", 0, 1, 1},
+    {"ST05-003", "Talvo of the Shoals", C::character, 6, 9000, 1000, 0, "Purple", "Stormglass Company", "Volley", 0, 2, 1},
+    {"ST05-004", "Rook Keelbreaker", C::character, 9, 9000, 1000, 0, "Yellow", "Reef Wardens|Stormglass Company", "Edge", 0, 3, 0},
+    {"ST05-005", "Talvo the Lamplit", C::character, 10, 12000, 2000, 0, "Blue", "Stormglass Company", "Edge", 0, 3, 1},
+    {"ST05-006", "Corvel the Patient", C::character, 5, 4000, 2000, 0, "Red", "Reef Wardens", "Volley", 0, 4, 1},
+    {"ST05-007", "Marrow Foamstrider", C::character, 2, 5000, 0, 0, "Black", "Ember Dockers|Lantern Guild", "Edge", 0, 5, 3},
+    {"ST05-008", "Ashby Brinehand", C::character, 3, 5000, 1000, 0, "Red", "Lantern Guild", "Crush", 0, 8, 0},
+    {"ST05-009", "Rook of Lantern Row", C::character, 2, 1000, 2000, 0, "Yellow", "Kelp Syndicate", "Arcane", 0, 8, 1},
+    {"ST05-010", "Breaker Line", C::event, 6, 0, 0, 0, "Red", "Gull Court", "", 0, 9, 2},
+    {"ST05-011", "Ashby of the Ninth Buoy", C::character, 1, 4000, 1000, 0, "Green", "Reef Wardens", "Insight", 0, 11, 1},
+    {"ST05-012", "Vesna the Unmoored", C::character, 4, 4000, 0, 0, "Green", "Reef Wardens|Kelp Syndicate", "Crush", 0, 12, 0},
+    {"ST05-013", "Selka of Lantern Row", C::character, 4, 7000, 2000, 0, "Blue", "Coral Scholars", "Arcane", 0, 12, 1},
+    {"ST05-014", "Ilsa the Patient", C::character, 5, 5000, 2000, 0, "Yellow", "Driftborn", "Edge", 1, 13, 0},
+    {"ST05-015", "Ilsa the Gull-Eyed", C::character, 9, 10000, 2000, 0, "Green", "Lantern Guild", "Volley", 0, 13, 1},
+    {"ST05-016", "Cassius the Patient", C::character, 1, 1000, 2000, 0, "Yellow", "Reef Wardens", "Volley", 0, 14, 1},
+    {"ST05-017", "Talvo Reefcaller", C::character, 3, 4000, 0, 0, "Purple", "Coral Scholars", "Insight", 0, 15, 0},
 }};
 
 }  // namespace

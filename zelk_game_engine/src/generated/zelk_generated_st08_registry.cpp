@@ -9,25 +9,46 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 21> abilities{{
+    {"st08-001-static-power", W::staticAbility, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st08-001-main-power", W::activateMain, 0, 1, 2, 2000, {0, 0, 0}, {4, 0, 0}, 2},
+    {"st08-002-attack-draw", W::whenAttacking, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-003-attack-rest", W::whenAttacking, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-003-trigger-ko", W::trigger, 0, 4, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-004-on-play-rest", W::onPlay, 0, 3, 1, 3, {3, 4, 6}, {0, 0, 0}, 0},
+    {"st08-005-on-play-ko", W::onPlay, 0, 4, 4, 5, {9, 0, 0}, {0, 0, 0}, 0},
+    {"st08-006-on-play-ko", W::onPlay, 0, 4, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-006-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-006-trigger-bounce", W::trigger, 0, 6, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-007-attack-draw", W::whenAttacking, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-008-static-leader-power", W::staticAbility, 0, 9, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st08-009-on-play-draw", W::onPlay, 0, 0, 2, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-011-on-play-ko", W::onPlay, 0, 4, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-011-main-don", W::activateMain, 0, 5, 2, 1, {6, 0, 0}, {1, 0, 0}, 2},
+    {"st08-012-on-play-bounce", W::onPlay, 0, 6, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-012-on-play-rest", W::onPlay, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-013-main-rest", W::main, 0, 3, 2, 4, {6, 0, 0}, {0, 0, 0}, 0},
+    {"st08-013-trigger-don", W::trigger, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st08-014-attack-draw", W::whenAttacking, 0, 0, 1, 1, {3, 10, 0}, {0, 0, 0}, 0},
+    {"st08-015-static-power", W::staticAbility, 0, 8, 2, 1000, {1, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 15> cards{{
-    {"ST08-001", "Vesna of the Low Tide", C::leader, 0, 7000, 0, 6, "Red", "Lantern Guild", "Arcane", 0, 0, 0},
-    {"ST08-002", "Wenna the Lamplit", C::character, 5, 5000, 1000, 0, "Yellow", "Lantern Guild", "Crush", 0, 0, 0},
-    {"ST08-003", "Rook of Lantern Row", C::character, 4, 7000, 1000, 0, "Purple", "Stormglass Company", "Volley", 0, 0, 0},
-    {"ST08-004", "Talvo the Gull-Eyed", C::character, 2, 3000, 1000, 0, "Purple", "Coral Scholars", "Volley", 0, 0, 0},
-    {"ST08-005", "Oskar Stormglass", C::character, 9, 11000, 2000, 0, "Blue", "Kelp Syndicate", "Crush", 1, 0, 0},
-    {"ST08-006", "Mertle of the Ninth Buoy", C::character, 3, 3000, 2000, 0, "Green", "Reef Wardens", "Volley", 0, 0, 0},
-    {"ST08-007", "Ysolde of the Shoals", C::character, 1, 2000, 0, 0, "Purple", "Tide Choir|Harbour Watch", "Arcane", 0, 0, 0},
-    {"ST08-008", "Stormglass Lighthouse", C::stage, 6, 0, 0, 0, "Green", "Harbour Watch", "", 0, 0, 0},
-    {"ST08-009", "Idris Reefcaller", C::character, 6, 6000, 0, 0, "Green", "Stormglass Company", "Arcane", 0, 0, 0},
-    {"ST08-010", "Corvel Keelbreaker", C::character, 9, 9000, 1000, 0, "Red", "Kelp Syndicate|Reef Wardens", "Volley", 0, 0, 0},
-    {"ST08-011", "Brannock the Unmoored", C::character, 9, 8000, 1000, 0, "Red", "Gull Court", "Insight", 0, 0, 0},
-    {"ST08-012", "Brannock the Unmoored", C::character, 2, 1000, 1000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 0, 0},
-    {"ST08-013", "Harbour Bells", C::event, 0, 0, 0, 0, "Purple", "Lantern Guild", "", 0, 0, 0},
-    {"ST08-014", "Idris the Quiet", C::character, 3, 3000, 0, 0, "Blue", "Brine Order|Harbour Watch", "Volley", 0, 0, 0},
-    {"ST08-015", "Talvo Reefcaller", C::character, 4, 6000, 1000, 0, "Purple", "Coral Scholars", "Volley", 0, 0, 0},
+    {"ST08-001", "Vesna of the Low Tide", C::leader, 0, 7000, 0, 6, "Red", "Lantern Guild", "Arcane", 0, 0, 2},
+    {"ST08-002", "Wenna the Lamplit", C::character, 5, 5000, 1000, 0, "Yellow", "Lantern Guild", "Crush", 0, 2, 1},
+    {"ST08-003", "Rook of Lantern Row", C::character, 4, 7000, 1000, 0, "Purple", "Stormglass Company", "Volley", 0, 3, 2},
+    {"ST08-004", "Talvo the Gull-Eyed", C::character, 2, 3000, 1000, 0, "Purple", "Coral Scholars", "Volley", 0, 5, 1},
+    {"ST08-005", "Oskar Stormglass", C::character, 9, 11000, 2000, 0, "Blue", "Kelp Syndicate", "Crush", 1, 6, 1},
+    {"ST08-006", "Mertle of the Ninth Buoy", C::character, 3, 3000, 2000, 0, "Green", "Reef Wardens", "Volley", 0, 7, 3},
+    {"ST08-007", "Ysolde of the Shoals", C::character, 1, 2000, 0, 0, "Purple", "Tide Choir|Harbour Watch", "Arcane", 0, 10, 1},
+    {"ST08-008", "Stormglass Lighthouse", C::stage, 6, 0, 0, 0, "Green", "Harbour Watch", "", 0, 11, 1},
+    {"ST08-009", "Idris Reefcaller", C::character, 6, 6000, 0, 0, "Green", "Stormglass Company", "Arcane", 0, 12, 1},
+    {"ST08-010", "Corvel Keelbreaker", C::character, 9, 9000, 1000, 0, "Red", "Kelp Syndicate|Reef Wardens", "Volley", 0, 13, 0},
+    {"ST08-011", "Brannock the Unmoored", C::character, 9, 8000, 1000, 0, "Red", "Gull Court", "Insight", 0, 13, 2},
+    {"ST08-012", "Brannock the Unmoored", C::character, 2, 1000, 1000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 15, 2},
+    {"ST08-013", "Harbour Bells", C::event, 0, 0, 0, 0, "Purple", "Lantern Guild", "", 0, 17, 2},
+    {"ST08-014", "Idris the Quiet", C::character, 3, 3000, 0, 0, "Blue", "Brine Order|Harbour Watch", "Volley", 0, 19, 1},
+    {"ST08-015", "Talvo Reefcaller", C::character, 4, 6000, 1000, 0, "Purple", "Coral Scholars", "Volley", 0, 20, 1},
 }};
 
 }  // namespace

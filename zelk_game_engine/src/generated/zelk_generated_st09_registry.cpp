@@ -9,25 +9,42 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 17> abilities{{
+    {"st09-001-main-don", W::activateMain, 0, 5, 2, 1, {0, 0, 0}, {4, 0, 0}, 2},
+    {"st09-002-on-play-don", W::onPlay, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-003-static-power", W::staticAbility, 0, 8, 2, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-005-on-play-rest", W::onPlay, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-005-static-power", W::staticAbility, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st09-006-trigger-ko", W::trigger, 0, 4, 2, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-007-main-power", W::activateMain, 0, 1, 1, 1000, {0, 0, 0}, {1, 5, 0}, 2},
+    {"st09-008-on-ko-draw", W::onKnockOut, 0, 0, 1, 1, {3, 5, 10}, {0, 0, 0}, 0},
+    {"st09-009-attack-draw", W::whenAttacking, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-010-static-power", W::staticAbility, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st09-010-end-of-turn-don", W::endOfTurn, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-011-main-team-power", W::main, 0, 2, 1, 2000, {5, 0, 0}, {0, 0, 0}, 0},
+    {"st09-011-trigger-don", W::trigger, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-012-main-don", W::main, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-012-counter-counter-power", W::counter, 0, 7, 3, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st09-013-main-draw", W::activateMain, 0, 0, 1, 1, {0, 0, 0}, {1, 0, 0}, 2},
+    {"st09-015-on-ko-don", W::onKnockOut, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 15> cards{{
-    {"ST09-001", "Mertle the Gull-Eyed", C::leader, 0, 7000, 0, 6, "Purple", "Stormglass Company", "Arcane", 0, 0, 0},
-    {"ST09-002", "Brannock of Lantern Row", C::character, 1, 4000, 1000, 0, "Green", "Ember Dockers", "Volley", 0, 0, 0},
-    {"ST09-003", "Ysolde Saltwright", C::character, 5, 4000, 2000, 0, "Yellow|Black", "Driftborn", "Volley", 1, 0, 0},
-    {"ST09-004", "Oskar the Patient", C::character, 6, 8000, 1000, 0, "Green", "Driftborn", "Arcane", 0, 0, 0},
-    {"ST09-005", "Vesna of the Shoals", C::character, 8, 7000, 2000, 0, "Black", "Gull Court", "Crush", 0, 0, 0},
-    {"ST09-006", "Cassius Stormglass", C::character, 2, 3000, 1000, 0, "Purple", "Coral Scholars", "Edge", 0, 0, 0},
-    {"ST09-007", "Quenna of the Low Tide", C::character, 6, 5000, 1000, 0, "Purple", "Ember Dockers", "Volley", 0, 0, 0},
-    {"ST09-008", "Marrow of the Ninth Buoy", C::character, 4, 6000, 1000, 0, "Blue", "Ember Dockers", "Crush", 1, 0, 0},
-    {"ST09-009", "Ilsa the Lamplit", C::character, 4, 5000, 2000, 0, "Blue", "Gull Court|Driftborn", "Insight", 0, 0, 0},
-    {"ST09-010", "Tamsin Keelbreaker", C::character, 5, 8000, 1000, 0, "Green", "Saltmarrow Crew|Ember Dockers", "Edge", 0, 0, 0},
-    {"ST09-011", "Moonpull", C::event, 5, 0, 0, 0, "Blue", "Reef Wardens", "", 0, 0, 0},
-    {"ST09-012", "Undertow", C::event, 9, 0, 0, 0, "Blue", "Reef Wardens", "", 0, 0, 0},
-    {"ST09-013", "Ashby Foamstrider", C::character, 7, 9000, 0, 0, "Purple", "Harbour Watch", "Edge", 1, 0, 0},
-    {"ST09-014", "Rook of the Ninth Buoy", C::character, 4, 5000, 0, 0, "Green", "Brine Order", "Insight", 8, 0, 0},
-    {"ST09-015", "Ashby Saltwright", C::character, 6, 8000, 0, 0, "Yellow", "Gull Court", "Edge", 0, 0, 0},
+    {"ST09-001", "Mertle the Gull-Eyed", C::leader, 0, 7000, 0, 6, "Purple", "Stormglass Company", "Arcane", 0, 0, 1},
+    {"ST09-002", "Brannock of Lantern Row", C::character, 1, 4000, 1000, 0, "Green", "Ember Dockers", "Volley", 0, 1, 1},
+    {"ST09-003", "Ysolde Saltwright", C::character, 5, 4000, 2000, 0, "Yellow|Black", "Driftborn", "Volley", 1, 2, 1},
+    {"ST09-004", "Oskar the Patient", C::character, 6, 8000, 1000, 0, "Green", "Driftborn", "Arcane", 0, 3, 0},
+    {"ST09-005", "Vesna of the Shoals", C::character, 8, 7000, 2000, 0, "Black", "Gull Court", "Crush", 0, 3, 2},
+    {"ST09-006", "Cassius Stormglass", C::character, 2, 3000, 1000, 0, "Purple", "Coral Scholars", "Edge", 0, 5, 1},
+    {"ST09-007", "Quenna of the Low Tide", C::character, 6, 5000, 1000, 0, "Purple", "Ember Dockers", "Volley", 0, 6, 1},
+    {"ST09-008", "Marrow of the Ninth Buoy", C::character, 4, 6000, 1000, 0, "Blue", "Ember Dockers", "Crush", 1, 7, 1},
+    {"ST09-009", "Ilsa the Lamplit", C::character, 4, 5000, 2000, 0, "Blue", "Gull Court|Driftborn", "Insight", 0, 8, 1},
+    {"ST09-010", "Tamsin Keelbreaker", C::character, 5, 8000, 1000, 0, "Green", "Saltmarrow Crew|Ember Dockers", "Edge", 0, 9, 2},
+    {"ST09-011", "Moonpull", C::event, 5, 0, 0, 0, "Blue", "Reef Wardens", "", 0, 11, 2},
+    {"ST09-012", "Undertow", C::event, 9, 0, 0, 0, "Blue", "Reef Wardens", "", 0, 13, 2},
+    {"ST09-013", "Ashby Foamstrider", C::character, 7, 9000, 0, 0, "Purple", "Harbour Watch", "Edge", 1, 15, 1},
+    {"ST09-014", "Rook of the Ninth Buoy", C::character, 4, 5000, 0, 0, "Green", "Brine Order", "Insight", 8, 16, 0},
+    {"ST09-015", "Ashby Saltwright", C::character, 6, 8000, 0, 0, "Yellow", "Gull Court", "Edge", 0, 16, 1},
 }};
 
 }  // namespace

@@ -9,15 +9,22 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 7> abilities{{
+    {"st11-001-static-power", W::staticAbility, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st11-002-main-rest", W::main, 0, 3, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st11-002-trigger-ko", W::trigger, 0, 4, 2, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st11-003-trigger-don", W::trigger, 0, 5, 1, 1, {3, 6, 0}, {0, 0, 0}, 0},
+    {"st11-003-on-play-ko", W::onPlay, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st11-004-on-play-draw", W::onPlay, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st11-004-trigger-ko", W::trigger, 0, 4, 3, 4, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST11-001", "Talvo of Lantern Row", C::leader, 0, 6000, 0, 3, "Purple", "Driftborn|Reef Wardens", "Crush", 0, 0, 0},
-    {"ST11-002", "Salt Oath", C::event, 5, 0, 0, 0, "Yellow", "Kelp Syndicate", "", 0, 0, 0},
-    {"ST11-003", "Idris of the Low Tide", C::character, 4, 4000, 1000, 0, "Black", "Reef Wardens", "Edge", 0, 0, 0},
-    {"ST11-004", "Ilsa the Lamplit", C::character, 9, 9000, 2000, 0, "Red", "Gull Court|Ember Dockers", "Arcane", 0, 0, 0},
-    {"ST11-005", "Sabeth Foamstrider", C::character, 3, 2000, 2000, 0, "Blue", "Stormglass Company|Brine Order", "Crush", 0, 0, 0},
+    {"ST11-001", "Talvo of Lantern Row", C::leader, 0, 6000, 0, 3, "Purple", "Driftborn|Reef Wardens", "Crush", 0, 0, 1},
+    {"ST11-002", "Salt Oath", C::event, 5, 0, 0, 0, "Yellow", "Kelp Syndicate", "", 0, 1, 2},
+    {"ST11-003", "Idris of the Low Tide", C::character, 4, 4000, 1000, 0, "Black", "Reef Wardens", "Edge", 0, 3, 2},
+    {"ST11-004", "Ilsa the Lamplit", C::character, 9, 9000, 2000, 0, "Red", "Gull Court|Ember Dockers", "Arcane", 0, 5, 2},
+    {"ST11-005", "Sabeth Foamstrider", C::character, 3, 2000, 2000, 0, "Blue", "Stormglass Company|Brine Order", "Crush", 0, 7, 0},
 }};
 
 }  // namespace

@@ -9,15 +9,20 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 5> abilities{{
+    {"st15-001-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st15-002-on-play-draw", W::onPlay, 0, 0, 2, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st15-003-main-draw", W::main, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st15-004-main-power", W::activateMain, 0, 1, 1, 2000, {0, 0, 0}, {2, 0, 0}, 2},
+    {"st15-005-trigger-draw", W::trigger, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST15-001", "Idris Reefcaller", C::leader, 0, 7000, 0, 6, "Green", "Reef Wardens|Kelp Syndicate", "Arcane", 0, 0, 0},
-    {"ST15-002", "Oskar of the Low Tide", C::character, 9, 10000, 0, 0, "Purple", "Saltmarrow Crew", "Edge", 0, 0, 0},
-    {"ST15-003", "Salt Oath", C::event, 9, 0, 0, 0, "Blue", "Harbour Watch", "", 0, 0, 0},
-    {"ST15-004", "Cassius Stormglass", C::character, 8, 7000, 1000, 0, "Yellow", "Driftborn", "Crush", 0, 0, 0},
-    {"ST15-005", "Quenna the Quiet", C::character, 6, 8000, 1000, 0, "Red", "Ember Dockers", "Edge", 1, 0, 0},
+    {"ST15-001", "Idris Reefcaller", C::leader, 0, 7000, 0, 6, "Green", "Reef Wardens|Kelp Syndicate", "Arcane", 0, 0, 1},
+    {"ST15-002", "Oskar of the Low Tide", C::character, 9, 10000, 0, 0, "Purple", "Saltmarrow Crew", "Edge", 0, 1, 1},
+    {"ST15-003", "Salt Oath", C::event, 9, 0, 0, 0, "Blue", "Harbour Watch", "", 0, 2, 1},
+    {"ST15-004", "Cassius Stormglass", C::character, 8, 7000, 1000, 0, "Yellow", "Driftborn", "Crush", 0, 3, 1},
+    {"ST15-005", "Quenna the Quiet", C::character, 6, 8000, 1000, 0, "Red", "Ember Dockers", "Edge", 1, 4, 1},
 }};
 
 }  // namespace

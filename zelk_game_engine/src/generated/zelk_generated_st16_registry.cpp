@@ -9,15 +9,21 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 6> abilities{{
+    {"st16-001-attack-draw", W::whenAttacking, 0, 0, 3, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st16-002-trigger-don", W::trigger, 0, 5, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st16-003-main-team-power", W::main, 0, 2, 2, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st16-003-counter-counter-power", W::counter, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st16-005-main-don", W::activateMain, 0, 5, 1, 1, {0, 0, 0}, {3, 0, 0}, 2},
+    {"st16-005-main-draw", W::activateMain, 0, 0, 2, 1, {0, 0, 0}, {1, 0, 0}, 2},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST16-001", "Talvo Stormglass", C::leader, 0, 6000, 0, 6, "Green", "Lantern Guild", "Arcane", 0, 0, 0},
-    {"ST16-002", "Vesna of the Ninth Buoy", C::character, 8, 7000, 1000, 0, "Red", "Kelp Syndicate", "Edge", 0, 0, 0},
-    {"ST16-003", "Lantern Signal", C::event, 0, 0, 0, 0, "Red", "Brine Order", "", 0, 0, 0},
-    {"ST16-004", "Sabeth Saltwright", C::character, 1, 0, 0, 0, "Purple", "Harbour Watch", "Arcane", 0, 0, 0},
-    {"ST16-005", "Corvel the Patient", C::character, 4, 4000, 1000, 0, "Red", "Reef Wardens|Saltmarrow Crew", "Insight", 0, 0, 0},
+    {"ST16-001", "Talvo Stormglass", C::leader, 0, 6000, 0, 6, "Green", "Lantern Guild", "Arcane", 0, 0, 1},
+    {"ST16-002", "Vesna of the Ninth Buoy", C::character, 8, 7000, 1000, 0, "Red", "Kelp Syndicate", "Edge", 0, 1, 1},
+    {"ST16-003", "Lantern Signal", C::event, 0, 0, 0, 0, "Red", "Brine Order", "", 0, 2, 2},
+    {"ST16-004", "Sabeth Saltwright", C::character, 1, 0, 0, 0, "Purple", "Harbour Watch", "Arcane", 0, 4, 0},
+    {"ST16-005", "Corvel the Patient", C::character, 4, 4000, 1000, 0, "Red", "Reef Wardens|Saltmarrow Crew", "Insight", 0, 4, 2},
 }};
 
 }  // namespace

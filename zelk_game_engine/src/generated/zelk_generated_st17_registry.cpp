@@ -9,15 +9,22 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 7> abilities{{
+    {"st17-001-static-power", W::staticAbility, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st17-001-main-don", W::activateMain, 0, 5, 3, 1, {0, 0, 0}, {2, 0, 0}, 2},
+    {"st17-002-on-play-ko", W::onPlay, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st17-003-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st17-003-end-of-turn-don", W::endOfTurn, 0, 5, 1, 1, {8, 9, 0}, {0, 0, 0}, 0},
+    {"st17-004-main-team-power", W::main, 0, 2, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st17-004-trigger-draw", W::trigger, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST17-001", "Wenna Keelbreaker", C::leader, 0, 5000, 0, 6, "Purple", "Stormglass Company", "Arcane", 0, 0, 0},
-    {"ST17-002", "Cassius the Unmoored", C::character, 7, 10000, 1000, 0, "Blue", "Reef Wardens", "Volley", 0, 0, 0},
-    {"ST17-003", "Marrow the Unmoored", C::character, 4, 4000, 2000, 0, "Blue", "Lantern Guild", "Insight", 0, 0, 0},
-    {"ST17-004", "Bilge Flood", C::event, 0, 0, 0, 0, "Blue", "Kelp Syndicate", "", 0, 0, 0},
-    {"ST17-005", "Wenna Stormglass", C::character, 3, 5000, 0, 0, "Green", "Coral Scholars", "Insight", 0, 0, 0},
+    {"ST17-001", "Wenna Keelbreaker", C::leader, 0, 5000, 0, 6, "Purple", "Stormglass Company", "Arcane", 0, 0, 2},
+    {"ST17-002", "Cassius the Unmoored", C::character, 7, 10000, 1000, 0, "Blue", "Reef Wardens", "Volley", 0, 2, 1},
+    {"ST17-003", "Marrow the Unmoored", C::character, 4, 4000, 2000, 0, "Blue", "Lantern Guild", "Insight", 0, 3, 2},
+    {"ST17-004", "Bilge Flood", C::event, 0, 0, 0, 0, "Blue", "Kelp Syndicate", "", 0, 5, 2},
+    {"ST17-005", "Wenna Stormglass", C::character, 3, 5000, 0, 0, "Green", "Coral Scholars", "Insight", 0, 7, 0},
 }};
 
 }  // namespace

@@ -9,15 +9,21 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 6> abilities{{
+    {"st18-001-static-power", W::staticAbility, 0, 8, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st18-002-on-play-bounce", W::onPlay, 0, 6, 2, 4, {0, 0, 0}, {4, 0, 0}, 0},
+    {"st18-003-main-draw", W::main, 0, 0, 1, 1, {10, 0, 0}, {0, 0, 0}, 0},
+    {"st18-003-trigger-bounce", W::trigger, 0, 6, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st18-004-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st18-005-trigger-bounce", W::trigger, 0, 6, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST18-001", "Selka of the Low Tide", C::leader, 0, 7000, 0, 6, "Black", "Ember Dockers|Reef Wardens", "Arcane", 0, 0, 0},
-    {"ST18-002", "Dagny Brinehand", C::character, 5, 8000, 2000, 0, "Red", "Kelp Syndicate|Gull Court", "Edge", 0, 0, 0},
-    {"ST18-003", "Moonpull", C::event, 3, 0, 0, 0, "Green", "Driftborn", "", 0, 0, 0},
-    {"ST18-004", "Corvel Wavecutter", C::character, 7, 10000, 0, 0, "Green", "Lantern Guild", "Insight", 1, 0, 0},
-    {"ST18-005", "Rook of the Ninth Buoy", C::character, 3, 6000, 2000, 0, "Red", "Saltmarrow Crew|Reef Wardens", "Edge", 0, 0, 0},
+    {"ST18-001", "Selka of the Low Tide", C::leader, 0, 7000, 0, 6, "Black", "Ember Dockers|Reef Wardens", "Arcane", 0, 0, 1},
+    {"ST18-002", "Dagny Brinehand", C::character, 5, 8000, 2000, 0, "Red", "Kelp Syndicate|Gull Court", "Edge", 0, 1, 1},
+    {"ST18-003", "Moonpull", C::event, 3, 0, 0, 0, "Green", "Driftborn", "", 0, 2, 2},
+    {"ST18-004", "Corvel Wavecutter", C::character, 7, 10000, 0, 0, "Green", "Lantern Guild", "Insight", 1, 4, 1},
+    {"ST18-005", "Rook of the Ninth Buoy", C::character, 3, 6000, 2000, 0, "Red", "Saltmarrow Crew|Reef Wardens", "Edge", 0, 5, 1},
 }};
 
 }  // namespace

@@ -9,15 +9,21 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 6> abilities{{
+    {"st19-001-main-don", W::activateMain, 0, 5, 1, 1, {0, 0, 0}, {2, 0, 0}, 2},
+    {"st19-002-life-damage-team-power", W::onLifeDamageDealt, 1, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st19-002-life-damage-team-power", W::onLifeDamageDealt, 1, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 8},
+    {"st19-003-on-play-draw", W::onPlay, 0, 0, 4, 2, {0, 0, 0}, {4, 0, 0}, 0},
+    {"st19-005-main-don", W::main, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st19-005-counter-counter-power", W::counter, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST19-001", "Corvel Brinehand", C::leader, 0, 6000, 0, 6, "Black", "Brine Order|Lantern Guild", "Arcane", 0, 0, 0},
-    {"ST19-002", "Quenna Foamstrider", C::character, 2, 5000, 1000, 0, "Red", "Gull Court", "Insight", 0, 0, 0},
-    {"ST19-003", "Selka Foamstrider", C::character, 4, 5000, 1000, 0, "Blue", "Ember Dockers|Stormglass Company", "Insight", 0, 0, 0},
-    {"ST19-004", "Sabeth the Quiet", C::character, 6, 6000, 0, 0, "Yellow", "Harbour Watch", "Volley", 0, 0, 0},
-    {"ST19-005", "Moonpull", C::event, 8, 0, 0, 0, "Black", "Harbour Watch|Stormglass Company", "", 0, 0, 0},
+    {"ST19-001", "Corvel Brinehand", C::leader, 0, 6000, 0, 6, "Black", "Brine Order|Lantern Guild", "Arcane", 0, 0, 1},
+    {"ST19-002", "Quenna Foamstrider", C::character, 2, 5000, 1000, 0, "Red", "Gull Court", "Insight", 0, 1, 2},
+    {"ST19-003", "Selka Foamstrider", C::character, 4, 5000, 1000, 0, "Blue", "Ember Dockers|Stormglass Company", "Insight", 0, 3, 1},
+    {"ST19-004", "Sabeth the Quiet", C::character, 6, 6000, 0, 0, "Yellow", "Harbour Watch", "Volley", 0, 4, 0},
+    {"ST19-005", "Moonpull", C::event, 8, 0, 0, 0, "Black", "Harbour Watch|Stormglass Company", "", 0, 4, 2},
 }};
 
 }  // namespace

@@ -9,15 +9,23 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 8> abilities{{
+    {"st20-001-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st20-002-static-power", W::staticAbility, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st20-002-main-power", W::activateMain, 0, 1, 1, 1000, {0, 0, 0}, {1, 0, 0}, 2},
+    {"st20-003-on-play-rest", W::onPlay, 0, 3, 1, 3, {3, 8, 0}, {0, 0, 0}, 0},
+    {"st20-003-on-play-team-power", W::onPlay, 0, 2, 2, 1000, {9, 0, 0}, {3, 0, 0}, 0},
+    {"st20-004-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st20-005-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st20-005-trigger-don", W::trigger, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST20-001", "Quenna the Patient", C::leader, 0, 5000, 0, 6, "Purple", "Brine Order", "Arcane", 0, 0, 0},
-    {"ST20-002", "Wenna of Lantern Row", C::character, 9, 12000, 1000, 0, "Purple", "Ember Dockers", "Edge", 1, 0, 0},
-    {"ST20-003", "Talvo of the Low Tide", C::character, 9, 10000, 1000, 0, "Purple", "Lantern Guild", "Crush", 0, 0, 0},
-    {"ST20-004", "Fenwick the Patient", C::character, 7, 6000, 0, 0, "Blue", "Stormglass Company|Coral Scholars", "Crush", 0, 0, 0},
-    {"ST20-005", "Mertle Foamstrider", C::character, 2, 5000, 2000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 0, 0},
+    {"ST20-001", "Quenna the Patient", C::leader, 0, 5000, 0, 6, "Purple", "Brine Order", "Arcane", 0, 0, 1},
+    {"ST20-002", "Wenna of Lantern Row", C::character, 9, 12000, 1000, 0, "Purple", "Ember Dockers", "Edge", 1, 1, 2},
+    {"ST20-003", "Talvo of the Low Tide", C::character, 9, 10000, 1000, 0, "Purple", "Lantern Guild", "Crush", 0, 3, 2},
+    {"ST20-004", "Fenwick the Patient", C::character, 7, 6000, 0, 0, "Blue", "Stormglass Company|Coral Scholars", "Crush", 0, 5, 1},
+    {"ST20-005", "Mertle Foamstrider", C::character, 2, 5000, 2000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 6, 2},
 }};
 
 }  // namespace

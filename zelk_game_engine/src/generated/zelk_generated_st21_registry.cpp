@@ -9,27 +9,45 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 18> abilities{{
+    {"st21-001-main-draw", W::activateMain, 0, 0, 1, 1, {4, 9, 0}, {1, 0, 0}, 2},
+    {"st21-002-static-power", W::staticAbility, 0, 8, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-003-main-don", W::activateMain, 0, 5, 3, 1, {0, 0, 0}, {4, 0, 0}, 2},
+    {"st21-003-static-power", W::staticAbility, 0, 8, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-006-on-play-rest", W::onPlay, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-007-end-of-battle-team-power", W::onEndOfBattle, 1, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-007-on-play-rest", W::onPlay, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-008-static-power", W::staticAbility, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st21-008-on-play-draw", W::onPlay, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-009-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-010-main-team-power", W::main, 0, 2, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-012-on-play-don", W::onPlay, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-013-static-power", W::staticAbility, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-014-main-bounce", W::main, 0, 6, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-014-counter-counter-power", W::counter, 0, 7, 1, 2000, {5, 0, 0}, {0, 0, 0}, 0},
+    {"st21-015-on-play-draw", W::onPlay, 0, 0, 1, 1, {3, 6, 0}, {0, 0, 0}, 0},
+    {"st21-016-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st21-017-main-draw", W::activateMain, 0, 0, 1, 1, {5, 10, 0}, {5, 0, 0}, 2},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 17> cards{{
-    {"ST21-001", "Selka the Unmoored", C::leader, 0, 7000, 0, 6, "Black", "Driftborn", "Arcane", 0, 0, 0},
-    {"ST21-002", "Dagny Wavecutter", C::character, 5, 6000, 1000, 0, "Green", "Gull Court", "Crush", 0, 0, 0},
-    {"ST21-003", "Fenwick the Lamplit", C::character, 2, 1000, 2000, 0, "Red", "Kelp Syndicate|Ember Dockers", "Crush", 0, 0, 0},
-    {"ST21-004", "Ysolde the Gull-Eyed", C::character, 8, 7000, 0, 0, "Blue", "Ember Dockers", "Crush", 0, 0, 0},
-    {"ST21-005", "Sabeth of the Low Tide", C::character, 10, 13000, 1000, 0, "Purple", "Tide Choir|Reef Wardens", "Volley", 0, 0, 0},
-    {"ST21-006", "Rook the Unmoored", C::character, 8, 9000, 0, 0, "Red", "Driftborn|Ember Dockers", "Arcane", 0, 0, 0},
-    {"ST21-007", "Mertle the Lamplit", C::character, 10, 13000, 2000, 0, "Green", "Ember Dockers", "Arcane", 0, 0, 0},
-    {"ST21-008", "Lio Reefcaller", C::character, 6, 6000, 2000, 0, "Green", "Kelp Syndicate", "Volley", 0, 0, 0},
-    {"ST21-009", "Nerys Saltwright", C::character, 8, 10000, 1000, 0, "Blue", "Brine Order", "Edge", 1, 0, 0},
-    {"ST21-010", "Slack Water", C::event, 0, 0, 0, 0, "Black", "Brine Order", "", 0, 0, 0},
-    {"ST21-011", "Mertle Saltwright", C::character, 5, 4000, 1000, 0, "Green", "Brine Order", "Crush", 0, 0, 0},
-    {"ST21-012", "Pell of the Low Tide", C::character, 6, 6000, 1000, 0, "Red", "Gull Court|Ember Dockers", "Insight", 0, 0, 0},
-    {"ST21-013", "Ysolde of the Low Tide", C::character, 9, 12000, 1000, 0, "Blue", "Brine Order", "Volley", 0, 0, 0},
-    {"ST21-014", "Salt Oath", C::event, 5, 0, 0, 0, "Purple", "Lantern Guild", "", 0, 0, 0},
-    {"ST21-015", "Ysolde Foamstrider", C::character, 6, 9000, 1000, 0, "Green", "Stormglass Company", "Arcane", 0, 0, 0},
-    {"ST21-016", "Talvo Saltwright", C::character, 7, 7000, 2000, 0, "Red", "Harbour Watch", "Volley", 0, 0, 0},
-    {"ST21-017", "Quenna Stormglass", C::character, 4, 4000, 1000, 0, "Purple", "Reef Wardens|Stormglass Company", "Volley", 0, 0, 0},
+    {"ST21-001", "Selka the Unmoored", C::leader, 0, 7000, 0, 6, "Black", "Driftborn", "Arcane", 0, 0, 1},
+    {"ST21-002", "Dagny Wavecutter", C::character, 5, 6000, 1000, 0, "Green", "Gull Court", "Crush", 0, 1, 1},
+    {"ST21-003", "Fenwick the Lamplit", C::character, 2, 1000, 2000, 0, "Red", "Kelp Syndicate|Ember Dockers", "Crush", 0, 2, 2},
+    {"ST21-004", "Ysolde the Gull-Eyed", C::character, 8, 7000, 0, 0, "Blue", "Ember Dockers", "Crush", 0, 4, 0},
+    {"ST21-005", "Sabeth of the Low Tide", C::character, 10, 13000, 1000, 0, "Purple", "Tide Choir|Reef Wardens", "Volley", 0, 4, 0},
+    {"ST21-006", "Rook the Unmoored", C::character, 8, 9000, 0, 0, "Red", "Driftborn|Ember Dockers", "Arcane", 0, 4, 1},
+    {"ST21-007", "Mertle the Lamplit", C::character, 10, 13000, 2000, 0, "Green", "Ember Dockers", "Arcane", 0, 5, 2},
+    {"ST21-008", "Lio Reefcaller", C::character, 6, 6000, 2000, 0, "Green", "Kelp Syndicate", "Volley", 0, 7, 2},
+    {"ST21-009", "Nerys Saltwright", C::character, 8, 10000, 1000, 0, "Blue", "Brine Order", "Edge", 1, 9, 1},
+    {"ST21-010", "Slack Water", C::event, 0, 0, 0, 0, "Black", "Brine Order", "", 0, 10, 1},
+    {"ST21-011", "Mertle Saltwright", C::character, 5, 4000, 1000, 0, "Green", "Brine Order", "Crush", 0, 11, 0},
+    {"ST21-012", "Pell of the Low Tide", C::character, 6, 6000, 1000, 0, "Red", "Gull Court|Ember Dockers", "Insight", 0, 11, 1},
+    {"ST21-013", "Ysolde of the Low Tide", C::character, 9, 12000, 1000, 0, "Blue", "Brine Order", "Volley", 0, 12, 1},
+    {"ST21-014", "Salt Oath", C::event, 5, 0, 0, 0, "Purple", "Lantern Guild", "", 0, 13, 2},
+    {"ST21-015", "Ysolde Foamstrider", C::character, 6, 9000, 1000, 0, "Green", "Stormglass Company", "Arcane", 0, 15, 1},
+    {"ST21-016", "Talvo Saltwright", C::character, 7, 7000, 2000, 0, "Red", "Harbour Watch", "Volley", 0, 16, 1},
+    {"ST21-017", "Quenna Stormglass", C::character, 4, 4000, 1000, 0, "Purple", "Reef Wardens|Stormglass Company", "Volley", 0, 17, 1},
 }};
 
 }  // namespace

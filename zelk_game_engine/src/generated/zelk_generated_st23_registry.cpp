@@ -9,15 +9,24 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 9> abilities{{
+    {"st23-001-attack-power", W::whenAttacking, 0, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-002-main-power", W::activateMain, 0, 1, 1, 1000, {0, 0, 0}, {1, 0, 0}, 2},
+    {"st23-002-static-power", W::staticAbility, 0, 8, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-002-on-play-ko", W::onPlay, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-003-main-ko", W::main, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-003-trigger-draw", W::trigger, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-004-static-power", W::staticAbility, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st23-004-trigger-bounce", W::trigger, 0, 6, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-005-trigger-ko", W::trigger, 0, 4, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST23-001", "Pell Reefcaller", C::leader, 0, 5000, 0, 5, "Yellow", "Lantern Guild", "Insight", 0, 0, 0},
-    {"ST23-002", "Nerys Brinehand", C::character, 1, 1000, 1000, 0, "Blue", "Ember Dockers", "Edge", 0, 0, 0},
-    {"ST23-003", "Gull Warning", C::event, 8, 0, 0, 0, "Red", "Kelp Syndicate", "", 0, 0, 0},
-    {"ST23-004", "Tamsin Brinehand", C::character, 6, 9000, 0, 0, "Black", "Saltmarrow Crew", "Arcane", 0, 0, 0},
-    {"ST23-005", "Lio of the Shoals", C::character, 8, 10000, 0, 0, "Yellow", "Saltmarrow Crew", "Volley", 0, 0, 0},
+    {"ST23-001", "Pell Reefcaller", C::leader, 0, 5000, 0, 5, "Yellow", "Lantern Guild", "Insight", 0, 0, 1},
+    {"ST23-002", "Nerys Brinehand", C::character, 1, 1000, 1000, 0, "Blue", "Ember Dockers", "Edge", 0, 1, 3},
+    {"ST23-003", "Gull Warning", C::event, 8, 0, 0, 0, "Red", "Kelp Syndicate", "", 0, 4, 2},
+    {"ST23-004", "Tamsin Brinehand", C::character, 6, 9000, 0, 0, "Black", "Saltmarrow Crew", "Arcane", 0, 6, 2},
+    {"ST23-005", "Lio of the Shoals", C::character, 8, 10000, 0, 0, "Yellow", "Saltmarrow Crew", "Volley", 0, 8, 1},
 }};
 
 }  // namespace

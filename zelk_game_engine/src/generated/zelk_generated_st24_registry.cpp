@@ -9,15 +9,22 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 7> abilities{{
+    {"st24-001-opponent-attack-team-power", W::onOpponentAttack, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st24-002-main-draw", W::main, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st24-002-counter-counter-power", W::counter, 0, 7, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st24-003-opponent-event-activated-power", W::onCardActivated, 6, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st24-004-on-play-bounce", W::onPlay, 0, 6, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st24-004-static-power", W::staticAbility, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st24-005-main-power", W::activateMain, 0, 1, 1, 2000, {0, 0, 0}, {3, 0, 0}, 2},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST24-001", "Talvo Keelbreaker", C::leader, 0, 7000, 0, 5, "Black", "Driftborn", "Insight", 0, 0, 0},
-    {"ST24-002", "Lantern Signal", C::event, 6, 0, 0, 0, "Yellow", "Reef Wardens", "", 0, 0, 0},
-    {"ST24-003", "Cassius the Unmoored", C::character, 8, 7000, 1000, 0, "Green", "Gull Court", "Insight", 1, 0, 0},
-    {"ST24-004", "Pell of the Ninth Buoy", C::character, 9, 8000, 1000, 0, "Red", "Driftborn", "Volley", 0, 0, 0},
-    {"ST24-005", "Vesna Stormglass", C::character, 6, 7000, 1000, 0, "Blue", "Ember Dockers", "Volley", 0, 0, 0},
+    {"ST24-001", "Talvo Keelbreaker", C::leader, 0, 7000, 0, 5, "Black", "Driftborn", "Insight", 0, 0, 1},
+    {"ST24-002", "Lantern Signal", C::event, 6, 0, 0, 0, "Yellow", "Reef Wardens", "", 0, 1, 2},
+    {"ST24-003", "Cassius the Unmoored", C::character, 8, 7000, 1000, 0, "Green", "Gull Court", "Insight", 1, 3, 1},
+    {"ST24-004", "Pell of the Ninth Buoy", C::character, 9, 8000, 1000, 0, "Red", "Driftborn", "Volley", 0, 4, 2},
+    {"ST24-005", "Vesna Stormglass", C::character, 6, 7000, 1000, 0, "Blue", "Ember Dockers", "Volley", 0, 6, 1},
 }};
 
 }  // namespace

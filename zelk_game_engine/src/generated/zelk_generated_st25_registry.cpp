@@ -9,15 +9,21 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 6> abilities{{
+    {"st25-001-main-draw", W::activateMain, 0, 0, 1, 1, {0, 0, 0}, {3, 0, 0}, 2},
+    {"st25-002-on-play-rest", W::onPlay, 0, 3, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st25-003-on-play-ko", W::onPlay, 0, 4, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st25-004-main-draw", W::activateMain, 0, 0, 2, 1, {0, 0, 0}, {1, 5, 0}, 2},
+    {"st25-005-attack-power", W::whenAttacking, 0, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st25-005-trigger-ko", W::trigger, 0, 4, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST25-001", "Corvel of the Ninth Buoy", C::leader, 0, 6000, 0, 5, "Black", "Ember Dockers", "Insight", 0, 0, 0},
-    {"ST25-002", "Pell the Patient", C::character, 4, 7000, 1000, 0, "Green|Red", "Ember Dockers|Stormglass Company", "Crush", 2, 0, 0},
-    {"ST25-003", "Ysolde the Patient", C::character, 7, 9000, 1000, 0, "Red", "Harbour Watch", "Insight", 0, 0, 0},
-    {"ST25-004", "Idris Saltwright", C::character, 4, 5000, 1000, 0, "Green", "Gull Court", "Volley", 0, 0, 0},
-    {"ST25-005", "Fenwick of the Shoals", C::character, 7, 10000, 0, 0, "Green", "Saltmarrow Crew|Driftborn", "Crush", 1, 0, 0},
+    {"ST25-001", "Corvel of the Ninth Buoy", C::leader, 0, 6000, 0, 5, "Black", "Ember Dockers", "Insight", 0, 0, 1},
+    {"ST25-002", "Pell the Patient", C::character, 4, 7000, 1000, 0, "Green|Red", "Ember Dockers|Stormglass Company", "Crush", 2, 1, 1},
+    {"ST25-003", "Ysolde the Patient", C::character, 7, 9000, 1000, 0, "Red", "Harbour Watch", "Insight", 0, 2, 1},
+    {"ST25-004", "Idris Saltwright", C::character, 4, 5000, 1000, 0, "Green", "Gull Court", "Volley", 0, 3, 1},
+    {"ST25-005", "Fenwick of the Shoals", C::character, 7, 10000, 0, 0, "Green", "Saltmarrow Crew|Driftborn", "Crush", 1, 4, 2},
 }};
 
 }  // namespace

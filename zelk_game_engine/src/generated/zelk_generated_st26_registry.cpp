@@ -9,15 +9,18 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 3> abilities{{
+    {"st26-001-static-power", W::staticAbility, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st26-003-on-play-draw", W::onPlay, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st26-005-trigger-ko", W::trigger, 0, 4, 4, 4, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST26-001", "Vesna Brinehand", C::leader, 0, 5000, 0, 5, "Green", "Saltmarrow Crew", "Insight", 0, 0, 0},
-    {"ST26-002", "Nerys Keelbreaker", C::character, 6, 8000, 2000, 0, "Purple|Black", "Driftborn", "Insight", 0, 0, 0},
-    {"ST26-003", "Cassius the Gull-Eyed", C::character, 1, 3000, 1000, 0, "Purple", "Ember Dockers", "Crush", 1, 0, 0},
-    {"ST26-004", "Ysolde the Unmoored", C::character, 3, 6000, 0, 0, "Blue", "Coral Scholars", "Insight", 0, 0, 0},
-    {"ST26-005", "Corvel the Gull-Eyed", C::character, 6, 7000, 1000, 0, "Green", "Harbour Watch", "Insight", 0, 0, 0},
+    {"ST26-001", "Vesna Brinehand", C::leader, 0, 5000, 0, 5, "Green", "Saltmarrow Crew", "Insight", 0, 0, 1},
+    {"ST26-002", "Nerys Keelbreaker", C::character, 6, 8000, 2000, 0, "Purple|Black", "Driftborn", "Insight", 0, 1, 0},
+    {"ST26-003", "Cassius the Gull-Eyed", C::character, 1, 3000, 1000, 0, "Purple", "Ember Dockers", "Crush", 1, 1, 1},
+    {"ST26-004", "Ysolde the Unmoored", C::character, 3, 6000, 0, 0, "Blue", "Coral Scholars", "Insight", 0, 2, 0},
+    {"ST26-005", "Corvel the Gull-Eyed", C::character, 6, 7000, 1000, 0, "Green", "Harbour Watch", "Insight", 0, 2, 1},
 }};
 
 }  // namespace

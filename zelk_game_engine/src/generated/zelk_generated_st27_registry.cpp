@@ -9,15 +9,23 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 8> abilities{{
+    {"st27-001-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st27-002-on-play-ko", W::onPlay, 0, 4, 2, 5, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st27-003-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st27-003-on-play-ko", W::onPlay, 0, 4, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st27-003-static-power-2", W::staticAbility, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st27-004-on-play-draw", W::onPlay, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st27-004-opponent-attack-counter-power", W::onOpponentAttack, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st27-005-main-draw", W::main, 0, 0, 1, 1, {8, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST27-001", "Vesna Foamstrider", C::leader, 0, 7000, 0, 5, "Blue", "Kelp Syndicate", "Insight", 0, 0, 0},
-    {"ST27-002", "Orrin Brinehand", C::character, 2, 3000, 1000, 0, "Yellow", "Ember Dockers", "Arcane", 0, 0, 0},
-    {"ST27-003", "Ashby the Unmoored", C::character, 3, 3000, 1000, 0, "Black", "Reef Wardens|Kelp Syndicate", "Insight", 0, 0, 0},
-    {"ST27-004", "Pell of the Low Tide", C::character, 5, 7000, 1000, 0, "Blue", "Harbour Watch", "Crush", 1, 0, 0},
-    {"ST27-005", "Lantern Signal", C::event, 1, 0, 0, 0, "Black", "Reef Wardens", "", 0, 0, 0},
+    {"ST27-001", "Vesna Foamstrider", C::leader, 0, 7000, 0, 5, "Blue", "Kelp Syndicate", "Insight", 0, 0, 1},
+    {"ST27-002", "Orrin Brinehand", C::character, 2, 3000, 1000, 0, "Yellow", "Ember Dockers", "Arcane", 0, 1, 1},
+    {"ST27-003", "Ashby the Unmoored", C::character, 3, 3000, 1000, 0, "Black", "Reef Wardens|Kelp Syndicate", "Insight", 0, 2, 3},
+    {"ST27-004", "Pell of the Low Tide", C::character, 5, 7000, 1000, 0, "Blue", "Harbour Watch", "Crush", 1, 5, 2},
+    {"ST27-005", "Lantern Signal", C::event, 1, 0, 0, 0, "Black", "Reef Wardens", "", 0, 7, 1},
 }};
 
 }  // namespace

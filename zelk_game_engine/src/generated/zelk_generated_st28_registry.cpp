@@ -9,15 +9,20 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 5> abilities{{
+    {"st28-001-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st28-003-main-power", W::activateMain, 0, 1, 1, 1000, {0, 0, 0}, {2, 0, 0}, 2},
+    {"st28-004-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st28-004-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st28-005-attack-power", W::whenAttacking, 0, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST28-001", "Wenna the Unmoored", C::leader, 0, 6000, 0, 5, "Red", "Reef Wardens|Coral Scholars", "Insight", 0, 0, 0},
-    {"ST28-002", "Corvel of the Shoals", C::character, 3, 3000, 0, 0, "Yellow", "Gull Court", "Edge", 8, 0, 0},
-    {"ST28-003", "Ysolde of Lantern Row", C::character, 2, 2000, 2000, 0, "Black", "Reef Wardens", "Insight", 0, 0, 0},
-    {"ST28-004", "Rook Brinehand", C::character, 1, 0, 2000, 0, "Blue", "Kelp Syndicate", "Edge", 0, 0, 0},
-    {"ST28-005", "Selka the Gull-Eyed", C::character, 10, 11000, 1000, 0, "Purple", "Reef Wardens", "Volley", 0, 0, 0},
+    {"ST28-001", "Wenna the Unmoored", C::leader, 0, 6000, 0, 5, "Red", "Reef Wardens|Coral Scholars", "Insight", 0, 0, 1},
+    {"ST28-002", "Corvel of the Shoals", C::character, 3, 3000, 0, 0, "Yellow", "Gull Court", "Edge", 8, 1, 0},
+    {"ST28-003", "Ysolde of Lantern Row", C::character, 2, 2000, 2000, 0, "Black", "Reef Wardens", "Insight", 0, 1, 1},
+    {"ST28-004", "Rook Brinehand", C::character, 1, 0, 2000, 0, "Blue", "Kelp Syndicate", "Edge", 0, 2, 2},
+    {"ST28-005", "Selka the Gull-Eyed", C::character, 10, 11000, 1000, 0, "Purple", "Reef Wardens", "Volley", 0, 4, 1},
 }};
 
 }  // namespace

@@ -9,15 +9,24 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 9> abilities{{
+    {"st31-001-static-power", W::staticAbility, 0, 8, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-002-static-power", W::staticAbility, 0, 8, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-002-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {3, 0, 0}, 0},
+    {"st31-003-main-don", W::main, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-003-trigger-don", W::trigger, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-004-main-don", W::main, 0, 5, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-004-counter-counter-power", W::counter, 0, 7, 1, 4000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-005-main-draw", W::main, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-005-counter-counter-power", W::counter, 0, 7, 1, 4000, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST31-001", "Ilsa Keelbreaker", C::leader, 0, 6000, 0, 4, "Yellow", "Driftborn|Lantern Guild", "Volley", 0, 0, 0},
-    {"ST31-002", "Brannock the Gull-Eyed", C::character, 8, 11000, 0, 0, "Red", "Ember Dockers", "Edge", 0, 0, 0},
-    {"ST31-003", "Kelp Snare", C::event, 1, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 0, 0},
-    {"ST31-004", "Spindrift", C::event, 1, 0, 0, 0, "Red", "Driftborn", "", 0, 0, 0},
-    {"ST31-005", "Turning Tide", C::event, 7, 0, 0, 0, "Blue", "Saltmarrow Crew", "", 0, 0, 0},
+    {"ST31-001", "Ilsa Keelbreaker", C::leader, 0, 6000, 0, 4, "Yellow", "Driftborn|Lantern Guild", "Volley", 0, 0, 1},
+    {"ST31-002", "Brannock the Gull-Eyed", C::character, 8, 11000, 0, 0, "Red", "Ember Dockers", "Edge", 0, 1, 2},
+    {"ST31-003", "Kelp Snare", C::event, 1, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 3, 2},
+    {"ST31-004", "Spindrift", C::event, 1, 0, 0, 0, "Red", "Driftborn", "", 0, 5, 2},
+    {"ST31-005", "Turning Tide", C::event, 7, 0, 0, 0, "Blue", "Saltmarrow Crew", "", 0, 7, 2},
 }};
 
 }  // namespace

@@ -9,15 +9,22 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 7> abilities{{
+    {"st32-001-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st32-002-main-ko", W::main, 0, 4, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st32-002-trigger-draw", W::trigger, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st32-003-opponent-attack-team-power", W::onOpponentAttack, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st32-004-counter-counter-power", W::counter, 0, 7, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st32-004-trigger-draw", W::trigger, 0, 0, 1, 1, {4, 0, 0}, {0, 0, 0}, 0},
+    {"st32-005-on-play-draw", W::onPlay, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST32-001", "Nerys of the Low Tide", C::leader, 0, 5000, 0, 4, "Yellow", "Stormglass Company", "Volley", 0, 0, 0},
-    {"ST32-002", "Coral Ward", C::event, 5, 0, 0, 0, "Green", "Harbour Watch", "", 0, 0, 0},
-    {"ST32-003", "Sabeth of the Shoals", C::character, 2, 4000, 2000, 0, "Black", "Coral Scholars", "Edge", 0, 0, 0},
-    {"ST32-004", "Moonpull", C::event, 3, 0, 0, 0, "Black", "Coral Scholars", "", 0, 0, 0},
-    {"ST32-005", "Tamsin Brinehand", C::character, 8, 9000, 2000, 0, "Green", "Brine Order", "Crush", 0, 0, 0},
+    {"ST32-001", "Nerys of the Low Tide", C::leader, 0, 5000, 0, 4, "Yellow", "Stormglass Company", "Volley", 0, 0, 1},
+    {"ST32-002", "Coral Ward", C::event, 5, 0, 0, 0, "Green", "Harbour Watch", "", 0, 1, 2},
+    {"ST32-003", "Sabeth of the Shoals", C::character, 2, 4000, 2000, 0, "Black", "Coral Scholars", "Edge", 0, 3, 1},
+    {"ST32-004", "Moonpull", C::event, 3, 0, 0, 0, "Black", "Coral Scholars", "", 0, 4, 2},
+    {"ST32-005", "Tamsin Brinehand", C::character, 8, 9000, 2000, 0, "Green", "Brine Order", "Crush", 0, 6, 1},
 }};
 
 }  // namespace

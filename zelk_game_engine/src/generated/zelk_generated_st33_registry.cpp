@@ -9,15 +9,20 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 5> abilities{{
+    {"st33-001-end-of-turn-draw", W::endOfTurn, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st33-002-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st33-002-main-power", W::activateMain, 0, 1, 1, 1000, {0, 0, 0}, {1, 5, 0}, 2},
+    {"st33-003-counter-counter-power", W::counter, 0, 7, 1, 4000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st33-004-main-draw", W::main, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST33-001", "Fenwick Foamstrider", C::leader, 0, 7000, 0, 4, "Black", "Stormglass Company|Kelp Syndicate", "Volley", 0, 0, 0},
-    {"ST33-002", "Ilsa the Patient", C::character, 6, 5000, 0, 0, "Blue", "Kelp Syndicate", "Insight", 0, 0, 0},
-    {"ST33-003", "Brine Rain", C::event, 8, 0, 0, 0, "Purple", "Ember Dockers", "", 0, 0, 0},
-    {"ST33-004", "Undertow", C::event, 5, 0, 0, 0, "Yellow", "Brine Order", "", 0, 0, 0},
-    {"ST33-005", "Rook of the Shoals", C::character, 2, 4000, 2000, 0, "Yellow", "Saltmarrow Crew", "Crush", 0, 0, 0},
+    {"ST33-001", "Fenwick Foamstrider", C::leader, 0, 7000, 0, 4, "Black", "Stormglass Company|Kelp Syndicate", "Volley", 0, 0, 1},
+    {"ST33-002", "Ilsa the Patient", C::character, 6, 5000, 0, 0, "Blue", "Kelp Syndicate", "Insight", 0, 1, 2},
+    {"ST33-003", "Brine Rain", C::event, 8, 0, 0, 0, "Purple", "Ember Dockers", "", 0, 3, 1},
+    {"ST33-004", "Undertow", C::event, 5, 0, 0, 0, "Yellow", "Brine Order", "", 0, 4, 1},
+    {"ST33-005", "Rook of the Shoals", C::character, 2, 4000, 2000, 0, "Yellow", "Saltmarrow Crew", "Crush", 0, 5, 0},
 }};
 
 }  // namespace

@@ -9,15 +9,23 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 8> abilities{{
+    {"st34-001-static-power", W::staticAbility, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st34-001-main-don", W::activateMain, 0, 5, 1, 1, {0, 0, 0}, {1, 0, 0}, 2},
+    {"st34-002-on-play-draw", W::onPlay, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st34-003-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st34-003-static-power", W::staticAbility, 0, 8, 2, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st34-005-end-of-turn-draw", W::endOfTurn, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st34-005-on-play-ko", W::onPlay, 0, 4, 1, 3, {4, 8, 0}, {0, 0, 0}, 0},
+    {"st34-005-main-don", W::activateMain, 0, 5, 1, 1, {4, 0, 0}, {2, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST34-001", "Ilsa Keelbreaker", C::leader, 0, 6000, 0, 4, "Yellow", "Reef Wardens", "Volley", 0, 0, 0},
-    {"ST34-002", "Dagny Saltwright", C::character, 9, 9000, 1000, 0, "Green", "Ember Dockers", "Crush", 0, 0, 0},
-    {"ST34-003", "Selka Brinehand", C::character, 1, 2000, 1000, 0, "Blue", "Stormglass Company|Brine Order", "Crush", 1, 0, 0},
-    {"ST34-004", "Brannock of the Shoals", C::character, 2, 2000, 0, 0, "Blue", "Harbour Watch", "Crush", 1, 0, 0},
-    {"ST34-005", "Corvel of the Ninth Buoy", C::character, 9, 10000, 1000, 0, "Blue", "Driftborn", "Volley", 0, 0, 0},
+    {"ST34-001", "Ilsa Keelbreaker", C::leader, 0, 6000, 0, 4, "Yellow", "Reef Wardens", "Volley", 0, 0, 2},
+    {"ST34-002", "Dagny Saltwright", C::character, 9, 9000, 1000, 0, "Green", "Ember Dockers", "Crush", 0, 2, 1},
+    {"ST34-003", "Selka Brinehand", C::character, 1, 2000, 1000, 0, "Blue", "Stormglass Company|Brine Order", "Crush", 1, 3, 2},
+    {"ST34-004", "Brannock of the Shoals", C::character, 2, 2000, 0, 0, "Blue", "Harbour Watch", "Crush", 1, 5, 0},
+    {"ST34-005", "Corvel of the Ninth Buoy", C::character, 9, 10000, 1000, 0, "Blue", "Driftborn", "Volley", 0, 5, 3},
 }};
 
 }  // namespace

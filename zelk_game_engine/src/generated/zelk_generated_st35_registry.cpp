@@ -9,15 +9,20 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 5> abilities{{
+    {"st35-001-main-draw", W::activateMain, 0, 0, 1, 1, {0, 0, 0}, {1, 0, 0}, 0},
+    {"st35-002-static-leader-power", W::staticAbility, 0, 9, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st35-004-main-draw", W::main, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st35-005-trigger-bounce", W::trigger, 0, 6, 1, 3, {3, 10, 0}, {0, 0, 0}, 0},
+    {"st35-005-on-play-team-power", W::onPlay, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST35-001", "Tamsin the Quiet", C::leader, 0, 5000, 0, 4, "Yellow", "Kelp Syndicate|Ember Dockers", "Volley", 0, 0, 0},
-    {"ST35-002", "The Ninth Buoy", C::stage, 3, 0, 0, 0, "Red", "Driftborn", "", 0, 0, 0},
-    {"ST35-003", "Brannock Wavecutter", C::character, 7, 7000, 1000, 0, "Green|Purple", "Stormglass Company", "Volley", 1, 0, 0},
-    {"ST35-004", "Harbour Bells", C::event, 7, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 0, 0},
-    {"ST35-005", "Rook of the Ninth Buoy", C::character, 9, 9000, 2000, 0, "Purple", "Stormglass Company", "Arcane", 0, 0, 0},
+    {"ST35-001", "Tamsin the Quiet", C::leader, 0, 5000, 0, 4, "Yellow", "Kelp Syndicate|Ember Dockers", "Volley", 0, 0, 1},
+    {"ST35-002", "The Ninth Buoy", C::stage, 3, 0, 0, 0, "Red", "Driftborn", "", 0, 1, 1},
+    {"ST35-003", "Brannock Wavecutter", C::character, 7, 7000, 1000, 0, "Green|Purple", "Stormglass Company", "Volley", 1, 2, 0},
+    {"ST35-004", "Harbour Bells", C::event, 7, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 2, 1},
+    {"ST35-005", "Rook of the Ninth Buoy", C::character, 9, 9000, 2000, 0, "Purple", "Stormglass Company", "Arcane", 0, 3, 2},
 }};
 
 }  // namespace

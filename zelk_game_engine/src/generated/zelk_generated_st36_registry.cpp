@@ -9,15 +9,23 @@ namespace {
 using C = CardType;
 using W = AbilityWindow;
 
-constexpr std::array<detail::GeneratedAbilityRow, 0> abilities{{
+constexpr std::array<detail::GeneratedAbilityRow, 8> abilities{{
+    {"st36-001-end-of-turn-don", W::endOfTurn, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-002-on-play-rest", W::onPlay, 0, 3, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-002-on-play-rest-2", W::onPlay, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-003-main-don", W::main, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-003-trigger-draw", W::trigger, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-004-on-ko-ko", W::onKnockOut, 0, 4, 4, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-005-trigger-ko", W::trigger, 0, 4, 2, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st36-005-static-power", W::staticAbility, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
 }};
 
 constexpr std::array<detail::GeneratedCardRow, 5> cards{{
-    {"ST36-001", "Brannock the Patient", C::leader, 0, 7000, 0, 4, "Red", "Lantern Guild", "Volley", 0, 0, 0},
-    {"ST36-002", "Dagny of the Ninth Buoy", C::character, 5, 8000, 1000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 0, 0},
-    {"ST36-003", "Lantern Signal", C::event, 5, 0, 0, 0, "Blue", "Stormglass Company", "", 0, 0, 0},
-    {"ST36-004", "Nerys Brinehand", C::character, 9, 10000, 0, 0, "Purple", "Brine Order", "Crush", 0, 0, 0},
-    {"ST36-005", "Fenwick Reefcaller", C::character, 8, 10000, 2000, 0, "Green", "Ember Dockers|Lantern Guild", "Insight", 0, 0, 0},
+    {"ST36-001", "Brannock the Patient", C::leader, 0, 7000, 0, 4, "Red", "Lantern Guild", "Volley", 0, 0, 1},
+    {"ST36-002", "Dagny of the Ninth Buoy", C::character, 5, 8000, 1000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 1, 2},
+    {"ST36-003", "Lantern Signal", C::event, 5, 0, 0, 0, "Blue", "Stormglass Company", "", 0, 3, 2},
+    {"ST36-004", "Nerys Brinehand", C::character, 9, 10000, 0, 0, "Purple", "Brine Order", "Crush", 0, 5, 1},
+    {"ST36-005", "Fenwick Reefcaller", C::character, 8, 10000, 2000, 0, "Green", "Ember Dockers|Lantern Guild", "Insight", 0, 6, 2},
 }};
 
 }  // namespace
