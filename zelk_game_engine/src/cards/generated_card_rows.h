@@ -2,28 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "cards/card_definition.h"
-#include "ordered_map.h"
+// Only fixed-size integers and texts, so that the generated units compile fast.
 
-namespace zelk::engine {
-
-// A card id and the built-in definition it names. The definitions are constants that live
-// for the whole process, so every table of them holds references, never copies.
-using CardRegistryMap = OrderedMap<std::string, const CardDefinition*>;
-
-namespace detail {
+namespace zelk::engine::detail {
 
 // The generated tables are plain constant rows, so that the card pool compiles in
 // seconds; a set's definitions are built from them the first time the set is read.
 // Lists of texts are written joined by '|'.
 struct GeneratedAbilityRow {
   const char* key;
-  AbilityWindow window;
+  // The position of an AbilityWindow.
+  std::uint8_t window;
   // 0: the timing that the window implies; 1: a custom timing read from the window
   // alone; from 2: an entry of the custom timing table.
   std::uint8_t timing;
@@ -40,7 +30,8 @@ struct GeneratedAbilityRow {
 struct GeneratedCardRow {
   const char* id;
   const char* name;
-  CardType type;
+  // The position of a CardType.
+  std::uint8_t type;
   std::int16_t cost;
   std::int32_t power;
   std::int16_t counter;
@@ -59,34 +50,12 @@ inline constexpr std::uint8_t generatedOncePerTurn = 2;
 inline constexpr std::uint8_t generatedImmediate = 4;
 inline constexpr std::uint8_t generatedRepeat = 8;
 
-// One set's constant definitions, in ascending id order, with their ids beside them.
-struct GeneratedCardSet {
-  std::vector<std::string> ids;
-  std::vector<CardDefinition> definitions;
-
-  // The set's definition of the exact id, or null.
-  [[nodiscard]] const CardDefinition* find(std::string_view id) const;
+// The rows of one generated set.
+struct GeneratedRows {
+  const GeneratedCardRow* cards;
+  std::size_t cardCount;
+  const GeneratedAbilityRow* abilities;
+  std::size_t abilityCount;
 };
 
-// A card row's abilities are the ability rows from its first one on.
-[[nodiscard]] GeneratedCardSet buildGeneratedCardSet(std::span<const GeneratedCardRow> cards,
-                                                     std::span<const GeneratedAbilityRow> abilities);
-
-// The set's map in its id order. Throws a state error, storing nothing, for an id
-// without a definition.
-[[nodiscard]] CardRegistryMap nativeDefinitionsOf(const GeneratedCardSet& set);
-
-// An ability put in the form its JSON reads back as: the authored timing beside the
-// window and event filter that the engine dispatches on.
-[[nodiscard]] AbilityDefinition inAuthoredForm(AbilityDefinition ability);
-
-// The generated sets in joining order: code ("TW01", "P") and the set's definitions.
-struct GeneratedCardSetEntry {
-  std::string_view code;
-  const GeneratedCardSet& (*cardSet)();
-  const CardRegistryMap& (*nativeDefinitions)();
-};
-[[nodiscard]] std::span<const GeneratedCardSetEntry> generatedCardSets();
-
-}  // namespace detail
-}  // namespace zelk::engine
+}  // namespace zelk::engine::detail

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cards/generated_card_rows.h"
+#include "cards/generated_card_set.h"
 
 namespace zelk::engine {
 

@@ -3,70 +3,373 @@
 
 #include "generated/zelk_generated_registries.h"
 
-namespace zelk::engine::detail {
+namespace zelk::engine {
+namespace {
+
+// A set's constants, built from its rows on the first read.
+template <detail::GeneratedRows (*rows)()>
+const detail::GeneratedCardSet& cardSetOf() {
+  static const detail::GeneratedCardSet set = detail::buildGeneratedCardSet(rows());
+  return set;
+}
+
+}  // namespace
+
+const CardRegistryMap& ZelkGeneratedTw01Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw01Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw02Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw02Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw03Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw03Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw04Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw04Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw05Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw05Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw06Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw06Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw07Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw07Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw08Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw08Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw09Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw09Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw10Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw10Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw11Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw11Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw12Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw12Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw13Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw13Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw14Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw14Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw15Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw15Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw16Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw16Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedTw17Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::tw17Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedEb01Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::eb01Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedEb02Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::eb02Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedEb03Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::eb03Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedEb04Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::eb04Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt01Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st01Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt02Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st02Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt03Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st03Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt04Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st04Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt05Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st05Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt06Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st06Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt07Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st07Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt08Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st08Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt09Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st09Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt10Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st10Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt11Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st11Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt12Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st12Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt13Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st13Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt14Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st14Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt15Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st15Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt16Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st16Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt17Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st17Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt18Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st18Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt19Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st19Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt20Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st20Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt21Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st21Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt22Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st22Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt23Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st23Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt24Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st24Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt25Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st25Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt26Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st26Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt27Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st27Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt28Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st28Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt29Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st29Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt30Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st30Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt31Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st31Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt32Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st32Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt33Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st33Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt34Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st34Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt35Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st35Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedSt36Registry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::st36Rows>());
+  return definitions;
+}
+
+const CardRegistryMap& ZelkGeneratedPRegistry::nativeDefinitions() {
+  static const CardRegistryMap definitions = detail::nativeDefinitionsOf(cardSetOf<&detail::pRows>());
+  return definitions;
+}
+
+namespace detail {
 
 std::span<const GeneratedCardSetEntry> generatedCardSets() {
   static constexpr std::array<GeneratedCardSetEntry, 58> sets{{
-      {"TW01", &tw01CardSet, &ZelkGeneratedTw01Registry::nativeDefinitions},
-      {"TW02", &tw02CardSet, &ZelkGeneratedTw02Registry::nativeDefinitions},
-      {"TW03", &tw03CardSet, &ZelkGeneratedTw03Registry::nativeDefinitions},
-      {"TW04", &tw04CardSet, &ZelkGeneratedTw04Registry::nativeDefinitions},
-      {"TW05", &tw05CardSet, &ZelkGeneratedTw05Registry::nativeDefinitions},
-      {"TW06", &tw06CardSet, &ZelkGeneratedTw06Registry::nativeDefinitions},
-      {"TW07", &tw07CardSet, &ZelkGeneratedTw07Registry::nativeDefinitions},
-      {"TW08", &tw08CardSet, &ZelkGeneratedTw08Registry::nativeDefinitions},
-      {"TW09", &tw09CardSet, &ZelkGeneratedTw09Registry::nativeDefinitions},
-      {"TW10", &tw10CardSet, &ZelkGeneratedTw10Registry::nativeDefinitions},
-      {"TW11", &tw11CardSet, &ZelkGeneratedTw11Registry::nativeDefinitions},
-      {"TW12", &tw12CardSet, &ZelkGeneratedTw12Registry::nativeDefinitions},
-      {"TW13", &tw13CardSet, &ZelkGeneratedTw13Registry::nativeDefinitions},
-      {"TW14", &tw14CardSet, &ZelkGeneratedTw14Registry::nativeDefinitions},
-      {"TW15", &tw15CardSet, &ZelkGeneratedTw15Registry::nativeDefinitions},
-      {"TW16", &tw16CardSet, &ZelkGeneratedTw16Registry::nativeDefinitions},
-      {"TW17", &tw17CardSet, &ZelkGeneratedTw17Registry::nativeDefinitions},
-      {"EB01", &eb01CardSet, &ZelkGeneratedEb01Registry::nativeDefinitions},
-      {"EB02", &eb02CardSet, &ZelkGeneratedEb02Registry::nativeDefinitions},
-      {"EB03", &eb03CardSet, &ZelkGeneratedEb03Registry::nativeDefinitions},
-      {"EB04", &eb04CardSet, &ZelkGeneratedEb04Registry::nativeDefinitions},
-      {"ST01", &st01CardSet, &ZelkGeneratedSt01Registry::nativeDefinitions},
-      {"ST02", &st02CardSet, &ZelkGeneratedSt02Registry::nativeDefinitions},
-      {"ST03", &st03CardSet, &ZelkGeneratedSt03Registry::nativeDefinitions},
-      {"ST04", &st04CardSet, &ZelkGeneratedSt04Registry::nativeDefinitions},
-      {"ST05", &st05CardSet, &ZelkGeneratedSt05Registry::nativeDefinitions},
-      {"ST06", &st06CardSet, &ZelkGeneratedSt06Registry::nativeDefinitions},
-      {"ST07", &st07CardSet, &ZelkGeneratedSt07Registry::nativeDefinitions},
-      {"ST08", &st08CardSet, &ZelkGeneratedSt08Registry::nativeDefinitions},
-      {"ST09", &st09CardSet, &ZelkGeneratedSt09Registry::nativeDefinitions},
-      {"ST10", &st10CardSet, &ZelkGeneratedSt10Registry::nativeDefinitions},
-      {"ST11", &st11CardSet, &ZelkGeneratedSt11Registry::nativeDefinitions},
-      {"ST12", &st12CardSet, &ZelkGeneratedSt12Registry::nativeDefinitions},
-      {"ST13", &st13CardSet, &ZelkGeneratedSt13Registry::nativeDefinitions},
-      {"ST14", &st14CardSet, &ZelkGeneratedSt14Registry::nativeDefinitions},
-      {"ST15", &st15CardSet, &ZelkGeneratedSt15Registry::nativeDefinitions},
-      {"ST16", &st16CardSet, &ZelkGeneratedSt16Registry::nativeDefinitions},
-      {"ST17", &st17CardSet, &ZelkGeneratedSt17Registry::nativeDefinitions},
-      {"ST18", &st18CardSet, &ZelkGeneratedSt18Registry::nativeDefinitions},
-      {"ST19", &st19CardSet, &ZelkGeneratedSt19Registry::nativeDefinitions},
-      {"ST20", &st20CardSet, &ZelkGeneratedSt20Registry::nativeDefinitions},
-      {"ST21", &st21CardSet, &ZelkGeneratedSt21Registry::nativeDefinitions},
-      {"ST22", &st22CardSet, &ZelkGeneratedSt22Registry::nativeDefinitions},
-      {"ST23", &st23CardSet, &ZelkGeneratedSt23Registry::nativeDefinitions},
-      {"ST24", &st24CardSet, &ZelkGeneratedSt24Registry::nativeDefinitions},
-      {"ST25", &st25CardSet, &ZelkGeneratedSt25Registry::nativeDefinitions},
-      {"ST26", &st26CardSet, &ZelkGeneratedSt26Registry::nativeDefinitions},
-      {"ST27", &st27CardSet, &ZelkGeneratedSt27Registry::nativeDefinitions},
-      {"ST28", &st28CardSet, &ZelkGeneratedSt28Registry::nativeDefinitions},
-      {"ST29", &st29CardSet, &ZelkGeneratedSt29Registry::nativeDefinitions},
-      {"ST30", &st30CardSet, &ZelkGeneratedSt30Registry::nativeDefinitions},
-      {"ST31", &st31CardSet, &ZelkGeneratedSt31Registry::nativeDefinitions},
-      {"ST32", &st32CardSet, &ZelkGeneratedSt32Registry::nativeDefinitions},
-      {"ST33", &st33CardSet, &ZelkGeneratedSt33Registry::nativeDefinitions},
-      {"ST34", &st34CardSet, &ZelkGeneratedSt34Registry::nativeDefinitions},
-      {"ST35", &st35CardSet, &ZelkGeneratedSt35Registry::nativeDefinitions},
-      {"ST36", &st36CardSet, &ZelkGeneratedSt36Registry::nativeDefinitions},
-      {"P", &pCardSet, &ZelkGeneratedPRegistry::nativeDefinitions},
+      {"TW01", &cardSetOf<&tw01Rows>, &ZelkGeneratedTw01Registry::nativeDefinitions},
+      {"TW02", &cardSetOf<&tw02Rows>, &ZelkGeneratedTw02Registry::nativeDefinitions},
+      {"TW03", &cardSetOf<&tw03Rows>, &ZelkGeneratedTw03Registry::nativeDefinitions},
+      {"TW04", &cardSetOf<&tw04Rows>, &ZelkGeneratedTw04Registry::nativeDefinitions},
+      {"TW05", &cardSetOf<&tw05Rows>, &ZelkGeneratedTw05Registry::nativeDefinitions},
+      {"TW06", &cardSetOf<&tw06Rows>, &ZelkGeneratedTw06Registry::nativeDefinitions},
+      {"TW07", &cardSetOf<&tw07Rows>, &ZelkGeneratedTw07Registry::nativeDefinitions},
+      {"TW08", &cardSetOf<&tw08Rows>, &ZelkGeneratedTw08Registry::nativeDefinitions},
+      {"TW09", &cardSetOf<&tw09Rows>, &ZelkGeneratedTw09Registry::nativeDefinitions},
+      {"TW10", &cardSetOf<&tw10Rows>, &ZelkGeneratedTw10Registry::nativeDefinitions},
+      {"TW11", &cardSetOf<&tw11Rows>, &ZelkGeneratedTw11Registry::nativeDefinitions},
+      {"TW12", &cardSetOf<&tw12Rows>, &ZelkGeneratedTw12Registry::nativeDefinitions},
+      {"TW13", &cardSetOf<&tw13Rows>, &ZelkGeneratedTw13Registry::nativeDefinitions},
+      {"TW14", &cardSetOf<&tw14Rows>, &ZelkGeneratedTw14Registry::nativeDefinitions},
+      {"TW15", &cardSetOf<&tw15Rows>, &ZelkGeneratedTw15Registry::nativeDefinitions},
+      {"TW16", &cardSetOf<&tw16Rows>, &ZelkGeneratedTw16Registry::nativeDefinitions},
+      {"TW17", &cardSetOf<&tw17Rows>, &ZelkGeneratedTw17Registry::nativeDefinitions},
+      {"EB01", &cardSetOf<&eb01Rows>, &ZelkGeneratedEb01Registry::nativeDefinitions},
+      {"EB02", &cardSetOf<&eb02Rows>, &ZelkGeneratedEb02Registry::nativeDefinitions},
+      {"EB03", &cardSetOf<&eb03Rows>, &ZelkGeneratedEb03Registry::nativeDefinitions},
+      {"EB04", &cardSetOf<&eb04Rows>, &ZelkGeneratedEb04Registry::nativeDefinitions},
+      {"ST01", &cardSetOf<&st01Rows>, &ZelkGeneratedSt01Registry::nativeDefinitions},
+      {"ST02", &cardSetOf<&st02Rows>, &ZelkGeneratedSt02Registry::nativeDefinitions},
+      {"ST03", &cardSetOf<&st03Rows>, &ZelkGeneratedSt03Registry::nativeDefinitions},
+      {"ST04", &cardSetOf<&st04Rows>, &ZelkGeneratedSt04Registry::nativeDefinitions},
+      {"ST05", &cardSetOf<&st05Rows>, &ZelkGeneratedSt05Registry::nativeDefinitions},
+      {"ST06", &cardSetOf<&st06Rows>, &ZelkGeneratedSt06Registry::nativeDefinitions},
+      {"ST07", &cardSetOf<&st07Rows>, &ZelkGeneratedSt07Registry::nativeDefinitions},
+      {"ST08", &cardSetOf<&st08Rows>, &ZelkGeneratedSt08Registry::nativeDefinitions},
+      {"ST09", &cardSetOf<&st09Rows>, &ZelkGeneratedSt09Registry::nativeDefinitions},
+      {"ST10", &cardSetOf<&st10Rows>, &ZelkGeneratedSt10Registry::nativeDefinitions},
+      {"ST11", &cardSetOf<&st11Rows>, &ZelkGeneratedSt11Registry::nativeDefinitions},
+      {"ST12", &cardSetOf<&st12Rows>, &ZelkGeneratedSt12Registry::nativeDefinitions},
+      {"ST13", &cardSetOf<&st13Rows>, &ZelkGeneratedSt13Registry::nativeDefinitions},
+      {"ST14", &cardSetOf<&st14Rows>, &ZelkGeneratedSt14Registry::nativeDefinitions},
+      {"ST15", &cardSetOf<&st15Rows>, &ZelkGeneratedSt15Registry::nativeDefinitions},
+      {"ST16", &cardSetOf<&st16Rows>, &ZelkGeneratedSt16Registry::nativeDefinitions},
+      {"ST17", &cardSetOf<&st17Rows>, &ZelkGeneratedSt17Registry::nativeDefinitions},
+      {"ST18", &cardSetOf<&st18Rows>, &ZelkGeneratedSt18Registry::nativeDefinitions},
+      {"ST19", &cardSetOf<&st19Rows>, &ZelkGeneratedSt19Registry::nativeDefinitions},
+      {"ST20", &cardSetOf<&st20Rows>, &ZelkGeneratedSt20Registry::nativeDefinitions},
+      {"ST21", &cardSetOf<&st21Rows>, &ZelkGeneratedSt21Registry::nativeDefinitions},
+      {"ST22", &cardSetOf<&st22Rows>, &ZelkGeneratedSt22Registry::nativeDefinitions},
+      {"ST23", &cardSetOf<&st23Rows>, &ZelkGeneratedSt23Registry::nativeDefinitions},
+      {"ST24", &cardSetOf<&st24Rows>, &ZelkGeneratedSt24Registry::nativeDefinitions},
+      {"ST25", &cardSetOf<&st25Rows>, &ZelkGeneratedSt25Registry::nativeDefinitions},
+      {"ST26", &cardSetOf<&st26Rows>, &ZelkGeneratedSt26Registry::nativeDefinitions},
+      {"ST27", &cardSetOf<&st27Rows>, &ZelkGeneratedSt27Registry::nativeDefinitions},
+      {"ST28", &cardSetOf<&st28Rows>, &ZelkGeneratedSt28Registry::nativeDefinitions},
+      {"ST29", &cardSetOf<&st29Rows>, &ZelkGeneratedSt29Registry::nativeDefinitions},
+      {"ST30", &cardSetOf<&st30Rows>, &ZelkGeneratedSt30Registry::nativeDefinitions},
+      {"ST31", &cardSetOf<&st31Rows>, &ZelkGeneratedSt31Registry::nativeDefinitions},
+      {"ST32", &cardSetOf<&st32Rows>, &ZelkGeneratedSt32Registry::nativeDefinitions},
+      {"ST33", &cardSetOf<&st33Rows>, &ZelkGeneratedSt33Registry::nativeDefinitions},
+      {"ST34", &cardSetOf<&st34Rows>, &ZelkGeneratedSt34Registry::nativeDefinitions},
+      {"ST35", &cardSetOf<&st35Rows>, &ZelkGeneratedSt35Registry::nativeDefinitions},
+      {"ST36", &cardSetOf<&st36Rows>, &ZelkGeneratedSt36Registry::nativeDefinitions},
+      {"P", &cardSetOf<&pRows>, &ZelkGeneratedPRegistry::nativeDefinitions},
   }};
   return sets;
 }
 
-}  // namespace zelk::engine::detail
+}  // namespace detail
+}  // namespace zelk::engine

@@ -1,4 +1,4 @@
-#include "cards/generated_card_rows.h"
+#include "cards/generated_card_set.h"
 
 #include <algorithm>
 #include <array>
@@ -156,8 +156,14 @@ ImmutableList<T> listOf(std::vector<T> items) {
   return items.empty() ? ImmutableList<T>{} : ImmutableList<T>(std::move(items));
 }
 
+template <typename E>
+E enumAt(std::uint8_t position, const char* what) {
+  if (position >= enumCount<E>()) throw StateError(std::string("A generated ") + what + " is out of range.");
+  return static_cast<E>(position);
+}
+
 AbilityDefinition abilityOf(const GeneratedAbilityRow& row) {
-  AbilityDefinition ability{.key = row.key, .window = row.window};
+  AbilityDefinition ability{.key = row.key, .window = enumAt<AbilityWindow>(row.window, "window")};
   if (row.timing == 1) {
     ability.effectType = AbilityEffectType::autoEffect;
     ability.activationTiming = ActivationTiming::custom;
@@ -176,7 +182,7 @@ AbilityDefinition abilityOf(const GeneratedAbilityRow& row) {
   for (const std::uint8_t cost : row.costs) {
     if (cost != 0) costs.push_back(costOf(cost));
   }
-  const bool continuous = row.window == AbilityWindow::staticAbility;
+  const bool continuous = ability.window == AbilityWindow::staticAbility;
   std::vector<EffectDefinition> effects{primaryEffect(row.effect, row.amount)};
   for (std::size_t position = 1; position < row.effectCount; ++position) {
     effects.push_back(followingEffect(position, continuous));
@@ -212,8 +218,9 @@ const CardDefinition* GeneratedCardSet::find(std::string_view id) const {
   return index < definitions.size() ? &definitions[index] : nullptr;
 }
 
-GeneratedCardSet buildGeneratedCardSet(std::span<const GeneratedCardRow> cards,
-                                       std::span<const GeneratedAbilityRow> abilities) {
+GeneratedCardSet buildGeneratedCardSet(const GeneratedRows& rows) {
+  const std::span<const GeneratedCardRow> cards(rows.cards, rows.cardCount);
+  const std::span<const GeneratedAbilityRow> abilities(rows.abilities, rows.abilityCount);
   GeneratedCardSet set;
   set.ids.reserve(cards.size());
   set.definitions.reserve(cards.size());
@@ -229,7 +236,7 @@ GeneratedCardSet buildGeneratedCardSet(std::span<const GeneratedCardRow> cards,
     set.ids.emplace_back(row.id);
     set.definitions.push_back(CardDefinition{.id = row.id,
                                              .name = row.name,
-                                             .type = row.type,
+                                             .type = enumAt<CardType>(row.type, "card type"),
                                              .cost = row.cost,
                                              .power = row.power,
                                              .counter = row.counter,

@@ -1,4 +1,4 @@
-#include "cards/generated_card_rows.h"
+#include "cards/generated_card_set.h"
 
 #include <gtest/gtest.h>
 
