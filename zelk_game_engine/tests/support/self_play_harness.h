@@ -24,7 +24,8 @@ struct SelfPlayReport {
   // Matches that reached the action limit, or where no offered action was accepted.
   int stopped = 0;
   std::int64_t actions = 0;
-  // Offered actions the engine refused when taken as they were offered.
+  // Offered actions the engine refused when taken as they were offered, by action type
+  // and error code in refusalsByCode.
   std::int64_t refusedHints = 0;
   double seconds = 0;
   std::set<std::string> cardsInDecks;
@@ -120,10 +121,28 @@ class DeckBuilder {
   std::map<std::string, int> uses_;
 };
 
-inline GameAction actionFor(const GameActionHint& hint) {
-  return GameAction{.type = hint.type, .playerId = hint.playerId, .cardInstanceId = hint.cardInstanceId,
+// The hint made into an action as the screen makes it: DON!! is given one active card at a
+// time, and a Character played onto a full field replaces one of the player's own.
+inline GameAction actionFor(const GameState& state, const GameActionHint& hint, Rng& rng) {
+  GameAction action{.type = hint.type, .playerId = hint.playerId, .cardInstanceId = hint.cardInstanceId,
                     .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader,
                     .abilityKey = hint.abilityKey};
+  const GamePlayer* player = nullptr;
+  for (const auto& candidate : state.players) {
+    if (candidate.playerId == hint.playerId) player = &candidate;
+  }
+  if (player == nullptr) return action;
+  if (hint.type == GameActionType::giveDon) {
+    std::vector<std::string> active;
+    for (const auto& don : player->costArea) {
+      if (!don.rested) active.push_back(don.id);
+    }
+    if (!active.empty()) action.selectedDonIds = ImmutableList<std::string>{active[rng.below(active.size())]};
+  }
+  if (hint.type == GameActionType::playCard && player->characters.size() >= 5) {
+    action.replacementInstanceId = player->characters[rng.below(player->characters.size())].card.instanceId;
+  }
+  return action;
 }
 
 inline void instanceIdsOf(const GamePlayer& player, std::vector<std::string>& ids) {
@@ -239,14 +258,15 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
             }
           }
           for (std::size_t i = hints.size(); i > 1; --i) std::swap(hints[i - 1], hints[rng.below(i)]);
-          for (const auto& hint : hints) candidates.push_back(actionFor(hint));
+          for (const auto& hint : hints) candidates.push_back(actionFor(state, hint, rng));
         }
         bool moved = false;
         for (const auto& action : candidates) {
           const GameResult result = GameEngine::apply(state, action);
           if (!result.accepted) {
             ++report.refusedHints;
-            const std::string code = result.error ? result.error->code : std::string("?");
+            const std::string code = std::string(enumName(action.type)) + " " +
+                                     (result.error ? result.error->code : std::string("?"));
             ++report.refusalsByCode[code];
             if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
                                     std::string::npos) {
