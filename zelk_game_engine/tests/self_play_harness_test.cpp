@@ -43,5 +43,34 @@ TEST(SelfPlayHarness, TheSameSeedPlaysTheSameMatches) {
   EXPECT_GT(first.actions, 0);
 }
 
+TEST(SelfPlayHarness, NamesTheInvariantABrokenStateBreaks) {
+  selfplay::detail::Rng rng(3);
+  selfplay::detail::DeckBuilder decks;
+  const GameState state = GameEngine::createMatch(
+      {.matchId = "broken", .players = {decks.loadout("p1", 0, rng), decks.loadout("p2", 1, rng)},
+       .firstPlayerId = "p1", .seed = 5});
+  const auto baseline = selfplay::detail::baselineOf(state);
+  const GamePlayer& p1 = state.players[0];
+  const auto withP1 = [&](GamePlayer player) {
+    return state.copyWith({.players = ImmutableList<GamePlayer>{std::move(player), state.players[1]}});
+  };
+  struct Case {
+    const char* name;
+    GameState broken;
+    const char* invariant;
+  };
+  const std::vector<Case> cases{
+      {"a deck card also in hand", withP1(p1.copyWith({.hand = p1.hand.pushBack(p1.deck[0])})),
+       "a card instance is in two zones"},
+      {"a deck card gone", withP1(p1.copyWith({.deck = p1.deck.erase(0)})), "a card instance left every zone"},
+      {"a DON!! card gone", withP1(p1.copyWith({.donDeck = p1.donDeck.erase(0)})),
+       "DON!! cards were not conserved"},
+      {"an intact state", state, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(selfplay::detail::brokenInvariant(c.broken, baseline, true), c.invariant) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelk::engine::selfplay

@@ -203,9 +203,13 @@ inline std::string brokenInvariant(const GameState& state, const Baseline& basel
       for (const auto& card : player.deck) {
         if (card.publicId != unknownCardId) return "a deck card is named to " + viewer.playerId;
       }
-      if (!own) {
-        for (const auto& card : player.hand) {
-          if (card.publicId != unknownCardId) return "an opponent's hand card is named to " + viewer.playerId;
+      if (own) continue;
+      for (const auto& card : player.hand) {
+        if (card.publicId != unknownCardId) return "an opponent's hand card is named to " + viewer.playerId;
+      }
+      for (const auto& life : player.life) {
+        if (!life.faceUp && life.card.publicId != unknownCardId) {
+          return "an opponent's face-down Life card is named to " + viewer.playerId;
         }
       }
     }
