@@ -6,11 +6,16 @@ and the ability vocabulary below with a fixed seed, so the same script always wr
 same files. Run it from anywhere; it rewrites the generated folder in place:
 
     python3 zelk_game_engine/tools/generate_card_pool.py
+
+With --check it writes nothing and fails when the checked-in files differ from what it
+would write.
 """
 
+import filecmp
 import functools
 import os
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "src", "generated")
@@ -133,7 +138,8 @@ class Card:
         self.types = []
         self.attributes = []
         self.keywords = []
-        self.abilities = []  # indices into the set's ability rows, in card order
+        self.abilities = []
+        self.first_ability = 0  # the card's first row among its set's ability rows
 
 
 def build_cards(sets):
@@ -326,11 +332,11 @@ def plan_abilities(cards, all_ids):
         if n < 28:
             shared_key_cards.append(i)
     assert at == len(pool), (at, len(pool))
-    return plans, shared_key_cards, characters[:14]
+    return plans, shared_key_cards
 
 
 def author_abilities(cards, all_ids):
-    plans, shared_key_cards, repeat_cards = plan_abilities(cards, all_ids)
+    plans, shared_key_cards = plan_abilities(cards, all_ids)
     rng = Rng(782)
     distinct = []
     for i in all_ids:
@@ -413,7 +419,6 @@ def author_abilities(cards, all_ids):
         if ability_row(first) == ability_row(second):
             second.effect_count = 2 if first.effect_count == 1 else 1
     assert camel_left == 0
-    return repeat_cards
 
 
 def ability_row(a):
@@ -499,7 +504,7 @@ def write_header(sets):
         f.write("\n".join(table))
 
 
-def main():
+def generate():
     sets = card_sets()
     assert sum(len(ids) for _, _, ids in sets) == 2790, "the id table must hold 2,790 ids"
     cards = build_cards(sets)
@@ -520,8 +525,25 @@ def main():
     write_header(sets)
     for code, _, ids in sets:
         write_set(code, ids, cards, abilities[code])
-    return 0
+
+
+def main(arguments):
+    global OUT
+    if arguments != ["--check"]:
+        generate()
+        return 0
+    checked_in = OUT
+    with tempfile.TemporaryDirectory() as fresh:
+        OUT = fresh
+        generate()
+        names = sorted(set(os.listdir(fresh)) | {n for n in os.listdir(checked_in) if n.startswith("zelk_generated_")})
+        stale = [n for n in names if not os.path.exists(os.path.join(checked_in, n)) or
+                 not os.path.exists(os.path.join(fresh, n)) or
+                 not filecmp.cmp(os.path.join(checked_in, n), os.path.join(fresh, n), shallow=False)]
+    for name in stale:
+        print("out of date: src/generated/" + name)
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
