@@ -1,7 +1,9 @@
 #include "game_engine.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "cards/zelk_card_registry.h"
 #include "engine/card_lookup.h"
 #include "engine/engine_effect_labels.h"
 #include "engine/engine_events.h"
@@ -31,8 +33,13 @@ GameState withoutMotionRecords(const GameState& state) {
 }  // namespace
 
 const GameEngine::CardTable& GameEngine::builtInCardTable() {
-  // Empty until the generated card tables are part of the engine.
-  static const CardTable table;
+  // The copies share every list with the registry's constants.
+  static const CardTable table = [] {
+    std::vector<CardTable::Entry> entries;
+    entries.reserve(detail::allDefinitions().size());
+    for (const auto& [id, definition] : detail::allDefinitions()) entries.emplace_back(id, *definition);
+    return CardTable(std::move(entries));
+  }();
   return table;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/zelk_card_registry.h"
+
 namespace zelk::protocol {
 namespace {
 
@@ -114,6 +116,16 @@ TEST(CardDefinitionJson, OlderFormsReadAsTheCurrentFormOfTheSameCard) {
       {"key":"f","effectType":"autoEffect","activationTiming":"custom",
        "customTiming":{"eventKind":"damageDealt","cardType":"character","attackerType":"character"}}]})");
   EXPECT_EQ(older, current);
+}
+
+TEST(CardDefinitionJson, EveryBuiltInCardReadsBackFromItsWrittenTextUnchanged) {
+  const auto& pool = ZelkCardRegistry::nativeDefinitions();
+  ASSERT_EQ(pool.size(), 2790u);
+  for (const auto& [id, card] : pool) {
+    const std::string text = boost::json::serialize(cardDefinitionToJson(*card));
+    const CardDefinition read = cardFrom(text);
+    ASSERT_EQ(read, *card) << text << "\n" << boost::json::serialize(cardDefinitionToJson(read));
+  }
 }
 
 }  // namespace

@@ -120,7 +120,12 @@ GameState createMatchState(const MatchSetup& setup, const OrderedMap<std::string
   }
   requireDistinctPlayers(setup);
   OrderedMap<std::string, CardDefinition> definitions = registry;
-  for (const auto& definition : setup.cardDefinitions) definitions = definitions.set(definition.id, definition);
+  // One pass over the registry, however many definitions the setup brings.
+  if (!setup.cardDefinitions.empty()) {
+    std::vector<OrderedMap<std::string, CardDefinition>::Entry> entries = registry.entries();
+    for (const auto& definition : setup.cardDefinitions) entries.emplace_back(definition.id, definition);
+    definitions = OrderedMap<std::string, CardDefinition>(std::move(entries));
+  }
   for (const auto& loadout : setup.players) requirePlayableDeck(loadout, definitions);
 
   // A positive seed whose low bits are all 0 stays 0 here: only the shuffle reads it as 1,

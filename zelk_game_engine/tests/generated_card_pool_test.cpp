@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cards/zelk_card_registry.h"
+
+// The census of the built-in pool against the counts its card data states. Card rows count
+// cards; the ability counts and the windows count every listed ability; the remaining
+// ability rows (kind, timing, flags, resolution) count distinct ability constants, so an
+// ability a card lists twice counts once there.
+
+namespace zelk::engine {
+namespace {
+
+struct Census {
+  std::map<CardType, int> types;
+  std::map<std::size_t, int> colorCounts, keywordCounts, abilityCounts;
+  std::map<CardKeyword, int> keywords;
+  std::set<std::string> colors;
+  std::map<CardType, std::pair<std::int64_t, std::int64_t>> cost, power, life;
+  std::map<CardType, std::set<std::int64_t>> counters;
+  std::map<AbilityWindow, int> windows;
+  int entries = 0;
+  std::vector<const AbilityDefinition*> constants;
+  std::set<std::string> keys;
+  int camelKeys = 0;
+  int badKeys = 0;
+};
+
+void widen(std::pair<std::int64_t, std::int64_t>& range, std::int64_t value, bool first) {
+  if (first) range = {value, value};
+  range.first = std::min(range.first, value);
+  range.second = std::max(range.second, value);
+}
+
+Census takeCensus() {
+  Census c;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    const bool first = c.types[card->type]++ == 0;
+    widen(c.cost[card->type], card->cost, first);
+    widen(c.power[card->type], card->power, first);
+    widen(c.life[card->type], card->life, first);
+    c.counters[card->type].insert(card->counter);
+    c.colorCounts[card->colors.size()]++;
+    for (const auto& color : card->colors) c.colors.insert(color);
+    c.keywordCounts[card->keywords.size()]++;
+    for (const auto keyword : card->keywords) c.keywords[keyword]++;
+    c.abilityCounts[card->abilities.size()]++;
+    std::string prefix = id.substr(0, id.find('_'));
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::vector<const AbilityDefinition*> own;
+    for (const auto& ability : card->abilities) {
+      ++c.entries;
+      c.windows[ability.window]++;
+      c.keys.insert(ability.key);
+      if (!ability.key.starts_with(prefix + "-")) ++c.badKeys;
+      if (std::any_of(own.begin(), own.end(), [&](const AbilityDefinition* seen) { return *seen == ability; })) {
+        continue;
+      }
+      own.push_back(&ability);
+      if (std::any_of(ability.key.begin(), ability.key.end(), [](unsigned char ch) { return std::isupper(ch); })) {
+        ++c.camelKeys;
+      }
+    }
+    c.constants.insert(c.constants.end(), own.begin(), own.end());
+  }
+  return c;
+}
+
+const Census& census() {
+  static const Census c = takeCensus();
+  return c;
+}
+
+using Range = std::pair<std::int64_t, std::int64_t>;
+
+TEST(GeneratedCardPool, PrintsTheCardTypesAndTheirNumbers) {
+  const Census& c = census();
+  EXPECT_EQ(c.types, (std::map<CardType, int>{
+                         {CardType::leader, 143}, {CardType::character, 2195}, {CardType::event, 403},
+                         {CardType::stage, 49}}));
+  EXPECT_EQ(c.cost.at(CardType::leader), Range(0, 0));
+  EXPECT_EQ(c.power.at(CardType::leader), Range(5000, 7000));
+  EXPECT_EQ(c.counters.at(CardType::leader), std::set<std::int64_t>{0});
+  EXPECT_EQ(c.life.at(CardType::leader), Range(2, 6));
+  EXPECT_EQ(c.cost.at(CardType::character), Range(1, 10));
+  EXPECT_EQ(c.power.at(CardType::character), Range(0, 13000));
+  EXPECT_EQ(c.counters.at(CardType::character), (std::set<std::int64_t>{0, 1000, 2000}));
+  EXPECT_EQ(c.life.at(CardType::character), Range(0, 0));
+  EXPECT_EQ(c.cost.at(CardType::event), Range(0, 9));
+  EXPECT_EQ(c.cost.at(CardType::stage), Range(1, 7));
+  for (const CardType type : {CardType::event, CardType::stage}) {
+    EXPECT_EQ(c.power.at(type), Range(0, 0));
+    EXPECT_EQ(c.counters.at(type), std::set<std::int64_t>{0});
+    EXPECT_EQ(c.life.at(type), Range(0, 0));
+  }
+}
+
+TEST(GeneratedCardPool, PrintsColoursAndKeywords) {
+  const Census& c = census();
+  EXPECT_EQ(c.colorCounts, (std::map<std::size_t, int>{{1, 2721}, {2, 69}}));
+  EXPECT_EQ(c.colors, (std::set<std::string>{"Red", "Green", "Blue", "Purple", "Black", "Yellow"}));
+  EXPECT_EQ(c.keywordCounts, (std::map<std::size_t, int>{{0, 2460}, {1, 329}, {2, 1}}));
+  EXPECT_EQ(c.keywords, (std::map<CardKeyword, int>{{CardKeyword::blocker, 281},
+                                                     {CardKeyword::rush, 22},
+                                                     {CardKeyword::banish, 10},
+                                                     {CardKeyword::doubleAttack, 10},
+                                                     {CardKeyword::rushCharacter, 8}}));
+}
+
+TEST(GeneratedCardPool, ListsTheAbilitiesAndTheirKeys) {
+  const Census& c = census();
+  EXPECT_EQ(c.entries, 3475);
+  EXPECT_EQ(c.abilityCounts, (std::map<std::size_t, int>{{0, 335}, {1, 1514}, {2, 868}, {3, 71}, {5, 1}, {7, 1}}));
+  EXPECT_EQ(c.constants.size(), 3461u);
+  EXPECT_EQ(c.keys.size(), 3447u);
+  EXPECT_EQ(c.camelKeys, 8);
+  EXPECT_EQ(c.badKeys, 0);
+}
+
+TEST(GeneratedCardPool, PlacesTheAbilitiesInTheirWindows) {
+  const Census& c = census();
+  using W = AbilityWindow;
+  const std::map<W, int> listed{{W::onPlay, 937},         {W::trigger, 529},       {W::staticAbility, 496},
+                                {W::activateMain, 343},   {W::main, 312},          {W::whenAttacking, 256},
+                                {W::counter, 193},        {W::onKnockOut, 176},    {W::onOpponentAttack, 60},
+                                {W::endOfTurn, 52},       {W::onDonMoved, 21},     {W::onBlock, 14}};
+  int further = 0;
+  int furtherWindows = 0;
+  for (const auto& [window, count] : c.windows) {
+    if (listed.contains(window)) {
+      EXPECT_EQ(count, listed.at(window)) << enumName(window);
+    } else {
+      EXPECT_LE(count, 9) << enumName(window);
+      further += count;
+      ++furtherWindows;
+    }
+  }
+  EXPECT_EQ(furtherWindows, 23);
+  EXPECT_EQ(further, 3475 - 3389);
+}
+
+TEST(GeneratedCardPool, StatesEveryAbilitysKindTimingAndFlags) {
+  const Census& c = census();
+  using W = AbilityWindow;
+  using T = ActivationTiming;
+  const std::map<W, T> matching{{W::onPlay, T::onPlay},           {W::trigger, T::trigger},
+                                {W::activateMain, T::activateMain}, {W::main, T::main},
+                                {W::whenAttacking, T::whenAttacking}, {W::counter, T::counter},
+                                {W::onOpponentAttack, T::onOpponentAttack}, {W::onBlock, T::onBlock},
+                                {W::onKnockOut, T::onKo},         {W::endOfTurn, T::endOfYourTurn}};
+  std::map<AbilityEffectType, int> kinds;
+  int custom = 0, customTimings = 0, optional = 0, oncePerTurn = 0, immediate = 0, wrongTiming = 0;
+  std::pair<std::size_t, std::size_t> conditions{9, 0}, costs{9, 0}, effects{9, 0};
+  const auto widenCount = [](std::pair<std::size_t, std::size_t>& range, std::size_t n) {
+    range = {std::min(range.first, n), std::max(range.second, n)};
+  };
+  for (const AbilityDefinition* ability : c.constants) {
+    ASSERT_TRUE(ability->effectType.has_value()) << ability->key;
+    kinds[*ability->effectType]++;
+    if (ability->window == W::staticAbility) {
+      if (ability->activationTiming) ++wrongTiming;
+    } else if (matching.contains(ability->window)) {
+      if (ability->activationTiming != matching.at(ability->window)) ++wrongTiming;
+    } else if (ability->activationTiming == T::custom) {
+      ++custom;
+    } else {
+      ++wrongTiming;
+    }
+    if (ability->customTiming) ++customTimings;
+    if (ability->optional) ++optional;
+    if (ability->oncePerTurn) ++oncePerTurn;
+    if (ability->resolutionMode == AbilityResolutionMode::immediate) ++immediate;
+    widenCount(conditions, ability->conditions.size());
+    widenCount(costs, ability->costs.size());
+    widenCount(effects, ability->effects.size());
+  }
+  EXPECT_EQ(kinds, (std::map<AbilityEffectType, int>{{AbilityEffectType::autoEffect, 2117},
+                                                      {AbilityEffectType::activateEffect, 848},
+                                                      {AbilityEffectType::permanentEffect, 496}}));
+  EXPECT_EQ(wrongTiming, 0);
+  EXPECT_EQ(custom, 93);
+  EXPECT_EQ(customTimings, 63);
+  EXPECT_EQ(optional, 782);
+  EXPECT_EQ(oncePerTurn, 324);
+  EXPECT_EQ(immediate, 1);
+  EXPECT_EQ(conditions, (std::pair<std::size_t, std::size_t>{0, 3}));
+  EXPECT_EQ(costs, (std::pair<std::size_t, std::size_t>{0, 3}));
+  EXPECT_EQ(effects, (std::pair<std::size_t, std::size_t>{1, 5}));
+}
+
+TEST(GeneratedCardPool, PrintsTheLeadersWithDeckRulesAndTheChoir) {
+  struct Leader {
+    const char* id;
+    const char* name;
+  };
+  for (const Leader& leader : {Leader{"TW12-001", "Harrow Vane, Tidebreaker"},
+                               Leader{"TW13-079", "Maelis of the Quiet Reef"}, Leader{"P-117", "Choirmaster Odile"}}) {
+    const CardDefinition* card = ZelkCardRegistry::definition(leader.id);
+    ASSERT_NE(card, nullptr) << leader.id;
+    EXPECT_EQ(card->name, leader.name);
+    EXPECT_EQ(card->type, CardType::leader);
+  }
+  // A legal deck for the Choirmaster needs at least 13 different Choir cards of her colour.
+  const CardDefinition& odile = *ZelkCardRegistry::definition("P-117");
+  int choir = 0;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    const bool sings = std::find(card->types.begin(), card->types.end(), "Tide Choir") != card->types.end();
+    const bool sameColour =
+        std::find(card->colors.begin(), card->colors.end(), odile.colors[0]) != card->colors.end();
+    if (sings && sameColour && card->type != CardType::leader) ++choir;
+  }
+  EXPECT_GE(choir, 13);
+}
+
+}  // namespace
+}  // namespace zelk::engine

@@ -1,0 +1,76 @@
+#include "support/self_play_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace zelk::engine::selfplay {
+namespace {
+
+// ZELK_SELF_PLAY_MATCHES and ZELK_SELF_PLAY_SEED run longer or other seeded series;
+// ZELK_SELF_PLAY_VIEWS=0 leaves out the per-viewer projections, the dearest check, for long runs.
+int numberFromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+}
+
+TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
+  SelfPlayOptions options;
+  options.matches = numberFromEnvironment("ZELK_SELF_PLAY_MATCHES", 200);
+  options.seed = static_cast<std::uint64_t>(numberFromEnvironment("ZELK_SELF_PLAY_SEED", 1));
+  options.checkViews = numberFromEnvironment("ZELK_SELF_PLAY_VIEWS", 1) != 0;
+  const SelfPlayReport report = runSelfPlay(options);
+  std::cout << report.matches << " matches (" << report.finished << " finished, " << report.stopped << " stopped), "
+            << report.actions << " actions, " << report.refusedHints << " refused hints, "
+            << report.matchesPerSecond() << " matches/s\n";
+  for (const auto& [type, count] : report.actionsByType) std::cout << "  " << type << ": " << count << "\n";
+  for (const auto& [code, count] : report.refusalsByCode) std::cout << "  refused " << code << ": " << count << "\n";
+  for (std::size_t i = 0; i < report.failures.size() && i < 20; ++i) ADD_FAILURE() << report.failures[i];
+  EXPECT_EQ(report.failures.size(), 0u);
+  if (options.matches >= 200) {
+    EXPECT_EQ(report.cardsInDecks.size(), ZelkCardRegistry::nativeDefinitions().size());
+  }
+}
+
+TEST(SelfPlayHarness, TheSameSeedPlaysTheSameMatches) {
+  const SelfPlayOptions options{.seed = 7, .matches = 3, .checkReplay = false, .checkViews = false};
+  const SelfPlayReport first = runSelfPlay(options);
+  const SelfPlayReport second = runSelfPlay(options);
+  EXPECT_EQ(first.actions, second.actions);
+  EXPECT_EQ(first.refusalsByCode, second.refusalsByCode);
+  EXPECT_GT(first.actions, 0);
+}
+
+TEST(SelfPlayHarness, NamesTheInvariantABrokenStateBreaks) {
+  selfplay::detail::Rng rng(3);
+  selfplay::detail::DeckBuilder decks;
+  const GameState state = GameEngine::createMatch(
+      {.matchId = "broken", .players = {decks.loadout("p1", 0, rng), decks.loadout("p2", 1, rng)},
+       .firstPlayerId = "p1", .seed = 5});
+  const auto baseline = selfplay::detail::baselineOf(state);
+  const GamePlayer& p1 = state.players[0];
+  const auto withP1 = [&](GamePlayer player) {
+    return state.copyWith({.players = ImmutableList<GamePlayer>{std::move(player), state.players[1]}});
+  };
+  struct Case {
+    const char* name;
+    GameState broken;
+    const char* invariant;
+  };
+  const std::vector<Case> cases{
+      {"a deck card also in hand", withP1(p1.copyWith({.hand = p1.hand.pushBack(p1.deck[0])})),
+       "a card instance is in two zones"},
+      {"a deck card gone", withP1(p1.copyWith({.deck = p1.deck.erase(0)})), "a card instance left every zone"},
+      {"a DON!! card gone", withP1(p1.copyWith({.donDeck = p1.donDeck.erase(0)})),
+       "DON!! cards were not conserved"},
+      {"an intact state", state, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(selfplay::detail::brokenInvariant(c.broken, baseline, true), c.invariant) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::engine::selfplay

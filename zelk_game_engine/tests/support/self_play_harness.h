@@ -1,0 +1,320 @@
+#pragma once
+
+// Seeded self-play over the built-in card pool: random legal decks, random legal actions,
+// and the match invariants checked after every accepted action. The same seed plays the
+// same matches on every machine.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cards/zelk_card_registry.h"
+#include "game_engine.h"
+
+namespace zelk::engine::selfplay {
+
+struct SelfPlayReport {
+  int matches = 0;
+  int finished = 0;
+  // Matches that reached the action limit, or where no offered action was accepted.
+  int stopped = 0;
+  std::int64_t actions = 0;
+  // Offered actions the engine refused when taken as they were offered, by action type
+  // and error code in refusalsByCode.
+  std::int64_t refusedHints = 0;
+  double seconds = 0;
+  std::set<std::string> cardsInDecks;
+  std::map<std::string, int> refusalsByCode;
+  std::map<std::string, std::int64_t> actionsByType;
+  // Exceptions, cost rows the engine cannot pay, broken invariants: each names its match.
+  std::vector<std::string> failures;
+
+  [[nodiscard]] double matchesPerSecond() const { return seconds > 0 ? matches / seconds : 0; }
+};
+
+struct SelfPlayOptions {
+  std::uint64_t seed = 1;
+  int matches = 200;
+  int actionLimit = 1500;
+  // Replaying each match from its seed and actions must give the same states.
+  bool checkReplay = true;
+  bool checkViews = true;
+};
+
+namespace detail {
+
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+  std::uint64_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
+
+ private:
+  std::uint64_t state_;
+};
+
+inline bool sharesColour(const CardDefinition& card, const CardDefinition& leader) {
+  return std::any_of(card.colors.begin(), card.colors.end(), [&](const std::string& colour) {
+    return std::find(leader.colors.begin(), leader.colors.end(), colour) != leader.colors.end();
+  });
+}
+
+inline bool hasType(const CardDefinition& card, const std::string& type) {
+  return std::find(card.types.begin(), card.types.end(), type) != card.types.end();
+}
+
+// The deck rules of the three Leaders that have one, besides colours and copy limits.
+inline bool allowedByLeader(const CardDefinition& card, const CardDefinition& leader) {
+  if (leader.id == "TW12-001" && card.cost >= 5) return false;
+  if (leader.id == "TW13-079" && card.type == CardType::event && card.cost >= 2) return false;
+  if (leader.id == "P-117" && !hasType(card, "Tide Choir")) return false;
+  return true;
+}
+
+// Builds decks that between them reach every card of the pool: each deck takes the
+// eligible cards used least so far.
+class DeckBuilder {
+ public:
+  DeckBuilder() {
+    for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+      (card->type == CardType::leader ? leaders_ : cards_).push_back(card);
+    }
+  }
+
+  [[nodiscard]] PlayerLoadout loadout(const std::string& playerId, std::size_t leaderIndex, Rng& rng) {
+    const CardDefinition& leader = *leaders_[leaderIndex % leaders_.size()];
+    std::vector<const CardDefinition*> eligible;
+    for (const CardDefinition* card : cards_) {
+      if (sharesColour(*card, leader) && allowedByLeader(*card, leader)) eligible.push_back(card);
+    }
+    for (std::size_t i = eligible.size(); i > 1; --i) std::swap(eligible[i - 1], eligible[rng.below(i)]);
+    std::stable_sort(eligible.begin(), eligible.end(), [&](const CardDefinition* a, const CardDefinition* b) {
+      return uses_[a->id] < uses_[b->id];
+    });
+    std::vector<std::string> deck;
+    for (std::size_t i = 0; deck.size() < 50 && !eligible.empty(); ++i) {
+      const CardDefinition* card = eligible[i % eligible.size()];
+      const std::size_t copies = std::min<std::size_t>(4, 50 - deck.size());
+      if (std::count(deck.begin(), deck.end(), card->id) > 0) break;
+      for (std::size_t copy = 0; copy < copies; ++copy) deck.push_back(card->id);
+      ++uses_[card->id];
+    }
+    return PlayerLoadout{.playerId = playerId, .displayName = playerId, .leaderId = leader.id,
+                         .mainDeckIds = ImmutableList<std::string>(std::move(deck))};
+  }
+
+  [[nodiscard]] std::size_t leaderCount() const { return leaders_.size(); }
+
+ private:
+  std::vector<const CardDefinition*> leaders_;
+  std::vector<const CardDefinition*> cards_;
+  std::map<std::string, int> uses_;
+};
+
+// The hint made into an action as the screen makes it: DON!! is given one active card at a
+// time, and a Character played onto a full field replaces one of the player's own.
+inline GameAction actionFor(const GameState& state, const GameActionHint& hint, Rng& rng) {
+  GameAction action{.type = hint.type, .playerId = hint.playerId, .cardInstanceId = hint.cardInstanceId,
+                    .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader,
+                    .abilityKey = hint.abilityKey};
+  const GamePlayer* player = nullptr;
+  for (const auto& candidate : state.players) {
+    if (candidate.playerId == hint.playerId) player = &candidate;
+  }
+  if (player == nullptr) return action;
+  if (hint.type == GameActionType::giveDon) {
+    std::vector<std::string> active;
+    for (const auto& don : player->costArea) {
+      if (!don.rested) active.push_back(don.id);
+    }
+    if (!active.empty()) action.selectedDonIds = ImmutableList<std::string>{active[rng.below(active.size())]};
+  }
+  if (hint.type == GameActionType::playCard && player->characters.size() >= 5) {
+    action.replacementInstanceId = player->characters[rng.below(player->characters.size())].card.instanceId;
+  }
+  return action;
+}
+
+inline void instanceIdsOf(const GamePlayer& player, std::vector<std::string>& ids) {
+  ids.push_back(player.leader.card.instanceId);
+  for (const auto& card : player.deck) ids.push_back(card.instanceId);
+  for (const auto& card : player.hand) ids.push_back(card.instanceId);
+  for (const auto& card : player.trash) ids.push_back(card.instanceId);
+  for (const auto& life : player.life) ids.push_back(life.card.instanceId);
+  for (const auto& board : player.characters) ids.push_back(board.card.instanceId);
+  if (player.stage) ids.push_back(player.stage->card.instanceId);
+}
+
+inline std::vector<std::string> donIdsOf(const GamePlayer& player) {
+  std::vector<std::string> ids;
+  for (const auto& don : player.donDeck) ids.push_back(don.id);
+  for (const auto& don : player.costArea) ids.push_back(don.id);
+  for (const auto& id : player.leader.attachedDonIds) ids.push_back(id);
+  for (const auto& board : player.characters) {
+    for (const auto& id : board.attachedDonIds) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+struct Baseline {
+  std::vector<std::string> instances;
+  std::vector<std::vector<std::string>> don;
+};
+
+inline Baseline baselineOf(const GameState& state) {
+  Baseline baseline;
+  for (const auto& player : state.players) {
+    instanceIdsOf(player, baseline.instances);
+    baseline.don.push_back(donIdsOf(player));
+  }
+  std::sort(baseline.instances.begin(), baseline.instances.end());
+  return baseline;
+}
+
+// The first broken invariant, or empty.
+inline std::string brokenInvariant(const GameState& state, const Baseline& baseline, bool checkViews) {
+  std::vector<std::string> instances;
+  for (const auto& player : state.players) instanceIdsOf(player, instances);
+  std::sort(instances.begin(), instances.end());
+  if (std::adjacent_find(instances.begin(), instances.end()) != instances.end()) {
+    return "a card instance is in two zones";
+  }
+  // A pending effect may hold cards aside; with none pending, every card is in a zone.
+  if (state.pendingEffects.empty() && instances != baseline.instances) return "a card instance left every zone";
+  for (std::size_t i = 0; i < state.players.size(); ++i) {
+    if (donIdsOf(state.players[i]) != baseline.don[i]) return "DON!! cards were not conserved";
+  }
+  if (!checkViews) return {};
+  for (const auto& viewer : state.players) {
+    const PublicGameStateView view = GameEngine::publicStateForPlayer(state, viewer.playerId);
+    for (const auto& player : view.state.players) {
+      const bool own = player.playerId == viewer.playerId;
+      for (const auto& card : player.deck) {
+        if (card.publicId != unknownCardId) return "a deck card is named to " + viewer.playerId;
+      }
+      if (own) continue;
+      for (const auto& card : player.hand) {
+        if (card.publicId != unknownCardId) return "an opponent's hand card is named to " + viewer.playerId;
+      }
+      for (const auto& life : player.life) {
+        if (!life.faceUp && life.card.publicId != unknownCardId) {
+          return "an opponent's face-down Life card is named to " + viewer.playerId;
+        }
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace detail
+
+// Plays the matches and checks them; never throws.
+inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
+  using namespace detail;
+  SelfPlayReport report;
+  const auto started = std::chrono::steady_clock::now();
+  DeckBuilder decks;
+  Rng rng(options.seed);
+  for (int match = 0; match < options.matches; ++match) {
+    const std::string name = "match " + std::to_string(match) + " of seed " + std::to_string(options.seed);
+    const std::size_t leader = static_cast<std::size_t>(match) * 2;
+    const MatchSetup setup{.matchId = "self-play-" + std::to_string(match),
+                           .players = {decks.loadout("p1", leader, rng), decks.loadout("p2", leader + 1, rng)},
+                           .firstPlayerId = rng.below(2) == 0 ? "p1" : "p2",
+                           .seed = static_cast<std::int64_t>(rng.next() % 2147483647) + 1};
+    for (const auto& player : setup.players) {
+      for (const auto& id : player.mainDeckIds) report.cardsInDecks.insert(id);
+      report.cardsInDecks.insert(player.leaderId);
+    }
+    ++report.matches;
+    std::vector<GameAction> taken;
+    std::vector<GameState> states;
+    try {
+      GameState state = GameEngine::createMatch(setup);
+      const Baseline baseline = baselineOf(state);
+      states.push_back(state);
+      bool stopped = false;
+      while (state.status != GameStatus::finished) {
+        if (static_cast<int>(taken.size()) >= options.actionLimit) {
+          stopped = true;
+          break;
+        }
+        std::vector<GameAction> candidates;
+        if (auto forced = GameEngine::nextNoDecisionAction(state)) {
+          candidates.push_back(*forced);
+        } else {
+          std::vector<GameActionHint> hints;
+          for (const auto& player : state.players) {
+            for (auto& hint : GameEngine::legalActions(state, player.playerId)) {
+              // Conceding ends a match before it shows anything.
+              if (hint.type != GameActionType::concede) hints.push_back(std::move(hint));
+            }
+          }
+          for (std::size_t i = hints.size(); i > 1; --i) std::swap(hints[i - 1], hints[rng.below(i)]);
+          for (const auto& hint : hints) candidates.push_back(actionFor(state, hint, rng));
+        }
+        bool moved = false;
+        for (const auto& action : candidates) {
+          const GameResult result = GameEngine::apply(state, action);
+          if (!result.accepted) {
+            ++report.refusedHints;
+            const std::string code = std::string(enumName(action.type)) + " " +
+                                     (result.error ? result.error->code : std::string("?"));
+            ++report.refusalsByCode[code];
+            if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
+                                    std::string::npos) {
+              report.failures.push_back(name + ": " + result.error->message);
+            }
+            continue;
+          }
+          state = result.state;
+          taken.push_back(action);
+          states.push_back(state);
+          ++report.actions;
+          ++report.actionsByType[std::string(enumName(action.type))];
+          moved = true;
+          break;
+        }
+        if (!moved) {
+          stopped = true;
+          break;
+        }
+        const std::string broken = brokenInvariant(state, baseline, options.checkViews);
+        if (!broken.empty()) {
+          report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": " + broken);
+          stopped = true;
+          break;
+        }
+      }
+      (stopped ? report.stopped : report.finished)++;
+      if (options.checkReplay) {
+        GameState replayed = GameEngine::createMatch(setup);
+        bool same = replayed == states.front();
+        for (std::size_t i = 0; same && i < taken.size(); ++i) {
+          const GameResult result = GameEngine::apply(replayed, taken[i]);
+          replayed = result.state;
+          same = result.accepted && replayed == states[i + 1];
+        }
+        if (!same) report.failures.push_back(name + ": replaying its actions gave another state");
+      }
+    } catch (const std::exception& error) {
+      report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": exception: " +
+                                error.what());
+    }
+  }
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return report;
+}
+
+}  // namespace zelk::engine::selfplay
