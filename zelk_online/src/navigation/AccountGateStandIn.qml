@@ -1,13 +1,28 @@
 import QtQuick
 import ZelkOnline
 
-// Stand-in for the account gate until it lands: the start-up loading view the
-// gate shows while it restores a session.
+// Stand-in for the account gate until sign-in lands: the start-up loading
+// view while the connection a resumed session would open is made, then the
+// signed-in screens behind the card picture gate.
 ZelkStartupHandoff {
-    objectName: "account-gate-stand-in"
-    loading: true
+    id: gate
 
-    Item {
+    property QtObject app: null
+
+    objectName: "account-gate-stand-in"
+    loading: !(app && app.signedInStandInReady)
+
+    Loader {
         anchors.fill: parent
+        active: gate.app !== null && gate.app.signedInStandInReady
+        sourceComponent: CardVisualPreparationGate {
+            content: Component {
+                HomeScreen {
+                    client: gate.app.homeClient
+                }
+            }
+        }
     }
+
+    Component.onCompleted: if (app) app.startSignedInStandIn()
 }

@@ -69,6 +69,7 @@ ApplicationWindow {
 
             AccountGateStandIn {
                 anchors.fill: parent
+                app: window.app
             }
         }
     }

@@ -1,5 +1,10 @@
 #pragma once
 
+// The meta-object compiler cannot read the standard library concepts the
+// futures pull in, and needs none of their names.
+#ifndef Q_MOC_RUN
+#include "online/online_future.h"
+#endif
 #include "theme/color_scheme.h"
 
 #include <QFuture>
@@ -9,6 +14,8 @@
 #include <optional>
 
 namespace zelk::online {
+
+class HomeOnlineClient;
 
 // What the root application needs of the long-lived services it owns. Each is
 // a seam the real service is adapted to; until the services land, the
@@ -60,6 +67,11 @@ class AppOnlineClient : public QObject {
   virtual std::optional<QString> accountLanguageCode() const = 0;
   virtual std::optional<QString> serverUrl() const = 0;
   virtual std::optional<QString> sessionToken() const = 0;
+  // Opens the connection to the build's game server, as a resumed session
+  // does; completes once it is open and fails when it cannot be opened.
+  virtual Future<void> connectToDefaultServer() { return Future<void>::ready(); }
+  // What the home screen reads of the client; none without a real client.
+  virtual HomeOnlineClient* homeClient() { return nullptr; }
   virtual void dispose() {}
  signals:
   void changed();

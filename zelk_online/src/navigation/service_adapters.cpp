@@ -29,6 +29,13 @@ OnlineGameClientAdapter::OnlineGameClientAdapter(QObject* parent) : AppOnlineCli
   connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
 }
 
+Future<void> OnlineGameClientAdapter::connectToDefaultServer() {
+  const OnlineServerSettings& servers = OnlineServerSettings::build();
+  const QString url =
+      servers.defaultServerUrl.isEmpty() ? servers.productionServerUrls.front() : servers.defaultServerUrl;
+  return client_.ensureConnected(url);
+}
+
 LocalizationAdapter::LocalizationAdapter(std::function<void(const QString&, const QString&)> reportLoadFailure,
                                          QObject* parent)
     : AppLocalization(parent) {

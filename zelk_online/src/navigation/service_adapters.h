@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/card_repository.h"
+#include "home/online_home_client.h"
 #include "localization/application_localization_controller.h"
 #include "navigation/app_services.h"
 #include "online/online_game_client.h"
@@ -55,11 +56,14 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
   std::optional<QString> accountLanguageCode() const override { return std::nullopt; }
   std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
   std::optional<QString> sessionToken() const override { return std::nullopt; }
+  Future<void> connectToDefaultServer() override;
+  HomeOnlineClient* homeClient() override { return &homeClient_; }
   void dispose() override { client_.dispose(); }
   OnlineGameClient& client() { return client_; }
 
  private:
   OnlineGameClient client_;
+  OnlineHomeClient homeClient_{client_};
 };
 
 class CardRepositoryLanguage final : public AppCardCatalogLanguage {

@@ -1,6 +1,7 @@
 #include "navigation/zelk_online_app.h"
 
 #include "navigation/app_error_notifications.h"
+#include "online/online_errors.h"
 #include "navigation/service_adapters.h"
 #include "navigation/stand_in_services.h"
 #include "onboarding/first_launch_beta_notice.h"
@@ -9,6 +10,7 @@
 #include "theme/zelk_theme.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QtDebug>
 
 namespace zelk::online {
@@ -73,6 +75,27 @@ void ZelkOnlineApp::shutdownStep(const char* name, Step step) noexcept {
 }
 
 QObject* ZelkOnlineApp::betaNoticeObject() { return betaNotice_.get(); }
+
+QObject* ZelkOnlineApp::homeClientObject() { return onlineClient_->homeClient(); }
+
+void ZelkOnlineApp::startSignedInStandIn() {
+  if (signedInStandInStarted_) return;
+  signedInStandInStarted_ = true;
+  QPointer<ZelkOnlineApp> self(this);
+  Future<void> connection = Future<void>::ready();
+  try {
+    connection = onlineClient_->connectToDefaultServer();
+  } catch (...) {
+    connection = Future<void>::failed(std::current_exception());
+  }
+  // A failed connection still goes on: the picture gate then offers its retry.
+  connection.then([self](const Future<void>& outcome) {
+    if (!self) return;
+    if (outcome.hasError()) self->report(QStringLiteral("while connecting to the game server"), QString::fromStdString(errorText(outcome.error())));
+    self->signedInStandInReady_ = true;
+    emit self->signedInStandInReadyChanged();
+  });
+}
 
 QString ZelkOnlineApp::locale() const { return localizations_->locale(); }
 

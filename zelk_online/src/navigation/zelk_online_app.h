@@ -51,6 +51,10 @@ class ZelkOnlineApp : public QObject {
   Q_PROPERTY(QStringList supportedLocales READ supportedLocales CONSTANT)
   Q_PROPERTY(QObject* betaNotice READ betaNoticeObject CONSTANT)
   Q_PROPERTY(QList<int> storedSessionRetryDelaysSeconds READ storedSessionRetryDelaysSeconds CONSTANT)
+  Q_PROPERTY(QObject* homeClient READ homeClientObject CONSTANT)
+  // Until sign-in lands, the start screen opens the connection a resumed
+  // session would and then goes on to the signed-in screens.
+  Q_PROPERTY(bool signedInStandInReady READ signedInStandInReady NOTIFY signedInStandInReadyChanged)
 
  public:
   explicit ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent = nullptr);
@@ -68,6 +72,9 @@ class ZelkOnlineApp : public QObject {
   QList<int> storedSessionRetryDelaysSeconds() const { return {1, 2, 5, 10, 30}; }
   FirstLaunchBetaNotice& betaNotice() { return *betaNotice_; }
   QObject* betaNoticeObject();
+  QObject* homeClientObject();
+  bool signedInStandInReady() const { return signedInStandInReady_; }
+  Q_INVOKABLE void startSignedInStandIn();
 
   AppUiPreferences& uiPreferences() { return *uiPreferences_; }
   AppLocalization& localizations() { return *localizations_; }
@@ -79,6 +86,7 @@ class ZelkOnlineApp : public QObject {
 
  signals:
   void presentationChanged();
+  void signedInStandInReadyChanged();
 
  private:
   void loadUiPreferences();
@@ -104,6 +112,8 @@ class ZelkOnlineApp : public QObject {
   std::optional<QString> lastForwardedError_;
   std::optional<QString> lastAccountLanguageKey_;
   bool shutDown_ = false;
+  bool signedInStandInStarted_ = false;
+  bool signedInStandInReady_ = false;
 };
 
 // Moves the process's theme to the colours of the given colour theme.
