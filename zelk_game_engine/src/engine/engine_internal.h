@@ -39,6 +39,8 @@
 #include "engine/engine_effect_selection.h"
 #include "engine/engine_pending_choice_builders.h"
 #include "engine/engine_damage.h"
+#include "engine/engine_effect_damage.h"
+#include "engine/engine_effect_damage_entrypoints.h"
 #include "engine/engine_pending_declines.h"
 #include "engine/engine_services.h"
 #include "engine/engine_log_drafts.h"

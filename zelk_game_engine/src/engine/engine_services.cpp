@@ -434,29 +434,6 @@ std::optional<std::string> triggerActivationCostError(const GameState&, const Pe
 
 bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState&, const PendingEffect&) { return false; }
 
-GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount, bool) {
-  const GamePlayer& defender = state.playerById(combat.defenderPlayerId);
-  if (defender.life.empty()) {
-    return finishMatch(state, combat.attackerPlayerId, defender.displayName + " takes fatal Leader damage.");
-  }
-  const auto taken = static_cast<std::size_t>(std::min<std::int64_t>(amount, static_cast<std::int64_t>(defender.life.size())));
-  std::vector<GameCard> hand = defender.hand.vector();
-  std::vector<LifeCard> life = defender.life.vector();
-  for (std::size_t i = 0; i < taken; ++i) hand.push_back(life[i].card);
-  life.erase(life.begin(), life.begin() + static_cast<std::ptrdiff_t>(taken));
-  const GamePlayer damaged = defender.copyWith(
-      {.hand = ImmutableList<GameCard>(std::move(hand)), .life = ImmutableList<LifeCard>(std::move(life))});
-  const GameState next = state.copyWith({.players = replacePlayer(state.players, damaged),
-                                         .combat = combat.copyWith({.step = CombatStep::trigger,
-                                                                    .remainingLifeDamage = 0})});
-  return finishCombat(next, "Leader damage resolved.");
-}
-
-GameState flushDeferredDamageEvents(const GameState& state) {
-  if (!state.combat || state.combat->deferredDamageEvents.empty()) return state;
-  return state.copyWith({.combat = state.combat->copyWith({.deferredDamageEvents = ImmutableList<DamageDeferredEvent>{}})});
-}
-
 GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t, const std::string&,
                                                   const std::string&, const std::string&) {
   return state;

@@ -157,12 +157,7 @@ struct FinishPendingOptions {
 [[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
                                                                    const PendingEffect& pendingEffect);
 
-// ---- Stand-ins for the damage and Life helpers of effect resolution, until they land:
-// Leader damage takes each Life card straight to the hand without a Trigger decision.
-[[nodiscard]] GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount,
-                                          bool banish);
-[[nodiscard]] GameState flushDeferredDamageEvents(const GameState& state);
-// The leader hand-trash draw rule: no draw until it lands.
+// ---- Stand-in for the leader hand-trash draw rule of effect resolution: no draw until it lands.
 [[nodiscard]] GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::int64_t count,
                                                                const std::string& playerId,
                                                                const std::string& sourceCardId,
