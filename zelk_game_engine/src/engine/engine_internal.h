@@ -41,6 +41,8 @@
 #include "engine/engine_damage.h"
 #include "engine/engine_effect_damage.h"
 #include "engine/engine_effect_damage_entrypoints.h"
+#include "engine/engine_effect_don.h"
+#include "engine/engine_pending_choice_don.h"
 #include "engine/engine_pending_declines.h"
 #include "engine/engine_services.h"
 #include "engine/engine_log_drafts.h"

@@ -383,19 +383,6 @@ std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelect
   return cards;
 }
 
-std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFilter& filter) {
-  std::vector<std::string> ids;
-  for (const auto& don : player.costArea) {
-    if (filter.activeOnly && don.rested) continue;
-    if (filter.restedOnly && !don.rested) continue;
-    ids.push_back(don.id);
-  }
-  if (filter.activeOnly || filter.restedOnly) return ids;
-  const std::vector<std::string> attached = attachedDonIds(player);
-  ids.insert(ids.end(), attached.begin(), attached.end());
-  return ids;
-}
-
 std::optional<std::string> costAvailabilityError(const GameState& state, const PendingEffect& pendingEffect,
                                                  const AbilityCostDescriptor& descriptor) {
   const GamePlayer* player = findPlayer(state, pendingEffect.ownerPlayerId);
@@ -719,39 +706,6 @@ bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState&, const Pendi
   return false;
 }
 
-bool donEffectNeedsNewPlayerChoice(const GameState&, const PendingEffect&, const EffectDefinition&) { return false; }
-
-// Stands in with the one active DON!! effect of the step, when the action carries DON!!.
-std::optional<EffectDefinition> activeDonEffectForAction(const GameState& state, const PendingEffect& pending,
-                                                         const GameAction& action) {
-  if (action.selectedDonIds.empty()) return std::nullopt;
-  std::optional<EffectDefinition> found;
-  for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
-    if (effect.type != EffectType::donEffect) continue;
-    if (found) return std::nullopt;
-    found = effect;
-  }
-  return found;
-}
-
-std::vector<std::string> eligibleDonIdsForAttachEffect(const GameState&, const PendingEffect&,
-                                                       const EffectDefinition&) {
-  return {};
-}
-
-std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending, const EffectDefinition& effect) {
-  std::vector<std::string> ids;
-  const std::string* stored = pending.storedSelectedTargets.find(effect.selectionKey);
-  if (!stored) return ids;
-  for (auto id : storedSelectionIds(*stored)) {
-    const auto first = id.find_first_not_of(" \t\n\r");
-    if (first == std::string::npos) continue;
-    id = id.substr(first, id.find_last_not_of(" \t\n\r") - first + 1);
-    if (!containsId(ids, id)) ids.push_back(id);
-  }
-  return ids;
-}
-
 // Board effect targets.
 bool modifierBoardTargetIsActionable(const GameState&, const BoardCard&, const EffectDefinition&, const std::string&,
                                      std::optional<CardType>, const std::string&, const BoardLocation&) {
@@ -836,8 +790,7 @@ std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(cons
   return std::nullopt;
 }
 
-// The zone choices. The rest-DON!!-then-power choice is recognised by the shape of its
-// two effects so that the DON!! it rests add up; it offers no targets yet.
+// The zone choices.
 #define ZELK_NO_ZONE_CHOICE(name)                                                                       \
   std::optional<PendingChoiceDescriptor> name(const GameState&, const PendingEffect&,                  \
                                               const std::vector<EffectDefinition>&) {                   \
@@ -866,33 +819,7 @@ ZELK_NO_ZONE_CHOICE(simplePowerPerRestedDonTargetChoice)
 ZELK_NO_ZONE_CHOICE(simpleLookedDeckPacketChoice)
 ZELK_NO_ZONE_CHOICE(simpleBoardCardChoice)
 ZELK_NO_ZONE_CHOICE(simpleStageChoice)
-ZELK_NO_ZONE_CHOICE(simpleDonAttachChoice)
-ZELK_NO_ZONE_CHOICE(simpleDonActiveChoice)
-ZELK_NO_ZONE_CHOICE(simpleDonDeckChoice)
-ZELK_NO_ZONE_CHOICE(simpleOwnDonReturnToOpponentCountChoice)
-ZELK_NO_ZONE_CHOICE(simpleOwnDonReturnChoice)
-ZELK_NO_ZONE_CHOICE(simpleOpponentDonReturnChoice)
-ZELK_NO_ZONE_CHOICE(simpleOpponentDonRestChoice)
 #undef ZELK_NO_ZONE_CHOICE
-
-std::optional<PendingChoiceDescriptor> simpleRestDonThenPowerChoice(const GameState&, const PendingEffect& pending,
-                                                                    const std::vector<EffectDefinition>& effects) {
-  const auto isRest = [](const EffectDefinition& effect) {
-    return effect.type == EffectType::donEffect && effect.donAction == EffectDonAction::rest &&
-           effect.donPlayer == EffectDonPlayer::owner;
-  };
-  const auto isPower = [](const EffectDefinition& effect) {
-    return effectHasMarker(effect, "givePowerPerRestedDonToLeaderOrType");
-  };
-  // Asked with the rest effect alone, the step's other effect completes the pair.
-  std::vector<EffectDefinition> pair = effects;
-  if (pair.size() == 1 && isRest(pair.front())) pair = effectsForPendingStep(pending);
-  if (pair.size() != 2) return std::nullopt;
-  const bool shaped = (isRest(pair[0]) && isPower(pair[1])) || (isPower(pair[0]) && isRest(pair[1]));
-  if (!shaped) return std::nullopt;
-  return PendingChoiceDescriptor{.selectionKey = "givePowerPerRestedDonToLeaderOrType",
-                                 .zone = PendingEffectChoiceZone::fieldOrDon};
-}
 
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
 bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending) {

@@ -140,10 +140,6 @@ struct FinishPendingOptions {
 [[nodiscard]] std::vector<std::string> abilityCostSelectionKeys(const AbilityCostDescriptor& descriptor);
 // The player's Life cards that a Life selection allows, in Life order.
 [[nodiscard]] std::vector<GameCard> lifeCardsForSelection(const GamePlayer& player, LifeSelection lifeSelection);
-// Cost-area DON!! by the filter's active/rested flags, then (with neither flag) the DON!!
-// given to the Leader and to each Character in board order.
-[[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
-                                                     const EffectFilter& filter = EffectFilter::empty());
 
 // ---- Stand-ins for the cost availability checks and the pending-effect predicates that
 // the legal-action list asks, until cost choices and the resolution of pending effects land.
@@ -277,16 +273,6 @@ struct PendingAdvance {
 [[nodiscard]] bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState& state, const PendingEffect& pending,
                                                                  const EffectDefinition& effect,
                                                                  const GameAction& action);
-[[nodiscard]] bool donEffectNeedsNewPlayerChoice(const GameState& state, const PendingEffect& pending,
-                                                 const EffectDefinition& effect);
-[[nodiscard]] std::optional<EffectDefinition> activeDonEffectForAction(const GameState& state,
-                                                                       const PendingEffect& pending,
-                                                                       const GameAction& action);
-[[nodiscard]] std::vector<std::string> eligibleDonIdsForAttachEffect(const GameState& state,
-                                                                     const PendingEffect& pending,
-                                                                     const EffectDefinition& effect);
-[[nodiscard]] std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending,
-                                                                    const EffectDefinition& effect);
 
 // Board effect targets.
 [[nodiscard]] bool modifierBoardTargetIsActionable(const GameState& state, const BoardCard& card,
@@ -356,14 +342,6 @@ ZELK_ZONE_CHOICE_BUILDER(simplePowerPerRestedDonTargetChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleLookedDeckPacketChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleBoardCardChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleStageChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDonAttachChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleRestDonThenPowerChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDonActiveChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDonDeckChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOwnDonReturnToOpponentCountChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOwnDonReturnChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonReturnChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 #undef ZELK_ZONE_CHOICE_BUILDER
 
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
