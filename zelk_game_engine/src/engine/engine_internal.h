@@ -41,6 +41,7 @@
 #include "engine/engine_damage.h"
 #include "engine/engine_effect_damage.h"
 #include "engine/engine_effect_damage_entrypoints.h"
+#include "engine/engine_effect_life_deck.h"
 #include "engine/engine_effect_don.h"
 #include "engine/engine_pending_choice_don.h"
 #include "engine/engine_pending_declines.h"

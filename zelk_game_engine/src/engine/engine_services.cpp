@@ -10,46 +10,6 @@
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
-namespace {
-
-constexpr std::int64_t seedModulus = 2147483648;  // 2^31
-
-std::int64_t lowBitsSeed(std::int64_t seed) { return seed > 0 ? (seed & (seedModulus - 1)) : 1; }
-
-std::int64_t step(std::int64_t h, std::int64_t offset) {
-  const auto value = static_cast<std::int64_t>(
-      ((static_cast<unsigned long long>(h + offset) * 1103515245ULL) + 12345ULL) % static_cast<unsigned long long>(seedModulus));
-  return value == 0 ? 1 : value;
-}
-
-}  // namespace
-
-ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed) {
-  if (cards.size() < 2) return cards;
-  std::vector<GameCard> shuffled = cards.vector();
-  std::int64_t h = lowBitsSeed(seed);
-  for (std::size_t i = shuffled.size() - 1; i >= 1; --i) {
-    h = step(h, static_cast<std::int64_t>(i));
-    std::swap(shuffled[i], shuffled[static_cast<std::size_t>(h % static_cast<std::int64_t>(i + 1))]);
-  }
-  return ImmutableList<GameCard>(std::move(shuffled));
-}
-
-std::int64_t nextSeed(std::int64_t seed, std::int64_t offset) { return step(seed, offset); }
-
-bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect) {
-  return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
-         effect.zoneMoveDestination == EffectZoneMoveDestination::trash &&
-         (effect.target == EffectTarget::ownLife || effect.target == EffectTarget::opponentLife) &&
-         effect.amount == 1 && effect.selectionMode == EffectSelectionMode::exact &&
-         effect.lifeSelection == LifeSelection::top && effect.selectionAmount == 1 && effect.filter.isEmpty();
-}
-
-bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect) {
-  return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
-         effect.zoneMoveDestination == EffectZoneMoveDestination::hand && effect.target == EffectTarget::opponentLife &&
-         effect.lifeSelection == LifeSelection::top && effect.selectionMode == EffectSelectionMode::upTo;
-}
 
 std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState&, const PendingEffect&) {
   return std::nullopt;
@@ -678,34 +638,6 @@ std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect&
 
 bool optionalFixedDrawUsesCountChoice(const PendingEffect&, const EffectDefinition&) { return false; }
 
-// Life, deck and damage effects, DON!! effects.
-std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state, const PendingEffect& pending,
-                                                          const EffectDefinition& effect) {
-  return effect.target == EffectTarget::opponentLife ? state.otherPlayerId(pending.ownerPlayerId)
-                                                     : pending.ownerPlayerId;
-}
-
-bool effectIsPureLifeReorder(const EffectDefinition& effect) {
-  return effect.type == EffectType::lookAllLifeAndReorder || effectHasMarker(effect, "lookAllLifeAndReorder");
-}
-
-std::vector<PendingEffectTargetView> topLifeChoiceTargets(const GameState&, const PendingEffect&,
-                                                          const EffectDefinition&) {
-  return {};
-}
-
-std::string topLifePlayRevealedKey(const EffectDefinition& effect) { return "__topLifeRevealed:" + effect.selectionKey; }
-
-std::optional<std::string> deterministicCharacterAtLifeDestination(const GameState&, const PendingEffect&,
-                                                                   const EffectDefinition&, const std::string&) {
-  return std::nullopt;
-}
-
-bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                                   const GameAction&) {
-  return false;
-}
-
 // Board effect targets.
 bool modifierBoardTargetIsActionable(const GameState&, const BoardCard&, const EffectDefinition&, const std::string&,
                                      std::optional<CardType>, const std::string&, const BoardLocation&) {
@@ -841,6 +773,69 @@ bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffe
   const auto activeDon = std::count_if(owner->costArea.begin(), owner->costArea.end(),
                                        [](const DonCard& don) { return !don.rested; });
   return restDon > activeDon || donMinus > donOnFieldCount(*owner);
+}
+
+// ---- Stand-ins the Life, deck and DON!! effects call.
+EffectExecution applyBoardEffectToTarget(const GameState& state, const PendingEffect&,
+                                         const BoardEffectDescriptor& descriptor, const BoardLocation& located,
+                                         const GameAction&) {
+  if (descriptor.action != BoardEffectAction::modifyPower || descriptor.amount == 0) return EffectExecution{.state = state};
+  const std::int64_t amount = descriptor.amount;
+  BoardCardChange changed = modifyBoardCard(state, located.playerId, located.instanceId, [&](const BoardCard& card) {
+    return card.copyWith({.powerModifierThisTurn = card.powerModifierThisTurn + amount});
+  });
+  if (changed.error) return EffectExecution{.state = state, .error = descriptor.notOnFieldMessage};
+  return EffectExecution{.state = std::move(changed.state)};
+}
+
+bool pendingUsesOptionalNoCostActivationChoice(const GameState&, const PendingEffect&) { return false; }
+
+bool pendingAcceptedOptionalNoCostActivation(const PendingEffect& pending) {
+  const std::string* stored = pending.storedSelectedTargets.find("__optionalActivation");
+  return stored && *stored == "activate";
+}
+
+bool playOrAddLifeFromZoneCardMatches(const GameState& state, const GameCard& card, const EffectDefinition& effect) {
+  const CardType type = cardDefinition(state, card.publicId).type;
+  if (type != CardType::character && type != CardType::event && type != CardType::stage) return false;
+  return definitionMatchesFilter(state, card, effect.filter, probeAction("", {}));
+}
+
+std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(const GameState&, const PendingEffect&,
+                                                                         const std::vector<std::string>&,
+                                                                         const std::string&) {
+  return std::nullopt;
+}
+
+bool playFromZoneCardTypeMatches(const EffectDefinition& effect, CardType type) {
+  switch (effect.playCardType) {
+    case EffectPlayCardType::none: return true;
+    case EffectPlayCardType::character: return type == CardType::character;
+    case EffectPlayCardType::card:
+      if (effect.playAction == EffectPlayAction::activateMain) return type == CardType::event;
+      return type == CardType::character || type == CardType::stage;
+    case EffectPlayCardType::event: return type == CardType::event;
+  }
+  return false;
+}
+
+bool playEffectWouldPlayCharacterToField(const EffectDefinition& effect, const CardDefinition& definition) {
+  if (definition.type != CardType::character) return false;
+  switch (effect.type) {
+    case EffectType::playFromZoneEffect:
+    case EffectType::revealTopLifeAndPlayIfMatches:
+    case EffectType::playOrAddLifeFromZone: return true;
+    case EffectType::searchDeckAndMoveSelection:
+    case EffectType::lookAtTopDeckCardsAndMoveSelection:
+      return effect.selectedDestination == EffectCardDestination::field;
+    default: return false;
+  }
+}
+
+EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState&, const PendingEffect&,
+                                                            const LookedDeckPacketDescriptor&, const GameCard&,
+                                                            const GameAction&) {
+  return EffectCandidateValidation{.valid = true};
 }
 
 }  // namespace zelk::engine::detail

@@ -45,13 +45,6 @@ namespace zelk::engine::detail {
 
 enum class CardZoneMoveSource;
 
-// Effect resolution.
-[[nodiscard]] ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed);
-// The next shuffle generator value; 0 becomes 1.
-[[nodiscard]] std::int64_t nextSeed(std::int64_t seed, std::int64_t offset);
-[[nodiscard]] bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect);
-[[nodiscard]] bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect);
-
 // The resolution of pending effects.
 enum class NoDecisionPendingAction { resolve, decline };
 [[nodiscard]] std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState& state,
@@ -257,23 +250,6 @@ struct PendingAdvance {
                                                                           const EffectDefinition& effect);
 [[nodiscard]] bool optionalFixedDrawUsesCountChoice(const PendingEffect& pending, const EffectDefinition& effect);
 
-// Life, deck and damage effects, DON!! effects.
-[[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
-                                                                        const PendingEffect& pending,
-                                                                        const EffectDefinition& effect);
-[[nodiscard]] bool effectIsPureLifeReorder(const EffectDefinition& effect);
-[[nodiscard]] std::vector<PendingEffectTargetView> topLifeChoiceTargets(const GameState& state,
-                                                                        const PendingEffect& pending,
-                                                                        const EffectDefinition& effect);
-[[nodiscard]] std::string topLifePlayRevealedKey(const EffectDefinition& effect);
-[[nodiscard]] std::optional<std::string> deterministicCharacterAtLifeDestination(const GameState& state,
-                                                                                 const PendingEffect& pending,
-                                                                                 const EffectDefinition& effect,
-                                                                                 const std::string& ownerPlayerId);
-[[nodiscard]] bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState& state, const PendingEffect& pending,
-                                                                 const EffectDefinition& effect,
-                                                                 const GameAction& action);
-
 // Board effect targets.
 [[nodiscard]] bool modifierBoardTargetIsActionable(const GameState& state, const BoardCard& card,
                                                    const EffectDefinition& effect, const std::string& actingPlayerId,
@@ -354,6 +330,29 @@ ZELK_ZONE_CHOICE_BUILDER(simpleStageChoice);
 // The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
 [[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
                                                                      std::int64_t count);
+
+// ---- Stand-ins the Life, deck and DON!! effects call, until their topics land: the board
+// effect applied to one target (a plain power change), the optional no-cost activation
+// question (never asked), the looked-at Life's motion hint (none) and the deck-look
+// candidate check (every card valid); the card-type rules of plays are given whole.
+[[nodiscard]] EffectExecution applyBoardEffectToTarget(const GameState& state, const PendingEffect& pending,
+                                                       const BoardEffectDescriptor& descriptor,
+                                                       const BoardLocation& located, const GameAction& action);
+[[nodiscard]] bool pendingUsesOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool pendingAcceptedOptionalNoCostActivation(const PendingEffect& pending);
+[[nodiscard]] bool playOrAddLifeFromZoneCardMatches(const GameState& state, const GameCard& card,
+                                                    const EffectDefinition& effect);
+[[nodiscard]] std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(
+    const GameState& state, const PendingEffect& pending, const std::vector<std::string>& order,
+    const std::string& lifeOwnerPlayerId);
+[[nodiscard]] bool playFromZoneCardTypeMatches(const EffectDefinition& effect, CardType type);
+[[nodiscard]] bool playEffectWouldPlayCharacterToField(const EffectDefinition& effect,
+                                                       const CardDefinition& definition);
+[[nodiscard]] EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState& state,
+                                                                          const PendingEffect& pending,
+                                                                          const LookedDeckPacketDescriptor& packet,
+                                                                          const GameCard& card,
+                                                                          const GameAction& action);
 
 
 }  // namespace zelk::engine::detail
