@@ -232,7 +232,9 @@ TEST(LifeToTrash, FaceUpOnlyAndDownToACount) {
     const auto done = detail::trashLifeUntilCountEffect(state, pendingFor(effect), effect);
     EXPECT_EQ(done.state.playerById("p1").life.size(), left);
     // The top cards go.
-    if (left > 0) EXPECT_EQ(lifeIds(done.state.playerById("p1")).back(), lifeIds(state.playerById("p1")).back());
+    if (left > 0) {
+      EXPECT_EQ(lifeIds(done.state.playerById("p1")).back(), lifeIds(state.playerById("p1")).back());
+    }
   }
 }
 
