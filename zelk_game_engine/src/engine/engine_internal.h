@@ -44,6 +44,7 @@
 #include "engine/engine_effect_life_deck.h"
 #include "engine/engine_effect_don.h"
 #include "engine/engine_pending_choice_don.h"
+#include "engine/engine_pending_choice_life_deck.h"
 #include "engine/engine_pending_declines.h"
 #include "engine/engine_services.h"
 #include "engine/engine_log_drafts.h"

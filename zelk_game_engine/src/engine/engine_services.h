@@ -305,19 +305,6 @@ ZELK_ZONE_CHOICE_BUILDER(simpleHandBottomDeckChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleHandTrashChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleTrashPairChoice);
 ZELK_ZONE_CHOICE_BUILDER(simpleTrashChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleLifeChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopPlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDeckSearchChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlacementChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleCharacterLifePlacementChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleCardOrDonStateChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopMoveChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleLifeReorderChoice);
-ZELK_ZONE_CHOICE_BUILDER(simplePowerPerRestedDonTargetChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleLookedDeckPacketChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleBoardCardChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleStageChoice);
 #undef ZELK_ZONE_CHOICE_BUILDER
 
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
