@@ -169,10 +169,9 @@ TEST(CombatDamage, AnUnblockedLeaderAttackTakesALifeCardThroughATriggerStepAndEn
 
   current = accepted(GameEngine::apply(current, byPlayer(GameActionType::declinePendingEffect, "p2")));
   EXPECT_EQ(current.playerById("p2").hand.size(), handBefore + 1);
-  current = accepted(GameEngine::apply(current, byPlayer(GameActionType::advanceCombat, "p1")));
   EXPECT_FALSE(current.combat);
   EXPECT_EQ(current.phase, GamePhase::main);
-  EXPECT_EQ(lastLines(current, 1), (std::vector<std::string>{"Combat ends."}));
+  EXPECT_EQ(lastLines(current, 2), (std::vector<std::string>{"Trigger Step ends.", "Combat ends."}));
 }
 
 TEST(CombatDamage, TheOutcomeFollowsTheBattlePowersAndEqualPowerGoesToTheAttacker) {

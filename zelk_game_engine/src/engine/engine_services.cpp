@@ -38,6 +38,11 @@ GameState finishPendingResolution(const GameState& state, const PendingEffect& p
 }
 
 GameState continueAfterPendingResolution(const GameState& state) {
+  // A battle waiting on its Trigger step goes on once nothing is pending.
+  if (state.combat && state.combat->step == CombatStep::trigger && state.pendingEffects.empty() &&
+      state.status == GameStatus::inProgress) {
+    return finishCombatAfterTrigger(state);
+  }
   if (state.phase == GamePhase::end && state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
     return startNextTurn(state);
   }
