@@ -316,6 +316,67 @@ TEST(LifeReorder, OneToTheDeckTopThenTheRestInOrder) {
   EXPECT_EQ(lifeIds(done.state.playerById("p1")), (std::vector<std::string>{life[2], life[0]}));
 }
 
+TEST(TopLifeReveal, AMatchingCardIsPlayedOnTheSecondVisitAndAMissAsksForAConfirm) {
+  for (const bool matches : {true, false}) {
+    TestStateBuilder builder;
+    const GameCard top = builder.life("p1", plainCharacter("TC-020", "Cheap", matches ? 1 : 7));
+    builder.define(testing::vanillaCharacter());
+    const GameState state = builder.build();
+    EffectDefinition effect({.type = EffectType::revealTopLifeAndPlayIfMatches, .selectionKey = "pick"});
+    effect.filter.maxCost = 2;
+    const auto first = detail::revealTopLifeAndPlayIfMatchesEffect(state, pendingFor(effect), effect, answer());
+    ASSERT_TRUE(first.pendingEffect);
+    EXPECT_EQ(*first.pendingEffect->storedSelectedTargets.find("pick:revealedLife"), top.instanceId);
+    EXPECT_EQ(first.pendingEffect->storedSelectedTargets.contains("__instantRevealAck"), !matches);
+    EXPECT_EQ(ids(first.pendingEffect->revealedCards), std::vector<std::string>{top.instanceId});
+    if (!matches) continue;
+    EXPECT_EQ(detail::revealTopLifeAndPlayIfMatchesEffect(state, *first.pendingEffect, effect,
+                                                          answer(map({{"pick", "other"}}))).error,
+              "Choose the revealed Life card.");
+    const auto played = detail::revealTopLifeAndPlayIfMatchesEffect(state, *first.pendingEffect, effect,
+                                                                    answer(map({{"pick", top.instanceId}})));
+    ASSERT_FALSE(played.error);
+    EXPECT_TRUE(played.state.playerById("p1").life.empty());
+    ASSERT_EQ(played.state.playerById("p1").characters.size(), 1u);
+    EXPECT_TRUE(played.pendingEffect->revealedCards.empty());
+    EXPECT_EQ(*played.pendingEffect->storedSelectedTargets.find("__movedCardCount:pick"), "1");
+  }
+}
+
+TEST(TopLifeReveal, GivesTheSourceItsCostTimesTheAmountAndWaitsForTheConfirm) {
+  TestStateBuilder builder;
+  const GameCard top = builder.life("p1", plainCharacter("TC-030", "Four", 4));
+  const std::string source = builder.character("p1", plainCharacter("TC-010", "Source")).card.instanceId;
+  const GameState state = builder.build();
+  const EffectDefinition effect({.type = EffectType::revealTopLifeAndGivePowerToSource, .target = EffectTarget::ownLife,
+                                 .amount = 1000, .selectionKey = "pick"});
+  const PendingEffect pending = pendingFor(effect, {}, source, "TC-010");
+  EXPECT_EQ(detail::revealTopLifeAndGivePowerToSourceEffect(state, pending, effect, answer(map({{"pick", "x"}}))).error,
+            "Choose the top Life card.");
+  const auto done = detail::revealTopLifeAndGivePowerToSourceEffect(state, pending, effect,
+                                                                    answer(map({{"pick", top.instanceId}})));
+  ASSERT_FALSE(done.error);
+  EXPECT_EQ(done.state.playerById("p1").characters[0].powerModifierThisTurn, 4000);
+  EXPECT_EQ(*done.pendingEffect->storedSelectedTargets.find("__instantRevealAck"), "pending");
+  EXPECT_EQ(done.state.playerById("p1").life.size(), 1u);
+  const auto confirmed = detail::revealTopLifeAndGivePowerToSourceEffect(done.state, *done.pendingEffect, effect, answer());
+  EXPECT_TRUE(confirmed.pendingEffect->revealedCards.empty());
+  EXPECT_EQ(confirmed.state, done.state);
+}
+
+TEST(LifeFaceUp, TurnsTheTopCardsAsTheEffectSays) {
+  TestStateBuilder builder;
+  builder.lifeCards("p1", 3);
+  const GameState state = builder.build();
+  EffectDefinition effect({.type = EffectType::setLifeCardsFaceUp, .target = EffectTarget::ownLife, .amount = 2,
+                           .asRested = true});
+  const auto done = detail::setLifeCardsFaceUpEffect(state, pendingFor(effect), effect);
+  const auto& life = done.state.playerById("p1").life;
+  EXPECT_TRUE(life[0].faceUp);
+  EXPECT_TRUE(life[1].faceUp);
+  EXPECT_FALSE(life[2].faceUp);
+}
+
 TEST(DeckReveal, ANonMatchingCardStillGoesUnderTheDeckAndAsksForAPublicConfirm) {
   TestStateBuilder builder;
   const GameCard top = builder.deck("p1", plainCharacter("TC-021", "Dear", 7));
