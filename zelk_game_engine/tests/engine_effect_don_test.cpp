@@ -187,6 +187,27 @@ TEST(DonAttach, AnOpponentCharacterTargetTakesTheOpponentsDonAndAnnouncesItForTh
   EXPECT_EQ(done.state.deferredAutoEvents[0].playerId, "p2");
 }
 
+TEST(DonAttach, ADonOwnerTargetKeepsEachPlayersDonOnTheirOwnCards) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", 1);
+  builder.costAreaDon("p2", 1);
+  builder.character("p1", plainCharacter("TC-010", "Mine"));
+  builder.character("p2", plainCharacter("TC-011", "Theirs"));
+  const GameState state = builder.build();
+  const std::string mine = state.playerById("p1").characters[0].card.instanceId;
+  const std::string theirs = state.playerById("p2").characters[0].card.instanceId;
+  const std::string theirDon = state.playerById("p2").costArea[0].id;
+  const EffectDefinition effect = don(EffectDonAction::attach, 1, EffectSelectionMode::exact,
+                                      EffectTarget::donOwnerLeaderOrCharacter);
+  EXPECT_EQ(detail::donEffect(state, pendingFor(effect), effect, answer({theirDon}, mine)).error,
+            "The chosen DON!! must be attached to its owner card.");
+  EXPECT_EQ(detail::donEffect(state, pendingFor(effect), effect, answer({theirDon})).error, "Choose a DON!! target.");
+  const auto done = detail::donEffect(state, pendingFor(effect), effect, answer({theirDon}, theirs));
+  ASSERT_FALSE(done.error);
+  EXPECT_EQ(done.state.playerById("p2").characters[0].attachedDonIds.vector(), std::vector<std::string>{theirDon});
+  EXPECT_EQ(detail::eligibleDonIdsForAttachEffect(state, pendingFor(effect), effect).size(), 2u);
+}
+
 TEST(DonAttach, AStageNeverReceivesDonAndNothingLeavesTheCostArea) {
   TestStateBuilder builder;
   builder.costAreaDon("p1", 1);
