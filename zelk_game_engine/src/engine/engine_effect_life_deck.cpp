@@ -567,7 +567,7 @@ EffectExecution playOrAddLifeFromZoneEffect(const GameState& state, const Pendin
   const bool fromTrash = effect.target == EffectTarget::ownTrash;
   const std::string word = fromTrash ? "trash" : "hand";
   const CardZoneMoveSource source = fromTrash ? CardZoneMoveSource::trash : CardZoneMoveSource::hand;
-  const ImmutableList<GameCard> zone = playOrAddLifeSourceCards(state, pending, effect);
+  const std::vector<GameCard> zone = playOrAddLifeSourceCards(state, pending, effect);
   const auto available = [&](const std::string& id) -> std::variant<GameCard, std::string> {
     const auto card = cardIn(zone, id);
     if (!card) return "The chosen " + word + " card is not available.";
@@ -861,11 +861,11 @@ bool topDeckSelectionMatches(const GamePlayer& player, const std::string& instan
 
 std::string hiddenTopDeckSelectionId(const std::string& playerId) { return playerId + ":hidden:deck:0"; }
 
-ImmutableList<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
-                                                 const EffectDefinition& effect) {
+std::vector<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
+                                               const EffectDefinition& effect) {
   const GamePlayer* controller = findPlayer(state, pending.ownerPlayerId);
   if (!controller) return {};
-  return effect.target == EffectTarget::ownTrash ? controller->trash : controller->hand;
+  return effect.target == EffectTarget::ownTrash ? controller->trash.vector() : controller->hand.vector();
 }
 
 std::vector<EffectChoiceOption> playOrAddLifeDestinationOptionsForCard(const GameState& state, const GameCard& card,

@@ -136,8 +136,8 @@ struct SelectedTopLife {
 [[nodiscard]] std::string hiddenTopDeckSelectionId(const std::string& playerId);
 
 // Playing a hand or trash card, or adding it to Life face up.
-[[nodiscard]] ImmutableList<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
-                                                               const EffectDefinition& effect);
+[[nodiscard]] std::vector<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
+                                                             const EffectDefinition& effect);
 [[nodiscard]] std::vector<EffectChoiceOption> playOrAddLifeDestinationOptionsForCard(const GameState& state,
                                                                                      const GameCard& card,
                                                                                      const EffectDefinition& effect);
