@@ -127,6 +127,22 @@ TEST(DonChoices, AttachChoicesCountWhatIsLeftOfTheStep) {
   EXPECT_EQ(eachChoice->targets.size(), 2u);
 }
 
+TEST(DonChoices, ADonOwnerAttachOffersOnlyTheCardsOfPlayersWithDonToGive) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p2", 1, true);
+  builder.character("p1", plainCharacter("TC-010", "Mine"));
+  builder.character("p2", plainCharacter("TC-011", "Theirs"));
+  const GameState state = builder.build();
+  const EffectDefinition effect = don(EffectDonAction::attach, 1, EffectSelectionMode::upTo,
+                                      EffectTarget::donOwnerLeaderOrCharacter);
+  const auto choice = detail::simpleDonAttachChoice(state, pendingFor({effect}), {effect});
+  ASSERT_TRUE(choice);
+  std::vector<std::string> owners;
+  for (const auto& target : choice->targets) owners.push_back(target.ownerPlayerId);
+  EXPECT_EQ(owners, (std::vector<std::string>{"p2", "p2"}));
+  EXPECT_EQ(choice->validDonIds.vector(), std::vector<std::string>{state.playerById("p2").costArea[0].id});
+}
+
 TEST(DonChoices, DeckAndActiveChoicesOfferWhatIsLeft) {
   TestStateBuilder builder;
   builder.costAreaDon("p1", 1, true);
