@@ -75,6 +75,7 @@ TEST(LeaderDamage, BanishTrashesWithoutTriggerAndRaisesTheHeldEventsInOrderAtThe
                                                         listener(AbilityWindow::onLifeBecameZero, "zero")};
   TestStateBuilder builder;
   builder.leader("p2", listeningLeader("TL-050", abilities));
+  builder.leader("p1", listeningLeader("TL-051", {listener(AbilityWindow::onLifeDamageDealt, "dealt")}));
   builder.life("p2", triggerCard());
   builder.life("p2", triggerCard());
   const GameState state = inBattle(builder.build());
@@ -82,7 +83,7 @@ TEST(LeaderDamage, BanishTrashesWithoutTriggerAndRaisesTheHeldEventsInOrderAtThe
   EXPECT_TRUE(damaged.playerById("p2").life.empty());
   EXPECT_EQ(damaged.playerById("p2").trash.size(), 2u);
   // Nothing waits on a Trigger: only the listeners, in the order the events were held back.
-  EXPECT_EQ(pendingKeys(damaged), (std::vector<std::string>{"removed", "removed", "zero"}));
+  EXPECT_EQ(pendingKeys(damaged), (std::vector<std::string>{"removed", "dealt", "removed", "zero", "dealt"}));
   ASSERT_TRUE(damaged.combat);
   EXPECT_TRUE(damaged.combat->deferredDamageEvents.empty());
   EXPECT_EQ(damaged.combat->step, CombatStep::trigger);
