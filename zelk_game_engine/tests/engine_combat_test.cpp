@@ -155,15 +155,23 @@ TEST(DeclareAttack, AHandTrashTaxWaitsAsAPendingEffectBeforeTheBattle) {
   }
 }
 
-TEST(CombatDamage, AnUnblockedLeaderAttackTakesALifeCardAndEndsTheBattle) {
+TEST(CombatDamage, AnUnblockedLeaderAttackTakesALifeCardThroughATriggerStepAndEndsTheBattle) {
   const GameState state = battleReady().build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
+  const std::size_t handBefore = state.playerById("p2").hand.size();
   GameState current = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
   current = accepted(GameEngine::apply(current, byPlayer(GameActionType::advanceCombat, "p2", std::nullopt, false)));
+  ASSERT_TRUE(current.combat);
+  EXPECT_EQ(current.combat->step, CombatStep::trigger);
+  EXPECT_EQ(current.playerById("p2").life.size(), 1u);
+  ASSERT_EQ(current.pendingEffects.size(), 1u);
+  EXPECT_EQ(current.pendingEffects.front().ability.key, "__life_damage_to_hand__");
+
+  current = accepted(GameEngine::apply(current, byPlayer(GameActionType::declinePendingEffect, "p2")));
+  EXPECT_EQ(current.playerById("p2").hand.size(), handBefore + 1);
   EXPECT_FALSE(current.combat);
   EXPECT_EQ(current.phase, GamePhase::main);
-  EXPECT_EQ(current.playerById("p2").life.size(), 1u);
-  EXPECT_EQ(lastLines(current, 2), (std::vector<std::string>{"Leader damage resolved.", "Combat ends."}));
+  EXPECT_EQ(lastLines(current, 2), (std::vector<std::string>{"Trigger Step ends.", "Combat ends."}));
 }
 
 TEST(CombatDamage, TheOutcomeFollowsTheBattlePowersAndEqualPowerGoesToTheAttacker) {

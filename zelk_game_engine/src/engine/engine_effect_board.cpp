@@ -1179,7 +1179,7 @@ EffectExecution givePowerPerSelectedDonToLeaderOrCharacterEffect(const GameState
                                                                  const PendingEffect& pending,
                                                                  const EffectDefinition& definition,
                                                                  const GameAction& action) {
-  std::vector<std::string> donIds = storedRestDonThenPowerDonIds(pending, definition);
+  std::vector<std::string> donIds = storedRestDonThenPowerDonIds(pending);
   for (const auto& id : action.selectedDonIds) {
     if (!containsId(donIds, id)) donIds.push_back(id);
   }

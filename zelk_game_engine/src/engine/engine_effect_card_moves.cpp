@@ -432,9 +432,9 @@ EffectExecution executeZoneMoveEffect(const GameState& state, const PendingEffec
   }
   if (source == EffectZoneMoveSource::life && destination == EffectZoneMoveDestination::trash) {
     if (definition.zoneMoveAmountMode == EffectZoneMoveAmountMode::untilSourceCount) {
-      return trashLifeUntilCountEffect(state, pending, definition, action);
+      return trashLifeUntilCountEffect(state, pending, definition);
     }
-    if (definition.zoneMoveSourceFaceUpOnly) return trashFaceUpLifeEffect(state, pending, definition, action);
+    if (definition.zoneMoveSourceFaceUpOnly) return trashFaceUpLifeEffect(state, pending, definition);
   }
   if (source == EffectZoneMoveSource::life && destination == EffectZoneMoveDestination::hand) {
     return addLifeToHandEffect(state, pending, definition, action);

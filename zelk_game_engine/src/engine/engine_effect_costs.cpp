@@ -864,17 +864,4 @@ GameState returnOneOwnDonToDonDeck(const GameState& state, const std::string& pl
   return state;
 }
 
-std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFilter& filter) {
-  std::vector<std::string> ids;
-  for (const auto& don : player.costArea) {
-    if (filter.activeOnly && don.rested) continue;
-    if (filter.restedOnly && !don.rested) continue;
-    ids.push_back(don.id);
-  }
-  if (filter.activeOnly || filter.restedOnly) return ids;
-  const std::vector<std::string> attached = attachedDonIds(player);
-  ids.insert(ids.end(), attached.begin(), attached.end());
-  return ids;
-}
-
 }  // namespace zelk::engine::detail

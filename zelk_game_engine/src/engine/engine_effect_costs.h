@@ -74,9 +74,5 @@ namespace zelk::engine::detail {
 // else the Leader's last given, else the last given to the last Character that has one.
 [[nodiscard]] GameState returnOneOwnDonToDonDeck(const GameState& state, const std::string& playerId);
 
-// Cost-area DON!! by the filter's active/rested flags, then (with neither flag) the DON!!
-// given to the Leader and to each Character in board order.
-[[nodiscard]] std::vector<std::string> donIdsOnField(const GamePlayer& player,
-                                                     const EffectFilter& filter = EffectFilter::empty());
 
 }  // namespace zelk::engine::detail

@@ -25,7 +25,7 @@ std::optional<EffectDefinition> progressEffect(const GameState& state, const Pen
   const std::vector<EffectDefinition> active = activeEffectsForPendingStep(state, pending);
   if (active.size() == 1) return active.front();
   if (active.empty()) return std::nullopt;
-  return activeDonEffectForAction(state, pending, action);
+  return activeDonEffectForAction(active, action);
 }
 
 bool isDonEffect(const EffectDefinition& effect, std::initializer_list<EffectDonAction> actions) {
@@ -133,8 +133,9 @@ PendingEffect pendingWithResolutionProgress(const GameState& state, const Pendin
                             EffectDonAction::returnToDeck}) &&
       !action.selectedDonIds.empty()) {
     std::vector<std::string> ids;
-    if (effect->donAction == EffectDonAction::rest && simpleRestDonThenPowerChoice(state, current, {*effect}).has_value()) {
-      ids = storedRestDonThenPowerDonIds(current, *effect);
+    if (effect->donAction == EffectDonAction::rest &&
+        simpleRestDonThenPowerChoice(state, current, candidateEffects(state, current)).has_value()) {
+      ids = storedRestDonThenPowerDonIds(current);
     }
     for (const auto& id : action.selectedDonIds) {
       if (!containsId(ids, id)) ids.push_back(id);

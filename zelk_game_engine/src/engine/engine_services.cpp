@@ -10,46 +10,6 @@
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
-namespace {
-
-constexpr std::int64_t seedModulus = 2147483648;  // 2^31
-
-std::int64_t lowBitsSeed(std::int64_t seed) { return seed > 0 ? (seed & (seedModulus - 1)) : 1; }
-
-std::int64_t step(std::int64_t h, std::int64_t offset) {
-  const auto value = static_cast<std::int64_t>(
-      ((static_cast<unsigned long long>(h + offset) * 1103515245ULL) + 12345ULL) % static_cast<unsigned long long>(seedModulus));
-  return value == 0 ? 1 : value;
-}
-
-}  // namespace
-
-ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed) {
-  if (cards.size() < 2) return cards;
-  std::vector<GameCard> shuffled = cards.vector();
-  std::int64_t h = lowBitsSeed(seed);
-  for (std::size_t i = shuffled.size() - 1; i >= 1; --i) {
-    h = step(h, static_cast<std::int64_t>(i));
-    std::swap(shuffled[i], shuffled[static_cast<std::size_t>(h % static_cast<std::int64_t>(i + 1))]);
-  }
-  return ImmutableList<GameCard>(std::move(shuffled));
-}
-
-std::int64_t nextSeed(std::int64_t seed, std::int64_t offset) { return step(seed, offset); }
-
-bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect) {
-  return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
-         effect.zoneMoveDestination == EffectZoneMoveDestination::trash &&
-         (effect.target == EffectTarget::ownLife || effect.target == EffectTarget::opponentLife) &&
-         effect.amount == 1 && effect.selectionMode == EffectSelectionMode::exact &&
-         effect.lifeSelection == LifeSelection::top && effect.selectionAmount == 1 && effect.filter.isEmpty();
-}
-
-bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect) {
-  return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
-         effect.zoneMoveDestination == EffectZoneMoveDestination::hand && effect.target == EffectTarget::opponentLife &&
-         effect.lifeSelection == LifeSelection::top && effect.selectionMode == EffectSelectionMode::upTo;
-}
 
 std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState&, const PendingEffect&) {
   return std::nullopt;
@@ -78,6 +38,11 @@ GameState finishPendingResolution(const GameState& state, const PendingEffect& p
 }
 
 GameState continueAfterPendingResolution(const GameState& state) {
+  // A battle waiting on its Trigger step goes on once nothing is pending.
+  if (state.combat && state.combat->step == CombatStep::trigger && state.pendingEffects.empty() &&
+      state.status == GameStatus::inProgress) {
+    return finishCombatAfterTrigger(state);
+  }
   if (state.phase == GamePhase::end && state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
     return startNextTurn(state);
   }
@@ -372,29 +337,6 @@ std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState&
   return "The remaining cost is not available.";
 }
 
-GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount, bool) {
-  const GamePlayer& defender = state.playerById(combat.defenderPlayerId);
-  if (defender.life.empty()) {
-    return finishMatch(state, combat.attackerPlayerId, defender.displayName + " takes fatal Leader damage.");
-  }
-  const auto taken = static_cast<std::size_t>(std::min<std::int64_t>(amount, static_cast<std::int64_t>(defender.life.size())));
-  std::vector<GameCard> hand = defender.hand.vector();
-  std::vector<LifeCard> life = defender.life.vector();
-  for (std::size_t i = 0; i < taken; ++i) hand.push_back(life[i].card);
-  life.erase(life.begin(), life.begin() + static_cast<std::ptrdiff_t>(taken));
-  const GamePlayer damaged = defender.copyWith(
-      {.hand = ImmutableList<GameCard>(std::move(hand)), .life = ImmutableList<LifeCard>(std::move(life))});
-  const GameState next = state.copyWith({.players = replacePlayer(state.players, damaged),
-                                         .combat = combat.copyWith({.step = CombatStep::trigger,
-                                                                    .remainingLifeDamage = 0})});
-  return finishCombat(next, "Leader damage resolved.");
-}
-
-GameState flushDeferredDamageEvents(const GameState& state) {
-  if (!state.combat || state.combat->deferredDamageEvents.empty()) return state;
-  return state.copyWith({.combat = state.combat->copyWith({.deferredDamageEvents = ImmutableList<DamageDeferredEvent>{}})});
-}
-
 // ---- Looked-deck packets, as the game log reads them ----
 
 std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
@@ -503,119 +445,6 @@ bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending) {
   return !pendingCostPaymentStarted(pending) && !pending.ability.costs.empty() && pending.ability.optional;
 }
 
-// Life, deck and damage effects, DON!! effects.
-std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state, const PendingEffect& pending,
-                                                          const EffectDefinition& effect) {
-  return effect.target == EffectTarget::opponentLife ? state.otherPlayerId(pending.ownerPlayerId)
-                                                     : pending.ownerPlayerId;
-}
-
-bool effectIsPureLifeReorder(const EffectDefinition& effect) {
-  return effect.type == EffectType::lookAllLifeAndReorder || effectHasMarker(effect, "lookAllLifeAndReorder");
-}
-
-std::vector<PendingEffectTargetView> topLifeChoiceTargets(const GameState&, const PendingEffect&,
-                                                          const EffectDefinition&) {
-  return {};
-}
-
-std::string topLifePlayRevealedKey(const EffectDefinition& effect) { return "__topLifeRevealed:" + effect.selectionKey; }
-
-std::optional<std::string> deterministicCharacterAtLifeDestination(const GameState&, const PendingEffect&,
-                                                                   const EffectDefinition&, const std::string&) {
-  return std::nullopt;
-}
-
-bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                                   const GameAction&) {
-  return false;
-}
-
-bool donEffectNeedsNewPlayerChoice(const GameState&, const PendingEffect&, const EffectDefinition&) { return false; }
-
-// Stands in with the one active DON!! effect of the step, when the action carries DON!!.
-std::optional<EffectDefinition> activeDonEffectForAction(const GameState& state, const PendingEffect& pending,
-                                                         const GameAction& action) {
-  if (action.selectedDonIds.empty()) return std::nullopt;
-  std::optional<EffectDefinition> found;
-  for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
-    if (effect.type != EffectType::donEffect) continue;
-    if (found) return std::nullopt;
-    found = effect;
-  }
-  return found;
-}
-
-std::vector<std::string> eligibleDonIdsForAttachEffect(const GameState&, const PendingEffect&,
-                                                       const EffectDefinition&) {
-  return {};
-}
-
-std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending, const EffectDefinition& effect) {
-  std::vector<std::string> ids;
-  const std::string* stored = pending.storedSelectedTargets.find(effect.selectionKey);
-  if (!stored) return ids;
-  for (auto id : storedSelectionIds(*stored)) {
-    const auto first = id.find_first_not_of(" \t\n\r");
-    if (first == std::string::npos) continue;
-    id = id.substr(first, id.find_last_not_of(" \t\n\r") - first + 1);
-    if (!containsId(ids, id)) ids.push_back(id);
-  }
-  return ids;
-}
-
-EffectExecution trashTopDeckCardsEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
-                                        const GameAction&) {
-  return EffectExecution{.state = state};
-}
-
-EffectExecution addTopDeckToLifeEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
-                                       const GameAction&) {
-  return EffectExecution{.state = state};
-}
-
-EffectExecution trashLifeUntilCountEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
-                                          const GameAction&) {
-  return EffectExecution{.state = state};
-}
-
-EffectExecution trashFaceUpLifeEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
-                                      const GameAction&) {
-  return EffectExecution{.state = state};
-}
-
-EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect&, const EffectDefinition&,
-                                    const GameAction&) {
-  return EffectExecution{.state = state};
-}
-
-bool placeCardFromZoneAtLifeUsesTrashOnly(const EffectDefinition& effect) {
-  return effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::trash &&
-         effect.zoneMoveDestination == EffectZoneMoveDestination::topLife;
-}
-
-std::vector<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
-                                               const EffectDefinition& effect) {
-  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
-  if (!owner) return {};
-  return effect.target == EffectTarget::ownTrash ? owner->trash.vector() : owner->hand.vector();
-}
-
-std::vector<EffectChoiceOption> playOrAddLifeDestinationOptionsForCard(const GameState& state, const GameCard& card,
-                                                                       const EffectDefinition& effect) {
-  const auto labelFor = [&](const std::string& id, const std::string& fallback) {
-    for (const auto& option : effect.choiceOptions) {
-      if (option.id == id) return option.label;
-    }
-    return fallback;
-  };
-  std::vector<EffectChoiceOption> options;
-  const CardType type = cardDefinition(state, card.publicId).type;
-  if (type == CardType::character || type == CardType::stage) options.push_back({"play", labelFor("play", "Play")});
-  options.push_back({"life", labelFor("life", "Life face-up")});
-  return options;
-}
-
 // Effect plans, deck looks, restriction effects and replacements (the packet descriptor
 // stands in with the game log's rough form above).
 
@@ -721,53 +550,13 @@ CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect
   return cardMoveEffect(destination, effect, CardMoveSource::deck);
 }
 
-// The zone choices. The rest-DON!!-then-power choice is recognised by the shape of its
-// two effects so that the DON!! it rests add up; it offers no targets yet.
+// The zone choices.
 #define ZELK_NO_ZONE_CHOICE(name)                                                                       \
   std::optional<PendingChoiceDescriptor> name(const GameState&, const PendingEffect&,                  \
                                               const std::vector<EffectDefinition>&) {                   \
     return std::nullopt;                                                                               \
   }
-ZELK_NO_ZONE_CHOICE(simpleLifeChoice)
-ZELK_NO_ZONE_CHOICE(simpleTopLifePlayChoice)
-ZELK_NO_ZONE_CHOICE(simpleDeckTopPlayChoice)
-ZELK_NO_ZONE_CHOICE(simpleDeckSearchChoice)
-ZELK_NO_ZONE_CHOICE(simpleTopLifePlacementChoice)
-ZELK_NO_ZONE_CHOICE(simpleCharacterLifePlacementChoice)
-ZELK_NO_ZONE_CHOICE(simpleCardOrDonStateChoice)
-ZELK_NO_ZONE_CHOICE(simpleDeckTopMoveChoice)
-ZELK_NO_ZONE_CHOICE(simpleLifeReorderChoice)
-ZELK_NO_ZONE_CHOICE(simplePowerPerRestedDonTargetChoice)
-ZELK_NO_ZONE_CHOICE(simpleLookedDeckPacketChoice)
-ZELK_NO_ZONE_CHOICE(simpleBoardCardChoice)
-ZELK_NO_ZONE_CHOICE(simpleStageChoice)
-ZELK_NO_ZONE_CHOICE(simpleDonAttachChoice)
-ZELK_NO_ZONE_CHOICE(simpleDonActiveChoice)
-ZELK_NO_ZONE_CHOICE(simpleDonDeckChoice)
-ZELK_NO_ZONE_CHOICE(simpleOwnDonReturnToOpponentCountChoice)
-ZELK_NO_ZONE_CHOICE(simpleOwnDonReturnChoice)
-ZELK_NO_ZONE_CHOICE(simpleOpponentDonReturnChoice)
-ZELK_NO_ZONE_CHOICE(simpleOpponentDonRestChoice)
 #undef ZELK_NO_ZONE_CHOICE
-
-std::optional<PendingChoiceDescriptor> simpleRestDonThenPowerChoice(const GameState&, const PendingEffect& pending,
-                                                                    const std::vector<EffectDefinition>& effects) {
-  const auto isRest = [](const EffectDefinition& effect) {
-    return effect.type == EffectType::donEffect && effect.donAction == EffectDonAction::rest &&
-           effect.donPlayer == EffectDonPlayer::owner;
-  };
-  const auto isPower = [](const EffectDefinition& effect) {
-    return effectHasMarker(effect, "givePowerPerRestedDonToLeaderOrType");
-  };
-  // Asked with the rest effect alone, the step's other effect completes the pair.
-  std::vector<EffectDefinition> pair = effects;
-  if (pair.size() == 1 && isRest(pair.front())) pair = effectsForPendingStep(pending);
-  if (pair.size() != 2) return std::nullopt;
-  const bool shaped = (isRest(pair[0]) && isPower(pair[1])) || (isPower(pair[0]) && isRest(pair[1]));
-  if (!shaped) return std::nullopt;
-  return PendingChoiceDescriptor{.selectionKey = "givePowerPerRestedDonToLeaderOrType",
-                                 .zone = PendingEffectChoiceZone::fieldOrDon};
-}
 
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
 bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending) {
@@ -789,6 +578,26 @@ bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffe
   const auto activeDon = std::count_if(owner->costArea.begin(), owner->costArea.end(),
                                        [](const DonCard& don) { return !don.rested; });
   return restDon > activeDon || donMinus > donOnFieldCount(*owner);
+}
+
+// ---- Stand-ins the Life, deck and DON!! effects call.
+bool pendingUsesOptionalNoCostActivationChoice(const GameState&, const PendingEffect&) { return false; }
+
+bool pendingAcceptedOptionalNoCostActivation(const PendingEffect& pending) {
+  const std::string* stored = pending.storedSelectedTargets.find("__optionalActivation");
+  return stored && *stored == "activate";
+}
+
+std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(const GameState&, const PendingEffect&,
+                                                                         const std::vector<std::string>&,
+                                                                         const std::string&) {
+  return std::nullopt;
+}
+
+EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState&, const PendingEffect&,
+                                                            const LookedDeckPacketDescriptor&, const GameCard&,
+                                                            const GameAction&) {
+  return EffectCandidateValidation{.valid = true};
 }
 
 }  // namespace zelk::engine::detail

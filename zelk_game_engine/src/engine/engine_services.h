@@ -45,13 +45,6 @@ namespace zelk::engine::detail {
 
 enum class CardZoneMoveSource;
 
-// Effect resolution.
-[[nodiscard]] ImmutableList<GameCard> shuffle(const ImmutableList<GameCard>& cards, std::int64_t seed);
-// The next shuffle generator value; 0 becomes 1.
-[[nodiscard]] std::int64_t nextSeed(std::int64_t seed, std::int64_t offset);
-[[nodiscard]] bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect);
-[[nodiscard]] bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect);
-
 // The resolution of pending effects.
 enum class NoDecisionPendingAction { resolve, decline };
 [[nodiscard]] std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState& state,
@@ -142,11 +135,7 @@ struct FinishPendingOptions {
 [[nodiscard]] std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState& state,
                                                                               const PendingEffect& pendingEffect);
 
-// ---- Stand-ins for the damage and Life helpers of effect resolution, until they land:
-// Leader damage takes each Life card straight to the hand without a Trigger decision.
-[[nodiscard]] GameState applyLeaderDamage(const GameState& state, const CombatState& combat, std::int64_t amount,
-                                          bool banish);
-[[nodiscard]] GameState flushDeferredDamageEvents(const GameState& state);
+// ---- Stand-in for the leader hand-trash draw rule of effect resolution: no draw until it lands.
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
@@ -181,52 +170,6 @@ struct PendingAdvance {
 // Stands in until automatic resolution lands: the rule whole.
 [[nodiscard]] bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending);
 
-// Life, deck and damage effects, DON!! effects.
-[[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
-                                                                        const PendingEffect& pending,
-                                                                        const EffectDefinition& effect);
-[[nodiscard]] bool effectIsPureLifeReorder(const EffectDefinition& effect);
-[[nodiscard]] std::vector<PendingEffectTargetView> topLifeChoiceTargets(const GameState& state,
-                                                                        const PendingEffect& pending,
-                                                                        const EffectDefinition& effect);
-[[nodiscard]] std::string topLifePlayRevealedKey(const EffectDefinition& effect);
-[[nodiscard]] std::optional<std::string> deterministicCharacterAtLifeDestination(const GameState& state,
-                                                                                 const PendingEffect& pending,
-                                                                                 const EffectDefinition& effect,
-                                                                                 const std::string& ownerPlayerId);
-[[nodiscard]] bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState& state, const PendingEffect& pending,
-                                                                 const EffectDefinition& effect,
-                                                                 const GameAction& action);
-[[nodiscard]] bool donEffectNeedsNewPlayerChoice(const GameState& state, const PendingEffect& pending,
-                                                 const EffectDefinition& effect);
-[[nodiscard]] std::optional<EffectDefinition> activeDonEffectForAction(const GameState& state,
-                                                                       const PendingEffect& pending,
-                                                                       const GameAction& action);
-[[nodiscard]] std::vector<std::string> eligibleDonIdsForAttachEffect(const GameState& state,
-                                                                     const PendingEffect& pending,
-                                                                     const EffectDefinition& effect);
-[[nodiscard]] std::vector<std::string> storedRestDonThenPowerDonIds(const PendingEffect& pending,
-                                                                    const EffectDefinition& effect);
-// The Life and deck executors that zone moves hand on: nothing happens yet.
-[[nodiscard]] EffectExecution trashTopDeckCardsEffect(const GameState& state, const PendingEffect& pending,
-                                                      const EffectDefinition& definition, const GameAction& action);
-[[nodiscard]] EffectExecution addTopDeckToLifeEffect(const GameState& state, const PendingEffect& pending,
-                                                     const EffectDefinition& definition, const GameAction& action);
-[[nodiscard]] EffectExecution trashLifeUntilCountEffect(const GameState& state, const PendingEffect& pending,
-                                                        const EffectDefinition& definition, const GameAction& action);
-[[nodiscard]] EffectExecution trashFaceUpLifeEffect(const GameState& state, const PendingEffect& pending,
-                                                    const EffectDefinition& definition, const GameAction& action);
-[[nodiscard]] EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect& pending,
-                                                  const EffectDefinition& definition, const GameAction& action);
-// A move from the trash to the top of Life.
-[[nodiscard]] bool placeCardFromZoneAtLifeUsesTrashOnly(const EffectDefinition& effect);
-// The owner's hand, or the owner's trash for an effect on the own trash.
-[[nodiscard]] std::vector<GameCard> playOrAddLifeSourceCards(const GameState& state, const PendingEffect& pending,
-                                                             const EffectDefinition& effect);
-// "play" (a Character or Stage only), then "life", labelled by the effect's options.
-[[nodiscard]] std::vector<EffectChoiceOption> playOrAddLifeDestinationOptionsForCard(const GameState& state,
-                                                                                     const GameCard& card,
-                                                                                     const EffectDefinition& effect);
 
 // Effect plans, deck looks, restriction effects and replacements.
 [[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
@@ -282,27 +225,6 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
 #define ZELK_ZONE_CHOICE_BUILDER(name)                                                            \
   [[nodiscard]] std::optional<PendingChoiceDescriptor> name(const GameState& state, const PendingEffect& pending, \
                                                             const std::vector<EffectDefinition>& effects)
-ZELK_ZONE_CHOICE_BUILDER(simpleLifeChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopPlayChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDeckSearchChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleTopLifePlacementChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleCharacterLifePlacementChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleCardOrDonStateChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDeckTopMoveChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleLifeReorderChoice);
-ZELK_ZONE_CHOICE_BUILDER(simplePowerPerRestedDonTargetChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleLookedDeckPacketChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleBoardCardChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleStageChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDonAttachChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleRestDonThenPowerChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDonActiveChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleDonDeckChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOwnDonReturnToOpponentCountChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOwnDonReturnChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonReturnChoice);
-ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 #undef ZELK_ZONE_CHOICE_BUILDER
 
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
@@ -315,6 +237,17 @@ ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 // The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
 [[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
                                                                      std::int64_t count);
+
+[[nodiscard]] bool pendingUsesOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool pendingAcceptedOptionalNoCostActivation(const PendingEffect& pending);
+[[nodiscard]] std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(
+    const GameState& state, const PendingEffect& pending, const std::vector<std::string>& order,
+    const std::string& lifeOwnerPlayerId);
+[[nodiscard]] EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState& state,
+                                                                          const PendingEffect& pending,
+                                                                          const LookedDeckPacketDescriptor& packet,
+                                                                          const GameCard& card,
+                                                                          const GameAction& action);
 
 
 }  // namespace zelk::engine::detail
