@@ -255,7 +255,7 @@ PrefixFixture prefixFixture() {
   TestStateBuilder builder;
   builder.costAreaDon("p1", 2);
   const GameCard character = builder.hand(
-      "p1", testing::listeningCharacter("TC-800", {testing::listener(AbilityWindow::onPlay, "tc-800-on-play")}));
+      "p1", testing::listeningCharacter("TC-800", {testing::waitingForAnswer(testing::listener(AbilityWindow::onPlay, "tc-800-on-play"))}));
   const GameCard stage = builder.hand("p1", CardDefinition::stage({.id = "TS-801", .name = "Stage", .cost = 1}));
   const GameCard event = builder.hand("p1", CardDefinition::event({.id = "TE-802", .name = "Event", .cost = 1}));
   return {withDecks(builder, 1, 1), character, stage, event};

@@ -26,6 +26,10 @@
 #include "engine/engine_effects.h"
 #include "engine/engine_pending_choice_spec.h"
 #include "engine/engine_pending_declines.h"
+#include "engine/engine_pending_finish.h"
+#include "engine/engine_pending_resolution.h"
+#include "engine/engine_pending_validation.h"
+#include "engine/engine_pending_auto_resolution.h"
 #include "engine/engine_pipeline.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
@@ -51,23 +55,6 @@ enum class CardZoneMoveSource;
 [[nodiscard]] std::int64_t nextSeed(std::int64_t seed, std::int64_t offset);
 [[nodiscard]] bool effectIsAutomaticTopLifeTrash(const EffectDefinition& effect);
 [[nodiscard]] bool addLifeToHandNeedsTopLifeChoice(const EffectDefinition& effect);
-
-// The resolution of pending effects.
-enum class NoDecisionPendingAction { resolve, decline };
-[[nodiscard]] std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState& state,
-                                                                                const PendingEffect& pending);
-[[nodiscard]] GameState autoResolvePendingEffect(const GameState& state, const PendingEffect& pending);
-struct FinishPendingOptions {
-  bool continueAfterResolution = true;
-  bool moveLifeCardToHand = false;
-  bool moveLifeCardSourceFaceUp = false;
-};
-[[nodiscard]] GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
-                                                const FinishPendingOptions& options = {});
-[[nodiscard]] GameState continueAfterPendingResolution(const GameState& state);
-[[nodiscard]] GameResult resolvePendingEffect(const GameState& state, const GameAction& action);
-// Stands in for the checks of a decline: only that the player has a pending effect.
-[[nodiscard]] ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action);
 
 // Views, log and motion records.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
@@ -147,13 +134,6 @@ struct FinishPendingOptions {
 
 // ---- Stand-ins for the cost availability checks and the pending-effect predicates that
 // the legal-action list asks, until cost choices and the resolution of pending effects land.
-[[nodiscard]] std::optional<std::string> costAvailabilityError(const GameState& state,
-                                                               const PendingEffect& pendingEffect,
-                                                               const AbilityCostDescriptor& descriptor);
-[[nodiscard]] std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
-                                                                       const AbilityCostDescriptor& descriptor);
-[[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
-                                                                    const PendingEffect& pendingEffect);
 [[nodiscard]] bool pendingShouldAutoDeclineUnavailableOptionalCost(const GameState& state,
                                                                    const PendingEffect& pendingEffect);
 
@@ -203,26 +183,7 @@ struct BoardCardChange {
 [[nodiscard]] std::optional<PendingChoiceDescriptor> simpleHandCostChoice(const GameState& state,
                                                                           const PendingEffect& pending);
 
-// The resolution step machine, declines and Life triggers, automatic resolution.
-struct PendingAdvance {
-  // None when the effect finished.
-  std::optional<PendingEffect> pending;
-  GameState state;
-};
-[[nodiscard]] PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] std::optional<EffectDefinition> singleActiveEffectForPendingStep(const GameState& state,
-                                                                               const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsInstantRevealAck(const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsPrivateInstantRevealAck(const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool isNumberedSelectionKey(std::string_view baseKey, std::string_view key);
-[[nodiscard]] bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone);
-[[nodiscard]] bool simultaneousQueuedPendingCanResolveImmediately(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool hiddenChoiceMustStayPending(const GameState& state, const PendingEffect& pending,
-                                               const PendingChoiceDescriptor& descriptor);
-[[nodiscard]] bool actionIncludesPendingChoicePayload(const PendingEffect& pending,
-                                                      const PendingChoiceDescriptor& descriptor,
-                                                      const GameAction& action);
+// Effect plans: the execution of a step.
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
                                              const GameAction& action);
@@ -382,5 +343,103 @@ ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 [[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
                                                                      std::int64_t count);
 
+
+
+// ---------------------------------------------------------------------------------------
+// Stand-ins the resolution step machine calls, by the topic that replaces each; each one
+// answers "nothing to do" unless its rule is small enough to be given whole here.
+
+// Board effect targets: the answer stays as it was sent.
+struct BoardChoiceAssignment {
+  GameAction action;
+  std::optional<std::string> error{};
+};
+[[nodiscard]] BoardChoiceAssignment assignHeterogeneousBoardChoiceTargets(const GameState& state,
+                                                                         const PendingEffect& pending,
+                                                                         const GameAction& action);
+
+// Card moves, draws and hand trash: no later step depends on a direct trash.
+struct DirectTrashCountResult {
+  std::optional<std::string> error{};
+  PendingEffect pending;
+  GameState state;
+};
+[[nodiscard]] DirectTrashCountResult applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,
+                                                                  const GameAction& action, std::int64_t trashedCount);
+[[nodiscard]] GameState applyPendingDralvoLeaderHandTrashDraw(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] std::vector<std::string> storedTrashPairSelectionIds(const PendingEffect& pending,
+                                                                   const EffectDefinition& effect);
+[[nodiscard]] bool progressiveUpToZoneCardMoveAdvancedThisAction(const GameState& state, const PendingEffect& pending,
+                                                                 const EffectDefinition& effect,
+                                                                 const GameAction& action);
+// The count choice's option: the pending effect's id, ":draw:" and the count.
+[[nodiscard]] std::string drawChoiceTargetId(const PendingEffect& pending, std::int64_t count);
+
+// Sequential cost payment: each unpaid cost is paid through its plan with the answer.
+struct SequentialCostPayment {
+  GameState state;
+  PendingEffect pending;
+  bool complete = false;
+  std::optional<std::string> error{};
+  // The payment ended the effect without resolving it.
+  bool ended = false;
+};
+[[nodiscard]] SequentialCostPayment paySequentialPendingCosts(const GameState& state, const PendingEffect& pending,
+                                                              const GameAction& action);
+[[nodiscard]] SequentialCostPayment payProgressiveDonMinusCost(const GameState& state, const PendingEffect& pending,
+                                                               const GameAction& action);
+[[nodiscard]] bool pendingCostsAreAutoPayable(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool resolveEmptyDeclinesOptionalCostBeforePayment(const GameState& state, const PendingEffect& pending,
+                                                                 const GameAction& action);
+
+// Life, deck and DON!! effects.
+[[nodiscard]] bool pendingHasTopLifePlayReveal(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool progressiveAddTopDeckToLifeCanContinue(const GameState& state, const PendingEffect& pending,
+                                                          const EffectDefinition& effect);
+// The player id followed by ":hidden:deck:0".
+[[nodiscard]] std::string hiddenTopDeckSelectionId(const std::string& playerId);
+[[nodiscard]] std::string returnDonOwnerId(const GameState& state, const PendingEffect& pending,
+                                           const EffectDefinition& effect);
+[[nodiscard]] bool attachDonTargetSubmitted(const GameState& state, const PendingEffect& pending,
+                                            const EffectDefinition& effect, const GameAction& action);
+[[nodiscard]] std::int64_t remainingAttachDonAmount(const GameState& state, const PendingEffect& pending,
+                                                    const EffectDefinition& effect);
+[[nodiscard]] std::int64_t remainingAttachDonToEachTargetCount(const GameState& state, const PendingEffect& pending,
+                                                               const EffectDefinition& effect);
+[[nodiscard]] std::vector<std::string> eligibleDonIdsForSetDonActiveEffect(const GameState& state,
+                                                                           const PendingEffect& pending,
+                                                                           const EffectDefinition& effect);
+[[nodiscard]] std::vector<std::string> eligibleDonIdsForRestOwnDonEffect(const GameState& state,
+                                                                         const PendingEffect& pending,
+                                                                         const EffectDefinition& effect);
+[[nodiscard]] std::vector<std::string> eligibleDonIdsForAddDonFromDonDeckEffect(const GameState& state,
+                                                                                const PendingEffect& pending,
+                                                                                const EffectDefinition& effect);
+[[nodiscard]] std::int64_t remainingDonReturnAmount(const PendingEffect& pending, const EffectDefinition& effect);
+
+// Deck looks, effect plans and replacements.
+[[nodiscard]] bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& effect,
+                                      const GameAction& action);
+[[nodiscard]] std::int64_t selectedLookCount(const GameState& state, const PendingEffect& pending,
+                                             const EffectDefinition& effect, const GameAction& action);
+[[nodiscard]] bool progressiveLookedDeckPacketSelectionCanContinue(const GameState& state,
+                                                                   const PendingEffect& pending,
+                                                                   const EffectDefinition& effect,
+                                                                   const GameAction& action);
+[[nodiscard]] bool pendingAwaitsLookedDeckFieldReplacement(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsMultiPlayCharacterReplacement(const GameState& state, const PendingEffect& pending);
+struct PlayReplacementStaging {
+  std::optional<std::string> error{};
+  std::optional<PendingEffect> staged{};
+};
+[[nodiscard]] PlayReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState& state,
+                                                                                 const PendingEffect& pending,
+                                                                                 const GameAction& action);
+[[nodiscard]] bool pendingAwaitsKoReplacement(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending);
+
+// Player views: a Life trigger whose effects take its card anywhere but the trash.
+[[nodiscard]] bool triggerSourceMovesOutsideTrash(const PendingEffect& pending);
 
 }  // namespace zelk::engine::detail
