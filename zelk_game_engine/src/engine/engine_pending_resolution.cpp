@@ -544,11 +544,12 @@ PendingEffect pendingWithoutInstantRevealAck(const PendingEffect& pending) {
 std::optional<GameResult> resolveInstantRevealAckPending(const GameState& acceptAgainst, const GameState& state,
                                                          const PendingEffect& pending, const GameAction& action) {
   if (!pendingAwaitsInstantRevealAck(pending)) return std::nullopt;
-  if (auto error = pendingChoiceActionError(state, pending, action)) {
-    return rejectWith(acceptAgainst, GameErrorCodes::effectUnresolved, error);
-  }
+  // Asked first: the general check would name the acknowledgement an invalid target.
   if (!valueIs(action.selectedTargets, "__instantRevealAck", "confirm")) {
     return rejectWith(acceptAgainst, GameErrorCodes::effectUnresolved, "Confirm the revealed card.");
+  }
+  if (auto error = pendingChoiceActionError(state, pending, action)) {
+    return rejectWith(acceptAgainst, GameErrorCodes::effectUnresolved, error);
   }
   const PendingEffect acknowledged = pendingWithoutInstantRevealAck(pending);
   const GameState current = replacePending(state, acknowledged);
