@@ -109,7 +109,7 @@ TEST(PendingAutoResolution, ZonesWithCardsForAHiddenChoice) {
                                          .privacy = PendingChoicePrivacy::hidden};
     return detail::hiddenChoiceZoneHasCards(state, p.id.empty() ? pending : p, choice);
   };
-  const ImmutableList<PendingEffectTargetView> oneTarget{PendingEffectTargetView{.instanceId = "x"}};
+  const ImmutableList<PendingEffectTargetView> oneTarget{PendingEffectTargetView{.instanceId = "x", .ownerPlayerId = "p1"}};
   EXPECT_TRUE(hasCards(Zone::hand));
   EXPECT_TRUE(hasCards(Zone::deckTop));
   EXPECT_TRUE(hasCards(Zone::deckDraw));

@@ -261,7 +261,7 @@ TEST(PendingValidation, PlayingThePendingSourceNeedsTheSourceCharacterInItsZoneA
   cheapOnly.filter.maxCost = 2;
   const auto pendingFor = [](const GameCard& card, std::string zone) {
     return PendingEffect{.id = "pending-1", .ownerPlayerId = "p1", .resolverPlayerId = "p1", .sourceCard = card,
-                         .sourceZone = std::move(zone), .ability = AbilityDefinition{.key = "k"}};
+                         .sourceZone = std::move(zone), .ability = AbilityDefinition{.key = "k", .window = AbilityWindow::onPlay}};
   };
   const GameCard gone{.instanceId = "gone", .publicId = "TC-510", .ownerPlayerId = "p1"};
   struct Case {
@@ -281,6 +281,21 @@ TEST(PendingValidation, PlayingThePendingSourceNeedsTheSourceCharacterInItsZoneA
   for (const auto& c : cases) {
     EXPECT_EQ(detail::validatePendingSourcePlaySelection(state, c.pending, c.effect, c.chosen), c.message) << c.chosen;
   }
+}
+
+TEST(PendingValidation, AnAuthorityRefusesAnswerKeysTheChoiceDoesNotOffer) {
+  TestStateBuilder builder;
+  builder.define(testing::plainCharacter("TC-001", "Source"));
+  const PendingEffect pending = pendingOf(waitingForAnswer(testing::listener(AbilityWindow::onPlay, "k")));
+  const GameState state = builder.build().copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending}});
+  const GameAction offered = answerOf({{"mode", "pending-1:mode:a"}, {"deckOrder", ""}, {"costBoardCard2", "x"}});
+  EXPECT_EQ(GameEngine::unofferedAnswerKey(state, offered), std::nullopt);
+  for (const std::string key : {"__paidCost:0", "__movedCardCount:mode", "__koReplacementOwner", "target"}) {
+    EXPECT_EQ(GameEngine::unofferedAnswerKey(state, answerOf({{"mode", "pending-1:mode:a"}, {key, "1"}})), key);
+  }
+  GameAction otherType = answerOf({{"__paidCost:0", "true"}});
+  otherType.type = GameActionType::endTurn;
+  EXPECT_EQ(GameEngine::unofferedAnswerKey(state, otherType), std::nullopt);
 }
 
 }  // namespace

@@ -428,4 +428,40 @@ std::optional<std::string> validatePendingSourcePlaySelection(const GameState& s
   return std::nullopt;
 }
 
+// --- Answer keys ------------------------------------------------------------------------
+
+namespace {
+
+bool isRuleAnswerKey(const std::string& key) {
+  static const std::set<std::string, std::less<>> fixed{
+      "__effectOrder",      "__optionalActivation",     "__instantRevealAck",       "__finalizeVariableDonMinus",
+      "__finalizeHandTrash", "__directRevealedTrash",    "__directRevealedAddToHand", "__koReplacement",
+      "__koReplacementHandTrash", "__directHandTrash",   "__declineSimultaneousGroup", "__passCombatDefense",
+      "givePowerPerRestedDonToLeaderOrType", "lookCount", "drawCount", "deckOrder", "bottomOrder", "lifeToTopDeck",
+      "deckPlacement", "replacement", "costCharacter"};
+  return fixed.contains(key) || isKoReplacementHandTrashSelectionKey(key) || isCostBoardCardSelectionKey(key);
+}
+
+}  // namespace
+
+std::optional<std::string> unofferedPendingAnswerKey(const GameState& state, const GameAction& action) {
+  if (action.type != GameActionType::resolvePendingEffect && action.type != GameActionType::declinePendingEffect) {
+    return std::nullopt;
+  }
+  const auto pending = pendingForPlayer(state, action.playerId);
+  if (!pending) return std::nullopt;
+  std::set<std::string> offered;
+  if (const auto choice = simplePendingEffectChoiceDescriptor(state, *pending)) {
+    offered.insert(choice->selectionKey);
+    for (const auto& key : descriptorSelectionKeys(*choice)) offered.insert(key);
+    for (const auto& target : choice->targets) {
+      for (const auto& key : target.selectionKeys) offered.insert(key);
+    }
+  }
+  for (const auto& [key, value] : action.selectedTargets) {
+    if (!offered.contains(key) && !isRuleAnswerKey(key)) return key;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zelk::engine::detail

@@ -55,4 +55,8 @@ namespace zelk::engine::detail {
                                                                             const EffectDefinition& effect,
                                                                             const std::string& chosenInstanceId);
 
+// The first key of a resolve or decline answer that neither the current choice offers nor
+// the rules define as an answer key; none for every other action.
+[[nodiscard]] std::optional<std::string> unofferedPendingAnswerKey(const GameState& state, const GameAction& action);
+
 }  // namespace zelk::engine::detail
