@@ -389,8 +389,8 @@ bool shouldKeepCurrentResolutionStep(const GameState& state, const PendingEffect
       effect.lifeSelection != LifeSelection::top && effect.lifeSelection != LifeSelection::bottom && keyStored &&
       !answers.contains("deckPlacement")) {
     const auto ids = storedSelectionIds(*stored.find(effect.selectionKey));
-    const bool onBoard = !ids.empty() && locateBoardCard(state, ids.front()).has_value();
-    return onBoard && !deterministicCharacterAtLifeDestination(state, pending, effect, pending.ownerPlayerId);
+    const auto located = ids.empty() ? std::nullopt : locateBoardCard(state, ids.front());
+    return located && !deterministicCharacterAtLifeDestination(state, pending, effect, located->playerId);
   }
   if (effect.type == EffectType::playOrAddLifeFromZone && nonEmptyValue(stored, effect.selectionKey)) {
     if (!nonEmptyValue(stored, "__playOrLifeDestination")) return true;

@@ -198,7 +198,7 @@ std::optional<std::string> pendingChoiceActionError(const GameState& state, cons
   const bool handZone = choice->zone == PendingEffectChoiceZone::hand;
   const bool handOrField = choice->zone == PendingEffectChoiceZone::handOrField;
   if (choice->privacy == PendingChoicePrivacy::hidden && (handZone || handOrField) &&
-      !action.selectedTargets.contains(choice->selectionKey)) {
+      !SubmittedEffectChoices::fromAction(action).value(choice->selectionKey)) {
     const auto handPlayerId = handChoiceTargetPlayerId(state, pending, choice->zone, choice->selectionKey);
     const GamePlayer* handPlayer = findPlayer(state, handPlayerId.value_or(pending.ownerPlayerId));
     const bool handEmpty = !handPlayer || handPlayer->hand.empty();
