@@ -304,6 +304,29 @@ TEST(PendingResolution, AnOptionalAbilityWithoutCostsAsksWhetherToActivateInItsW
   }
 }
 
+TEST(PendingResolution, APlayedCharactersAbilityRunsThroughTheQueueAndTheMatchGoesOn) {
+  TestStateBuilder builder = matchBuilder();
+  builder.costAreaDon("p1", 2);
+  const AbilityDefinition onPlay = abilityWith("tc-420-on-play", {plainStep(0), inactiveStep(1), modeChoice(2)});
+  const GameCard card = builder.hand("p1", testing::listeningCharacter("TC-420", {onPlay}));
+  const GameState state = builder.build();
+
+  const GameResult played = GameEngine::apply(state, GameAction{.type = GameActionType::playCard, .playerId = "p1",
+                                                                .cardInstanceId = card.instanceId});
+  ASSERT_TRUE(played.accepted) << played.error->message;
+  ASSERT_EQ(played.state.pendingEffects.size(), 1u);
+  const PendingEffect& queued = played.state.pendingEffects[0];
+  EXPECT_EQ(queued.resolutionStep, 2);
+  EXPECT_FALSE(GameEngine::apply(played.state, GameAction{.type = GameActionType::endTurn, .playerId = "p1"}).accepted);
+
+  const GameResult answered =
+      GameEngine::apply(played.state, answerOf("p1", {{"mode", queued.id + ":mode:a"}}));
+  ASSERT_TRUE(answered.accepted) << answered.error->message;
+  EXPECT_TRUE(answered.state.pendingEffects.empty());
+  EXPECT_TRUE(logged(answered.state, "Resolved effect: tc-420-on-play."));
+  EXPECT_TRUE(GameEngine::apply(answered.state, GameAction{.type = GameActionType::endTurn, .playerId = "p1"}).accepted);
+}
+
 TEST(PendingResolution, NumberedKeysAreTheBaseFollowedByAnInteger) {
   EXPECT_TRUE(detail::isNumberedSelectionKey("costBoardCard", "costBoardCard"));
   EXPECT_TRUE(detail::isNumberedSelectionKey("costBoardCard", "costBoardCard2"));
