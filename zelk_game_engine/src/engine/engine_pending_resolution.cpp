@@ -164,10 +164,9 @@ GameResult runResolutionLoop(const GameState& handlerState, StepRun run) {
   PendingEffect pending = std::move(run.pending);
   GameAction action = std::move(run.action);
   while (true) {
-    const BoardChoiceAssignment assigned =
+    const auto [answer, assignError] =
         assignHeterogeneousBoardChoiceTargets(current, pending, actionWithStoredSelectedTargets(pending, action));
-    if (assigned.error) return rejectWith(handlerState, GameErrorCodes::effectUnresolved, assigned.error);
-    const GameAction& answer = assigned.action;
+    if (assignError) return rejectWith(handlerState, GameErrorCodes::effectUnresolved, assignError);
 
     const std::int64_t depth = current.pendingResolutionDepth;
     EffectExecution executed = executeEffects(withDepth(current, depth + 1), pending, answer);

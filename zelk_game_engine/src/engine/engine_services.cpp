@@ -741,9 +741,10 @@ bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffe
 // ---------------------------------------------------------------------------------------
 // Stand-ins the resolution step machine calls.
 
-BoardChoiceAssignment assignHeterogeneousBoardChoiceTargets(const GameState&, const PendingEffect&,
-                                                           const GameAction& action) {
-  return BoardChoiceAssignment{.action = action};
+std::pair<GameAction, std::optional<std::string>> assignHeterogeneousBoardChoiceTargets(const GameState&,
+                                                                                         const PendingEffect&,
+                                                                                         const GameAction& action) {
+  return {action, std::nullopt};
 }
 
 DirectTrashCountResult applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cards/ability_condition.h"
@@ -350,13 +351,8 @@ ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 // answers "nothing to do" unless its rule is small enough to be given whole here.
 
 // Board effect targets: the answer stays as it was sent.
-struct BoardChoiceAssignment {
-  GameAction action;
-  std::optional<std::string> error{};
-};
-[[nodiscard]] BoardChoiceAssignment assignHeterogeneousBoardChoiceTargets(const GameState& state,
-                                                                         const PendingEffect& pending,
-                                                                         const GameAction& action);
+[[nodiscard]] std::pair<GameAction, std::optional<std::string>> assignHeterogeneousBoardChoiceTargets(
+    const GameState& state, const PendingEffect& pending, const GameAction& action);
 
 // Card moves, draws and hand trash: no later step depends on a direct trash.
 struct DirectTrashCountResult {
