@@ -97,7 +97,7 @@ GameState autoResolvePendingEffect(const GameState& state, const PendingEffect& 
     if (executed.pendingEffect) effect = std::move(*executed.pendingEffect);
     const std::int64_t increment = resolutionProgressIncrement(current, effect, answer);
     effect = pendingWithResolutionProgress(current, effect, increment, answer);
-    DirectTrashCountResult direct = applyDirectTrashCountEffects(current, effect, answer, increment);
+    DirectTrashApplication direct = applyDirectTrashCountEffects(current, effect, answer, increment);
     if (direct.error) return state;
     current = std::move(direct.state);
     effect = std::move(direct.pending);

@@ -176,7 +176,7 @@ GameResult runResolutionLoop(const GameState& handlerState, StepRun run) {
 
     const std::int64_t increment = resolutionProgressIncrement(current, pending, answer);
     pending = pendingWithResolutionProgress(current, pending, increment, answer);
-    DirectTrashCountResult direct = applyDirectTrashCountEffects(current, pending, answer, increment);
+    DirectTrashApplication direct = applyDirectTrashCountEffects(current, pending, answer, increment);
     if (direct.error) return rejectWith(handlerState, GameErrorCodes::effectUnresolved, direct.error);
     current = std::move(direct.state);
     pending = std::move(direct.pending);
@@ -308,7 +308,7 @@ PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const Pend
     if (executed.pendingEffect) effect = std::move(*executed.pendingEffect);
     const std::int64_t increment = resolutionProgressIncrement(current, effect, answer);
     effect = pendingWithResolutionProgress(current, effect, increment, answer);
-    DirectTrashCountResult direct = applyDirectTrashCountEffects(current, effect, answer, increment);
+    DirectTrashApplication direct = applyDirectTrashCountEffects(current, effect, answer, increment);
     if (direct.error) return PendingAdvance{.pending = pending, .state = state};
     current = std::move(direct.state);
     effect = std::move(direct.pending);
@@ -365,7 +365,7 @@ bool shouldKeepCurrentResolutionStep(const GameState& state, const PendingEffect
   if (active.size() != 1) return false;
   const EffectDefinition& effect = active.front();
 
-  if (progressiveUpToZoneCardMoveAdvancedThisAction(state, pending, effect, action) &&
+  if (progressiveUpToZoneCardMoveAdvancedThisAction(effect, action) &&
       progressiveUpToZoneCardMoveCanContinue(state, pending, effect)) {
     return true;
   }

@@ -747,9 +747,9 @@ std::pair<GameAction, std::optional<std::string>> assignHeterogeneousBoardChoice
   return {action, std::nullopt};
 }
 
-DirectTrashCountResult applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,
+DirectTrashApplication applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,
                                                     const GameAction&, std::int64_t) {
-  return DirectTrashCountResult{.pending = pending, .state = state};
+  return DirectTrashApplication{.pending = pending, .state = state};
 }
 
 GameState applyPendingDralvoLeaderHandTrashDraw(const GameState& state, const PendingEffect& pending) {
@@ -762,10 +762,7 @@ GameState applyPendingDralvoLeaderHandTrashDraw(const GameState& state, const Pe
 
 std::vector<std::string> storedTrashPairSelectionIds(const PendingEffect&, const EffectDefinition&) { return {}; }
 
-bool progressiveUpToZoneCardMoveAdvancedThisAction(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                                   const GameAction&) {
-  return false;
-}
+bool progressiveUpToZoneCardMoveAdvancedThisAction(const EffectDefinition&, const GameAction&) { return false; }
 
 std::string drawChoiceTargetId(const PendingEffect& pending, std::int64_t count) {
   return pending.id + ":draw:" + std::to_string(count);

@@ -355,18 +355,17 @@ ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
     const GameState& state, const PendingEffect& pending, const GameAction& action);
 
 // Card moves, draws and hand trash: no later step depends on a direct trash.
-struct DirectTrashCountResult {
+struct DirectTrashApplication {
   std::optional<std::string> error{};
   PendingEffect pending;
   GameState state;
 };
-[[nodiscard]] DirectTrashCountResult applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,
+[[nodiscard]] DirectTrashApplication applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,
                                                                   const GameAction& action, std::int64_t trashedCount);
 [[nodiscard]] GameState applyPendingDralvoLeaderHandTrashDraw(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] std::vector<std::string> storedTrashPairSelectionIds(const PendingEffect& pending,
                                                                    const EffectDefinition& effect);
-[[nodiscard]] bool progressiveUpToZoneCardMoveAdvancedThisAction(const GameState& state, const PendingEffect& pending,
-                                                                 const EffectDefinition& effect,
+[[nodiscard]] bool progressiveUpToZoneCardMoveAdvancedThisAction(const EffectDefinition& effect,
                                                                  const GameAction& action);
 // The count choice's option: the pending effect's id, ":draw:" and the count.
 [[nodiscard]] std::string drawChoiceTargetId(const PendingEffect& pending, std::int64_t count);
