@@ -236,7 +236,7 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
     if (!triggerSourceMovesOutsideTrash(pending)) current = moveLifeTriggerSourceToTrash(current, pending);
     current = queueTriggerActivatedOrDefer(current, pending.ownerPlayerId);
     if (hasCosts) {
-      if (pending.ability.optional || !pendingCostsAreAutoPayable(current, pending)) {
+      if (pending.ability.optional || !pendingCostsAreAutoPayable(pending.ability.costs)) {
         if (pending.ability.optional && !remainingAbilityCostsCanBeCompleted(current, pending)) {
           return acceptState(state, finishPendingResolution(current, pending, false));
         }
@@ -254,28 +254,28 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
       return putBack(state, current, handoffResolverForCurrentChoice(current, pending));
     }
   } else if (pendingAwaitsProgressiveDonMinusCost(pending)) {
-    const SequentialCostPayment payment = payProgressiveDonMinusCost(current, pending, answer);
+    const auto payment = payProgressiveDonMinusCost(current, pending, answer);
     if (payment.error) return rejectWith(state, GameErrorCodes::costUnpaid, payment.error);
     current = payment.state;
     pending = handoffResolverForCurrentChoice(current, payment.pending);
     sync();
     answer = freshResolvePendingAction(pending.resolverPlayerId);
-    if (!payment.complete || !pendingStepCanAutoResolve(current, pending)) return putBack(state, current, pending);
+    if (!payment.allPaid || !pendingStepCanAutoResolve(current, pending)) return putBack(state, current, pending);
   } else if (hasCosts && !pending.costsPaid) {
-    if (resolveEmptyDeclinesOptionalCostBeforePayment(current, pending, answer)) {
+    if (resolveEmptyDeclinesOptionalCostBeforePayment(pending, answer)) {
       return acceptState(state, finishPendingResolution(
                                     current, pending, false,
                                     {.moveLifeCardToHand = pending.sourceZone == "life" && !pending.triggerAccepted,
                                      .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp}));
     }
-    const SequentialCostPayment payment = paySequentialPendingCosts(current, pending, answer);
+    const auto payment = paySequentialPendingCosts(current, pending, answer);
     if (payment.error) return rejectWith(state, GameErrorCodes::costUnpaid, payment.error);
     if (payment.ended) return acceptState(state, finishPendingResolution(payment.state, payment.pending, false));
     current = replacePending(withPendingResolutionContext(payment.state, payment.pending), payment.pending);
     pending = handoffResolverForCurrentChoice(current,
                                               pendingWithFreshRevealedCardsForCurrentStep(current, payment.pending));
     sync();
-    if (!payment.complete || shouldPauseAfterPayingCostsForVisibleChoice(current, pending, answer)) {
+    if (!payment.allPaid || shouldPauseAfterPayingCostsForVisibleChoice(current, pending, answer)) {
       return putBack(state, current, pending);
     }
     answer = freshResolvePendingAction(pending.resolverPlayerId);

@@ -780,19 +780,19 @@ SequentialCostPayment paySequentialPendingCosts(const GameState& state, const Pe
     current = payment.state;
     paid = pendingWithDralvoLeaderHandTrashDrawCount(markPendingCostPaid(paid, i), payment.handTrashDrawCount);
   }
-  return SequentialCostPayment{.state = current, .pending = paid.copyWith({.costsPaid = true}), .complete = true};
+  return SequentialCostPayment{.state = current, .pending = paid.copyWith({.costsPaid = true}), .allPaid = true};
 }
 
-SequentialCostPayment payProgressiveDonMinusCost(const GameState& state, const PendingEffect& pending,
-                                                 const GameAction& action) {
-  return paySequentialPendingCosts(state, pending, action);
+ProgressiveDonMinusCostPayment payProgressiveDonMinusCost(const GameState& state, const PendingEffect& pending,
+                                                          const GameAction& action) {
+  const SequentialCostPayment paid = paySequentialPendingCosts(state, pending, action);
+  return ProgressiveDonMinusCostPayment{.state = paid.state, .pending = paid.pending, .allPaid = paid.allPaid,
+                                        .error = paid.error};
 }
 
-bool pendingCostsAreAutoPayable(const GameState&, const PendingEffect&) { return false; }
+bool pendingCostsAreAutoPayable(const ImmutableList<CostDefinition>&) { return false; }
 
-bool resolveEmptyDeclinesOptionalCostBeforePayment(const GameState&, const PendingEffect&, const GameAction&) {
-  return false;
-}
+bool resolveEmptyDeclinesOptionalCostBeforePayment(const PendingEffect&, const GameAction&) { return false; }
 
 bool pendingHasTopLifePlayReveal(const GameState&, const PendingEffect&) { return false; }
 

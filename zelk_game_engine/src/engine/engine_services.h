@@ -374,17 +374,24 @@ struct DirectTrashApplication {
 struct SequentialCostPayment {
   GameState state;
   PendingEffect pending;
-  bool complete = false;
+  bool allPaid = false;
   std::optional<std::string> error{};
   // The payment ended the effect without resolving it.
   bool ended = false;
 };
+struct ProgressiveDonMinusCostPayment {
+  GameState state;
+  PendingEffect pending;
+  bool allPaid = false;
+  std::optional<std::string> error{};
+};
 [[nodiscard]] SequentialCostPayment paySequentialPendingCosts(const GameState& state, const PendingEffect& pending,
                                                               const GameAction& action);
-[[nodiscard]] SequentialCostPayment payProgressiveDonMinusCost(const GameState& state, const PendingEffect& pending,
-                                                               const GameAction& action);
-[[nodiscard]] bool pendingCostsAreAutoPayable(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool resolveEmptyDeclinesOptionalCostBeforePayment(const GameState& state, const PendingEffect& pending,
+[[nodiscard]] ProgressiveDonMinusCostPayment payProgressiveDonMinusCost(const GameState& state,
+                                                                        const PendingEffect& pending,
+                                                                        const GameAction& action);
+[[nodiscard]] bool pendingCostsAreAutoPayable(const ImmutableList<CostDefinition>& costs);
+[[nodiscard]] bool resolveEmptyDeclinesOptionalCostBeforePayment(const PendingEffect& pending,
                                                                  const GameAction& action);
 
 // Life, deck and DON!! effects.
