@@ -74,6 +74,10 @@ std::vector<GameActionHint> GameEngine::legalActions(const GameState& state, con
   return detail::legalActions(state, playerId);
 }
 
+std::optional<std::string> GameEngine::unofferedAnswerKey(const GameState& state, const GameAction& action) {
+  return detail::unofferedPendingAnswerKey(state, action);
+}
+
 std::optional<GameAction> GameEngine::nextNoDecisionAction(const GameState& state) {
   if (state.status != GameStatus::inProgress || !state.activePlayerId || !state.pendingEffects.empty() ||
       state.combat) {

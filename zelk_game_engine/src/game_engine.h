@@ -67,6 +67,11 @@ class GameEngine {
   // The forced step that needs no decision, or nothing.
   [[nodiscard]] static std::optional<GameAction> nextNoDecisionAction(const GameState& state);
 
+  // For a server that runs the engine as the authority: the first key of a resolve or
+  // decline answer that the current choice does not offer and that is no answer key of
+  // the rules, or nothing. `apply` itself lets a submitted answer win over a stored one.
+  [[nodiscard]] static std::optional<std::string> unofferedAnswerKey(const GameState& state, const GameAction& action);
+
   // The instance ids the effect's target names for the acting player: Leader, Characters, Stage.
   [[nodiscard]] static std::vector<std::string> resolveEffectTargetIds(const GameState& state,
                                                                        const EffectDefinition& effect,

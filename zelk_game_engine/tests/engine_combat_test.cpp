@@ -10,6 +10,7 @@ namespace zelk::engine {
 namespace {
 
 using testing::listener;
+using testing::waitingForAnswer;
 using testing::listeningCharacter;
 using testing::pendingKeys;
 using testing::plainCharacter;
@@ -314,7 +315,7 @@ TEST(CombatAdvance, OnlyTheRightPlayerMovesEachStepOn) {
 
 TEST(CombatEnd, EndOfBattleAbilitiesFireOnlyBetweenTwoCharacters) {
   const CardDefinition veteran =
-      listeningCharacter("TC-050", {listener(AbilityWindow::onEndOfBattle, "tc-050-end-of-battle")});
+      listeningCharacter("TC-050", {waitingForAnswer(listener(AbilityWindow::onEndOfBattle, "tc-050-end-of-battle"))});
   TestStateBuilder builder = battleReady();
   const std::string attackerId = builder.character("p1", veteran).card.instanceId;
   BoardCard& target = builder.character("p2", plainCharacter("TC-051", "Wall", 3, 8000));

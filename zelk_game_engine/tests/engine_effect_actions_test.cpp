@@ -98,7 +98,7 @@ EventTable eventTable() {
   t.source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
   const auto event = [](const std::string& id, AbilityWindow window) {
     return CardDefinition::event({.id = id, .name = "Order " + id, .cost = 2,
-                                  .abilities = {abilityFor(window, "main-" + id)}});
+                                  .abilities = {testing::waitingForAnswer(abilityFor(window, "main-" + id))}});
   };
   t.handEvent = builder.hand("p1", event("TE-1", AbilityWindow::main));
   t.noMain = builder.hand("p1", event("TE-2", AbilityWindow::counter));

@@ -13,6 +13,7 @@ using detail::ActionValidation;
 using detail::ActionValidationMode;
 using testing::abilityFor;
 using testing::listener;
+using testing::waitingForAnswer;
 using testing::listeningCharacter;
 using testing::listeningLeader;
 using testing::pendingKeys;
@@ -187,7 +188,7 @@ TEST(PlayCard, FullFieldNeedsAValidReplacementOnlyWhenSubmitted) {
 TEST(PlayCard, CharacterEntersWithItsOnPlayQueuedUnlessPlacedQuietly) {
   TestStateBuilder builder = mainPhase();
   builder.costAreaDon("p1", 2);
-  const GameCard card = builder.hand("p1", listeningCharacter("TC-104", {listener(AbilityWindow::onPlay, "greet")}));
+  const GameCard card = builder.hand("p1", listeningCharacter("TC-104", {waitingForAnswer(listener(AbilityWindow::onPlay, "greet"))}));
   const GameState state = builder.build();
 
   const GameResult played = GameEngine::apply(state, playing(card));
@@ -207,7 +208,7 @@ TEST(PlayCard, EventWithMainGoesToTrashAndQueuesItsAbility) {
   builder.costAreaDon("p1", 2);
   const GameCard order = builder.hand(
       "p1", CardDefinition::event({.id = "TE-100", .name = "Sudden Order", .cost = 1,
-                                   .abilities = {abilityFor(AbilityWindow::main, "sudden-order")}}));
+                                   .abilities = {waitingForAnswer(abilityFor(AbilityWindow::main, "sudden-order"))}}));
   const GameCard counterOnly = builder.hand(
       "p1", CardDefinition::event({.id = "TE-101", .name = "Parry", .cost = 0,
                                    .abilities = {abilityFor(AbilityWindow::counter, "parry")}}));
@@ -354,14 +355,14 @@ GameState untilNextMainOfP1(GameState state) {
 TEST(ActivateAbility, QueuesTheAbilityAsAPendingEffectFromTheFieldOrTheStage) {
   TestStateBuilder builder = mainPhase();
   const std::string leader =
-      builder.leader("p1", listeningLeader("TL-110", {activated("tl-110-main")})).card.instanceId;
+      builder.leader("p1", listeningLeader("TL-110", {waitingForAnswer(activated("tl-110-main"))})).card.instanceId;
   const std::string character =
-      builder.character("p1", withAbilities(plainCharacter("TC-110", "Signaller"), {activated("tc-110-main")}))
+      builder.character("p1", withAbilities(plainCharacter("TC-110", "Signaller"), {waitingForAnswer(activated("tc-110-main"))}))
           .card.instanceId;
   const std::string stage =
       builder
           .stage("p1", CardDefinition::stage({.id = "TS-110", .name = "Lighthouse", .cost = 1,
-                                              .abilities = {abilityFor(AbilityWindow::main, "ts-110-main")}}))
+                                              .abilities = {waitingForAnswer(abilityFor(AbilityWindow::main, "ts-110-main"))}}))
           .card.instanceId;
   const GameState state = builder.build();
 
@@ -462,7 +463,7 @@ TEST(ActivateAbility, RejectsWithTheFirstFailedRuleAndKeepsTheState) {
 
 TEST(GiveDon, AttachesInSelectionOrderAndKeepsTheRestOfTheCostArea) {
   TestStateBuilder builder = mainPhase();
-  builder.leader("p1", listeningLeader("TL-101", {listener(AbilityWindow::onDonGiven, "thanks")}));
+  builder.leader("p1", listeningLeader("TL-101", {waitingForAnswer(listener(AbilityWindow::onDonGiven, "thanks"))}));
   builder.character("p1", plainCharacter("TC-107", "First"));
   builder.character("p1", plainCharacter("TC-108", "Second"));
   builder.costAreaDon("p1", 4);

@@ -7,6 +7,7 @@ namespace zelk::engine {
 namespace {
 
 using testing::listener;
+using testing::waitingForAnswer;
 using testing::listeningCharacter;
 using testing::listeningLeader;
 using testing::pendingKeys;
@@ -37,7 +38,7 @@ TEST(PendingQueue, SkipsImmediateAbilitiesAndQueuesTheSameAbilityOfTwoCardsTwice
 }
 
 TEST(PendingQueue, AnExplicitAbilityWithAPlayerCriterionIsNeverQueued) {
-  AbilityDefinition ability = listener(AbilityWindow::onCardPlayed, "own-play");
+  AbilityDefinition ability = waitingForAnswer(listener(AbilityWindow::onCardPlayed, "own-play"));
   ability.eventFilter.player = AbilityEventPlayer::self;
   TestStateBuilder builder;
   const GameState state = builder.build();
@@ -49,7 +50,7 @@ TEST(PendingQueue, AnExplicitAbilityWithAPlayerCriterionIsNeverQueued) {
 }
 
 TEST(PendingQueue, AOncePerTurnAbilityUsedOrAlreadyQueuedLeavesTheStateUnchanged) {
-  AbilityDefinition ability = listener(AbilityWindow::activateMain, "once");
+  AbilityDefinition ability = waitingForAnswer(listener(AbilityWindow::activateMain, "once"));
   ability.oncePerTurn = true;
   TestStateBuilder builder;
   const GameState state = builder.build();
@@ -127,16 +128,16 @@ TEST(PendingQueue, AnExplicitDispatchChecksOnlyTheGateExceptForTheDrawAbilitiesT
   const GameCard leader = state.playerById("p1").leader.card;
   for (const auto& [key, queues] : std::vector<std::pair<std::string, bool>>{
            {"tw04-040-draw", false}, {"tw04-040-draw-or-life", false}, {"other-draw", true}}) {
-    AbilityDefinition ability = listener(AbilityWindow::activateMain, key);
+    AbilityDefinition ability = waitingForAnswer(listener(AbilityWindow::activateMain, key));
     ability.conditions = {bigHand};
-    EXPECT_EQ(detail::queueExplicitAbility(state, ability, "p1", leader, "leader").pendingEffects.size(),
-              queues ? 1u : 0u)
-        << key;
+    // Past the gate, the unmet condition leaves nothing to do when it resolves at once.
+    const GameState dispatched = detail::queueExplicitAbility(state, ability, "p1", leader, "leader");
+    EXPECT_EQ(dispatched != state, queues) << key;
   }
 }
 
 TEST(PendingQueue, AnAbilityFromLifeWaitsWithItsCostsUnpaid) {
-  const AbilityDefinition trigger = listener(AbilityWindow::trigger, "life-trigger");
+  const AbilityDefinition trigger = waitingForAnswer(listener(AbilityWindow::trigger, "life-trigger"));
   TestStateBuilder builder;
   const GameCard lifeCard = builder.life("p1", testing::plainCharacter("TC-230", "Life Card"));
   const GameCard handCard = builder.hand("p1", testing::plainCharacter("TC-231", "Hand Card"));
@@ -149,6 +150,7 @@ TEST(PendingQueue, AnAbilityFromLifeWaitsWithItsCostsUnpaid) {
   EXPECT_EQ(fromLife.pendingEffects[0].sourceLifeIndex, 0);
 
   const GameState fromHand = detail::queueExplicitAbility(state, trigger, "p1", handCard, "hand");
+  ASSERT_EQ(fromHand.pendingEffects.size(), 1u);
   EXPECT_TRUE(fromHand.pendingEffects[0].costsPaid);
 }
 
@@ -264,7 +266,9 @@ TEST(PendingQueue, ADonCostThePublicDonCanNeverPayIsNotQueuedUnlessForced) {
 
 TEST(PendingQueue, ARepeatStartsAgainFromItsFirstStepWithOneRepeatFewer) {
   GameState state = TestStateBuilder().build();
-  const PendingEffect done = queuedEffect("a", "p1", "p1", "g").copyWith(
+  PendingEffect done = queuedEffect("a", "p1", "p1", "g");
+  done.ability = waitingForAnswer(done.ability);
+  done = done.copyWith(
       {.costsPaid = true, .triggerAccepted = true, .resolutionStep = 2, .resolutionProgress = 1,
        .storedSelectedTargets = OrderedMap<std::string, std::string>{{"target", "x"}}, .repeatRemaining = 3});
   const GameState again = detail::continuePendingRepeat(state, done);

@@ -169,8 +169,8 @@ TEST(KoReplacementChoice, TheDefendersAnswerReplacesOrLetsTheKoHappen) {
     target.basePower = 1000;
     const std::string targetId = target.card.instanceId;
     const std::string raiderId =
-        builder.character("p1", testing::listeningCharacter("TC-060", {testing::listener(AbilityWindow::onBattleKnockOut,
-                                                                                          "tc-060-battle-ko")}))
+        builder.character("p1", testing::listeningCharacter("TC-060", {testing::waitingForAnswer(testing::listener(
+                                                                 AbilityWindow::onBattleKnockOut, "tc-060-battle-ko"))}))
             .card.instanceId;
     GameState state = builder.build();
     const std::string attackerId = c.characterAttacks ? raiderId : state.playerById("p1").leader.card.instanceId;

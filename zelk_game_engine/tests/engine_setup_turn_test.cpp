@@ -438,14 +438,16 @@ TEST(Turns, AnExtraTurnKeepsThePlayerActiveAndIsConsumed) {
 
 TEST(Turns, EndOfTurnEffectsHoldTheTurnInTheEndPhase) {
   TestStateBuilder builder = withDecks();
-  builder.leader("p1", testing::listeningLeader("TL-310", {testing::listener(AbilityWindow::endOfTurn, "at-end")}));
+  builder.leader("p1", testing::listeningLeader("TL-310", {testing::waitingForAnswer(testing::listener(AbilityWindow::endOfTurn, "at-end"))}));
   const GameState ended = applyOk(builder.build(), actionOf(GameActionType::endTurn, "p1"));
   EXPECT_EQ(ended.phase, GamePhase::end);
   EXPECT_EQ(ended.activePlayerId, "p1");
   ASSERT_EQ(ended.pendingEffects.size(), 1u);
   EXPECT_EQ(ended.pendingEffects[0].simultaneousGroupId, "simultaneous-1-end-endOfTurnCheckpoint-p1-p1-1");
 
-  const GameState passed = applyOk(ended, actionOf(GameActionType::resolvePendingEffect, "p1"));
+  GameAction answer = actionOf(GameActionType::resolvePendingEffect, "p1");
+  answer.selectedTargets = answer.selectedTargets.set("mode", ended.pendingEffects[0].id + ":mode:a");
+  const GameState passed = applyOk(ended, answer);
   EXPECT_EQ(passed.activePlayerId, "p2");
   EXPECT_EQ(passed.phase, GamePhase::refresh);
 }

@@ -105,7 +105,8 @@ TEST(RuleState, AnEmptyDeckLosesAndTwoEmptyDecksLeaveNoWinner) {
 
 TEST(RuleState, RevealedCardsOfAWaitingEffectPostponeTheDeckOut) {
   const GameState state = withDecks(TestStateBuilder{}, 0, 2);
-  const AbilityDefinition look{.key = "look", .window = AbilityWindow::onPlay};
+  const AbilityDefinition look =
+      testing::waitingForAnswer(AbilityDefinition{.key = "look", .window = AbilityWindow::onPlay});
   const PendingEffect looking{.id = "look", .ownerPlayerId = "p1", .resolverPlayerId = "p1",
                               .sourceCard = state.playerById("p1").leader.card, .sourceZone = "leader",
                               .ability = look,
@@ -255,7 +256,7 @@ PrefixFixture prefixFixture() {
   TestStateBuilder builder;
   builder.costAreaDon("p1", 2);
   const GameCard character = builder.hand(
-      "p1", testing::listeningCharacter("TC-800", {testing::listener(AbilityWindow::onPlay, "tc-800-on-play")}));
+      "p1", testing::listeningCharacter("TC-800", {testing::waitingForAnswer(testing::listener(AbilityWindow::onPlay, "tc-800-on-play"))}));
   const GameCard stage = builder.hand("p1", CardDefinition::stage({.id = "TS-801", .name = "Stage", .cost = 1}));
   const GameCard event = builder.hand("p1", CardDefinition::event({.id = "TE-802", .name = "Event", .cost = 1}));
   return {withDecks(builder, 1, 1), character, stage, event};

@@ -11,57 +11,6 @@
 
 namespace zelk::engine::detail {
 
-std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-GameState autoResolvePendingEffect(const GameState& state, const PendingEffect&) { return state; }
-
-// Still to come: the Life-trigger source to the trash, the Leader's hand-trash draw, the
-// release of simultaneous waiters and the after-resolution hooks.
-GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
-                                  const FinishPendingOptions& options) {
-  GameState current = state;
-  if (options.moveLifeCardToHand) {
-    current = moveLifeCardToHand(current, pending.ownerPlayerId, pending.sourceCard, options.moveLifeCardSourceFaceUp);
-  }
-  if (resolved && pending.ability.oncePerTurn) {
-    current = current.copyWith({.usedOncePerTurnKeys = current.usedOncePerTurnKeys.pushBack(
-                                    pending.sourceCard.instanceId + "::" + pending.ability.key)});
-  }
-  current = removePending(current, pending);
-  if (!hasPendingDirectDamageContinuation(current)) {
-    current = flushDeferredLifeAddedToHandEvents(flushDeferredAutoEvents(current));
-  }
-  if (resolved && pendingShouldRepeat(pending)) current = continuePendingRepeat(current, pending);
-  return options.continueAfterResolution ? continueAfterPendingResolution(current) : current;
-}
-
-GameState continueAfterPendingResolution(const GameState& state) {
-  // A battle waiting on its Trigger step goes on once nothing is pending.
-  if (state.combat && state.combat->step == CombatStep::trigger && state.pendingEffects.empty() &&
-      state.status == GameStatus::inProgress) {
-    return finishCombatAfterTrigger(state);
-  }
-  if (state.phase == GamePhase::end && state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
-    return startNextTurn(state);
-  }
-  return state;
-}
-
-GameResult resolvePendingEffect(const GameState& state, const GameAction& action) {
-  if (auto answered = resolveCombatKoReplacementPending(state, action, false)) return *answered;
-  if (state.pendingEffects.empty() || state.pendingEffects.front().resolverPlayerId != action.playerId) {
-    return GameResult::rejectedCode(state, "no_pending_effect", "There is no pending effect for this player.");
-  }
-  return accept(state, processRuleState(finishPendingResolution(state, state.pendingEffects.front(), true)));
-}
-
-ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action) {
-  if (pendingForPlayer(state, action.playerId)) return ActionValidation::valid();
-  return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
-}
-
 GameResult accept(const GameState& before, GameState after) {
   ImmutableList<GameEvent> events = eventsSince(before, after);
   if (!after.cardsDrawnThisActionByPlayer.empty()) {
@@ -227,115 +176,7 @@ bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { 
 
 namespace {
 
-std::int64_t matchingCount(const GameState& state, const ImmutableList<GameCard>& cards, const EffectFilter& filter) {
-  return std::count_if(cards.begin(), cards.end(), [&](const GameCard& card) {
-    return definitionMatchesFilter(state, card, filter, emptyAction());
-  });
-}
-
-// How many cards of the cost's source could pay it now.
-std::int64_t costCandidateCount(const GameState& state, const PendingEffect& pendingEffect,
-                                const AbilityCostDescriptor& descriptor, const GamePlayer& player,
-                                std::int64_t needed) {
-  const EffectFilter& filter = descriptor.filter;
-  const std::string& sourceId = pendingEffect.sourceCard.instanceId;
-  const auto matchingCharacters = [&](const GamePlayer& owner, bool restableOnly) {
-    return std::count_if(owner.characters.begin(), owner.characters.end(), [&](const BoardCard& card) {
-      if (restableOnly && (card.rested || cardCannotBeRested(state, card.card.instanceId))) return false;
-      return boardMatchesFilter(state, card, filter, emptyAction(), std::nullopt, sourceId);
-    });
-  };
-  const bool stageMatches =
-      player.stage && definitionMatchesFilter(state, player.stage->card, filter, emptyAction());
-  switch (descriptor.source) {
-    case AbilityCostSource::activationChoice: return needed;
-    case AbilityCostSource::costArea:
-      return std::count_if(player.costArea.begin(), player.costArea.end(), [](const DonCard& don) { return !don.rested; });
-    case AbilityCostSource::attachedDon: return static_cast<std::int64_t>(attachedDonIds(player).size());
-    case AbilityCostSource::donField: return availableDonMinusCount(player, filter);
-    case AbilityCostSource::hand: return matchingCount(state, player.hand, filter);
-    case AbilityCostSource::trash: return matchingCount(state, player.trash, filter);
-    case AbilityCostSource::deck: return static_cast<std::int64_t>(player.deck.size());
-    case AbilityCostSource::life:
-      return static_cast<std::int64_t>(lifeCardsForSelection(player, descriptor.lifeSelection).size());
-    case AbilityCostSource::sourceBoard: return sourceBoardCostAvailable(state, pendingEffect, descriptor) ? needed : 0;
-    case AbilityCostSource::ownLeader: return ownLeaderCostAvailable(state, pendingEffect) ? needed : 0;
-    case AbilityCostSource::ownCharacters:
-      return matchingCharacters(player, descriptor.destination == AbilityCostDestination::boardRested);
-    case AbilityCostSource::opponentCostArea: {
-      const GamePlayer* opponent = findOpponent(state, player.playerId);
-      if (!opponent) return 0;
-      const auto rested = std::count_if(opponent->costArea.begin(), opponent->costArea.end(),
-                                        [](const DonCard& don) { return don.rested; });
-      return std::min<std::int64_t>(rested, matchingCharacters(*opponent, false));
-    }
-    case AbilityCostSource::fieldCharacters: {
-      std::int64_t count = 0;
-      for (const auto& owner : state.players) {
-        for (const auto& card : owner.characters) {
-          if (removalTargetIsActionable(state, card, player.playerId) &&
-              boardMatchesFilter(state, card, filter, emptyAction(), std::nullopt, sourceId)) {
-            ++count;
-          }
-        }
-      }
-      return count;
-    }
-    case AbilityCostSource::ownStage: return stageMatches ? 1 : 0;
-    case AbilityCostSource::ownBoardCards: {
-      const bool activeOnly = descriptor.destination == AbilityCostDestination::boardRested;
-      return static_cast<std::int64_t>(
-          ownBoardCardCostCandidates(state, player, filter, emptyAction(), activeOnly, sourceId).toVector().size() +
-          ownCardCostDonCandidates(player, filter, activeOnly).toVector().size());
-    }
-    case AbilityCostSource::handOrOwnStage: return matchingCount(state, player.hand, filter) + (stageMatches ? 1 : 0);
-  }
-  return 0;
-}
-
 }  // namespace
-
-std::optional<std::string> costAvailabilityError(const GameState& state, const PendingEffect& pendingEffect,
-                                                 const AbilityCostDescriptor& descriptor) {
-  const GamePlayer* player = findPlayer(state, pendingEffect.ownerPlayerId);
-  if (!player) return "The remaining cost is not available.";
-  if (descriptor.source == AbilityCostSource::life &&
-      (descriptor.destination == AbilityCostDestination::lifeFaceUp ||
-       descriptor.destination == AbilityCostDestination::lifeFaceDown)) {
-    if (lifeFlipCostAvailabilityError(*player, descriptor)) return "The remaining cost is not available.";
-    return std::nullopt;
-  }
-  const std::int64_t needed = descriptor.isVariableDonMinus() ? *descriptor.minAmount
-                              : descriptor.isDonMinus()       ? remainingDonMinusCostAmount(pendingEffect, descriptor)
-                                                              : descriptor.amount;
-  if (costCandidateCount(state, pendingEffect, descriptor, *player, needed) < needed) {
-    return "The remaining cost is not available.";
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
-                                                         const AbilityCostDescriptor& descriptor) {
-  if (static_cast<std::int64_t>(player.life.size()) < descriptor.amount) return "There are not enough Life cards.";
-  const bool faceUp = descriptor.destination == AbilityCostDestination::lifeFaceUp;
-  const bool faceDown = descriptor.destination == AbilityCostDestination::lifeFaceDown;
-  std::optional<std::string> error;
-  lifeFlipCostIndices(player, descriptor).forEach([&](std::int64_t index) {
-    const bool isUp = player.life[static_cast<std::size_t>(index)].faceUp;
-    if (faceUp && isUp) error = "Life cards must be face-down to turn face-up.";
-    if (faceDown && !isUp) error = "Life cards must be face-up to turn face-down.";
-    return !error;
-  });
-  return error;
-}
-
-std::optional<std::string> triggerActivationCostError(const GameState&, const PendingEffect&) { return std::nullopt; }
-
-std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState& state,
-                                                                const PendingEffect& pendingEffect) {
-  if (remainingAbilityCostsCanBeCompleted(state, pendingEffect)) return std::nullopt;
-  return "The remaining cost is not available.";
-}
 
 // ---- Looked-deck packets, as the game log reads them ----
 
@@ -376,73 +217,10 @@ std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& select
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices.
 
-// The resolution step machine, declines and Life triggers, automatic resolution.
-PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending) {
-  return PendingAdvance{.pending = pending, .state = state};
-}
-
-std::optional<EffectDefinition> singleActiveEffectForPendingStep(const GameState& state,
-                                                                 const PendingEffect& pending) {
-  const auto active = activeEffectsForPendingStep(state, pending);
-  if (active.size() != 1) return std::nullopt;
-  return active.front();
-}
-
-bool pendingAwaitsInstantRevealAck(const PendingEffect& pending) {
-  const std::string* ack = pending.storedSelectedTargets.find("__instantRevealAck");
-  return ack && (*ack == "pending" || *ack == "private") && !pending.revealedCards.empty();
-}
-
-bool pendingAwaitsPrivateInstantRevealAck(const PendingEffect& pending) {
-  const std::string* ack = pending.storedSelectedTargets.find("__instantRevealAck");
-  return ack && *ack == "private";
-}
-
-bool pendingAwaitsOptionalNoCostActivationChoice(const GameState&, const PendingEffect&) { return false; }
-
-bool isNumberedSelectionKey(std::string_view baseKey, std::string_view key) {
-  if (key == baseKey) return true;
-  if (key.size() <= baseKey.size() || key.substr(0, baseKey.size()) != baseKey) return false;
-  return parseConditionInteger(key.substr(baseKey.size())).has_value();
-}
-
-bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone) {
-  switch (zone) {
-    case PendingEffectChoiceZone::donAttach:
-    case PendingEffectChoiceZone::donActive:
-    case PendingEffectChoiceZone::donDeck:
-    case PendingEffectChoiceZone::donMinus:
-    case PendingEffectChoiceZone::fieldOrDon: return true;
-    default: return false;
-  }
-}
-
-bool simultaneousQueuedPendingCanResolveImmediately(const GameState&, const PendingEffect&) { return false; }
-
-bool hiddenChoiceMustStayPending(const GameState&, const PendingEffect&, const PendingChoiceDescriptor&) {
-  return false;
-}
-
-bool actionIncludesPendingChoicePayload(const PendingEffect&, const PendingChoiceDescriptor& descriptor,
-                                        const GameAction& action) {
-  for (const auto& key : descriptorSelectionKeys(descriptor)) {
-    const std::string* value = action.selectedTargets.find(key);
-    if (value && !value->empty()) return true;
-  }
-  return false;
-}
-
-EffectExecution executeEffects(const GameState& state, const PendingEffect&, const GameAction&) {
-  return EffectExecution{.state = state};
-}
-
-bool pendingStepCanAutoResolve(const GameState& state, const PendingEffect& pending) {
-  return !simplePendingEffectChoiceDescriptor(state, pending).has_value();
-}
-
-bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending) {
-  if (pending.sourceZone == "life" || pending.costsPaid) return false;
-  return !pendingCostPaymentStarted(pending) && !pending.ability.costs.empty() && pending.ability.optional;
+// Effect plans: the execution of a step.
+// Only the answer is checked; no executor runs yet.
+EffectExecution executeEffects(const GameState& state, const PendingEffect& pending, const GameAction& action) {
+  return EffectExecution{.state = state, .error = pendingChoiceActionError(state, pending, action)};
 }
 
 // Effect plans, deck looks, restriction effects and replacements (the packet descriptor
@@ -581,13 +359,6 @@ bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffe
 }
 
 // ---- Stand-ins the Life, deck and DON!! effects call.
-bool pendingUsesOptionalNoCostActivationChoice(const GameState&, const PendingEffect&) { return false; }
-
-bool pendingAcceptedOptionalNoCostActivation(const PendingEffect& pending) {
-  const std::string* stored = pending.storedSelectedTargets.find("__optionalActivation");
-  return stored && *stored == "activate";
-}
-
 std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(const GameState&, const PendingEffect&,
                                                                          const std::vector<std::string>&,
                                                                          const std::string&) {
@@ -598,6 +369,62 @@ EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState&, co
                                                             const LookedDeckPacketDescriptor&, const GameCard&,
                                                             const GameAction&) {
   return EffectCandidateValidation{.valid = true};
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Stand-ins the resolution step machine calls.
+
+bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& effect, const GameAction& action) {
+  return effect.type == EffectType::lookAtTopDeckCardsAndMoveSelection && effect.lookUpTo &&
+         action.selectedTargets.contains("lookCount") && !pending.revealedCards.empty() &&
+         !pending.revealedChoiceResolved;
+}
+
+std::int64_t selectedLookCount(const GameState&, const PendingEffect& pending, const EffectDefinition&,
+                               const GameAction& action) {
+  const std::string* value = action.selectedTargets.find("lookCount");
+  const std::string prefix = pending.id + ":look:";
+  if (!value || value->substr(0, prefix.size()) != prefix) return 0;
+  return parseConditionInteger(std::string_view(*value).substr(prefix.size())).value_or(0);
+}
+
+bool progressiveLookedDeckPacketSelectionCanContinue(const GameState&, const PendingEffect&, const EffectDefinition&,
+                                                     const GameAction&) {
+  return false;
+}
+
+bool pendingAwaitsLookedDeckFieldReplacement(const GameState&, const PendingEffect&) { return false; }
+
+bool pendingAwaitsMultiPlayCharacterReplacement(const GameState&, const PendingEffect&) { return false; }
+
+PlayReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState&, const PendingEffect&,
+                                                                   const GameAction&) {
+  return {};
+}
+
+bool pendingAwaitsKoReplacement(const PendingEffect& pending) {
+  return pending.storedSelectedTargets.contains("__koReplacementTarget") &&
+         pending.storedSelectedTargets.contains("__koReplacementOwner");
+}
+
+bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending) {
+  const std::string* combat = pending.storedSelectedTargets.find("__koReplacementCombat");
+  return pendingAwaitsKoReplacement(pending) && combat && *combat == "true";
+}
+
+bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending) {
+  const std::string* leaveField = pending.storedSelectedTargets.find("__koReplacementLeaveField");
+  return pendingAwaitsKoReplacement(pending) && leaveField && *leaveField == "true";
+}
+
+bool triggerSourceMovesOutsideTrash(const PendingEffect& pending) {
+  if (pending.sourceZone != "life") return false;
+  return std::any_of(pending.ability.effects.begin(), pending.ability.effects.end(), [](const EffectDefinition& effect) {
+    return playFromZonePlaysPendingSource(effect) ||
+           (effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::pendingSource &&
+            effect.zoneMoveDestination != EffectZoneMoveDestination::trash);
+  });
 }
 
 }  // namespace zelk::engine::detail

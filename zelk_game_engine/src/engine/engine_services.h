@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cards/ability_condition.h"
@@ -26,6 +27,10 @@
 #include "engine/engine_effects.h"
 #include "engine/engine_pending_choice_spec.h"
 #include "engine/engine_pending_declines.h"
+#include "engine/engine_pending_finish.h"
+#include "engine/engine_pending_resolution.h"
+#include "engine/engine_pending_validation.h"
+#include "engine/engine_pending_auto_resolution.h"
 #include "engine/engine_pipeline.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
@@ -44,23 +49,6 @@
 namespace zelk::engine::detail {
 
 enum class CardZoneMoveSource;
-
-// The resolution of pending effects.
-enum class NoDecisionPendingAction { resolve, decline };
-[[nodiscard]] std::optional<NoDecisionPendingAction> noDecisionActionForPending(const GameState& state,
-                                                                                const PendingEffect& pending);
-[[nodiscard]] GameState autoResolvePendingEffect(const GameState& state, const PendingEffect& pending);
-struct FinishPendingOptions {
-  bool continueAfterResolution = true;
-  bool moveLifeCardToHand = false;
-  bool moveLifeCardSourceFaceUp = false;
-};
-[[nodiscard]] GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
-                                                const FinishPendingOptions& options = {});
-[[nodiscard]] GameState continueAfterPendingResolution(const GameState& state);
-[[nodiscard]] GameResult resolvePendingEffect(const GameState& state, const GameAction& action);
-// Stands in for the checks of a decline: only that the player has a pending effect.
-[[nodiscard]] ActionValidation validateDeclinePendingEffectAction(const GameState& state, const GameAction& action);
 
 // Views, log and motion records.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
@@ -122,18 +110,6 @@ struct FinishPendingOptions {
 [[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
 [[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
-// ---- Stand-ins for the cost availability checks and the pending-effect predicates that
-// the legal-action list asks, until cost choices and the resolution of pending effects land.
-[[nodiscard]] std::optional<std::string> costAvailabilityError(const GameState& state,
-                                                               const PendingEffect& pendingEffect,
-                                                               const AbilityCostDescriptor& descriptor);
-[[nodiscard]] std::optional<std::string> lifeFlipCostAvailabilityError(const GamePlayer& player,
-                                                                       const AbilityCostDescriptor& descriptor);
-[[nodiscard]] std::optional<std::string> triggerActivationCostError(const GameState& state,
-                                                                    const PendingEffect& pendingEffect);
-// Stands in until answer validation lands: the message when the remaining costs cannot be paid.
-[[nodiscard]] std::optional<std::string> remainingMixedCostsAvailabilityError(const GameState& state,
-                                                                              const PendingEffect& pendingEffect);
 
 // ---- Stand-in for the leader hand-trash draw rule of effect resolution: no draw until it lands.
 
@@ -142,33 +118,10 @@ struct FinishPendingOptions {
 // group names what it stands for; a builder or predicate stands in with "no choice" or
 // "nothing to do" unless its rule is small enough to be given whole here.
 
-// The resolution step machine, declines and Life triggers, automatic resolution.
-struct PendingAdvance {
-  // None when the effect finished.
-  std::optional<PendingEffect> pending;
-  GameState state;
-};
-[[nodiscard]] PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] std::optional<EffectDefinition> singleActiveEffectForPendingStep(const GameState& state,
-                                                                               const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsInstantRevealAck(const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsPrivateInstantRevealAck(const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool isNumberedSelectionKey(std::string_view baseKey, std::string_view key);
-[[nodiscard]] bool choiceZoneUsesSelectedDonIds(PendingEffectChoiceZone zone);
-[[nodiscard]] bool simultaneousQueuedPendingCanResolveImmediately(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool hiddenChoiceMustStayPending(const GameState& state, const PendingEffect& pending,
-                                               const PendingChoiceDescriptor& descriptor);
-[[nodiscard]] bool actionIncludesPendingChoicePayload(const PendingEffect& pending,
-                                                      const PendingChoiceDescriptor& descriptor,
-                                                      const GameAction& action);
+// Effect plans: the execution of a step.
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
                                              const GameAction& action);
-// Stands in with: the step asks no choice.
-[[nodiscard]] bool pendingStepCanAutoResolve(const GameState& state, const PendingEffect& pending);
-// Stands in until automatic resolution lands: the rule whole.
-[[nodiscard]] bool pendingCanAutoDeclineBeforeCostPayment(const PendingEffect& pending);
 
 
 // Effect plans, deck looks, restriction effects and replacements.
@@ -238,8 +191,6 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
 [[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
                                                                      std::int64_t count);
 
-[[nodiscard]] bool pendingUsesOptionalNoCostActivationChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool pendingAcceptedOptionalNoCostActivation(const PendingEffect& pending);
 [[nodiscard]] std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(
     const GameState& state, const PendingEffect& pending, const std::vector<std::string>& order,
     const std::string& lifeOwnerPlayerId);
@@ -249,5 +200,33 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
                                                                           const GameCard& card,
                                                                           const GameAction& action);
 
+// ---------------------------------------------------------------------------------------
+// Stand-ins the resolution step machine calls, by the topic that replaces each; each one
+// answers "nothing to do" unless its rule is small enough to be given whole here.
+
+// Deck looks, effect plans and replacements.
+[[nodiscard]] bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& effect,
+                                      const GameAction& action);
+[[nodiscard]] std::int64_t selectedLookCount(const GameState& state, const PendingEffect& pending,
+                                             const EffectDefinition& effect, const GameAction& action);
+[[nodiscard]] bool progressiveLookedDeckPacketSelectionCanContinue(const GameState& state,
+                                                                   const PendingEffect& pending,
+                                                                   const EffectDefinition& effect,
+                                                                   const GameAction& action);
+[[nodiscard]] bool pendingAwaitsLookedDeckFieldReplacement(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsMultiPlayCharacterReplacement(const GameState& state, const PendingEffect& pending);
+struct PlayReplacementStaging {
+  std::optional<std::string> error{};
+  std::optional<PendingEffect> staged{};
+};
+[[nodiscard]] PlayReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState& state,
+                                                                                 const PendingEffect& pending,
+                                                                                 const GameAction& action);
+[[nodiscard]] bool pendingAwaitsKoReplacement(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending);
+
+// Player views: a Life trigger whose effects take its card anywhere but the trash.
+[[nodiscard]] bool triggerSourceMovesOutsideTrash(const PendingEffect& pending);
 
 }  // namespace zelk::engine::detail

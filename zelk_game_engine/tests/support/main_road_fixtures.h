@@ -15,6 +15,14 @@ inline AbilityDefinition listener(AbilityWindow window, std::string key) {
   return AbilityDefinition{.key = std::move(key), .window = window};
 }
 
+// The ability with one more effect that waits for its player's answer, so that queueing
+// leaves it in the queue instead of resolving it at once.
+inline AbilityDefinition waitingForAnswer(AbilityDefinition ability) {
+  ability.effects = ability.effects.pushBack(EffectDefinition(
+      {.type = EffectType::chooseOne, .selectionKey = "mode", .choiceOptions = {{"a", "A"}, {"b", "B"}}}));
+  return ability;
+}
+
 inline CardDefinition listeningCharacter(std::string id, std::vector<AbilityDefinition> abilities,
                                          ImmutableList<CardKeyword> keywords = {}) {
   return CardDefinition::character({.id = std::move(id), .name = "Listener", .cost = 2, .power = 3000,
