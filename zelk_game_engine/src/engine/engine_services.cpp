@@ -462,6 +462,69 @@ GameState applyDralvoLeaderHandTrashDrawForSource(const GameState& state, std::i
   return state;
 }
 
+namespace {
+
+// The player with the DON!! id taken off the field, or none when it is not there.
+std::optional<GamePlayer> withoutFieldDon(const GamePlayer& player, const std::string& donId) {
+  for (std::size_t i = 0; i < player.costArea.size(); ++i) {
+    if (player.costArea[i].id == donId) return player.copyWith({.costArea = player.costArea.erase(i)});
+  }
+  const auto detach = [&](const BoardCard& card) -> std::optional<BoardCard> {
+    for (std::size_t i = 0; i < card.attachedDonIds.size(); ++i) {
+      if (card.attachedDonIds[i] == donId) return card.copyWith({.attachedDonIds = card.attachedDonIds.erase(i)});
+    }
+    return std::nullopt;
+  };
+  if (auto leader = detach(player.leader)) return player.copyWith({.leader = *leader});
+  for (std::size_t i = 0; i < player.characters.size(); ++i) {
+    if (auto character = detach(player.characters[i])) {
+      return player.copyWith({.characters = player.characters.set(i, *character)});
+    }
+  }
+  return std::nullopt;
+}
+
+GameState withDonReturned(const GameState& state, const GamePlayer& player, const std::string& donId) {
+  const GamePlayer next = player.copyWith({.donDeck = player.donDeck.insert(0, DonCard{.id = donId})});
+  return state.copyWith({.players = replacePlayer(state.players, next)});
+}
+
+}  // namespace
+
+StateChange payDonMinus(const GameState& state, const std::string& playerId, std::int64_t count,
+                        const ImmutableList<std::string>& donIds) {
+  if (static_cast<std::int64_t>(donIds.size()) != count) {
+    return {state, "Choose exactly " + std::to_string(count) + " DON!! to return."};
+  }
+  if (containsDuplicateIds(donIds)) return {state, "Choose each DON!! only once."};
+  const GamePlayer* found = findPlayer(state, playerId);
+  if (!found) return {state, "Chosen DON!! is not on your field."};
+  GameState current = state;
+  for (const auto& id : donIds) {
+    const auto without = withoutFieldDon(current.playerById(playerId), id);
+    if (!without) return {state, "Chosen DON!! is not on your field."};
+    current = withDonReturned(current, *without, id);
+  }
+  return {current};
+}
+
+GameState returnOneOwnDonToDonDeck(const GameState& state, const std::string& playerId) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return state;
+  std::optional<std::string> pick;
+  if (!player->costArea.empty()) {
+    pick = player->costArea.back().id;
+  } else if (!player->leader.attachedDonIds.empty()) {
+    pick = player->leader.attachedDonIds.back();
+  } else {
+    for (const auto& character : player->characters) {
+      if (!character.attachedDonIds.empty()) pick = character.attachedDonIds.back();
+    }
+  }
+  if (!pick) return state;
+  return withDonReturned(state, *withoutFieldDon(*player, *pick), *pick);
+}
+
 BoardCardChange modifyBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
                                 const std::function<BoardCard(const BoardCard&)>& change) {
   const GamePlayer* player = findPlayer(state, playerId);
@@ -832,26 +895,6 @@ bool playCharacterEffectNeedsReplacementChoice(const GameState&, const PendingEf
 bool boardChoiceMayOpenReplacement(const GameState&, const PendingEffect&, const EffectDefinition&,
                                    const BoardLocation&) {
   return false;
-}
-
-bool isKoReplacementHandTrashSelectionKey(std::string_view key) {
-  constexpr std::string_view base = "__koReplacementHandTrash";
-  return key == base || key.substr(0, base.size() + 1) == "__koReplacementHandTrash:";
-}
-
-std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(const GameState&, const PendingEffect&,
-                                                                     const GameAction&, const std::string&,
-                                                                     const std::string&, const std::string&,
-                                                                     const BoardCard&, bool, bool) {
-  return std::nullopt;
-}
-
-std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
 }
 
 std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(const GameState&, const PendingEffect&,

@@ -167,6 +167,11 @@ struct FinishPendingOptions {
                                                                const std::string& playerId,
                                                                const std::string& sourceCardId,
                                                                const std::string& sourcePlayerId);
+// DON!! returned to the DON!! deck: the chosen ones (the returned event is left to the DON!!
+// effects), or the standard pick of one.
+[[nodiscard]] StateChange payDonMinus(const GameState& state, const std::string& playerId, std::int64_t count,
+                                      const ImmutableList<std::string>& donIds);
+[[nodiscard]] GameState returnOneOwnDonToDonDeck(const GameState& state, const std::string& playerId);
 
 // ---- Stand-ins for the board modifiers of effect resolution, until they land.
 struct BoardCardChange {
@@ -313,21 +318,8 @@ struct PendingAdvance {
                                                        const EffectDefinition& effect,
                                                        const std::string& selectedInstanceId);
 [[nodiscard]] bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool isKoReplacementHandTrashSelectionKey(std::string_view key);
 [[nodiscard]] bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending,
                                                  const EffectDefinition& effect, const BoardLocation& located);
-struct KoReplacementTarget {
-  std::string ownerPlayerId;
-  BoardCard boardCard;
-};
-[[nodiscard]] std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState& state,
-                                                                            const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(
-    const GameState& state, const PendingEffect& pending, const GameAction& action,
-    const std::string& effectOwnerPlayerId, const std::string& ownerPlayerId, const std::string& replacementId,
-    const BoardCard& target, bool combat = false, bool leaveFieldOnly = false);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState& state,
-                                                                               const PendingEffect& pending);
 [[nodiscard]] std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(
     const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
 
