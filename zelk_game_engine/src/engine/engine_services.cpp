@@ -245,6 +245,17 @@ std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState&, const std:
   return std::nullopt;
 }
 
+PendingEffect pendingWithPublicRevealedLookedHandCards(const PendingEffect& pending, const EffectDefinition& effect,
+                                                       const std::vector<std::string>& instanceIds) {
+  if (effect.selectedDestination != EffectCardDestination::hand || !effect.revealSelectedLookedCards) return pending;
+  ImmutableList<std::string> ids = pending.publicRevealedHandCardIds;
+  for (const auto& id : instanceIds) {
+    if (!id.empty() && !containsId(ids, id)) ids = ids.pushBack(id);
+  }
+  if (ids.size() == pending.publicRevealedHandCardIds.size()) return pending;
+  return pending.copyWith({.publicRevealedHandCardIds = ids});
+}
+
 GameState queueDeclaredEventAbility(const GameState& state, const AbilityDefinition& ability, std::int64_t printedCost,
                                     const std::string& playerId, const GameCard& card, bool dispatchEventActivated) {
   const GameState queued = queueExplicitAbility(state, ability, playerId, card, "trash");
@@ -548,42 +559,6 @@ BoardCardChange modifyBoardCard(const GameState& state, const std::string& playe
   return {state, "Board card not found."};
 }
 
-// ---- Looked-deck packets, as the game log reads them ----
-
-std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
-  if (effect.type != EffectType::lookAtTopDeckCardsAndMoveSelection &&
-      effect.type != EffectType::lookAtTopDeckCardsAndAddSelectionToLife) {
-    return std::nullopt;
-  }
-  using Destination = EffectCardDestination;
-  const Destination selected = effect.selectedDestination;
-  const Destination remaining = effect.remainingDestination;
-  const bool supported =
-      ((selected == Destination::hand || selected == Destination::life || selected == Destination::field) &&
-       remaining == Destination::bottomDeck) ||
-      ((selected == Destination::hand || selected == Destination::field) &&
-       (remaining == Destination::trash || remaining == Destination::none)) ||
-      (selected == Destination::trash && remaining == Destination::bottomDeck) ||
-      (selected == Destination::none && (remaining == Destination::topDeck || remaining == Destination::none));
-  if (!supported) return std::nullopt;
-  LookedDeckPacketDescriptor descriptor{.effect = effect, .choiceZone = PendingEffectChoiceZone::deckTop};
-  if (remaining == Destination::bottomDeck) descriptor.remainingPlacements = {"bottom"};
-  if (remaining == Destination::topDeck) descriptor.remainingPlacements = {"top"};
-  if (remaining == Destination::none) descriptor.remainingPlacements = {"top", "bottom"};
-  if (selected != Destination::none) {
-    descriptor.selection = LookedDeckPacketSelection{.selectionKey = effect.selectionKey, .destination = selected,
-                                                     .amount = effect.selectionAmount};
-  }
-  return descriptor;
-}
-
-std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey, std::int64_t count) {
-  if (count <= 1) return {selectionKey};
-  std::vector<std::string> keys;
-  for (std::int64_t i = 1; i <= count; ++i) keys.push_back(selectionKey + std::to_string(i));
-  return keys;
-}
-
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices.
 
@@ -688,8 +663,40 @@ bool actionIncludesPendingChoicePayload(const PendingEffect&, const PendingChoic
   return false;
 }
 
-EffectExecution executeEffects(const GameState& state, const PendingEffect&, const GameAction&) {
-  return EffectExecution{.state = state};
+std::optional<std::string> pendingChoiceActionError(const GameState&, const PendingEffect&, const GameAction&) {
+  return std::nullopt;
+}
+
+bool lifeTriggerSourceCanMoveOnFutureStep(const PendingEffect& pending) {
+  if (pending.sourceZone != "life") return false;
+  for (const auto& effect : pending.ability.effects) {
+    if (effect.resolutionStep <= pending.resolutionStep) continue;
+    if (playFromZonePlaysPendingSource(effect)) return true;
+    if (effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::pendingSource &&
+        effect.zoneMoveDestination == EffectZoneMoveDestination::hand) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool lifeTriggerSourceIsInKnownDestination(const GameState& state, const PendingEffect& pending) {
+  const GamePlayer* owner = findPlayer(state, pending.sourceCard.ownerPlayerId);
+  if (!owner) return false;
+  const std::string& id = pending.sourceCard.instanceId;
+  const auto in = [&](const ImmutableList<GameCard>& cards) {
+    return std::any_of(cards.begin(), cards.end(), [&](const GameCard& c) { return c.instanceId == id; });
+  };
+  return in(owner->hand) || in(owner->trash) ||
+         std::any_of(owner->life.begin(), owner->life.end(), [&](const LifeCard& l) { return l.card.instanceId == id; }) ||
+         ownedBoardCard(*owner, id).has_value() || (owner->stage && owner->stage->card.instanceId == id);
+}
+
+GameState trashPendingLifeTriggerSource(const GameState& state, const PendingEffect& pending) {
+  const GamePlayer* owner = findPlayer(state, pending.sourceCard.ownerPlayerId);
+  if (!owner) return state;
+  const GamePlayer next = owner->copyWith({.trash = owner->trash.pushBack(pending.sourceCard)});
+  return state.copyWith({.players = replacePlayer(state.players, next)});
 }
 
 // Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
@@ -777,6 +784,90 @@ std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect&
 
 bool optionalFixedDrawUsesCountChoice(const PendingEffect&, const EffectDefinition&) { return false; }
 
+std::optional<GameCard> selectedCardForPlaySelection(const GameState& state, const PendingEffect& pending,
+                                                     const EffectDefinition&, const std::string& selectedInstanceId) {
+  for (const auto& card : pending.revealedCards) {
+    if (card.instanceId == selectedInstanceId) return card;
+  }
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return std::nullopt;
+  for (const auto* zone : {&owner->hand, &owner->trash, &owner->deck}) {
+    for (const auto& card : *zone) {
+      if (card.instanceId == selectedInstanceId) return card;
+    }
+  }
+  for (const auto& life : owner->life) {
+    if (life.card.instanceId == selectedInstanceId) return life.card;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> validatePlayCharacterSelection(const GameState& state, const PendingEffect& pending,
+                                                          const EffectDefinition& effect, const GameAction& action,
+                                                          const std::string& instanceId) {
+  const auto card = selectedCardForPlaySelection(state, pending, effect, instanceId);
+  if (!card) return "The chosen card is not available from that zone.";
+  const CardType type = cardDefinition(state, card->publicId).type;
+  if (type != CardType::character && type != CardType::stage) return "Only Character or Stage cards can be played.";
+  if (!definitionMatchesFilter(state, *card, effect.filter, action, pending.ownerPlayerId)) {
+    return "The chosen card does not match this effect.";
+  }
+  return std::nullopt;
+}
+
+StateChange applyCardMove(const GameState& state, const PendingEffect& pending, const CardMoveDescriptor& descriptor,
+                          const GameCard& card, const std::string& ownerPlayerId, const GameAction&) {
+  CardZoneMoveDestination destination = CardZoneMoveDestination::trash;
+  switch (descriptor.destination) {
+    case CardMoveDestination::hand: destination = CardZoneMoveDestination::hand; break;
+    case CardMoveDestination::bottomDeck:
+    case CardMoveDestination::topOrBottomDeck: destination = CardZoneMoveDestination::bottomDeck; break;
+    case CardMoveDestination::topDeck: destination = CardZoneMoveDestination::topDeck; break;
+    case CardMoveDestination::lifeTop: destination = CardZoneMoveDestination::lifeTop; break;
+    case CardMoveDestination::field: destination = CardZoneMoveDestination::fieldCharacter; break;
+    case CardMoveDestination::trash: break;
+  }
+  auto moved = applyCardZoneMove(state, card, destination, ownerPlayerId, CardZoneMoveSource::fieldCharacter,
+                                 {.effectOwnerPlayerId = pending.ownerPlayerId});
+  return {std::move(moved.state), std::move(moved.error)};
+}
+
+CardMoveDescriptor playFromZoneMove(const EffectDefinition& effect) {
+  CardMoveSource source = CardMoveSource::hand;
+  switch (effect.playSource) {
+    case EffectPlaySource::trash: source = CardMoveSource::trash; break;
+    case EffectPlaySource::deck: source = CardMoveSource::deck; break;
+    case EffectPlaySource::handOrTrash: source = CardMoveSource::handOrTrash; break;
+    case EffectPlaySource::pendingSource: source = CardMoveSource::pendingSource; break;
+    default: break;
+  }
+  return CardMoveDescriptor{.source = source, .destination = CardMoveDestination::field,
+                            .selectionKey = effect.selectionKey, .filter = effect.filter,
+                            .selectionMode = effect.selectionMode, .target = effect.target,
+                            .characterOnly = effect.playCardType == EffectPlayCardType::character,
+                            .deckLimit = source == CardMoveSource::deck ? effect.amount : 0,
+                            .asRested = effect.asRested, .triggersOnPlay = true,
+                            .grantsPrintedRush = source != CardMoveSource::pendingSource,
+                            .selectionAmount = effect.selectionAmount};
+}
+
+CardMoveDescriptor boardMoveCardMove(const EffectDefinition& effect) {
+  CardMoveDestination destination = CardMoveDestination::trash;
+  if (effect.boardMoveKind == EffectBoardMoveKind::returnToHand) destination = CardMoveDestination::hand;
+  if (effect.boardMoveKind == EffectBoardMoveKind::bottomDeck) destination = CardMoveDestination::bottomDeck;
+  return CardMoveDescriptor{.source = CardMoveSource::field, .destination = destination,
+                            .selectionKey = effect.selectionKey, .filter = effect.filter,
+                            .selectionMode = effect.selectionMode, .target = effect.target, .characterOnly = true,
+                            .selectionAmount = effect.selectionAmount};
+}
+
+CardMoveDescriptor lifeOperationEffect(const EffectDefinition& effect) {
+  return CardMoveDescriptor{.source = CardMoveSource::life, .destination = CardMoveDestination::bottomDeck,
+                            .selectionKey = effect.selectionKey, .filter = effect.filter,
+                            .selectionMode = effect.selectionMode, .target = effect.target,
+                            .lifeSelection = effect.lifeSelection, .selectionAmount = effect.selectionAmount};
+}
+
 // Life, deck and damage effects, DON!! effects.
 std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state, const PendingEffect& pending,
                                                           const EffectDefinition& effect) {
@@ -844,44 +935,64 @@ bool modifierBoardTargetIsActionable(const GameState&, const BoardCard&, const E
   return true;
 }
 
-// Effect plans, deck looks, restriction effects and replacements (the packet descriptor
-// stands in with the game log's rough form above).
+namespace {
 
-bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect&, const LookedDeckPacketDescriptor&) {
-  return false;
+BoardEffectDescriptor plainBoardEffect(const EffectDefinition& effect, BoardEffectAction action,
+                                       bool requiresCharacter = false) {
+  const std::string text = "Choose a valid target.";
+  return BoardEffectDescriptor{.action = action, .target = effect.target, .selectionKey = effect.selectionKey,
+                               .filter = effect.filter, .selectionMode = effect.selectionMode,
+                               .promptMessage = text, .notOnFieldMessage = text, .illegalTargetMessage = text,
+                               .mismatchMessage = text, .amount = effect.amount, .duration = effect.modifierDuration,
+                               .keyword = effect.keyword, .requiresCharacter = requiresCharacter,
+                               .selectionAmount = effect.selectionAmount,
+                               .reusePreviousSelection = effect.reusePreviousSelection};
 }
 
-std::optional<BoardEffectAction> restrictionBoardAction(const EffectDefinition&) { return std::nullopt; }
+}  // namespace
 
-bool restrictionNeedsSimpleBoardChoice(const EffectDefinition&) { return false; }
+BoardEffectDescriptor modifierBoardEffect(const EffectDefinition& effect) {
+  if (effect.modifierKind == EffectModifierKind::keyword) return plainBoardEffect(effect, BoardEffectAction::grantKeyword);
+  if (effect.modifierKind == EffectModifierKind::cost) {
+    if (effect.modifierOperation == EffectModifierOperation::setToZero) {
+      BoardEffectDescriptor descriptor = plainBoardEffect(effect, BoardEffectAction::modifyCost);
+      descriptor.amount = -999;
+      return descriptor;
+    }
+    return plainBoardEffect(effect, BoardEffectAction::modifyCost);
+  }
+  if (effect.modifierOperation == EffectModifierOperation::setToZero) {
+    return plainBoardEffect(effect, BoardEffectAction::setPowerToZero);
+  }
+  return plainBoardEffect(effect, BoardEffectAction::modifyPower);
+}
 
-bool restrictionMayTargetLeader(const EffectDefinition& effect) {
-  if (effect.type != EffectType::restrictionEffect) return false;
-  switch (effect.restrictionAction) {
-    case EffectRestrictionAction::attack:
-    case EffectRestrictionAction::attackLeader:
-    case EffectRestrictionAction::refreshActive:
-    case EffectRestrictionAction::rest:
-    case EffectRestrictionAction::ko: return true;
-    default: return false;
+BoardEffectDescriptor setActiveBoardEffect(const EffectDefinition& effect) {
+  return plainBoardEffect(effect, BoardEffectAction::setBoardCharacterActive);
+}
+
+BoardEffectDescriptor restBoardEffect(const EffectDefinition& effect) {
+  return plainBoardEffect(effect, BoardEffectAction::restBoardCharacter);
+}
+
+BoardEffectDescriptor koBoardEffect(const EffectDefinition& effect) {
+  return plainBoardEffect(effect, BoardEffectAction::koTarget, true);
+}
+
+SpecialEffectAction modifierBasePowerAction(const EffectDefinition& effect) {
+  if (effect.modifierOperation == EffectModifierOperation::swap) return SpecialEffectAction::swapBasePower;
+  switch (effect.modifierValueSource) {
+    case EffectModifierValueSource::attackerPower: return SpecialEffectAction::setSourceBasePowerToAttackerPower;
+    case EffectModifierValueSource::targetPower: return SpecialEffectAction::setSourceBasePowerToTargetPower;
+    case EffectModifierValueSource::opponentLeaderPower:
+      return SpecialEffectAction::setSourceBasePowerToOpponentLeaderPower;
+    default: return SpecialEffectAction::setBasePower;
   }
 }
 
-bool restrictionEffectUsesCardOrDonRefreshChoice(const EffectDefinition& effect) {
-  return effect.type == EffectType::restrictionEffect &&
-         effect.restrictionAction == EffectRestrictionAction::refreshActive &&
-         (effect.selectionKey == "characterOrDon" || effect.selectionKey == "opponentDon");
-}
+// Effect plans, deck looks, restriction effects and replacements (the packet descriptor
+// stands in with the game log's rough form above).
 
-bool hasEquivalentAttackRestriction(const GameState& state, const std::string& playerId,
-                                    const std::string& instanceId) {
-  const std::string other = state.otherPlayerId(playerId);
-  return std::any_of(state.attackRestrictions.begin(), state.attackRestrictions.end(),
-                     [&](const AttackRestriction& restriction) {
-                       return restriction.targetInstanceId == instanceId && restriction.requiredTrashHandCount == 0 &&
-                              restriction.expiresAtEndOfTurnPlayerId == other;
-                     });
-}
 
 bool pendingSourcePlayNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
 

@@ -22,6 +22,7 @@
 #include "engine/engine_costs.h"
 #include "engine/engine_deck_selection.h"
 #include "engine/engine_effect_models.h"
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_events.h"
 #include "engine/engine_effects.h"
 #include "engine/engine_pending_choice_spec.h"
@@ -115,6 +116,10 @@ struct FinishPendingOptions {
 [[nodiscard]] bool hasPendingTriggerLifeSlot(const GameState& state, const std::string& playerId);
 [[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
                                                                   const std::string& viewerPlayerId);
+// Looked cards put into the hand that both players are shown.
+[[nodiscard]] PendingEffect pendingWithPublicRevealedLookedHandCards(const PendingEffect& pending,
+                                                                     const EffectDefinition& effect,
+                                                                     const std::vector<std::string>& instanceIds);
 
 // Declared Events, play motions, abilities, combat and replacements.
 // Queues the ability of an Event already in the trash and then the Event-activated event.
@@ -228,9 +233,13 @@ struct PendingAdvance {
 [[nodiscard]] bool actionIncludesPendingChoicePayload(const PendingEffect& pending,
                                                       const PendingChoiceDescriptor& descriptor,
                                                       const GameAction& action);
-// Runs the current step's effects with the answer.
-[[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
-                                             const GameAction& action);
+// The answer that does not fit the choice shown: none until answer validation lands.
+[[nodiscard]] std::optional<std::string> pendingChoiceActionError(const GameState& state, const PendingEffect& pending,
+                                                                  const GameAction& action);
+// Where a Life Trigger's source card goes once its effects ran.
+[[nodiscard]] bool lifeTriggerSourceCanMoveOnFutureStep(const PendingEffect& pending);
+[[nodiscard]] bool lifeTriggerSourceIsInKnownDestination(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] GameState trashPendingLifeTriggerSource(const GameState& state, const PendingEffect& pending);
 
 // Card moves, play selections, draws, hand trash, hand and trash choices, progressive and
 // paired plays, hand reveals.
@@ -270,6 +279,24 @@ struct PendingAdvance {
 [[nodiscard]] std::vector<std::string> revealedHandPlayOrderSelectionKeys(const PendingEffect& pending,
                                                                           const EffectDefinition& effect);
 [[nodiscard]] bool optionalFixedDrawUsesCountChoice(const PendingEffect& pending, const EffectDefinition& effect);
+// The card a play selection names, looked up in the zones the effect may play from.
+[[nodiscard]] std::optional<GameCard> selectedCardForPlaySelection(const GameState& state, const PendingEffect& pending,
+                                                                   const EffectDefinition& effect,
+                                                                   const std::string& selectedInstanceId);
+// Why the card may not be played by the effect, or none: only its type and the effect's
+// filter are checked until card plays land.
+[[nodiscard]] std::optional<std::string> validatePlayCharacterSelection(const GameState& state,
+                                                                        const PendingEffect& pending,
+                                                                        const EffectDefinition& effect,
+                                                                        const GameAction& action,
+                                                                        const std::string& instanceId);
+// Moves one chosen card as the card-move effect says; a plain zone move until card moves land.
+[[nodiscard]] StateChange applyCardMove(const GameState& state, const PendingEffect& pending,
+                                        const CardMoveDescriptor& descriptor, const GameCard& card,
+                                        const std::string& ownerPlayerId, const GameAction& action);
+[[nodiscard]] CardMoveDescriptor playFromZoneMove(const EffectDefinition& effect);
+[[nodiscard]] CardMoveDescriptor boardMoveCardMove(const EffectDefinition& effect);
+[[nodiscard]] CardMoveDescriptor lifeOperationEffect(const EffectDefinition& effect);
 
 // Life, deck and damage effects, DON!! effects.
 [[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
@@ -303,16 +330,15 @@ struct PendingAdvance {
                                                    const EffectDefinition& effect, const std::string& actingPlayerId,
                                                    std::optional<CardType> sourceCardType,
                                                    const std::string& sourceInstanceId, const BoardLocation& located);
+// The board effect descriptors of effect resolution, in their plain form: one message for
+// every failure.
+[[nodiscard]] BoardEffectDescriptor modifierBoardEffect(const EffectDefinition& effect);
+[[nodiscard]] BoardEffectDescriptor setActiveBoardEffect(const EffectDefinition& effect);
+[[nodiscard]] BoardEffectDescriptor restBoardEffect(const EffectDefinition& effect);
+[[nodiscard]] BoardEffectDescriptor koBoardEffect(const EffectDefinition& effect);
+[[nodiscard]] SpecialEffectAction modifierBasePowerAction(const EffectDefinition& effect);
 
 // Effect plans, deck looks, restriction effects and replacements.
-[[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
-                                                                     const LookedDeckPacketDescriptor& packet);
-[[nodiscard]] std::optional<BoardEffectAction> restrictionBoardAction(const EffectDefinition& effect);
-[[nodiscard]] bool restrictionNeedsSimpleBoardChoice(const EffectDefinition& effect);
-[[nodiscard]] bool restrictionMayTargetLeader(const EffectDefinition& effect);
-[[nodiscard]] bool restrictionEffectUsesCardOrDonRefreshChoice(const EffectDefinition& effect);
-[[nodiscard]] bool hasEquivalentAttackRestriction(const GameState& state, const std::string& playerId,
-                                                  const std::string& instanceId);
 [[nodiscard]] bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
                                                        const EffectDefinition& effect,
@@ -366,13 +392,6 @@ ZELK_ZONE_CHOICE_BUILDER(simpleOpponentDonRestChoice);
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
 [[nodiscard]] bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending);
 
-// What the game log reads of looked-deck packets: the descriptor only tells which effects
-// look at a packet.
-[[nodiscard]] std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(
-    const EffectDefinition& effect);
-// The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
-[[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
-                                                                     std::int64_t count);
 
 
 }  // namespace zelk::engine::detail
