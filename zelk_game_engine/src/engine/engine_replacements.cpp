@@ -1355,4 +1355,291 @@ std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& sta
   return accept(state, processRuleState(finishCombat(knocked, "The target Character is K.O.d.")));
 }
 
+// ---- Leave-field replacements ----
+
+bool moveCanOfferLeaveFieldReplacement(const CardMoveDescriptor& descriptor) {
+  if (descriptor.source != CardMoveSource::field) return false;
+  switch (descriptor.destination) {
+    case CardMoveDestination::hand:
+    case CardMoveDestination::trash:
+    case CardMoveDestination::bottomDeck:
+    case CardMoveDestination::topDeck:
+    case CardMoveDestination::topOrBottomDeck:
+    case CardMoveDestination::lifeTop: return true;
+    case CardMoveDestination::field: return false;
+  }
+  return false;
+}
+
+std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameState& state,
+                                                                   const PendingEffect& pending,
+                                                                   const CardMoveDescriptor& descriptor,
+                                                                   const GameAction& action, const GameCard& card,
+                                                                   const std::string& ownerPlayerId) {
+  if (!moveCanOfferLeaveFieldReplacement(descriptor)) return std::nullopt;
+  const GamePlayer* owner = findPlayer(state, ownerPlayerId);
+  if (!owner) return std::nullopt;
+  const auto target = ownCharacter(*owner, card.instanceId);
+  if (!target) return std::nullopt;
+  auto step = resolveOrOfferEffectKoReplacement(state, pending, action, descriptor.selectionKey, ownerPlayerId,
+                                                *target, true);
+  if (!step) return std::nullopt;
+  if (!step->declined) return std::move(step->execution);
+  const PendingEffect& cleaned = *step->execution.pendingEffect;
+  auto moved = applyCardMove(step->execution.state, cleaned, descriptor, card, ownerPlayerId, action);
+  if (moved.message) return EffectExecution{.state = step->execution.state, .error = moved.message};
+  return EffectExecution{.state = std::move(moved.state), .pendingEffect = cleaned};
+}
+
+bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending, const EffectDefinition& effect,
+                                   const BoardLocation& located) {
+  if (located.isLeader || located.isStage) return false;
+  const auto card = boardCardForLocated(state, located);
+  if (!card || !effect.isBoardRemoval()) return false;
+  return canOfferKoReplacement(state, located.playerId, *card,
+                               {.effectOwnerPlayerId = pending.ownerPlayerId,
+                                .leaveFieldOnly = effect.isLeaveFieldRemoval()});
+}
+
+// ---- Play-Character replacements ----
+
+namespace {
+
+constexpr std::size_t fullCharacterArea = 5;
+
+bool playsToFieldFromSelection(const EffectDefinition& effect) {
+  return playFromZonePlaysToField(effect) || effect.type == EffectType::playOrAddLifeFromZone ||
+         effect.type == EffectType::revealTopLifeAndPlayIfMatches ||
+         effect.type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap ||
+         effect.type == EffectType::playCharacterPairFromTrash;
+}
+
+bool packetPlaysToField(const EffectDefinition& effect) {
+  const auto packet = lookedDeckPacketDescriptorForEffect(effect);
+  return packet && packet->selection && packet->selection->destination == EffectCardDestination::field;
+}
+
+std::optional<std::string> keyAtProgress(const std::vector<std::string>& keys, std::int64_t progress) {
+  if (progress < 0 || static_cast<std::size_t>(progress) >= keys.size()) return std::nullopt;
+  return keys[static_cast<std::size_t>(progress)];
+}
+
+PendingChoiceDescriptor characterToReplaceChoice(const GameState& state, const std::string& ownerPlayerId) {
+  std::vector<PendingEffectTargetView> targets;
+  if (const GamePlayer* owner = findPlayer(state, ownerPlayerId)) {
+    for (const auto& character : owner->characters) {
+      targets.push_back({.instanceId = character.card.instanceId, .ownerPlayerId = ownerPlayerId,
+                         .label = nameOf(state, character.card)});
+    }
+  }
+  return PendingChoiceDescriptor{.selectionKey = "replacement",
+                                 .optional = false,
+                                 .label = "Choose a Character to replace",
+                                 .intent = PendingEffectChoiceIntent::generic,
+                                 .zone = PendingEffectChoiceZone::field,
+                                 .targets = ImmutableList<PendingEffectTargetView>(std::move(targets)),
+                                 .maxSelections = 1,
+                                 .minSelections = 0};
+}
+
+}  // namespace
+
+bool playCharacterEffectNeedsReplacementChoiceForPlayer(const GameState& state, const std::string& playerId) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  return player && player->characters.size() >= fullCharacterArea;
+}
+
+bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending) {
+  return playCharacterEffectNeedsReplacementChoiceForPlayer(state, pending.ownerPlayerId);
+}
+
+bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
+                                         const EffectDefinition& effect, const std::string& selectedInstanceId) {
+  const auto card = selectedCardForPlaySelection(state, pending, effect, selectedInstanceId);
+  if (!card || cardDefinition(state, card->publicId).type != CardType::character) return false;
+  return playCharacterEffectNeedsReplacementChoiceForPlayer(state, card->ownerPlayerId);
+}
+
+bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending) {
+  return cardDefinition(state, pending.sourceCard.publicId).type == CardType::character &&
+         playCharacterEffectNeedsReplacementChoice(state, pending);
+}
+
+std::optional<EffectDefinition> replacementChoiceEffectForStep(const std::vector<EffectDefinition>& effects,
+                                                               const PendingEffect& pending) {
+  std::vector<std::size_t> plays;
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    const EffectDefinition& effect = effects[i];
+    bool plays_ = false;
+    switch (effect.type) {
+      case EffectType::playFromZoneEffect: plays_ = effect.playAction == EffectPlayAction::playToField; break;
+      case EffectType::playOrAddLifeFromZone: {
+        const std::string* destination = pending.storedSelectedTargets.find("__playOrLifeDestination");
+        plays_ = destination && *destination == "play";
+        break;
+      }
+      case EffectType::revealTopLifeAndPlayIfMatches:
+      case EffectType::revealHandThenPlayOneAndRestOtherIfCheap:
+      case EffectType::playCharacterPairFromTrash: plays_ = true; break;
+      case EffectType::searchDeckAndMoveSelection:
+        plays_ = effect.selectedDestination == EffectCardDestination::field;
+        break;
+      default: plays_ = packetPlaysToField(effect); break;
+    }
+    if (plays_) plays.push_back(i);
+  }
+  if (plays.size() != 1) return std::nullopt;
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    if (i == plays.front()) continue;
+    if (simpleBoardChoiceSelectionKey(effects[i]) || requiresNonSimpleChoice(effects[i])) return std::nullopt;
+  }
+  return effects[plays.front()];
+}
+
+std::optional<std::string> playCharacterReplacementSelectionKey(const GameState&, const EffectDefinition& effect,
+                                                                const PendingEffect* pending) {
+  if (!playsToFieldFromSelection(effect)) {
+    if (effect.type == EffectType::searchDeckAndMoveSelection &&
+        effect.selectedDestination == EffectCardDestination::field) {
+      return effect.selectionKey;
+    }
+    if (packetPlaysToField(effect)) return lookedDeckPacketDescriptorForEffect(effect)->selection->selectionKey;
+    return std::nullopt;
+  }
+  if (effect.type == EffectType::playCharacterPairFromTrash) {
+    if (!pending) return effect.selectionKey;
+    return keyAtProgress(trashPairPlayOrderSelectionKeys(effect, *pending), pending->resolutionProgress);
+  }
+  if (effect.type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap) {
+    if (!pending) return effect.selectionKey;
+    return keyAtProgress(revealedHandPlayOrderSelectionKeys(*pending, effect), pending->resolutionProgress);
+  }
+  if (!pending || effect.selectionAmount <= 1) return effect.selectionKey;
+  std::vector<std::string> stored;
+  for (const auto& key : lookedDeckSelectionKeys(effect)) {
+    if (const std::string* value = pending->storedSelectedTargets.find(key); value && !value->empty()) {
+      stored.push_back(key);
+    }
+  }
+  return keyAtProgress(stored, pending->resolutionProgress);
+}
+
+std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(const GameState& state,
+                                                                            const PendingEffect& pending,
+                                                                            const std::vector<EffectDefinition>& effects) {
+  const auto effect = replacementChoiceEffectForStep(effects, pending);
+  if (!effect) return std::nullopt;
+  const auto storedValueOf = [&](const std::optional<std::string>& key) -> std::optional<std::string> {
+    if (!key) return std::nullopt;
+    const std::string* value = pending.storedSelectedTargets.find(*key);
+    if (!value || value->empty()) return std::nullopt;
+    return *value;
+  };
+  bool needed = false;
+  if (playFromZonePlaysPendingSource(*effect)) {
+    if (effect->selectionMode == EffectSelectionMode::upTo && !storedValueOf(effect->selectionKey)) return std::nullopt;
+    needed = pendingSourcePlayNeedsReplacementChoice(state, pending);
+  } else if (playsToFieldFromSelection(*effect)) {
+    const auto value = storedValueOf(playCharacterReplacementSelectionKey(state, *effect, &pending));
+    if (!value) return std::nullopt;
+    if (effect->type == EffectType::playCharacterPairFromTrash) {
+      const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+      const bool inTrash = owner && std::any_of(owner->trash.begin(), owner->trash.end(), [&](const GameCard& c) {
+        return c.instanceId == *value && cardDefinition(state, c.publicId).type == CardType::character;
+      });
+      needed = inTrash && playCharacterEffectNeedsReplacementChoice(state, pending);
+    } else {
+      needed = playSelectionNeedsReplacementChoice(state, pending, *effect, *value);
+    }
+  } else {
+    if (!packetPlaysToField(*effect)) return std::nullopt;
+    const auto value = storedValueOf(lookedDeckPacketDescriptorForEffect(*effect)->selection->selectionKey);
+    if (!value) return std::nullopt;
+    needed = playSelectionNeedsReplacementChoice(state, pending, *effect, *value);
+  }
+  if (!needed) return std::nullopt;
+  return characterToReplaceChoice(state, pending.ownerPlayerId);
+}
+
+PlayCharacterReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState& state,
+                                                                           const PendingEffect& pending,
+                                                                           const GameAction& action) {
+  if (SubmittedEffectChoices::fromAction(action).replacementInstanceId()) return {};
+  std::vector<EffectDefinition> active;
+  for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+    if (!effect.reusePreviousSelection) active.push_back(effect);
+  }
+  const auto effect = replacementChoiceEffectForStep(active, pending);
+  if (!effect || effect->type == EffectType::playCharacterPairFromTrash) return {};
+  const auto key = playCharacterReplacementSelectionKey(state, *effect, nullptr);
+  if (!key || pending.storedSelectedTargets.contains(*key)) return {};
+  const auto value = SubmittedEffectChoices::fromAction(action).value(*key);
+  if (!value) return {};
+  const bool sourcePlay = playFromZonePlaysPendingSource(*effect);
+  const auto error = sourcePlay ? validatePendingSourcePlaySelection(state, pending, *effect, *value)
+                                : validatePlayCharacterSelection(state, pending, *effect,
+                                                                 actionWithStoredSelectedTargets(pending, action), *value);
+  if (error) return {error};
+  const bool needed = sourcePlay ? pendingSourcePlayNeedsReplacementChoice(state, pending)
+                                 : playSelectionNeedsReplacementChoice(state, pending, *effect, *value);
+  if (!needed) return {};
+  return {std::nullopt, pending.copyWith({.storedSelectedTargets = pending.storedSelectedTargets.set(*key, *value)})};
+}
+
+bool pendingAwaitsMultiPlayCharacterReplacement(const GameState& state, const PendingEffect& pending) {
+  const auto effect = singleActiveEffectForPendingStep(state, pending);
+  if (!effect) return false;
+  const bool full = playCharacterEffectNeedsReplacementChoice(state, pending);
+  const auto below = [&](std::size_t count) {
+    return count > 0 && pending.resolutionProgress < static_cast<std::int64_t>(count) && full;
+  };
+  if (effect->type == EffectType::playCharacterPairFromTrash) {
+    return below(trashPairPlayOrderSelectionKeys(*effect, pending).size());
+  }
+  if (effect->type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap) {
+    return below(revealedHandPlayOrderSelectionKeys(pending, *effect).size());
+  }
+  if (effect->selectionAmount <= 1 || !effectPlaysCharacterFromSelection(*effect, pending)) return false;
+  return below(storedMultiCardMoveSelectionIds(pending, *effect).size());
+}
+
+bool pendingAwaitsLookedDeckFieldReplacement(const PendingEffect& pending) {
+  if (pending.revealedChoiceResolved || pending.revealedCards.empty()) return false;
+  for (const auto& effect : effectsForPendingStep(pending)) {
+    if (!packetPlaysToField(effect)) continue;
+    const std::string* stored =
+        pending.storedSelectedTargets.find(lookedDeckPacketDescriptorForEffect(effect)->selection->selectionKey);
+    if (stored) return true;
+  }
+  return false;
+}
+
+// ---- Deck-out replacements ----
+
+namespace {
+
+bool leaderHasDeckMarker(const GameState& state, const std::string& playerId, std::string_view marker) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return false;
+  for (const auto& ability : cardDefinition(state, player->leader.card.publicId).abilities) {
+    if (ability.window != AbilityWindow::staticAbility) continue;
+    if (!conditionsMet(state, playerId, player->leader, ability)) continue;
+    if (std::any_of(ability.effects.begin(), ability.effects.end(),
+                    [&](const EffectDefinition& effect) { return effectHasMarker(effect, marker); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId) {
+  return leaderHasDeckMarker(state, playerId, "winWhenDeckEmpty");
+}
+
+bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId) {
+  return leaderHasDeckMarker(state, playerId, "loseAtEndOfTurnWhenDeckBecomesEmpty");
+}
+
 }  // namespace zelk::engine::detail

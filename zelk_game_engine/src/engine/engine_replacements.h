@@ -12,6 +12,7 @@
 #include "cards/effect_definition.h"
 #include "engine/engine_effect_models.h"
 #include "engine/engine_pending_choice_spec.h"
+#include "engine/card_lookup.h"
 #include "models/card_instances.h"
 #include "models/game_action.h"
 #include "models/game_result.h"
@@ -184,5 +185,42 @@ struct KoReplacementProtocolStep {
     const GameState& state, const PendingEffect& pending, const GameAction& action,
     const std::string& effectSelectionKey, const std::string& targetOwnerPlayerId, const BoardCard& target,
     bool leaveField = false);
+
+// ---- Leave-field, play-Character and deck-out replacements ----
+
+[[nodiscard]] bool moveCanOfferLeaveFieldReplacement(const CardMoveDescriptor& descriptor);
+// None when the caller should move the card as usual.
+[[nodiscard]] std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(
+    const GameState& state, const PendingEffect& pending, const CardMoveDescriptor& descriptor,
+    const GameAction& action, const GameCard& card, const std::string& ownerPlayerId);
+[[nodiscard]] bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending,
+                                                 const EffectDefinition& effect, const BoardLocation& located);
+
+[[nodiscard]] bool playCharacterEffectNeedsReplacementChoiceForPlayer(const GameState& state,
+                                                                      const std::string& playerId);
+[[nodiscard]] bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
+                                                       const EffectDefinition& effect,
+                                                       const std::string& selectedInstanceId);
+[[nodiscard]] bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] std::optional<EffectDefinition> replacementChoiceEffectForStep(const std::vector<EffectDefinition>& effects,
+                                                                             const PendingEffect& pending);
+[[nodiscard]] std::optional<std::string> playCharacterReplacementSelectionKey(const GameState& state,
+                                                                            const EffectDefinition& effect,
+                                                                            const PendingEffect* pending);
+[[nodiscard]] std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(
+    const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
+struct PlayCharacterReplacementStaging {
+  std::optional<std::string> error{};
+  std::optional<PendingEffect> staged{};
+};
+[[nodiscard]] PlayCharacterReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState& state,
+                                                                                         const PendingEffect& pending,
+                                                                                         const GameAction& action);
+[[nodiscard]] bool pendingAwaitsMultiPlayCharacterReplacement(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool pendingAwaitsLookedDeckFieldReplacement(const PendingEffect& pending);
+
+[[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
+[[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
 }  // namespace zelk::engine::detail

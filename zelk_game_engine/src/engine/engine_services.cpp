@@ -266,8 +266,6 @@ GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameS
   return finalState;
 }
 
-bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
-bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
 
 namespace {
 
@@ -868,6 +866,53 @@ CardMoveDescriptor lifeOperationEffect(const EffectDefinition& effect) {
                             .lifeSelection = effect.lifeSelection, .selectionAmount = effect.selectionAmount};
 }
 
+std::vector<std::string> trashPairPlayOrderSelectionKeys(const EffectDefinition& effect, const PendingEffect& pending) {
+  std::vector<std::string> keys;
+  if (pending.storedSelectedTargets.contains("__activePairCard")) keys.push_back("__activePairCard");
+  for (const auto& key : lookedDeckSelectionKeys(effect)) {
+    if (const std::string* value = pending.storedSelectedTargets.find(key); value && !value->empty()) {
+      keys.push_back(key);
+    }
+  }
+  return keys;
+}
+
+bool effectPlaysCharacterFromSelection(const EffectDefinition& effect, const PendingEffect& pending) {
+  if (playFromZonePlaysToField(effect) && !playFromZonePlaysPendingSource(effect)) return true;
+  if (effect.type == EffectType::playOrAddLifeFromZone) {
+    const std::string* destination = pending.storedSelectedTargets.find("__playOrLifeDestination");
+    return destination && *destination == "play";
+  }
+  if (effect.type == EffectType::playCharacterPairFromTrash ||
+      effect.type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap) {
+    return true;
+  }
+  if (effect.type == EffectType::searchDeckAndMoveSelection) {
+    return effect.selectedDestination == EffectCardDestination::field;
+  }
+  const auto packet = lookedDeckPacketDescriptorForEffect(effect);
+  return packet && packet->selection && packet->selection->destination == EffectCardDestination::field;
+}
+
+std::optional<std::string> validatePendingSourcePlaySelection(const GameState& state, const PendingEffect& pending,
+                                                              const EffectDefinition&,
+                                                              const std::string& selectedInstanceId) {
+  if (selectedInstanceId != pending.sourceCard.instanceId) return "The chosen source card is not valid.";
+  if (cardDefinition(state, pending.sourceCard.publicId).type != CardType::character) {
+    return "Only Character cards can be played.";
+  }
+  return std::nullopt;
+}
+
+GameAction actionWithStoredSelectedTargets(const PendingEffect& pending, const GameAction& action) {
+  if (pending.storedSelectedTargets.empty()) return action;
+  OrderedMap<std::string, std::string> merged = pending.storedSelectedTargets;
+  for (const auto& [key, value] : action.selectedTargets) merged = merged.set(key, value);
+  GameAction combined = action;
+  combined.selectedTargets = std::move(merged);
+  return combined;
+}
+
 // Life, deck and damage effects, DON!! effects.
 std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state, const PendingEffect& pending,
                                                           const EffectDefinition& effect) {
@@ -988,29 +1033,6 @@ SpecialEffectAction modifierBasePowerAction(const EffectDefinition& effect) {
       return SpecialEffectAction::setSourceBasePowerToOpponentLeaderPower;
     default: return SpecialEffectAction::setBasePower;
   }
-}
-
-// Effect plans, deck looks, restriction effects and replacements (the packet descriptor
-// stands in with the game log's rough form above).
-
-
-bool pendingSourcePlayNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
-
-bool playSelectionNeedsReplacementChoice(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                         const std::string&) {
-  return false;
-}
-
-bool playCharacterEffectNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
-
-bool boardChoiceMayOpenReplacement(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                   const BoardLocation&) {
-  return false;
-}
-
-std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(const GameState&, const PendingEffect&,
-                                                                            const std::vector<EffectDefinition>&) {
-  return std::nullopt;
 }
 
 // The zone choices. The rest-DON!!-then-power choice is recognised by the shape of its

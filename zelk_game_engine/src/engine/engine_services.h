@@ -129,8 +129,6 @@ struct FinishPendingOptions {
 // Groups the motions of a played permanent and of what its play set off.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
-[[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
-[[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
 
 // ---- Stand-ins for the cost services of effect resolution: the payers answer every
 // well-formed completion action as a complete payment and change nothing, until the
@@ -297,6 +295,18 @@ struct PendingAdvance {
 [[nodiscard]] CardMoveDescriptor playFromZoneMove(const EffectDefinition& effect);
 [[nodiscard]] CardMoveDescriptor boardMoveCardMove(const EffectDefinition& effect);
 [[nodiscard]] CardMoveDescriptor lifeOperationEffect(const EffectDefinition& effect);
+// The stored keys of a paired play from the trash, the card that stays active first.
+[[nodiscard]] std::vector<std::string> trashPairPlayOrderSelectionKeys(const EffectDefinition& effect,
+                                                                       const PendingEffect& pending);
+[[nodiscard]] bool effectPlaysCharacterFromSelection(const EffectDefinition& effect, const PendingEffect& pending);
+// Why the pending effect's own source cannot be played, or none: its type only until card
+// plays land.
+[[nodiscard]] std::optional<std::string> validatePendingSourcePlaySelection(const GameState& state,
+                                                                            const PendingEffect& pending,
+                                                                            const EffectDefinition& effect,
+                                                                            const std::string& selectedInstanceId);
+// The action answering with the pending effect's stored selections under its own.
+[[nodiscard]] GameAction actionWithStoredSelectedTargets(const PendingEffect& pending, const GameAction& action);
 
 // Life, deck and damage effects, DON!! effects.
 [[nodiscard]] std::optional<std::string> lifeReorderTargetOwnerPlayerId(const GameState& state,
@@ -337,17 +347,6 @@ struct PendingAdvance {
 [[nodiscard]] BoardEffectDescriptor restBoardEffect(const EffectDefinition& effect);
 [[nodiscard]] BoardEffectDescriptor koBoardEffect(const EffectDefinition& effect);
 [[nodiscard]] SpecialEffectAction modifierBasePowerAction(const EffectDefinition& effect);
-
-// Effect plans, deck looks, restriction effects and replacements.
-[[nodiscard]] bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
-                                                       const EffectDefinition& effect,
-                                                       const std::string& selectedInstanceId);
-[[nodiscard]] bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending,
-                                                 const EffectDefinition& effect, const BoardLocation& located);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(
-    const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
 
 // The zone choices: hand and trash, Life, deck and board, DON!!. Each takes the step's
 // candidate effects.
