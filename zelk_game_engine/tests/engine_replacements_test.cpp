@@ -562,5 +562,135 @@ TEST(KoReplacementProtocol, AnEffectKoAsksAppliesOrLetsTheKoHappen) {
   EXPECT_FALSE(detail::pendingAwaitsKoReplacement(*applied->execution.pendingEffect));
 }
 
+EffectDefinition leaveField(EffectReplacementAction action, std::int64_t amount = 0, bool mandatory = false) {
+  EffectDefinition effect = replacement(action, amount, mandatory);
+  effect.replacementCauses = ImmutableList<EffectReplacementCause>{EffectReplacementCause::leaveField};
+  return effect;
+}
+
+detail::CardMoveDescriptor fieldMove(detail::CardMoveDestination destination) {
+  return detail::CardMoveDescriptor{.source = detail::CardMoveSource::field, .destination = destination,
+                                    .selectionKey = "target", .selectionMode = EffectSelectionMode::exact,
+                                    .target = EffectTarget::ownCharacter};
+}
+
+TEST(LeaveFieldReplacement, OnlyMovesOffTheFieldAsk) {
+  using S = detail::CardMoveSource;
+  using Dest = detail::CardMoveDestination;
+  EXPECT_TRUE(detail::moveCanOfferLeaveFieldReplacement(fieldMove(Dest::hand)));
+  EXPECT_TRUE(detail::moveCanOfferLeaveFieldReplacement(fieldMove(Dest::lifeTop)));
+  EXPECT_FALSE(detail::moveCanOfferLeaveFieldReplacement(fieldMove(Dest::field)));
+  detail::CardMoveDescriptor fromHand = fieldMove(Dest::trash);
+  fromHand.source = S::hand;
+  EXPECT_FALSE(detail::moveCanOfferLeaveFieldReplacement(fromHand));
+}
+
+TEST(LeaveFieldReplacement, AppliesAForcedOptionStagesAPaymentOrMovesTheCardOnADecline) {
+  using A = EffectReplacementAction;
+  const GameAction none{.type = GameActionType::resolvePendingEffect, .playerId = "p2"};
+  const auto move = fieldMove(detail::CardMoveDestination::hand);
+  {
+    TestStateBuilder builder;
+    const BoardCard target = builder.character("p2", guarded("TR-030", {leaveField(A::restOwnLeader, 0, true)}));
+    const GameState state = builder.build();
+    const auto applied = detail::resolveOrOfferLeaveFieldReplacement(state, resolvingPending("p2"), move, none,
+                                                                      target.card, "p2");
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(applied->state.playerById("p2").leader.rested);
+    EXPECT_EQ(applied->state.playerById("p2").characters.size(), 1u);
+  }
+  {
+    TestStateBuilder builder;
+    builder.handCards("p2", 1);
+    const BoardCard target = builder.character("p2", guarded("TR-031", {leaveField(A::trashHand, 0, true)}));
+    const GameState state = builder.build();
+    const auto staged = detail::resolveOrOfferLeaveFieldReplacement(state, resolvingPending("p2"), move, none,
+                                                                     target.card, "p2");
+    ASSERT_TRUE(staged && staged->pendingEffect);
+    EXPECT_EQ(staged->state, state);
+    EXPECT_TRUE(staged->pendingEffect->storedSelectedTargets.contains("__koReplacement"));
+    EXPECT_TRUE(detail::pendingAwaitsLeaveFieldReplacement(*staged->pendingEffect));
+    const auto choice = detail::simpleKoReplacementChoice(state, *staged->pendingEffect);
+    ASSERT_TRUE(choice);
+    EXPECT_FALSE(choice->optional);
+    EXPECT_EQ(choice->minSelections, 1);
+  }
+  {
+    TestStateBuilder builder;
+    const BoardCard target = builder.character("p2", guarded("TR-032", {leaveField(A::restOwnLeader)}));
+    const GameState state = builder.build();
+    const auto asked = detail::resolveOrOfferLeaveFieldReplacement(state, resolvingPending("p2"), move, none,
+                                                                    target.card, "p2");
+    ASSERT_TRUE(asked && asked->pendingEffect);
+    const GameAction decline{.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                             .selectedTargets = OrderedMap<std::string, std::string>{
+                                 {"__koReplacement", "__koReplacement:none"}}};
+    const auto moved = detail::resolveOrOfferLeaveFieldReplacement(state, *asked->pendingEffect, move, decline,
+                                                                    target.card, "p2");
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->error);
+    EXPECT_TRUE(moved->state.playerById("p2").characters.empty());
+    EXPECT_EQ(moved->state.playerById("p2").hand.back().instanceId, target.card.instanceId);
+    EXPECT_FALSE(detail::pendingAwaitsKoReplacement(*moved->pendingEffect));
+  }
+}
+
+TEST(LeaveFieldReplacement, RemovalTargetsMayOpenAReplacementButNeverTheLeader) {
+  TestStateBuilder builder;
+  const BoardCard target = builder.character("p2", guarded("TR-033", {leaveField(EffectReplacementAction::restOwnLeader)}));
+  const GameState state = builder.build();
+  const EffectDefinition bounce({.type = EffectType::boardMoveEffect, .target = EffectTarget::opponentCharacter,
+                                 .boardMoveKind = EffectBoardMoveKind::returnToHand});
+  const PendingEffect removing = resolvingPending("p1");
+  EXPECT_TRUE(detail::boardChoiceMayOpenReplacement(
+      state, removing, bounce, {.playerId = "p2", .instanceId = target.card.instanceId}));
+  EXPECT_FALSE(detail::boardChoiceMayOpenReplacement(
+      state, removing, bounce,
+      {.isLeader = true, .playerId = "p2", .instanceId = state.playerById("p2").leader.card.instanceId}));
+}
+
+TEST(PlayCharacterReplacement, AFullBoardAsksForTheCharacterToReplace) {
+  for (int characters : {4, 5}) {
+    TestStateBuilder builder;
+    for (int i = 0; i < characters; ++i) builder.character("p1", plainCharacter("TP-00" + std::to_string(i), "Board"));
+    const GameCard played = builder.hand("p1", plainCharacter("TP-010", "Newcomer"));
+    const GameState state = builder.build();
+    const EffectDefinition play({.type = EffectType::playFromZoneEffect, .selectionKey = "play",
+                                 .playSource = EffectPlaySource::hand, .playAction = EffectPlayAction::playToField});
+    PendingEffect pending = resolvingPending("p1");
+    pending.storedSelectedTargets = OrderedMap<std::string, std::string>{{"play", played.instanceId}};
+    const auto choice = detail::simplePlayCharacterReplacementChoice(state, pending, {play});
+    if (characters == 4) {
+      EXPECT_FALSE(choice);
+      continue;
+    }
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->label, "Choose a Character to replace");
+    EXPECT_EQ(choice->selectionKey, "replacement");
+    EXPECT_FALSE(choice->optional);
+    EXPECT_EQ(choice->minSelections, 0);
+    EXPECT_EQ(choice->targets.size(), 5u);
+  }
+}
+
+TEST(DeckOutReplacement, LeaderMarkersCountUnlessTheLeaderIsNegated) {
+  for (bool negated : {false, true}) {
+    TestStateBuilder builder;
+    AbilityDefinition rule{.key = "deck-rule", .window = AbilityWindow::staticAbility};
+    rule.effects = ImmutableList<EffectDefinition>{testing::markerEffect("winWhenDeckEmpty"),
+                                                   testing::markerEffect("loseAtEndOfTurnWhenDeckBecomesEmpty")};
+    builder.leader("p1", CardDefinition::leader({.id = "TL-050", .name = "Keeper", .power = 5000, .life = 4,
+                                                 .abilities = ImmutableList<AbilityDefinition>{rule}}));
+    GameState state = builder.build();
+    if (negated) {
+      state = state.copyWith({.negatedEffectThisTurnInstanceIds =
+                                  ImmutableList<std::string>{state.playerById("p1").leader.card.instanceId}});
+    }
+    EXPECT_EQ(detail::hasDeckEmptyWinReplacement(state, "p1"), !negated);
+    EXPECT_EQ(detail::hasDelayedDeckEmptyLossReplacement(state, "p1"), !negated);
+    EXPECT_FALSE(detail::hasDeckEmptyWinReplacement(state, "p2"));
+  }
+}
+
 }  // namespace
 }  // namespace zelk::engine
