@@ -246,5 +246,39 @@ TEST(DeckLookPackets, APlayedCharacterGetsItsOnPlayOnlyWhenTheRestGoesToTheDeck)
   }
 }
 
+TEST(DeckLookPackets, APlayToAFullBoardWaitsForTheCharacterToReplace) {
+  const EffectDefinition effect = look(2, D::field, D::trash);
+  Fixture f = fixture(effect, 3, 2);
+  std::vector<BoardCard> board = f.state.playerById("p1").characters.vector();
+  for (int i = 0; i < 4; ++i) {
+    BoardCard extra = board.front();
+    extra.card.instanceId = "p1:character:extra" + std::to_string(i);
+    board.push_back(extra);
+  }
+  const GameState full = f.state.copyWith({.players = detail::replacePlayer(
+      f.state.players, f.state.playerById("p1").copyWith({.characters = ImmutableList<BoardCard>(board)}))});
+  const std::string a = f.deck[0].instanceId;
+  const EffectExecution waiting =
+      detail::lookAtTopDeckCardsAndMoveSelectionEffect(full, f.pending, effect, answer(Targets{{"pick", a}}));
+  ASSERT_TRUE(waiting.pendingEffect) << waiting.error.value_or("");
+  EXPECT_EQ(waiting.state, full);
+  EXPECT_EQ(*waiting.pendingEffect->storedSelectedTargets.find("pick"), a);
+  EXPECT_TRUE(detail::pendingAwaitsLookedDeckFieldReplacement(*waiting.pendingEffect));
+  const auto choice = detail::simplePlayCharacterReplacementChoice(full, *waiting.pendingEffect, {effect});
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->label, "Choose a Character to replace");
+
+  const std::string replaced = board.front().card.instanceId;
+  const EffectExecution played = detail::lookAtTopDeckCardsAndMoveSelectionEffect(
+      full, *waiting.pendingEffect, effect, answer(Targets{{"replacement", replaced}}));
+  ASSERT_FALSE(played.error) << *played.error;
+  const GamePlayer& owner = played.state.playerById("p1");
+  EXPECT_EQ(owner.characters.size(), 5u);
+  EXPECT_TRUE(std::any_of(owner.characters.begin(), owner.characters.end(),
+                          [&](const BoardCard& c) { return c.card.instanceId == a; }));
+  EXPECT_FALSE(std::any_of(owner.characters.begin(), owner.characters.end(),
+                           [&](const BoardCard& c) { return c.card.instanceId == replaced; }));
+}
+
 }  // namespace
 }  // namespace zelk::engine

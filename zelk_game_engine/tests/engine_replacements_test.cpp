@@ -673,6 +673,33 @@ TEST(PlayCharacterReplacement, AFullBoardAsksForTheCharacterToReplace) {
   }
 }
 
+TEST(PlayCharacterReplacement, StagingStoresThePlaySelectionOnlyOnAFullBoard) {
+  for (int characters : {4, 5}) {
+    TestStateBuilder builder;
+    for (int i = 0; i < characters; ++i) builder.character("p1", plainCharacter("TP-02" + std::to_string(i), "Board"));
+    const GameCard played = builder.hand("p1", plainCharacter("TP-030", "Newcomer"));
+    const GameCard event = builder.hand("p1", CardDefinition::event({.id = "TE-030", .name = "Spark", .cost = 1}));
+    const GameState state = builder.build();
+    PendingEffect pending = resolvingPending("p1");
+    pending.ability.effects = ImmutableList<EffectDefinition>{EffectDefinition(
+        {.type = EffectType::playFromZoneEffect, .selectionKey = "play", .playSource = EffectPlaySource::hand,
+         .playAction = EffectPlayAction::playToField})};
+    const auto choose = [&](const std::string& id) {
+      return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                        .selectedTargets = OrderedMap<std::string, std::string>{{"play", id}}};
+    };
+    const auto refused = detail::stagePlayCharacterReplacementChoiceIfNeeded(state, pending, choose(event.instanceId));
+    EXPECT_TRUE(refused.error);
+    EXPECT_FALSE(refused.staged);
+    const auto staged = detail::stagePlayCharacterReplacementChoiceIfNeeded(state, pending, choose(played.instanceId));
+    EXPECT_FALSE(staged.error);
+    EXPECT_EQ(staged.staged.has_value(), characters == 5);
+    if (staged.staged) {
+      EXPECT_EQ(*staged.staged->storedSelectedTargets.find("play"), played.instanceId);
+    }
+  }
+}
+
 TEST(DeckOutReplacement, LeaderMarkersCountUnlessTheLeaderIsNegated) {
   for (bool negated : {false, true}) {
     TestStateBuilder builder;
