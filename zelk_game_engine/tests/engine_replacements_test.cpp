@@ -469,6 +469,26 @@ TEST(KoReplacementChoice, TheQuestionListsFieldCardsOrOptionRowsWithADeclineRow)
   }
 }
 
+TEST(KoReplacementChoice, RestingSeveralCardsIsPaidWithNumberedKeysOnTheFieldAndDon) {
+  TestStateBuilder builder;
+  const BoardCard target =
+      builder.character("p2", guarded("TR-029", {replacement(EffectReplacementAction::restOwnCards, 2, true)}));
+  builder.costAreaDon("p2", 1);
+  const GameState state = builder.build();
+  const auto option = detail::uniqueKoReplacementOption(state, "p2", target, {.combat = true});
+  ASSERT_TRUE(option);
+  const auto payment = detail::koReplacementPaymentChoiceDescriptorForOption(state, *option, false, "p2");
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(payment->label, "Choose 2 cards to rest");
+  EXPECT_EQ(payment->selectionKey, "__koReplacementRestOwnCard1");
+  EXPECT_EQ(payment->selectionKeys,
+            (ImmutableList<std::string>{"__koReplacementRestOwnCard1", "__koReplacementRestOwnCard2"}));
+  EXPECT_EQ(payment->zone, PendingEffectChoiceZone::fieldOrDon);
+  EXPECT_EQ(payment->intent, PendingEffectChoiceIntent::costPayment);
+  EXPECT_EQ(payment->minSelections, 2);
+  EXPECT_EQ(payment->targets.size(), 3u);  // the Leader, the threatened Character and the DON!!
+}
+
 TEST(KoReplacementChoice, FieldTargetsNeedOneDistinctCardPerOption) {
   TestStateBuilder builder;
   const BoardCard target = builder.character("p2", plainCharacter("TR-023", "Target"));
