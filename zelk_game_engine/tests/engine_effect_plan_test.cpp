@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine_internal.h"
 #include "support/main_road_fixtures.h"
 #include "support/test_state_builder.h"
@@ -40,6 +42,27 @@ TEST(EffectPlans, EveryEffectTypeClassifies) {
     EXPECT_EQ(plan.effect.type, effect.type);
   }
   EXPECT_EQ(EnumNames<EffectType>::names.size(), 60u);
+}
+
+TEST(EffectPlans, ATypeNamedLikeASpecialExecutorRunsThatExecutor) {
+  const PendingEffect pending = pendingFor(GameCard{.instanceId = "p1:c:1", .publicId = "X", .ownerPlayerId = "p1"}, {});
+  const auto& actions = EnumNames<SpecialEffectAction>::names;
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < EnumNames<EffectType>::names.size(); ++i) {
+    const auto type = static_cast<EffectType>(i);
+    // These types have rows of their own (a restriction may be routed to a board plan).
+    if (type == EffectType::restrictionEffect || type == EffectType::boardMoveEffect ||
+        type == EffectType::cardStateEffect) {
+      continue;
+    }
+    const std::string_view name = enumName(type);
+    if (std::find(actions.begin(), actions.end(), name) == actions.end()) continue;
+    const EngineEffectPlan plan = EngineEffectPlan::from(pending, EffectDefinition({.type = type}));
+    ASSERT_TRUE(std::holds_alternative<detail::SpecialEffectPlan>(plan.kind)) << name;
+    EXPECT_EQ(enumName(std::get<detail::SpecialEffectPlan>(plan.kind).action), name);
+    ++checked;
+  }
+  EXPECT_GT(checked, 40u);
 }
 
 TEST(EffectPlans, TheTableDecidesThePlan) {
