@@ -393,11 +393,11 @@ std::vector<PendingEffectTargetView> lookedDeckPacketTargets(const GameState& st
   return targets;
 }
 
-ImmutableList<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
+std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
                                                  const EffectDefinition& effect) {
   const auto packet = lookedDeckPacketDescriptorForEffect(effect);
   if (!packet || !packet->selection || packet->selection->destination != Destination::field) return {};
-  if (!pending.revealedCards.empty()) return pending.revealedCards;
+  if (!pending.revealedCards.empty()) return pending.revealedCards.vector();
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!owner) return {};
   std::int64_t n = effect.amount;
@@ -406,15 +406,15 @@ ImmutableList<GameCard> lookedDeckPlayCandidates(const GameState& state, const P
     n = stored ? parseInteger(*stored).value_or(0) : 0;
   }
   if (n <= 0) return {};
-  return topCards(owner->deck, n);
+  return topCards(owner->deck, n).vector();
 }
 
-ImmutableList<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
+std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
                                            const EffectDefinition& effect) {
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!owner) return {};
-  if (effect.amount < 1) return owner->deck;
-  return topCards(owner->deck, effect.amount);
+  if (effect.amount < 1) return owner->deck.vector();
+  return topCards(owner->deck, effect.amount).vector();
 }
 
 // ---- The pending state of a packet ----

@@ -120,10 +120,10 @@ struct LookCount {
                                                                          const GameAction* action = nullptr);
 [[nodiscard]] std::vector<PendingEffectTargetView> lookedDeckPacketTargets(const GameState& state,
                                                                           const ImmutableList<GameCard>& cards);
-[[nodiscard]] ImmutableList<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                                               const EffectDefinition& effect);
-[[nodiscard]] ImmutableList<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                                         const EffectDefinition& effect);
+[[nodiscard]] std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                                             const EffectDefinition& effect);
+[[nodiscard]] std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                                       const EffectDefinition& effect);
 
 // The pending state of a packet.
 [[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,

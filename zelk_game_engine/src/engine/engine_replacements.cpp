@@ -1387,7 +1387,7 @@ std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameSta
   if (!step->declined) return std::move(step->execution);
   const PendingEffect& cleaned = *step->execution.pendingEffect;
   auto moved = applyCardMove(step->execution.state, cleaned, descriptor, card, ownerPlayerId, action);
-  if (moved.message) return EffectExecution{.state = step->execution.state, .error = moved.message};
+  if (moved.error) return EffectExecution{.state = step->execution.state, .error = moved.error};
   return EffectExecution{.state = std::move(moved.state), .pendingEffect = cleaned};
 }
 

@@ -813,7 +813,8 @@ std::optional<std::string> validatePlayCharacterSelection(const GameState& state
   return std::nullopt;
 }
 
-StateChange applyCardMove(const GameState& state, const PendingEffect& pending, const CardMoveDescriptor& descriptor,
+CardMoveApplication applyCardMove(const GameState& state, const PendingEffect& pending,
+                                  const CardMoveDescriptor& descriptor,
                           const GameCard& card, const std::string& ownerPlayerId, const GameAction&) {
   CardZoneMoveDestination destination = CardZoneMoveDestination::trash;
   switch (descriptor.destination) {
@@ -827,7 +828,7 @@ StateChange applyCardMove(const GameState& state, const PendingEffect& pending, 
   }
   auto moved = applyCardZoneMove(state, card, destination, ownerPlayerId, CardZoneMoveSource::fieldCharacter,
                                  {.effectOwnerPlayerId = pending.ownerPlayerId});
-  return {std::move(moved.state), std::move(moved.error)};
+  return {std::move(moved.error), std::move(moved.state)};
 }
 
 CardMoveDescriptor playFromZoneMove(const EffectDefinition& effect) {

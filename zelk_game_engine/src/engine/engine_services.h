@@ -289,7 +289,11 @@ struct PendingAdvance {
                                                                         const GameAction& action,
                                                                         const std::string& instanceId);
 // Moves one chosen card as the card-move effect says; a plain zone move until card moves land.
-[[nodiscard]] StateChange applyCardMove(const GameState& state, const PendingEffect& pending,
+struct CardMoveApplication {
+  std::optional<std::string> error{};
+  GameState state;
+};
+[[nodiscard]] CardMoveApplication applyCardMove(const GameState& state, const PendingEffect& pending,
                                         const CardMoveDescriptor& descriptor, const GameCard& card,
                                         const std::string& ownerPlayerId, const GameAction& action);
 [[nodiscard]] CardMoveDescriptor playFromZoneMove(const EffectDefinition& effect);
