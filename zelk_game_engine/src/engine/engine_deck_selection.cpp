@@ -394,7 +394,7 @@ std::vector<PendingEffectTargetView> lookedDeckPacketTargets(const GameState& st
 }
 
 std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                                 const EffectDefinition& effect) {
+                                               const EffectDefinition& effect) {
   const auto packet = lookedDeckPacketDescriptorForEffect(effect);
   if (!packet || !packet->selection || packet->selection->destination != Destination::field) return {};
   if (!pending.revealedCards.empty()) return pending.revealedCards.vector();
@@ -410,7 +410,7 @@ std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const Pen
 }
 
 std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                           const EffectDefinition& effect) {
+                                         const EffectDefinition& effect) {
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!owner) return {};
   if (effect.amount < 1) return owner->deck.vector();
