@@ -757,7 +757,7 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
     case Kind::returnDon: {
       if (donOnFieldCount(player) < 1) return failed(state, invalid);
       if (selectedDonIds.empty()) return {std::nullopt, returnOneOwnDonToDonDeck(state, owner)};
-      auto paid = payDonMinus(state, owner, 1, selectedDonIds);
+      auto paid = payDonMinus(state, owner, 1, selectedDonIds.vector());
       if (paid.message) return failed(state, *paid.message);
       return {std::nullopt, std::move(paid.state)};
     }

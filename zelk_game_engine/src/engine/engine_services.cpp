@@ -501,11 +501,11 @@ GameState withDonReturned(const GameState& state, const GamePlayer& player, cons
 }  // namespace
 
 StateChange payDonMinus(const GameState& state, const std::string& playerId, std::int64_t count,
-                        const ImmutableList<std::string>& donIds) {
+                        const std::vector<std::string>& donIds) {
   if (static_cast<std::int64_t>(donIds.size()) != count) {
     return {state, "Choose exactly " + std::to_string(count) + " DON!! to return."};
   }
-  if (containsDuplicateIds(donIds)) return {state, "Choose each DON!! only once."};
+  if (containsDuplicateIds(ImmutableList<std::string>(donIds))) return {state, "Choose each DON!! only once."};
   const GamePlayer* found = findPlayer(state, playerId);
   if (!found) return {state, "Chosen DON!! is not on your field."};
   GameState current = state;

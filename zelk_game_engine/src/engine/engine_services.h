@@ -173,7 +173,7 @@ struct FinishPendingOptions {
 // DON!! returned to the DON!! deck: the chosen ones (the returned event is left to the DON!!
 // effects), or the standard pick of one.
 [[nodiscard]] StateChange payDonMinus(const GameState& state, const std::string& playerId, std::int64_t count,
-                                      const ImmutableList<std::string>& donIds);
+                                      const std::vector<std::string>& donIds);
 [[nodiscard]] GameState returnOneOwnDonToDonDeck(const GameState& state, const std::string& playerId);
 
 // ---- Stand-ins for the board modifiers of effect resolution, until they land.
