@@ -327,5 +327,416 @@ TEST(KoReplacementOptions, OnlyVarrowColiseumIsOfferedAsAStageToRest) {
   }
 }
 
+PendingEffect resolvingPending(const std::string& owner) {
+  return PendingEffect{.id = "pending-1", .ownerPlayerId = owner, .resolverPlayerId = owner, .sourceCard = {},
+                       .sourceZone = "character", .ability = {}};
+}
+
+// A battle in which the Leader of p1 attacks the rested Character of p2, stopped where the
+// K.O. replacement is offered (or already applied).
+GameState battleAtKo(TestStateBuilder& builder, const std::string& targetId) {
+  builder.turnNumber = 3;
+  for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+  GameState state = builder.build();
+  const std::string leaderId = state.playerById("p1").leader.card.instanceId;
+  state = GameEngine::apply(state, {.type = GameActionType::declareAttack, .playerId = "p1", .cardInstanceId = leaderId,
+                                    .targetInstanceId = targetId}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  return GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+}
+
+TEST(KoReplacementChoice, ReturningTheOnlyDonReplacesAtOnceAndTwoAskWhichOne) {
+  for (int attached : {0, 1}) {
+    TestStateBuilder builder;
+    BoardCard& target =
+        builder.character("p2", guarded("TR-020", {replacement(EffectReplacementAction::returnDon, 0, true)}));
+    target.rested = true;
+    const std::string targetId = target.card.instanceId;
+    builder.costAreaDon("p2", 1);
+    builder.attachDon("p2", builder.leaderOf("p2"), attached);
+    const GameState state = battleAtKo(builder, targetId);
+    const GamePlayer& owner = state.playerById("p2");
+    if (attached == 0) {
+      EXPECT_FALSE(state.combat);
+      EXPECT_TRUE(owner.costArea.empty());
+      ASSERT_EQ(owner.donDeck.size(), 1u);
+      EXPECT_FALSE(owner.donDeck.front().rested);
+      continue;
+    }
+    ASSERT_EQ(state.pendingEffects.size(), 1u);
+    const auto choice = detail::simpleKoReplacementChoice(state, state.pendingEffects.front());
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->label, "Return 1 DON!! card to the DON!! deck");
+    EXPECT_EQ(choice->zone, PendingEffectChoiceZone::donMinus);
+    EXPECT_EQ(choice->minSelections, 1);
+    std::vector<std::string> labels;
+    for (const auto& t : choice->targets) labels.push_back(t.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"DON 1", "DON!! attached to the Leader"}));
+    const std::string attachedId = owner.leader.attachedDonIds.front();
+    const GameResult answered = GameEngine::apply(
+        state, {.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                .selectedDonIds = ImmutableList<std::string>{attachedId}});
+    ASSERT_TRUE(answered.accepted) << answered.error->message;
+    EXPECT_TRUE(answered.state.playerById("p2").leader.attachedDonIds.empty());
+    EXPECT_EQ(answered.state.playerById("p2").donDeck.front().id, attachedId);
+    EXPECT_EQ(answered.state.playerById("p2").costArea.size(), 1u);
+  }
+}
+
+TEST(KoReplacementChoice, AnOptionalPaidOptionAsksThePaymentFirstAndABarePaymentChoosesIt) {
+  TestStateBuilder builder;
+  BoardCard& target = builder.character("p2", guarded("TR-021", {replacement(EffectReplacementAction::trashHand)}));
+  target.rested = true;
+  const std::string targetId = target.card.instanceId;
+  const GameCard paid = builder.hand("p2", plainCharacter("TH-010", "Spare"));
+  const GameState state = battleAtKo(builder, targetId);
+  ASSERT_EQ(state.pendingEffects.size(), 1u);
+  const auto choice = detail::simpleKoReplacementChoice(state, state.pendingEffects.front());
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->label, "Choose a card from your hand to trash");
+  EXPECT_EQ(choice->selectionKey, "__koReplacementHandTrash");
+  EXPECT_TRUE(choice->optional);
+  EXPECT_EQ(choice->minSelections, 0);
+  EXPECT_EQ(choice->zone, PendingEffectChoiceZone::hand);
+  EXPECT_EQ(choice->intent, PendingEffectChoiceIntent::costPayment);
+  EXPECT_EQ(choice->privacy, detail::PendingChoicePrivacy::hidden);
+  ASSERT_EQ(choice->targets.size(), 1u);
+  EXPECT_EQ(choice->targets.front().label, "Spare");
+
+  // Naming the option alone stages its payment; the next answer pays it.
+  const std::string optionId = detail::koReplacementOptionsForTarget(
+      state, "p2", state.playerById("p2").characters.front(), {.combat = true}).front().id;
+  const GameResult staged = GameEngine::apply(
+      state, {.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+              .selectedTargets = OrderedMap<std::string, std::string>{{"__koReplacement", optionId}}});
+  ASSERT_TRUE(staged.accepted) << staged.error->message;
+  ASSERT_EQ(staged.state.pendingEffects.size(), 1u);
+  EXPECT_EQ(*staged.state.pendingEffects.front().storedSelectedTargets.find("__koReplacement"), optionId);
+  EXPECT_EQ(staged.state.playerById("p2").hand.size(), 1u);
+  for (const GameState* from : {&state, &staged.state}) {
+    const GameResult answered = GameEngine::apply(
+        *from, {.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                .selectedTargets = OrderedMap<std::string, std::string>{{"__koReplacementHandTrash", paid.instanceId}}});
+    ASSERT_TRUE(answered.accepted) << answered.error->message;
+    EXPECT_FALSE(answered.state.combat);
+    EXPECT_EQ(answered.state.playerById("p2").characters.size(), 1u);
+    EXPECT_EQ(answered.state.playerById("p2").trash.back().instanceId, paid.instanceId);
+  }
+}
+
+TEST(KoReplacementChoice, TheQuestionListsFieldCardsOrOptionRowsWithADeclineRow) {
+  using A = EffectReplacementAction;
+  struct Case {
+    std::vector<EffectDefinition> effects;
+    bool leaveField;
+    PendingEffectChoiceZone zone;
+    std::vector<std::string> labels;
+    std::int64_t minSelections;
+  };
+  const Case cases[] = {
+      {{replacement(A::restOwnLeader), replacement(A::restSource)}, false, PendingEffectChoiceZone::field,
+       {"Rest the Leader", "Rest Guard"}, 0},
+      {{replacement(A::restOwnLeader), replacement(A::trashHand)}, true, PendingEffectChoiceZone::effectMode,
+       {"Do not replace", "Rest the Leader", "Trash 1 card from your hand"}, 0},
+      {{replacement(A::restOwnLeader, 0, true), replacement(A::trashHand)}, false, PendingEffectChoiceZone::effectMode,
+       {"Rest the Leader", "Trash 1 card from your hand"}, 1},
+      {{replacement(A::restOwnLeader)}, false, PendingEffectChoiceZone::effectMode,
+       {"Do not replace", "Rest the Leader"}, 0},
+  };
+  for (const Case& c : cases) {
+    TestStateBuilder builder;
+    builder.handCards("p2", 1);
+    std::vector<EffectDefinition> effects = c.effects;
+    for (auto& effect : effects) {
+      effect.replacementCauses = ImmutableList<EffectReplacementCause>{
+          c.leaveField ? EffectReplacementCause::leaveField : EffectReplacementCause::effectKo};
+    }
+    const BoardCard target = builder.character("p2", guarded("TR-022", effects));
+    const GameState state = builder.build();
+    const PendingEffect asked = detail::pendingWithKoReplacementChoice(
+        resolvingPending("p2"), "p2", "target", "p2", target,
+        c.leaveField);
+    const auto choice = detail::simpleKoReplacementChoice(state, asked);
+    ASSERT_TRUE(choice) << c.labels.front();
+    EXPECT_EQ(choice->label, c.leaveField ? "Replace leaving the field?" : "Replace the K.O.?");
+    EXPECT_EQ(choice->selectionKey, "__koReplacement");
+    EXPECT_EQ(choice->zone, c.zone);
+    EXPECT_EQ(choice->minSelections, c.minSelections);
+    EXPECT_EQ(choice->optional, c.minSelections == 0);
+    std::vector<std::string> labels;
+    for (const auto& t : choice->targets) labels.push_back(t.label);
+    EXPECT_EQ(labels, c.labels);
+  }
+}
+
+TEST(KoReplacementChoice, RestingSeveralCardsIsPaidWithNumberedKeysOnTheFieldAndDon) {
+  TestStateBuilder builder;
+  const BoardCard target =
+      builder.character("p2", guarded("TR-029", {replacement(EffectReplacementAction::restOwnCards, 2, true)}));
+  builder.costAreaDon("p2", 1);
+  const GameState state = builder.build();
+  const auto option = detail::uniqueKoReplacementOption(state, "p2", target, {.combat = true});
+  ASSERT_TRUE(option);
+  const auto payment = detail::koReplacementPaymentChoiceDescriptorForOption(state, *option, false, "p2");
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(payment->label, "Choose 2 cards to rest");
+  EXPECT_EQ(payment->selectionKey, "__koReplacementRestOwnCard1");
+  EXPECT_EQ(payment->selectionKeys,
+            (ImmutableList<std::string>{"__koReplacementRestOwnCard1", "__koReplacementRestOwnCard2"}));
+  EXPECT_EQ(payment->zone, PendingEffectChoiceZone::fieldOrDon);
+  EXPECT_EQ(payment->intent, PendingEffectChoiceIntent::costPayment);
+  EXPECT_EQ(payment->minSelections, 2);
+  EXPECT_EQ(payment->targets.size(), 3u);  // the Leader, the threatened Character and the DON!!
+}
+
+TEST(KoReplacementChoice, FieldTargetsNeedOneDistinctCardPerOption) {
+  TestStateBuilder builder;
+  const BoardCard target = builder.character("p2", plainCharacter("TR-023", "Target"));
+  const BoardCard other = builder.character("p2", plainCharacter("TR-024", "Other"));
+  const GameState state = builder.build();
+  const auto option = [&](detail::KoReplacementOptionKind kind, std::optional<std::string> affected) {
+    return detail::KoReplacementOption{.id = "x", .label = "L", .kind = kind, .sourceInstanceId = target.card.instanceId,
+                                       .affectedInstanceId = std::move(affected), .ruleKey = "r"};
+  };
+  using K = detail::KoReplacementOptionKind;
+  const auto distinct = detail::koReplacementFieldTargetsForOptions(
+      state, {option(K::restLeader, std::nullopt), option(K::restOwnCharacter, other.card.instanceId)}, "p2");
+  ASSERT_TRUE(distinct);
+  EXPECT_TRUE((*distinct)[0].isLeader);
+  EXPECT_EQ((*distinct)[1].instanceId, other.card.instanceId);
+  EXPECT_FALSE(detail::koReplacementFieldTargetsForOptions(
+      state, {option(K::restLeader, std::nullopt), option(K::leaderPowerModifier, std::nullopt)}, "p2"));
+  EXPECT_FALSE(detail::koReplacementFieldTargetsForOptions(
+      state, {option(K::restLeader, std::nullopt), option(K::trashHand, std::nullopt)}, "p2"));
+}
+
+TEST(KoReplacementTargets, RestableCardsAndFieldDonCarryTheirLabels) {
+  TestStateBuilder builder;
+  BoardCard& resting = builder.character("p2", plainCharacter("TR-025", "Sleeper"));
+  resting.rested = true;
+  BoardCard& awake = builder.character("p2", plainCharacter("TR-026", "Watcher"));
+  builder.attachDon("p2", awake, 1);
+  builder.stage("p2", CardDefinition::stage({.id = "TS-002", .name = "Harbour", .cost = 1}));
+  builder.costAreaDon("p2", 1);
+  builder.costAreaDon("p2", 1, true);
+  builder.attachDon("p2", builder.leaderOf("p2"), 1);
+  const GameState state = builder.build();
+  std::vector<std::string> restable;
+  for (const auto& t : detail::restableOwnCardReplacementTargets(state, "p2")) restable.push_back(t.label);
+  const std::string leaderName = detail::cardDefinition(state, state.playerById("p2").leader.card.publicId).name;
+  EXPECT_EQ(restable, (std::vector<std::string>{leaderName, "Watcher", "Harbour", "DON!!"}));
+  std::vector<std::string> don;
+  for (const auto& t : detail::ownFieldDonTargets(state, "p2")) don.push_back(t.label);
+  EXPECT_EQ(don, (std::vector<std::string>{"DON 1", "DON 2", "DON!! attached to the Leader",
+                                           "DON!! attached to Watcher"}));
+}
+
+TEST(KoReplacementProtocol, AnEffectKoAsksAppliesOrLetsTheKoHappen) {
+  using A = EffectReplacementAction;
+  const auto effectKo = [](EffectDefinition effect) {
+    effect.replacementCauses = ImmutableList<EffectReplacementCause>{EffectReplacementCause::effectKo};
+    return effect;
+  };
+  TestStateBuilder builder;
+  const BoardCard target = builder.character("p2", guarded("TR-027", {effectKo(replacement(A::restOwnLeader))}));
+  const GameState state = builder.build();
+  const PendingEffect resolving = resolvingPending("p1");
+  const GameAction none{.type = GameActionType::resolvePendingEffect, .playerId = "p1"};
+  const auto asked = detail::resolveOrOfferEffectKoReplacement(state, resolving, none, "target", "p2", target);
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(asked->execution.pendingEffect);
+  const PendingEffect& question = *asked->execution.pendingEffect;
+  EXPECT_EQ(question.resolverPlayerId, "p2");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : question.storedSelectedTargets) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"target", "__koReplacementTarget", "__koReplacementOwner",
+                                            "__koReplacementEffectOwner"}));
+
+  const auto answer = [](const std::string& id) {
+    return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                      .selectedTargets = OrderedMap<std::string, std::string>{{"__koReplacement", id}}};
+  };
+  const auto replaced = detail::resolveOrOfferEffectKoReplacement(state, question, answer("__koReplacement:leader"),
+                                                                  "target", "p2", target);
+  ASSERT_TRUE(replaced);
+  EXPECT_FALSE(replaced->declined);
+  EXPECT_TRUE(replaced->execution.state.playerById("p2").leader.rested);
+  EXPECT_EQ(replaced->execution.pendingEffect->storedSelectedTargets.size(), 1u);
+  const auto declined = detail::resolveOrOfferEffectKoReplacement(state, question, answer("__koReplacement:none"),
+                                                                  "target", "p2", target);
+  ASSERT_TRUE(declined);
+  EXPECT_TRUE(declined->declined);
+  EXPECT_EQ(declined->execution.state, state);
+  const auto wrong = detail::resolveOrOfferEffectKoReplacement(state, question, answer("__koReplacement:stage:x"),
+                                                               "target", "p2", target);
+  EXPECT_EQ(wrong->execution.error, "Chosen K.O. replacement is not valid.");
+
+  // A single mandatory option is applied without asking.
+  TestStateBuilder forcedBuilder;
+  const BoardCard forcedTarget =
+      forcedBuilder.character("p2", guarded("TR-028", {effectKo(replacement(A::restOwnLeader, 0, true))}));
+  const GameState forced = forcedBuilder.build();
+  const auto applied = detail::resolveOrOfferEffectKoReplacement(forced, resolving, none, "target", "p2", forcedTarget);
+  ASSERT_TRUE(applied);
+  EXPECT_TRUE(applied->execution.state.playerById("p2").leader.rested);
+  EXPECT_FALSE(detail::pendingAwaitsKoReplacement(*applied->execution.pendingEffect));
+}
+
+EffectDefinition leaveField(EffectReplacementAction action, std::int64_t amount = 0, bool mandatory = false) {
+  EffectDefinition effect = replacement(action, amount, mandatory);
+  effect.replacementCauses = ImmutableList<EffectReplacementCause>{EffectReplacementCause::leaveField};
+  return effect;
+}
+
+detail::CardMoveDescriptor fieldMove(detail::CardMoveDestination destination) {
+  return detail::CardMoveDescriptor{.source = detail::CardMoveSource::field, .destination = destination,
+                                    .selectionKey = "target", .selectionMode = EffectSelectionMode::exact,
+                                    .target = EffectTarget::ownCharacter};
+}
+
+TEST(LeaveFieldReplacement, OnlyMovesOffTheFieldAsk) {
+  using S = detail::CardMoveSource;
+  using Dest = detail::CardMoveDestination;
+  EXPECT_TRUE(detail::moveCanOfferLeaveFieldReplacement(fieldMove(Dest::hand)));
+  EXPECT_TRUE(detail::moveCanOfferLeaveFieldReplacement(fieldMove(Dest::lifeTop)));
+  EXPECT_FALSE(detail::moveCanOfferLeaveFieldReplacement(fieldMove(Dest::field)));
+  detail::CardMoveDescriptor fromHand = fieldMove(Dest::trash);
+  fromHand.source = S::hand;
+  EXPECT_FALSE(detail::moveCanOfferLeaveFieldReplacement(fromHand));
+}
+
+TEST(LeaveFieldReplacement, AppliesAForcedOptionStagesAPaymentOrMovesTheCardOnADecline) {
+  using A = EffectReplacementAction;
+  const GameAction none{.type = GameActionType::resolvePendingEffect, .playerId = "p2"};
+  const auto move = fieldMove(detail::CardMoveDestination::hand);
+  {
+    TestStateBuilder builder;
+    const BoardCard target = builder.character("p2", guarded("TR-030", {leaveField(A::restOwnLeader, 0, true)}));
+    const GameState state = builder.build();
+    const auto applied = detail::resolveOrOfferLeaveFieldReplacement(state, resolvingPending("p2"), move, none,
+                                                                      target.card, "p2");
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(applied->state.playerById("p2").leader.rested);
+    EXPECT_EQ(applied->state.playerById("p2").characters.size(), 1u);
+  }
+  {
+    TestStateBuilder builder;
+    builder.handCards("p2", 1);
+    const BoardCard target = builder.character("p2", guarded("TR-031", {leaveField(A::trashHand, 0, true)}));
+    const GameState state = builder.build();
+    const auto staged = detail::resolveOrOfferLeaveFieldReplacement(state, resolvingPending("p2"), move, none,
+                                                                     target.card, "p2");
+    ASSERT_TRUE(staged && staged->pendingEffect);
+    EXPECT_EQ(staged->state, state);
+    EXPECT_TRUE(staged->pendingEffect->storedSelectedTargets.contains("__koReplacement"));
+    EXPECT_TRUE(detail::pendingAwaitsLeaveFieldReplacement(*staged->pendingEffect));
+    const auto choice = detail::simpleKoReplacementChoice(state, *staged->pendingEffect);
+    ASSERT_TRUE(choice);
+    EXPECT_FALSE(choice->optional);
+    EXPECT_EQ(choice->minSelections, 1);
+  }
+  {
+    TestStateBuilder builder;
+    const BoardCard target = builder.character("p2", guarded("TR-032", {leaveField(A::restOwnLeader)}));
+    const GameState state = builder.build();
+    const auto asked = detail::resolveOrOfferLeaveFieldReplacement(state, resolvingPending("p2"), move, none,
+                                                                    target.card, "p2");
+    ASSERT_TRUE(asked && asked->pendingEffect);
+    const GameAction decline{.type = GameActionType::resolvePendingEffect, .playerId = "p2",
+                             .selectedTargets = OrderedMap<std::string, std::string>{
+                                 {"__koReplacement", "__koReplacement:none"}}};
+    const auto moved = detail::resolveOrOfferLeaveFieldReplacement(state, *asked->pendingEffect, move, decline,
+                                                                    target.card, "p2");
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->error);
+    EXPECT_TRUE(moved->state.playerById("p2").characters.empty());
+    EXPECT_EQ(moved->state.playerById("p2").hand.back().instanceId, target.card.instanceId);
+    EXPECT_FALSE(detail::pendingAwaitsKoReplacement(*moved->pendingEffect));
+  }
+}
+
+TEST(LeaveFieldReplacement, RemovalTargetsMayOpenAReplacementButNeverTheLeader) {
+  TestStateBuilder builder;
+  const BoardCard target = builder.character("p2", guarded("TR-033", {leaveField(EffectReplacementAction::restOwnLeader)}));
+  const GameState state = builder.build();
+  const EffectDefinition bounce({.type = EffectType::boardMoveEffect, .target = EffectTarget::opponentCharacter,
+                                 .boardMoveKind = EffectBoardMoveKind::returnToHand});
+  const PendingEffect removing = resolvingPending("p1");
+  EXPECT_TRUE(detail::boardChoiceMayOpenReplacement(
+      state, removing, bounce, {.playerId = "p2", .instanceId = target.card.instanceId}));
+  EXPECT_FALSE(detail::boardChoiceMayOpenReplacement(
+      state, removing, bounce,
+      {.isLeader = true, .playerId = "p2", .instanceId = state.playerById("p2").leader.card.instanceId}));
+}
+
+TEST(PlayCharacterReplacement, AFullBoardAsksForTheCharacterToReplace) {
+  for (int characters : {4, 5}) {
+    TestStateBuilder builder;
+    for (int i = 0; i < characters; ++i) builder.character("p1", plainCharacter("TP-00" + std::to_string(i), "Board"));
+    const GameCard played = builder.hand("p1", plainCharacter("TP-010", "Newcomer"));
+    const GameState state = builder.build();
+    const EffectDefinition play({.type = EffectType::playFromZoneEffect, .selectionKey = "play",
+                                 .playSource = EffectPlaySource::hand, .playAction = EffectPlayAction::playToField});
+    PendingEffect pending = resolvingPending("p1");
+    pending.storedSelectedTargets = OrderedMap<std::string, std::string>{{"play", played.instanceId}};
+    const auto choice = detail::simplePlayCharacterReplacementChoice(state, pending, {play});
+    if (characters == 4) {
+      EXPECT_FALSE(choice);
+      continue;
+    }
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->label, "Choose a Character to replace");
+    EXPECT_EQ(choice->selectionKey, "replacement");
+    EXPECT_FALSE(choice->optional);
+    EXPECT_EQ(choice->minSelections, 0);
+    EXPECT_EQ(choice->targets.size(), 5u);
+  }
+}
+
+TEST(PlayCharacterReplacement, StagingStoresThePlaySelectionOnlyOnAFullBoard) {
+  for (int characters : {4, 5}) {
+    TestStateBuilder builder;
+    for (int i = 0; i < characters; ++i) builder.character("p1", plainCharacter("TP-02" + std::to_string(i), "Board"));
+    const GameCard played = builder.hand("p1", plainCharacter("TP-030", "Newcomer"));
+    const GameState state = builder.build();
+    PendingEffect pending = resolvingPending("p1");
+    pending.ability.effects = ImmutableList<EffectDefinition>{EffectDefinition(
+        {.type = EffectType::playFromZoneEffect, .selectionKey = "play", .playSource = EffectPlaySource::hand,
+         .playAction = EffectPlayAction::playToField})};
+    const auto choose = [&](const std::string& id) {
+      return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                        .selectedTargets = OrderedMap<std::string, std::string>{{"play", id}}};
+    };
+    const auto refused = detail::stagePlayCharacterReplacementChoiceIfNeeded(state, pending, choose("p1:not-in-hand"));
+    EXPECT_TRUE(refused.error);
+    EXPECT_FALSE(refused.staged);
+    const auto staged = detail::stagePlayCharacterReplacementChoiceIfNeeded(state, pending, choose(played.instanceId));
+    EXPECT_FALSE(staged.error);
+    EXPECT_EQ(staged.staged.has_value(), characters == 5);
+    if (staged.staged) {
+      EXPECT_EQ(*staged.staged->storedSelectedTargets.find("play"), played.instanceId);
+    }
+  }
+}
+
+TEST(DeckOutReplacement, LeaderMarkersCountUnlessTheLeaderIsNegated) {
+  for (bool negated : {false, true}) {
+    TestStateBuilder builder;
+    AbilityDefinition rule{.key = "deck-rule", .window = AbilityWindow::staticAbility};
+    rule.effects = ImmutableList<EffectDefinition>{testing::markerEffect("winWhenDeckEmpty"),
+                                                   testing::markerEffect("loseAtEndOfTurnWhenDeckBecomesEmpty")};
+    builder.leader("p1", CardDefinition::leader({.id = "TL-050", .name = "Keeper", .power = 5000, .life = 4,
+                                                 .abilities = ImmutableList<AbilityDefinition>{rule}}));
+    GameState state = builder.build();
+    if (negated) {
+      state = state.copyWith({.negatedEffectThisTurnInstanceIds =
+                                  ImmutableList<std::string>{state.playerById("p1").leader.card.instanceId}});
+    }
+    EXPECT_EQ(detail::hasDeckEmptyWinReplacement(state, "p1"), !negated);
+    EXPECT_EQ(detail::hasDelayedDeckEmptyLossReplacement(state, "p1"), !negated);
+    EXPECT_FALSE(detail::hasDeckEmptyWinReplacement(state, "p2"));
+  }
+}
+
 }  // namespace
 }  // namespace zelk::engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cards/effect_definition.h"
 #include "cards/effect_filter.h"
@@ -10,6 +11,9 @@
 #include "enum_names.h"
 #include "immutable_list.h"
 #include "models/card_instances.h"
+#include "models/game_action.h"
+#include "models/game_state.h"
+#include "models/pending_effect.h"
 #include "models/pending_choice_views.h"
 
 // The descriptions of the effects that select cards from a player's deck.
@@ -59,6 +63,113 @@ struct LookedDeckPacketOrder {
   ImmutableList<GameCard> complete{};
   ImmutableList<GameCard> remaining{};
 };
+
+// Descriptors.
+[[nodiscard]] DeckSelectionDescriptor lookTopDeckSelection(const EffectDefinition& effect);
+[[nodiscard]] DeckSelectionDescriptor searchDeckSelection(const EffectDefinition& effect);
+[[nodiscard]] DeckSelectionDescriptor playFromDeckSelection(const EffectDefinition& effect);
+[[nodiscard]] CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect);
+[[nodiscard]] std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(
+    const EffectDefinition& effect);
+[[nodiscard]] PendingEffectChoiceZone lookedDeckPacketZoneForEffect(const EffectDefinition& effect);
+
+// Keys and answers.
+[[nodiscard]] std::vector<std::string> lookedDeckSelectionKeys(const EffectDefinition& effect);
+// The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
+[[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
+                                                                     std::int64_t count);
+struct LookCount {
+  std::int64_t count = 0;
+  std::optional<std::string> error{};
+};
+[[nodiscard]] LookCount lookCountSelection(const GameState& state, const PendingEffect& pending,
+                                           const EffectDefinition& effect, const GameAction& action);
+[[nodiscard]] std::int64_t selectedLookCount(const GameState& state, const PendingEffect& pending,
+                                             const EffectDefinition& effect, const GameAction& action);
+[[nodiscard]] bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& effect,
+                                      const GameAction& action);
+[[nodiscard]] std::optional<std::vector<std::string>> selectedLookedCardIds(
+    const GameState& state, const PendingEffect& pending, const LookedDeckPacketDescriptor& descriptor,
+    const GameAction& action, const ImmutableList<GameCard>& looked);
+[[nodiscard]] std::optional<std::vector<std::string>> selectedLookedCardIdsForPacket(
+    const GameState& state, const PendingEffect& pending, const LookedDeckPacketDescriptor& descriptor,
+    const GameAction& action, const ImmutableList<GameCard>& looked);
+[[nodiscard]] std::optional<std::vector<std::string>> selectedLookedCardIdsForEffect(
+    const GameState& state, const EffectDefinition& effect, const GameAction& action,
+    const ImmutableList<GameCard>& looked);
+[[nodiscard]] std::optional<ImmutableList<GameCard>> orderedLookedCards(const ImmutableList<GameCard>& cards,
+                                                                        const std::optional<std::string>& order);
+[[nodiscard]] std::optional<LookedDeckPacketOrder> lookedDeckPacketOrder(const LookedDeckPacketDescriptor& descriptor,
+                                                                         const GameAction& action,
+                                                                         const ImmutableList<GameCard>& looked,
+                                                                         const ImmutableList<GameCard>& remaining);
+[[nodiscard]] std::optional<std::string> lookedDeckPacketPlacement(const LookedDeckPacketDescriptor& descriptor,
+                                                                   const GameAction& action);
+[[nodiscard]] bool lookedDeckPacketActionHasOrder(const GameAction& action);
+[[nodiscard]] std::string lookedDeckPacketOrderError(const LookedDeckPacketDescriptor& descriptor);
+[[nodiscard]] bool lookedDeckPacketIsDirectTrash(const LookedDeckPacketDescriptor& descriptor,
+                                                 const GameAction& action);
+[[nodiscard]] bool lookedDeckPacketIsDirectAddToHand(const LookedDeckPacketDescriptor& descriptor,
+                                                     const GameAction& action);
+
+// Candidates.
+[[nodiscard]] EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState& state,
+                                                                         const PendingEffect& pending,
+                                                                         const LookedDeckPacketDescriptor& descriptor,
+                                                                         const GameCard& card,
+                                                                         const GameAction* action = nullptr);
+[[nodiscard]] std::vector<PendingEffectTargetView> lookedDeckPacketTargets(const GameState& state,
+                                                                          const ImmutableList<GameCard>& cards);
+[[nodiscard]] std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                                             const EffectDefinition& effect);
+[[nodiscard]] std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
+                                                       const EffectDefinition& effect);
+
+// The pending state of a packet.
+[[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
+                                                                     const LookedDeckPacketDescriptor& descriptor);
+[[nodiscard]] bool progressiveLookedDeckPacketSelectionCanContinue(const PendingEffect& pending,
+                                                                   const EffectDefinition& effect);
+
+// Resolution. Deck searches and plays from the deck are card moves, run by `cardMove`.
+using DeckCardMoveExecutor = EffectExecution (*)(const GameState&, const PendingEffect&, const CardMoveDescriptor&,
+                                                 const GameAction&);
+[[nodiscard]] EffectExecution executeDeckSelectionEffect(const GameState& state, const PendingEffect& pending,
+                                                         const DeckSelectionDescriptor& descriptor,
+                                                         const GameAction& action, DeckCardMoveExecutor cardMove);
+[[nodiscard]] EffectExecution lookAtTopDeckCardsAndMoveSelectionEffect(const GameState& state,
+                                                                       const PendingEffect& pending,
+                                                                       const EffectDefinition& effect,
+                                                                       const GameAction& action);
+[[nodiscard]] EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffect& pending,
+                                                     const LookedDeckPacketDescriptor& descriptor,
+                                                     const GameAction& action);
+struct LookedSelectionApplied {
+  std::optional<std::string> error{};
+  GameState state;
+};
+[[nodiscard]] LookedSelectionApplied applyLookedDeckPacketSelection(const GameState& state,
+                                                                    const PendingEffect& pending,
+                                                                    const EffectDefinition& effect,
+                                                                    const GameAction& action,
+                                                                    const ImmutableList<GameCard>& deckBelow,
+                                                                    const std::vector<GameCard>& selected,
+                                                                    bool triggerOnPlayForField = false);
+struct LookedZones {
+  ImmutableList<GameCard> deck;
+  ImmutableList<GameCard> hand;
+  ImmutableList<GameCard> trash;
+};
+[[nodiscard]] LookedZones applySelectedLookedCards(const EffectDefinition& effect, const ImmutableList<GameCard>& deck,
+                                                   const ImmutableList<GameCard>& hand,
+                                                   const std::vector<GameCard>& selected,
+                                                   const ImmutableList<GameCard>& trash);
+[[nodiscard]] GameState queueLookedDeckPacketFieldOnPlay(const GameState& state, const std::string& ownerPlayerId,
+                                                         const std::string& instanceId);
+[[nodiscard]] PendingEffect pendingWithLookedDeckMatchFlag(const GameState& state, const PendingEffect& pending,
+                                                           const EffectDefinition& effect,
+                                                           const ImmutableList<GameCard>& looked);
+[[nodiscard]] PendingEffect pendingAfterLookedDeckPacketResolved(const PendingEffect& pending);
 
 }  // namespace detail
 }  // namespace zelk::engine

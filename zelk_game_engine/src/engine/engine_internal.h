@@ -26,6 +26,7 @@
 #include "engine/engine_main_actions.h"
 #include "engine/engine_combat.h"
 #include "engine/engine_replacements.h"
+#include "engine/engine_effect_restrictions.h"
 #include "engine/engine_legal_actions.h"
 #include "engine/engine_public_projection.h"
 #include "engine/engine_game_log.h"

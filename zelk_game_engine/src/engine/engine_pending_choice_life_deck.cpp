@@ -392,7 +392,7 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
     std::vector<PendingEffectTargetView> targets;
     const GameAction probe = probeAction(pending.resolverPlayerId, {});
     for (const auto& card : revealed) {
-      const EffectCandidateValidation validation = validateLookedDeckPacketCandidate(state, pending, packet, card, probe);
+      const EffectCandidateValidation validation = validateLookedDeckPacketCandidate(state, pending, packet, card, &probe);
       if (!validation.valid) continue;
       PendingEffectTargetView target = cardTarget(state, card, card.ownerPlayerId);
       target.mayOpenReplacement = validation.mayOpenReplacement;

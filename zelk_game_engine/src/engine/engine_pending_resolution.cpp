@@ -287,7 +287,7 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
     return putBack(state, current, pending);
   }
 
-  const PlayReplacementStaging staging = stagePlayCharacterReplacementChoiceIfNeeded(current, pending, answer);
+  const PlayCharacterReplacementStaging staging = stagePlayCharacterReplacementChoiceIfNeeded(current, pending, answer);
   if (staging.error) return rejectWith(state, GameErrorCodes::effectUnresolved, staging.error);
   if (staging.staged) return putBack(state, current, *staging.staged);
 
@@ -350,7 +350,7 @@ bool shouldKeepCurrentResolutionStep(const GameState& state, const PendingEffect
   if (pendingHasTopLifePlayReveal(pending)) return true;
   if (pendingWaitsForChosenSimultaneousEffect(state, pending)) return true;
   if (const auto ko = keepForKoReplacementChoice(state, pending, action)) return *ko;
-  if (pendingAwaitsLookedDeckFieldReplacement(state, pending)) return true;
+  if (pendingAwaitsLookedDeckFieldReplacement(pending)) return true;
   if (pendingAwaitsMultiPlayCharacterReplacement(state, pending)) return true;
   if (pendingAwaitsTrashPairActiveChoice(state, pending)) return true;
   const std::vector<EffectDefinition> active = activeEffectsForPendingStep(state, pending);
@@ -379,7 +379,7 @@ bool shouldKeepCurrentResolutionStep(const GameState& state, const PendingEffect
       !pending.revealedCards.empty() && !pending.revealedChoiceResolved) {
     return true;
   }
-  if (progressiveLookedDeckPacketSelectionCanContinue(state, pending, effect, action)) return true;
+  if (progressiveLookedDeckPacketSelectionCanContinue(pending, effect)) return true;
   const bool keyStored = stored.contains(effect.selectionKey);
   if (effect.type == EffectType::lookAtTopLifeAndPlaceTopOrBottom && keyStored && !answers.contains("deckPlacement")) {
     return true;

@@ -77,12 +77,20 @@ bool candidatePasses(const GameState& state, const EffectDefinition& effect, con
   return boardMatchesFilter(state, candidate, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
 }
 
-bool handPaymentCardMatches(const GameState& state, const GameCard& card, const EffectDefinition& effect) {
+}  // namespace
+
+bool replacementHandPaymentCardMatches(const GameState& state, const GameCard& card, const EffectDefinition& effect) {
   const EffectFilter& filter = effect.replacementCostFilter.isEmpty() ? effect.filter : effect.replacementCostFilter;
   const OrderedMap<std::string, std::string> none;
   const StaticAbilityGuard guard;
   const CardFilterMatcher matcher{.state = state, .selectedTargets = none, .guard = guard};
   return matcher.matches({.card = card, .definition = cardDefinition(state, card.publicId)}, filter);
+}
+
+namespace {
+
+bool handPaymentCardMatches(const GameState& state, const GameCard& card, const EffectDefinition& effect) {
+  return replacementHandPaymentCardMatches(state, card, effect);
 }
 
 bool handHasPaymentCards(const GameState& state, const GamePlayer& owner, const EffectDefinition& effect,
@@ -467,7 +475,12 @@ GameState queueCombatKoReplacementChoice(const GameState& state, const std::stri
                                                                     {"__koReplacementCombat", "true"}},
   };
   if (auto applied = applyAutomaticMandatoryCombatKoReplacement(state, pending)) return *applied;
-  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending),
+  // A forced option that needs a payment asks only for the payment.
+  PendingEffect queued = pending;
+  if (const auto automatic = automaticMandatoryKoReplacementTargetId(state, pending)) {
+    queued = pendingWithKoReplacementHandTrashChoice(pending, *automatic);
+  }
+  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(std::move(queued)),
                          .eventLog = appendLog(state.eventLog, "Pending K.O. replacement.")});
 }
 
@@ -504,7 +517,7 @@ Applied moved(const GameState& state, const GameCard& card, CardZoneMoveDestinat
 }
 
 std::vector<std::string> selectedHandTrashIds(const OrderedMap<std::string, std::string>& selections,
-                                              std::int64_t n) {
+                                              const std::optional<std::string>& handTrash, std::int64_t n) {
   std::vector<std::string> ids;
   if (n > 1) {
     for (std::int64_t i = 1; i <= n; ++i) {
@@ -514,13 +527,15 @@ std::vector<std::string> selectedHandTrashIds(const OrderedMap<std::string, std:
     return ids;
   }
   const std::string* value = selections.find("__koReplacementHandTrash");
-  if (value && !value->empty()) ids.push_back(*value);
+  const std::optional<std::string> chosen = value ? std::optional<std::string>(*value) : handTrash;
+  if (chosen && !chosen->empty()) ids.push_back(*chosen);
   return ids;
 }
 
 Applied applyOption(const GameState& state, const KoReplacementOption& option, const std::string& owner,
                     const BoardCard& target, const ImmutableList<std::string>& selectedDonIds,
-                    const OrderedMap<std::string, std::string>& selections) {
+                    const OrderedMap<std::string, std::string>& selections,
+                    const std::optional<std::string>& handTrash) {
   const GamePlayer& player = state.playerById(owner);
   const std::string invalid = "Chosen replacement is not valid.";
   const std::string sourceGone = "The replacement source is not on the field.";
@@ -682,14 +697,7 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
         return failed(state, "Choose exactly " + std::to_string(n) + " cards to rest.");
       }
       std::vector<std::string> restable;
-      if (!player.leader.rested) restable.push_back(player.leader.card.instanceId);
-      for (const auto& character : player.characters) {
-        if (!character.rested) restable.push_back(character.card.instanceId);
-      }
-      if (player.stage && !player.stage->rested) restable.push_back(player.stage->card.instanceId);
-      for (const auto& don : player.costArea) {
-        if (!don.rested) restable.push_back(don.id);
-      }
+      for (const auto& view : restableOwnCardReplacementTargets(state, owner)) restable.push_back(view.instanceId);
       for (const auto& id : chosen) {
         if (std::find(restable.begin(), restable.end(), id) == restable.end()) {
           return failed(state, "Chosen cards cannot be rested for this replacement.");
@@ -713,7 +721,6 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
     }
     case Kind::restSourceAndTrashHand: {
       if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
-      const std::string* handTrash = selections.find("__koReplacementHandTrash");
       const auto paid = handTrash ? std::find_if(player.hand.begin(), player.hand.end(),
                                                  [&](const GameCard& c) { return c.instanceId == *handTrash; })
                                   : player.hand.end();
@@ -728,7 +735,7 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       return result;
     }
     case Kind::trashHand: {
-      const std::vector<std::string> chosen = selectedHandTrashIds(selections, n);
+      const std::vector<std::string> chosen = selectedHandTrashIds(selections, handTrash, n);
       if (static_cast<std::int64_t>(chosen.size()) != n || containsDuplicateIds(ImmutableList<std::string>(chosen))) {
         return failed(state, invalid);
       }
@@ -746,6 +753,13 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       }
       if (source) current = applyDralvoLeaderHandTrashDrawForSource(current, n, owner, source->card.publicId, owner);
       return {std::nullopt, std::move(current)};
+    }
+    case Kind::returnDon: {
+      if (donOnFieldCount(player) < 1) return failed(state, invalid);
+      if (selectedDonIds.empty()) return {std::nullopt, returnOneOwnDonToDonDeck(state, owner)};
+      auto paid = payDonMinus(state, owner, 1, selectedDonIds.vector());
+      if (paid.message) return failed(state, *paid.message);
+      return {std::nullopt, std::move(paid.state)};
     }
     default: break;
   }
@@ -783,23 +797,35 @@ std::optional<std::string> koReplacementNaturalTargetForOption(const GameState& 
   }
 }
 
+std::optional<KoReplacementOption> koReplacementOptionForSelectedTarget(const GameState& state,
+                                                                       const std::string& targetOwnerPlayerId,
+                                                                       const std::string& value,
+                                                                       const BoardCard& target,
+                                                                       const KoReplacementQuery& query) {
+  const auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
+  auto option = std::find_if(options.begin(), options.end(),
+                             [&](const KoReplacementOption& o) { return o.id == value; });
+  if (option == options.end()) {
+    option = std::find_if(options.begin(), options.end(), [&](const KoReplacementOption& o) {
+      const auto natural = koReplacementNaturalTargetForOption(state, o, targetOwnerPlayerId);
+      return natural && *natural == value;
+    });
+  }
+  if (option == options.end()) return std::nullopt;
+  return *option;
+}
+
 KoReplacementApplication applyKoReplacementChoice(const GameState& state, const std::string& targetOwnerPlayerId,
                                                   const std::string& chosenId, const BoardCard& target,
                                                   const KoReplacementQuery& query,
                                                   const ImmutableList<std::string>& selectedDonIds,
-                                                  const OrderedMap<std::string, std::string>& selectedTargets) {
+                                                  const OrderedMap<std::string, std::string>& selectedTargets,
+                                                  const std::optional<std::string>& handTrashCardInstanceId) {
   if (chosenId.empty() || chosenId == "__koReplacement:none") return {std::nullopt, false, state};
-  const auto options = koReplacementOptionsForTarget(state, targetOwnerPlayerId, target, query);
-  auto option = std::find_if(options.begin(), options.end(),
-                             [&](const KoReplacementOption& o) { return o.id == chosenId; });
-  if (option == options.end()) {
-    option = std::find_if(options.begin(), options.end(), [&](const KoReplacementOption& o) {
-      const auto natural = koReplacementNaturalTargetForOption(state, o, targetOwnerPlayerId);
-      return natural && *natural == chosenId;
-    });
-  }
-  if (option == options.end()) return {"Chosen K.O. replacement is not valid.", false, state};
-  Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds, selectedTargets);
+  const auto option = koReplacementOptionForSelectedTarget(state, targetOwnerPlayerId, chosenId, target, query);
+  if (!option) return {"Chosen K.O. replacement is not valid.", false, state};
+  Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds, selectedTargets,
+                                handTrashCardInstanceId);
   if (applied.error) return {applied.error, false, state};
   if (option->kind == Kind::restLeader || option->kind == Kind::restStage) return {std::nullopt, true, applied.state};
   const std::string used = option->sourceInstanceId + "::" + option->ruleKey;
@@ -809,23 +835,458 @@ KoReplacementApplication applyKoReplacementChoice(const GameState& state, const 
   return {std::nullopt, true, std::move(applied.state)};
 }
 
-std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
-                                                                    const PendingEffect& pending) {
-  const std::string* combatFlag = pending.storedSelectedTargets.find("__koReplacementCombat");
-  const std::string* targetId = pending.storedSelectedTargets.find("__koReplacementTarget");
-  const std::string* owner = pending.storedSelectedTargets.find("__koReplacementOwner");
-  if (!combatFlag || *combatFlag != "true" || !targetId || !owner || !state.combat) return std::nullopt;
+// ---- Target views ----
+
+std::vector<PendingEffectTargetView> restableOwnCardReplacementTargets(const GameState& state,
+                                                                       const std::string& playerId) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return {};
+  std::vector<PendingEffectTargetView> targets;
+  const auto add = [&](const std::string& id, bool isLeader, std::string label) {
+    targets.push_back({.instanceId = id, .ownerPlayerId = playerId, .isLeader = isLeader, .label = std::move(label)});
+  };
+  if (!player->leader.rested) add(player->leader.card.instanceId, true, nameOf(state, player->leader.card));
+  for (const auto& character : player->characters) {
+    if (!character.rested) add(character.card.instanceId, false, nameOf(state, character.card));
+  }
+  if (player->stage && !player->stage->rested) add(player->stage->card.instanceId, false, nameOf(state, player->stage->card));
+  for (const auto& don : player->costArea) {
+    if (!don.rested) add(don.id, false, "DON!!");
+  }
+  return targets;
+}
+
+std::vector<PendingEffectTargetView> ownFieldDonTargets(const GameState& state, const std::string& playerId) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return {};
+  std::vector<PendingEffectTargetView> targets;
+  const auto add = [&](const std::string& id, std::string label) {
+    targets.push_back({.instanceId = id, .ownerPlayerId = playerId, .label = std::move(label)});
+  };
+  for (std::size_t i = 0; i < player->costArea.size(); ++i) add(player->costArea[i].id, "DON " + std::to_string(i + 1));
+  for (const auto& id : player->leader.attachedDonIds) add(id, "DON!! attached to the Leader");
+  for (const auto& character : player->characters) {
+    for (const auto& id : character.attachedDonIds) add(id, "DON!! attached to " + nameOf(state, character.card));
+  }
+  return targets;
+}
+
+namespace {
+
+struct NaturalTarget {
+  std::string instanceId;
+  bool isLeader = false;
+  std::string ownerPlayerId;
+};
+
+std::optional<NaturalTarget> naturalTarget(const GameState& state, const KoReplacementOption& option,
+                                           const std::string& owner) {
+  const auto id = koReplacementNaturalTargetForOption(state, option, owner);
+  if (!id) return std::nullopt;
+  const bool leader = option.kind == Kind::restLeader || option.kind == Kind::leaderPowerModifier;
+  const std::string holder = option.kind == Kind::restOpponentCharacter ? state.otherPlayerId(owner) : owner;
+  return NaturalTarget{*id, leader, holder};
+}
+
+std::int64_t optionCount(const KoReplacementOption& option) {
+  return option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
+}
+
+bool storedFlag(const PendingEffect& pending, const std::string& key) {
+  const std::string* value = pending.storedSelectedTargets.find(key);
+  return value && *value == "true";
+}
+
+std::optional<std::string> storedValue(const PendingEffect& pending, const std::string& key) {
+  const std::string* value = pending.storedSelectedTargets.find(key);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::optional<std::string> nonEmptyAnswer(const GameAction& action, const std::string& key) {
+  const std::string* value = action.selectedTargets.find(key);
+  if (!value || value->empty()) return std::nullopt;
+  return *value;
+}
+
+KoReplacementQuery storedQuery(const PendingEffect& pending) {
+  return {.combat = storedFlag(pending, "__koReplacementCombat"),
+          .effectOwnerPlayerId = storedValue(pending, "__koReplacementEffectOwner"),
+          .leaveFieldOnly = storedFlag(pending, "__koReplacementLeaveField")};
+}
+
+PendingChoiceDescriptor questionBase(bool leaveField, bool mandatory) {
+  return PendingChoiceDescriptor{.selectionKey = "__koReplacement",
+                                 .optional = !mandatory,
+                                 .label = leaveField ? "Replace leaving the field?" : "Replace the K.O.?",
+                                 .intent = PendingEffectChoiceIntent::generic,
+                                 .zone = PendingEffectChoiceZone::effectMode,
+                                 .maxSelections = 1,
+                                 .minSelections = mandatory ? 1 : 0};
+}
+
+PendingEffectTargetView optionRow(const KoReplacementOption& option, const std::string& owner) {
+  return {.instanceId = option.id, .ownerPlayerId = owner, .isLeader = option.kind == Kind::restLeader,
+          .label = option.label};
+}
+
+PendingEffectTargetView declineRow(const std::string& owner) {
+  return {.instanceId = "__koReplacement:none", .ownerPlayerId = owner, .label = "Do not replace"};
+}
+
+}  // namespace
+
+std::optional<std::vector<PendingEffectTargetView>> koReplacementFieldTargetsForOptions(
+    const GameState& state, const std::vector<KoReplacementOption>& options, const std::string& targetOwnerPlayerId) {
+  std::vector<PendingEffectTargetView> targets;
+  for (const auto& option : options) {
+    const auto natural = naturalTarget(state, option, targetOwnerPlayerId);
+    if (!natural) return std::nullopt;
+    const bool repeated = std::any_of(targets.begin(), targets.end(), [&](const PendingEffectTargetView& t) {
+      return t.instanceId == natural->instanceId;
+    });
+    if (repeated) return std::nullopt;
+    targets.push_back({.instanceId = natural->instanceId, .ownerPlayerId = natural->ownerPlayerId,
+                       .isLeader = natural->isLeader, .label = option.label});
+  }
+  return targets;
+}
+
+bool koReplacementOptionFiltersHandPayment(const KoReplacementOption& option) {
+  return option.kind == Kind::trashHand && option.effect && !option.effect->replacementCostFilter.isEmpty();
+}
+
+// ---- The question on a pending effect ----
+
+bool pendingAwaitsKoReplacement(const PendingEffect& pending) {
+  return pending.storedSelectedTargets.contains("__koReplacementTarget") &&
+         pending.storedSelectedTargets.contains("__koReplacementOwner");
+}
+
+bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending) {
+  return pendingAwaitsKoReplacement(pending) && storedFlag(pending, "__koReplacementCombat");
+}
+
+bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending) {
+  return pendingAwaitsKoReplacement(pending) && storedFlag(pending, "__koReplacementLeaveField");
+}
+
+std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState& state, const PendingEffect& pending) {
+  const auto owner = storedValue(pending, "__koReplacementOwner");
+  const auto target = storedValue(pending, "__koReplacementTarget");
+  if (!owner || !target) return std::nullopt;
   const GamePlayer* player = findPlayer(state, *owner);
   if (!player) return std::nullopt;
-  const auto target = ownCharacter(*player, *targetId);
+  const auto character = ownCharacter(*player, target);
+  if (!character) return std::nullopt;
+  return KoReplacementTarget{*owner, *character};
+}
+
+bool isKoReplacementHandTrashSelectionKey(std::string_view key) {
+  constexpr std::string_view base = "__koReplacementHandTrash";
+  return key == base || key.substr(0, base.size() + 1) == "__koReplacementHandTrash:";
+}
+
+bool hasKoReplacementHandTrashPayment(const GameAction& action) {
+  return std::any_of(action.selectedTargets.begin(), action.selectedTargets.end(),
+                     [](const auto& entry) { return isKoReplacementHandTrashSelectionKey(entry.first); });
+}
+
+bool hasKoReplacementRestOwnCardsPayment(const GameAction& action) {
+  return std::any_of(action.selectedTargets.begin(), action.selectedTargets.end(),
+                     [](const auto& entry) { return entry.first.rfind("__koReplacementRestOwnCard", 0) == 0; });
+}
+
+std::vector<std::string> koReplacementHandTrashSelectionKeys(std::int64_t count) {
+  if (count <= 1) return {"__koReplacementHandTrash"};
+  std::vector<std::string> keys;
+  for (std::int64_t i = 1; i <= count; ++i) keys.push_back("__koReplacementHandTrash:" + std::to_string(i));
+  return keys;
+}
+
+PendingEffect pendingWithKoReplacementChoice(const PendingEffect& pending, const std::string& effectOwnerPlayerId,
+                                             const std::string& effectSelectionKey,
+                                             const std::string& targetOwnerPlayerId, const BoardCard& target,
+                                             bool leaveField) {
+  const std::string& id = target.card.instanceId;
+  OrderedMap<std::string, std::string> stored = pending.storedSelectedTargets.set(effectSelectionKey, id)
+                                                    .set("__koReplacementTarget", id)
+                                                    .set("__koReplacementOwner", targetOwnerPlayerId)
+                                                    .set("__koReplacementEffectOwner", effectOwnerPlayerId);
+  if (leaveField) stored = stored.set("__koReplacementLeaveField", "true");
+  return pending.copyWith({.resolverPlayerId = targetOwnerPlayerId, .storedSelectedTargets = std::move(stored)});
+}
+
+PendingEffect pendingWithoutKoReplacementChoice(const PendingEffect& pending) {
+  static const char* const keys[] = {"__koReplacementTarget",      "__koReplacementOwner",
+                                     "__koReplacementEffectOwner", "__koReplacementCombat",
+                                     "__koReplacementLeaveField",  "__koReplacement",
+                                     "__koReplacementHandTrash"};
+  OrderedMap<std::string, std::string> stored = pending.storedSelectedTargets;
+  for (const char* key : keys) {
+    if (stored.contains(key)) stored = stored.erase(key);
+  }
+  return pending.copyWith({.storedSelectedTargets = std::move(stored)});
+}
+
+PendingEffect pendingWithKoReplacementHandTrashChoice(const PendingEffect& pending, const std::string& optionId) {
+  return pending.copyWith({.storedSelectedTargets = pending.storedSelectedTargets.set("__koReplacement", optionId)});
+}
+
+// ---- The choices ----
+
+PendingChoiceDescriptor koReplacementActivationChoiceDescriptor(bool leaveField, const KoReplacementOption& option,
+                                                                const std::string& targetOwnerPlayerId) {
+  PendingChoiceDescriptor descriptor = questionBase(leaveField, option.mandatory);
+  std::vector<PendingEffectTargetView> targets;
+  if (!option.mandatory) targets.push_back(declineRow(targetOwnerPlayerId));
+  targets.push_back(optionRow(option, targetOwnerPlayerId));
+  descriptor.targets = ImmutableList<PendingEffectTargetView>(std::move(targets));
+  return descriptor;
+}
+
+std::optional<PendingChoiceDescriptor> koReplacementPaymentChoiceDescriptorForOption(
+    const GameState& state, const KoReplacementOption& option, bool optional, const std::string& targetOwnerPlayerId) {
+  const GamePlayer* owner = findPlayer(state, targetOwnerPlayerId);
+  if (!owner) return std::nullopt;
+  const std::int64_t n = optionCount(option);
+  const std::string count = std::to_string(n);
+  PendingChoiceDescriptor descriptor{.optional = optional, .maxSelections = n, .minSelections = optional ? 0 : n};
+  switch (option.kind) {
+    case Kind::restOwnCards: {
+      descriptor.selectionKey = "__koReplacementRestOwnCard1";
+      if (n > 1) {
+        std::vector<std::string> keys;
+        for (std::int64_t i = 1; i <= n; ++i) keys.push_back("__koReplacementRestOwnCard" + std::to_string(i));
+        descriptor.selectionKeys = ImmutableList<std::string>(std::move(keys));
+      }
+      descriptor.label = "Choose " + count + " cards to rest";
+      descriptor.targets = ImmutableList<PendingEffectTargetView>(restableOwnCardReplacementTargets(state, targetOwnerPlayerId));
+      descriptor.intent = PendingEffectChoiceIntent::costPayment;
+      descriptor.zone = PendingEffectChoiceZone::fieldOrDon;
+      return descriptor;
+    }
+    case Kind::trashHand:
+    case Kind::restSourceAndTrashHand: {
+      const auto keys = koReplacementHandTrashSelectionKeys(n);
+      descriptor.selectionKey = keys.front();
+      if (n > 1) descriptor.selectionKeys = ImmutableList<std::string>(keys);
+      descriptor.label = n == 1 ? "Choose a card from your hand to trash"
+                                : "Choose " + count + " cards from your hand to trash";
+      const bool filtered = koReplacementOptionFiltersHandPayment(option);
+      std::vector<PendingEffectTargetView> targets;
+      for (const auto& card : owner->hand) {
+        if (filtered && !replacementHandPaymentCardMatches(state, card, *option.effect)) continue;
+        targets.push_back({.instanceId = card.instanceId, .ownerPlayerId = targetOwnerPlayerId,
+                           .label = nameOf(state, card)});
+      }
+      descriptor.targets = ImmutableList<PendingEffectTargetView>(std::move(targets));
+      descriptor.intent = PendingEffectChoiceIntent::costPayment;
+      descriptor.zone = PendingEffectChoiceZone::hand;
+      descriptor.privacy = PendingChoicePrivacy::hidden;
+      return descriptor;
+    }
+    case Kind::returnDon:
+      if (donOnFieldCount(*owner) <= 1) return std::nullopt;
+      descriptor.selectionKey = "__koReplacement";
+      descriptor.label = "Return 1 DON!! card to the DON!! deck";
+      descriptor.targets = ImmutableList<PendingEffectTargetView>(ownFieldDonTargets(state, targetOwnerPlayerId));
+      descriptor.zone = PendingEffectChoiceZone::donMinus;
+      descriptor.maxSelections = 1;
+      descriptor.minSelections = optional ? 0 : 1;
+      return descriptor;
+    case Kind::restActiveDon: {
+      descriptor.selectionKey = "__koReplacement";
+      descriptor.label = "Rest " + count + " DON!! cards";
+      std::vector<PendingEffectTargetView> targets;
+      for (std::size_t i = 0; i < owner->costArea.size(); ++i) {
+        const DonCard& don = owner->costArea[i];
+        if (don.rested) continue;
+        targets.push_back({.instanceId = don.id, .ownerPlayerId = targetOwnerPlayerId,
+                           .label = "DON " + std::to_string(i + 1)});
+      }
+      descriptor.targets = ImmutableList<PendingEffectTargetView>(std::move(targets));
+      descriptor.zone = PendingEffectChoiceZone::donActive;
+      return descriptor;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState& state,
+                                                                 const PendingEffect& pending) {
+  const auto target = pendingKoReplacementTarget(state, pending);
   if (!target) return std::nullopt;
-  const auto only = uniqueKoReplacementOption(state, *owner, *target, {.combat = true});
-  // Options that need a payment choice wait for the player even when forced.
-  if (!only || !only->mandatory || only->kind == Kind::trashHand || only->kind == Kind::restOwnCards ||
-      only->kind == Kind::restSourceAndTrashHand) {
+  const KoReplacementQuery query = storedQuery(pending);
+  const auto stored = storedValue(pending, "__koReplacement");
+  const auto options = koReplacementOptionsForTarget(state, target->ownerPlayerId, target->boardCard, query);
+  if (options.empty()) return std::nullopt;
+  const std::string& owner = target->ownerPlayerId;
+  if (stored && *stored != "__koReplacement:none") {
+    if (const auto option = koReplacementOptionForSelectedTarget(state, owner, *stored, target->boardCard, query)) {
+      if (auto payment = koReplacementPaymentChoiceDescriptorForOption(state, *option, !option->mandatory, owner)) {
+        return payment;
+      }
+    }
+  }
+  if (options.size() == 1 && options.front().mandatory) return std::nullopt;
+  if (!stored && options.size() == 1) {
+    if (auto payment = koReplacementPaymentChoiceDescriptorForOption(state, options.front(), true, owner)) {
+      return payment;
+    }
+    return koReplacementActivationChoiceDescriptor(query.leaveFieldOnly, options.front(), owner);
+  }
+  const bool mandatory =
+      std::any_of(options.begin(), options.end(), [](const KoReplacementOption& o) { return o.mandatory; });
+  PendingChoiceDescriptor descriptor = questionBase(query.leaveFieldOnly, mandatory);
+  if (auto field = koReplacementFieldTargetsForOptions(state, options, owner)) {
+    descriptor.targets = ImmutableList<PendingEffectTargetView>(std::move(*field));
+    descriptor.zone = PendingEffectChoiceZone::field;
+    return descriptor;
+  }
+  std::vector<PendingEffectTargetView> rows;
+  if (!mandatory) rows.push_back(declineRow(owner));
+  for (const auto& option : options) rows.push_back(optionRow(option, owner));
+  descriptor.targets = ImmutableList<PendingEffectTargetView>(std::move(rows));
+  return descriptor;
+}
+
+// ---- The answer ----
+
+std::optional<std::string> automaticMandatoryKoReplacementTargetId(const GameState& state,
+                                                                   const PendingEffect& pending) {
+  if (!pendingAwaitsKoReplacement(pending)) return std::nullopt;
+  const auto target = pendingKoReplacementTarget(state, pending);
+  if (!target) return std::nullopt;
+  const auto only = uniqueKoReplacementOption(state, target->ownerPlayerId, target->boardCard, storedQuery(pending));
+  if (!only || !only->mandatory) return std::nullopt;
+  return only->id;
+}
+
+std::optional<std::string> submittedOrInferredKoReplacementTargetId(
+    const GameState& state, const PendingEffect& pending, const GameAction& action,
+    const std::optional<std::string>& effectOwnerPlayerId, const std::string& targetOwnerPlayerId,
+    const BoardCard& target, bool combat, bool leaveFieldOnly) {
+  std::optional<std::string> answer = nonEmptyAnswer(action, "__koReplacement");
+  if (!answer) {
+    if (auto stored = storedValue(pending, "__koReplacement"); stored && !stored->empty()) answer = stored;
+  }
+  if (!answer) answer = automaticMandatoryKoReplacementTargetId(state, pending);
+  if (answer && !answer->empty()) return answer;
+  if (!hasKoReplacementHandTrashPayment(action) && action.selectedDonIds.empty() &&
+      !hasKoReplacementRestOwnCardsPayment(action)) {
     return std::nullopt;
   }
-  const auto applied = applyKoReplacementChoice(state, *owner, only->id, *target, {.combat = true});
+  const auto only = uniqueKoReplacementOption(
+      state, targetOwnerPlayerId, target,
+      {.combat = combat, .effectOwnerPlayerId = effectOwnerPlayerId, .leaveFieldOnly = leaveFieldOnly});
+  if (only && koReplacementPaymentChoiceDescriptorForOption(state, *only, false, targetOwnerPlayerId)) return only->id;
+  return std::nullopt;
+}
+
+bool koReplacementOptionRequiresPaymentChoice(const GameState& state, bool combat,
+                                              const std::optional<std::string>& effectOwnerPlayerId,
+                                              const std::string& targetOwnerPlayerId, const std::string& chosenId,
+                                              const BoardCard& target, bool leaveFieldOnly) {
+  if (chosenId.empty() || chosenId == "__koReplacement:none") return false;
+  const auto option = koReplacementOptionForSelectedTarget(
+      state, targetOwnerPlayerId, chosenId, target,
+      {.combat = combat, .effectOwnerPlayerId = effectOwnerPlayerId, .leaveFieldOnly = leaveFieldOnly});
+  return option && koReplacementPaymentChoiceDescriptorForOption(state, *option, false, targetOwnerPlayerId);
+}
+
+std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(
+    const GameState& state, const PendingEffect& pending, const GameAction& action,
+    const std::string& effectOwnerPlayerId, const std::string& ownerPlayerId, const std::string& replacementId,
+    const BoardCard& target, bool combat, bool leaveFieldOnly) {
+  // A battle K.O. has no effect owner.
+  const std::optional<std::string> effectOwner =
+      combat ? std::nullopt : std::optional<std::string>(effectOwnerPlayerId);
+  if (!koReplacementOptionRequiresPaymentChoice(state, combat, effectOwner, ownerPlayerId, replacementId, target,
+                                                leaveFieldOnly)) {
+    return std::nullopt;
+  }
+  const auto option = koReplacementOptionForSelectedTarget(
+      state, ownerPlayerId, replacementId, target,
+      {.combat = combat, .effectOwnerPlayerId = effectOwner, .leaveFieldOnly = leaveFieldOnly});
+  bool present = false;
+  switch (option->kind) {
+    case Kind::trashHand:
+    case Kind::restSourceAndTrashHand: present = hasKoReplacementHandTrashPayment(action); break;
+    case Kind::returnDon:
+    case Kind::restActiveDon: present = !action.selectedDonIds.empty(); break;
+    case Kind::restOwnCards:
+      present = hasKoReplacementRestOwnCardsPayment(action) || !action.selectedDonIds.empty();
+      break;
+    default: break;
+  }
+  if (present) return std::nullopt;
+  return pendingWithKoReplacementHandTrashChoice(pending, replacementId);
+}
+
+// ---- The effect K.O. and leave-field protocol ----
+
+namespace {
+
+KoReplacementProtocolStep answerQuestion(const GameState& state, const PendingEffect& pending,
+                                         const GameAction& action, const std::string& chosen,
+                                         const std::string& targetOwnerPlayerId, const BoardCard& target,
+                                         bool leaveField) {
+  const auto effectOwner = storedValue(pending, "__koReplacementEffectOwner");
+  if (auto staged = stageKoReplacementPaymentChoiceIfNeeded(state, pending, action,
+                                                           effectOwner.value_or(pending.ownerPlayerId),
+                                                           targetOwnerPlayerId, chosen, target, false, leaveField)) {
+    return {EffectExecution{.state = state, .pendingEffect = std::move(*staged)}};
+  }
+  const auto applied = applyKoReplacementChoice(
+      state, targetOwnerPlayerId, chosen, target, {.effectOwnerPlayerId = effectOwner, .leaveFieldOnly = leaveField},
+      action.selectedDonIds, action.selectedTargets, nonEmptyAnswer(action, "__koReplacementHandTrash"));
+  if (applied.error) return {EffectExecution{.state = state, .error = applied.error}};
+  PendingEffect cleaned = pendingWithoutKoReplacementChoice(pending);
+  if (applied.replaced) return {EffectExecution{.state = applied.state, .pendingEffect = std::move(cleaned)}};
+  return {EffectExecution{.state = state, .pendingEffect = std::move(cleaned)}, true};
+}
+
+}  // namespace
+
+std::optional<KoReplacementProtocolStep> resolveOrOfferEffectKoReplacement(
+    const GameState& state, const PendingEffect& pending, const GameAction& action,
+    const std::string& effectSelectionKey, const std::string& targetOwnerPlayerId, const BoardCard& target,
+    bool leaveField) {
+  const auto storedTarget = storedValue(pending, "__koReplacementTarget");
+  const bool awaitsThis = pendingAwaitsKoReplacement(pending) && storedTarget == target.card.instanceId &&
+                          (!leaveField || pendingAwaitsLeaveFieldReplacement(pending));
+  if (awaitsThis) {
+    const auto effectOwner = storedValue(pending, "__koReplacementEffectOwner");
+    const auto chosen = submittedOrInferredKoReplacementTargetId(state, pending, action, effectOwner,
+                                                                 targetOwnerPlayerId, target, false, leaveField);
+    return answerQuestion(state, pending, action, chosen.value_or(""), targetOwnerPlayerId, target, leaveField);
+  }
+  if (nonEmptyAnswer(action, "__koReplacement")) return std::nullopt;
+  const KoReplacementQuery query{.effectOwnerPlayerId = pending.ownerPlayerId, .leaveFieldOnly = leaveField};
+  if (!canOfferKoReplacement(state, targetOwnerPlayerId, target, query)) return std::nullopt;
+  const PendingEffect asked = pendingWithKoReplacementChoice(pending, pending.ownerPlayerId, effectSelectionKey,
+                                                             targetOwnerPlayerId, target, leaveField);
+  if (const auto automatic = automaticMandatoryKoReplacementTargetId(state, asked)) {
+    return answerQuestion(state, asked, action, *automatic, targetOwnerPlayerId, target, leaveField);
+  }
+  return KoReplacementProtocolStep{EffectExecution{.state = state, .pendingEffect = asked}};
+}
+
+// ---- The battle K.O. ----
+
+std::optional<GameState> applyAutomaticMandatoryCombatKoReplacement(const GameState& state,
+                                                                    const PendingEffect& pending) {
+  if (!pendingAwaitsCombatKoReplacement(pending) || !state.combat) return std::nullopt;
+  const auto target = pendingKoReplacementTarget(state, pending);
+  if (!target) return std::nullopt;
+  const std::string& owner = target->ownerPlayerId;
+  const auto automatic = automaticMandatoryKoReplacementTargetId(state, pending);
+  if (!automatic) return std::nullopt;
+  if (koReplacementOptionRequiresPaymentChoice(state, true, std::nullopt, owner, *automatic, target->boardCard)) {
+    return std::nullopt;
+  }
+  const auto applied = applyKoReplacementChoice(state, owner, *automatic, target->boardCard, {.combat = true});
   if (applied.error || !applied.replaced) return std::nullopt;
   std::vector<PendingEffect> remaining;
   for (const auto& queued : applied.state.pendingEffects) {
@@ -839,10 +1300,7 @@ std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& sta
                                                             bool declined) {
   if (state.pendingEffects.empty()) return std::nullopt;
   const PendingEffect& pending = state.pendingEffects.front();
-  const std::string* combatFlag = pending.storedSelectedTargets.find("__koReplacementCombat");
-  if (!combatFlag || *combatFlag != "true" || pending.resolverPlayerId != action.playerId) return std::nullopt;
-  const std::string owner = pending.ownerPlayerId;
-  const std::string* targetId = pending.storedSelectedTargets.find("__koReplacementTarget");
+  if (!pendingAwaitsCombatKoReplacement(pending) || pending.resolverPlayerId != action.playerId) return std::nullopt;
   const auto withoutPending = [&](const GameState& from) {
     std::vector<PendingEffect> remaining;
     for (const auto& queued : from.pendingEffects) {
@@ -850,49 +1308,338 @@ std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& sta
     }
     return from.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
   };
-  const GamePlayer* player = findPlayer(state, owner);
-  const auto target = player && targetId ? ownCharacter(*player, *targetId) : std::nullopt;
-  if (!target || !state.combat) return accept(state, processRuleState(withoutPending(state)));
+  const auto found = pendingKoReplacementTarget(state, pending);
+  if (!found || !state.combat) return accept(state, processRuleState(withoutPending(state)));
+  const std::string owner = found->ownerPlayerId;
+  const BoardCard& target = found->boardCard;
 
-  std::string chosen;
+  std::string chosen = "__koReplacement:none";
   if (!declined) {
-    if (const std::string* value = action.selectedTargets.find("__koReplacement")) chosen = *value;
-    if (chosen.empty()) {
-      if (const std::string* stored = pending.storedSelectedTargets.find("__koReplacement")) chosen = *stored;
-    }
-    if (chosen.empty()) {
-      if (auto only = uniqueKoReplacementOption(state, owner, *target, {.combat = true}); only && only->mandatory) {
-        chosen = only->id;
+    chosen = submittedOrInferredKoReplacementTargetId(state, pending, action, std::nullopt, owner, target, true)
+                 .value_or("");
+    if (auto staged = stageKoReplacementPaymentChoiceIfNeeded(state, pending, action, "", owner, chosen, target, true)) {
+      std::vector<PendingEffect> queue = state.pendingEffects.vector();
+      for (auto& queued : queue) {
+        if (queued.id == pending.id) queued = *staged;
       }
+      return accept(state, processRuleState(state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(queue))})));
     }
   }
-  const auto options = koReplacementOptionsForTarget(state, owner, *target, {.combat = true});
+  const auto options = koReplacementOptionsForTarget(state, owner, target, {.combat = true});
   const bool forced = std::any_of(options.begin(), options.end(), [](const KoReplacementOption& o) { return o.mandatory; });
   if ((chosen.empty() || chosen == "__koReplacement:none") && forced) {
     return reject(state, {GameErrorCodes::effectUnresolved, "Chosen K.O. replacement is not valid."});
   }
-  const auto applied = applyKoReplacementChoice(state, owner, chosen, *target, {.combat = true}, action.selectedDonIds,
-                                                action.selectedTargets);
+  const auto applied = applyKoReplacementChoice(state, owner, chosen, target, {.combat = true}, action.selectedDonIds,
+                                                action.selectedTargets,
+                                                nonEmptyAnswer(action, "__koReplacementHandTrash"));
   if (applied.error) return reject(state, {GameErrorCodes::effectUnresolved, *applied.error});
   if (applied.replaced) {
     return accept(state, processRuleState(finishCombat(withoutPending(applied.state), "K.O. was replaced.")));
   }
   const CombatState combat = *state.combat;
   const GameState cleared = withoutPending(state);
-  auto moved = applyCardZoneMove(cleared, target->card, CardZoneMoveDestination::trash, owner,
+  auto moved = applyCardZoneMove(cleared, target.card, CardZoneMoveDestination::trash, owner,
                                  CardZoneMoveSource::fieldCharacter,
                                  {.knockout = true, .koCause = AbilityEventCause::battle});
   if (moved.error) return reject(state, {GameErrorCodes::effectUnresolved, *moved.error});
   GameState knocked = std::move(moved.state);
   const auto attacker = combatCardsPresent(state, combat) ? combatAttacker(state, combat) : std::nullopt;
   if (attacker && !combat.attackerIsLeader) {
-    const std::string label = "battleKo-" + combat.attackerInstanceId + "-" + target->card.instanceId;
+    const std::string label = "battleKo-" + combat.attackerInstanceId + "-" + target.card.instanceId;
     const GroupIds groups = simultaneousGroupIdsForOwners(knocked, label, {combat.attackerPlayerId});
     const std::string* group = groups.find(combat.attackerPlayerId);
     knocked = queueBattleKnockOut(knocked, combat.defenderPlayerId, combat.attackerPlayerId, group ? *group : "",
                                   *attacker);
   }
   return accept(state, processRuleState(finishCombat(knocked, "The target Character is K.O.d.")));
+}
+
+// ---- Leave-field replacements ----
+
+bool moveCanOfferLeaveFieldReplacement(const CardMoveDescriptor& descriptor) {
+  if (descriptor.source != CardMoveSource::field) return false;
+  switch (descriptor.destination) {
+    case CardMoveDestination::hand:
+    case CardMoveDestination::trash:
+    case CardMoveDestination::bottomDeck:
+    case CardMoveDestination::topDeck:
+    case CardMoveDestination::topOrBottomDeck:
+    case CardMoveDestination::lifeTop: return true;
+    case CardMoveDestination::field: return false;
+  }
+  return false;
+}
+
+std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameState& state,
+                                                                   const PendingEffect& pending,
+                                                                   const CardMoveDescriptor& descriptor,
+                                                                   const GameAction& action, const GameCard& card,
+                                                                   const std::string& ownerPlayerId) {
+  if (!moveCanOfferLeaveFieldReplacement(descriptor)) return std::nullopt;
+  const GamePlayer* owner = findPlayer(state, ownerPlayerId);
+  if (!owner) return std::nullopt;
+  const auto target = ownCharacter(*owner, card.instanceId);
+  if (!target) return std::nullopt;
+  auto step = resolveOrOfferEffectKoReplacement(state, pending, action, descriptor.selectionKey, ownerPlayerId,
+                                                *target, true);
+  if (!step) return std::nullopt;
+  if (!step->declined) return std::move(step->execution);
+  const PendingEffect& cleaned = *step->execution.pendingEffect;
+  auto moved = applyCardMove(step->execution.state, cleaned, descriptor, card, ownerPlayerId, action);
+  if (moved.error) return EffectExecution{.state = step->execution.state, .error = moved.error};
+  return EffectExecution{.state = std::move(moved.state), .pendingEffect = cleaned};
+}
+
+bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending, const EffectDefinition& effect,
+                                   const BoardLocation& located) {
+  if (located.isLeader || located.isStage) return false;
+  const auto card = boardCardForLocated(state, located);
+  if (!card || !effect.isBoardRemoval()) return false;
+  return canOfferKoReplacement(state, located.playerId, *card,
+                               {.effectOwnerPlayerId = pending.ownerPlayerId,
+                                .leaveFieldOnly = effect.isLeaveFieldRemoval()});
+}
+
+// ---- Play-Character replacements ----
+
+namespace {
+
+constexpr std::size_t fullCharacterArea = 5;
+
+bool playsToFieldFromSelection(const EffectDefinition& effect) {
+  return playFromZonePlaysToField(effect) || effect.type == EffectType::playOrAddLifeFromZone ||
+         effect.type == EffectType::revealTopLifeAndPlayIfMatches ||
+         effect.type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap ||
+         effect.type == EffectType::playCharacterPairFromTrash;
+}
+
+bool packetPlaysToField(const EffectDefinition& effect) {
+  const auto packet = lookedDeckPacketDescriptorForEffect(effect);
+  return packet && packet->selection && packet->selection->destination == EffectCardDestination::field;
+}
+
+std::optional<std::string> keyAtProgress(const std::vector<std::string>& keys, std::int64_t progress) {
+  if (progress < 0 || static_cast<std::size_t>(progress) >= keys.size()) return std::nullopt;
+  return keys[static_cast<std::size_t>(progress)];
+}
+
+PendingChoiceDescriptor characterToReplaceChoice(const GameState& state, const std::string& ownerPlayerId) {
+  std::vector<PendingEffectTargetView> targets;
+  if (const GamePlayer* owner = findPlayer(state, ownerPlayerId)) {
+    for (const auto& character : owner->characters) {
+      targets.push_back({.instanceId = character.card.instanceId, .ownerPlayerId = ownerPlayerId,
+                         .label = nameOf(state, character.card)});
+    }
+  }
+  return PendingChoiceDescriptor{.selectionKey = "replacement",
+                                 .optional = false,
+                                 .label = "Choose a Character to replace",
+                                 .intent = PendingEffectChoiceIntent::generic,
+                                 .zone = PendingEffectChoiceZone::field,
+                                 .targets = ImmutableList<PendingEffectTargetView>(std::move(targets)),
+                                 .maxSelections = 1,
+                                 .minSelections = 0};
+}
+
+}  // namespace
+
+bool playCharacterEffectNeedsReplacementChoiceForPlayer(const GameState& state, const std::string& playerId) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  return player && player->characters.size() >= fullCharacterArea;
+}
+
+bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending) {
+  return playCharacterEffectNeedsReplacementChoiceForPlayer(state, pending.ownerPlayerId);
+}
+
+bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
+                                         const EffectDefinition& effect, const std::string& selectedInstanceId) {
+  const auto card = selectedCardForPlaySelection(state, pending, effect, selectedInstanceId);
+  if (!card || cardDefinition(state, card->publicId).type != CardType::character) return false;
+  return playCharacterEffectNeedsReplacementChoiceForPlayer(state, card->ownerPlayerId);
+}
+
+bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending) {
+  return cardDefinition(state, pending.sourceCard.publicId).type == CardType::character &&
+         playCharacterEffectNeedsReplacementChoice(state, pending);
+}
+
+std::optional<EffectDefinition> replacementChoiceEffectForStep(const std::vector<EffectDefinition>& effects,
+                                                               const PendingEffect& pending) {
+  std::vector<std::size_t> plays;
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    const EffectDefinition& effect = effects[i];
+    bool plays_ = false;
+    switch (effect.type) {
+      case EffectType::playFromZoneEffect: plays_ = effect.playAction == EffectPlayAction::playToField; break;
+      case EffectType::playOrAddLifeFromZone: {
+        const std::string* destination = pending.storedSelectedTargets.find("__playOrLifeDestination");
+        plays_ = destination && *destination == "play";
+        break;
+      }
+      case EffectType::revealTopLifeAndPlayIfMatches:
+      case EffectType::revealHandThenPlayOneAndRestOtherIfCheap:
+      case EffectType::playCharacterPairFromTrash: plays_ = true; break;
+      case EffectType::searchDeckAndMoveSelection:
+        plays_ = effect.selectedDestination == EffectCardDestination::field;
+        break;
+      default: plays_ = packetPlaysToField(effect); break;
+    }
+    if (plays_) plays.push_back(i);
+  }
+  if (plays.size() != 1) return std::nullopt;
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    if (i == plays.front()) continue;
+    if (simpleBoardChoiceSelectionKey(effects[i]) || requiresNonSimpleChoice(effects[i])) return std::nullopt;
+  }
+  return effects[plays.front()];
+}
+
+std::optional<std::string> playCharacterReplacementSelectionKey(const GameState& state, const EffectDefinition& effect,
+                                                                const PendingEffect* pending) {
+  if (!playsToFieldFromSelection(effect)) {
+    if (effect.type == EffectType::searchDeckAndMoveSelection &&
+        effect.selectedDestination == EffectCardDestination::field) {
+      return effect.selectionKey;
+    }
+    if (packetPlaysToField(effect)) return lookedDeckPacketDescriptorForEffect(effect)->selection->selectionKey;
+    return std::nullopt;
+  }
+  if (effect.type == EffectType::playCharacterPairFromTrash) {
+    if (!pending) return effect.selectionKey;
+    return keyAtProgress(trashPairPlayOrderSelectionKeys(effect, *pending), pending->resolutionProgress);
+  }
+  if (effect.type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap) {
+    if (!pending) return effect.selectionKey;
+    return keyAtProgress(revealedHandPlayOrderSelectionKeys(state, *pending, effect), pending->resolutionProgress);
+  }
+  if (!pending || effect.selectionAmount <= 1) return effect.selectionKey;
+  std::vector<std::string> stored;
+  for (const auto& key : lookedDeckSelectionKeys(effect)) {
+    if (const std::string* value = pending->storedSelectedTargets.find(key); value && !value->empty()) {
+      stored.push_back(key);
+    }
+  }
+  return keyAtProgress(stored, pending->resolutionProgress);
+}
+
+std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(const GameState& state,
+                                                                            const PendingEffect& pending,
+                                                                            const std::vector<EffectDefinition>& effects) {
+  const auto effect = replacementChoiceEffectForStep(effects, pending);
+  if (!effect) return std::nullopt;
+  const auto storedValueOf = [&](const std::optional<std::string>& key) -> std::optional<std::string> {
+    if (!key) return std::nullopt;
+    const std::string* value = pending.storedSelectedTargets.find(*key);
+    if (!value || value->empty()) return std::nullopt;
+    return *value;
+  };
+  bool needed = false;
+  if (playFromZonePlaysPendingSource(*effect)) {
+    if (effect->selectionMode == EffectSelectionMode::upTo && !storedValueOf(effect->selectionKey)) return std::nullopt;
+    needed = pendingSourcePlayNeedsReplacementChoice(state, pending);
+  } else if (playsToFieldFromSelection(*effect)) {
+    const auto value = storedValueOf(playCharacterReplacementSelectionKey(state, *effect, &pending));
+    if (!value) return std::nullopt;
+    if (effect->type == EffectType::playCharacterPairFromTrash) {
+      const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+      const bool inTrash = owner && std::any_of(owner->trash.begin(), owner->trash.end(), [&](const GameCard& c) {
+        return c.instanceId == *value && cardDefinition(state, c.publicId).type == CardType::character;
+      });
+      needed = inTrash && playCharacterEffectNeedsReplacementChoice(state, pending);
+    } else {
+      needed = playSelectionNeedsReplacementChoice(state, pending, *effect, *value);
+    }
+  } else {
+    if (!packetPlaysToField(*effect)) return std::nullopt;
+    const auto value = storedValueOf(lookedDeckPacketDescriptorForEffect(*effect)->selection->selectionKey);
+    if (!value) return std::nullopt;
+    needed = playSelectionNeedsReplacementChoice(state, pending, *effect, *value);
+  }
+  if (!needed) return std::nullopt;
+  return characterToReplaceChoice(state, pending.ownerPlayerId);
+}
+
+PlayCharacterReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState& state,
+                                                                           const PendingEffect& pending,
+                                                                           const GameAction& action) {
+  if (SubmittedEffectChoices::fromAction(action).replacementInstanceId()) return {};
+  std::vector<EffectDefinition> active;
+  for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+    if (!effect.reusePreviousSelection) active.push_back(effect);
+  }
+  const auto effect = replacementChoiceEffectForStep(active, pending);
+  if (!effect || effect->type == EffectType::playCharacterPairFromTrash) return {};
+  const auto key = playCharacterReplacementSelectionKey(state, *effect, nullptr);
+  if (!key || pending.storedSelectedTargets.contains(*key)) return {};
+  const auto value = SubmittedEffectChoices::fromAction(action).value(*key);
+  if (!value) return {};
+  const bool sourcePlay = playFromZonePlaysPendingSource(*effect);
+  const auto error = sourcePlay ? validatePendingSourcePlaySelection(state, pending, *effect, *value)
+                                : validatePlayCharacterSelection(state, pending, *effect,
+                                                                 actionWithStoredSelectedTargets(pending, action), *value);
+  if (error) return {error};
+  const bool needed = sourcePlay ? pendingSourcePlayNeedsReplacementChoice(state, pending)
+                                 : playSelectionNeedsReplacementChoice(state, pending, *effect, *value);
+  if (!needed) return {};
+  return {std::nullopt, pending.copyWith({.storedSelectedTargets = pending.storedSelectedTargets.set(*key, *value)})};
+}
+
+bool pendingAwaitsMultiPlayCharacterReplacement(const GameState& state, const PendingEffect& pending) {
+  const auto effect = singleActiveEffectForPendingStep(state, pending);
+  if (!effect) return false;
+  const bool full = playCharacterEffectNeedsReplacementChoice(state, pending);
+  const auto below = [&](std::size_t count) {
+    return count > 0 && pending.resolutionProgress < static_cast<std::int64_t>(count) && full;
+  };
+  if (effect->type == EffectType::playCharacterPairFromTrash) {
+    return below(trashPairPlayOrderSelectionKeys(*effect, pending).size());
+  }
+  if (effect->type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap) {
+    return below(revealedHandPlayOrderSelectionKeys(state, pending, *effect).size());
+  }
+  if (effect->selectionAmount <= 1 || !effectPlaysCharacterFromSelection(*effect, pending)) return false;
+  return below(storedMultiCardMoveSelectionIds(pending, *effect).size());
+}
+
+bool pendingAwaitsLookedDeckFieldReplacement(const PendingEffect& pending) {
+  if (pending.revealedChoiceResolved || pending.revealedCards.empty()) return false;
+  for (const auto& effect : effectsForPendingStep(pending)) {
+    if (!packetPlaysToField(effect)) continue;
+    const std::string* stored =
+        pending.storedSelectedTargets.find(lookedDeckPacketDescriptorForEffect(effect)->selection->selectionKey);
+    if (stored) return true;
+  }
+  return false;
+}
+
+// ---- Deck-out replacements ----
+
+namespace {
+
+bool leaderHasDeckMarker(const GameState& state, const std::string& playerId, std::string_view marker) {
+  const GamePlayer* player = findPlayer(state, playerId);
+  if (!player) return false;
+  for (const auto& ability : cardDefinition(state, player->leader.card.publicId).abilities) {
+    if (ability.window != AbilityWindow::staticAbility) continue;
+    if (!conditionsMet(state, playerId, player->leader, ability)) continue;
+    if (std::any_of(ability.effects.begin(), ability.effects.end(),
+                    [&](const EffectDefinition& effect) { return effectHasMarker(effect, marker); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId) {
+  return leaderHasDeckMarker(state, playerId, "winWhenDeckEmpty");
+}
+
+bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId) {
+  return leaderHasDeckMarker(state, playerId, "loseAtEndOfTurnWhenDeckBecomesEmpty");
 }
 
 }  // namespace zelk::engine::detail

@@ -167,166 +167,71 @@ std::optional<EffectExecution> returnHandToDeckAndDrawPublicProjection(const Gam
   return std::nullopt;
 }
 
+PendingEffect pendingWithPublicRevealedLookedHandCards(const PendingEffect& pending, const EffectDefinition& effect,
+                                                       const std::vector<std::string>& instanceIds) {
+  if (effect.selectedDestination != EffectCardDestination::hand || !effect.revealSelectedLookedCards) return pending;
+  ImmutableList<std::string> ids = pending.publicRevealedHandCardIds;
+  for (const auto& id : instanceIds) {
+    if (!id.empty() && !containsId(ids, id)) ids = ids.pushBack(id);
+  }
+  if (ids.size() == pending.publicRevealedHandCardIds.size()) return pending;
+  return pending.copyWith({.publicRevealedHandCardIds = ids});
+}
+
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState&, const GameState&) {
   return finalState;
 }
 
-bool hasDeckEmptyWinReplacement(const GameState&, const std::string&) { return false; }
-bool hasDelayedDeckEmptyLossReplacement(const GameState&, const std::string&) { return false; }
 
 namespace {
 
-}  // namespace
-
-// ---- Looked-deck packets, as the game log reads them ----
-
-std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
-  if (effect.type != EffectType::lookAtTopDeckCardsAndMoveSelection &&
-      effect.type != EffectType::lookAtTopDeckCardsAndAddSelectionToLife) {
+// The player with the DON!! id taken off the field, or none when it is not there.
+std::optional<GamePlayer> withoutFieldDon(const GamePlayer& player, const std::string& donId) {
+  for (std::size_t i = 0; i < player.costArea.size(); ++i) {
+    if (player.costArea[i].id == donId) return player.copyWith({.costArea = player.costArea.erase(i)});
+  }
+  const auto detach = [&](const BoardCard& card) -> std::optional<BoardCard> {
+    for (std::size_t i = 0; i < card.attachedDonIds.size(); ++i) {
+      if (card.attachedDonIds[i] == donId) return card.copyWith({.attachedDonIds = card.attachedDonIds.erase(i)});
+    }
     return std::nullopt;
+  };
+  if (auto leader = detach(player.leader)) return player.copyWith({.leader = *leader});
+  for (std::size_t i = 0; i < player.characters.size(); ++i) {
+    if (auto character = detach(player.characters[i])) {
+      return player.copyWith({.characters = player.characters.set(i, *character)});
+    }
   }
-  using Destination = EffectCardDestination;
-  const Destination selected = effect.selectedDestination;
-  const Destination remaining = effect.remainingDestination;
-  const bool supported =
-      ((selected == Destination::hand || selected == Destination::life || selected == Destination::field) &&
-       remaining == Destination::bottomDeck) ||
-      ((selected == Destination::hand || selected == Destination::field) &&
-       (remaining == Destination::trash || remaining == Destination::none)) ||
-      (selected == Destination::trash && remaining == Destination::bottomDeck) ||
-      (selected == Destination::none && (remaining == Destination::topDeck || remaining == Destination::none));
-  if (!supported) return std::nullopt;
-  LookedDeckPacketDescriptor descriptor{.effect = effect, .choiceZone = PendingEffectChoiceZone::deckTop};
-  if (remaining == Destination::bottomDeck) descriptor.remainingPlacements = {"bottom"};
-  if (remaining == Destination::topDeck) descriptor.remainingPlacements = {"top"};
-  if (remaining == Destination::none) descriptor.remainingPlacements = {"top", "bottom"};
-  if (selected != Destination::none) {
-    descriptor.selection = LookedDeckPacketSelection{.selectionKey = effect.selectionKey, .destination = selected,
-                                                     .amount = effect.selectionAmount};
-  }
-  return descriptor;
+  return std::nullopt;
 }
 
-std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey, std::int64_t count) {
-  if (count <= 1) return {selectionKey};
-  std::vector<std::string> keys;
-  for (std::int64_t i = 1; i <= count; ++i) keys.push_back(selectionKey + std::to_string(i));
-  return keys;
+GameState withDonReturned(const GameState& state, const GamePlayer& player, const std::string& donId) {
+  const GamePlayer next = player.copyWith({.donDeck = player.donDeck.insert(0, DonCard{.id = donId})});
+  return state.copyWith({.players = replacePlayer(state.players, next)});
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices.
 
 // Effect plans: the execution of a step.
 // Only the answer is checked; no executor runs yet.
-EffectExecution executeEffects(const GameState& state, const PendingEffect& pending, const GameAction& action) {
-  return EffectExecution{.state = state, .error = pendingChoiceActionError(state, pending, action)};
+namespace {
+
+BoardEffectDescriptor plainBoardEffect(const EffectDefinition& effect, BoardEffectAction action,
+                                       bool requiresCharacter = false) {
+  const std::string text = "Choose a valid target.";
+  return BoardEffectDescriptor{.action = action, .target = effect.target, .selectionKey = effect.selectionKey,
+                               .filter = effect.filter, .selectionMode = effect.selectionMode,
+                               .promptMessage = text, .notOnFieldMessage = text, .illegalTargetMessage = text,
+                               .mismatchMessage = text, .amount = effect.amount, .duration = effect.modifierDuration,
+                               .keyword = effect.keyword, .requiresCharacter = requiresCharacter,
+                               .selectionAmount = effect.selectionAmount,
+                               .reusePreviousSelection = effect.reusePreviousSelection};
 }
 
-// Effect plans, deck looks, restriction effects and replacements (the packet descriptor
-// stands in with the game log's rough form above).
-
-bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect&, const LookedDeckPacketDescriptor&) {
-  return false;
-}
-
-std::optional<BoardEffectAction> restrictionBoardAction(const EffectDefinition&) { return std::nullopt; }
-
-bool restrictionNeedsSimpleBoardChoice(const EffectDefinition&) { return false; }
-
-bool restrictionMayTargetLeader(const EffectDefinition& effect) {
-  if (effect.type != EffectType::restrictionEffect) return false;
-  switch (effect.restrictionAction) {
-    case EffectRestrictionAction::attack:
-    case EffectRestrictionAction::attackLeader:
-    case EffectRestrictionAction::refreshActive:
-    case EffectRestrictionAction::rest:
-    case EffectRestrictionAction::ko: return true;
-    default: return false;
-  }
-}
-
-bool restrictionEffectUsesCardOrDonRefreshChoice(const EffectDefinition& effect) {
-  return effect.type == EffectType::restrictionEffect &&
-         effect.restrictionAction == EffectRestrictionAction::refreshActive &&
-         (effect.selectionKey == "characterOrDon" || effect.selectionKey == "opponentDon");
-}
-
-bool hasEquivalentAttackRestriction(const GameState& state, const std::string& playerId,
-                                    const std::string& instanceId) {
-  const std::string other = state.otherPlayerId(playerId);
-  return std::any_of(state.attackRestrictions.begin(), state.attackRestrictions.end(),
-                     [&](const AttackRestriction& restriction) {
-                       return restriction.targetInstanceId == instanceId && restriction.requiredTrashHandCount == 0 &&
-                              restriction.expiresAtEndOfTurnPlayerId == other;
-                     });
-}
-
-bool pendingSourcePlayNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
-
-bool playSelectionNeedsReplacementChoice(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                         const std::string&) {
-  return false;
-}
-
-bool playCharacterEffectNeedsReplacementChoice(const GameState&, const PendingEffect&) { return false; }
-
-bool boardChoiceMayOpenReplacement(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                   const BoardLocation&) {
-  return false;
-}
-
-bool isKoReplacementHandTrashSelectionKey(std::string_view key) {
-  constexpr std::string_view base = "__koReplacementHandTrash";
-  return key == base || key.substr(0, base.size() + 1) == "__koReplacementHandTrash:";
-}
-
-std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(const GameState&, const PendingEffect&,
-                                                                     const GameAction&, const std::string&,
-                                                                     const std::string&, const std::string&,
-                                                                     const BoardCard&, bool, bool) {
-  return std::nullopt;
-}
-
-std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState&, const PendingEffect&) {
-  return std::nullopt;
-}
-
-std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(const GameState&, const PendingEffect&,
-                                                                            const std::vector<EffectDefinition>&) {
-  return std::nullopt;
-}
-
-std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameState&, const PendingEffect&,
-                                                                  const CardMoveDescriptor&, const GameAction&,
-                                                                  const GameCard&, const std::string&) {
-  return std::nullopt;
-}
-
-std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                         const EffectDefinition& effect) {
-  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
-  if (!owner) return {};
-  if (effect.amount < 1) return owner->deck.vector();
-  const auto count = std::min<std::size_t>(static_cast<std::size_t>(effect.amount), owner->deck.size());
-  return std::vector<GameCard>(owner->deck.begin(), owner->deck.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
-std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                               const EffectDefinition& effect) {
-  return deckPlayCandidates(state, pending, effect);
-}
-
-CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect) {
-  const CardMoveDestination destination = effect.selectedDestination == EffectCardDestination::field
-                                              ? CardMoveDestination::field
-                                              : CardMoveDestination::hand;
-  return cardMoveEffect(destination, effect, CardMoveSource::deck);
-}
+}  // namespace
 
 // The zone choices.
 #define ZELK_NO_ZONE_CHOICE(name)                                                                       \
@@ -365,58 +270,9 @@ std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(const G
   return std::nullopt;
 }
 
-EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState&, const PendingEffect&,
-                                                            const LookedDeckPacketDescriptor&, const GameCard&,
-                                                            const GameAction&) {
-  return EffectCandidateValidation{.valid = true};
-}
-
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins the resolution step machine calls.
-
-bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& effect, const GameAction& action) {
-  return effect.type == EffectType::lookAtTopDeckCardsAndMoveSelection && effect.lookUpTo &&
-         action.selectedTargets.contains("lookCount") && !pending.revealedCards.empty() &&
-         !pending.revealedChoiceResolved;
-}
-
-std::int64_t selectedLookCount(const GameState&, const PendingEffect& pending, const EffectDefinition&,
-                               const GameAction& action) {
-  const std::string* value = action.selectedTargets.find("lookCount");
-  const std::string prefix = pending.id + ":look:";
-  if (!value || value->substr(0, prefix.size()) != prefix) return 0;
-  return parseConditionInteger(std::string_view(*value).substr(prefix.size())).value_or(0);
-}
-
-bool progressiveLookedDeckPacketSelectionCanContinue(const GameState&, const PendingEffect&, const EffectDefinition&,
-                                                     const GameAction&) {
-  return false;
-}
-
-bool pendingAwaitsLookedDeckFieldReplacement(const GameState&, const PendingEffect&) { return false; }
-
-bool pendingAwaitsMultiPlayCharacterReplacement(const GameState&, const PendingEffect&) { return false; }
-
-PlayReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState&, const PendingEffect&,
-                                                                   const GameAction&) {
-  return {};
-}
-
-bool pendingAwaitsKoReplacement(const PendingEffect& pending) {
-  return pending.storedSelectedTargets.contains("__koReplacementTarget") &&
-         pending.storedSelectedTargets.contains("__koReplacementOwner");
-}
-
-bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending) {
-  const std::string* combat = pending.storedSelectedTargets.find("__koReplacementCombat");
-  return pendingAwaitsKoReplacement(pending) && combat && *combat == "true";
-}
-
-bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending) {
-  const std::string* leaveField = pending.storedSelectedTargets.find("__koReplacementLeaveField");
-  return pendingAwaitsKoReplacement(pending) && leaveField && *leaveField == "true";
-}
 
 bool triggerSourceMovesOutsideTrash(const PendingEffect& pending) {
   if (pending.sourceZone != "life") return false;

@@ -23,6 +23,7 @@
 #include "engine/engine_costs.h"
 #include "engine/engine_deck_selection.h"
 #include "engine/engine_effect_models.h"
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_events.h"
 #include "engine/engine_effects.h"
 #include "engine/engine_pending_choice_spec.h"
@@ -102,74 +103,20 @@ enum class CardZoneMoveSource;
 [[nodiscard]] std::optional<EffectExecution> returnHandToDeckAndDrawPublicProjection(const GameState& state,
                                                                                    const GamePlayer& player,
                                                                                    const EffectDefinition& definition);
+// Looked cards put into the hand that both players are shown.
+[[nodiscard]] PendingEffect pendingWithPublicRevealedLookedHandCards(const PendingEffect& pending,
+                                                                     const EffectDefinition& effect,
+                                                                     const std::vector<std::string>& instanceIds);
 
 // Declared Events, play motions, abilities, combat and replacements.
 // Groups the motions of a played permanent and of what its play set off.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
-[[nodiscard]] bool hasDeckEmptyWinReplacement(const GameState& state, const std::string& playerId);
-[[nodiscard]] bool hasDelayedDeckEmptyLossReplacement(const GameState& state, const std::string& playerId);
-
-
-// ---- Stand-in for the leader hand-trash draw rule of effect resolution: no draw until it lands.
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins of the topics that build on the pending-effect queue and its choices. Each
 // group names what it stands for; a builder or predicate stands in with "no choice" or
 // "nothing to do" unless its rule is small enough to be given whole here.
-
-// Effect plans: the execution of a step.
-// Runs the current step's effects with the answer.
-[[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
-                                             const GameAction& action);
-
-
-// Effect plans, deck looks, restriction effects and replacements.
-[[nodiscard]] bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pending,
-                                                                     const LookedDeckPacketDescriptor& packet);
-[[nodiscard]] std::optional<BoardEffectAction> restrictionBoardAction(const EffectDefinition& effect);
-[[nodiscard]] bool restrictionNeedsSimpleBoardChoice(const EffectDefinition& effect);
-[[nodiscard]] bool restrictionMayTargetLeader(const EffectDefinition& effect);
-[[nodiscard]] bool restrictionEffectUsesCardOrDonRefreshChoice(const EffectDefinition& effect);
-[[nodiscard]] bool hasEquivalentAttackRestriction(const GameState& state, const std::string& playerId,
-                                                  const std::string& instanceId);
-[[nodiscard]] bool pendingSourcePlayNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool playSelectionNeedsReplacementChoice(const GameState& state, const PendingEffect& pending,
-                                                       const EffectDefinition& effect,
-                                                       const std::string& selectedInstanceId);
-[[nodiscard]] bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool isKoReplacementHandTrashSelectionKey(std::string_view key);
-[[nodiscard]] bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& pending,
-                                                 const EffectDefinition& effect, const BoardLocation& located);
-struct KoReplacementTarget {
-  std::string ownerPlayerId;
-  BoardCard boardCard;
-};
-[[nodiscard]] std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState& state,
-                                                                            const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(
-    const GameState& state, const PendingEffect& pending, const GameAction& action,
-    const std::string& effectOwnerPlayerId, const std::string& ownerPlayerId, const std::string& replacementId,
-    const BoardCard& target, bool combat = false, bool leaveFieldOnly = false);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState& state,
-                                                                               const PendingEffect& pending);
-[[nodiscard]] std::optional<PendingChoiceDescriptor> simplePlayCharacterReplacementChoice(
-    const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
-// No leave-field replacement is offered yet.
-[[nodiscard]] std::optional<EffectExecution> resolveOrOfferLeaveFieldReplacement(const GameState& state,
-                                                                                const PendingEffect& pending,
-                                                                                const CardMoveDescriptor& descriptor,
-                                                                                const GameAction& action,
-                                                                                const GameCard& card,
-                                                                                const std::string& playerId);
-// The top `amount` cards of the owner's deck, or the whole deck for an amount below 1.
-[[nodiscard]] std::vector<GameCard> deckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                                       const EffectDefinition& effect);
-// Stands in with the top `amount` cards of the owner's deck.
-[[nodiscard]] std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
-                                                             const EffectDefinition& effect);
-// Stands in with a move from the whole deck to the effect's selected destination.
-[[nodiscard]] CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect);
 
 // The zone choices: hand and trash, Life, deck and board, DON!!. Each takes the step's
 // candidate effects.
@@ -183,48 +130,15 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
 // Player views: a DON!! cost that the public DON!! of the owner can never pay.
 [[nodiscard]] bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending);
 
-// What the game log reads of looked-deck packets: the descriptor only tells which effects
-// look at a packet.
-[[nodiscard]] std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(
-    const EffectDefinition& effect);
-// The key alone for a count of 1 or less, else the key followed by 1, 2, ... up to the count.
-[[nodiscard]] std::vector<std::string> lookedDeckPacketSelectionKeys(const std::string& selectionKey,
-                                                                     std::int64_t count);
 
 [[nodiscard]] std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(
     const GameState& state, const PendingEffect& pending, const std::vector<std::string>& order,
     const std::string& lifeOwnerPlayerId);
-[[nodiscard]] EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState& state,
-                                                                          const PendingEffect& pending,
-                                                                          const LookedDeckPacketDescriptor& packet,
-                                                                          const GameCard& card,
-                                                                          const GameAction& action);
 
 // ---------------------------------------------------------------------------------------
 // Stand-ins the resolution step machine calls, by the topic that replaces each; each one
 // answers "nothing to do" unless its rule is small enough to be given whole here.
 
-// Deck looks, effect plans and replacements.
-[[nodiscard]] bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& effect,
-                                      const GameAction& action);
-[[nodiscard]] std::int64_t selectedLookCount(const GameState& state, const PendingEffect& pending,
-                                             const EffectDefinition& effect, const GameAction& action);
-[[nodiscard]] bool progressiveLookedDeckPacketSelectionCanContinue(const GameState& state,
-                                                                   const PendingEffect& pending,
-                                                                   const EffectDefinition& effect,
-                                                                   const GameAction& action);
-[[nodiscard]] bool pendingAwaitsLookedDeckFieldReplacement(const GameState& state, const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsMultiPlayCharacterReplacement(const GameState& state, const PendingEffect& pending);
-struct PlayReplacementStaging {
-  std::optional<std::string> error{};
-  std::optional<PendingEffect> staged{};
-};
-[[nodiscard]] PlayReplacementStaging stagePlayCharacterReplacementChoiceIfNeeded(const GameState& state,
-                                                                                 const PendingEffect& pending,
-                                                                                 const GameAction& action);
-[[nodiscard]] bool pendingAwaitsKoReplacement(const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending);
-[[nodiscard]] bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending);
 
 // Player views: a Life trigger whose effects take its card anywhere but the trash.
 [[nodiscard]] bool triggerSourceMovesOutsideTrash(const PendingEffect& pending);
