@@ -121,7 +121,9 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
     if (effect.resolverPlayerId != playerId) continue;
     const PendingEffect shown = detail::pendingWithPublicRevealedCardsForCurrentStep(state, effect, true);
     pending.push_back(
-        shown.copyWith({.revealedCardsReservation = detail::revealedCardsReservationForPending(state, shown)}));
+        shown.copyWith({.storedSelectedTargets =
+                            detail::storedSelectionsWithHiddenLifeIds(state, shown.storedSelectedTargets),
+                        .revealedCardsReservation = detail::revealedCardsReservationForPending(state, shown)}));
   }
   return PlayerGameView{
       .matchId = state.matchId,

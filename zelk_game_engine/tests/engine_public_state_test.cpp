@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_internal.h"
+#include "game_engine.h"
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
@@ -359,6 +360,22 @@ TEST(PublicStateLeaks, AProjectionCarriesNeitherTheShuffleStateNorAHiddenTrigger
   EXPECT_EQ(resolver.pendingEffects[0].storedSelectedTargets,
             (StoredSelections{{"life", "p2:hidden:life:1"}, {"deck", "p1:hidden:deck:0,x"}}));
   EXPECT_EQ(detail::canonicalLifeIdForPublicId(full, "p2:hidden:life:1"), faceDown.instanceId);
+}
+
+TEST(PublicStateLeaks, TheResolversViewNamesItsFaceDownLifeByPosition) {
+  TestStateBuilder builder;
+  builder.life("p1", plainCharacter("TW01-002", "Lookout"), true);
+  const GameCard faceDown = builder.life("p1", plainCharacter("TW01-001", "Deckhand"));
+  const GameState base = builder.build();
+  PendingEffect pending{.id = "pending-1", .ownerPlayerId = "p1", .resolverPlayerId = "p1",
+                        .sourceCard = base.playerById("p1").leader.card, .sourceZone = "leader", .ability = {}};
+  pending.storedSelectedTargets =
+      StoredSelections{{"lifeCards", base.playerById("p1").life[0].card.instanceId + "," + faceDown.instanceId}};
+  const GameState state = base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending}});
+  const auto view = GameEngine::viewForPlayer(state, "p1");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->pendingEffects[0].storedSelectedTargets,
+            (StoredSelections{{"lifeCards", state.playerById("p1").life[0].card.instanceId + ",p1:hidden:life:1"}}));
 }
 
 TEST(PublicStateLeaks, ALifeCardMovedIntoTheDeckIsNotNamedEvenToItsOwner) {

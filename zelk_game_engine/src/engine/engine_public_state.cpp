@@ -516,6 +516,37 @@ ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState&) { re
 
 // ---- Per-viewer choices, Life views and hand counters ----
 
+std::string hiddenLifeIdForInstance(const GameState& state, const std::string& instanceId) {
+  for (const auto& player : state.players) {
+    for (std::size_t i = 0; i < player.life.size(); ++i) {
+      const LifeCard& life = player.life[i];
+      if (!life.faceUp && life.card.instanceId == instanceId) return hiddenLifeId(player.playerId, i);
+    }
+  }
+  return instanceId;
+}
+
+StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const StoredSelections& stored) {
+  bool changed = false;
+  std::vector<StoredSelections::Entry> entries;
+  for (const auto& [key, value] : stored) {
+    std::string rewritten;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = value.find(',', start);
+      const std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      std::string shown = piece.empty() ? piece : hiddenLifeIdForInstance(state, piece);
+      if (shown != piece) changed = true;
+      rewritten += shown;
+      if (comma == std::string::npos) break;
+      rewritten += ',';
+      start = comma + 1;
+    }
+    entries.emplace_back(key, std::move(rewritten));
+  }
+  return changed ? StoredSelections(std::move(entries)) : stored;
+}
+
 ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                       const std::string& viewerPlayerId) {
   const std::optional<PendingEffect> pending = pendingForPlayer(state, viewerPlayerId);
@@ -525,7 +556,9 @@ ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const Game
   std::vector<PendingEffectTargetView> targets;
   targets.reserve(choice->targets.size());
   for (const auto& target : choice->targets) {
-    targets.push_back(publicPendingEffectTargetForViewer(state, viewerPlayerId, target));
+    PendingEffectTargetView shown = publicPendingEffectTargetForViewer(state, viewerPlayerId, target);
+    shown.instanceId = hiddenLifeIdForInstance(state, shown.instanceId);
+    targets.push_back(std::move(shown));
   }
   std::vector<std::string> donIds;
   donIds.reserve(choice->validDonIds.size());

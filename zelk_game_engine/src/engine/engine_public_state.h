@@ -84,6 +84,11 @@ namespace zelk::engine::detail {
 
 [[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                                    const std::string& viewerPlayerId);
+// A face-down Life card's instance id would tell even its owner which card it is: the
+// hidden Life id in its place, which actions map back.
+[[nodiscard]] std::string hiddenLifeIdForInstance(const GameState& state, const std::string& instanceId);
+[[nodiscard]] StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state,
+                                                                 const StoredSelections& stored);
 [[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,
                                                                                 const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
