@@ -262,6 +262,8 @@ GameState withLifeTrigger() {
   const GameState state = builder.build();
   PendingEffect trigger = pendingFrom(source, "pending-1", "life");
   trigger.ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::drawCards})};
+  // Taken up: a Trigger still awaiting its decision holds no revealed cards.
+  trigger.triggerAccepted = true;
   trigger.revealedCards = ImmutableList<GameCard>{first, second};
   trigger.revealedCardOrigins = OrderedMap<std::string, RevealedCardOrigin>{{first.instanceId, RevealedCardOrigin{}}};
   trigger.storedSelectedTargets = OrderedMap<std::string, std::string>{

@@ -413,5 +413,88 @@ TEST(ProjectionOnPublicStates, RedrawsUnknownCardsAndAdvancesTheSeedAsTheFullEff
   EXPECT_TRUE(overdrawn->state.playerById("p1").deck.empty());
 }
 
+// A pending effect of p1 holding the given revealed cards for its one step.
+PendingEffect holding(const GameState& state, EffectDefinition effect, std::vector<GameCard> revealed) {
+  PendingEffect pending{.id = "pending-1", .ownerPlayerId = "p1", .resolverPlayerId = "p1",
+                        .sourceCard = state.playerById("p1").leader.card, .sourceZone = "leader", .ability = {},
+                        .costsPaid = true};
+  pending.ability.effects = ImmutableList<EffectDefinition>{std::move(effect)};
+  pending.revealedCards = ImmutableList<GameCard>(std::move(revealed));
+  return pending;
+}
+
+TEST(PublicSecondHands, ReserveTheLookedDeckCardsUntilTheyLeaveTheRow) {
+  TestStateBuilder builder;
+  std::vector<GameCard> looked;
+  for (int i = 0; i < 5; ++i) looked.push_back(builder.deck("p1", plainCharacter("TW01-001", "Deckhand")));
+  GameState state = builder.build();
+  const EffectDefinition look({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .amount = 5,
+                               .selectionKey = "look", .selectedDestination = EffectCardDestination::hand,
+                               .remainingDestination = EffectCardDestination::bottomDeck});
+  const PendingEffect before = holding(state, look, looked);
+  EXPECT_EQ(detail::revealedCardsReservationForPending(state, before),
+            (RevealedCardsReservation{.zone = RevealedCardsReservationZone::deck, .playerId = "p1", .count = 5}));
+  // Two taken into the hand, three still set aside.
+  GamePlayer owner = state.playerById("p1");
+  owner = owner.copyWith({.deck = ImmutableList<GameCard>{}, .hand = ImmutableList<GameCard>{looked[0], looked[1]}});
+  state = state.copyWith({.players = detail::replacePlayer(state.players, owner)});
+  PendingEffect after = before;
+  after.revealedChoiceResolved = true;
+  EXPECT_EQ(detail::revealedCardsReservationForPending(state, after).count, 3);
+  // An unpaid cost holds nothing, whatever the stored cards.
+  PendingEffect unpaid = before;
+  unpaid.costsPaid = false;
+  unpaid.ability.costs = ImmutableList<CostDefinition>{
+      CostDefinition{.action = CostAction::rest, .subject = CostSubject::don, .amount = 1}};
+  EXPECT_TRUE(detail::pendingWithPublicRevealedCardsForCurrentStep(state, unpaid, false).revealedCards.empty());
+}
+
+TEST(PublicSecondHands, EmptyTheRevealedHandPlayRowAsTheCardsArePlayed) {
+  TestStateBuilder builder;
+  const GameCard first = builder.hand("p1", plainCharacter("TW01-001", "Deckhand"));
+  const GameCard second = builder.hand("p1", plainCharacter("TW01-002", "Lookout"));
+  const GameState base = builder.build();
+  PendingEffect pending = holding(base, EffectDefinition({.type = EffectType::revealHandThenPlayOneAndRestOtherIfCheap}),
+                                  {first, second});
+  pending.storedSelectedTargets = StoredSelections{{"__activePairCard", second.instanceId}};
+  const auto rowAt = [&](std::int64_t progress) {
+    PendingEffect at = pending;
+    at.resolutionProgress = progress;
+    return detail::publicSecondHandViews(base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{at}}));
+  };
+  const auto start = rowAt(0);
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0].purpose, PublicSecondHandPurpose::revealedHandPlay);
+  EXPECT_EQ(start[0].cardCount, 2);
+  EXPECT_EQ(start[0].handReservedCount, 2);
+  EXPECT_EQ(start[0].revealedSlots.size(), 2u);
+  const auto oneLeft = rowAt(1);
+  ASSERT_EQ(oneLeft.size(), 1u);
+  EXPECT_EQ(oneLeft[0].revealedSlots[0].card, first);
+  EXPECT_TRUE(rowAt(2).empty());
+}
+
+TEST(PublicSecondHands, SortAnOpponentsLifeReorderByLifeOriginWithFaceUpSlotsOnly) {
+  TestStateBuilder builder;
+  const GameCard top = builder.life("p2", plainCharacter("TW01-001", "Deckhand"));
+  const GameCard bottom = builder.life("p2", plainCharacter("TW01-002", "Lookout"), true);
+  const GameState base = builder.build();
+  PendingEffect pending = holding(
+      base, EffectDefinition({.type = EffectType::lookAllLifeAndReorder, .target = EffectTarget::opponentLife}),
+      {bottom, top});
+  pending.revealedCardOrigins = OrderedMap<std::string, RevealedCardOrigin>{
+      {bottom.instanceId, RevealedCardOrigin{.playerId = "p2", .index = 1, .lifeFaceUp = true}},
+      {top.instanceId, RevealedCardOrigin{.playerId = "p2", .index = 0}}};
+  const auto views =
+      detail::publicSecondHandViews(base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending}}));
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0].revealedCardsReservation,
+            (RevealedCardsReservation{.zone = RevealedCardsReservationZone::life, .playerId = "p2", .count = 2}));
+  EXPECT_EQ(views[0].sourceLifeIndices, (ImmutableList<std::int64_t>{0, 1}));
+  ASSERT_EQ(views[0].revealedSlots.size(), 1u);
+  EXPECT_EQ(views[0].revealedSlots[0],
+            (PublicSecondHandRevealSlot{.index = 1, .card = bottom, .sourceLifeIndex = 1, .sourceLifeFaceUp = true}));
+}
+
 }  // namespace
 }  // namespace zelk::engine

@@ -486,6 +486,207 @@ ImmutableList<PublicCardRevealView> publicCardRevealViews(const GameState& state
   return ImmutableList<PublicCardRevealView>(std::move(views));
 }
 
+// ---- Public second hands ----
+
+namespace {
+
+bool stepHolds(const PendingEffect& pending, EffectType type) {
+  const auto effects = effectsForPendingStep(pending);
+  return std::any_of(effects.begin(), effects.end(), [&](const EffectDefinition& effect) { return effect.type == type; });
+}
+
+std::unordered_set<std::string> physicalCardInstanceIds(const GameState& state) {
+  std::unordered_set<std::string> ids;
+  for (const auto& player : state.players) {
+    for (const auto& card : player.deck) ids.insert(card.instanceId);
+    for (const auto& card : player.hand) ids.insert(card.instanceId);
+    for (const auto& life : player.life) ids.insert(life.card.instanceId);
+    for (const auto& card : player.trash) ids.insert(card.instanceId);
+    ids.insert(player.leader.card.instanceId);
+    for (const auto& character : player.characters) ids.insert(character.card.instanceId);
+    if (player.stage) ids.insert(player.stage->card.instanceId);
+  }
+  return ids;
+}
+
+std::vector<GameCard> deckReservedRevealedCardsForPending(const GameState& state, const PendingEffect& pending) {
+  if (!pending.revealedChoiceResolved && pending.resolutionProgress < 1) return pending.revealedCards.vector();
+  const auto physical = physicalCardInstanceIds(state);
+  std::vector<GameCard> detached;
+  for (const auto& card : pending.revealedCards) {
+    if (!physical.contains(card.instanceId)) detached.push_back(card);
+  }
+  return detached;
+}
+
+bool usesRevealedHandPlayRow(const PendingEffect& pending) {
+  return !pending.revealedCards.empty() && stepHolds(pending, EffectType::revealHandThenPlayOneAndRestOtherIfCheap);
+}
+
+std::vector<std::string> revealedHandPlayPlayedIds(const PendingEffect& pending) {
+  if (pending.resolutionProgress <= 0 || pending.revealedCards.empty()) return {};
+  const auto stored = storedValue(pending, "__activePairCard");
+  std::vector<std::string> played{stored && !stored->empty() ? *stored : pending.revealedCards.front().instanceId};
+  if (pending.resolutionProgress >= 2) {
+    for (const auto& card : pending.revealedCards) played.push_back(card.instanceId);
+  }
+  return played;
+}
+
+std::vector<std::string> revealedHandPlaySecondHandVisibleIds(const PendingEffect& pending) {
+  if (!usesRevealedHandPlayRow(pending)) return {};
+  const auto played = revealedHandPlayPlayedIds(pending);
+  std::vector<std::string> visible;
+  for (const auto& card : pending.revealedCards) {
+    if (!containsId(played, card.instanceId)) visible.push_back(card.instanceId);
+  }
+  return visible;
+}
+
+struct RowCard {
+  GameCard card;
+  std::size_t position;
+  std::optional<std::int64_t> sourceLifeIndex;
+};
+
+std::optional<std::int64_t> secondHandSourceLifeIndex(const PendingEffect& pending, const GameCard& card,
+                                                      const RevealedCardsReservation& reservation) {
+  if (reservation.zone != RevealedCardsReservationZone::life) return std::nullopt;
+  const RevealedCardOrigin* origin = pending.revealedCardOrigins.find(card.instanceId);
+  if (!origin || origin->zone != RevealedCardOriginZone::life || origin->playerId != reservation.playerId) {
+    return std::nullopt;
+  }
+  return origin->index;
+}
+
+std::vector<RowCard> secondHandRemainingCards(const PendingEffect& pending, const RevealedCardsReservation& reservation) {
+  const bool handPlay = usesRevealedHandPlayRow(pending);
+  const auto visible = revealedHandPlaySecondHandVisibleIds(pending);
+  std::vector<RowCard> row;
+  for (std::size_t i = 0; i < pending.revealedCards.size(); ++i) {
+    const GameCard& card = pending.revealedCards[i];
+    const bool stays = handPlay ? containsId(visible, card.instanceId)
+                                : !containsId(pending.revealedSelectedCardIds, card.instanceId);
+    if (stays) row.push_back({card, i, secondHandSourceLifeIndex(pending, card, reservation)});
+  }
+  if (reservation.zone == RevealedCardsReservationZone::life) {
+    std::stable_sort(row.begin(), row.end(), [](const RowCard& a, const RowCard& b) {
+      const auto key = [](const RowCard& c) { return c.sourceLifeIndex.value_or(static_cast<std::int64_t>(c.position)); };
+      return key(a) != key(b) ? key(a) < key(b) : a.position < b.position;
+    });
+  }
+  return row;
+}
+
+bool pendingUsesPublicSecondHand(const PendingEffect& pending) {
+  if (usesRevealedHandPlayRow(pending)) return true;
+  for (const auto& effect : effectsForPendingStep(pending)) {
+    const auto descriptor = lookedDeckPacketDescriptorForEffect(effect);
+    if (descriptor && descriptor->choiceZone != PendingEffectChoiceZone::deckTop) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState& state, const PendingEffect& pending,
+                                                           bool refreshPureLifeReorders) {
+  if (pendingAwaitsLifeTriggerDecision(pending) || (!pending.ability.costs.empty() && !pending.costsPaid)) {
+    return pending.copyWith({.revealedCards = ImmutableList<GameCard>{},
+                             .revealedChoiceResolved = false,
+                             .revealedSelectedCardIds = ImmutableList<std::string>{},
+                             .revealedCardOrigins = OrderedMap<std::string, RevealedCardOrigin>{},
+                             .revealedCardsReservation = RevealedCardsReservation::none()});
+  }
+  return pendingWithFreshRevealedCardsForCurrentStep(state, pending, refreshPureLifeReorders);
+}
+
+RevealedCardsReservation revealedCardsReservationForPending(const GameState& state, const PendingEffect& pending) {
+  if (pending.revealedCards.empty()) return RevealedCardsReservation::none();
+  const auto count = static_cast<std::int64_t>(pending.revealedCards.size());
+  const auto effects = effectsForPendingStep(pending);
+  for (const auto& effect : effects) {
+    const auto marker = EngineMarker::fromEffect(effect);
+    const bool ownLifeLook =
+        (marker && marker->kind == EngineMarkerKind::literal && marker->payload == "lookAllLifeAndReorder") ||
+        (effect.type == EffectType::lookAllLifeAndReorder && effect.target != EffectTarget::opponentLife) ||
+        effect.type == EffectType::lookAllLifeMoveOneToTopDeckAndReorderRest;
+    if (ownLifeLook) return {.zone = RevealedCardsReservationZone::life, .playerId = pending.ownerPlayerId, .count = count};
+    if (effect.type == EffectType::lookAllLifeAndReorder) {
+      const GamePlayer* opponent = findOpponent(state, pending.ownerPlayerId);
+      if (!opponent) return RevealedCardsReservation::none();
+      return {.zone = RevealedCardsReservationZone::life, .playerId = opponent->playerId, .count = count};
+    }
+  }
+  for (const auto& effect : effects) {
+    if (effect.type == EffectType::lookAtTopLifeAndPlaceTopOrBottom) return RevealedCardsReservation::none();
+    if (effect.type == EffectType::lookAtTopDeckCardsAndMoveSelection ||
+        effect.type == EffectType::lookAtTopDeckCardsAndAddSelectionToLife) {
+      const auto reserved = deckReservedRevealedCardsForPending(state, pending);
+      if (reserved.empty()) return RevealedCardsReservation::none();
+      return {.zone = RevealedCardsReservationZone::deck, .playerId = reserved.front().ownerPlayerId,
+              .count = static_cast<std::int64_t>(reserved.size())};
+    }
+  }
+  return RevealedCardsReservation::none();
+}
+
+ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state) {
+  std::vector<PublicSecondHandView> views;
+  for (const auto& queued : state.pendingEffects) {
+    const PendingEffect pending = pendingWithPublicRevealedCardsForCurrentStep(state, queued, false);
+    if (pending.revealedCards.empty()) continue;
+    const RevealedCardsReservation reservation = revealedCardsReservationForPending(state, pending);
+    const std::vector<RowCard> row = secondHandRemainingCards(pending, reservation);
+    const bool lifeRow = reservation.zone == RevealedCardsReservationZone::life;
+    if (!pendingUsesPublicSecondHand(pending) && !lifeRow) continue;
+    if (row.empty()) continue;
+    const bool handPlay = usesRevealedHandPlayRow(pending);
+    PublicTopDeckPreview preview;
+    if (lifeRow && !pending.revealedSelectedCardIds.empty() &&
+        stepHolds(pending, EffectType::lookAllLifeMoveOneToTopDeckAndReorderRest)) {
+      preview = PublicTopDeckPreview{.playerId = reservation.playerId, .count = 1};
+    }
+    const auto rowCount = static_cast<std::int64_t>(row.size());
+    const std::int64_t reserved = preview.showsNothing() ? rowCount : reservation.count;
+    RevealedCardsReservation shown = RevealedCardsReservation::none();
+    if (reservation.zone != RevealedCardsReservationZone::none && reservation.count >= 1 && reserved >= 1) {
+      shown = {.zone = reservation.zone, .playerId = reservation.playerId, .count = reserved};
+    }
+    std::vector<std::int64_t> lifeIndices;
+    std::vector<PublicSecondHandRevealSlot> slots;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (lifeRow) lifeIndices.push_back(row[i].sourceLifeIndex.value_or(static_cast<std::int64_t>(i)));
+      if (handPlay) {
+        slots.push_back({.index = static_cast<std::int64_t>(i), .card = row[i].card});
+        continue;
+      }
+      const RevealedCardOrigin* origin = pending.revealedCardOrigins.find(row[i].card.instanceId);
+      if (origin && origin->zone == RevealedCardOriginZone::life && origin->lifeFaceUp) {
+        slots.push_back({.index = static_cast<std::int64_t>(i), .card = row[i].card, .sourceLifeIndex = origin->index,
+                         .sourceLifeFaceUp = true});
+      }
+    }
+    std::optional<std::int64_t> deckDisplay;
+    if (shown.zone == RevealedCardsReservationZone::deck) {
+      deckDisplay = pending.revealedChoiceResolved || pending.resolutionProgress > 0 ? 0 : shown.count;
+    }
+    views.push_back(PublicSecondHandView{
+        .pendingEffectId = pending.id,
+        .ownerPlayerId = pending.ownerPlayerId,
+        .sourceInstanceId = pending.sourceCard.instanceId,
+        .cardCount = rowCount,
+        .purpose = handPlay ? PublicSecondHandPurpose::revealedHandPlay : PublicSecondHandPurpose::none,
+        .handReservedCount = handPlay ? rowCount : 0,
+        .sourceLifeIndices = ImmutableList<std::int64_t>(std::move(lifeIndices)),
+        .revealedSlots = ImmutableList<PublicSecondHandRevealSlot>(std::move(slots)),
+        .revealedCardsReservation = shown,
+        .deckDisplayReservedCount = deckDisplay,
+        .topDeckPreview = preview});
+  }
+  return ImmutableList<PublicSecondHandView>(std::move(views));
+}
+
 std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state, const PendingEffect& pending,
                                                          const std::string& viewerPlayerId) {
   std::vector<std::string> ids;
@@ -497,22 +698,15 @@ std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
   add(topLifePublicRevealsForPending(state, pending));
   add(randomHandPublicRevealsForPending(state, pending));
   add(revealedHandCostPublicRevealsForPending(state, pending, viewerPlayerId));
-  add(publicHandCardRevealViewsForPending(state, pending));
+  if (usesRevealedHandPlayRow(pending)) {
+    for (auto& id : revealedHandPlaySecondHandVisibleIds(pending)) ids.push_back(std::move(id));
+  }
+  for (const auto& id : pending.publicRevealedHandCardIds) ids.push_back(id);
+  if (pendingRevealsSelectedLookedCardInHand(pending)) {
+    ids.insert(ids.end(), pending.revealedSelectedCardIds.begin(), pending.revealedSelectedCardIds.end());
+  }
   return orderedUniqueStringIds(std::move(ids));
 }
-
-// ---- Public second hands (the refresh and the reservations stand in until the deck and
-// Life looks of the resolution land) ----
-
-PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState&, const PendingEffect& pending, bool) {
-  return pending;
-}
-
-RevealedCardsReservation revealedCardsReservationForPending(const GameState&, const PendingEffect& pending) {
-  return pending.revealedCardsReservation;
-}
-
-ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState&) { return {}; }
 
 // ---- Per-viewer choices, Life views and hand counters ----
 
