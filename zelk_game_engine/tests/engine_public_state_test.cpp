@@ -324,6 +324,19 @@ TEST(PerViewerLifeViews, ShowTheTriggerSlotCardToItsOwnerUnlessItLayFaceUp) {
   EXPECT_TRUE(detail::hasPendingTriggerLifeSlot(with(accepted), "p1"));
 }
 
+TEST(PerViewerLifeViews, CountOnlyTheViewersOwnHandCardsWithACounter) {
+  TestStateBuilder builder;
+  const GameCard withCounter = builder.hand(
+      "p1", CardDefinition::character({.id = "TW01-003", .name = "Guard", .cost = 2, .power = 3000, .counter = 1000}));
+  builder.hand("p1", plainCharacter("TW01-001", "Deckhand"));
+  builder.hand(
+      "p2", CardDefinition::character({.id = "TW01-003", .name = "Guard", .cost = 2, .power = 3000, .counter = 1000}));
+  const GameState state = builder.build();
+  EXPECT_EQ(detail::knownHandCounterByInstanceId(state, "p1"),
+            (OrderedMap<std::string, std::int64_t>{{withCounter.instanceId, 1000}}));
+  EXPECT_TRUE(detail::knownHandCounterByInstanceId(state, "p9").empty());
+}
+
 TEST(PublicStateLeaks, AProjectionCarriesNeitherTheShuffleStateNorAHiddenTriggersKey) {
   TestStateBuilder builder;
   const GameCard trigger = builder.life("p2", plainCharacter("TW01-001", "Deckhand"));
