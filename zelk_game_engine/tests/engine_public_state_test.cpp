@@ -375,6 +375,19 @@ TEST(PublicStateLeaks, AProjectionCarriesNeitherTheShuffleStateNorAHiddenTrigger
   EXPECT_EQ(detail::canonicalLifeIdForPublicId(full, "p2:hidden:life:1"), faceDown.instanceId);
 }
 
+TEST(PublicStateLeaks, TheRuleLogDoesNotNameAQueuedFaceDownLifeTrigger) {
+  TestStateBuilder builder;
+  const GameCard trigger = builder.life("p1", plainCharacter("TW01-001", "Deckhand"));
+  const GameState state = builder.build();
+  const AbilityDefinition ability{.key = "tw01-001-trigger", .window = AbilityWindow::trigger};
+  const GameState queued = detail::queueSpecificAbility(state, ability, {}, "p1", trigger, "life");
+  ASSERT_EQ(queued.pendingEffects.size(), 1u);
+  EXPECT_EQ(queued.eventLog.back(), "Pending effect: Life Trigger.");
+  const GameCard leader = state.playerById("p1").leader.card;
+  EXPECT_EQ(detail::queueSpecificAbility(state, ability, {}, "p1", leader, "leader").eventLog.back(),
+            "Pending effect: tw01-001-trigger.");
+}
+
 TEST(PublicStateLeaks, TheResolversViewNamesItsFaceDownLifeByPosition) {
   TestStateBuilder builder;
   builder.life("p1", plainCharacter("TW01-002", "Lookout"), true);
