@@ -449,6 +449,76 @@ PendingEffect holding(const GameState& state, EffectDefinition effect, std::vect
   return pending;
 }
 
+TEST(PublicCardReveals, ShowAPrivateInstantRevealToTheResolverAlone) {
+  TestStateBuilder builder;
+  const GameCard top = builder.deck("p2", plainCharacter("TW01-001", "Deckhand"));
+  const GameState base = builder.build();
+  const struct {
+    std::string ack;
+    std::vector<std::string> forP1;
+    std::vector<std::string> forP2;
+    std::string owner;
+  } cases[] = {{"private", {"pending-1:instantReveal:" + top.instanceId}, {}, "p2"},
+               {"pending", {"pending-1:instantReveal:" + top.instanceId}, {"pending-1:instantReveal:" + top.instanceId},
+                "p1"},
+               {"", {}, {}, ""}};
+  for (const auto& row : cases) {
+    PendingEffect pending = holding(base, EffectDefinition({.type = EffectType::drawCards}), {top});
+    if (!row.ack.empty()) pending.storedSelectedTargets = StoredSelections{{"__instantRevealAck", row.ack}};
+    const GameState state = base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending}});
+    const auto forP1 = detail::publicCardRevealViews(state, "p1");
+    EXPECT_EQ(revealIds(forP1), row.forP1) << row.ack;
+    EXPECT_EQ(revealIds(detail::publicCardRevealViews(state, "p2")), row.forP2) << row.ack;
+    if (!forP1.empty()) {
+      EXPECT_EQ(forP1[0].ownerPlayerId, row.owner);
+      EXPECT_EQ(forP1[0].zone, PublicCardRevealZone::deckTop);
+      EXPECT_EQ(forP1[0].index, 0);
+    }
+  }
+}
+
+TEST(PublicCardReveals, ShowTheDeckTopWhileItIsStillOnTopOrHidden) {
+  TestStateBuilder builder;
+  const GameCard top = builder.deck("p1", plainCharacter("TW01-001", "Deckhand"));
+  const GameCard next = builder.deck("p1", plainCharacter("TW01-002", "Lookout"));
+  const GameState base = builder.build();
+  EffectDefinition play({.type = EffectType::playFromZoneEffect, .amount = 1});
+  play.playSource = EffectPlaySource::deck;
+  play.playAction = EffectPlayAction::playToField;
+  const PendingEffect pending = holding(base, play, {top});
+  const GameState onTop = base.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending}});
+  EXPECT_EQ(revealIds(detail::publicCardRevealViews(onTop, "p2")),
+            (std::vector<std::string>{"pending-1:deckTop:" + top.instanceId}));
+  GamePlayer owner = onTop.playerById("p1");
+  owner = owner.copyWith({.deck = ImmutableList<GameCard>{next}});
+  const GameState moved = onTop.copyWith({.players = detail::replacePlayer(onTop.players, owner)});
+  EXPECT_TRUE(detail::publicCardRevealViews(moved, "p2").empty());
+  // On a projection the deck top is hidden, so the reveal stands.
+  EXPECT_EQ(detail::publicCardRevealViews(detail::publicStateForPlayer(moved, "p2"), "p2").size(), 1u);
+}
+
+TEST(PublicRevealBookkeeping, RecordsRevealedLookedCardsAndReadsNumberedPicks) {
+  TestStateBuilder builder;
+  const GameState state = builder.build();
+  const PendingEffect pending = holding(state, EffectDefinition({.type = EffectType::drawCards}), {});
+  EffectDefinition look({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .selectionKey = "pick",
+                         .selectedDestination = EffectCardDestination::hand});
+  look.selectionAmount = 2;
+  look.revealSelectedLookedCards = true;
+  const PendingEffect shown = detail::pendingWithPublicRevealedLookedHandCards(pending, look, {"a", "", "b", "a"});
+  EXPECT_EQ(shown.publicRevealedHandCardIds, (ImmutableList<std::string>{"a", "b"}));
+  EXPECT_EQ(detail::pendingWithPublicRevealedLookedHandCards(shown, look, {"b"}), shown);
+  EffectDefinition trashed = look;
+  trashed.selectedDestination = EffectCardDestination::trash;
+  EXPECT_EQ(detail::pendingWithPublicRevealedLookedHandCards(pending, trashed, {"a"}), pending);
+
+  GameAction action{.type = GameActionType::resolvePendingEffect, .playerId = "p1"};
+  action.selectedTargets = OrderedMap<std::string, std::string>{{"pick", "x"}, {"pick1", "a"}, {"pick2", ""}};
+  EXPECT_EQ(detail::revealedHandPlaySubmittedSelections(look, action), (StoredSelections{{"pick1", "a"}}));
+  look.selectionAmount = 1;
+  EXPECT_EQ(detail::revealedHandPlaySubmittedSelections(look, action), (StoredSelections{{"pick", "x"}}));
+}
+
 TEST(PublicSecondHands, ReserveTheLookedDeckCardsUntilTheyLeaveTheRow) {
   TestStateBuilder builder;
   std::vector<GameCard> looked;
