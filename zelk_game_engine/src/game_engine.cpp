@@ -11,6 +11,7 @@
 #include "engine/engine_main_actions.h"
 #include "engine/engine_pipeline.h"
 #include "engine/engine_public_projection.h"
+#include "engine/engine_public_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 #include "engine_errors.h"
@@ -124,7 +125,9 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
     if (effect.resolverPlayerId != playerId) continue;
     const PendingEffect shown = detail::pendingWithPublicRevealedCardsForCurrentStep(state, effect, true);
     pending.push_back(
-        shown.copyWith({.revealedCardsReservation = detail::revealedCardsReservationForPending(state, shown)}));
+        shown.copyWith({.storedSelectedTargets =
+                            detail::storedSelectionsWithHiddenLifeIds(state, shown.storedSelectedTargets),
+                        .revealedCardsReservation = detail::revealedCardsReservationForPending(state, shown)}));
   }
   return PlayerGameView{
       .matchId = state.matchId,
@@ -143,7 +146,7 @@ std::optional<PlayerGameView> GameEngine::viewForPlayer(const GameState& state, 
       .pieceMotionIntents = detail::publicPieceMotionIntentsForViewer(state, state.pieceMotionIntents, playerId, audience),
       .publicCardReveals = detail::publicCardRevealViews(state, playerId),
       .pendingEffectChoices = detail::publicPendingEffectChoiceViews(state, playerId),
-      .eventLog = state.eventLog,
+      .eventLog = detail::publicEventLogForViewer(state, playerId),
       .gameLog = detail::publicGameLogForViewer(state, playerId),
       .cardEffectLabelsByInstanceId = detail::cardEffectLabelsByInstanceId(state),
       .combat = state.combat,

@@ -257,11 +257,13 @@ TEST(PublicStateProjection, KeepsOnlyReferencedDefinitionsWithTheUnknownCardFirs
 GameState withLifeTrigger() {
   TestStateBuilder builder;
   const GameCard source = builder.life("p2", plainCharacter("TC-500", "Trigger card"));
-  const GameCard first = builder.deck("p2", plainCharacter("TC-501", "Revealed"));
+  const GameCard first = builder.hand("p2", plainCharacter("TC-501", "Revealed"));
   const GameCard second = builder.deck("p2", plainCharacter("TC-501", "Revealed"));
   const GameState state = builder.build();
   PendingEffect trigger = pendingFrom(source, "pending-1", "life");
   trigger.ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::drawCards})};
+  // Taken up: a Trigger still awaiting its decision holds no revealed cards.
+  trigger.triggerAccepted = true;
   trigger.revealedCards = ImmutableList<GameCard>{first, second};
   trigger.revealedCardOrigins = OrderedMap<std::string, RevealedCardOrigin>{{first.instanceId, RevealedCardOrigin{}}};
   trigger.storedSelectedTargets = OrderedMap<std::string, std::string>{
@@ -281,20 +283,21 @@ TEST(PublicStateProjection, HidesTheSourceOfAnotherPlayersFaceDownLifeTrigger) {
   const PendingEffect& fullTrigger = full.pendingEffects[0];
   const GameState projected = publicStateForPlayer(full, "p1");
   const PendingEffect& seen = projected.pendingEffects[0];
-  EXPECT_EQ(seen.sourceCard, (GameCard{"pending-1:hidden:source", unknown, "p2"}));
-  EXPECT_EQ(seen.ability, (AbilityDefinition{.key = "hidden:pending-1-ability", .window = AbilityWindow::onPlay}));
+  // Neither the id nor the key of the pending effect may name the card.
+  EXPECT_EQ(seen.id, "pending-hidden-1");
+  EXPECT_EQ(seen.sourceCard, (GameCard{"pending-hidden-1:hidden:source", unknown, "p2"}));
+  EXPECT_EQ(seen.ability, (AbilityDefinition{.key = "hidden:ability", .window = AbilityWindow::onPlay}));
   EXPECT_TRUE(seen.storedSelectedTargets.empty());
   EXPECT_EQ(instanceIds(seen.revealedCards),
             (std::vector<std::string>{"pending-1:hidden:revealed:0", "pending-1:hidden:revealed:1"}));
   EXPECT_TRUE(seen.revealedCardOrigins.empty());
   EXPECT_EQ(seen.repeatRemaining, 1);
   EXPECT_FALSE(seen.afterResolutionEventBaseCost);
-  EXPECT_EQ(seen.id, fullTrigger.id);
   EXPECT_EQ(seen.sourceLifeFaceUp, fullTrigger.sourceLifeFaceUp);
 
   const DelayedEffect& delayed = projected.delayedEffects[0];
   EXPECT_EQ(delayed.sourceCard.instanceId, "delayed-1:hidden:source");
-  EXPECT_EQ(delayed.ability.key, "hidden:pending-1-ability");
+  EXPECT_EQ(delayed.ability.key, "hidden:ability");
   EXPECT_TRUE(delayed.ability.effects.empty());
   // Neither hidden source brings its definition into the projection.
   EXPECT_FALSE(projected.cardDefinitions.contains("TC-500"));

@@ -63,3 +63,4 @@
 #include "engine/engine_effect_hand_draw.h"
 #include "engine/engine_effect_actions.h"
 #include "engine/engine_pending_choice_cards.h"
+#include "engine/engine_public_state.h"

@@ -20,8 +20,11 @@ GameAction freshResolveAction(const std::string& playerId) {
 }
 
 GameState appendQueued(const GameState& state, const PendingEffect& pending) {
+  // The rule log reaches every viewer, and a face-down Life Trigger's key names its card.
+  const bool hiddenTrigger = pending.sourceZone == "life" && !pending.sourceLifeFaceUp;
+  const std::string named = hiddenTrigger ? std::string("Life Trigger") : pending.ability.key;
   return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending),
-                         .eventLog = appendLog(state.eventLog, "Pending effect: " + pending.ability.key + ".")});
+                         .eventLog = appendLog(state.eventLog, "Pending effect: " + named + ".")});
 }
 
 template <typename Keep>

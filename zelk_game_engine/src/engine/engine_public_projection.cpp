@@ -14,6 +14,104 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr std::size_t stabilizationStepLimit = 129;
+// What every projection carries in place of the shuffle state, which would let a viewer
+// replay the shuffles and know the order of a deck and of face-down Life.
+constexpr std::int64_t publicSeedPlaceholder = 1;
+
+// A pending id names the source instance and the ability key; for a hidden source only
+// the queue number is kept.
+std::string hiddenPendingId(const std::string& id, std::size_t position) {
+  constexpr std::string_view prefix = "pending-";
+  if (id.starts_with(prefix)) {
+    const std::size_t dash = id.find('-', prefix.size());
+    if (dash != std::string::npos && dash > prefix.size() &&
+        std::all_of(id.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                    id.begin() + static_cast<std::ptrdiff_t>(dash), [](char c) { return c >= '0' && c <= '9'; })) {
+      return id.substr(0, dash) + "-hidden";
+    }
+  }
+  return "pending-hidden-" + std::to_string(position + 1);
+}
+
+std::size_t pendingPosition(const GameState& state, const PendingEffect& pending) {
+  for (std::size_t i = 0; i < state.pendingEffects.size(); ++i) {
+    if (state.pendingEffects[i].id == pending.id) return i;
+  }
+  return state.pendingEffects.size();
+}
+
+// Real instance id to the hidden id the viewer knows the card by.
+using HiddenIdTable = std::unordered_map<std::string, std::string>;
+
+HiddenIdTable hiddenIdsForViewer(const ImmutableList<GamePlayer>& full, const ImmutableList<GamePlayer>& projected) {
+  HiddenIdTable table;
+  const auto add = [&](const GameCard& real, const GameCard& shown) {
+    if (shown.publicId == unknownCardId && shown.instanceId != real.instanceId) {
+      table.emplace(real.instanceId, shown.instanceId);
+    }
+  };
+  for (std::size_t p = 0; p < full.size() && p < projected.size(); ++p) {
+    const GamePlayer& real = full[p];
+    const GamePlayer& shown = projected[p];
+    for (std::size_t i = 0; i < real.deck.size() && i < shown.deck.size(); ++i) add(real.deck[i], shown.deck[i]);
+    for (std::size_t i = 0; i < real.hand.size() && i < shown.hand.size(); ++i) add(real.hand[i], shown.hand[i]);
+    for (std::size_t i = 0; i < real.life.size() && i < shown.life.size(); ++i) {
+      add(real.life[i].card, shown.life[i].card);
+    }
+  }
+  return table;
+}
+
+StoredSelections withHiddenIds(const StoredSelections& stored, const HiddenIdTable& table,
+                               const ImmutableList<GameCard>& visibleCards) {
+  bool changed = false;
+  std::vector<StoredSelections::Entry> entries;
+  for (const auto& [key, value] : stored) {
+    std::string rewritten;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = value.find(',', start);
+      const std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      const auto found = table.find(piece);
+      const bool visible = std::any_of(visibleCards.begin(), visibleCards.end(),
+                                       [&](const GameCard& card) { return card.instanceId == piece; });
+      if (found != table.end() && !visible) {
+        rewritten += found->second;
+        changed = true;
+      } else {
+        rewritten += piece;
+      }
+      if (comma == std::string::npos) break;
+      rewritten += ',';
+      start = comma + 1;
+    }
+    entries.emplace_back(key, std::move(rewritten));
+  }
+  return changed ? StoredSelections(std::move(entries)) : stored;
+}
+
+std::optional<GameCard> hiddenDeferredCard(const std::optional<GameCard>& card, const HiddenIdTable& table) {
+  if (!card) return card;
+  const auto found = table.find(card->instanceId);
+  if (found == table.end()) return card;
+  return unknownCardLike(*card, found->second);
+}
+
+ImmutableList<DeferredAutoEvent> publicDeferredEvents(const ImmutableList<DeferredAutoEvent>& events,
+                                                      const HiddenIdTable& table) {
+  bool changed = false;
+  std::vector<DeferredAutoEvent> shown;
+  shown.reserve(events.size());
+  for (auto event : events) {
+    const auto source = hiddenDeferredCard(event.sourceCard, table);
+    const auto effectSource = hiddenDeferredCard(event.effectSourceCard, table);
+    if (source != event.sourceCard || effectSource != event.effectSourceCard) changed = true;
+    event.sourceCard = source;
+    event.effectSourceCard = effectSource;
+    shown.push_back(std::move(event));
+  }
+  return changed ? ImmutableList<DeferredAutoEvent>(std::move(shown)) : events;
+}
 
 
 ImmutableList<std::string> keptIds(const ImmutableList<std::string>& ids, const std::vector<std::string>& publicIds) {
@@ -67,7 +165,9 @@ ImmutableList<GameCard> unknownCards(const ImmutableList<GameCard>& cards, const
 
 AbilityDefinition hiddenPendingAbility(const AbilityDefinition& ability) {
   const AbilityRuntimeTiming timing = ability.runtimeTiming();
-  return AbilityDefinition{.key = "hidden:" + ability.key, .window = timing.window, .eventFilter = timing.eventFilter};
+  // The key would name the card.
+  return AbilityDefinition{.key = std::string(hiddenAbilityKey), .window = timing.window,
+                           .eventFilter = timing.eventFilter};
 }
 
 ImmutableList<LifeCard> publicLifeCardsForViewer(const GamePlayer& player) {
@@ -152,11 +252,12 @@ PendingEffect publicPendingEffectForViewer(const GameState& state, const Pending
   const bool viewerIsResolver = refreshed.resolverPlayerId == viewerPlayerId;
   const bool hiddenSource = refreshed.sourceZone == "life" && !refreshed.sourceLifeFaceUp && !viewerIsResolver;
   const std::vector<std::string> publicIds = publicRevealedCardIdsForPending(state, refreshed, viewerPlayerId);
+  const std::string shownId = hiddenSource ? hiddenPendingId(refreshed.id, pendingPosition(state, pending)) : refreshed.id;
   PendingEffect shown{
-      .id = refreshed.id,
+      .id = shownId,
       .ownerPlayerId = refreshed.ownerPlayerId,
       .resolverPlayerId = refreshed.resolverPlayerId,
-      .sourceCard = hiddenSource ? unknownCardLike(refreshed.sourceCard, refreshed.id + ":hidden:source")
+      .sourceCard = hiddenSource ? unknownCardLike(refreshed.sourceCard, shownId + ":hidden:source")
                                  : refreshed.sourceCard,
       .sourceZone = refreshed.sourceZone,
       .ability = hiddenSource ? hiddenPendingAbility(refreshed.ability) : refreshed.ability,
@@ -271,14 +372,22 @@ GameState publicStateForPlayer(const GameState& state, const std::string& viewer
   std::vector<DelayedEffect> delayed;
   delayed.reserve(state.delayedEffects.size());
   for (const auto& effect : state.delayedEffects) delayed.push_back(publicDelayedEffectForViewer(effect, viewerPlayerId));
+  ImmutableList<GamePlayer> shownPlayers(std::move(players));
+  const HiddenIdTable hiddenIds = hiddenIdsForViewer(state.players, shownPlayers);
+  for (auto& effect : pending) {
+    effect.storedSelectedTargets = withHiddenIds(effect.storedSelectedTargets, hiddenIds, effect.revealedCards);
+  }
   const GameState projected = state.copyWith(
-      {.players = ImmutableList<GamePlayer>(std::move(players)),
+      {.players = std::move(shownPlayers),
        .pendingEffects = ImmutableList<PendingEffect>(std::move(pending)),
+       .deferredAutoEvents = publicDeferredEvents(state.deferredAutoEvents, hiddenIds),
        .cardMoveMotionHints = publicCardMoveMotionHintsForViewer(state.cardMoveMotionHints, viewerPlayerId),
        .pieceMotionIntents =
            publicPieceMotionIntentsForViewer(state, state.pieceMotionIntents, viewerPlayerId, audience),
        .delayedEffects = ImmutableList<DelayedEffect>(std::move(delayed)),
-       .gameLog = publicGameLogForViewer(state, viewerPlayerId)});
+       .eventLog = publicEventLogForViewer(state, viewerPlayerId),
+       .gameLog = publicGameLogForViewer(state, viewerPlayerId),
+       .seedState = publicSeedPlaceholder});
   // Read from the projection, so hidden cards and redacted log parts bring no definitions.
   return projected.copyWith({.cardDefinitions = publicCardDefinitionsFor(projected, state.cardDefinitions)});
 }

@@ -35,6 +35,7 @@ namespace zelk::engine::detail {
 [[nodiscard]] GameCard unknownCardLike(const GameCard& card, std::string instanceId);
 // The cards in order as unknown cards whose ids are the prefix, ":" and the position.
 [[nodiscard]] ImmutableList<GameCard> unknownCards(const ImmutableList<GameCard>& cards, const std::string& prefix);
+inline constexpr std::string_view hiddenAbilityKey = "hidden:ability";
 // What a viewer may know of an ability whose source is hidden: its timing only.
 [[nodiscard]] AbilityDefinition hiddenPendingAbility(const AbilityDefinition& ability);
 

@@ -63,50 +63,11 @@ enum class CardZoneMoveSource;
                                                        const ImmutableList<GameCard>& oldHand,
                                                        const ImmutableList<GameCard>& newHand);
 [[nodiscard]] GameResult trainingAction(const GameState& state, const GameAction& action);
-[[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,
-                                                                                const std::string& viewerPlayerId);
-[[nodiscard]] PendingEffect pendingWithPublicRevealedCardsForCurrentStep(const GameState& state,
-                                                                         const PendingEffect& pending,
-                                                                         bool refreshPureLifeReorders);
-[[nodiscard]] RevealedCardsReservation revealedCardsReservationForPending(const GameState& state,
-                                                                          const PendingEffect& pending);
-[[nodiscard]] ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state);
-// The hand cards the pending effect shows to both players.
-[[nodiscard]] ImmutableList<PublicCardRevealView> publicHandCardRevealViewsForPending(const GameState& state,
-                                                                                     const PendingEffect& pending);
-// The instance ids of the pending effect's cards that the viewer may see, each once.
-[[nodiscard]] std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
-                                                                       const PendingEffect& pending,
-                                                                       const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<CardMoveMotionHint> publicCardMoveMotionHintsForViewer(
     const ImmutableList<CardMoveMotionHint>& hints, const std::string& viewerPlayerId);
 [[nodiscard]] ImmutableList<PieceMotionIntent> publicPieceMotionIntentsForViewer(
     const GameState& state, const ImmutableList<PieceMotionIntent>& intents, const std::string& viewerPlayerId,
     PublicViewAudience audience);
-[[nodiscard]] ImmutableList<PublicCardRevealView> publicCardRevealViews(const GameState& state,
-                                                                        const std::string& viewerPlayerId);
-[[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
-                                                                                   const std::string& viewerPlayerId);
-[[nodiscard]] ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state,
-                                                                 const std::string& viewerPlayerId);
-[[nodiscard]] ImmutableList<RevealedLifeCardView> revealedLifeCardsForViewer(const GameState& state,
-                                                                             const GamePlayer& player,
-                                                                             const std::string& viewerPlayerId);
-[[nodiscard]] bool hasPendingTriggerLifeSlot(const GameState& state, const std::string& playerId);
-[[nodiscard]] std::optional<LifeCard> pendingTriggerLifeForViewer(const GameState& state, const std::string& playerId,
-                                                                  const std::string& viewerPlayerId);
-// The public-projection bookkeeping of a card move: the pending effect as it was.
-[[nodiscard]] PendingEffect pendingAfterRevealedHandCostPublicMove(const GameState& state, const PendingEffect& pending,
-                                                                 const CardMoveDescriptor& descriptor,
-                                                                 const GameCard& card, const std::string& playerId);
-// The projection's form of returning a hand to the deck and drawing: none, so the plain form runs.
-[[nodiscard]] std::optional<EffectExecution> returnHandToDeckAndDrawPublicProjection(const GameState& state,
-                                                                                   const GamePlayer& player,
-                                                                                   const EffectDefinition& definition);
-// Looked cards put into the hand that both players are shown.
-[[nodiscard]] PendingEffect pendingWithPublicRevealedLookedHandCards(const PendingEffect& pending,
-                                                                     const EffectDefinition& effect,
-                                                                     const std::vector<std::string>& instanceIds);
 
 // Declared Events, play motions, abilities, combat and replacements.
 // Groups the motions of a played permanent and of what its play set off.
@@ -127,9 +88,6 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
                                                             const std::vector<EffectDefinition>& effects)
 #undef ZELK_ZONE_CHOICE_BUILDER
 
-// Player views: a DON!! cost that the public DON!! of the owner can never pay.
-[[nodiscard]] bool abilityHasImpossiblePublicDonCost(const GameState& state, const PendingEffect& pending);
-
 
 [[nodiscard]] std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(
     const GameState& state, const PendingEffect& pending, const std::vector<std::string>& order,
@@ -140,7 +98,5 @@ using ZoneChoiceBuilder = std::optional<PendingChoiceDescriptor> (*)(const GameS
 // answers "nothing to do" unless its rule is small enough to be given whole here.
 
 
-// Player views: a Life trigger whose effects take its card anywhere but the trash.
-[[nodiscard]] bool triggerSourceMovesOutsideTrash(const PendingEffect& pending);
 
 }  // namespace zelk::engine::detail
