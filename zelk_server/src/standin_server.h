@@ -11,9 +11,11 @@
 #include <QSslConfiguration>
 
 #include <array>
+#include <memory>
 
 namespace zelk::server {
 
+class CardPicturePublication;
 class GameServerInstance;
 class TlsListener;
 
@@ -41,7 +43,8 @@ class StandinServer : public QObject {
 
  private:
   void buildRoutesAndMessages();
-  static void buildGameRoutes(HttpRouter& router);
+  void buildGameRoutes(HttpRouter& router);
+  [[nodiscard]] std::shared_ptr<CardPicturePublication> cardPictures() const;
   void instanceClosed();
 
   StandinOptions options_;

@@ -1,7 +1,10 @@
 #include "content/card_picture_routes.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
