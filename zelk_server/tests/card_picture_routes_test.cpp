@@ -63,3 +63,64 @@ TEST(CardPictureRoutes, PaintsEachCardInItsOwnColours) {
 
 }  // namespace
 }  // namespace zelk::server
+
+namespace zelk::server {
+namespace {
+
+QByteArray sha256Hex(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+boost::json::array twoCards(const char* secondName) {
+  return boost::json::array{boost::json::object{{"id", "TW01-001"}, {"name", "First"}, {"color", "Red"}},
+                            boost::json::object{{"id", "TW01-002"}, {"name", secondName}, {"color", "Blue"}}};
+}
+
+TEST(CardPicturesInACacheFolder, ArePaintedOnceAndServedAgainByALaterPublication) {
+  QTemporaryDir root;
+  const auto cacheRoot = QDir(root.path()).filePath(QStringLiteral("card-pictures"));
+  CardPicturePublication first(twoCards("Second"), cacheRoot);
+  // One picture asked for before any manifest: only that one is painted.
+  const auto single = first.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-002.jpg"));
+  ASSERT_TRUE(single);
+  EXPECT_EQ(first.paintedCount(), 1u);
+  const auto manifest = first.fileAt(QStringLiteral("/assets/cards/manifest.json"));
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(first.paintedCount(), 4u);  // the one already painted is not painted again
+  EXPECT_EQ(first.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-002.jpg")), single);
+
+  CardPicturePublication later(twoCards("Second"), cacheRoot);
+  EXPECT_EQ(later.fileAt(QStringLiteral("/assets/cards/manifest.json")), manifest);
+  const auto hash = sha256Hex(*single);
+  EXPECT_EQ(later.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-002_%1.jpg").arg(QString::fromLatin1(hash))),
+            single);
+  EXPECT_EQ(later.paintedCount(), 0u);
+  EXPECT_EQ(later.cacheFolder(), first.cacheFolder());
+
+  // A picture whose file went missing is painted again, to the same bytes.
+  ASSERT_TRUE(QFile::remove(later.cacheFolder() + QStringLiteral("/large/TW01/TW01-001.jpg")));
+  CardPicturePublication repaired(twoCards("Second"), cacheRoot);
+  EXPECT_EQ(repaired.fileAt(QStringLiteral("/assets/cards/manifest.json")), manifest);
+  EXPECT_EQ(repaired.paintedCount(), 1u);
+
+  // Changed card data gets a folder of its own, and the old pictures go.
+  CardPicturePublication changed(twoCards("Renamed"), cacheRoot);
+  EXPECT_NE(changed.cacheFolder(), first.cacheFolder());
+  EXPECT_NE(changed.fileAt(QStringLiteral("/assets/cards/manifest.json")), manifest);
+  EXPECT_EQ(changed.paintedCount(), 4u);
+  EXPECT_FALSE(QDir(first.cacheFolder()).exists());
+}
+
+TEST(CardPicturesInACacheFolder, ListNoCardWhoseIdAClientWouldRefuseAndServeNoWrongHash) {
+  auto cards = twoCards("Second");
+  cards.push_back(boost::json::object{{"id", "TW01-999_3"}, {"name", "Suffixed"}, {"color", "Red"}});
+  CardPicturePublication publication(cards);
+  EXPECT_EQ(publication.pictureCount(), 4u);
+  const auto wrong = QString(64, QLatin1Char('0'));
+  EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-001_%1.jpg").arg(wrong)));
+  EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-999_3.jpg")));
+  EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/../TW01/TW01-001.jpg")));
+}
+
+}  // namespace
+}  // namespace zelk::server

@@ -174,7 +174,7 @@ QString CardPicturePublication::filePath(const Picture& picture) const {
          picture.id + QStringLiteral(".jpg");
 }
 
-void CardPicturePublication::paint(Picture& picture) const {
+bool CardPicturePublication::paint(Picture& picture) const {
   if (!cacheFolder_.isEmpty()) {
     // A picture painted earlier, by this process or an earlier one, only needs its digest.
     QFile cached(filePath(picture));
@@ -183,7 +183,7 @@ void CardPicturePublication::paint(Picture& picture) const {
       if (!bytes.isEmpty()) {
         picture.sha256 = sha256Hex(bytes);
         picture.bytes = bytes.size();
-        return;
+        return false;
       }
     }
   }
@@ -192,7 +192,7 @@ void CardPicturePublication::paint(Picture& picture) const {
   picture.bytes = bytes.size();
   if (cacheFolder_.isEmpty()) {
     picture.body = std::move(bytes);
-    return;
+    return true;
   }
   const auto path = filePath(picture);
   QDir().mkpath(QFileInfo(path).path());
@@ -201,6 +201,7 @@ void CardPicturePublication::paint(Picture& picture) const {
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
   }
+  return true;
 }
 
 bool CardPicturePublication::loadCachedDigests() {
@@ -267,8 +268,7 @@ void CardPicturePublication::prepareManifests() {
     std::atomic<std::size_t> painted{0};
     const auto work = [&] {
       for (auto index = next++; index < pending.size(); index = next++) {
-        paint(*pending[index]);
-        ++painted;
+        if (paint(*pending[index])) ++painted;
       }
     };
     std::vector<std::thread> threads;
@@ -305,16 +305,12 @@ std::size_t CardPicturePublication::pictureCount() {
 
 std::optional<QByteArray> CardPicturePublication::bodyOf(Picture& picture) {
   if (cacheFolder_.isEmpty()) {
-    if (picture.body.isEmpty()) {
-      paint(picture);
-      ++paintedCount_;
-    }
+    if (picture.body.isEmpty() && paint(picture)) ++paintedCount_;
     return picture.body;
   }
   QFile file(filePath(picture));
   if (!file.open(QIODevice::ReadOnly)) {
-    paint(picture);
-    ++paintedCount_;
+    if (paint(picture)) ++paintedCount_;
     file.setFileName(filePath(picture));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   }

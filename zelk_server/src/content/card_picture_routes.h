@@ -55,7 +55,8 @@ class CardPicturePublication {
   void prepareManifests();
   bool loadCachedDigests();
   void storeCachedDigests() const;
-  void paint(Picture& picture) const;
+  // Paints the picture, or takes its digest from a file painted earlier: true when it painted.
+  bool paint(Picture& picture) const;
   [[nodiscard]] QString filePath(const Picture& picture) const;
   [[nodiscard]] std::optional<QByteArray> bodyOf(Picture& picture);
   [[nodiscard]] Picture* pictureAt(const QString& sizeName, const QString& setCode, const QString& fileStem,
