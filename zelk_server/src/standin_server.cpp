@@ -69,13 +69,17 @@ StandinServer::~StandinServer() = default;
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
   registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
-  registerCardPictureRoutes(contentRouter_, cardPictures());
+  cardPictures_ = cardPictures();
+  registerCardPictureRoutes(contentRouter_, cardPictures_);
 }
 
 // and the HTTP resources of each game server here.
 void StandinServer::buildGameRoutes(HttpRouter& router) {
+  // A client reads the catalogue when it connects and asks for the pictures after signing in,
+  // so the pictures are painted in between.
   registerCatalogRoutes(router,
-                        options_.sampleCardCatalog ? sampleCardCatalogPublication() : poolCardCatalogPublication());
+                        options_.sampleCardCatalog ? sampleCardCatalogPublication() : poolCardCatalogPublication(),
+                        [pictures = cardPictures_] { pictures->prepareSoon(); });
   registerLocalizationRoutes(router);
 }
 

@@ -51,6 +51,7 @@ class StandinServer : public QObject {
   QSslConfiguration tls_;
   MessageRegistry messages_;
   HttpRouter contentRouter_;
+  std::shared_ptr<CardPicturePublication> cardPictures_;
   std::array<GameServerInstance*, 3> instances_{};  // production, production, development
   TlsListener* content_ = nullptr;
   int instancesOpen_ = 0;

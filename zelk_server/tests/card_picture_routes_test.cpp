@@ -111,6 +111,17 @@ TEST(CardPicturesInACacheFolder, ArePaintedOnceAndServedAgainByALaterPublication
   EXPECT_FALSE(QDir(first.cacheFolder()).exists());
 }
 
+TEST(CardPicturesInACacheFolder, PaintedAheadGiveTheManifestsOfPicturesPaintedOnRequest) {
+  QTemporaryDir root;
+  CardPicturePublication ahead(twoCards("Second"), QDir(root.path()).filePath(QStringLiteral("a")));
+  ahead.prepareSoon();
+  ahead.prepareSoon();
+  CardPicturePublication onRequest(twoCards("Second"), QDir(root.path()).filePath(QStringLiteral("b")));
+  EXPECT_EQ(ahead.fileAt(QStringLiteral("/assets/cards/large/manifest.json")),
+            onRequest.fileAt(QStringLiteral("/assets/cards/large/manifest.json")));
+  EXPECT_EQ(ahead.paintedCount(), 4u);
+}
+
 TEST(CardPicturesInACacheFolder, ListNoCardWhoseIdAClientWouldRefuseAndServeNoWrongHash) {
   auto cards = twoCards("Second");
   cards.push_back(boost::json::object{{"id", "TW01-999_3"}, {"name", "Suffixed"}, {"color", "Red"}});

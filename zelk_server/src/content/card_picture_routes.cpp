@@ -255,8 +255,17 @@ void CardPicturePublication::storeCachedDigests() const {
   }
 }
 
-void CardPicturePublication::prepareManifests() {
-  if (!manifests_.empty()) return;
+void CardPicturePublication::prepareSoon() {
+  if (allPainted_ || preparing_.valid()) return;
+  preparing_ = std::async(std::launch::async, [this] { paintAll(); });
+}
+
+void CardPicturePublication::finishPreparation() {
+  if (preparing_.valid()) preparing_.get();
+}
+
+void CardPicturePublication::paintAll() {
+  if (allPainted_) return;
   if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
     std::vector<Picture*> pending;
     for (auto& picture : pictures_) {
@@ -275,9 +284,16 @@ void CardPicturePublication::prepareManifests() {
     for (std::size_t i = 1; i < std::min(workers, pending.size()); ++i) threads.emplace_back(work);
     work();
     for (auto& thread : threads) thread.join();
-    paintedCount_ += painted;
+    paintedCount_ += painted.load();
     if (!cacheFolder_.isEmpty()) storeCachedDigests();
   }
+  allPainted_ = true;
+}
+
+void CardPicturePublication::prepareManifests() {
+  finishPreparation();
+  if (!manifests_.empty()) return;
+  paintAll();
 
   boost::json::object collections;
   for (const auto& [sizeName, pixels] : pictureSizes) {
@@ -336,6 +352,7 @@ CardPicturePublication::Picture* CardPicturePublication::pictureAt(const QString
 }
 
 std::optional<QByteArray> CardPicturePublication::fileAt(const QString& path) {
+  finishPreparation();
   if (path.endsWith(QLatin1String("/manifest.json"))) {
     prepareManifests();
     const auto found = manifests_.find(path);

@@ -18,6 +18,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +32,11 @@ class CardPicturePublication {
   // cards: the catalogue's cards in their JSON form (id, name, color, cost, power, ...).
   // cacheRoot: the folder for painted pictures; empty keeps them in memory only.
   explicit CardPicturePublication(boost::json::array cards, QString cacheRoot = {});
+
+  // Starts painting every picture (or reading their cached digests) on a thread of its
+  // own, so the manifests are ready by the time a client asks for them; a request
+  // meanwhile waits for it. Does nothing once started.
+  void prepareSoon();
 
   // The body served at an "/assets/cards/..." path, or none.
   [[nodiscard]] std::optional<QByteArray> fileAt(const QString& path);
@@ -53,6 +60,8 @@ class CardPicturePublication {
   };
 
   void prepareManifests();
+  void paintAll();
+  void finishPreparation();
   bool loadCachedDigests();
   void storeCachedDigests() const;
   // Paints the picture, or takes its digest from a file painted earlier: true when it painted.
@@ -67,7 +76,9 @@ class CardPicturePublication {
   std::vector<Picture> pictures_;
   std::map<QString, std::size_t> pictureIndex_;  // "<size>/<set>/<id>" to its picture
   std::map<QString, QByteArray> manifests_;  // path to body, once prepared
-  std::size_t paintedCount_ = 0;
+  std::atomic<std::size_t> paintedCount_{0};
+  bool allPainted_ = false;
+  std::future<void> preparing_;
 };
 
 // A card's placeholder picture: its frame in the card's colours with its name,
