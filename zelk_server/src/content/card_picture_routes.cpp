@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -267,6 +268,8 @@ void CardPicturePublication::finishPreparation() {
 void CardPicturePublication::paintAll() {
   if (allPainted_) return;
   if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
+    QElapsedTimer clock;
+    clock.start();
     std::vector<Picture*> pending;
     for (auto& picture : pictures_) {
       if (picture.sha256.isEmpty()) pending.push_back(&picture);
@@ -285,6 +288,9 @@ void CardPicturePublication::paintAll() {
     work();
     for (auto& thread : threads) thread.join();
     paintedCount_ += painted.load();
+    if (painted > 0) {
+      qInfo().noquote() << "zelk_server: painted" << painted.load() << "card pictures in" << clock.elapsed() << "ms";
+    }
     if (!cacheFolder_.isEmpty()) storeCachedDigests();
   }
   allPainted_ = true;
