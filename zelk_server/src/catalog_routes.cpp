@@ -76,8 +76,10 @@ std::shared_ptr<const CardCatalogPublication> sampleCardCatalogPublication() {
   return publication;
 }
 
-void registerCatalogRoutes(HttpRouter& router, std::shared_ptr<const CardCatalogPublication> publication) {
-  router.add("GET", QStringLiteral("/api/cards/catalog"), [publication](const HttpRequest& request) {
+void registerCatalogRoutes(HttpRouter& router, std::shared_ptr<const CardCatalogPublication> publication,
+                           std::function<void()> onRequest) {
+  router.add("GET", QStringLiteral("/api/cards/catalog"), [publication, onRequest](const HttpRequest& request) {
+    if (onRequest) onRequest();
     static const QRegularExpression languagePattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z]{2,3}(?:-[a-z0-9]{2,8})?")));
     const auto language = request.query.queryItemValue(QStringLiteral("language")).trimmed().toLower();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,7 +47,9 @@ class CardCatalogPublication {
 
 // GET /api/cards/catalog?language=<code>: the document, or 304 when the
 // request's If-None-Match names its entity tag; 400 for a malformed code.
+// onRequest runs before each answer (the stand-in starts its card pictures then).
 void registerCatalogRoutes(HttpRouter& router,
-                           std::shared_ptr<const CardCatalogPublication> publication = sampleCardCatalogPublication());
+                           std::shared_ptr<const CardCatalogPublication> publication = sampleCardCatalogPublication(),
+                           std::function<void()> onRequest = {});
 
 }  // namespace zelk::server

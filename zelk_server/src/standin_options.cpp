@@ -57,7 +57,12 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   const QCommandLineOption idleSeconds(QStringLiteral("idle-web-socket-seconds"),
                                        QStringLiteral("Close a web socket that sends nothing for this long (default 60)."),
                                        QStringLiteral("seconds"));
+  const QCommandLineOption cardCatalog(QStringLiteral("card-catalog"),
+                                       QStringLiteral("The cards served: \"pool\", every built-in card (default), or "
+                                                      "\"sample\", a dozen cards for quick tests."),
+                                       QStringLiteral("pool|sample"));
   parser.addOptions({production, development, content, dataDir, certificate, key, readyFile, idleSeconds});
+  parser.addOption(cardCatalog);
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -101,6 +106,13 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--idle-web-socket-seconds needs a whole number of seconds from 1 to 86400.");
     }
     options.webSocketIdleTimeoutMs = seconds * 1'000;
+  }
+  if (parser.isSet(cardCatalog)) {
+    const auto catalog = parser.value(cardCatalog).trimmed();
+    if (catalog != QLatin1String("pool") && catalog != QLatin1String("sample")) {
+      return QStringLiteral("--card-catalog needs \"pool\" or \"sample\".");
+    }
+    options.sampleCardCatalog = catalog == QLatin1String("sample");
   }
   return options;
 }

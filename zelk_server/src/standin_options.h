@@ -18,6 +18,7 @@ struct StandinOptions {
   QString keyFile;
   QString readyFile;  // empty: the ready line goes to standard output only
   int webSocketIdleTimeoutMs = 60'000;  // a web socket that sends nothing for this long is closed
+  bool sampleCardCatalog = false;  // the small sample catalogue instead of the whole card pool
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

@@ -2,6 +2,7 @@
 
 #include "catalog_routes.h"
 #include "content/card_picture_routes.h"
+#include "content/pool_card_catalog.h"
 #include "content/update_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
@@ -68,13 +69,25 @@ StandinServer::~StandinServer() = default;
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
   registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
-  registerCardPictureRoutes(contentRouter_);
+  cardPictures_ = cardPictures();
+  registerCardPictureRoutes(contentRouter_, cardPictures_);
 }
 
 // and the HTTP resources of each game server here.
 void StandinServer::buildGameRoutes(HttpRouter& router) {
-  registerCatalogRoutes(router);
+  // A client reads the catalogue when it connects and asks for the pictures after signing in,
+  // so the pictures are painted in between.
+  registerCatalogRoutes(router,
+                        options_.sampleCardCatalog ? sampleCardCatalogPublication() : poolCardCatalogPublication(),
+                        [pictures = cardPictures_] { pictures->prepareSoon(); });
   registerLocalizationRoutes(router);
+}
+
+// The pool's pictures are painted once and kept in the data folder for later starts.
+std::shared_ptr<CardPicturePublication> StandinServer::cardPictures() const {
+  if (options_.sampleCardCatalog) return sampleCardPicturePublication();
+  return std::make_shared<CardPicturePublication>(poolCatalogCards(CardTextLanguage::english),
+                                                  QDir(options_.dataDir).filePath(QStringLiteral("card-pictures")));
 }
 
 bool StandinServer::start(QString* error) {

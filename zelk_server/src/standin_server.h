@@ -11,9 +11,11 @@
 #include <QSslConfiguration>
 
 #include <array>
+#include <memory>
 
 namespace zelk::server {
 
+class CardPicturePublication;
 class GameServerInstance;
 class TlsListener;
 
@@ -41,13 +43,15 @@ class StandinServer : public QObject {
 
  private:
   void buildRoutesAndMessages();
-  static void buildGameRoutes(HttpRouter& router);
+  void buildGameRoutes(HttpRouter& router);
+  [[nodiscard]] std::shared_ptr<CardPicturePublication> cardPictures() const;
   void instanceClosed();
 
   StandinOptions options_;
   QSslConfiguration tls_;
   MessageRegistry messages_;
   HttpRouter contentRouter_;
+  std::shared_ptr<CardPicturePublication> cardPictures_;
   std::array<GameServerInstance*, 3> instances_{};  // production, production, development
   TlsListener* content_ = nullptr;
   int instancesOpen_ = 0;

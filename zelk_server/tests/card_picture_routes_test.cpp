@@ -1,7 +1,10 @@
 #include "content/card_picture_routes.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,78 @@ TEST(CardPictureRoutes, PaintsEachCardInItsOwnColours) {
   const auto bluePixel = QImage::fromData(blue).pixelColor(20, 200);
   EXPECT_GT(redPixel.red(), redPixel.blue());
   EXPECT_GT(bluePixel.blue(), bluePixel.red());
+}
+
+}  // namespace
+}  // namespace zelk::server
+
+namespace zelk::server {
+namespace {
+
+QByteArray sha256Hex(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+boost::json::array twoCards(const char* secondName) {
+  return boost::json::array{boost::json::object{{"id", "TW01-001"}, {"name", "First"}, {"color", "Red"}},
+                            boost::json::object{{"id", "TW01-002"}, {"name", secondName}, {"color", "Blue"}}};
+}
+
+TEST(CardPicturesInACacheFolder, ArePaintedOnceAndServedAgainByALaterPublication) {
+  QTemporaryDir root;
+  const auto cacheRoot = QDir(root.path()).filePath(QStringLiteral("card-pictures"));
+  CardPicturePublication first(twoCards("Second"), cacheRoot);
+  // One picture asked for before any manifest: only that one is painted.
+  const auto single = first.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-002.jpg"));
+  ASSERT_TRUE(single);
+  EXPECT_EQ(first.paintedCount(), 1u);
+  const auto manifest = first.fileAt(QStringLiteral("/assets/cards/manifest.json"));
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(first.paintedCount(), 4u);  // the one already painted is not painted again
+  EXPECT_EQ(first.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-002.jpg")), single);
+
+  CardPicturePublication later(twoCards("Second"), cacheRoot);
+  EXPECT_EQ(later.fileAt(QStringLiteral("/assets/cards/manifest.json")), manifest);
+  const auto hash = sha256Hex(*single);
+  EXPECT_EQ(later.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-002_%1.jpg").arg(QString::fromLatin1(hash))),
+            single);
+  EXPECT_EQ(later.paintedCount(), 0u);
+  EXPECT_EQ(later.cacheFolder(), first.cacheFolder());
+
+  // A picture whose file went missing is painted again, to the same bytes.
+  ASSERT_TRUE(QFile::remove(later.cacheFolder() + QStringLiteral("/large/TW01/TW01-001.jpg")));
+  CardPicturePublication repaired(twoCards("Second"), cacheRoot);
+  EXPECT_EQ(repaired.fileAt(QStringLiteral("/assets/cards/manifest.json")), manifest);
+  EXPECT_EQ(repaired.paintedCount(), 1u);
+
+  // Changed card data gets a folder of its own, and the old pictures go.
+  CardPicturePublication changed(twoCards("Renamed"), cacheRoot);
+  EXPECT_NE(changed.cacheFolder(), first.cacheFolder());
+  EXPECT_NE(changed.fileAt(QStringLiteral("/assets/cards/manifest.json")), manifest);
+  EXPECT_EQ(changed.paintedCount(), 4u);
+  EXPECT_FALSE(QDir(first.cacheFolder()).exists());
+}
+
+TEST(CardPicturesInACacheFolder, PaintedAheadGiveTheManifestsOfPicturesPaintedOnRequest) {
+  QTemporaryDir root;
+  CardPicturePublication ahead(twoCards("Second"), QDir(root.path()).filePath(QStringLiteral("a")));
+  ahead.prepareSoon();
+  ahead.prepareSoon();
+  CardPicturePublication onRequest(twoCards("Second"), QDir(root.path()).filePath(QStringLiteral("b")));
+  EXPECT_EQ(ahead.fileAt(QStringLiteral("/assets/cards/large/manifest.json")),
+            onRequest.fileAt(QStringLiteral("/assets/cards/large/manifest.json")));
+  EXPECT_EQ(ahead.paintedCount(), 4u);
+}
+
+TEST(CardPicturesInACacheFolder, ListNoCardWhoseIdAClientWouldRefuseAndServeNoWrongHash) {
+  auto cards = twoCards("Second");
+  cards.push_back(boost::json::object{{"id", "TW01-999_3"}, {"name", "Suffixed"}, {"color", "Red"}});
+  CardPicturePublication publication(cards);
+  EXPECT_EQ(publication.pictureCount(), 4u);
+  const auto wrong = QString(64, QLatin1Char('0'));
+  EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-001_%1.jpg").arg(wrong)));
+  EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/TW01/TW01-999_3.jpg")));
+  EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/../TW01/TW01-001.jpg")));
 }
 
 }  // namespace

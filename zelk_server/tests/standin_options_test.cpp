@@ -41,10 +41,17 @@ TEST(StandinOptions, ClosesSilentWebSocketsAfterAMinuteByDefault) {
   EXPECT_EQ(std::get<StandinOptions>(parse({})).webSocketIdleTimeoutMs, 60'000);
 }
 
+TEST(StandinOptions, ServesTheCardPoolUnlessTheSampleIsAskedFor) {
+  EXPECT_FALSE(std::get<StandinOptions>(parse({})).sampleCardCatalog);
+  EXPECT_TRUE(std::get<StandinOptions>(parse({"--card-catalog", "sample"})).sampleCardCatalog);
+  // The last choice holds, so a caller can override a default it was handed.
+  EXPECT_FALSE(std::get<StandinOptions>(parse({"--card-catalog", "sample", "--card-catalog", "pool"})).sampleCardCatalog);
+}
+
 TEST(StandinOptions, DescribesEveryOptionAndUpdateSwitchOnHelp) {
   const auto help = std::get<StandinHelp>(parse({"--help"}));
   for (const char* expected : {"--production-ports", "--development-port", "--content-port", "--data-dir", "--certificate",
-                               "--key", "--ready-file", "--idle-web-socket-seconds", "ZELK_STANDIN_UPDATE_RELEASE_DIR",
+                               "--key", "--ready-file", "--idle-web-socket-seconds", "--card-catalog", "ZELK_STANDIN_UPDATE_RELEASE_DIR",
                                "ZELK_STANDIN_UPDATE_FAULTS"}) {
     EXPECT_TRUE(help.text.contains(QLatin1String(expected))) << expected;
   }
@@ -54,7 +61,8 @@ TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   const QStringList wrong[] = {{"--production-ports", "47101"},   {"--production-ports", "1,2,3"},
                                {"--development-port", "65536"},   {"--content-port", "x"},
                                {"--unknown"},                     {"stray"},
-                               {"--idle-web-socket-seconds", "0"}, {"--idle-web-socket-seconds", "abc"}};
+                               {"--idle-web-socket-seconds", "0"}, {"--idle-web-socket-seconds", "abc"},
+                               {"--card-catalog", "all"}};
   for (const auto& arguments : wrong) {
     EXPECT_TRUE(std::holds_alternative<QString>(parse(arguments))) << arguments.join(' ').toStdString();
   }

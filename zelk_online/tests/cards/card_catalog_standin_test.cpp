@@ -1,5 +1,6 @@
 #include "cards/card_catalog_cache.h"
 #include "cards/card_repository.h"
+#include "cards/zelk_card_registry.h"
 #include "online/online_server_defaults.h"
 #include "support/standin_server_fixture.h"
 
@@ -74,6 +75,32 @@ TEST(CardCatalogAgainstStandin, DownloadsVerifiesCachesAndRevalidatesTheServersC
   EXPECT_EQ(restarted->activeCards()->front()->id(), english->front()->id());
   EXPECT_EQ(stateWrittenAt(cacheDirectory.path(), scope, QStringLiteral("en")), writtenAt);
   EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+}  // namespace
+}  // namespace zelk::online::cards
+
+namespace zelk::online::cards {
+namespace {
+
+TEST(CardCatalogAgainstStandin, ReadsTheWholePoolWithItsCatalogueOnlyCardsInBothLanguages) {
+  test::StandinServer server;
+  server.start({QStringLiteral("--card-catalog"), QStringLiteral("pool")});
+  QTemporaryDir cacheDirectory;
+  CardRepositorySettings settings;
+  settings.cacheFolder = cacheDirectory.path();
+  CardRepository repository(std::move(settings));
+  ASSERT_EQ(failureOf(repository.configureOnlineCatalog(server.productionUrl(0).toString())), "");
+  const auto english = repository.activeCards();
+  const auto& pool = engine::ZelkCardRegistry::nativeDefinitions();
+  std::size_t builtIn = 0;
+  for (const auto& card : *english) {
+    if (pool.contains(card->id())) ++builtIn;
+  }
+  EXPECT_EQ(builtIn, pool.size());
+  EXPECT_GT(english->size(), pool.size());
+  ASSERT_EQ(failureOf(repository.setLanguage(QStringLiteral("fr"))), "");
+  EXPECT_EQ(repository.activeCards()->size(), english->size());
 }
 
 }  // namespace

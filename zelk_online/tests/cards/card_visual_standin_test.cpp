@@ -1,11 +1,15 @@
+#include "cards/card_repository.h"
 #include "cards/card_visual_installer.h"
 #include "cards/card_visual_network.h"
 #include "support/standin_server_fixture.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace zelk::online::cards {
 namespace {
@@ -39,6 +43,44 @@ TEST(CardPicturesAgainstStandin, InstallsEveryPictureAndResolvesThemWithoutTheNe
   ASSERT_TRUE(picture.get());
   EXPECT_EQ(QImage(*picture.get()).width(), 600);
   CardVisualNetwork::reset();
+}
+
+// Installs every picture of the whole card pool, as the picture gate does after a sign-in:
+// on a fresh machine from a stand-in that paints them, then again on the same machine from
+// a restarted stand-in that finds them in its data folder. Every download is checked against its
+// manifest digest by the installer.
+TEST(CardPicturesAgainstStandin, InstallsThePoolsPicturesFromAFreshAndFromARestartedServer) {
+  StandinServer server;
+  const QStringList pool{QStringLiteral("--card-catalog"), QStringLiteral("pool")};
+  // One client folder for both starts, as on one machine: the second finds its pictures installed.
+  QTemporaryDir root;
+  for (const char* start : {"first", "second"}) {
+    server.start(pool);
+    QElapsedTimer clock;
+    clock.start();
+    // As the client does: the catalogue when it connects, the pictures after the sign-in.
+    CardRepositorySettings catalogSettings;
+    catalogSettings.cacheFolder = root.path();
+    CardRepository repository(std::move(catalogSettings));
+    const auto catalog = repository.configureOnlineCatalog(server.productionUrl(0).toString());
+    ASSERT_TRUE(waitUntil([&] { return catalog.isFinished(); }, 30'000));
+    CardVisualNetwork::reset();
+    CardVisualNetwork::setCacheRootProvider([&] { return root.path(); });
+    CardVisualNetwork::configure(server.productionUrl(0).toString(), server.contentBase().toString());
+    CardVisualInstaller::Settings settings;
+    settings.rootProvider = [&] { return root.path(); };
+    CardVisualInstaller installer(settings);
+    std::optional<CardVisualInstallProgress> last;
+    const auto done = installer.ensureInstalled([&](CardVisualInstallProgress progress) { last = progress; });
+    ASSERT_TRUE(waitUntil([&] { return done.isDone(); }, 240'000)) << start;
+    ASSERT_NO_THROW(done.get()) << start;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->completedBytes, last->totalBytes);
+    std::cout << "[ timing   ] " << start << " start: catalogue read and every pool picture installed in " << clock.elapsed() << " ms ("
+              << last->totalBytes / 1'000'000 << " MB)\n";
+    CardVisualNetwork::reset();
+    server.stop();
+  }
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ void StandinServer::start(const QStringList& extraArguments) {
   const QStringList arguments{QStringLiteral("--production-ports"), QStringLiteral("0,0"),
                               QStringLiteral("--development-port"),  QStringLiteral("0"),
                               QStringLiteral("--content-port"),      QStringLiteral("0"),
-                              QStringLiteral("--data-dir"),          dataDir()};
+                              QStringLiteral("--data-dir"),          dataDir(),
+                              // Tests run against the dozen sample cards unless they ask for the pool.
+                              QStringLiteral("--card-catalog"),      QStringLiteral("sample")};
   process_.setArguments(arguments + extraArguments);
+  // A restarted server prints a ready line of its own; the last run's must not be read for it.
+  output_.clear();
   process_.start();
   if (!process_.waitForStarted(10'000)) {
     throw std::runtime_error("zelk_server did not start: " + process_.errorString().toStdString());

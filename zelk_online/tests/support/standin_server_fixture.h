@@ -26,7 +26,8 @@ class StandinServer {
   StandinServer& operator=(const StandinServer&) = delete;
 
   // Starts the server and waits for its ready line; throws std::runtime_error when it does not come up.
-  // The extra arguments follow the ports and the data directory.
+  // The extra arguments follow the ports, the data directory and the sample card catalogue
+  // ("--card-catalog pool" serves the whole card pool instead).
   void start(const QStringList& extraArguments = {});
   // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
   int stop();

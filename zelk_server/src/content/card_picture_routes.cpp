@@ -3,14 +3,24 @@
 #include "catalog_sample_cards.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace zelk::server {
@@ -21,6 +31,20 @@ struct PictureSize {
   QSize pixels;
 };
 constexpr std::array<PictureSize, 2> pictureSizes{{{"small", {200, 280}}, {"large", {600, 838}}}};
+
+// The picture names a client accepts; a card whose id or set falls outside them has no picture.
+const QRegularExpression& safeCardId() {
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9-]+")));
+  return pattern;
+}
+const QRegularExpression& safeSetCode() {
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z0-9]+")));
+  return pattern;
+}
+const QRegularExpression& sha256Pattern() {
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
+  return pattern;
+}
 
 QString text(const boost::json::object& card, const char* key) {
   const auto* value = card.if_contains(key);
@@ -45,6 +69,12 @@ QString setCodeOf(const QString& cardId) { return cardId.section(QLatin1Char('-'
 QByteArray sha256Hex(const QByteArray& bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
+
+QString manifestKey(const QString& setCode, const QString& id) {
+  return setCode + QLatin1Char('/') + id + QStringLiteral(".jpg");
+}
+
+constexpr auto digestsFile = "digests.json";
 
 }  // namespace
 
@@ -111,49 +141,251 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   return bytes;
 }
 
-CardPicturePublication::CardPicturePublication(const boost::json::array& cards) {
+CardPicturePublication::CardPicturePublication(boost::json::array cards, QString cacheRoot) : cards_(std::move(cards)) {
+  for (const auto& [sizeName, pixels] : pictureSizes) {
+    for (std::size_t index = 0; index < cards_.size(); ++index) {
+      if (!cards_[index].is_object()) continue;
+      const auto id = text(cards_[index].get_object(), "id").trimmed();
+      const auto setCode = setCodeOf(id);
+      if (!safeCardId().match(id).hasMatch() || !safeSetCode().match(setCode).hasMatch()) continue;
+      pictures_.push_back(Picture{.card = index,
+                                  .sizeName = QString::fromLatin1(sizeName),
+                                  .pixels = pixels,
+                                  .setCode = setCode,
+                                  .id = id,
+                                  .sha256 = {},
+                                  .bytes = 0,
+                                  .body = {}});
+      pictureIndex_[QString::fromLatin1(sizeName) + QLatin1Char('/') + setCode + QLatin1Char('/') + id] =
+          pictures_.size() - 1;
+    }
+  }
+  if (!cacheRoot.isEmpty()) {
+    // The folder is named after what the pictures are made of, so a changed card or
+    // painter never meets the pictures of the old one.
+    QCryptographicHash version(QCryptographicHash::Sha256);
+    version.addData(QByteArray("card pictures, painter ") + QByteArray::number(cardPicturePainterVersion) + '\n');
+    version.addData(QByteArray::fromStdString(boost::json::serialize(cards_)));
+    cacheFolder_ = QDir(cacheRoot).filePath(QString::fromLatin1(version.result().toHex().left(24)));
+  }
+}
+
+QString CardPicturePublication::filePath(const Picture& picture) const {
+  return cacheFolder_ + QLatin1Char('/') + picture.sizeName + QLatin1Char('/') + picture.setCode + QLatin1Char('/') +
+         picture.id + QStringLiteral(".jpg");
+}
+
+bool CardPicturePublication::paint(Picture& picture) const {
+  if (!cacheFolder_.isEmpty()) {
+    // A picture painted earlier, by this process or an earlier one, only needs its digest.
+    QFile cached(filePath(picture));
+    if (cached.open(QIODevice::ReadOnly)) {
+      const auto bytes = cached.readAll();
+      if (!bytes.isEmpty()) {
+        picture.sha256 = sha256Hex(bytes);
+        picture.bytes = bytes.size();
+        return false;
+      }
+    }
+  }
+  auto bytes = renderCardPicture(cards_[picture.card].get_object(), picture.pixels);
+  picture.sha256 = sha256Hex(bytes);
+  picture.bytes = bytes.size();
+  if (cacheFolder_.isEmpty()) {
+    picture.body = std::move(bytes);
+    return true;
+  }
+  const auto path = filePath(picture);
+  QDir().mkpath(QFileInfo(path).path());
+  // Written whole or not at all, so a later process never serves half a picture.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
+  }
+  return true;
+}
+
+bool CardPicturePublication::loadCachedDigests() {
+  QFile file(QDir(cacheFolder_).filePath(QString::fromLatin1(digestsFile)));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  boost::system::error_code error;
+  const auto bytes = file.readAll();
+  const auto document = boost::json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+  if (error || !document.is_object()) return false;
+  const auto& digests = document.get_object();
+  std::vector<std::pair<QByteArray, qint64>> found;
+  found.reserve(pictures_.size());
+  for (const auto& picture : pictures_) {
+    const auto key = (picture.sizeName + QLatin1Char('/') + manifestKey(picture.setCode, picture.id)).toStdString();
+    const auto* entry = digests.if_contains(key);
+    if (entry == nullptr || !entry->is_array() || entry->get_array().size() != 2) return false;
+    const auto& pair = entry->get_array();
+    if (!pair[0].is_string() || !pair[1].is_int64()) return false;
+    const auto hash = QByteArray(pair[0].get_string().data(), static_cast<qsizetype>(pair[0].get_string().size()));
+    const auto size = pair[1].get_int64();
+    // A file gone or changed in size since is painted again.
+    if (!sha256Pattern().match(QString::fromLatin1(hash)).hasMatch() || size < 1 ||
+        QFileInfo(filePath(picture)).size() != size) {
+      return false;
+    }
+    found.emplace_back(hash, size);
+  }
+  for (std::size_t i = 0; i < pictures_.size(); ++i) {
+    pictures_[i].sha256 = found[i].first;
+    pictures_[i].bytes = found[i].second;
+  }
+  return true;
+}
+
+void CardPicturePublication::storeCachedDigests() const {
+  boost::json::object digests;
+  for (const auto& picture : pictures_) {
+    const auto key = (picture.sizeName + QLatin1Char('/') + manifestKey(picture.setCode, picture.id)).toStdString();
+    digests[key] = boost::json::array{picture.sha256.toStdString(), picture.bytes};
+  }
+  QSaveFile file(QDir(cacheFolder_).filePath(QString::fromLatin1(digestsFile)));
+  const auto bytes = QByteArray::fromStdString(boost::json::serialize(digests));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    qWarning().noquote() << "zelk_server: cannot keep the card picture digests:" << file.errorString();
+  }
+  // Pictures of older card data or an older painter are never served again.
+  QDir root(QFileInfo(cacheFolder_).path());
+  const auto own = QFileInfo(cacheFolder_).fileName();
+  for (const auto& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (folder != own) QDir(root.filePath(folder)).removeRecursively();
+  }
+}
+
+void CardPicturePublication::prepareSoon() {
+  if (allPainted_ || preparing_.valid()) return;
+  preparing_ = std::async(std::launch::async, [this] { paintAll(); });
+}
+
+void CardPicturePublication::finishPreparation() {
+  if (preparing_.valid()) preparing_.get();
+}
+
+void CardPicturePublication::paintAll() {
+  if (allPainted_) return;
+  if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Picture*> pending;
+    for (auto& picture : pictures_) {
+      if (picture.sha256.isEmpty()) pending.push_back(&picture);
+    }
+    // QPainter paints into images on any thread; the pool stays small on a shared machine.
+    const auto workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> painted{0};
+    const auto work = [&] {
+      for (auto index = next++; index < pending.size(); index = next++) {
+        if (paint(*pending[index])) ++painted;
+      }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < std::min(workers, pending.size()); ++i) threads.emplace_back(work);
+    work();
+    for (auto& thread : threads) thread.join();
+    paintedCount_ += painted.load();
+    if (painted > 0) {
+      qInfo().noquote() << "zelk_server: painted" << painted.load() << "card pictures in" << clock.elapsed() << "ms";
+    }
+    if (!cacheFolder_.isEmpty()) storeCachedDigests();
+  }
+  allPainted_ = true;
+}
+
+void CardPicturePublication::prepareManifests() {
+  finishPreparation();
+  if (!manifests_.empty()) return;
+  paintAll();
+
   boost::json::object collections;
   for (const auto& [sizeName, pixels] : pictureSizes) {
     boost::json::object files;
     boost::json::object sizes;
-    for (const auto& value : cards) {
-      if (!value.is_object()) continue;
-      const auto& card = value.get_object();
-      const auto id = text(card, "id").trimmed();
-      if (id.isEmpty() || setCodeOf(id).isEmpty()) continue;
-      const auto picture = renderCardPicture(card, pixels);
-      const auto hash = sha256Hex(picture);
-      const auto key = setCodeOf(id) + QLatin1Char('/') + id + QStringLiteral(".jpg");
-      const auto folder = QStringLiteral("/assets/cards/%1/%2/").arg(QLatin1String(sizeName), setCodeOf(id));
-      files_[folder + id + QStringLiteral(".jpg")] = picture;
-      files_[folder + id + QLatin1Char('_') + QString::fromLatin1(hash) + QStringLiteral(".jpg")] = picture;
-      files[key.toStdString()] = hash.toStdString();
-      sizes[key.toStdString()] = picture.size();
-      ++pictureCount_;
+    for (const auto& picture : pictures_) {
+      if (picture.sizeName != QLatin1String(sizeName)) continue;
+      const auto key = manifestKey(picture.setCode, picture.id).toStdString();
+      files[key] = picture.sha256.toStdString();
+      sizes[key] = picture.bytes;
     }
-    boost::json::object manifest{{"version", 3}, {"files", files}, {"sizes", sizes}};
-    files_[QStringLiteral("/assets/cards/%1/manifest.json").arg(QLatin1String(sizeName))] =
+    const boost::json::object manifest{{"version", 3}, {"files", files}, {"sizes", sizes}};
+    manifests_[QStringLiteral("/assets/cards/%1/manifest.json").arg(QLatin1String(sizeName))] =
         QByteArray::fromStdString(boost::json::serialize(manifest));
     collections[sizeName] = boost::json::object{{"files", std::move(files)}, {"sizes", std::move(sizes)}};
   }
   const boost::json::object combined{{"version", 3}, {"collections", std::move(collections)}};
-  files_[QStringLiteral("/assets/cards/manifest.json")] = QByteArray::fromStdString(boost::json::serialize(combined));
+  manifests_[QStringLiteral("/assets/cards/manifest.json")] = QByteArray::fromStdString(boost::json::serialize(combined));
 }
 
-const QByteArray* CardPicturePublication::fileAt(const QString& path) const {
-  const auto found = files_.find(path);
-  return found == files_.end() ? nullptr : &found->second;
+std::size_t CardPicturePublication::pictureCount() {
+  prepareManifests();
+  return pictures_.size();
 }
 
-std::shared_ptr<const CardPicturePublication> sampleCardPicturePublication() {
+std::optional<QByteArray> CardPicturePublication::bodyOf(Picture& picture) {
+  if (cacheFolder_.isEmpty()) {
+    if (picture.body.isEmpty() && paint(picture)) ++paintedCount_;
+    return picture.body;
+  }
+  QFile file(filePath(picture));
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (paint(picture)) ++paintedCount_;
+    file.setFileName(filePath(picture));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  }
+  auto bytes = file.readAll();
+  if (picture.sha256.isEmpty()) {
+    picture.sha256 = sha256Hex(bytes);
+    picture.bytes = bytes.size();
+  }
+  return bytes;
+}
+
+CardPicturePublication::Picture* CardPicturePublication::pictureAt(const QString& sizeName, const QString& setCode,
+                                                                   const QString& fileStem,
+                                                                   std::optional<QByteArray>* hash) {
+  auto id = fileStem;
+  const auto underscore = fileStem.lastIndexOf(QLatin1Char('_'));
+  if (underscore >= 0 && sha256Pattern().match(fileStem.mid(underscore + 1)).hasMatch()) {
+    id = fileStem.left(underscore);
+    *hash = fileStem.mid(underscore + 1).toLatin1();
+  }
+  const auto found = pictureIndex_.find(sizeName + QLatin1Char('/') + setCode + QLatin1Char('/') + id);
+  return found == pictureIndex_.end() ? nullptr : &pictures_[found->second];
+}
+
+std::optional<QByteArray> CardPicturePublication::fileAt(const QString& path) {
+  finishPreparation();
+  if (path.endsWith(QLatin1String("/manifest.json"))) {
+    prepareManifests();
+    const auto found = manifests_.find(path);
+    if (found == manifests_.end()) return std::nullopt;
+    return found->second;
+  }
+  static const QRegularExpression picturePath(
+      QRegularExpression::anchoredPattern(QStringLiteral("/assets/cards/([a-z]+)/([A-Z0-9]+)/([A-Za-z0-9_-]+)\\.jpg")));
+  const auto match = picturePath.match(path);
+  if (!match.hasMatch()) return std::nullopt;
+  std::optional<QByteArray> hash;
+  auto* picture = pictureAt(match.captured(1), match.captured(2), match.captured(3), &hash);
+  if (picture == nullptr) return std::nullopt;
+  auto body = bodyOf(*picture);
+  if (body && hash && *hash != picture->sha256) return std::nullopt;
+  return body;
+}
+
+std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
   const auto document = boost::json::parse(sampleCatalogCardsJson());
-  return std::make_shared<const CardPicturePublication>(document.at("en").as_array());
+  return std::make_shared<CardPicturePublication>(document.at("en").as_array());
 }
 
-void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<const CardPicturePublication> publication) {
+void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<CardPicturePublication> publication) {
   router.add("GET", QStringLiteral("/assets/cards/*"), [publication](const HttpRequest& request) {
-    const auto* body = publication->fileAt(request.path);
-    if (body == nullptr) return HttpResponse::notFound();
+    const auto body = publication->fileAt(request.path);
+    if (!body) return HttpResponse::notFound();
     HttpResponse response;
     response.contentType = request.path.endsWith(QLatin1String(".json")) ? "application/json" : "image/jpeg";
     response.body = *body;

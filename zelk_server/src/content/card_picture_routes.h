@@ -3,6 +3,12 @@
 // The content server's card pictures: a placeholder picture of our own for every
 // card of the catalogue, in two sizes, listed in SHA-256 manifests and served
 // both under the plain path and under the name that carries the hash.
+//
+// Painting every picture takes seconds for a full catalogue, so nothing is painted
+// until a client asks: a picture is painted on its first request, the whole set on
+// the first request of a manifest. With a cache folder the pictures and their
+// digests are kept on disk, under a version of the painter and of the card data,
+// and a later process serves them without painting again.
 
 #include "http_routes.h"
 
@@ -12,34 +18,81 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zelk::server {
 
 class CardPicturePublication {
  public:
   // cards: the catalogue's cards in their JSON form (id, name, color, cost, power, ...).
-  explicit CardPicturePublication(const boost::json::array& cards);
+  // cacheRoot: the folder for painted pictures; empty keeps them in memory only.
+  explicit CardPicturePublication(boost::json::array cards, QString cacheRoot = {});
+
+  // Starts painting every picture (or reading their cached digests) on a thread of its
+  // own, so the manifests are ready by the time a client asks for them; a request
+  // meanwhile waits for it. Does nothing once started.
+  void prepareSoon();
 
   // The body served at an "/assets/cards/..." path, or none.
-  [[nodiscard]] const QByteArray* fileAt(const QString& path) const;
-  [[nodiscard]] std::size_t pictureCount() const { return pictureCount_; }
+  [[nodiscard]] std::optional<QByteArray> fileAt(const QString& path);
+  // The pictures the manifests list (two per card with a usable id).
+  [[nodiscard]] std::size_t pictureCount();
+  // How many pictures this publication painted itself, rather than found cached.
+  [[nodiscard]] std::size_t paintedCount() const { return paintedCount_; }
+  // The folder of this version of the pictures, or empty without a cache root.
+  [[nodiscard]] const QString& cacheFolder() const { return cacheFolder_; }
 
  private:
-  std::map<QString, QByteArray> files_;
-  std::size_t pictureCount_ = 0;
+  struct Picture {
+    std::size_t card;  // index into cards_
+    QString sizeName;
+    QSize pixels;
+    QString setCode;
+    QString id;
+    QByteArray sha256;  // empty until painted or read from the cache
+    qint64 bytes = 0;
+    QByteArray body;  // kept only without a cache folder
+  };
+
+  void prepareManifests();
+  void paintAll();
+  void finishPreparation();
+  bool loadCachedDigests();
+  void storeCachedDigests() const;
+  // Paints the picture, or takes its digest from a file painted earlier: true when it painted.
+  bool paint(Picture& picture) const;
+  [[nodiscard]] QString filePath(const Picture& picture) const;
+  [[nodiscard]] std::optional<QByteArray> bodyOf(Picture& picture);
+  [[nodiscard]] Picture* pictureAt(const QString& sizeName, const QString& setCode, const QString& fileStem,
+                                   std::optional<QByteArray>* hash);
+
+  boost::json::array cards_;
+  QString cacheFolder_;
+  std::vector<Picture> pictures_;
+  std::map<QString, std::size_t> pictureIndex_;  // "<size>/<set>/<id>" to its picture
+  std::map<QString, QByteArray> manifests_;  // path to body, once prepared
+  std::atomic<std::size_t> paintedCount_{0};
+  bool allPainted_ = false;
+  std::future<void> preparing_;
 };
 
 // A card's placeholder picture: its frame in the card's colours with its name,
 // cost, power and id, as a JPEG of the given size.
 [[nodiscard]] QByteArray renderCardPicture(const boost::json::object& card, QSize size);
 
-// The pictures of the stand-in's own catalogue (its English cards).
-[[nodiscard]] std::shared_ptr<const CardPicturePublication> sampleCardPicturePublication();
+// Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
+inline constexpr int cardPicturePainterVersion = 1;
+
+// The pictures of the stand-in's own sample catalogue (its English cards), in memory.
+[[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();
 
 // GET /assets/cards/manifest.json, /assets/cards/<size>/manifest.json and the pictures.
 void registerCardPictureRoutes(HttpRouter& router,
-                               std::shared_ptr<const CardPicturePublication> publication = sampleCardPicturePublication());
+                               std::shared_ptr<CardPicturePublication> publication = sampleCardPicturePublication());
 
 }  // namespace zelk::server
