@@ -53,6 +53,7 @@ class ScriptedRules : public LocalMatchRules {
   std::function<std::optional<engine::GameResult>(const GameState&, const GameAction&)> applyOverride;
   std::function<std::vector<engine::GameActionHint>(const GameState&, const std::string&)> legal;
   std::function<GameState(GameState)> afterCreate;
+  std::function<GameState(GameState)> afterApply;
   std::function<void(engine::PlayerGameView&)> editView;
 
   GameState createMatch(const engine::MatchSetup& setup) const override {
@@ -63,7 +64,9 @@ class ScriptedRules : public LocalMatchRules {
     if (applyOverride) {
       if (auto result = applyOverride(state, action)) return *result;
     }
-    return LocalMatchRules::apply(state, action);
+    engine::GameResult result = LocalMatchRules::apply(state, action);
+    if (result.accepted && afterApply) result.state = afterApply(std::move(result.state));
+    return result;
   }
   std::vector<engine::GameActionHint> legalActions(const GameState& state, const std::string& playerId) const override {
     return legal ? legal(state, playerId) : LocalMatchRules::legalActions(state, playerId);
@@ -424,9 +427,10 @@ TEST_F(LocalSelfGameSessionTest, AViewActsOnlyWhileItsPlayerIsControlled) {
 TEST_F(LocalSelfGameSessionTest, TrainingMovesOfOpponentCardsNeedThemVisible) {
   auto revealed = std::make_shared<std::string>();
   auto rules = std::make_shared<ScriptedRules>();
-  // The guest's second Life card face up.
-  rules->afterCreate = [](GameState state) {
+  // Once Life is dealt, the guest's second Life card lies face up.
+  rules->afterApply = [](GameState state) {
     const auto& player = state.players[1];
+    if (player.life.size() < 2) return state;
     auto life = player.life.set(1, {.card = player.life[1].card, .faceUp = true});
     return state.copyWith({.players = state.players.set(1, player.copyWith({.life = life}))});
   };
@@ -438,8 +442,10 @@ TEST_F(LocalSelfGameSessionTest, TrainingMovesOfOpponentCardsNeedThemVisible) {
   };
   auto session = make(true, rules);
   session->chooseFirstPlayer(true);
-  const auto& guestPlayer = session->state().players[1];
-  const std::string handCard = guestPlayer.hand[0].instanceId;
+  play(*session, action(GameActionType::keepOpeningHand, host));
+  play(*session, action(GameActionType::keepOpeningHand, guest));
+  ASSERT_EQ(session->playerId(), host);
+  const std::string handCard = session->state().players[1].hand[0].instanceId;
   const auto move = [&](engine::TrainingActionData data) {
     GameAction moved = action(GameActionType::training, guest);
     moved.trainingData = std::move(data);
@@ -472,11 +478,16 @@ TEST_F(LocalSelfGameSessionTest, TrainingMovesOfOpponentCardsNeedThemVisible) {
   EXPECT_FALSE(refused(lifeMove({1})));
   EXPECT_FALSE(refused(move({.operation = engine::TrainingOperation::moveCard, .cardInstanceIds = {"x"},
                              .sourceZone = engine::TrainingCardZone::trash})));
-  // The session keeps views of the state, so a reveal shows up after a refresh.
+  // Reveals are read from the host's snapshot, which the next applied action refreshes.
   *revealed = handCard;
-  play(*session, action(GameActionType::keepOpeningHand, host));
+  scheduler.runNextTurns();
+  play(*session, action(session->snapshot()->legalActions.front().type, host));
+  ASSERT_EQ(session->playerId(), host);
   EXPECT_FALSE(refused(handMove));
   *revealed = "";
+  scheduler.runNextTurns();
+  play(*session, action(GameActionType::endTurn, "stranger"));  // rejected: nothing refreshed
+  EXPECT_FALSE(refused(handMove)) << "the reveal is still in the current snapshot";
   session->setLocalSelfOpponentHandHidden(false);
   EXPECT_FALSE(refused(handMove));
 }
@@ -512,9 +523,11 @@ TEST_F(LocalSelfGameSessionTest, ABranchStartsFromTheGivenStateWithItsOwnRoom) {
   source->chooseFirstPlayer(true);
   play(*source, action(GameActionType::keepOpeningHand, host));
   play(*source, action(GameActionType::keepOpeningHand, guest));
-  const GameState state = source->state();
-  ASSERT_FALSE(state.pieceMotionIntents.empty() && state.cardMoveMotionHints.empty())
-      << "the branch should start from a state with motions to clear";
+  // A motion of the last action, which a branch must not replay.
+  const GameState state = source->state().copyWith(
+      {.cardMoveMotionHints = engine::ImmutableList<engine::CardMoveMotionHint>{
+           {.ownerPlayerId = guest, .source = engine::CardMoveMotionSource::hand,
+            .destination = engine::CardMoveMotionDestination::bottomDeck, .cardInstanceId = std::nullopt}}});
 
   auto branch = LocalSelfGameSession::fromReplayState(scheduler, {{host, "teal"}}, 7, state);
   EXPECT_TRUE(branch->isReplayBranch());
