@@ -361,6 +361,18 @@ TEST_F(LocalSelfGameSessionTest, ChoosesTheControlledPlayerInItsOrder) {
   };
   const std::vector<Case> cases{
       {"the player with actions", nullptr, [](const std::string& id) { return id == guest; }, guest},
+      {"the first pending resolver",
+       [withCombat](GameState state) {
+         const engine::GameCard leader = state.players[0].leader.card;
+         const auto pending = [&](const std::string& resolver) {
+           return engine::PendingEffect{.id = "pending-" + resolver, .ownerPlayerId = host,
+                                        .resolverPlayerId = resolver, .sourceCard = leader, .sourceZone = "leader",
+                                        .ability = {.key = "k", .window = engine::AbilityWindow::onPlay}};
+         };
+         return withCombat(state).copyWith(
+             {.pendingEffects = engine::ImmutableList<engine::PendingEffect>{pending(""), pending(host)}});
+       },
+       [](const std::string&) { return false; }, host},
       {"the combat defender", withCombat, [](const std::string&) { return false; }, guest},
       {"the active player",
        [](GameState state) { return state.copyWith({.activePlayerId = std::string(guest)}); },
@@ -380,6 +392,18 @@ TEST_F(LocalSelfGameSessionTest, ChoosesTheControlledPlayerInItsOrder) {
     session->chooseFirstPlayer(true);
     EXPECT_EQ(session->playerId(), c.expected) << c.name;
   }
+}
+
+TEST_F(LocalSelfGameSessionTest, AMatchWithoutBothDecksCannotStart) {
+  LocalSelfGameSession session(scheduler, deck("Ada", "SC-L1"), std::nullopt, "blue", false);
+  try {
+    session.chooseFirstPlayer(true);
+    FAIL() << "started without the guest's deck";
+  } catch (const StateError& error) {
+    EXPECT_STREQ(error.what(), "Local match decks are unavailable.");
+  }
+  EXPECT_FALSE(session.matchStarted());
+  EXPECT_FALSE(session.snapshot());
 }
 
 TEST_F(LocalSelfGameSessionTest, SnapshotForAnUnknownPlayerIsAnArgumentError) {
