@@ -260,9 +260,10 @@ Future<void> OnlineGameClient::ensureRoomServerRoute(std::string purpose, std::s
   question.payload = {{"purpose", purpose}, {"resourceId", resourceId}};
   question.requestId = nextRequestId();
   // Asked during a recovery, the route must not wait for that same recovery.
-  const auto answer = recoveryState_ == OnlineRecoveryState::idle
-                          ? co_await sendAuthenticatedReadRequest(std::move(question))
-                          : co_await sendRequest(std::move(question), {.waitForRecovery = false});
+  auto asked = recoveryState_ == OnlineRecoveryState::idle
+                   ? sendAuthenticatedReadRequest(std::move(question))
+                   : sendRequest(std::move(question), {.waitForRecovery = false});
+  const OnlineEnvelope answer = co_await asked;
   const auto* reconnect = answer.payload.if_contains("reconnect");
   if (reconnect == nullptr || !reconnect->is_bool() || !reconnect->get_bool()) co_return;
 
