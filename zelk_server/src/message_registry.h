@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,11 @@ class Session {
   void reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload = {});
   void replyError(const protocol::OnlineEnvelope& request, const std::string& code, const std::string& message,
                   bool retryable);
+
+  // Whether the client connects from this computer.
+  [[nodiscard]] virtual bool peerIsLoopback() const { return false; }
+  // The account this connection signed in as; it ends with the connection.
+  std::optional<std::string> signedInAccountId;
 };
 
 // Thrown by a handler to refuse a request; the client receives it as "error".

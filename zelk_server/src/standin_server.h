@@ -11,9 +11,11 @@
 #include <QSslConfiguration>
 
 #include <array>
+#include <memory>
 
 namespace zelk::server {
 
+class AccountService;
 class GameServerInstance;
 class TlsListener;
 
@@ -52,6 +54,7 @@ class StandinServer : public QObject {
   TlsListener* content_ = nullptr;
   int instancesOpen_ = 0;
   bool stopping_ = false;
+  std::unique_ptr<AccountService> accounts_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.
