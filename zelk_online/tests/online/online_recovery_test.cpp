@@ -164,5 +164,38 @@ TEST_F(OnlineRecovery, KeepsTheSocketWhenTheServerServesThePurposeItself) {
   EXPECT_EQ(channels.channels.size(), 1U);
 }
 
+TEST_F(OnlineRecovery, RequestsMadeDuringARecoveryGoOutOnTheRestoredConnection) {
+  auto& channel = signedIn();
+  channel.end();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  protocol::OnlineEnvelope read;
+  read.type = "listDecks";
+  read.requestId = client->nextRequestId();
+  auto answer = client->sendRequest(read);
+  auto& fresh = channels.last();
+  fresh.open();
+  fresh.receive(greeting());
+  EXPECT_EQ(fresh.lastSent().type, "resumeSession") << "the read waits for the recovery";
+  fresh.receive(reply("authSucceeded", *fresh.lastSent().requestId,
+                      {{"sessionToken", "token-1"}, {"account", account()}}));
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_EQ(fresh.lastSent().type, "listDecks");
+  EXPECT_FALSE(answer.isDone());
+}
+
+TEST_F(OnlineRecovery, ARefusedResumeFailsTheRecoveryAndKeepsTheSocket) {
+  auto& channel = signedIn();
+  channel.end();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  auto& fresh = channels.last();
+  fresh.open();
+  fresh.receive(greeting());
+  fresh.receive(reply("error", *fresh.lastSent().requestId, {{"code", "session_invalid"}, {"message", "Sign in again."}}));
+  EXPECT_EQ(failureText<OnlineRequestException>(recovery), "Sign in again.");
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::failed);
+  EXPECT_EQ(client->recoveryErrorMessage(), QStringLiteral("Sign in again."));
+  EXPECT_FALSE(fresh.closed);
+}
+
 }  // namespace
 }  // namespace zelk::online
