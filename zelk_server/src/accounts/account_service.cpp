@@ -177,8 +177,24 @@ boost::json::object AccountService::authResult(Session& session, const std::stri
   query.addBindValue(QString::fromStdString(tokenDigest(token)));
   query.addBindValue(QString::fromStdString(accountId));
   check(query);
-  session.signedInAccountId = accountId;
+  claimConnection(session, accountId);
   return {{"account", accountJson(accountId)}, {"sessionToken", token}};
+}
+
+void AccountService::claimConnection(Session& session, const std::string& accountId) {
+  if (auto live = liveConnections_.find(accountId); live != liveConnections_.end()) {
+    // The pointer is followed only while the connection it names still lives.
+    if (const auto alive = live->second.alive.lock(); alive && live->second.session != &session &&
+                                                      live->second.session->signedInAccountId == accountId) {
+      live->second.session->signedInAccountId.reset();
+      OnlineEnvelope notice;
+      notice.type = "accountConnectionSuperseded";
+      notice.payload["message"] = "This account is active on another connection.";
+      live->second.session->send(notice);
+    }
+  }
+  session.signedInAccountId = accountId;
+  liveConnections_[accountId] = {&session, session.liveness()};
 }
 
 std::optional<std::string> AccountService::accountForToken(const std::string& token) const {
@@ -281,7 +297,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     const auto token = text(request.payload, "sessionToken");
     const auto accountId = accountForToken(token);
     if (!accountId) throw RequestRefused("session_invalid", "The session has ended. Sign in again.");
-    session.signedInAccountId = *accountId;
+    claimConnection(session, *accountId);
     session.reply(request, "authSucceeded", {{"account", accountJson(*accountId)}, {"sessionToken", token}});
   });
   messages.add("logout", [this](Session& session, const OnlineEnvelope& request) {
@@ -289,6 +305,12 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     query.prepare(QStringLiteral("DELETE FROM sessions WHERE token_digest = ?"));
     query.addBindValue(QString::fromStdString(tokenDigest(text(request.payload, "sessionToken"))));
     check(query);
+    if (session.signedInAccountId) {
+      if (auto live = liveConnections_.find(*session.signedInAccountId);
+          live != liveConnections_.end() && live->second.session == &session) {
+        liveConnections_.erase(live);
+      }
+    }
     session.signedInAccountId.reset();
     session.reply(request, "loggedOut");
   });

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace zelk::server {
 
@@ -41,7 +42,15 @@ class AccountService {
   void handleMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& column,
                       const std::string& key);
 
+  // At most one live connection per account: the older one is told and signed out.
+  void claimConnection(Session& session, const std::string& accountId);
+
   QString connectionName_;
+  struct LiveConnection {
+    Session* session;
+    std::weak_ptr<const void> alive;
+  };
+  std::unordered_map<std::string, LiveConnection> liveConnections_;
 };
 
 }  // namespace zelk::server

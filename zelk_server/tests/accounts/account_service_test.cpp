@@ -152,5 +152,19 @@ TEST_F(AccountServiceTest, AnsweringAMutationIdAgainGivesTheFirstResult) {
   EXPECT_EQ(errorCode(ask(session, "setLanguage", {{"languageCode", "xx"}}, "account:a:1:2")), "unsupported_language");
 }
 
+TEST_F(AccountServiceTest, ANewConnectionOfTheSameAccountSupersedesTheOlderOne) {
+  AccountSession first("production", true);
+  const auto token = signedIn(first);
+  {
+    AccountSession ended("production", true);
+    ASSERT_EQ(ask(ended, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded");
+    EXPECT_EQ(first.sent.back().type, "accountConnectionSuperseded");
+    EXPECT_EQ(errorCode(ask(first, "setUsername", {{"username", "Mira"}})), "login_required");
+  }
+  // The connection that superseded it has ended: resuming tells nobody.
+  ASSERT_EQ(ask(first, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded");
+  EXPECT_EQ(ask(first, "setUsername", {{"username", "Mira"}}).type, "usernameSet");
+}
+
 }  // namespace
 }  // namespace zelk::server
