@@ -373,6 +373,38 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     }
     setPassword(session, request, false);
   });
+  messages.add("beginEmailChange", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = requireSignedIn(session);
+    const auto email = normalizedEmail(request.payload);
+    QSqlQuery current(database());
+    current.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE account_id = ?"));
+    current.addBindValue(QString::fromStdString(accountId));
+    check(current);
+    if (!current.next() || current.value(0).isNull() ||
+        !passwordMatches(current.value(0).toString().toStdString(), text(request.payload, "currentPassword"))) {
+      throw RequestRefused("invalid_credentials", "The current password is wrong.");
+    }
+    auto start = verificationStart(startFlow(accountId, email, "emailChange"));
+    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
+    session.reply(request, "emailVerificationStarted", std::move(start));
+  });
+  messages.add("completeEmailChange", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = requireSignedIn(session);
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT verified, expires_at FROM email_flows "
+                                 "WHERE flow_id = ? AND kind = 'emailChange' AND account_id = ?"));
+    query.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
+    query.addBindValue(QString::fromStdString(accountId));
+    check(query);
+    if (!query.next() || query.value(1).toLongLong() < now()) {
+      throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
+    }
+    if (!query.value(0).toBool()) {
+      session.reply(request, "emailVerificationPending");
+      return;
+    }
+    session.reply(request, "emailChanged", {{"account", accountJson(accountId)}});
+  });
   messages.add("setLanguage", [this](Session& session, const OnlineEnvelope& request) {
     handleMutation(session, request, "language_code", "languageCode");
   });
@@ -434,8 +466,8 @@ void AccountService::registerRoutes(HttpRouter& router) {
     const auto flowId = request.query.queryItemValue(QStringLiteral("flow")).toStdString();
     const auto code = request.query.queryItemValue(QStringLiteral("code")).toStdString();
     QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT account_id, code_digest, expires_at FROM email_flows "
-                                 "WHERE flow_id = ? AND kind = 'verification'"));
+    query.prepare(QStringLiteral("SELECT account_id, code_digest, expires_at, kind, email FROM email_flows "
+                                 "WHERE flow_id = ? AND kind IN ('verification', 'emailChange')"));
     query.addBindValue(QString::fromStdString(flowId));
     check(query);
     if (!query.next() || query.value(2).toLongLong() < now()) return HttpResponse::notFound();
@@ -450,9 +482,16 @@ void AccountService::registerRoutes(HttpRouter& router) {
     verify.addBindValue(QString::fromStdString(flowId));
     check(verify);
     QSqlQuery account(database());
-    account.prepare(QStringLiteral("UPDATE accounts SET email_verified = 1 WHERE account_id = ?"));
+    if (query.value(3).toString() == QLatin1String("emailChange")) {
+      // The new address becomes the account's once it is proven, unless another account took it meanwhile.
+      account.prepare(QStringLiteral("UPDATE OR IGNORE accounts SET email = ?, email_verified = 1 WHERE account_id = ?"));
+      account.addBindValue(query.value(4).toString());
+    } else {
+      account.prepare(QStringLiteral("UPDATE accounts SET email_verified = 1 WHERE account_id = ?"));
+    }
     account.addBindValue(accountId);
     check(account);
+    if (account.numRowsAffected() != 1) return HttpResponse::json(R"({"error":"email_taken"})", 409);
     HttpResponse response;
     response.contentType = "text/plain; charset=utf-8";
     response.body = "Your e-mail address is verified. You can return to ZELK Online.";

@@ -166,5 +166,25 @@ TEST_F(AccountServiceTest, ANewConnectionOfTheSameAccountSupersedesTheOlderOne) 
   EXPECT_EQ(ask(first, "setUsername", {{"username", "Mira"}}).type, "usernameSet");
 }
 
+TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
+  AccountSession session("production", true);
+  signedIn(session);
+  EXPECT_EQ(errorCode(ask(session, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", "wrong"}})),
+            "invalid_credentials");
+  const auto start =
+      ask(session, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", password}});
+  ASSERT_EQ(start.type, "emailVerificationStarted");
+  const auto flowId = std::string(start.payload.at("flowId").as_string());
+  EXPECT_EQ(ask(session, "completeEmailChange", {{"flowId", flowId}}).type, "emailVerificationPending");
+  const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+  HttpRequest get;
+  get.method = "GET";
+  get.path = link.path();
+  get.query = QUrlQuery(link);
+  EXPECT_EQ(router.handle(get).status, 200);
+  const auto changed = ask(session, "completeEmailChange", {{"flowId", flowId}});
+  EXPECT_EQ(changed.payload.at("account").at("email"), "new@example.test");
+}
+
 }  // namespace
 }  // namespace zelk::server
