@@ -103,7 +103,7 @@ void OnlineGameClient::clearAuthState() {
   roomRecoveryExpectsMatch_ = false;
   recoveryState_ = OnlineRecoveryState::idle;
   recoveryErrorMessage_.reset();
-  if (auto waiters = std::exchange(recoveryWaiters_, std::nullopt)) waiters->resolve();
+  auto waiters = std::exchange(recoveryWaiters_, std::nullopt);
 
   accountMutations_.clear(std::nullopt);
   refreshAccountFromMutations();
@@ -112,6 +112,8 @@ void OnlineGameClient::clearAuthState() {
   // Decks, replays, social state, ranked data and news join this reset as
   // their stores join the client.
   clearRoomState();
+  // Released last: the requests that go on find the account already forgotten.
+  if (waiters) waiters->resolve();
 }
 
 // --- Account handlers ------------------------------------------------------------------
