@@ -461,7 +461,68 @@ void AccountService::handleMutation(Session& session, const OnlineEnvelope& requ
   session.reply(request, "mutationAccepted", std::move(payload));
 }
 
+std::optional<std::string> AccountService::flowAccount(const std::string& flowId, const std::string& code,
+                                                       const std::string& kind) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT account_id, code_digest, expires_at FROM email_flows WHERE flow_id = ? AND kind = ?"));
+  query.addBindValue(QString::fromStdString(flowId));
+  query.addBindValue(QString::fromStdString(kind));
+  check(query);
+  if (!query.next() || query.value(2).toLongLong() < now()) return std::nullopt;
+  const auto expected = query.value(1).toString().toStdString();
+  const auto given = tokenDigest(code);
+  if (expected.size() != given.size() || sodium_memcmp(expected.data(), given.data(), given.size()) != 0) {
+    return std::nullopt;
+  }
+  return query.value(0).toString().toStdString();
+}
+
 void AccountService::registerRoutes(HttpRouter& router) {
+  // The reset link opens a small form; its answer sets the new password, ends
+  // every session of the account and spends the link.
+  router.add("GET", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
+    const auto flowId = request.query.queryItemValue(QStringLiteral("flow")).toStdString();
+    const auto code = request.query.queryItemValue(QStringLiteral("code")).toStdString();
+    if (!flowAccount(flowId, code, "passwordReset")) return HttpResponse::notFound();
+    HttpResponse response;
+    response.contentType = "text/html; charset=utf-8";
+    // Both values are hexadecimal or a UUID, checked above, so they are safe inside the page.
+    response.body = QByteArray(
+                        "<!doctype html><title>ZELK Online</title><form method=post action=/account/reset>"
+                        "<input type=hidden name=flow value=") +
+                    QByteArray::fromStdString(flowId) + " ><input type=hidden name=code value=" +
+                    QByteArray::fromStdString(code) +
+                    " ><label>New password <input type=password name=password minlength=8></label>"
+                    "<button>Set password</button></form>";
+    return response;
+  });
+  router.add("POST", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
+    const QUrlQuery form(QString::fromUtf8(request.body));
+    const auto flowId = form.queryItemValue(QStringLiteral("flow"), QUrl::FullyDecoded).toStdString();
+    const auto code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).toStdString();
+    const auto password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded).toStdString();
+    const auto accountId = flowAccount(flowId, code, "passwordReset");
+    if (!accountId) return HttpResponse::notFound();
+    if (password.size() < 8) return HttpResponse::json(R"({"error":"password_too_short"})", 400);
+    QSqlQuery update(database());
+    update.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
+    update.addBindValue(QString::fromStdString(hashPassword(password)));
+    update.addBindValue(QString::fromStdString(*accountId));
+    check(update);
+    QSqlQuery sessions(database());
+    sessions.prepare(QStringLiteral("DELETE FROM sessions WHERE account_id = ?"));
+    sessions.addBindValue(QString::fromStdString(*accountId));
+    check(sessions);
+    QSqlQuery spent(database());
+    spent.prepare(QStringLiteral("DELETE FROM email_flows WHERE flow_id = ?"));
+    spent.addBindValue(QString::fromStdString(flowId));
+    check(spent);
+    HttpResponse response;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = "Your password is changed. You can sign in to ZELK Online.";
+    return response;
+  });
+
   router.add("GET", QStringLiteral("/account/verify"), [this](const HttpRequest& request) {
     const auto flowId = request.query.queryItemValue(QStringLiteral("flow")).toStdString();
     const auto code = request.query.queryItemValue(QStringLiteral("code")).toStdString();

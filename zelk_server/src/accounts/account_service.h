@@ -44,6 +44,9 @@ class AccountService {
 
   // At most one live connection per account: the older one is told and signed out.
   void claimConnection(Session& session, const std::string& accountId);
+  // The account of an unexpired e-mail flow whose link code matches.
+  [[nodiscard]] std::optional<std::string> flowAccount(const std::string& flowId, const std::string& code,
+                                                       const std::string& kind) const;
 
   QString connectionName_;
   struct LiveConnection {

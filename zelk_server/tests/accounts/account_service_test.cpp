@@ -186,5 +186,34 @@ TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
   EXPECT_EQ(changed.payload.at("account").at("email"), "new@example.test");
 }
 
+TEST_F(AccountServiceTest, AResetLinkSetsANewPasswordEndsTheSessionsAndIsSpent) {
+  AccountSession session("production", true);
+  const auto token = signedIn(session);
+  const QUrl link(QString::fromStdString(
+      std::string(ask(session, "requestPasswordReset", {{"email", "mira@example.test"}}).payload.at("developmentUrl").as_string())));
+  HttpRequest page;
+  page.method = "GET";
+  page.path = link.path();
+  page.query = QUrlQuery(link);
+  EXPECT_EQ(router.handle(page).status, 200);
+  HttpRequest forged = page;
+  forged.query = QUrlQuery(QStringLiteral("flow=%1&code=00").arg(page.query.queryItemValue("flow")));
+  EXPECT_EQ(router.handle(forged).status, 404);
+
+  HttpRequest answer;
+  answer.method = "POST";
+  answer.path = link.path();
+  answer.body = (link.query() + QStringLiteral("&password=brand-new-secret")).toUtf8();
+  EXPECT_EQ(router.handle(answer).status, 200);
+  EXPECT_EQ(router.handle(answer).status, 404) << "a link works once";
+
+  AccountSession later("production", true);
+  EXPECT_EQ(errorCode(ask(later, "resumeSession", {{"sessionToken", token}})), "session_invalid");
+  EXPECT_EQ(errorCode(ask(later, "login", {{"email", "mira@example.test"}, {"password", password}})),
+            "invalid_credentials");
+  EXPECT_EQ(ask(later, "login", {{"email", "mira@example.test"}, {"password", "brand-new-secret"}}).type,
+            "authSucceeded");
+}
+
 }  // namespace
 }  // namespace zelk::server
