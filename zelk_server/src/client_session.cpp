@@ -120,4 +120,6 @@ void ClientSession::handleJson(std::string_view utf8) {
   messages_.dispatch(*this, envelope);
 }
 
+bool ClientSession::peerIsLoopback() const { return socket_->peerAddress().isLoopback(); }
+
 }  // namespace zelk::server

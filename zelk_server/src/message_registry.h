@@ -5,6 +5,8 @@
 #include <boost/json.hpp>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -35,6 +37,16 @@ class Session {
   void reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload = {});
   void replyError(const protocol::OnlineEnvelope& request, const std::string& code, const std::string& message,
                   bool retryable);
+
+  // Whether the client connects from this computer.
+  [[nodiscard]] virtual bool peerIsLoopback() const { return false; }
+  // The account this connection signed in as; it ends with the connection.
+  std::optional<std::string> signedInAccountId;
+  // Expires when this connection ends, so that others may hold on to it safely.
+  [[nodiscard]] std::weak_ptr<const void> liveness() const { return alive_; }
+
+ private:
+  std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 // Thrown by a handler to refuse a request; the client receives it as "error".

@@ -1,5 +1,7 @@
 #include "standin_server.h"
 
+#include "accounts/account_service.h"
+
 #include "catalog_routes.h"
 #include "content/card_picture_routes.h"
 #include "content/pool_card_catalog.h"
@@ -71,6 +73,8 @@ void StandinServer::buildRoutesAndMessages() {
   registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
   cardPictures_ = cardPictures();
   registerCardPictureRoutes(contentRouter_, cardPictures_);
+  accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")));
+  accounts_->registerMessages(messages_);
 }
 
 // and the HTTP resources of each game server here.
@@ -113,6 +117,7 @@ bool StandinServer::start(QString* error) {
     instances_[index] = instance;
     try {
       buildGameRoutes(instance->router());
+      accounts_->registerRoutes(instance->router());
     } catch (const std::exception& failure) {
       *error = QString::fromUtf8(failure.what());
       return false;

@@ -16,6 +16,7 @@
 namespace zelk::server {
 
 class CardPicturePublication;
+class AccountService;
 class GameServerInstance;
 class TlsListener;
 
@@ -56,6 +57,7 @@ class StandinServer : public QObject {
   TlsListener* content_ = nullptr;
   int instancesOpen_ = 0;
   bool stopping_ = false;
+  std::unique_ptr<AccountService> accounts_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

@@ -10,6 +10,11 @@ OnlineHomeClient::OnlineHomeClient(OnlineGameClient& client, QObject* parent)
   connect(&client_, &OnlineGameClient::changed, this, &HomeOnlineClient::changed);
 }
 
+std::optional<protocol::OnlineAccountProfile> OnlineHomeClient::accountProfile() const {
+  if (!client_.account()) return std::nullopt;
+  return client_.account()->profile;
+}
+
 bool OnlineHomeClient::hasSessionToken() const { return client_.hasSessionToken(); }
 
 Future<std::int64_t> OnlineHomeClient::newModerationReportCount() {

@@ -6,14 +6,13 @@ namespace zelk::online {
 
 class OnlineGameClient;
 
-// The home screen's view of the process's online client. Accounts and the
-// staff overviews join with the sign-in and the staff requests; until then the
-// client holds no account, so nobody is an administrator and nothing is polled.
+// The home screen's view of the process's online client. The staff overviews
+// join with the staff requests; until then nothing is polled.
 class OnlineHomeClient final : public HomeOnlineClient {
  public:
   explicit OnlineHomeClient(OnlineGameClient& client, QObject* parent = nullptr);
 
-  std::optional<protocol::OnlineAccountProfile> accountProfile() const override { return std::nullopt; }
+  std::optional<protocol::OnlineAccountProfile> accountProfile() const override;
   bool hasSessionToken() const override;
   Future<std::int64_t> newModerationReportCount() override;
   Future<std::int64_t> newBugReportCount() override;

@@ -1,5 +1,7 @@
 #include "navigation/service_adapters.h"
 
+#include <QtDebug>
+
 #include "online/online_server_defaults.h"
 
 namespace zelk::online {
@@ -27,6 +29,31 @@ AppColorTheme appColorTheme(const settings::UiColorThemeChoice& theme) {
 
 OnlineGameClientAdapter::OnlineGameClientAdapter(QObject* parent) : AppOnlineClient(parent) {
   connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
+}
+
+std::optional<QString> OnlineGameClientAdapter::accountLanguageCode() const {
+  if (!client_.account()) return std::nullopt;
+  return QString::fromStdString(client_.account()->languageCode);
+}
+
+std::optional<QString> OnlineGameClientAdapter::sessionToken() const {
+  if (!client_.sessionToken()) return std::nullopt;
+  return QString::fromStdString(*client_.sessionToken());
+}
+
+StoredAccountSessionAdapter::StoredAccountSessionAdapter(std::shared_ptr<accounts::AccountSessionStorage> storage)
+    : storage_(std::move(storage)) {}
+
+void StoredAccountSessionAdapter::saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) {
+  const auto* online = dynamic_cast<const OnlineGameClientAdapter*>(&client);
+  if (online == nullptr) return;
+  const auto& source = online->client();
+  if (!source.account() || !source.sessionToken()) return;
+  auto saving = storage_->save({*source.account(), *source.sessionToken()}, source.selectedEnvironment(), serverUrl);
+  saving.then([](const Future<void>& saved) {
+    // The error names the store, never the token.
+    if (saved.hasError()) qWarning().noquote() << "The signed-in session was not saved:" << errorText(saved.error()).c_str();
+  });
 }
 
 Future<void> OnlineGameClientAdapter::connectToDefaultServer() {

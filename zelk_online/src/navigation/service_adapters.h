@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/account_session_storage.h"
 #include "cards/card_repository.h"
 #include "home/online_home_client.h"
 #include "localization/application_localization_controller.h"
@@ -45,25 +46,36 @@ class LocalizationAdapter final : public AppLocalization {
   ApplicationLocalizationController controller_;
 };
 
-// The root's view of the process's one server client. Accounts, their
-// language and the record of rejected actions join with the signed-in client;
-// until then these read as absent.
+// The root's view of the process's one server client. The record of rejected
+// actions joins with the match session; until then it reads as absent.
 class OnlineGameClientAdapter final : public AppOnlineClient {
  public:
   explicit OnlineGameClientAdapter(QObject* parent = nullptr);
   std::optional<QString> errorMessage() const override { return client_.errorMessage(); }
   std::optional<QString> lastRejectedActionErrorMessage() const override { return std::nullopt; }
-  std::optional<QString> accountLanguageCode() const override { return std::nullopt; }
+  std::optional<QString> accountLanguageCode() const override;
   std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
-  std::optional<QString> sessionToken() const override { return std::nullopt; }
+  std::optional<QString> sessionToken() const override;
   Future<void> connectToDefaultServer() override;
   HomeOnlineClient* homeClient() override { return &homeClient_; }
   void dispose() override { client_.dispose(); }
   OnlineGameClient& client() { return client_; }
+  const OnlineGameClient& client() const { return client_; }
 
  private:
   OnlineGameClient client_;
   OnlineHomeClient homeClient_{client_};
+};
+
+// The signed-in session kept on this machine for the next start.
+class StoredAccountSessionAdapter final : public AppAccountSessionStorage {
+ public:
+  explicit StoredAccountSessionAdapter(std::shared_ptr<accounts::AccountSessionStorage> storage);
+  void saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) override;
+  accounts::AccountSessionStorage& storage() { return *storage_; }
+
+ private:
+  std::shared_ptr<accounts::AccountSessionStorage> storage_;
 };
 
 class CardRepositoryLanguage final : public AppCardCatalogLanguage {

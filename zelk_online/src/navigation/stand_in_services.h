@@ -8,11 +8,6 @@ namespace zelk::online {
 // application until the real ones land: each does the least the start of the
 // program needs.
 
-class StandInAccountSessionStorage final : public AppAccountSessionStorage {
- public:
-  void saveSignedInSession(const AppOnlineClient&, const QString&) override {}
-};
-
 class StandInUpdateCoordinator final : public AppUpdateCoordinator {
  public:
   void start() override {}

@@ -209,7 +209,10 @@ ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowC
   };
   services.localizations = [report = services.reportError] { return std::make_unique<LocalizationAdapter>(report); };
   services.onlineClient = [] { return std::make_unique<OnlineGameClientAdapter>(); };
-  services.accountSessionStorage = [] { return std::make_unique<StandInAccountSessionStorage>(); };
+  services.accountSessionStorage = [] {
+    return std::make_unique<StoredAccountSessionAdapter>(std::make_shared<accounts::AccountSessionStorage>(
+        std::make_shared<accounts::PlatformAccountSecretStorage>(), std::make_shared<settings::SettingsPreferencesStore>()));
+  };
   services.safetyService = [] { return &AppSafetyService::instance(); };
   services.updateCoordinator = [](AppOnlineClient&, ProgramExit&) {
     return std::make_unique<StandInUpdateCoordinator>();

@@ -357,16 +357,18 @@ Future<void> OnlineGameClient::performMutationTransportHealthCheck() {
   co_await recoverAuthenticatedTransport();
 }
 
-Future<void> OnlineGameClient::recoverAuthenticatedTransport() {
-  return Future<void>::failed(
-      std::make_exception_ptr(OnlineConnectionException("Unable to restore the authenticated connection.")));
-}
+Future<void> OnlineGameClient::recoverAuthenticatedTransport() { return recoverAuthenticatedConnection(false); }
 
 // --- Requests ---------------------------------------------------------------------------
 
 std::string OnlineGameClient::nextRequestId() { return "client-request-" + std::to_string(nextRequestNumber_++); }
 
 Future<OnlineEnvelope> OnlineGameClient::sendRequest(OnlineEnvelope envelope, RequestOptions options) {
+  // A failed recovery keeps its waiters until the next recovery or a sign-out.
+  while (options.waitForRecovery && recoveryWaiters_) {
+    const auto waiting = recoveryWaiters_->future();
+    co_await waiting;
+  }
   if (!envelope.requestId || envelope.requestId->empty()) {
     throw protocol::ArgumentError("requestId", "Request id required.", "");
   }
@@ -444,6 +446,16 @@ const std::map<std::string_view, OnlineGameClient::Handler>& OnlineGameClient::d
       {"adminMaintenanceSnapshot", &OnlineGameClient::handleAdminMaintenanceSnapshot},
       {"wireV2Ready", &OnlineGameClient::handleWireV2Ready},
       {"authSucceeded", &OnlineGameClient::handleAuthSucceeded},
+      {"accountConnectionSuperseded", &OnlineGameClient::handleAccountConnectionSuperseded},
+      {"accountConnectionRestored", &OnlineGameClient::handleAccountConnectionRestored},
+      {"usernameSet", &OnlineGameClient::handleAccountChanged},
+      {"passwordSet", &OnlineGameClient::handleAccountChanged},
+      {"loggedOut", &OnlineGameClient::handleLoggedOut},
+      {"leftRoom", &OnlineGameClient::handleLeftRoom},
+      {"roomCreated", &OnlineGameClient::handleRoomEntered},
+      {"roomJoined", &OnlineGameClient::handleRoomEntered},
+      {"roomUpdated", &OnlineGameClient::handleRoomUpdated},
+      {"matchSnapshot", &OnlineGameClient::handleMatchSnapshot},
       {"error", &OnlineGameClient::handleError},
       {"mutationRejected", &OnlineGameClient::handleMutationRejected},
       // "pong" and every type not listed change nothing beyond completing their request.
@@ -471,6 +483,7 @@ void OnlineGameClient::handleEnvelope(const OnlineEnvelope& envelope) {
       pending->promise.resolve(envelope);
     }
   }
+  maybeCompleteRoomRecovery(envelope.type);
   notifyListeners();
 }
 
@@ -542,9 +555,11 @@ void OnlineGameClient::handleWireV2Ready(const OnlineEnvelope& envelope) {
 }
 
 void OnlineGameClient::handleAuthSucceeded(const OnlineEnvelope& envelope) {
+  if (authAnswerIsStale(envelope)) return;
   auto result = readAuthResult(envelope.payload);
   connectionPhase_ = OnlineConnectionPhase::connected;
   startHeartbeat();
+  setConfirmedAccount(std::move(result.account));
   sessionToken_ = std::move(result.sessionToken);
   connectionSuperseded_ = false;
   errorMessage_.reset();

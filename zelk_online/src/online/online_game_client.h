@@ -15,10 +15,12 @@
 #include "online/online_channel.h"
 #include "online/online_errors.h"
 #include "online/online_future.h"
+#include "online/online_mutation_coordinator.h"
 #include "online/online_server_records.h"
 #include "online/online_server_defaults.h"
 #include "online/production_server_probe.h"
 #include "online_envelope.h"
+#include "room_records.h"
 #include "scheduler.h"
 
 namespace zelk::online {
@@ -33,6 +35,25 @@ inline constexpr std::int64_t onlineProtocolVersion = 176;
 inline constexpr std::chrono::milliseconds defaultRequestTimeout{10'000};
 inline constexpr std::chrono::milliseconds heartbeatInterval{15'000};
 inline constexpr std::chrono::milliseconds healthCheckPingTimeout{3'000};
+inline constexpr std::chrono::milliseconds sessionResumeTimeout{8'000};
+inline constexpr std::chrono::milliseconds roomRecoveryTimeout{10'000};
+inline constexpr std::chrono::milliseconds logoutTimeout{2'000};
+// Abandoned sign-in requests remembered so that their late answers are ignored.
+inline constexpr std::size_t retiredAuthRequestLimit = 32;
+
+using protocol::OnlineAccountView;
+using protocol::OnlineAuthResult;
+using protocol::OnlineEmailVerificationStart;
+using protocol::OnlineGoogleLoginStart;
+
+// What an optimistic mutation does to its owner's state as it goes.
+struct OnlineMutationSteps {
+  // Registers the projection; may throw (a duplicate id), and then nothing is sent.
+  std::function<void(const std::string& mutationId)> onBegin;
+  // Folds the server's answer into the confirmed value and accepts the mutation.
+  std::function<void(const std::string& mutationId, const protocol::OnlineEnvelope& reply)> onAccepted;
+  std::function<void(const std::string& mutationId)> onRejected;
+};
 
 struct RequestOptions {
   std::chrono::milliseconds timeout = defaultRequestTimeout;
@@ -84,6 +105,8 @@ class OnlineGameClient : public QObject {
   [[nodiscard]] bool multiInstanceRouting() const { return multiInstanceRouting_; }
   [[nodiscard]] bool connectionSuperseded() const { return connectionSuperseded_; }
   [[nodiscard]] bool hasSessionToken() const { return sessionToken_.has_value(); }
+  // The text of the error that made the last recovery fail.
+  [[nodiscard]] const std::optional<QString>& recoveryErrorMessage() const { return recoveryErrorMessage_; }
   [[nodiscard]] bool isDisposed() const { return disposed_; }
   // Protocol 176, the expected build tag and the selected environment.
   [[nodiscard]] bool serverIsCompatible() const;
@@ -141,12 +164,74 @@ class OnlineGameClient : public QObject {
   // A nested object of a payload; throws protocol::FormatException "Expected object payload.".
   [[nodiscard]] static const boost::json::object& requiredMap(const boost::json::value& value);
 
+  // --- Account ------------------------------------------------------------------
+  // The signed-in account as the screens see it: confirmed, with pending changes applied.
+  [[nodiscard]] const std::optional<OnlineAccountView>& account() const { return account_; }
+  // The secret that resumes the session: hand it only to the secure store.
+  [[nodiscard]] const std::optional<std::string>& sessionToken() const { return sessionToken_; }
+  [[nodiscard]] const OnlineMutationCoordinator<std::optional<OnlineAccountView>>& accountMutations() const {
+    return accountMutations_;
+  }
+
+  Future<OnlineAuthResult> login(std::string email, std::string password, QString serverUrl);
+  // Registration starts an e-mail verification.
+  Future<OnlineEmailVerificationStart> registerAccount(std::string email, std::string password,
+                                                      std::string passwordConfirmation, QString serverUrl);
+  Future<OnlineGoogleLoginStart> beginGoogleLogin(QString serverUrl);
+  // None while the user has not finished in the browser.
+  Future<std::optional<OnlineAuthResult>> completeGoogleLogin(std::string flowId);
+  // A reset link to open instead of waiting for the mail, which only a
+  // development or loopback server may hand out.
+  Future<std::optional<std::string>> requestPasswordReset(std::string email, QString serverUrl);
+  Future<OnlineEmailVerificationStart> resendEmailVerification(std::string flowId);
+  Future<std::optional<OnlineAuthResult>> completeEmailVerification(std::string flowId);
+  Future<OnlineEmailVerificationStart> beginEmailChange(std::string currentPassword, std::string newEmail);
+  Future<std::optional<OnlineAccountView>> completeEmailChange(std::string flowId);
+  Future<OnlineAccountView> setUsername(std::string username);
+  Future<OnlineAccountView> setPassword(std::string password, std::string passwordConfirmation);
+  Future<OnlineAccountView> changePassword(std::string currentPassword, std::string password,
+                                           std::string passwordConfirmation);
+  // Optimistic: shown at once, rolled back when the server refuses.
+  Future<OnlineAccountView> setLanguage(std::string languageCode);
+  Future<OnlineAccountView> setCountry(std::string countryCode);
+  // Never fails; always ends signed out and disconnected.
+  Future<void> logout();
+
+  // Guards of every account-bound operation; they throw before anything is sent.
+  void requireAuthenticated() const;
+  void requireCompleteAccount() const;
+  void requireAdmin() const;
+
+  // --- Optimistic mutations -----------------------------------------------------
+  // "<scope>:<account id or anonymous>:<UTC microseconds>:<counter>".
+  [[nodiscard]] std::string newMutationId(std::string_view scope);
+  Future<protocol::OnlineEnvelope> sendMutation(std::string type, std::string scope, boost::json::object payload,
+                                                OnlineMutationSteps steps,
+                                                std::optional<std::string> mutationId = std::nullopt);
+  // The server's canonical change in a mutation's reply.
+  [[nodiscard]] static boost::json::object mutationResultPayload(const protocol::OnlineEnvelope& reply);
+
+  // --- Recovery and routing -------------------------------------------------------
+  Future<OnlineAuthResult> resumeSession(QString serverUrl, std::string sessionToken, bool preservePresentation = false);
+  // Shared by every caller while it runs.
+  Future<void> recoverAuthenticatedConnection(bool checkCurrentTransportFirst, bool forceTransportReplacement = false);
+  // Moves the connection to the server instance that serves the purpose, when
+  // the server says another one does.
+  Future<void> ensureRoomServerRoute(std::string purpose, std::string resourceId = {});
+  [[nodiscard]] std::int64_t authGeneration() const { return authGeneration_; }
+  [[nodiscard]] const std::optional<std::string>& activeAuthRequestId() const { return activeAuthRequestId_; }
+  [[nodiscard]] const std::vector<std::string>& retiredAuthRequestIds() const { return retiredAuthRequestIds_; }
+  // The room the player is in, as far as recovery needs it.
+  [[nodiscard]] const std::optional<protocol::OnlineRoomView>& room() const { return room_; }
+
  signals:
   void changed();
 
  protected:
   // Restores a lost or stale authenticated connection.
   virtual Future<void> recoverAuthenticatedTransport();
+  // Clears everything that belongs to the signed-in account; does not notify.
+  void clearAuthState();
 
  private:
   struct PendingRequest {
@@ -169,6 +254,27 @@ class OnlineGameClient : public QObject {
   void failPendingRequests(const std::exception_ptr& error);
   void notifyListeners();
 
+  // Accounts.
+  void setConfirmedAccount(std::optional<OnlineAccountView> account);
+  void refreshAccountFromMutations();
+  void retireAuthenticationRequest(const std::string& requestId);
+  bool authAnswerIsStale(const protocol::OnlineEnvelope& envelope);
+  Future<protocol::OnlineEnvelope> sendAccountRequest(std::string type, boost::json::object payload);
+  Future<OnlineAccountView> sendAccountChange(std::string type, boost::json::object payload);
+  Future<OnlineAccountView> sendOptimisticAccountChange(std::string type, boost::json::object payload,
+                                                        std::function<OnlineAccountView(const OnlineAccountView&)> projection);
+  Future<protocol::OnlineEnvelope> sendMutationRequestWithRecovery(protocol::OnlineEnvelope envelope);
+  // Only a development or loopback server may hand out account links.
+  [[nodiscard]] bool serverMayHandOutAccountLinks() const;
+  [[nodiscard]] OnlineEmailVerificationStart verificationStartFrom(const protocol::OnlineEnvelope& reply) const;
+
+  // Recovery.
+  Future<void> performAuthenticatedTransportRecovery(bool checkCurrentTransportFirst, bool forceTransportReplacement);
+  void setRecoveryState(OnlineRecoveryState state, std::optional<QString> error = std::nullopt);
+  void finishRecovery();
+  void maybeCompleteRoomRecovery(const std::string& type);
+  void clearRoomState();
+
   static const std::map<std::string_view, Handler>& dispatchTable();
   void handleConnected(const protocol::OnlineEnvelope& envelope);
   void handleClientUpdateAvailable(const protocol::OnlineEnvelope& envelope);
@@ -176,6 +282,14 @@ class OnlineGameClient : public QObject {
   void handleAdminMaintenanceSnapshot(const protocol::OnlineEnvelope& envelope);
   void handleWireV2Ready(const protocol::OnlineEnvelope& envelope);
   void handleAuthSucceeded(const protocol::OnlineEnvelope& envelope);
+  void handleAccountConnectionSuperseded(const protocol::OnlineEnvelope& envelope);
+  void handleAccountConnectionRestored(const protocol::OnlineEnvelope& envelope);
+  void handleAccountChanged(const protocol::OnlineEnvelope& envelope);
+  void handleLoggedOut(const protocol::OnlineEnvelope& envelope);
+  void handleRoomEntered(const protocol::OnlineEnvelope& envelope);
+  void handleRoomUpdated(const protocol::OnlineEnvelope& envelope);
+  void handleLeftRoom(const protocol::OnlineEnvelope& envelope);
+  void handleMatchSnapshot(const protocol::OnlineEnvelope& envelope);
   void handleError(const protocol::OnlineEnvelope& envelope);
   void handleMutationRejected(const protocol::OnlineEnvelope& envelope);
 
@@ -209,8 +323,28 @@ class OnlineGameClient : public QObject {
 
   // Recovery and the account's hold on this connection.
   OnlineRecoveryState recoveryState_ = OnlineRecoveryState::idle;
+  std::optional<QString> recoveryErrorMessage_;
+  std::optional<Future<void>> recoveryInFlight_;
+  std::optional<Promise<void>> recoveryWaiters_;
+  std::optional<Promise<void>> roomRecoveryCompletion_;
+  std::optional<std::string> roomRecoveryRoomId_;
+  bool roomRecoveryExpectsMatch_ = false;
+  std::int64_t authGeneration_ = 0;
+  std::int64_t resumeAttempt_ = 0;
+  std::optional<std::string> activeAuthRequestId_;
+  std::vector<std::string> retiredAuthRequestIds_;
   bool connectionSuperseded_ = false;
   std::optional<std::string> sessionToken_;
+
+  // The account.
+  OnlineMutationCoordinator<std::optional<OnlineAccountView>> accountMutations_{std::nullopt};
+  std::optional<OnlineAccountView> account_;
+  std::uint64_t nextMutationNumber_ = 1;
+
+  // The room, as far as recovery follows it; the match session takes it over.
+  std::optional<protocol::OnlineRoomView> room_;
+  std::optional<std::string> snapshotRoomId_;
+  bool snapshotMatchFinished_ = false;
 
   bool disposed_ = false;
   std::optional<ClientUpdateAnnouncement> clientUpdateAnnouncement_;

@@ -154,8 +154,10 @@ QString resolveServerHttpUrlAgainst(const QString& serverUrl, const QString& lin
   auto server = parseUrl(serverUrl);
   if (!server || !hasAuthority(*server)) return link;
   server->setScheme(httpSchemeFor(*server));
-  server->setPath(link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link);
-  return server->toString(QUrl::FullyEncoded);
+  server->setQuery(QString());
+  // Resolved rather than set as a path, so that the link's own query survives.
+  return server->resolved(QUrl(link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link))
+      .toString(QUrl::FullyEncoded);
 }
 
 QUrl uriWithDefaultPort(QUrl uri) {

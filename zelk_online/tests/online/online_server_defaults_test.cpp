@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"ws://127.0.0.1:9000/ws", "/media/a.png", "http://127.0.0.1:9000/media/a.png"},
                       ResolveCase{"wss://play.zelk.test/ws", "https://cdn.example.com/a.png",
                                   "https://cdn.example.com/a.png"},
-                      ResolveCase{"", "media/a.png", "media/a.png"}));
+                      ResolveCase{"", "media/a.png", "media/a.png"},
+                      ResolveCase{"wss://play.zelk.test/ws?route=r", "/account/verify?flow=f&code=c",
+                                  "https://play.zelk.test/account/verify?flow=f&code=c"}));
 
 TEST(OnlineServerDefaults, AllowsPlainConnectionsOnlyOnThisComputer) {
   EXPECT_TRUE(isEncryptedOrLoopbackServerUrl(QStringLiteral("wss://play.zelk.test/ws")));

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "support/online_client_fixture.h"
+
+namespace zelk::online {
+namespace {
+
+using namespace std::chrono_literals;
+
+boost::json::object account() {
+  return {{"accountId", "account-1"}, {"username", "Mira"}, {"requiresUsername", false}};
+}
+
+boost::json::object room(bool matchStarted) {
+  return {{"roomId", "room-7"}, {"hostPlayerId", "p1"}, {"matchStarted", matchStarted}};
+}
+
+class OnlineRecovery : public test::OnlineClientFixture {
+ protected:
+  test::FakeOnlineChannel& signedIn() {
+    auto& channel = connectLocally();
+    channel.receive(boost::json::object{
+        {"type", "authSucceeded"}, {"payload", {{"sessionToken", "token-1"}, {"account", account()}}}});
+    return channel;
+  }
+
+  // The server's side of a resumed session on the newest socket.
+  test::FakeOnlineChannel& acceptResume() {
+    auto& channel = channels.last();
+    channel.open();
+    channel.receive(greeting());
+    const auto resume = channel.lastSent();
+    EXPECT_EQ(resume.type, "resumeSession");
+    EXPECT_EQ(resume.payload.at("sessionToken"), "token-1");
+    channel.receive(reply("authSucceeded", *resume.requestId, {{"sessionToken", "token-1"}, {"account", account()}}));
+    return channel;
+  }
+};
+
+TEST_F(OnlineRecovery, ResumesWithTheStoredTokenAndWaitsForTheMatchSnapshotOfTheRoom) {
+  auto& channel = signedIn();
+  channel.receive(boost::json::object{{"type", "roomJoined"}, {"payload", {{"playerId", "p1"}, {"room", room(true)}}}});
+  channel.receive(boost::json::object{{"type", "matchSnapshot"}, {"payload", {{"roomId", "room-7"}}}});
+  channel.end();
+
+  auto first = client->recoverAuthenticatedConnection(false);
+  auto second = client->recoverAuthenticatedConnection(false);
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::reconnecting);
+  auto& fresh = acceptResume();
+  EXPECT_EQ(channels.channels.size(), 2U) << "two recoveries asked at once run once";
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating);
+
+  fresh.receive(boost::json::object{{"type", "roomUpdated"}, {"payload", {{"room", room(true)}}}});
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating) << "the room alone does not end it";
+  fresh.receive(boost::json::object{{"type", "matchSnapshot"}, {"payload", {{"roomId", "room-7"}}}});
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::idle);
+  ASSERT_TRUE(first.isDone());
+  EXPECT_FALSE(first.hasError());
+  EXPECT_TRUE(second.isSameAs(first));
+}
+
+TEST_F(OnlineRecovery, FailsWhenTheRoomDoesNotReturnInTenSeconds) {
+  auto& channel = signedIn();
+  channel.receive(boost::json::object{{"type", "roomCreated"}, {"payload", {{"playerId", "p1"}, {"room", room(false)}}}});
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  acceptResume();
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating);
+  scheduler.advance(10s);
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_TRUE(recovery.hasError());
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::failed);
+  EXPECT_TRUE(client->recoveryErrorMessage());
+}
+
+TEST_F(OnlineRecovery, EndsQuietlyInIdleWhenTheUserSignsOutMeanwhile) {
+  signedIn();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  auto out = client->logout();
+  channels.last().open();
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_FALSE(recovery.hasError());
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::idle);
+  EXPECT_FALSE(client->account());
+}
+
+TEST_F(OnlineRecovery, WithoutATokenThereIsNothingToRestore) {
+  connectLocally();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  EXPECT_EQ(failureText<OnlineConnectionException>(recovery), "Unable to restore the authenticated connection.");
+}
+
+TEST_F(OnlineRecovery, ALateAuthSucceededForARetiredRequestIsIgnored) {
+  connectLocally();
+  auto resume = client->resumeSession(localServer, "token-1");
+  auto& channel = channels.last();
+  const auto abandoned = *channel.lastSent().requestId;
+  scheduler.advance(8s);
+  ASSERT_TRUE(resume.isDone());
+  EXPECT_TRUE(resume.hasError());
+  ASSERT_EQ(client->retiredAuthRequestIds().size(), 1U);
+
+  auto next = client->resumeSession(localServer, "token-1");
+  channels.last().open();
+  channels.last().receive(reply("authSucceeded", abandoned, {{"sessionToken", "token-1"}, {"account", account()}}));
+  EXPECT_FALSE(client->account());
+  EXPECT_TRUE(client->retiredAuthRequestIds().empty());
+}
+
+TEST_F(OnlineRecovery, ANewerResumeReplacesTheOneStillWaiting) {
+  auto& channel = connectLocally();
+  auto first = client->resumeSession(localServer, "token-1");
+  const auto firstRequest = *channel.lastSent().requestId;
+  auto second = client->resumeSession(localServer, "token-1");
+  channel.receive(reply("authSucceeded", firstRequest, {{"sessionToken", "token-1"}, {"account", account()}}));
+  EXPECT_EQ(failureText<OnlineConnectionException>(first), "A newer authentication attempt replaced this request.");
+  EXPECT_FALSE(client->account()) << "the answer to the replaced request signs nobody in";
+  channel.receive(reply("authSucceeded", *channel.lastSent().requestId, {{"sessionToken", "token-1"}, {"account", account()}}));
+  ASSERT_TRUE(second.isDone());
+  EXPECT_FALSE(second.hasError());
+  EXPECT_TRUE(client->account());
+}
+
+TEST_F(OnlineRecovery, FollowsARouteOnlyToAServerOfTheSelectedEnvironment) {
+  struct Case {
+    std::string url;
+    bool followed;
+  };
+  const std::vector<Case> cases{{development.toStdString(), false},
+                                {"wss://elsewhere.example/ws", false},
+                                {secondProduction.toStdString(), true}};
+  for (const auto& check : cases) {
+    SCOPED_TRACE(check.url);
+    client = std::make_unique<RecordingClient>(dependencies());
+    auto& channel = signedIn();
+    const auto opened = channels.channels.size();
+    auto route = client->ensureRoomServerRoute("createPrivateRoom");
+    const auto question = channel.lastSent();
+    EXPECT_EQ(question.type, "resolveServerRoute");
+    channel.receive(reply("serverRoute", *question.requestId,
+                          {{"reconnect", true}, {"routeToken", "r-1"}, {"serverUrl", check.url}}));
+    if (check.followed) {
+      ASSERT_EQ(channels.channels.size(), opened + 1);
+      EXPECT_TRUE(channels.last().uri.query().contains("route=r-1"));
+      EXPECT_EQ(client->serverUrl(), secondProduction);
+      auto& routed = acceptResume();
+      (void)routed;
+      ASSERT_TRUE(route.isDone());
+      EXPECT_FALSE(route.hasError());
+    } else {
+      EXPECT_EQ(failureText<OnlineConnectionException>(route), "The room route is unavailable.");
+      EXPECT_EQ(channels.channels.size(), opened) << "no socket opens, so the token goes nowhere";
+    }
+  }
+}
+
+TEST_F(OnlineRecovery, KeepsTheSocketWhenTheServerServesThePurposeItself) {
+  auto& channel = signedIn();
+  auto route = client->ensureRoomServerRoute("joinPrivateRoom", "ABCD");
+  const auto question = channel.lastSent();
+  EXPECT_EQ(question.payload.at("resourceId"), "ABCD");
+  channel.receive(reply("serverRoute", *question.requestId, {{"reconnect", false}}));
+  ASSERT_TRUE(route.isDone());
+  EXPECT_FALSE(route.hasError());
+  EXPECT_EQ(channels.channels.size(), 1U);
+}
+
+TEST_F(OnlineRecovery, RequestsMadeDuringARecoveryGoOutOnTheRestoredConnection) {
+  auto& channel = signedIn();
+  channel.end();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  protocol::OnlineEnvelope read;
+  read.type = "listDecks";
+  read.requestId = client->nextRequestId();
+  auto answer = client->sendRequest(read);
+  auto& fresh = channels.last();
+  fresh.open();
+  fresh.receive(greeting());
+  EXPECT_EQ(fresh.lastSent().type, "resumeSession") << "the read waits for the recovery";
+  fresh.receive(reply("authSucceeded", *fresh.lastSent().requestId,
+                      {{"sessionToken", "token-1"}, {"account", account()}}));
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_EQ(fresh.lastSent().type, "listDecks");
+  EXPECT_FALSE(answer.isDone());
+}
+
+TEST_F(OnlineRecovery, ARefusedResumeFailsTheRecoveryAndKeepsTheSocket) {
+  auto& channel = signedIn();
+  channel.end();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  auto& fresh = channels.last();
+  fresh.open();
+  fresh.receive(greeting());
+  fresh.receive(reply("error", *fresh.lastSent().requestId, {{"code", "session_invalid"}, {"message", "Sign in again."}}));
+  EXPECT_EQ(failureText<OnlineRequestException>(recovery), "Sign in again.");
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::failed);
+  EXPECT_EQ(client->recoveryErrorMessage(), QStringLiteral("Sign in again."));
+  EXPECT_FALSE(fresh.closed);
+}
+
+}  // namespace
+}  // namespace zelk::online

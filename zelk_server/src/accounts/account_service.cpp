@@ -1,0 +1,563 @@
+#include "accounts/account_service.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <stdexcept>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+
+constexpr qint64 flowLifetimeSeconds = 30 * 60;
+constexpr qint64 resendDelaySeconds = 60;
+
+std::string randomHex(std::size_t bytes) {
+  std::string raw(bytes, '\0');
+  randombytes_buf(raw.data(), raw.size());
+  std::string hex(bytes * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+  hex.pop_back();
+  return hex;
+}
+
+// Tokens are stored as digests: whoever reads the file cannot resume anyone's session.
+std::string tokenDigest(const std::string& token) {
+  unsigned char digest[crypto_generichash_BYTES];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
+                     0);
+  std::string hex(sizeof digest * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), digest, sizeof digest);
+  hex.pop_back();
+  return hex;
+}
+
+std::string hashPassword(const std::string& password) {
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    throw RequestRefused("server_busy", "The password could not be stored. Try again.", true);
+  }
+  return hash;
+}
+
+bool passwordMatches(const std::string& hash, const std::string& password) {
+  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string text(const boost::json::object& payload, std::string_view key) {
+  const auto* value = payload.if_contains(key);
+  if (value == nullptr || !value->is_string()) {
+    throw RequestRefused("invalid_request", "Missing " + std::string(key) + ".");
+  }
+  return std::string(value->get_string());
+}
+
+std::string trimmed(std::string value) {
+  const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+  value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), space));
+  value.erase(std::find_if_not(value.rbegin(), value.rend(), space).base(), value.end());
+  return value;
+}
+
+std::string lowerCase(std::string value) {
+  std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+  return value;
+}
+
+std::string normalizedEmail(const boost::json::object& payload) {
+  auto email = lowerCase(trimmed(text(payload, "email")));
+  const auto at = email.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 >= email.size() || email.size() > 254) {
+    throw RequestRefused("invalid_email", "Enter a valid e-mail address.");
+  }
+  return email;
+}
+
+void requireNewPassword(const boost::json::object& payload) {
+  const auto password = text(payload, "password");
+  if (password != text(payload, "confirmPassword")) throw RequestRefused("password_mismatch", "The passwords do not match.");
+  if (password.size() < 8) throw RequestRefused("password_too_short", "Use at least 8 characters.");
+}
+
+std::string utcText(qint64 secondsSinceEpoch) {
+  return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+}
+
+qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
+
+// Links that verify an address or reset a password are handed to the asking
+// client only where no real mail goes out: development servers, or a client on
+// this same computer.
+bool mayHandOutAccountLinks(const Session& session) {
+  return session.environment() == "development" || session.peerIsLoopback();
+}
+
+void check(QSqlQuery& query) {
+  if (!query.exec()) throw std::runtime_error("account storage: " + query.lastError().text().toStdString());
+}
+
+}  // namespace
+
+AccountService::AccountService(const QString& databasePath) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+  static std::atomic<int> counter{0};
+  connectionName_ = QStringLiteral("zelk_accounts_%1").arg(++counter);
+  auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db.setDatabaseName(databasePath);
+  if (!db.open()) throw std::runtime_error("cannot open the account database: " + db.lastError().text().toStdString());
+  migrate();
+}
+
+AccountService::~AccountService() {
+  { database().close(); }
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase AccountService::database() const { return QSqlDatabase::database(connectionName_, false); }
+
+void AccountService::migrate() {
+  const char* statements[] = {
+      "CREATE TABLE IF NOT EXISTS accounts (account_id TEXT PRIMARY KEY, email TEXT UNIQUE NOT NULL, "
+      "password_hash TEXT, email_verified INTEGER NOT NULL DEFAULT 0, username TEXT, username_normalized TEXT UNIQUE, "
+      "country_code TEXT NOT NULL DEFAULT 'un', language_code TEXT NOT NULL DEFAULT 'en', "
+      "profile TEXT NOT NULL DEFAULT 'Player')",
+      "CREATE TABLE IF NOT EXISTS sessions (token_digest TEXT PRIMARY KEY, account_id TEXT NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS email_flows (flow_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, email TEXT NOT NULL, "
+      "kind TEXT NOT NULL, code_digest TEXT NOT NULL, verified INTEGER NOT NULL DEFAULT 0, link TEXT NOT NULL, "
+      "expires_at INTEGER NOT NULL, resend_at INTEGER NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS account_mutations (account_id TEXT NOT NULL, mutation_id TEXT NOT NULL, "
+      "result TEXT NOT NULL, PRIMARY KEY (account_id, mutation_id))",
+  };
+  for (const auto* statement : statements) {
+    QSqlQuery query(database());
+    query.prepare(QString::fromUtf8(statement));
+    check(query);
+  }
+}
+
+boost::json::object AccountService::accountJson(const std::string& accountId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT email, password_hash, email_verified, username, username_normalized, "
+                               "country_code, language_code, profile FROM accounts WHERE account_id = ?"));
+  query.addBindValue(QString::fromStdString(accountId));
+  check(query);
+  if (!query.next()) throw RequestRefused("session_invalid", "The session has ended. Sign in again.");
+  boost::json::object account;
+  account["accountId"] = accountId;
+  account["email"] = query.value(0).toString().toStdString();
+  account["emailVerified"] = query.value(2).toBool();
+  const bool named = !query.value(3).isNull();
+  account["username"] = named ? boost::json::value(query.value(3).toString().toStdString()) : boost::json::value(nullptr);
+  account["usernameNormalized"] =
+      named ? boost::json::value(query.value(4).toString().toStdString()) : boost::json::value(nullptr);
+  account["countryCode"] = query.value(5).toString().toStdString();
+  account["languageCode"] = query.value(6).toString().toStdString();
+  account["hasPassword"] = !query.value(1).isNull();
+  account["requiresUsername"] = !named;
+  const auto profile = query.value(7).toString().toStdString();
+  account["profile"] = profile;
+  account["isAdmin"] = profile == "Admin";
+  return account;
+}
+
+boost::json::object AccountService::authResult(Session& session, const std::string& accountId) {
+  const auto token = randomHex(32);
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("INSERT INTO sessions (token_digest, account_id) VALUES (?, ?)"));
+  query.addBindValue(QString::fromStdString(tokenDigest(token)));
+  query.addBindValue(QString::fromStdString(accountId));
+  check(query);
+  claimConnection(session, accountId);
+  return {{"account", accountJson(accountId)}, {"sessionToken", token}};
+}
+
+void AccountService::claimConnection(Session& session, const std::string& accountId) {
+  if (auto live = liveConnections_.find(accountId); live != liveConnections_.end()) {
+    // The pointer is followed only while the connection it names still lives.
+    if (const auto alive = live->second.alive.lock(); alive && live->second.session != &session &&
+                                                      live->second.session->signedInAccountId == accountId) {
+      live->second.session->signedInAccountId.reset();
+      OnlineEnvelope notice;
+      notice.type = "accountConnectionSuperseded";
+      notice.payload["message"] = "This account is active on another connection.";
+      live->second.session->send(notice);
+    }
+  }
+  session.signedInAccountId = accountId;
+  liveConnections_[accountId] = {&session, session.liveness()};
+}
+
+std::optional<std::string> AccountService::accountForToken(const std::string& token) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT account_id FROM sessions WHERE token_digest = ?"));
+  query.addBindValue(QString::fromStdString(tokenDigest(token)));
+  check(query);
+  if (!query.next()) return std::nullopt;
+  return query.value(0).toString().toStdString();
+}
+
+std::string AccountService::requireSignedIn(const Session& session) const {
+  if (!session.signedInAccountId) throw RequestRefused("login_required", "Login required.");
+  return *session.signedInAccountId;
+}
+
+std::string AccountService::startFlow(const std::string& accountId, const std::string& email, const std::string& kind) {
+  const auto flowId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const auto code = randomHex(24);
+  const auto path = kind == "passwordReset" ? "/account/reset" : "/account/verify";
+  const auto link = std::string(path) + "?flow=" + flowId + "&code=" + code;
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("INSERT INTO email_flows (flow_id, account_id, email, kind, code_digest, link, "
+                               "expires_at, resend_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+  for (const auto& value : {flowId, accountId, email, kind, tokenDigest(code), link}) {
+    query.addBindValue(QString::fromStdString(value));
+  }
+  query.addBindValue(now() + flowLifetimeSeconds);
+  query.addBindValue(now() + resendDelaySeconds);
+  check(query);
+  return flowId;
+}
+
+boost::json::object AccountService::verificationStart(const std::string& flowId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT email, expires_at, resend_at, link FROM email_flows WHERE flow_id = ?"));
+  query.addBindValue(QString::fromStdString(flowId));
+  check(query);
+  if (!query.next()) throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
+  return {{"flowId", flowId},
+          {"email", query.value(0).toString().toStdString()},
+          {"expiresAtUtc", utcText(query.value(1).toLongLong())},
+          {"resendAvailableAtUtc", utcText(query.value(2).toLongLong())},
+          {"developmentUrl", query.value(3).toString().toStdString()}};
+}
+
+void AccountService::registerMessages(MessageRegistry& messages) {
+  messages.add("register", [this](Session& session, const OnlineEnvelope& request) {
+    const auto email = normalizedEmail(request.payload);
+    requireNewPassword(request.payload);
+    const auto accountId = "account-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    QSqlQuery insert(database());
+    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash) VALUES (?, ?, ?)"));
+    insert.addBindValue(QString::fromStdString(accountId));
+    insert.addBindValue(QString::fromStdString(email));
+    insert.addBindValue(QString::fromStdString(hashPassword(text(request.payload, "password"))));
+    check(insert);
+    if (insert.numRowsAffected() != 1) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
+    auto start = verificationStart(startFlow(accountId, email, "verification"));
+    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
+    session.reply(request, "emailVerificationStarted", std::move(start));
+  });
+  messages.add("resendEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
+    auto start = verificationStart(text(request.payload, "flowId"));
+    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
+    session.reply(request, "emailVerificationStarted", std::move(start));
+  });
+  messages.add("completeEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral(
+        "SELECT account_id, verified, expires_at FROM email_flows WHERE flow_id = ? AND kind = 'verification'"));
+    query.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
+    check(query);
+    if (!query.next() || query.value(2).toLongLong() < now()) {
+      throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
+    }
+    if (!query.value(1).toBool()) {
+      session.reply(request, "emailVerificationPending");
+      return;
+    }
+    session.reply(request, "authSucceeded", authResult(session, query.value(0).toString().toStdString()));
+  });
+  messages.add("login", [this](Session& session, const OnlineEnvelope& request) {
+    const auto email = lowerCase(trimmed(text(request.payload, "email")));
+    const auto password = text(request.payload, "password");
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT account_id, password_hash, email_verified FROM accounts WHERE email = ?"));
+    query.addBindValue(QString::fromStdString(email));
+    check(query);
+    const bool found = query.next();
+    // Hashing also for an unknown address, so the answer's timing tells nothing.
+    const auto hash = found && !query.value(1).isNull() ? query.value(1).toString().toStdString() : hashPassword("-");
+    if (!passwordMatches(hash, password) || !found) {
+      throw RequestRefused("invalid_credentials", "The e-mail or password is wrong.");
+    }
+    if (!query.value(2).toBool()) throw RequestRefused("email_unverified", "Verify your e-mail address first.");
+    session.reply(request, "authSucceeded", authResult(session, query.value(0).toString().toStdString()));
+  });
+  messages.add("resumeSession", [this](Session& session, const OnlineEnvelope& request) {
+    const auto token = text(request.payload, "sessionToken");
+    const auto accountId = accountForToken(token);
+    if (!accountId) throw RequestRefused("session_invalid", "The session has ended. Sign in again.");
+    claimConnection(session, *accountId);
+    session.reply(request, "authSucceeded", {{"account", accountJson(*accountId)}, {"sessionToken", token}});
+  });
+  messages.add("logout", [this](Session& session, const OnlineEnvelope& request) {
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("DELETE FROM sessions WHERE token_digest = ?"));
+    query.addBindValue(QString::fromStdString(tokenDigest(text(request.payload, "sessionToken"))));
+    check(query);
+    if (session.signedInAccountId) {
+      if (auto live = liveConnections_.find(*session.signedInAccountId);
+          live != liveConnections_.end() && live->second.session == &session) {
+        liveConnections_.erase(live);
+      }
+    }
+    session.signedInAccountId.reset();
+    session.reply(request, "loggedOut");
+  });
+  messages.add("requestPasswordReset", [this](Session& session, const OnlineEnvelope& request) {
+    const auto email = normalizedEmail(request.payload);
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT account_id FROM accounts WHERE email = ?"));
+    query.addBindValue(QString::fromStdString(email));
+    check(query);
+    boost::json::object payload;
+    // The same answer whether or not the address has an account.
+    if (query.next()) {
+      const auto start = verificationStart(startFlow(query.value(0).toString().toStdString(), email, "passwordReset"));
+      if (mayHandOutAccountLinks(session)) payload["developmentUrl"] = start.at("developmentUrl");
+    }
+    session.reply(request, "passwordResetRequested", std::move(payload));
+  });
+  messages.add("setUsername", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = requireSignedIn(session);
+    const auto username = trimmed(text(request.payload, "username"));
+    if (username.size() < 3 || username.size() > 20) {
+      throw RequestRefused("invalid_username", "Use 3 to 20 characters.");
+    }
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("UPDATE OR IGNORE accounts SET username = ?, username_normalized = ? WHERE account_id = ?"));
+    query.addBindValue(QString::fromStdString(username));
+    query.addBindValue(QString::fromStdString(lowerCase(username)));
+    query.addBindValue(QString::fromStdString(accountId));
+    check(query);
+    if (query.numRowsAffected() != 1) throw RequestRefused("username_taken", "This username is taken.");
+    session.reply(request, "usernameSet", {{"account", accountJson(accountId)}});
+  });
+  const auto setPassword = [this](Session& session, const OnlineEnvelope& request, bool needsCurrent) {
+    const auto accountId = requireSignedIn(session);
+    requireNewPassword(request.payload);
+    if (needsCurrent) {
+      QSqlQuery current(database());
+      current.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE account_id = ?"));
+      current.addBindValue(QString::fromStdString(accountId));
+      check(current);
+      if (!current.next() || current.value(0).isNull() ||
+          !passwordMatches(current.value(0).toString().toStdString(), text(request.payload, "currentPassword"))) {
+        throw RequestRefused("invalid_credentials", "The current password is wrong.");
+      }
+    }
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
+    query.addBindValue(QString::fromStdString(hashPassword(text(request.payload, "password"))));
+    query.addBindValue(QString::fromStdString(accountId));
+    check(query);
+    session.reply(request, "passwordSet", {{"account", accountJson(accountId)}});
+  };
+  messages.add("changePassword", [setPassword](Session& session, const OnlineEnvelope& request) {
+    setPassword(session, request, true);
+  });
+  messages.add("setPassword", [this, setPassword](Session& session, const OnlineEnvelope& request) {
+    // Setting a first password is for accounts without one; others must change it.
+    if (accountJson(requireSignedIn(session)).at("hasPassword").as_bool()) {
+      throw RequestRefused("password_exists", "This account already has a password.");
+    }
+    setPassword(session, request, false);
+  });
+  messages.add("beginEmailChange", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = requireSignedIn(session);
+    const auto email = normalizedEmail(request.payload);
+    QSqlQuery current(database());
+    current.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE account_id = ?"));
+    current.addBindValue(QString::fromStdString(accountId));
+    check(current);
+    if (!current.next() || current.value(0).isNull() ||
+        !passwordMatches(current.value(0).toString().toStdString(), text(request.payload, "currentPassword"))) {
+      throw RequestRefused("invalid_credentials", "The current password is wrong.");
+    }
+    auto start = verificationStart(startFlow(accountId, email, "emailChange"));
+    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
+    session.reply(request, "emailVerificationStarted", std::move(start));
+  });
+  messages.add("completeEmailChange", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = requireSignedIn(session);
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT verified, expires_at FROM email_flows "
+                                 "WHERE flow_id = ? AND kind = 'emailChange' AND account_id = ?"));
+    query.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
+    query.addBindValue(QString::fromStdString(accountId));
+    check(query);
+    if (!query.next() || query.value(1).toLongLong() < now()) {
+      throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
+    }
+    if (!query.value(0).toBool()) {
+      session.reply(request, "emailVerificationPending");
+      return;
+    }
+    session.reply(request, "emailChanged", {{"account", accountJson(accountId)}});
+  });
+  messages.add("setLanguage", [this](Session& session, const OnlineEnvelope& request) {
+    handleMutation(session, request, "language_code", "languageCode");
+  });
+  messages.add("setCountry", [this](Session& session, const OnlineEnvelope& request) {
+    handleMutation(session, request, "country_code", "countryCode");
+  });
+  messages.add("resolveServerRoute", [this](Session& session, const OnlineEnvelope& request) {
+    (void)requireSignedIn(session);
+    // One instance serves every purpose here.
+    session.reply(request, "serverRoute", {{"reconnect", false}});
+  });
+}
+
+void AccountService::handleMutation(Session& session, const OnlineEnvelope& request, const std::string& column,
+                                    const std::string& key) {
+  const auto accountId = requireSignedIn(session);
+  const auto mutationId = request.mutationId.value_or("");
+  if (mutationId.empty()) throw RequestRefused("invalid_request", "Missing mutation id.");
+  QSqlQuery seen(database());
+  seen.prepare(QStringLiteral("SELECT result FROM account_mutations WHERE account_id = ? AND mutation_id = ?"));
+  seen.addBindValue(QString::fromStdString(accountId));
+  seen.addBindValue(QString::fromStdString(mutationId));
+  check(seen);
+  if (seen.next()) {
+    session.reply(request, "mutationAccepted",
+                  boost::json::parse(seen.value(0).toString().toStdString()).as_object());
+    return;
+  }
+  auto value = trimmed(text(request.payload, key));
+  if (column == "language_code" && value != "en" && value != "fr") {
+    session.reply(request, "mutationRejected",
+                  {{"errorCode", "unsupported_language"}, {"errorMessage", "Unsupported language."}, {"retryable", false}});
+    return;
+  }
+  if (column == "country_code" && (value.size() != 2 || !std::all_of(value.begin(), value.end(), ::isalpha))) {
+    session.reply(request, "mutationRejected",
+                  {{"errorCode", "invalid_country"}, {"errorMessage", "Unknown country."}, {"retryable", false}});
+    return;
+  }
+  if (column == "country_code") value = lowerCase(value);
+  QSqlQuery update(database());
+  // The column name comes from this file only, never from the request.
+  update.prepare(QString::fromStdString("UPDATE accounts SET " + column + " = ? WHERE account_id = ?"));
+  update.addBindValue(QString::fromStdString(value));
+  update.addBindValue(QString::fromStdString(accountId));
+  check(update);
+  boost::json::object payload{{"result", {{"account", accountJson(accountId)}}}};
+  QSqlQuery remember(database());
+  remember.prepare(QStringLiteral("INSERT INTO account_mutations (account_id, mutation_id, result) VALUES (?, ?, ?)"));
+  remember.addBindValue(QString::fromStdString(accountId));
+  remember.addBindValue(QString::fromStdString(mutationId));
+  remember.addBindValue(QString::fromStdString(boost::json::serialize(payload)));
+  check(remember);
+  session.reply(request, "mutationAccepted", std::move(payload));
+}
+
+std::optional<std::string> AccountService::flowAccount(const std::string& flowId, const std::string& code,
+                                                       const std::string& kind) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT account_id, code_digest, expires_at FROM email_flows WHERE flow_id = ? AND kind = ?"));
+  query.addBindValue(QString::fromStdString(flowId));
+  query.addBindValue(QString::fromStdString(kind));
+  check(query);
+  if (!query.next() || query.value(2).toLongLong() < now()) return std::nullopt;
+  const auto expected = query.value(1).toString().toStdString();
+  const auto given = tokenDigest(code);
+  if (expected.size() != given.size() || sodium_memcmp(expected.data(), given.data(), given.size()) != 0) {
+    return std::nullopt;
+  }
+  return query.value(0).toString().toStdString();
+}
+
+void AccountService::registerRoutes(HttpRouter& router) {
+  // The reset link opens a small form; its answer sets the new password, ends
+  // every session of the account and spends the link.
+  router.add("GET", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
+    const auto flowId = request.query.queryItemValue(QStringLiteral("flow")).toStdString();
+    const auto code = request.query.queryItemValue(QStringLiteral("code")).toStdString();
+    if (!flowAccount(flowId, code, "passwordReset")) return HttpResponse::notFound();
+    HttpResponse response;
+    response.contentType = "text/html; charset=utf-8";
+    // Both values are hexadecimal or a UUID, checked above, so they are safe inside the page.
+    response.body = QByteArray(
+                        "<!doctype html><title>ZELK Online</title><form method=post action=/account/reset>"
+                        "<input type=hidden name=flow value=") +
+                    QByteArray::fromStdString(flowId) + " ><input type=hidden name=code value=" +
+                    QByteArray::fromStdString(code) +
+                    " ><label>New password <input type=password name=password minlength=8></label>"
+                    "<button>Set password</button></form>";
+    return response;
+  });
+  router.add("POST", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
+    const QUrlQuery form(QString::fromUtf8(request.body));
+    const auto flowId = form.queryItemValue(QStringLiteral("flow"), QUrl::FullyDecoded).toStdString();
+    const auto code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).toStdString();
+    const auto password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded).toStdString();
+    const auto accountId = flowAccount(flowId, code, "passwordReset");
+    if (!accountId) return HttpResponse::notFound();
+    if (password.size() < 8) return HttpResponse::json(R"({"error":"password_too_short"})", 400);
+    QSqlQuery update(database());
+    update.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
+    update.addBindValue(QString::fromStdString(hashPassword(password)));
+    update.addBindValue(QString::fromStdString(*accountId));
+    check(update);
+    QSqlQuery sessions(database());
+    sessions.prepare(QStringLiteral("DELETE FROM sessions WHERE account_id = ?"));
+    sessions.addBindValue(QString::fromStdString(*accountId));
+    check(sessions);
+    QSqlQuery spent(database());
+    spent.prepare(QStringLiteral("DELETE FROM email_flows WHERE flow_id = ?"));
+    spent.addBindValue(QString::fromStdString(flowId));
+    check(spent);
+    HttpResponse response;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = "Your password is changed. You can sign in to ZELK Online.";
+    return response;
+  });
+
+  router.add("GET", QStringLiteral("/account/verify"), [this](const HttpRequest& request) {
+    const auto flowId = request.query.queryItemValue(QStringLiteral("flow")).toStdString();
+    const auto code = request.query.queryItemValue(QStringLiteral("code")).toStdString();
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT account_id, code_digest, expires_at, kind, email FROM email_flows "
+                                 "WHERE flow_id = ? AND kind IN ('verification', 'emailChange')"));
+    query.addBindValue(QString::fromStdString(flowId));
+    check(query);
+    if (!query.next() || query.value(2).toLongLong() < now()) return HttpResponse::notFound();
+    const auto expected = query.value(1).toString().toStdString();
+    const auto given = tokenDigest(code);
+    if (expected.size() != given.size() || sodium_memcmp(expected.data(), given.data(), given.size()) != 0) {
+      return HttpResponse::notFound();
+    }
+    const auto accountId = query.value(0).toString();
+    QSqlQuery verify(database());
+    verify.prepare(QStringLiteral("UPDATE email_flows SET verified = 1 WHERE flow_id = ?"));
+    verify.addBindValue(QString::fromStdString(flowId));
+    check(verify);
+    QSqlQuery account(database());
+    if (query.value(3).toString() == QLatin1String("emailChange")) {
+      // The new address becomes the account's once it is proven, unless another account took it meanwhile.
+      account.prepare(QStringLiteral("UPDATE OR IGNORE accounts SET email = ?, email_verified = 1 WHERE account_id = ?"));
+      account.addBindValue(query.value(4).toString());
+    } else {
+      account.prepare(QStringLiteral("UPDATE accounts SET email_verified = 1 WHERE account_id = ?"));
+    }
+    account.addBindValue(accountId);
+    check(account);
+    if (account.numRowsAffected() != 1) return HttpResponse::json(R"({"error":"email_taken"})", 409);
+    HttpResponse response;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = "Your e-mail address is verified. You can return to ZELK Online.";
+    return response;
+  });
+}
+
+}  // namespace zelk::server

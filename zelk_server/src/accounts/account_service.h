@@ -1,0 +1,59 @@
+#pragma once
+
+#include "http_routes.h"
+#include "message_registry.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace zelk::server {
+
+// Accounts, password sign-in, sessions and the e-mail flows of the stand-in,
+// kept in one SQLite file. Passwords are stored only as slow salted hashes and
+// session tokens only as their digests, so the file reveals neither.
+class AccountService {
+ public:
+  // Opens (and creates) the database; throws std::runtime_error when it cannot.
+  explicit AccountService(const QString& databasePath);
+  ~AccountService();
+  AccountService(const AccountService&) = delete;
+  AccountService& operator=(const AccountService&) = delete;
+
+  void registerMessages(MessageRegistry& messages);
+  // The links of the e-mail flows, opened in the browser on development servers.
+  void registerRoutes(HttpRouter& router);
+
+  // The account a session token belongs to; none for an unknown or ended session.
+  [[nodiscard]] std::optional<std::string> accountForToken(const std::string& token) const;
+  // Throws RequestRefused "login_required" unless the connection is signed in.
+  [[nodiscard]] std::string requireSignedIn(const Session& session) const;
+
+ private:
+  QSqlDatabase database() const;
+  void migrate();
+  boost::json::object accountJson(const std::string& accountId) const;
+  boost::json::object authResult(Session& session, const std::string& accountId);
+  boost::json::object verificationStart(const std::string& flowId) const;
+  std::string startFlow(const std::string& accountId, const std::string& email, const std::string& kind);
+  void handleMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& column,
+                      const std::string& key);
+
+  // At most one live connection per account: the older one is told and signed out.
+  void claimConnection(Session& session, const std::string& accountId);
+  // The account of an unexpired e-mail flow whose link code matches.
+  [[nodiscard]] std::optional<std::string> flowAccount(const std::string& flowId, const std::string& code,
+                                                       const std::string& kind) const;
+
+  QString connectionName_;
+  struct LiveConnection {
+    Session* session;
+    std::weak_ptr<const void> alive;
+  };
+  std::unordered_map<std::string, LiveConnection> liveConnections_;
+};
+
+}  // namespace zelk::server

@@ -1,0 +1,219 @@
+#include "accounts/account_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <vector>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+
+class AccountSession : public Session {
+ public:
+  AccountSession(std::string environment, bool loopback) : environment_(std::move(environment)), loopback_(loopback) {}
+  void send(const OnlineEnvelope& envelope) override { sent.push_back(envelope); }
+  [[nodiscard]] const std::string& environment() const override { return environment_; }
+  [[nodiscard]] bool peerIsLoopback() const override { return loopback_; }
+  std::vector<OnlineEnvelope> sent;
+
+ private:
+  std::string environment_;
+  bool loopback_;
+};
+
+class AccountServiceTest : public ::testing::Test {
+ protected:
+  AccountServiceTest() {
+    service.registerMessages(messages);
+    service.registerRoutes(router);
+  }
+
+  OnlineEnvelope ask(Session& session, std::string type, boost::json::object payload,
+                     std::optional<std::string> mutationId = std::nullopt) {
+    OnlineEnvelope request;
+    request.type = std::move(type);
+    request.payload = std::move(payload);
+    request.requestId = "r-" + std::to_string(++requests);
+    request.mutationId = std::move(mutationId);
+    messages.dispatch(session, request);
+    return static_cast<AccountSession&>(session).sent.back();
+  }
+
+  // Registers, follows the e-mail link and signs in on `session`.
+  std::string signedIn(AccountSession& session, const std::string& email = "mira@example.test") {
+    const auto start = ask(session, "register",
+                           {{"email", email}, {"password", password}, {"confirmPassword", password}});
+    EXPECT_EQ(start.type, "emailVerificationStarted");
+    const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+    HttpRequest get;
+    get.method = "GET";
+    get.path = link.path();
+    get.query = QUrlQuery(link);
+    EXPECT_EQ(router.handle(get).status, 200);
+    const auto login = ask(session, "login", {{"email", email}, {"password", password}});
+    EXPECT_EQ(login.type, "authSucceeded");
+    return std::string(login.payload.at("sessionToken").as_string());
+  }
+
+  static std::string errorCode(const OnlineEnvelope& reply) {
+    if (reply.type != "error" && reply.type != "mutationRejected") return "no error: " + reply.type;
+    const auto* code = reply.payload.if_contains("code");
+    if (code == nullptr) code = reply.payload.if_contains("errorCode");
+    return code != nullptr && code->is_string() ? std::string(code->as_string()) : "?";
+  }
+
+  const std::string password = "correct horse battery";
+  QTemporaryDir folder;
+  QString databasePath = folder.filePath("accounts.sqlite");
+  AccountService service{databasePath};
+  MessageRegistry messages;
+  HttpRouter router;
+  int requests = 0;
+};
+
+// A reset or verification link works for any account: only where no real mail
+// goes out may it travel to the client that asked.
+TEST_F(AccountServiceTest, HandsOutAccountLinksOnlyOnDevelopmentServersOrToLoopbackClients) {
+  struct Case {
+    const char* environment;
+    bool loopback;
+    bool linkSent;
+  };
+  int n = 0;
+  for (const auto& check : {Case{"production", false, false}, Case{"production", true, true},
+                            Case{"development", false, true}}) {
+    SCOPED_TRACE(check.environment + std::string(check.loopback ? " loopback" : " remote"));
+    AccountSession session(check.environment, check.loopback);
+    const auto email = "user" + std::to_string(++n) + "@example.test";
+    const auto start = ask(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
+    EXPECT_EQ(start.type, "emailVerificationStarted");
+    EXPECT_EQ(start.payload.contains("developmentUrl"), check.linkSent);
+    const auto reset = ask(session, "requestPasswordReset", {{"email", email}});
+    EXPECT_EQ(reset.payload.contains("developmentUrl"), check.linkSent);
+  }
+}
+
+TEST_F(AccountServiceTest, KeepsNeitherPasswordsNorSessionTokensInTheClear) {
+  AccountSession session("production", true);
+  const auto token = signedIn(session);
+  QFile file(databasePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const auto bytes = file.readAll();
+  EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(password)));
+  EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(token)));
+  EXPECT_TRUE(bytes.contains("$argon2id$")) << "a slow salted hash";
+}
+
+TEST_F(AccountServiceTest, RefusesWrongPasswordsUnverifiedAddressesAndUnknownSessions) {
+  AccountSession session("production", true);
+  ask(session, "register", {{"email", "new@example.test"}, {"password", password}, {"confirmPassword", password}});
+  EXPECT_EQ(errorCode(ask(session, "login", {{"email", "new@example.test"}, {"password", password}})), "email_unverified");
+  signedIn(session);
+  EXPECT_EQ(errorCode(ask(session, "login", {{"email", "mira@example.test"}, {"password", "wrong-password"}})),
+            "invalid_credentials");
+  EXPECT_EQ(errorCode(ask(session, "login", {{"email", "nobody@example.test"}, {"password", password}})),
+            "invalid_credentials");
+  EXPECT_EQ(errorCode(ask(session, "resumeSession", {{"sessionToken", "made-up"}})), "session_invalid");
+}
+
+TEST_F(AccountServiceTest, AccountRequestsNeedASignedInConnection) {
+  AccountSession stranger("production", true);
+  for (const auto* type : {"setUsername", "setLanguage", "changePassword", "resolveServerRoute"}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(errorCode(ask(stranger, type, {{"username", "Mira"}, {"languageCode", "fr"}}, "m-1")), "login_required");
+  }
+}
+
+TEST_F(AccountServiceTest, ResumesAnIssuedSessionUntilLogout) {
+  AccountSession first("production", true);
+  const auto token = signedIn(first);
+  AccountSession second("production", true);
+  const auto resumed = ask(second, "resumeSession", {{"sessionToken", token}});
+  ASSERT_EQ(resumed.type, "authSucceeded");
+  EXPECT_EQ(resumed.payload.at("account").at("email"), "mira@example.test");
+  EXPECT_EQ(ask(second, "logout", {{"sessionToken", token}}).type, "loggedOut");
+  AccountSession third("production", true);
+  EXPECT_EQ(errorCode(ask(third, "resumeSession", {{"sessionToken", token}})), "session_invalid");
+}
+
+TEST_F(AccountServiceTest, AnsweringAMutationIdAgainGivesTheFirstResult) {
+  AccountSession session("production", true);
+  signedIn(session);
+  const auto first = ask(session, "setLanguage", {{"languageCode", "fr"}}, "account:a:1:1");
+  ASSERT_EQ(first.type, "mutationAccepted");
+  EXPECT_EQ(first.payload.at("result").at("account").at("languageCode"), "fr");
+  const auto again = ask(session, "setLanguage", {{"languageCode", "en"}}, "account:a:1:1");
+  EXPECT_EQ(again.payload, first.payload);
+  EXPECT_EQ(errorCode(ask(session, "setLanguage", {{"languageCode", "xx"}}, "account:a:1:2")), "unsupported_language");
+}
+
+TEST_F(AccountServiceTest, ANewConnectionOfTheSameAccountSupersedesTheOlderOne) {
+  AccountSession first("production", true);
+  const auto token = signedIn(first);
+  {
+    AccountSession ended("production", true);
+    ASSERT_EQ(ask(ended, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded");
+    EXPECT_EQ(first.sent.back().type, "accountConnectionSuperseded");
+    EXPECT_EQ(errorCode(ask(first, "setUsername", {{"username", "Mira"}})), "login_required");
+  }
+  // The connection that superseded it has ended: resuming tells nobody.
+  ASSERT_EQ(ask(first, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded");
+  EXPECT_EQ(ask(first, "setUsername", {{"username", "Mira"}}).type, "usernameSet");
+}
+
+TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
+  AccountSession session("production", true);
+  signedIn(session);
+  EXPECT_EQ(errorCode(ask(session, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", "wrong"}})),
+            "invalid_credentials");
+  const auto start =
+      ask(session, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", password}});
+  ASSERT_EQ(start.type, "emailVerificationStarted");
+  const auto flowId = std::string(start.payload.at("flowId").as_string());
+  EXPECT_EQ(ask(session, "completeEmailChange", {{"flowId", flowId}}).type, "emailVerificationPending");
+  const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+  HttpRequest get;
+  get.method = "GET";
+  get.path = link.path();
+  get.query = QUrlQuery(link);
+  EXPECT_EQ(router.handle(get).status, 200);
+  const auto changed = ask(session, "completeEmailChange", {{"flowId", flowId}});
+  EXPECT_EQ(changed.payload.at("account").at("email"), "new@example.test");
+}
+
+TEST_F(AccountServiceTest, AResetLinkSetsANewPasswordEndsTheSessionsAndIsSpent) {
+  AccountSession session("production", true);
+  const auto token = signedIn(session);
+  const QUrl link(QString::fromStdString(
+      std::string(ask(session, "requestPasswordReset", {{"email", "mira@example.test"}}).payload.at("developmentUrl").as_string())));
+  HttpRequest page;
+  page.method = "GET";
+  page.path = link.path();
+  page.query = QUrlQuery(link);
+  EXPECT_EQ(router.handle(page).status, 200);
+  HttpRequest forged = page;
+  forged.query = QUrlQuery(QStringLiteral("flow=%1&code=00").arg(page.query.queryItemValue("flow")));
+  EXPECT_EQ(router.handle(forged).status, 404);
+
+  HttpRequest answer;
+  answer.method = "POST";
+  answer.path = link.path();
+  answer.body = (link.query() + QStringLiteral("&password=brand-new-secret")).toUtf8();
+  EXPECT_EQ(router.handle(answer).status, 200);
+  EXPECT_EQ(router.handle(answer).status, 404) << "a link works once";
+
+  AccountSession later("production", true);
+  EXPECT_EQ(errorCode(ask(later, "resumeSession", {{"sessionToken", token}})), "session_invalid");
+  EXPECT_EQ(errorCode(ask(later, "login", {{"email", "mira@example.test"}, {"password", password}})),
+            "invalid_credentials");
+  EXPECT_EQ(ask(later, "login", {{"email", "mira@example.test"}, {"password", "brand-new-secret"}}).type,
+            "authSucceeded");
+}
+
+}  // namespace
+}  // namespace zelk::server
