@@ -682,7 +682,8 @@ Future<void> AccountGateController::saveCurrentSession(OnlineAccountView account
   QString address = deps_.client->serverUrl();
   if (address.isEmpty()) address = currentServerUrl();
   if (!token || address.isEmpty()) throw StateError("Session was lost.");
-  co_await deps_.storage->save(OnlineAuthResult{std::move(account), *token}, environment_, address);
+  const OnlineAuthResult result{std::move(account), *token};
+  co_await deps_.storage->save(result, environment_, address);
   if (self && attachDecks) deps_.client->setDeckStoreAttached(true);
 }
 
