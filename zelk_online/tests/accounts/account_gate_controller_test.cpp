@@ -479,6 +479,33 @@ TEST_F(AccountGateTest, UsernameInputKeepsOnlyAllowedCharactersAndIsChecked) {
   EXPECT_EQ(gate().page(), "home");
 }
 
+TEST_F(AccountGateTest, SettingAPasswordSavesTheSessionAndFailsToTheCallerWithoutAToken) {
+  signedIn();
+  client.url = "wss://play.zelk.test/ws";
+  auto saved = gate().setAccountPassword("pw", "pw");
+  ASSERT_TRUE(saved.isDone());
+  EXPECT_FALSE(saved.hasError());
+  EXPECT_EQ(storage.sessions[ZelkEnvironment::production].sessionToken, "tok");
+  EXPECT_EQ(storage.sessions[ZelkEnvironment::production].serverUrl, "wss://play.zelk.test/ws");
+
+  client.token.reset();
+  auto lost = gate().setAccountPassword("pw", "pw");
+  ASSERT_TRUE(lost.hasError());
+  EXPECT_THROW(lost.get(), StateError);
+}
+
+TEST_F(AccountGateTest, RetryNowDuringARunningResumeDoesNothing) {
+  storeSession(ZelkEnvironment::production, OnlineAccountProfile::player);
+  started();
+  client.resumes[0].answer.reject(unreachable());
+  gate().retryStoredSessionNow();
+  ASSERT_EQ(client.resumes.size(), 2u);
+  EXPECT_TRUE(gate().resumingStoredSession());
+  gate().retryStoredSessionNow();
+  scheduler.advance(seconds{60});
+  EXPECT_EQ(client.resumes.size(), 2u) << "no second resume and no timer while one runs";
+}
+
 // ---------------------------------------------------------------------------
 // Recovery
 
