@@ -562,7 +562,6 @@ Future<void> AccountGateController::runChooseEnvironment(ZelkEnvironment environ
 void AccountGateController::startVerificationPolling(const QString& address,
                                                      const protocol::OnlineEmailVerificationStart& start) {
   verificationTimer_ = scheduler().periodic(std::chrono::seconds{1}, [this] { rebuild(); });
-  verificationAddress_ = address;
   runDetached(pollVerification(address, start.flowId, start.expiresAtUtc));
 }
 

@@ -204,7 +204,6 @@ class AccountGateController : public QObject {
   bool registering_ = false;
   bool busy_ = false;
   std::optional<protocol::OnlineEmailVerificationStart> pendingVerification_;
-  QString verificationAddress_;
   ScheduledTask verificationTimer_;
   ScheduledTask storedSessionRetryTimer_;
   ScheduledTask authenticatedSessionRetryTimer_;
