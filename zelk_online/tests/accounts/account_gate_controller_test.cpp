@@ -295,6 +295,17 @@ TEST_F(AccountGateTest, RegistrationNeedsTheConfirmationAndSwitchingModeEmptiesO
   EXPECT_EQ(gate().errorMessage(), "");
 }
 
+TEST_F(AccountGateTest, ExternalSignInIsOfferedUntilAConnectedServerSaysItIsNotConfigured) {
+  started();
+  client.googleConfigured = false;
+  EXPECT_TRUE(gate().googleSignInOffered()) << "before any connection";
+  EXPECT_FALSE(gate().updateRequired());
+  client.phase = AccountConnectionPhase::connected;
+  client.compatible = false;
+  EXPECT_FALSE(gate().googleSignInOffered());
+  EXPECT_TRUE(gate().updateRequired());
+}
+
 TEST_F(AccountGateTest, TheSameErrorReachesTheNotifierOnceUntilItWasCleared) {
   started();
   gate().submit();
