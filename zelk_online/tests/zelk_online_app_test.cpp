@@ -1,5 +1,8 @@
 #include "navigation/zelk_online_app.h"
 
+#include "accounts/account_gate_controller.h"
+#include "accounts/fake_account_gate_client.h"
+
 #include "navigation/app_error_notifications.h"
 #include "navigation/service_adapters.h"
 #include "onboarding/first_launch_beta_notice.h"
@@ -63,7 +66,9 @@ class FakeClient final : public AppOnlineClient {
   std::optional<QString> sessionToken() const override { return token; }
   void dispose() override { probe_.events << "dispose client"; }
   void notify() { emit changed(); }
+  accounts::AccountGateClient* accountGateClient() override { return gateClient; }
   std::optional<QString> error, rejected, language, server, token;
+  accounts::AccountGateClient* gateClient = nullptr;
 
  private:
   Probe& probe_;
@@ -114,19 +119,22 @@ class ZelkOnlineAppTest : public ::testing::Test {
     services.onlineClient = [this] {
       probe.events << "create client";
       auto created = std::make_unique<FakeClient>(probe);
+      created->gateClient = gateClient;
       client = created.get();
       return created;
     };
     services.accountSessionStorage = [this] {
       probe.events << "create session storage";
       struct Storage final : AppAccountSessionStorage {
-        explicit Storage(Probe& p) : probe(p) {}
+        Storage(Probe& p, accounts::AccountSessionStore* s) : probe(p), store(s) {}
         void saveSignedInSession(const AppOnlineClient&, const QString& serverUrl) override {
           probe.events << "save session " + serverUrl;
         }
+        accounts::AccountSessionStore* accountSessionStore() override { return store; }
         Probe& probe;
+        accounts::AccountSessionStore* store;
       };
-      return std::make_unique<Storage>(probe);
+      return std::make_unique<Storage>(probe, gateStore);
     };
     services.safetyService = [this] {
       probe.events << "take safety service";
@@ -175,6 +183,8 @@ class ZelkOnlineAppTest : public ::testing::Test {
   bool shippedTexts = false;
   FakePreferences* preferences = nullptr;
   FakeClient* client = nullptr;
+  accounts::AccountGateClient* gateClient = nullptr;
+  accounts::AccountSessionStore* gateStore = nullptr;
   std::unique_ptr<FakeSafety> safety;
   QStringList logged;
 };
@@ -322,6 +332,16 @@ TEST_F(ZelkOnlineAppTest, F11WithoutModifiersTogglesFullscreenAndAMissingHostCha
   app.reset();
   auto withoutChannel = makeApp();
   EXPECT_TRUE(withoutChannel->handleKey(Qt::Key_F11, Qt::NoModifier));
+}
+
+TEST_F(ZelkOnlineAppTest, TheAccountGateIsOfferedOnlyWhenClientAndStorageServeIt) {
+  EXPECT_EQ(makeApp()->accountGateObject(), nullptr);
+  test::FakeAccountGateClient fakeGateClient;
+  test::FakeSessionStore fakeGateStore;
+  gateClient = &fakeGateClient;
+  EXPECT_EQ(makeApp()->accountGateObject(), nullptr);
+  gateStore = &fakeGateStore;
+  EXPECT_NE(qobject_cast<accounts::AccountGateController*>(makeApp()->accountGateObject()), nullptr);
 }
 
 TEST_F(ZelkOnlineAppTest, FrameFacts) {

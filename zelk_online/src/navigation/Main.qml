@@ -67,10 +67,26 @@ ApplicationWindow {
         FirstLaunchBetaNotice {
             notice: window.app.betaNotice
 
-            AccountGateStandIn {
+            Loader {
                 anchors.fill: parent
-                app: window.app
+                sourceComponent: window.app.accountGate ? accountGate : accountGateStandIn
             }
+        }
+    }
+
+    Component {
+        id: accountGate
+
+        AccountGateScreen {
+            controller: window.app.accountGate
+        }
+    }
+
+    Component {
+        id: accountGateStandIn
+
+        AccountGateStandIn {
+            app: window.app
         }
     }
 

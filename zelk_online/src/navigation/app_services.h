@@ -13,6 +13,11 @@
 
 #include <optional>
 
+namespace zelk::online::accounts {
+class AccountGateClient;
+class AccountSessionStore;
+}  // namespace zelk::online::accounts
+
 namespace zelk::online {
 
 class HomeOnlineClient;
@@ -73,6 +78,8 @@ class AppOnlineClient : public QObject {
   // What the home screen reads of the client; none without a real client.
   virtual HomeOnlineClient* homeClient() { return nullptr; }
   virtual void dispose() {}
+  // What the account gate asks of the client; none until the client offers it.
+  virtual accounts::AccountGateClient* accountGateClient() { return nullptr; }
  signals:
   void changed();
 };
@@ -83,6 +90,8 @@ class AppAccountSessionStorage {
   // Stores the client's signed-in account and token again, for its environment,
   // under the given server address.
   virtual void saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) = 0;
+  // The per-environment sessions the account gate keeps; none until offered.
+  virtual accounts::AccountSessionStore* accountSessionStore() { return nullptr; }
 };
 
 class AppCardCatalogLanguage {

@@ -1,5 +1,7 @@
 #include "navigation/zelk_online_app.h"
 
+#include "accounts/account_gate_controller.h"
+#include "accounts/system_browser.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 #include "navigation/service_adapters.h"
@@ -39,6 +41,17 @@ ZelkOnlineApp::ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent)
   betaNotice_ = std::make_unique<FirstLaunchBetaNotice>(*uiPreferences_);
   applyTheme();
   loadUiPreferences();
+  auto* gateClient = onlineClient_->accountGateClient();
+  auto* gateStore = accountSessionStorage_ ? accountSessionStorage_->accountSessionStore() : nullptr;
+  if (gateClient != nullptr && gateStore != nullptr) {
+    browser_ = std::make_unique<accounts::SystemBrowser>();
+    accounts::AccountGateDependencies gate;
+    gate.client = gateClient;
+    gate.storage = gateStore;
+    gate.browser = browser_.get();
+    gate.windowChannel = services_.windowChannel;
+    accountGate_ = std::make_unique<accounts::AccountGateController>(gate);
+  }
 }
 
 ZelkOnlineApp::~ZelkOnlineApp() { shutdown(); }
@@ -75,6 +88,8 @@ void ZelkOnlineApp::shutdownStep(const char* name, Step step) noexcept {
 }
 
 QObject* ZelkOnlineApp::betaNoticeObject() { return betaNotice_.get(); }
+
+QObject* ZelkOnlineApp::accountGateObject() const { return accountGate_.get(); }
 
 QObject* ZelkOnlineApp::homeClientObject() { return onlineClient_->homeClient(); }
 

@@ -11,6 +11,11 @@
 #include <memory>
 #include <optional>
 
+namespace zelk::online::accounts {
+class AccountGateController;
+class ExternalBrowser;
+}  // namespace zelk::online::accounts
+
 namespace zelk::online {
 
 class AppSafetyService;
@@ -55,6 +60,9 @@ class ZelkOnlineApp : public QObject {
   // Until sign-in lands, the start screen opens the connection a resumed
   // session would and then goes on to the signed-in screens.
   Q_PROPERTY(bool signedInStandInReady READ signedInStandInReady NOTIFY signedInStandInReadyChanged)
+  // The account gate, once the online client and the session storage offer
+  // what it needs; until then none, and the start screen is the stand-in.
+  Q_PROPERTY(QObject* accountGate READ accountGateObject CONSTANT)
 
  public:
   explicit ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent = nullptr);
@@ -75,6 +83,7 @@ class ZelkOnlineApp : public QObject {
   QObject* homeClientObject();
   bool signedInStandInReady() const { return signedInStandInReady_; }
   Q_INVOKABLE void startSignedInStandIn();
+  QObject* accountGateObject() const;
 
   AppUiPreferences& uiPreferences() { return *uiPreferences_; }
   AppLocalization& localizations() { return *localizations_; }
@@ -114,6 +123,9 @@ class ZelkOnlineApp : public QObject {
   bool shutDown_ = false;
   bool signedInStandInStarted_ = false;
   bool signedInStandInReady_ = false;
+  // Last, so that it goes before the client and storage it uses.
+  std::unique_ptr<accounts::ExternalBrowser> browser_;
+  std::unique_ptr<accounts::AccountGateController> accountGate_;
 };
 
 // Moves the process's theme to the colours of the given colour theme.
