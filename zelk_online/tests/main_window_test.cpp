@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, AFreshMachineShowsTheBetaNoticeOnceOverTheAccountGate) {
     EXPECT_EQ(window->title(), QStringLiteral("Zelk Online"));
     ASSERT_TRUE(test::waitUntil([&] { return findInWindow(window, "first-launch-beta-notice") != nullptr; }));
     EXPECT_TRUE(storedBeforeOpening);
-    EXPECT_NE(findInWindow(window, "account-gate-stand-in"), nullptr);
+    EXPECT_NE(findInWindow(window, "account-gate"), nullptr);
     QTest::qWait(400);
     EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("first_launch_beta_notice.png")));
 
@@ -89,8 +89,8 @@ TEST_F(MainWindowTest, AFreshMachineShowsTheBetaNoticeOnceOverTheAccountGate) {
     const QPoint center = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint();
     QTest::mouseClick(window, Qt::LeftButton, {}, center);
     EXPECT_TRUE(test::waitUntil([&] { return findInWindow(window, "first-launch-beta-notice") == nullptr; }));
-    EXPECT_NE(findInWindow(window, "account-gate-stand-in"), nullptr);
-    EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("account_gate_stand_in.png")));
+    EXPECT_NE(findInWindow(window, "account-gate"), nullptr);
+    EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("account_gate_after_beta_notice.png")));
   }
   auto again = makeApp();
   test::QmlHarness harness;

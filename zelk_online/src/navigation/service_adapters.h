@@ -2,6 +2,7 @@
 
 #include "accounts/account_session_storage.h"
 #include "cards/card_repository.h"
+#include "accounts/online_account_gate_client.h"
 #include "home/online_home_client.h"
 #include "localization/application_localization_controller.h"
 #include "navigation/app_services.h"
@@ -58,6 +59,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
   std::optional<QString> sessionToken() const override;
   Future<void> connectToDefaultServer() override;
   HomeOnlineClient* homeClient() override { return &homeClient_; }
+  accounts::AccountGateClient* accountGateClient() override { return &gateClient_; }
   void dispose() override { client_.dispose(); }
   OnlineGameClient& client() { return client_; }
   const OnlineGameClient& client() const { return client_; }
@@ -65,6 +67,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
  private:
   OnlineGameClient client_;
   OnlineHomeClient homeClient_{client_};
+  accounts::OnlineAccountGateClient gateClient_{client_, &homeClient_};
 };
 
 // The signed-in session kept on this machine for the next start.
@@ -73,9 +76,11 @@ class StoredAccountSessionAdapter final : public AppAccountSessionStorage {
   explicit StoredAccountSessionAdapter(std::shared_ptr<accounts::AccountSessionStorage> storage);
   void saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) override;
   accounts::AccountSessionStorage& storage() { return *storage_; }
+  accounts::AccountSessionStore* accountSessionStore() override { return &store_; }
 
  private:
   std::shared_ptr<accounts::AccountSessionStorage> storage_;
+  accounts::StoredAccountSessionStore store_{storage_};
 };
 
 class CardRepositoryLanguage final : public AppCardCatalogLanguage {
