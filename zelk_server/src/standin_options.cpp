@@ -18,6 +18,18 @@ std::optional<quint16> parsePort(const QString& text) {
   return static_cast<quint16>(port);
 }
 
+// Comma-separated e-mail addresses, compared the way sign-in compares them.
+std::optional<QStringList> parseEmails(const QString& text) {
+  QStringList emails;
+  for (const auto& part : text.split(',')) {
+    const auto email = part.trimmed().toLower();
+    const auto at = email.indexOf('@');
+    if (at <= 0 || at + 1 >= email.size()) return std::nullopt;
+    emails.append(email);
+  }
+  return emails;
+}
+
 QString fromBuild(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
@@ -63,6 +75,15 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
                                        QStringLiteral("pool|sample"));
   parser.addOptions({production, development, content, dataDir, certificate, key, readyFile, idleSeconds});
   parser.addOption(cardCatalog);
+  const QCommandLineOption testers(QStringLiteral("tester-accounts"),
+                                   QStringLiteral("Comma-separated e-mails of accounts given the tester profile when "
+                                                  "they are created or sign in (loopback only, as is the whole server)."),
+                                   QStringLiteral("emails"));
+  const QCommandLineOption admins(QStringLiteral("admin-accounts"),
+                                  QStringLiteral("Comma-separated e-mails of accounts given the administrator "
+                                                 "profile the same way."),
+                                  QStringLiteral("emails"));
+  parser.addOptions({testers, admins});
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -113,6 +134,18 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--card-catalog needs \"pool\" or \"sample\".");
     }
     options.sampleCardCatalog = catalog == QLatin1String("sample");
+  }
+  for (const auto& [option, target] : {std::pair{&testers, &options.testerAccounts},
+                                       std::pair{&admins, &options.adminAccounts}}) {
+    if (!parser.isSet(*option)) continue;
+    const auto emails = parseEmails(parser.values(*option).join(','));
+    if (!emails) return QStringLiteral("--%1 needs e-mail addresses separated by commas.").arg(option->names().first());
+    *target = *emails;
+  }
+  for (const auto& email : options.testerAccounts) {
+    if (options.adminAccounts.contains(email)) {
+      return QStringLiteral("%1 is named both as a tester and as an administrator.").arg(email);
+    }
   }
   return options;
 }

@@ -19,6 +19,8 @@ struct StandinOptions {
   QString readyFile;  // empty: the ready line goes to standard output only
   int webSocketIdleTimeoutMs = 60'000;  // a web socket that sends nothing for this long is closed
   bool sampleCardCatalog = false;  // the small sample catalogue instead of the whole card pool
+  QStringList testerAccounts{};  // e-mails, lower case, given the tester profile when they sign in
+  QStringList adminAccounts{};   // e-mails, lower case, given the administrator profile when they sign in
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

@@ -73,7 +73,11 @@ void StandinServer::buildRoutesAndMessages() {
   registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
   cardPictures_ = cardPictures();
   registerCardPictureRoutes(contentRouter_, cardPictures_);
-  accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")));
+  AccountProfileGrants grants;
+  for (const auto& email : options_.testerAccounts) grants.testerEmails.push_back(email.toStdString());
+  for (const auto& email : options_.adminAccounts) grants.adminEmails.push_back(email.toStdString());
+  accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
+                                               std::move(grants));
   accounts_->registerMessages(messages_);
 }
 

@@ -51,10 +51,20 @@ TEST(StandinOptions, ServesTheCardPoolUnlessTheSampleIsAskedFor) {
 TEST(StandinOptions, DescribesEveryOptionAndUpdateSwitchOnHelp) {
   const auto help = std::get<StandinHelp>(parse({"--help"}));
   for (const char* expected : {"--production-ports", "--development-port", "--content-port", "--data-dir", "--certificate",
-                               "--key", "--ready-file", "--idle-web-socket-seconds", "--card-catalog", "ZELK_STANDIN_UPDATE_RELEASE_DIR",
+                               "--key", "--ready-file", "--idle-web-socket-seconds", "--card-catalog", "--tester-accounts", "--admin-accounts",
+                               "ZELK_STANDIN_UPDATE_RELEASE_DIR",
                                "ZELK_STANDIN_UPDATE_FAULTS"}) {
     EXPECT_TRUE(help.text.contains(QLatin1String(expected))) << expected;
   }
+}
+
+TEST(StandinOptions, NamesStaffAccountsByTheirEmailAsSignInComparesIt) {
+  const auto options = std::get<StandinOptions>(parse(
+      {"--tester-accounts", " Tess@Example.test ,tom@example.test", "--tester-accounts", "tia@example.test",
+       "--admin-accounts=ada@example.test"}));
+  EXPECT_EQ(options.testerAccounts, QStringList({"tess@example.test", "tom@example.test", "tia@example.test"}));
+  EXPECT_EQ(options.adminAccounts, QStringList({"ada@example.test"}));
+  EXPECT_TRUE(std::get<StandinOptions>(parse({})).testerAccounts.isEmpty()) << "no account is staff by default";
 }
 
 TEST(StandinOptions, ExplainsAWrongPortOrOption) {
@@ -62,7 +72,10 @@ TEST(StandinOptions, ExplainsAWrongPortOrOption) {
                                {"--development-port", "65536"},   {"--content-port", "x"},
                                {"--unknown"},                     {"stray"},
                                {"--idle-web-socket-seconds", "0"}, {"--idle-web-socket-seconds", "abc"},
-                               {"--card-catalog", "all"}};
+                               {"--card-catalog", "all"},
+                               {"--tester-accounts", "tess"},
+                               {"--admin-accounts", "ada@example.test,"},
+                               {"--tester-accounts", "a@example.test", "--admin-accounts", "A@example.test"}};
   for (const auto& arguments : wrong) {
     EXPECT_TRUE(std::holds_alternative<QString>(parse(arguments))) << arguments.join(' ').toStdString();
   }

@@ -102,13 +102,16 @@ bool mayHandOutAccountLinks(const Session& session) {
   return session.environment() == "development" || session.peerIsLoopback();
 }
 
+const std::string developmentRefusal =
+    "This development server is open to testers and administrators only. Sign in on the production server.";
+
 void check(QSqlQuery& query) {
   if (!query.exec()) throw std::runtime_error("account storage: " + query.lastError().text().toStdString());
 }
 
 }  // namespace
 
-AccountService::AccountService(const QString& databasePath) {
+AccountService::AccountService(const QString& databasePath, AccountProfileGrants grants) : grants_(std::move(grants)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
   static std::atomic<int> counter{0};
   connectionName_ = QStringLiteral("zelk_accounts_%1").arg(++counter);
@@ -179,6 +182,29 @@ boost::json::object AccountService::authResult(Session& session, const std::stri
   check(query);
   claimConnection(session, accountId);
   return {{"account", accountJson(accountId)}, {"sessionToken", token}};
+}
+
+void AccountService::applyProfileGrant(const Session& session, const std::string& accountId) {
+  // Whoever can start the stand-in can name staff, but only for connections from the same computer.
+  if (!session.peerIsLoopback()) return;
+  const auto email = std::string(accountJson(accountId).at("email").as_string());
+  const auto named = [&email](const std::vector<std::string>& emails) {
+    return std::find(emails.begin(), emails.end(), email) != emails.end();
+  };
+  const char* profile = named(grants_.adminEmails) ? "Admin" : named(grants_.testerEmails) ? "Tester" : nullptr;
+  if (profile == nullptr) return;
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("UPDATE accounts SET profile = ? WHERE account_id = ?"));
+  query.addBindValue(QString::fromLatin1(profile));
+  query.addBindValue(QString::fromStdString(accountId));
+  check(query);
+}
+
+void AccountService::requireAdmitted(const Session& session, const std::string& accountId,
+                                     const std::string& code) const {
+  if (session.environment() != "development") return;
+  const auto profile = accountJson(accountId).at("profile").as_string();
+  if (profile != "Tester" && profile != "Admin") throw RequestRefused(code, developmentRefusal);
 }
 
 void AccountService::claimConnection(Session& session, const std::string& accountId) {
@@ -253,6 +279,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     insert.addBindValue(QString::fromStdString(hashPassword(text(request.payload, "password"))));
     check(insert);
     if (insert.numRowsAffected() != 1) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
+    applyProfileGrant(session, accountId);
     auto start = verificationStart(startFlow(accountId, email, "verification"));
     if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
     session.reply(request, "emailVerificationStarted", std::move(start));
@@ -275,7 +302,10 @@ void AccountService::registerMessages(MessageRegistry& messages) {
       session.reply(request, "emailVerificationPending");
       return;
     }
-    session.reply(request, "authSucceeded", authResult(session, query.value(0).toString().toStdString()));
+    const auto accountId = query.value(0).toString().toStdString();
+    applyProfileGrant(session, accountId);
+    requireAdmitted(session, accountId, "development_access_denied");
+    session.reply(request, "authSucceeded", authResult(session, accountId));
   });
   messages.add("login", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = lowerCase(trimmed(text(request.payload, "email")));
@@ -291,12 +321,19 @@ void AccountService::registerMessages(MessageRegistry& messages) {
       throw RequestRefused("invalid_credentials", "The e-mail or password is wrong.");
     }
     if (!query.value(2).toBool()) throw RequestRefused("email_unverified", "Verify your e-mail address first.");
-    session.reply(request, "authSucceeded", authResult(session, query.value(0).toString().toStdString()));
+    const auto accountId = query.value(0).toString().toStdString();
+    applyProfileGrant(session, accountId);
+    requireAdmitted(session, accountId, "development_access_denied");
+    session.reply(request, "authSucceeded", authResult(session, accountId));
   });
   messages.add("resumeSession", [this](Session& session, const OnlineEnvelope& request) {
     const auto token = text(request.payload, "sessionToken");
     const auto accountId = accountForToken(token);
     if (!accountId) throw RequestRefused("session_invalid", "The session has ended. Sign in again.");
+    applyProfileGrant(session, *accountId);
+    // The token stays valid elsewhere, but this instance's stored session must go and the
+    // sign-in form come back, where signing in gives the reason.
+    requireAdmitted(session, *accountId, "session_invalid");
     claimConnection(session, *accountId);
     session.reply(request, "authSucceeded", {{"account", accountJson(*accountId)}, {"sessionToken", token}});
   });

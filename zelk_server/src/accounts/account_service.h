@@ -9,8 +9,16 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zelk::server {
+
+// Accounts the stand-in gives a staff profile each time they are created or
+// sign in from this computer, named by their e-mail addresses in lower case.
+struct AccountProfileGrants {
+  std::vector<std::string> testerEmails;
+  std::vector<std::string> adminEmails;
+};
 
 // Accounts, password sign-in, sessions and the e-mail flows of the stand-in,
 // kept in one SQLite file. Passwords are stored only as slow salted hashes and
@@ -18,7 +26,7 @@ namespace zelk::server {
 class AccountService {
  public:
   // Opens (and creates) the database; throws std::runtime_error when it cannot.
-  explicit AccountService(const QString& databasePath);
+  explicit AccountService(const QString& databasePath, AccountProfileGrants grants = {});
   ~AccountService();
   AccountService(const AccountService&) = delete;
   AccountService& operator=(const AccountService&) = delete;
@@ -37,6 +45,9 @@ class AccountService {
   void migrate();
   boost::json::object accountJson(const std::string& accountId) const;
   boost::json::object authResult(Session& session, const std::string& accountId);
+  void applyProfileGrant(const Session& session, const std::string& accountId);
+  // Throws RequestRefused `code` when the connection's instance does not admit the account's profile.
+  void requireAdmitted(const Session& session, const std::string& accountId, const std::string& code) const;
   boost::json::object verificationStart(const std::string& flowId) const;
   std::string startFlow(const std::string& accountId, const std::string& email, const std::string& kind);
   void handleMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& column,
@@ -49,6 +60,7 @@ class AccountService {
                                                        const std::string& kind) const;
 
   QString connectionName_;
+  AccountProfileGrants grants_;
   struct LiveConnection {
     Session* session;
     std::weak_ptr<const void> alive;

@@ -67,10 +67,21 @@ class AccountServiceTest : public ::testing::Test {
     return code != nullptr && code->is_string() ? std::string(code->as_string()) : "?";
   }
 
+  // Follows the e-mail link of a verification that `register` started.
+  void followLink(const OnlineEnvelope& start) {
+    const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+    HttpRequest get;
+    get.method = "GET";
+    get.path = link.path();
+    get.query = QUrlQuery(link);
+    EXPECT_EQ(router.handle(get).status, 200);
+  }
+
   const std::string password = "correct horse battery";
   QTemporaryDir folder;
   QString databasePath = folder.filePath("accounts.sqlite");
-  AccountService service{databasePath};
+  // Two accounts this stand-in names as staff; every other account is a player.
+  AccountService service{databasePath, {.testerEmails = {"tess@example.test"}, .adminEmails = {"ada@example.test"}}};
   MessageRegistry messages;
   HttpRouter router;
   int requests = 0;
@@ -213,6 +224,61 @@ TEST_F(AccountServiceTest, AResetLinkSetsANewPasswordEndsTheSessionsAndIsSpent) 
             "invalid_credentials");
   EXPECT_EQ(ask(later, "login", {{"email", "mira@example.test"}, {"password", "brand-new-secret"}}).type,
             "authSucceeded");
+}
+
+// The client offers the development server from a profile it keeps in plain
+// preferences, so the development instance itself must check the account.
+TEST_F(AccountServiceTest, TheDevelopmentInstanceAdmitsOnlyTestersAndAdministrators) {
+  struct Case {
+    const char* email;
+    const char* profile;
+    bool admitted;
+  };
+  for (const auto& check : {Case{"mira@example.test", "Player", false}, Case{"tess@example.test", "Tester", true},
+                            Case{"ada@example.test", "Admin", true}}) {
+    SCOPED_TRACE(check.email);
+    const auto refusal = [&](const char* code) { return check.admitted ? std::string("no error: authSucceeded") : code; };
+    AccountSession development("development", true);
+    const auto start =
+        ask(development, "register", {{"email", check.email}, {"password", password}, {"confirmPassword", password}});
+    ASSERT_EQ(start.type, "emailVerificationStarted");
+    followLink(start);
+    EXPECT_EQ(errorCode(ask(development, "completeEmailVerification", {{"flowId", start.payload.at("flowId")}})),
+              refusal("development_access_denied"));
+    const auto login = ask(development, "login", {{"email", check.email}, {"password", password}});
+    EXPECT_EQ(errorCode(login), refusal("development_access_denied"));
+    if (!check.admitted) {
+      EXPECT_NE(std::string(login.payload.at("message").as_string()).find("testers and administrators"),
+                std::string::npos);
+      EXPECT_FALSE(development.signedInAccountId) << "a refused sign-in leaves the connection signed out";
+    }
+
+    // Production takes every profile; its token then resumes on development only for staff.
+    AccountSession production("production", true);
+    const auto signedInThere = ask(production, "login", {{"email", check.email}, {"password", password}});
+    ASSERT_EQ(signedInThere.type, "authSucceeded");
+    EXPECT_EQ(signedInThere.payload.at("account").at("profile"), check.profile);
+    EXPECT_EQ(signedInThere.payload.at("account").at("isAdmin"), std::string(check.profile) == "Admin");
+    const auto token = signedInThere.payload.at("sessionToken");
+    AccountSession resuming("development", true);
+    EXPECT_EQ(errorCode(ask(resuming, "resumeSession", {{"sessionToken", token}})), refusal("session_invalid"));
+    AccountSession back("production", true);
+    EXPECT_EQ(ask(back, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded")
+        << "refused on development, the session still holds on production";
+  }
+}
+
+TEST_F(AccountServiceTest, GivesNamedAccountsTheirProfileOnlyOnConnectionsFromThisComputer) {
+  AccountSession remote("production", false);
+  const auto start =
+      ask(remote, "register", {{"email", "Tess@Example.test"}, {"password", password}, {"confirmPassword", password}});
+  AccountSession local("production", true);
+  followLink(ask(local, "resendEmailVerification", {{"flowId", start.payload.at("flowId")}}));
+  const auto fromAfar = ask(remote, "login", {{"email", "tess@example.test"}, {"password", password}});
+  ASSERT_EQ(fromAfar.type, "authSucceeded");
+  EXPECT_EQ(fromAfar.payload.at("account").at("profile"), "Player");
+  const auto here = ask(local, "login", {{"email", "tess@example.test"}, {"password", password}});
+  EXPECT_EQ(here.payload.at("account").at("profile"), "Tester");
 }
 
 }  // namespace
