@@ -281,9 +281,12 @@ TEST(DrawCards, StopsAtAnEmptyDeckAndLetsTheRuleStateDecide) {
 
   EXPECT_EQ(drawn.playerById("p1").hand.size(), 2u);
   EXPECT_EQ(drawn.cardsDrawnThisActionByPlayer.at("p1"), 2);
-  EXPECT_EQ(drawn.status, GameStatus::finished);
-  EXPECT_EQ(drawn.winnerPlayerId, "p2");
-  EXPECT_EQ(drawn.eventLog.back(), "A player loses because their deck is empty.");
+  // The draw itself decides nothing: an effect that draws may still be running.
+  EXPECT_EQ(drawn.status, GameStatus::inProgress);
+  const GameState decided = detail::processRuleState(drawn);
+  EXPECT_EQ(decided.status, GameStatus::finished);
+  EXPECT_EQ(decided.winnerPlayerId, "p2");
+  EXPECT_EQ(decided.eventLog.back(), "A player loses because their deck is empty.");
 }
 
 TEST(DrawCards, RaisesOneEventPerCardDeferringThoseThatComeWhileAnEffectWaits) {

@@ -88,13 +88,10 @@ EffectExecution executeSpecialEffectAction(const GameState& state, const Pending
   const std::string& controller = pending.ownerPlayerId;
   switch (specialAction) {
     case A::chooseOne: return chooseOneEffect(state, pending, definition, action);
-    case A::drawCards: return EffectExecution{.state = drawCards(state, controller, definition.amount)};
+    case A::drawCards: return drawCardsEffect(state, pending, definition, action);
     case A::nextPlayCostReduction: return nextPlayCostReductionEffect(state, pending, definition, action);
-    case A::drawUntilHandCount: {
-      const GamePlayer* player = findPlayer(state, controller);
-      const auto missing = player ? definition.amount - static_cast<std::int64_t>(player->hand.size()) : 0;
-      return EffectExecution{.state = missing > 0 ? drawCards(state, controller, missing) : state};
-    }
+    case A::drawUntilHandCount:
+      return EffectExecution{.state = drawUntilHandCount(state, controller, definition.amount)};
     case A::winGame: return EffectExecution{.state = winGameByEffect(state, controller)};
     case A::cardStateEffect: return cardStateEffect(state, pending, definition, action);
     case A::setBasePower: return setBasePowerMarkerEffect(state, pending, definition, action);
@@ -123,36 +120,44 @@ EffectExecution executeSpecialEffectAction(const GameState& state, const Pending
     case A::swapBasePower: return swapBasePowerEffect(state, pending, definition, action);
     case A::redirectAttackTarget: return redirectAttackTargetEffect(state, pending, definition, action);
     case A::noOp: return markerEffect(state, pending, definition, action);
-    case A::zoneMoveEffect:
-    case A::donEffect:
-    case A::trashFromHand:
-    case A::trashAllCardsFromHand:
-    case A::lookAllLifeAndReorder:
+    case A::zoneMoveEffect: return executeZoneMoveEffect(state, pending, definition, action);
+    case A::donEffect: return donEffect(state, pending, definition, action);
+    case A::trashFromHand: return trashFromHandEffect(state, pending, definition, action);
+    case A::trashAllCardsFromHand: return trashAllCardsFromHandEffect(state, pending, definition);
+    case A::lookAllLifeAndReorder: return lookAllLifeAndReorderEffect(state, pending, action);
     case A::lookAllLifeMoveOneToTopDeckAndReorderRest:
+      return lookAllLifeMoveOneToTopDeckAndReorderRestEffect(
+          state, pending, action, lifeReorderTargetOwnerPlayerId(state, pending, definition).value_or(controller));
     case A::lookAtTopLifeAndPlaceTopOrBottom:
-    case A::revealTopLifeAndPlayIfMatches:
+      return lookAtTopLifeAndPlaceTopOrBottomEffect(state, pending, definition, action);
+    case A::revealTopLifeAndPlayIfMatches: return revealTopLifeAndPlayIfMatchesEffect(state, pending, definition, action);
     case A::revealTopLifeAndGivePowerToSource:
+      return revealTopLifeAndGivePowerToSourceEffect(state, pending, definition, action);
     case A::revealHandThenPlayOneAndRestOtherIfCheap:
-    case A::revealRandomCardsFromHand:
-    case A::shuffleDeck:
-    case A::lookAtOpponentTopDeckCards:
+      return revealHandThenPlayOneAndRestOtherIfCheapEffect(state, pending, definition, action);
+    case A::revealRandomCardsFromHand: return revealRandomCardsFromHandEffect(state, pending, definition);
+    case A::shuffleDeck: return EffectExecution{.state = shuffleDeckForPlayer(state, controller)};
+    case A::lookAtOpponentTopDeckCards: return lookAtOpponentTopDeckCardsEffect(state, pending, definition);
     case A::revealOpponentTopDeckAndCompareCost:
-    case A::revealTopDeckAndSetMatchFlag:
-    case A::revealTopDeckAndGivePowerToSource:
-    case A::returnHandToDeckAndDrawSameCount:
+      return revealOpponentTopDeckAndCompareCostEffect(state, pending, definition);
+    case A::revealTopDeckAndSetMatchFlag: return revealTopDeckAndSetMatchFlagEffect(state, pending, definition);
+    case A::revealTopDeckAndGivePowerToSource: return revealTopDeckAndGivePowerToSourceEffect(state, pending, definition);
+    case A::returnHandToDeckAndDrawSameCount: return returnHandToDeckAndDrawSameCountEffect(state, pending, definition);
+    case A::playOrAddLifeFromZone: return playOrAddLifeFromZoneEffect(state, pending, definition, action);
+    case A::setLifeCardsFaceUp: return setLifeCardsFaceUpEffect(state, pending, definition);
+    case A::trashHandUntilCount: return trashHandUntilCountEffect(state, pending, definition, action);
+    case A::playCharacterPairFromTrash: return playCharacterPairFromTrashEffect(state, pending, definition, action);
+    case A::activateEventMain: return activateEventMainEffect(state, pending, definition, action);
+    case A::drawCardsEqualToLastTrashedByEffect: return drawCardsEqualToLastTrashedByEffect(state, pending);
+    case A::drawAndTrashCardsForEachMatchingOwnCharacter:
+      return drawAndTrashCardsForEachMatchingOwnCharacterEffect(state, pending, definition);
+    case A::dealOpponentDamage: return dealOpponentDamageEffect(state, pending, definition);
+    case A::takeDamage: return takeDamageEffect(state, pending, definition);
+    // The restriction, refresh and Blocker effects run through the effect plans' own table.
     case A::preventRefreshCardOrDon:
-    case A::playOrAddLifeFromZone:
-    case A::setLifeCardsFaceUp:
     case A::preventBlockersThisBattle:
     case A::preventBlockersWhenAttackingThisTurn:
-    case A::restrictionEffect:
-    case A::trashHandUntilCount:
-    case A::playCharacterPairFromTrash:
-    case A::activateEventMain:
-    case A::drawCardsEqualToLastTrashedByEffect:
-    case A::drawAndTrashCardsForEachMatchingOwnCharacter:
-    case A::dealOpponentDamage:
-    case A::takeDamage: return notYetExecuted(state, pending, definition, action);
+    case A::restrictionEffect: return notYetExecuted(state, pending, definition, action);
   }
   return markerEffect(state, pending, definition, action);
 }

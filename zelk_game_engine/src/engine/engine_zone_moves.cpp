@@ -307,7 +307,9 @@ GameState drawCards(const GameState& state, const std::string& playerId, std::in
   GameState current = state;
   for (std::int64_t drawn = 0; drawn < count; ++drawn) {
     const GamePlayer& player = current.playerById(playerId);
-    if (player.deck.empty()) return processRuleState(current);
+    // The deck-out is judged by the rule processing that ends every action; running it
+    // here would resolve the effect that is drawing again, from inside itself.
+    if (player.deck.empty()) return current;
     const GameCard card = player.deck.front();
     const GamePlayer next = player.copyWith({.deck = player.deck.erase(0), .hand = player.hand.pushBack(card)});
     const bool emptiedNow = next.deck.empty();
