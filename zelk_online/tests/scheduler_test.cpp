@@ -29,9 +29,10 @@ TEST(QtEventLoopScheduler, RunsTasksOnTheEventLoopInTimeOrderAndNeverACancelledO
   EXPECT_TRUE(ran.empty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 2000));
   EXPECT_EQ(ran, (std::vector<std::string>{"next", "early", "late"}));
+  // A loaded machine may merge timer ticks, so wait for the repetition rather than assume a count.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
   periodic.cancel();
   const int ticksAtCancel = ticks;
-  EXPECT_GE(ticksAtCancel, 2);
   QTest::qWait(20);
   EXPECT_EQ(ticks, ticksAtCancel);
 }
