@@ -290,9 +290,9 @@ TEST(CardMoves, OnlyADeckToHandMoveLogsTheRevealedCard) {
 TEST(CardMoves, MultiCardMoveChecksCountsRepeatsAndNames) {
   TestStateBuilder builder;
   const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
-  const GameCard a = builder.hand("p1", plainCharacter("TC-2", "Zoro"));
-  const GameCard b = builder.hand("p1", plainCharacter("TC-3", "  zoro "));
-  const GameCard c = builder.hand("p1", plainCharacter("TC-4", "Nami"));
+  const GameCard a = builder.hand("p1", plainCharacter("TC-2", "Corvin"));
+  const GameCard b = builder.hand("p1", plainCharacter("TC-3", "  corvin "));
+  const GameCard c = builder.hand("p1", plainCharacter("TC-4", "Lissa"));
   const GameState state = builder.build();
   EffectDefinition effect = zoneMove(EffectZoneMoveSource::hand, EffectZoneMoveDestination::trash,
                                      EffectSelectionMode::exact, 2);

@@ -59,9 +59,9 @@ TEST(TrashChoice, AProgressivePickOffersTheNextKeyAndOnlyUnpickedCards) {
 TEST(TrashChoice, DistinctNamesCompareTrimmedAndLowerCased) {
   TestStateBuilder builder;
   const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
-  const GameCard picked = builder.trash("p1", plainCharacter("TT-1", "Sanji"));
-  builder.trash("p1", plainCharacter("TT-2", "  SANJI "));
-  const GameCard other = builder.trash("p1", plainCharacter("TT-3", "Usopp"));
+  const GameCard picked = builder.trash("p1", plainCharacter("TT-1", "Tobren"));
+  builder.trash("p1", plainCharacter("TT-2", "  TOBREN "));
+  const GameCard other = builder.trash("p1", plainCharacter("TT-3", "Ferro"));
   const GameState state = builder.build();
   EffectDefinition effect = zoneMove(EffectZoneMoveSource::trash, EffectZoneMoveDestination::hand, 2);
   effect.distinctCardNames = true;

@@ -438,7 +438,8 @@ TEST(ProjectionOnPublicStates, RedrawsUnknownCardsAndAdvancesTheSeedAsTheFullEff
 
   const auto overdrawn = detail::returnHandToDeckAndDrawPublicProjection(
       projected, projected.playerById("p1"), EffectDefinition({.type = EffectType::noOp, .amount = 20}));
-  EXPECT_EQ(overdrawn->state.playerById("p1").hand.size(), 20u);
+  // Thirteen cards in all: a redraw of twenty empties the deck and draws no more than those.
+  EXPECT_EQ(overdrawn->state.playerById("p1").hand.size(), 13u);
   EXPECT_TRUE(overdrawn->state.playerById("p1").deck.empty());
 }
 

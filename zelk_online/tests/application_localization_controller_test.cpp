@@ -102,11 +102,11 @@ TEST_F(LocalizationTest, TranslatesExactTextsAndFillsTemplates) {
       {"Count 5", "Compte cinq"},
       {"Count 6", "Compte 6"},
       {"x and y and z", "y and z et x"},
-      {"Play Zoro now", "Jouer Zoro now"},
+      {"Play Corvin now", "Jouer Corvin now"},
       {"Cost (x2)? +1.", "Coût (x2) ? +1."},
       {"Cost (x2)! +1.", "Cost (x2)! +1."},
       {"Cost x2 +1a", "Cost x2 +1a"},
-      {"Nami wins", "Nami gagne, bravo Nami"},
+      {"Lissa wins", "Lissa gagne, bravo Lissa"},
       {"Level 3", "Niveau 3 {extra}"},
       {"Ends with ", "Ends with "},
       {"Note: two\nlines", "Remarque : two\nlines"},
@@ -272,7 +272,7 @@ TEST_F(LocalizationTest, AServerTextThatReplacesAShippedOneKeepsItsPlaceAmongTem
   });
   ApplicationLocalizationController controller(options());
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
-  EXPECT_EQ(controller.translate("Play Zoro now"), "Jouez Zoro now");
+  EXPECT_EQ(controller.translate("Play Corvin now"), "Jouez Corvin now");
 }
 
 TEST_F(LocalizationTest, AnOfflineStartShowsTheCachedTextsOfThatServer) {
@@ -378,7 +378,7 @@ TEST_F(LocalizationTest, FetchesTheStandInServersTextsOverTls) {
   ApplicationLocalizationController controller(options());
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", serverUrl, onlineCacheScopeForServerUrl(serverUrl))));
   EXPECT_EQ(controller.translate("Settings"), QString::fromUtf8("Paramètres"));
-  EXPECT_EQ(controller.translate("Welcome back, Nami!"), "Bon retour, Nami !");
+  EXPECT_EQ(controller.translate("Welcome back, Lissa!"), "Bon retour, Lissa !");
   EXPECT_EQ(controller.translate("Hello"), "Bonjour");
   EXPECT_TRUE(cacheContent().contains("\"etag\""));
 }

@@ -4,6 +4,8 @@
 #include "game_state_json.h"
 #include "state_json_support.h"
 
+#include <algorithm>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +13,44 @@
 namespace zelk::protocol {
 
 using namespace engine;
+
+namespace {
+
+using DefinitionTable = OrderedMap<std::string, CardDefinition>;
+
+// The definitions a state carries laid over the built-in table. Copying the whole table costs
+// tens of milliseconds with the full card pool, and a match's snapshots and deltas carry the
+// same few definitions again and again, so the last table laid is kept and handed out again.
+DefinitionTable laidOverBuiltInTable(const DefinitionTable& carried, const DefinitionTable& builtIn) {
+  const bool onlyBuiltIn = std::all_of(carried.begin(), carried.end(), [&](const auto& entry) {
+    const CardDefinition* known = builtIn.find(entry.first);
+    return known && *known == entry.second;
+  });
+  if (onlyBuiltIn) return builtIn;
+
+  struct LaidTable {
+    DefinitionTable builtIn;
+    DefinitionTable carried;
+    DefinitionTable laid;
+  };
+  static std::mutex lastLaidMutex;
+  static std::optional<LaidTable> lastLaid;
+  {
+    const std::lock_guard lock(lastLaidMutex);
+    if (lastLaid && lastLaid->builtIn.sharesEntriesWith(builtIn) && lastLaid->carried == carried) {
+      return lastLaid->laid;
+    }
+  }
+  std::vector<std::pair<std::string, CardDefinition>> definitions(builtIn.entries());
+  definitions.reserve(builtIn.size() + carried.size());
+  for (const auto& entry : carried) definitions.push_back(entry);
+  DefinitionTable laid(std::move(definitions));
+  const std::lock_guard lock(lastLaidMutex);
+  lastLaid = LaidTable{.builtIn = builtIn, .carried = carried, .laid = laid};
+  return laid;
+}
+
+}  // namespace
 
 GameState onlineCompactGameStateFromJson(const boost::json::value& json,
                                          const OrderedMap<std::string, CardDefinition>& builtIn) {
@@ -34,10 +74,7 @@ GameState onlineCompactGameStateFromJson(const boost::json::value& json,
     }
   }
   auto read = detail::gameStateFromJson(state, players ? &*players : nullptr);
-  std::vector<std::pair<std::string, CardDefinition>> definitions(builtIn.entries());
-  definitions.reserve(builtIn.size() + read.cardDefinitions.size());
-  for (const auto& entry : read.cardDefinitions) definitions.push_back(entry);
-  read.cardDefinitions = OrderedMap<std::string, CardDefinition>(std::move(definitions));
+  read.cardDefinitions = laidOverBuiltInTable(read.cardDefinitions, builtIn);
   return read;
 }
 

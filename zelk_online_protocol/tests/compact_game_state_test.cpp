@@ -60,6 +60,30 @@ TEST(CompactGameState, CarriedDefinitionsAreLaidOverTheBuiltInTable) {
   EXPECT_GE(withEngineTable.cardDefinitions.size(), GameEngine::builtInCardTable().size());
 }
 
+TEST(CompactGameState, RepeatedReadsShareOneLaidTableAndKnownDefinitionsShareTheBuiltInOne) {
+  const auto json = gameStateToJson(test::midBattleState());
+  const auto first = onlineCompactGameStateFromJson(json);
+  const auto second = onlineCompactGameStateFromJson(json);
+  EXPECT_TRUE(first.cardDefinitions.sharesEntriesWith(second.cardDefinitions));
+
+  // Another carried definition gets a table of its own, with the value it carries.
+  auto changed = json;
+  auto& definitions = changed.as_object()["cardDefinitions"].as_array();
+  ASSERT_FALSE(definitions.empty());
+  auto& definition = definitions.front().as_object();
+  const std::string changedId(definition["id"].as_string());
+  definition["name"] = "Renamed";
+  const auto third = onlineCompactGameStateFromJson(changed);
+  EXPECT_FALSE(third.cardDefinitions.sharesEntriesWith(first.cardDefinitions));
+  EXPECT_EQ(third.cardDefinitions.at(changedId).name, "Renamed");
+  EXPECT_NE(first.cardDefinitions.at(changedId).name, "Renamed");
+
+  auto onlyBuiltIn = json;
+  onlyBuiltIn.as_object()["cardDefinitions"] = boost::json::array{};
+  EXPECT_TRUE(onlineCompactGameStateFromJson(onlyBuiltIn)
+                  .cardDefinitions.sharesEntriesWith(GameEngine::builtInCardTable()));
+}
+
 TEST(CompactGameState, MalformedCompactFormsFail) {
   auto badById = compactForm(false);
   badById["playersById"] = boost::json::array{};

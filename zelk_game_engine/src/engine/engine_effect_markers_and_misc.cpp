@@ -54,14 +54,14 @@ EffectExecution scheduled(const GameState& state, const PendingEffect& pending, 
                                                                  scheduledAbility(pending, suffix, EffectDefinition(fields)))};
 }
 
-// Stand-ins for the executors of the card-move, hand, Life, deck, DON!!, damage, play and
-// restriction topics, until those land: each leaves the state as it is.
-EffectExecution notYetExecuted(const GameState& state, const PendingEffect&, const EffectDefinition&,
+// The restriction, refresh and Blocker effects are run by the effect plans' own table; reached
+// as a special action, they leave the state as it is.
+EffectExecution runByThePlanTable(const GameState& state, const PendingEffect&, const EffectDefinition&,
                                const GameAction&) {
   return unchanged(state);
 }
 
-// Stand-in for the marker executor of the effect plans: only the markers of this family.
+// The markers this family sets itself; the effect plans' marker executor sets the others.
 EffectExecution markerEffect(const GameState& state, const PendingEffect& pending, const EffectDefinition& definition,
                              const GameAction& action) {
   if (definition.selectionKey == "setBasePower") return setBasePowerMarkerEffect(state, pending, definition, action);
@@ -153,11 +153,10 @@ EffectExecution executeSpecialEffectAction(const GameState& state, const Pending
       return drawAndTrashCardsForEachMatchingOwnCharacterEffect(state, pending, definition);
     case A::dealOpponentDamage: return dealOpponentDamageEffect(state, pending, definition);
     case A::takeDamage: return takeDamageEffect(state, pending, definition);
-    // The restriction, refresh and Blocker effects run through the effect plans' own table.
     case A::preventRefreshCardOrDon:
     case A::preventBlockersThisBattle:
     case A::preventBlockersWhenAttackingThisTurn:
-    case A::restrictionEffect: return notYetExecuted(state, pending, definition, action);
+    case A::restrictionEffect: return runByThePlanTable(state, pending, definition, action);
   }
   return markerEffect(state, pending, definition, action);
 }

@@ -942,7 +942,8 @@ std::optional<EffectExecution> returnHandToDeckAndDrawPublicProjection(const Gam
                                                                      const EffectDefinition& definition) {
   const auto handSize = static_cast<std::int64_t>(player.hand.size());
   const auto deckSize = static_cast<std::int64_t>(player.deck.size());
-  const std::int64_t drawn = definition.amount >= 1 ? definition.amount : handSize;
+  // As in the full effect, no more cards are drawn than the shuffled pile holds.
+  const std::int64_t drawn = std::min(definition.amount >= 1 ? definition.amount : handSize, handSize + deckSize);
   // The same two steps as the shuffle and draw of a full state, so the seed stays in step.
   const std::int64_t shuffleSeed = nextSeed(state.seedState, handSize + deckSize + 43);
   const std::int64_t seed = nextSeed(shuffleSeed, handSize + deckSize + 1);

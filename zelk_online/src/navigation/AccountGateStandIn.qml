@@ -1,9 +1,9 @@
 import QtQuick
 import ZelkOnline
 
-// Stand-in for the account gate until sign-in lands: the start-up loading
-// view while the connection a resumed session would open is made, then the
-// signed-in screens behind the card picture gate.
+// Where the root offers no account gate (no online client or session store,
+// as in view tests): the start-up loading view while the connection is made,
+// then the signed-in screens behind the card picture gate.
 ZelkStartupHandoff {
     id: gate
 
