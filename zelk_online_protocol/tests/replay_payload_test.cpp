@@ -14,7 +14,7 @@ using test::readFailure;
 std::string packed(std::string text) { return encodeBase64(gzipCompress(text)); }
 
 TEST(ReplayPayload, Base64IsStrictAndRoundTrips) {
-  for (const std::string bytes : {"", "f", "fo", "foo", "foob", std::string("\0\xff\x10", 3)}) {
+  for (const std::string& bytes : std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xff\x10", 3)}) {
     EXPECT_EQ(decodeBase64(encodeBase64(bytes)), bytes);
   }
   EXPECT_EQ(encodeBase64("foob"), "Zm9vYg==");
@@ -65,7 +65,7 @@ TEST(ReplayPayload, BranchStatesComeInTheirTwoCompressedForms) {
   EXPECT_EQ(compact.matchId, "recorded");
   EXPECT_EQ(compact.turnNumber, state.turnNumber);
 
-  const OnlineReplayBranchState branch{.replayId = "replay-1", .serverActionSequence = 3, .state = compact};
+  const OnlineReplayBranchState branch{.replayId = "replay-1", .serverActionSequence = 3, .state = state};
   const auto read = decodeCompressedBranchStatePayload(encodeCompressedJsonPayload(branch.toJson()));
   EXPECT_EQ(read.replayId, "replay-1");
   EXPECT_EQ(read.serverActionSequence, 3);

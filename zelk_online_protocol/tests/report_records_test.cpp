@@ -30,7 +30,7 @@ TEST(ReportRecords, ABugReportIsCheckedBeforeItIsSent) {
   report.message += "x";
   EXPECT_EQ(validation(report), "format: The bug report is too long.");
 
-  report = {.message = "Wrong", .scope = OnlineBugReportScope::card, .cardId = "  ", .gameMode = "ranked"};
+  report = OnlineBugReportSubmission{.message = "Wrong", .scope = OnlineBugReportScope::card, .cardId = "  ", .gameMode = "ranked"};
   EXPECT_EQ(validation(report), "format: Choose the card concerned by the bug.");
   report.cardId = " OP01-001 ";
   EXPECT_EQ(validation(report), "accepted");
@@ -38,14 +38,14 @@ TEST(ReportRecords, ABugReportIsCheckedBeforeItIsSent) {
   EXPECT_EQ(json.at("cardId"), " OP01-001 ") << "the card id is sent as it stands";
   EXPECT_EQ(keysOf(json), (std::vector<std::string>{"message", "category", "scope", "cardId", "gameMode", "clientVersion"}));
   EXPECT_EQ(json.at("clientVersion"), "alpha.24");
-  EXPECT_EQ(validation({.message = "Global", .gameMode = "normal"}), "accepted");
+  EXPECT_EQ(validation(OnlineBugReportSubmission{.message = "Global", .gameMode = "normal"}), "accepted");
 }
 
 TEST(ReportRecords, APlayerReportOfAFriendMessageNeedsTheMessage) {
   const OnlinePlayerReportSubmission unnamed{.source = OnlinePlayerReportSource::friendMessage, .messageId = " "};
   EXPECT_EQ(readFailure([&] { (void)unnamed.toJson(); }), "format: Choose the message to report.");
-  EXPECT_EQ(OnlinePlayerReportSubmission{.source = OnlinePlayerReportSource::friendMessage, .messageId = " m-1 "}.toJson(),
-            objectFrom(R"({"source":"friend_message","messageId":"m-1"})"));
+  const OnlinePlayerReportSubmission named{.source = OnlinePlayerReportSource::friendMessage, .messageId = " m-1 "};
+  EXPECT_EQ(named.toJson(), objectFrom(R"({"source":"friend_message","messageId":"m-1"})"));
   EXPECT_EQ(OnlinePlayerReportSubmission::currentOpponent().toJson(), objectFrom(R"({"source":"match"})"));
 }
 
@@ -128,11 +128,12 @@ TEST(ReportRecords, APlayerReportWithItsSanctionRoundTrips) {
 }
 
 TEST(ReportRecords, AdministratorChangesTrimWhatTheyCarry) {
-  EXPECT_EQ(readFailure([] { (void)OnlineAdminBugReportUpdate{.reportId = " "}.toJson(); }), "format: Choose a bug report.");
-  EXPECT_EQ(readFailure([] { (void)OnlineAdminBugReportUpdate{.reportId = "b", .adminNote = std::string(4001, 'n')}.toJson(); }),
-            "format: The administrator note is too long.");
-  EXPECT_EQ(OnlineAdminBugReportUpdate({.reportId = " b1 ", .status = OnlineBugReportStatus::closed, .adminNote = " ok "}).toJson(),
-            objectFrom(R"({"reportId":"b1","status":"closed","adminNote":"ok"})"));
+  const OnlineAdminBugReportUpdate unnamed{.reportId = " "};
+  EXPECT_EQ(readFailure([&] { (void)unnamed.toJson(); }), "format: Choose a bug report.");
+  const OnlineAdminBugReportUpdate longNote{.reportId = "b", .adminNote = std::string(4001, 'n')};
+  EXPECT_EQ(readFailure([&] { (void)longNote.toJson(); }), "format: The administrator note is too long.");
+  const OnlineAdminBugReportUpdate closing{.reportId = " b1 ", .status = OnlineBugReportStatus::closed, .adminNote = " ok "};
+  EXPECT_EQ(closing.toJson(), objectFrom(R"({"reportId":"b1","status":"closed","adminNote":"ok"})"));
   const OnlineAdminModerationActionRequest request{.reportId = "p1",
                                                    .targetAccountId = " acc ",
                                                    .type = OnlineModerationActionType::onlineBan,

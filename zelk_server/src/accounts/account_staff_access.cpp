@@ -18,7 +18,8 @@ void run(QSqlQuery& query) {
 }
 
 boost::json::value timeOf(qint64 secondsSinceEpoch) {
-  return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+  return boost::json::value(
+      QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs).toStdString());
 }
 
 const char* const rowColumns =

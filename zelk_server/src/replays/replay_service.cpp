@@ -37,6 +37,14 @@ OnlineCompactReplayData replayFromText(const QString& text) {
 
 const RequestRefused replayNotFound("replay_not_found", "This replay does not exist.");
 
+// The definitions the replay carries itself. A rebuilt state holds the whole built-in
+// card table besides, which every client has already and which alone is larger than
+// a message may inflate to.
+boost::json::value carriedDefinitions(const OnlineCompactReplayData& replay) {
+  const auto* definitions = replay.initialState.if_contains("cardDefinitions");
+  return definitions != nullptr ? *definitions : boost::json::value(boost::json::array{});
+}
+
 }  // namespace
 
 engine::GameState replayStateAt(const OnlineCompactReplayData& replay, std::int64_t sequence) {
@@ -125,9 +133,14 @@ void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& requ
                   {{"codec", protocol::compactReplayCodec}, {"data", protocol::encodeCompressedJsonPayload(replay.toJson())}});
     return;
   }
+  auto expanded = replay.expand();
+  const auto carried = protocol::gameStateFromJson(replay.initialState).cardDefinitions;
+  for (auto& frame : expanded.frames) {
+    if (frame.snapshot.publicState) frame.snapshot.publicState->state.cardDefinitions = carried;
+  }
   session.reply(request, "replayData",
                 {{"codec", protocol::compressedReplayCodec},
-                 {"data", protocol::encodeCompressedJsonPayload(replay.expand().toJson())}});
+                 {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}});
 }
 
 void ReplayService::registerMessages(MessageRegistry& messages) {
@@ -158,10 +171,11 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
     if (sequence < 0 || sequence > static_cast<std::int64_t>(replay->actions.size())) {
       throw RequestRefused("invalid_request", "This replay has no such position.");
     }
-    const auto state = replayStateAt(*replay, sequence);
+    auto state = protocol::gameStateToJson(replayStateAt(*replay, sequence));
+    state["cardDefinitions"] = carriedDefinitions(*replay);
     session.reply(request, "replayBranchState",
                   {{"codec", protocol::compactBranchStateCodec},
-                   {"data", protocol::encodeCompressedJsonPayload(protocol::gameStateToJson(state))},
+                   {"data", protocol::encodeCompressedJsonPayload(state)},
                    {"replayId", replayId},
                    {"serverActionSequence", sequence},
                    {"playmatIdsByPlayerId", boost::json::object{}}});

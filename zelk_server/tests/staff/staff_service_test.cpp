@@ -37,7 +37,7 @@ class StaffServiceTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  AccountService accounts{dir.filePath(QStringLiteral("accounts.sqlite")), {.adminEmails = {"boss@example.test"}}};
+  AccountService accounts{dir.filePath(QStringLiteral("accounts.sqlite")), {.testerEmails = {}, .adminEmails = {"boss@example.test"}}};
   ReplayService replays{dir.filePath(QStringLiteral("replays.sqlite")), accounts};
   std::string currentOpponent;
   StaffService staff{dir.filePath(QStringLiteral("staff.sqlite")), accounts, replays, sourcesWith(&currentOpponent)};
@@ -115,7 +115,7 @@ TEST_F(StaffServiceTest, ASanctionFallsOnlyOnTheReportedAccount) {
   sanction["targetAccountId"] = opponentId;
   const auto applied = ask(admin, "applyAdminModerationAction", sanction);
   ASSERT_EQ(applied.type, "adminModerationActionApplied");
-  EXPECT_EQ(applied.payload.at("action").at("accountId"), opponentId);
+  EXPECT_EQ(applied.payload.at("action").at("accountId"), boost::json::value(opponentId));
   EXPECT_EQ(applied.payload.at("action").at("appliedByUsername"), "Boss");
   const auto overview = ask(admin, "getAdminModerationOverview").payload;
   EXPECT_EQ(overview.at("activeOnlineBanCount"), 1);
