@@ -86,6 +86,10 @@ Future<OnlineEnvelope> OnlineGameClient::sendReadRequest(std::string type, boost
   return sendAuthenticatedReadRequest(requestOf(std::move(type), std::move(payload), nextRequestId()), timeout);
 }
 
+Future<OnlineEnvelope> OnlineGameClient::sendPlainRequest(std::string type, boost::json::object payload) {
+  return sendRequest(requestOf(std::move(type), std::move(payload), nextRequestId()));
+}
+
 // --- Replay list and status ---------------------------------------------------------
 
 Future<std::vector<protocol::OnlineReplaySummary>> OnlineGameClient::listReplays() {

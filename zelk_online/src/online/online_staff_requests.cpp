@@ -14,14 +14,6 @@ namespace {
 
 using protocol::OnlineEnvelope;
 
-OnlineEnvelope requestOf(std::string type, boost::json::object payload, std::string requestId) {
-  OnlineEnvelope envelope;
-  envelope.type = std::move(type);
-  envelope.payload = std::move(payload);
-  envelope.requestId = std::move(requestId);
-  return envelope;
-}
-
 // A reply member that must hold an object.
 const boost::json::object& objectIn(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
@@ -55,10 +47,6 @@ std::string_view listStatusName(protocol::OnlineBugReportStatus status) { return
 void OnlineGameClient::requireAdminState() const {
   requireCompleteAccount();
   if (account_->profile != protocol::OnlineAccountProfile::admin) throw StateError("Administrator access is required.");
-}
-
-Future<OnlineEnvelope> OnlineGameClient::sendPlainRequest(std::string type, boost::json::object payload) {
-  co_return co_await sendRequest(requestOf(std::move(type), std::move(payload), nextRequestId()));
 }
 
 // Nothing is shown before the server accepts these, so there is no projection to undo.
