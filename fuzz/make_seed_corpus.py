@@ -4,6 +4,7 @@
 The seeds are the wire examples of the tests and one input for each fault the
 decoders once had. Run it again after changing a seed; libFuzzer's own finds
 stay in the build folder."""
+import base64
 import gzip
 import hashlib
 import io
@@ -131,6 +132,16 @@ MID_BATTLE_STATE = json.loads((SEEDS / "mid_battle_state.json").read_text())
 COMPACT_STATE = {key: value for key, value in MID_BATTLE_STATE.items() if key != "players"}
 COMPACT_STATE["playersById"] = {player["playerId"]: player for player in MID_BATTLE_STATE["players"]}
 GUARD = json.loads((SEEDS / "guard_definition.json").read_text())
+
+COMPACT_REPLAY = {"formatVersion": 3, "summary": {**SUMMARY, "matchId": MID_BATTLE_STATE["matchId"]},
+                  "initialState": COMPACT_STATE, "maxNoDecisionStabilizationSteps": 100,
+                  "actions": [{"serverActionSequence": 1, "engineAction": {"type": "advanceCombat", "playerId": "p1"},
+                               "viewerAction": {"type": "advanceCombat", "playerId": "p1"}, "events": []}]}
+
+
+def wire_payload(data: bytes) -> bytes:
+    return bytes([1]) + base64.b64encode(gz(data))
+
 
 seeds = {
     "wire_json_fuzzer": {
@@ -269,6 +280,13 @@ seeds = {
         "compact_state_ordered": selected(9, {**COMPACT_STATE, "playerOrder": ["p2", "p1", "p3"]}),
         "definition": selected(10, GUARD),
         "definition_with_ability": selected(10, {**GUARD, "abilities": [{"key": "onPlay-1"}]}),
+    },
+    "compact_replay_fuzzer": {
+        "replay": selected(0, COMPACT_REPLAY),
+        "replay_without_actions": selected(0, {**COMPACT_REPLAY, "actions": []}),
+        "wire": wire_payload(compact(COMPACT_REPLAY).encode()),
+        # A small payload that inflates one byte past the bound.
+        "regression_inflated_past_limit": wire_payload(b" " * (8 * 1024 * 1024 + 1)),
     },
     "social_records_fuzzer": {
         "social": selected(0, SOCIAL),

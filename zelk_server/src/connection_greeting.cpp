@@ -12,8 +12,8 @@ protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protoco
   payload["environment"] = environment;
   payload["googleSignInConfigured"] = false;
   payload["multiInstanceRouting"] = false;
-  // Only what this server serves: a client that is offered compact replays would ask for them.
-  payload["wireCapabilities"] = boost::json::array{"wireV2"};
+  // Only what this server serves: replays now travel in the compact form to clients that ask.
+  payload["wireCapabilities"] = boost::json::array{"wireV2", "compactReplayV3"};
   payload["maintenance"] = protocol::OnlineMaintenanceState::none(now).toJson();
   protocol::OnlineEnvelope greeting;
   greeting.type = "connected";

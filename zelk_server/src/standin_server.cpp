@@ -1,6 +1,8 @@
 #include "standin_server.h"
 
 #include "accounts/account_service.h"
+#include "replays/replay_service.h"
+#include "staff/staff_service.h"
 
 #include "catalog_routes.h"
 #include "content/card_picture_routes.h"
@@ -79,6 +81,12 @@ void StandinServer::buildRoutesAndMessages() {
   accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
                                                std::move(grants));
   accounts_->registerMessages(messages_);
+  // Replays and the staff tools.
+  replays_ = std::make_unique<ReplayService>(QDir(options_.dataDir).filePath(QStringLiteral("replays.sqlite")), *accounts_);
+  replays_->registerMessages(messages_);
+  staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,
+                                          *replays_);
+  staff_->registerMessages(messages_);
 }
 
 // and the HTTP resources of each game server here.

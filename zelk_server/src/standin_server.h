@@ -17,6 +17,8 @@ namespace zelk::server {
 
 class CardPicturePublication;
 class AccountService;
+class ReplayService;
+class StaffService;
 class GameServerInstance;
 class TlsListener;
 
@@ -58,6 +60,9 @@ class StandinServer : public QObject {
   int instancesOpen_ = 0;
   bool stopping_ = false;
   std::unique_ptr<AccountService> accounts_;
+  // Replays and the staff tools, which read the accounts: destroyed before them.
+  std::unique_ptr<ReplayService> replays_;
+  std::unique_ptr<StaffService> staff_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

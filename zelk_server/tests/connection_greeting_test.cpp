@@ -15,7 +15,7 @@ TEST(ConnectionGreeting, CarriesWhatTheClientChecksInTheWireKeyOrder) {
   const std::string expected =
       R"({"protocolVersion":176,"serverBuildTag":")" + std::string(build::serverBuildTag) +
       R"(","environment":"development","googleSignInConfigured":false,"multiInstanceRouting":false,)"
-      R"("wireCapabilities":["wireV2"],"maintenance":{"maintenanceId":"","status":"none","phase":"none",)"
+      R"("wireCapabilities":["wireV2","compactReplayV3"],"maintenance":{"maintenanceId":"","status":"none","phase":"none",)"
       R"("serverNowUtc":"2026-03-01T10:20:30.045Z","notificationLeadMinutes":60,"revision":0,"newBattlesBlocked":false}})";
   EXPECT_EQ(boost::json::serialize(greeting.payload), expected);
 }

@@ -111,6 +111,8 @@ void OnlineGameClient::clearAuthState() {
   connectionSuperseded_ = false;
   // Decks, replays, social state, ranked data and news join this reset as
   // their stores join the client.
+  clearReplayAccountState();
+  clearRankedAccountState();
   clearRoomState();
   // Released last: the requests that go on find the account already forgotten.
   if (waiters) waiters->resolve();

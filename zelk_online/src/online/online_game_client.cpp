@@ -458,6 +458,13 @@ const std::map<std::string_view, OnlineGameClient::Handler>& OnlineGameClient::d
       {"matchSnapshot", &OnlineGameClient::handleMatchSnapshot},
       {"error", &OnlineGameClient::handleError},
       {"mutationRejected", &OnlineGameClient::handleMutationRejected},
+      // Replays and ranked data.
+      {"replayReady", &OnlineGameClient::handleReplayStatus},
+      {"replayFailed", &OnlineGameClient::handleReplayStatus},
+      {"replayList", &OnlineGameClient::handleReplayList},
+      {"rankedProfile", &OnlineGameClient::handleRankedProfile},
+      {"rankedLeaderboard", &OnlineGameClient::handleRankedLeaderboard},
+      {"rankedResult", &OnlineGameClient::handleRankedResult},
       // "pong" and every type not listed change nothing beyond completing their request.
   };
   return table;

@@ -19,8 +19,19 @@
 #include "online/online_server_records.h"
 #include "online/online_server_defaults.h"
 #include "online/production_server_probe.h"
+#include "maintenance_records.h"
 #include "online_envelope.h"
+#include "ranked_records.h"
 #include "room_records.h"
+// The replay records carry the engine's, one of which has a member named like Qt's
+// "slots" keyword macro, which is set aside while they are read.
+#pragma push_macro("slots")
+#undef slots
+#include "admin_records.h"
+#include "online/online_live_replay_recorder.h"
+#include "replay_records.h"
+#include "report_records.h"
+#pragma pop_macro("slots")
 #include "scheduler.h"
 
 namespace zelk::online {
@@ -38,6 +49,10 @@ inline constexpr std::chrono::milliseconds healthCheckPingTimeout{3'000};
 inline constexpr std::chrono::milliseconds sessionResumeTimeout{8'000};
 inline constexpr std::chrono::milliseconds roomRecoveryTimeout{10'000};
 inline constexpr std::chrono::milliseconds logoutTimeout{2'000};
+inline constexpr std::chrono::milliseconds replayRequestTimeout{30'000};
+inline constexpr std::chrono::milliseconds serverMonitorTimeout{4'000};
+// Resolved replay branch states kept, each a whole game state.
+inline constexpr std::size_t replayBranchCacheLimit = 4;
 // Abandoned sign-in requests remembered so that their late answers are ignored.
 inline constexpr std::size_t retiredAuthRequestLimit = 32;
 
@@ -224,6 +239,68 @@ class OnlineGameClient : public QObject {
   // The room the player is in, as far as recovery needs it.
   [[nodiscard]] const std::optional<protocol::OnlineRoomView>& room() const { return room_; }
 
+  // --- Replays --------------------------------------------------------------------
+  // The account's replays in the server's order.
+  [[nodiscard]] std::vector<protocol::OnlineReplaySummary> replays() const { return replays_; }
+  Future<std::vector<protocol::OnlineReplaySummary>> listReplays();
+  // Decoded off the event loop.
+  Future<protocol::OnlineReplayData> getReplay(std::string replayId);
+  // Cached (the last four positions of one replay); a fetch in flight is shared.
+  Future<protocol::OnlineReplayBranchState> getReplayBranchState(std::string replayId, std::int64_t serverActionSequence);
+  // Forgets the cache; given a replay id, only when the cache belongs to that replay.
+  void clearReplayBranchCache(const std::optional<std::string>& replayId = std::nullopt);
+  [[nodiscard]] std::optional<protocol::OnlineReplayStatus> replayStatusFor(const std::string& replayId) const;
+  [[nodiscard]] bool hasPreparedLiveReplay(const std::string& replayId) const;
+  [[nodiscard]] std::optional<protocol::OnlineReplayData> takePreparedLiveReplay(const std::string& replayId);
+  // What the match synchronisation feeds with every snapshot, acknowledgement and patch.
+  [[nodiscard]] OnlineLiveReplayRecorder& liveReplayRecorder() { return liveReplayRecorder_; }
+  // On entering or leaving a room, or a new match: the recording and the branch cache start over.
+  void resetLiveReplayRecorder();
+  // A replay reply in any of its codecs ("replayData", a bug report's replay).
+  Future<protocol::OnlineReplayData> decodeReplayEnvelope(const protocol::OnlineEnvelope& reply);
+
+  // --- Ranked, reports and staff ---------------------------------------------------
+  [[nodiscard]] const protocol::OnlineRankedProfile& rankedProfile() const { return rankedProfile_; }
+  [[nodiscard]] const std::optional<protocol::OnlineRankedLeaderboard>& rankedLeaderboard() const {
+    return rankedLeaderboard_;
+  }
+  // True while the current leaderboard is a cached one shown after a failed request.
+  [[nodiscard]] bool rankedLeaderboardStale() const { return rankedLeaderboardStale_; }
+  [[nodiscard]] const std::optional<std::string>& rankedLeaderboardError() const { return rankedLeaderboardError_; }
+  Future<protocol::OnlineRankedProfile> getRankedProfile();
+  Future<protocol::OnlineRankedProfile> getPublicRankedProfile(std::string accountId);
+  // A failure with a cached board of the same key returns that board, marked stale.
+  Future<protocol::OnlineRankedLeaderboard> getRankedLeaderboard(protocol::OnlineRankedFormat format, bool global,
+                                                                 std::optional<std::string> leaderId = std::nullopt);
+  // Validated before anything is sent.
+  Future<protocol::OnlineBugReportReceipt> submitBugReport(protocol::OnlineBugReportSubmission submission);
+  Future<protocol::OnlinePlayerReportReceipt> submitPlayerReport(protocol::OnlinePlayerReportSubmission submission);
+  Future<protocol::OnlinePlayerReportReceipt> reportCurrentOpponent();
+  Future<protocol::OnlineAdminBugReportOverview> getAdminBugReportOverview();
+  Future<protocol::OnlineAdminModerationOverview> getAdminModerationOverview();
+  Future<protocol::OnlineAdminBugReportPage> listAdminBugReports(
+      std::optional<protocol::OnlineBugReportCategory> category = std::nullopt, std::optional<std::string> cursor = std::nullopt,
+      std::optional<protocol::OnlineBugReportScope> scope = std::nullopt, std::optional<std::string> search = std::nullopt,
+      std::optional<protocol::OnlineBugReportStatus> status = std::nullopt);
+  Future<protocol::OnlineAdminPlayerReportPage> listAdminPlayerReports(
+      std::optional<std::string> cursor = std::nullopt, std::optional<std::string> search = std::nullopt,
+      std::optional<protocol::OnlinePlayerReportSource> source = std::nullopt);
+  Future<protocol::OnlineAdminUserPage> listAdminUsers(std::string search);
+  Future<protocol::OnlineAdminBugReport> updateAdminBugReport(protocol::OnlineAdminBugReportUpdate update);
+  Future<protocol::OnlineReplayData> getAdminBugReportReplay(std::string reportId);
+  Future<protocol::OnlineModerationActionView> applyAdminModerationAction(
+      protocol::OnlineAdminModerationActionRequest request);
+  Future<protocol::OnlineAdminPlayerReport> updateAdminPlayerReport(protocol::OnlineAdminPlayerReportUpdate update);
+  Future<protocol::OnlineAdminUser> updateAdminUserProfile(std::string accountId, protocol::OnlineAccountProfile profile);
+  Future<boost::json::object> getAdminReleasePipeline();
+  Future<protocol::OnlineAdminMaintenanceSnapshot> getAdminMaintenance();
+  Future<protocol::OnlineAdminMaintenanceSnapshot> scheduleAdminMaintenance(
+      protocol::OnlineMaintenanceScheduleRequest request);
+  Future<protocol::OnlineAdminMaintenanceSnapshot> cancelAdminMaintenance(std::int64_t expectedRevision,
+                                                                         std::string maintenanceId);
+  Future<boost::json::object> requestAdminReleasePromotion();
+  Future<protocol::OnlineServerMonitorView> getServerMonitorSnapshot();
+
  signals:
   void changed();
 
@@ -274,6 +351,30 @@ class OnlineGameClient : public QObject {
   void finishRecovery();
   void maybeCompleteRoomRecovery(const std::string& type);
   void clearRoomState();
+
+  // Replays.
+  struct ReplayBranchCache {
+    std::optional<std::string> replayId;
+    // In the order they were stored.
+    std::vector<std::pair<std::int64_t, protocol::OnlineReplayBranchState>> resolved;
+    std::map<std::int64_t, Future<protocol::OnlineReplayBranchState>> inFlight;
+  };
+  Future<protocol::OnlineReplayBranchState> fetchReplayBranchState(std::string replayId, std::int64_t sequence);
+  Future<protocol::OnlineEnvelope> sendReadRequest(std::string type, boost::json::object payload,
+                                                  std::chrono::milliseconds timeout = defaultRequestTimeout);
+  void clearReplayAccountState();
+  void handleReplayStatus(const protocol::OnlineEnvelope& envelope);
+  void handleReplayList(const protocol::OnlineEnvelope& envelope);
+
+  // Ranked, reports and staff.
+  void clearRankedAccountState();
+  void requireAdminState() const;
+  Future<protocol::OnlineEnvelope> sendPlainRequest(std::string type, boost::json::object payload);
+  Future<boost::json::object> sendStaffMutation(std::string type, std::string scope, boost::json::object payload);
+  Future<protocol::OnlineAdminMaintenanceSnapshot> adoptAdminMaintenance(boost::json::object payload);
+  void handleRankedProfile(const protocol::OnlineEnvelope& envelope);
+  void handleRankedLeaderboard(const protocol::OnlineEnvelope& envelope);
+  void handleRankedResult(const protocol::OnlineEnvelope& envelope);
 
   static const std::map<std::string_view, Handler>& dispatchTable();
   void handleConnected(const protocol::OnlineEnvelope& envelope);
@@ -345,6 +446,19 @@ class OnlineGameClient : public QObject {
   std::optional<protocol::OnlineRoomView> room_;
   std::optional<std::string> snapshotRoomId_;
   bool snapshotMatchFinished_ = false;
+
+  // Replays.
+  std::vector<protocol::OnlineReplaySummary> replays_;
+  std::map<std::string, protocol::OnlineReplayStatus> replayStatuses_;
+  ReplayBranchCache replayBranchCache_;
+  OnlineLiveReplayRecorder liveReplayRecorder_;
+
+  // Ranked.
+  protocol::OnlineRankedProfile rankedProfile_;
+  std::optional<protocol::OnlineRankedLeaderboard> rankedLeaderboard_;
+  std::map<std::string, protocol::OnlineRankedLeaderboard> rankedLeaderboardCache_;
+  bool rankedLeaderboardStale_ = false;
+  std::optional<std::string> rankedLeaderboardError_;
 
   bool disposed_ = false;
   std::optional<ClientUpdateAnnouncement> clientUpdateAnnouncement_;

@@ -43,6 +43,7 @@ void OnlineGameClient::clearRoomState() {
   room_.reset();
   snapshotRoomId_.reset();
   snapshotMatchFinished_ = false;
+  resetLiveReplayRecorder();
 }
 
 void OnlineGameClient::handleRoomEntered(const OnlineEnvelope& envelope) {

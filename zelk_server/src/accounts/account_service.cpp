@@ -146,6 +146,12 @@ void AccountService::migrate() {
     query.prepare(QString::fromUtf8(statement));
     check(query);
   }
+  // Added for the staff tools; a file that has them already refuses the addition, which is fine.
+  for (const auto* column : {"ALTER TABLE accounts ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0",
+                             "ALTER TABLE accounts ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0"}) {
+    QSqlQuery query(database());
+    (void)query.exec(QString::fromUtf8(column));
+  }
 }
 
 boost::json::object AccountService::accountJson(const std::string& accountId) const {
@@ -273,10 +279,13 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     requireNewPassword(request.payload);
     const auto accountId = "account-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     QSqlQuery insert(database());
-    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash) VALUES (?, ?, ?)"));
+    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash, created_at, "
+                                  "updated_at) VALUES (?, ?, ?, ?, ?)"));
     insert.addBindValue(QString::fromStdString(accountId));
     insert.addBindValue(QString::fromStdString(email));
     insert.addBindValue(QString::fromStdString(hashPassword(text(request.payload, "password"))));
+    insert.addBindValue(now());
+    insert.addBindValue(now());
     check(insert);
     if (insert.numRowsAffected() != 1) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
     applyProfileGrant(session, accountId);

@@ -40,6 +40,21 @@ class AccountService {
   // Throws RequestRefused "login_required" unless the connection is signed in.
   [[nodiscard]] std::string requireSignedIn(const Session& session) const;
 
+  // --- What the staff tools read and change of accounts ---
+  // Throws RequestRefused "admin_required" unless the connection is signed in as an administrator,
+  // as the server records it now (a profile the client claims counts for nothing).
+  [[nodiscard]] std::string requireAdmin(const Session& session) const;
+  // "Player", "Tester" or "Admin"; none for an unknown account.
+  [[nodiscard]] std::optional<std::string> profileOf(const std::string& accountId) const;
+  // The administrator's row of the account; none for an unknown account.
+  [[nodiscard]] std::optional<boost::json::object> adminUserRow(const std::string& accountId) const;
+  // Accounts whose e-mail or user name contains the search text, with their total count.
+  [[nodiscard]] boost::json::object adminUserPage(const std::string& search) const;
+  // Sets the profile and answers the changed row; none for an unknown account.
+  std::optional<boost::json::object> setProfile(const std::string& accountId, const std::string& profile);
+  // The accounts connected now.
+  [[nodiscard]] std::size_t liveConnectionCount() const;
+
  private:
   QSqlDatabase database() const;
   void migrate();

@@ -1,0 +1,185 @@
+#include "replays/replay_service.h"
+
+#include "compact_game_state.h"
+#include "game_state_json.h"
+#include "json_errors.h"
+#include "replay_payload.h"
+#include "wire_json.h"
+
+#include "game_engine.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineCompactReplayData;
+using protocol::OnlineEnvelope;
+
+void run(QSqlQuery& query) {
+  if (!query.exec()) throw std::runtime_error("replay storage: " + query.lastError().text().toStdString());
+}
+
+std::string textOf(const boost::json::object& payload, std::string_view key) {
+  const auto* value = payload.if_contains(key);
+  if (value == nullptr || !value->is_string()) throw RequestRefused("invalid_request", "Missing " + std::string(key) + ".");
+  return std::string(value->get_string());
+}
+
+OnlineCompactReplayData replayFromText(const QString& text) {
+  return OnlineCompactReplayData::fromJson(protocol::parseWireJson(text.toStdString()).as_object());
+}
+
+const RequestRefused replayNotFound("replay_not_found", "This replay does not exist.");
+
+// The definitions the replay carries itself. A rebuilt state holds the whole built-in
+// card table besides, which every client has already and which alone is larger than
+// a message may inflate to.
+boost::json::value carriedDefinitions(const OnlineCompactReplayData& replay) {
+  const auto* definitions = replay.initialState.if_contains("cardDefinitions");
+  return definitions != nullptr ? *definitions : boost::json::value(boost::json::array{});
+}
+
+}  // namespace
+
+engine::GameState replayStateAt(const OnlineCompactReplayData& replay, std::int64_t sequence) {
+  auto state = protocol::onlineCompactGameStateFromJson(boost::json::value(replay.initialState));
+  for (const auto& action : replay.actions) {
+    if (action.serverActionSequence > sequence) break;
+    state = engine::GameEngine::apply(state, action.engineAction).state;
+    for (std::int64_t step = 0; step < replay.maxNoDecisionStabilizationSteps; ++step) {
+      const auto next = engine::GameEngine::nextNoDecisionAction(state);
+      if (!next) break;
+      state = engine::GameEngine::apply(state, *next).state;
+    }
+  }
+  return state;
+}
+
+ReplayService::ReplayService(const QString& databasePath, const AccountService& accounts) : accounts_(accounts) {
+  static std::atomic<int> counter{0};
+  connectionName_ = QStringLiteral("zelk_replays_%1").arg(++counter);
+  auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db.setDatabaseName(databasePath);
+  if (!db.open()) throw std::runtime_error("cannot open the replay database: " + db.lastError().text().toStdString());
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, match_id TEXT NOT NULL, "
+      "finished_at TEXT NOT NULL, replay TEXT NOT NULL)"));
+  run(query);
+}
+
+ReplayService::~ReplayService() {
+  { database().close(); }
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(connectionName_, false); }
+
+void ReplayService::storeReplay(const std::string& accountId, const OnlineCompactReplayData& replay) {
+  // A replay the client could not rebuild is not worth keeping.
+  (void)replay.expand();
+  QSqlQuery insert(database());
+  insert.prepare(QStringLiteral(
+      "INSERT OR REPLACE INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
+  insert.addBindValue(QString::fromStdString(replay.summary.replayId));
+  insert.addBindValue(QString::fromStdString(accountId));
+  insert.addBindValue(QString::fromStdString(replay.summary.matchId));
+  insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
+  insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
+  run(insert);
+}
+
+std::optional<OnlineCompactReplayData> ReplayService::replay(const std::string& replayId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ?"));
+  query.addBindValue(QString::fromStdString(replayId));
+  run(query);
+  if (!query.next()) return std::nullopt;
+  return replayFromText(query.value(0).toString());
+}
+
+std::optional<OnlineCompactReplayData> ReplayService::ownReplay(const std::string& accountId,
+                                                                const std::string& replayId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ? AND account_id = ?"));
+  query.addBindValue(QString::fromStdString(replayId));
+  query.addBindValue(QString::fromStdString(accountId));
+  run(query);
+  if (!query.next()) return std::nullopt;
+  return replayFromText(query.value(0).toString());
+}
+
+std::optional<std::string> ReplayService::replayIdForMatch(const std::string& accountId,
+                                                           const std::string& matchId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT replay_id FROM replays WHERE account_id = ? AND match_id = ?"));
+  query.addBindValue(QString::fromStdString(accountId));
+  query.addBindValue(QString::fromStdString(matchId));
+  run(query);
+  if (!query.next()) return std::nullopt;
+  return query.value(0).toString().toStdString();
+}
+
+void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& request,
+                                    const OnlineCompactReplayData& replay) const {
+  if (session.compactReplayV3Requested()) {
+    session.reply(request, "replayData",
+                  {{"codec", protocol::compactReplayCodec}, {"data", protocol::encodeCompressedJsonPayload(replay.toJson())}});
+    return;
+  }
+  auto expanded = replay.expand();
+  const auto carried = protocol::gameStateFromJson(replay.initialState).cardDefinitions;
+  for (auto& frame : expanded.frames) {
+    if (frame.snapshot.publicState) frame.snapshot.publicState->state.cardDefinitions = carried;
+  }
+  session.reply(request, "replayData",
+                {{"codec", protocol::compressedReplayCodec},
+                 {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}});
+}
+
+void ReplayService::registerMessages(MessageRegistry& messages) {
+  messages.add("listReplays", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT replay FROM replays WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
+    query.addBindValue(QString::fromStdString(accountId));
+    run(query);
+    boost::json::array replays;
+    while (query.next()) replays.emplace_back(replayFromText(query.value(0).toString()).summary.toJson());
+    session.reply(request, "replayList", {{"replays", std::move(replays)}});
+  });
+  messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    const auto replay = ownReplay(accountId, textOf(request.payload, "replayId"));
+    if (!replay) throw replayNotFound;
+    replyWithReplay(session, request, *replay);
+  });
+  messages.add("getReplayBranchState", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    const auto replayId = textOf(request.payload, "replayId");
+    const auto replay = ownReplay(accountId, replayId);
+    if (!replay) throw replayNotFound;
+    const auto* at = request.payload.if_contains("serverActionSequence");
+    if (at == nullptr || !at->is_number()) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
+    const auto sequence = static_cast<std::int64_t>(at->to_number<double>());
+    if (sequence < 0 || sequence > static_cast<std::int64_t>(replay->actions.size())) {
+      throw RequestRefused("invalid_request", "This replay has no such position.");
+    }
+    auto state = protocol::gameStateToJson(replayStateAt(*replay, sequence));
+    state["cardDefinitions"] = carriedDefinitions(*replay);
+    session.reply(request, "replayBranchState",
+                  {{"codec", protocol::compactBranchStateCodec},
+                   {"data", protocol::encodeCompressedJsonPayload(state)},
+                   {"replayId", replayId},
+                   {"serverActionSequence", sequence},
+                   {"playmatIdsByPlayerId", boost::json::object{}}});
+  });
+}
+
+}  // namespace zelk::server

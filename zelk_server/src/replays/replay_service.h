@@ -1,0 +1,61 @@
+#pragma once
+
+#include "accounts/account_service.h"
+#include "message_registry.h"
+// The engine's records have a member named like Qt's "slots" keyword macro, which is
+// set aside while they are read.
+#pragma push_macro("slots")
+#undef slots
+#include "compact_replay.h"
+#include "game_engine.h"
+#include "game_state_json.h"
+#pragma pop_macro("slots")
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zelk::server {
+
+// The replays of finished matches, one per player and match, kept in one SQLite file in
+// their compact form. Each player reads only their own replays; the frames are rebuilt
+// with the engine for clients that cannot expand them.
+class ReplayService {
+ public:
+  // Opens (and creates) the database; throws std::runtime_error when it cannot.
+  ReplayService(const QString& databasePath, const AccountService& accounts);
+  ~ReplayService();
+  ReplayService(const ReplayService&) = delete;
+  ReplayService& operator=(const ReplayService&) = delete;
+
+  void registerMessages(MessageRegistry& messages);
+
+  // Keeps a finished match's replay for the account whose side it shows; the replay must
+  // expand (a FormatException otherwise, and nothing is kept). Replaces a replay of the same id.
+  void storeReplay(const std::string& accountId, const protocol::OnlineCompactReplayData& replay);
+  // The replay of that id, whoever it belongs to; for the staff tools.
+  [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> replay(const std::string& replayId) const;
+  // The account's replay of a match, if it has one.
+  [[nodiscard]] std::optional<std::string> replayIdForMatch(const std::string& accountId,
+                                                            const std::string& matchId) const;
+  // Answers a replay request in the form the connection understands.
+  void replyWithReplay(Session& session, const protocol::OnlineEnvelope& request,
+                       const protocol::OnlineCompactReplayData& replay) const;
+
+ private:
+  QSqlDatabase database() const;
+  [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> ownReplay(const std::string& accountId,
+                                                                           const std::string& replayId) const;
+
+  QString connectionName_;
+  const AccountService& accounts_;
+};
+
+// The full state at one position: the initial state carried through the engine actions up
+// to that sequence, each followed by its forced steps.
+[[nodiscard]] engine::GameState replayStateAt(const protocol::OnlineCompactReplayData& replay, std::int64_t sequence);
+
+}  // namespace zelk::server

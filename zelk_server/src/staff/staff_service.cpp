@@ -1,0 +1,570 @@
+#include "staff/staff_service.h"
+
+#include "json_date_time.h"
+#include "json_errors.h"
+#include "report_records.h"
+#include "wire_json.h"
+#include "wire_text.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+
+constexpr std::size_t reportPageSize = 25;
+
+void run(QSqlQuery& query) {
+  if (!query.exec()) throw std::runtime_error("staff storage: " + query.lastError().text().toStdString());
+}
+
+protocol::UtcDateTime nowUtc() {
+  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
+std::string nowText() {
+  // Milliseconds, as every time on the wire.
+  return protocol::formatUtcDateTime(std::chrono::time_point_cast<std::chrono::milliseconds>(nowUtc()));
+}
+
+std::string newId(std::string_view prefix) {
+  return std::string(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+[[noreturn]] void refuse(const std::string& message) { throw RequestRefused("invalid_request", message); }
+
+std::string requiredText(const boost::json::object& payload, std::string_view key) {
+  const auto* value = payload.if_contains(key);
+  if (value == nullptr || !value->is_string()) refuse("Missing " + std::string(key) + ".");
+  return std::string(value->get_string());
+}
+
+std::optional<std::string> optionalText(const boost::json::object& payload, std::string_view key) {
+  const auto* value = payload.if_contains(key);
+  if (value == nullptr || value->is_null()) return std::nullopt;
+  if (!value->is_string()) refuse("Invalid " + std::string(key) + ".");
+  return std::string(value->get_string());
+}
+
+std::string trimmed(std::string_view text) { return std::string(protocol::trimWhiteSpace(text)); }
+
+// A note or message the server keeps: trimmed and within its length.
+std::string boundedText(const boost::json::object& payload, std::string_view key, std::size_t limit,
+                        const std::string& tooLong) {
+  auto text = trimmed(optionalText(payload, key).value_or(""));
+  if (protocol::utf16Length(text) > limit) refuse(tooLong);
+  return text;
+}
+
+template <typename Read>
+auto wireValue(const boost::json::object& payload, std::string_view key, Read read) {
+  try {
+    return read(requiredText(payload, key));
+  } catch (const protocol::FormatException& error) {
+    refuse(error.what());
+  }
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool rowMentions(const boost::json::object& row, const std::string& search, std::initializer_list<std::string_view> keys) {
+  for (const auto key : keys) {
+    const auto* value = row.if_contains(key);
+    if (value != nullptr && value->is_string() && lowerCase(std::string(value->get_string())).find(search) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string stringIn(const boost::json::object& row, std::string_view key) {
+  const auto* value = row.if_contains(key);
+  return value != nullptr && value->is_string() ? std::string(value->get_string()) : std::string();
+}
+
+// One page of the filtered rows and the cursor of the next, an offset.
+boost::json::object pageOf(std::vector<boost::json::object> matching, const boost::json::object& payload,
+                           boost::json::object overview) {
+  std::size_t offset = 0;
+  if (const auto cursor = optionalText(payload, "cursor")) {
+    try {
+      offset = std::stoul(*cursor);
+    } catch (const std::exception&) {
+      refuse("Invalid cursor.");
+    }
+  }
+  boost::json::array reports;
+  for (std::size_t index = offset; index < matching.size() && index < offset + reportPageSize; ++index) {
+    reports.emplace_back(std::move(matching[index]));
+  }
+  boost::json::object page{{"reports", std::move(reports)}};
+  if (offset + reportPageSize < matching.size()) page["nextCursor"] = std::to_string(offset + reportPageSize);
+  page["overview"] = std::move(overview);
+  return page;
+}
+
+boost::json::object releasePipeline(const boost::json::array& promotions) {
+  boost::json::object client{{"artifactReady", false}, {"version", nullptr}};
+  return {{"development",
+           {{"serverArtifactReady", false},
+            {"serverRelease", nullptr},
+            {"clients", {{"windows", client}, {"macos", client}, {"ios", client}, {"android", client}}}}},
+          {"promotions", promotions}};
+}
+
+}  // namespace
+
+StaffService::StaffService(const QString& databasePath, AccountService& accounts, const ReplayService& replays,
+                           ReportSources sources)
+    : accounts_(accounts), replays_(replays), sources_(std::move(sources)) {
+  static std::atomic<int> counter{0};
+  connectionName_ = QStringLiteral("zelk_staff_%1").arg(++counter);
+  auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db.setDatabaseName(databasePath);
+  if (!db.open()) throw std::runtime_error("cannot open the staff database: " + db.lastError().text().toStdString());
+  for (const char* table : {"bug_reports", "player_reports", "moderation_actions"}) {
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT PRIMARY KEY, created TEXT NOT NULL, row TEXT NOT NULL)")
+                      .arg(QLatin1String(table)));
+    run(query);
+  }
+  QSqlQuery mutations(database());
+  mutations.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS staff_mutations (account_id TEXT NOT NULL, "
+                                   "mutation_id TEXT NOT NULL, result TEXT NOT NULL, PRIMARY KEY (account_id, mutation_id))"));
+  run(mutations);
+}
+
+StaffService::~StaffService() {
+  { database().close(); }
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase StaffService::database() const { return QSqlDatabase::database(connectionName_, false); }
+
+std::optional<boost::json::object> StaffService::earlierResult(const std::string& accountId,
+                                                               const OnlineEnvelope& request) const {
+  if (!request.mutationId) return std::nullopt;
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT result FROM staff_mutations WHERE account_id = ? AND mutation_id = ?"));
+  query.addBindValue(QString::fromStdString(accountId));
+  query.addBindValue(QString::fromStdString(*request.mutationId));
+  run(query);
+  if (!query.next()) return std::nullopt;
+  return protocol::parseWireJson(query.value(0).toString().toStdString()).as_object();
+}
+
+void StaffService::replyToMutation(Session& session, const OnlineEnvelope& request, const std::string& accountId,
+                                   boost::json::object result) {
+  if (request.mutationId) {
+    QSqlQuery insert(database());
+    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO staff_mutations (account_id, mutation_id, result) VALUES (?, ?, ?)"));
+    insert.addBindValue(QString::fromStdString(accountId));
+    insert.addBindValue(QString::fromStdString(*request.mutationId));
+    insert.addBindValue(QString::fromStdString(boost::json::serialize(result)));
+    run(insert);
+  }
+  session.reply(request, "mutationAccepted", {{"result", std::move(result)}});
+}
+
+void StaffService::storeRow(const char* table, const std::string& id, const boost::json::object& row) {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("INSERT INTO %1 (id, created, row) VALUES (?, ?, ?) ON CONFLICT(id) DO UPDATE SET row = "
+                               "excluded.row")
+                    .arg(QLatin1String(table)));
+  query.addBindValue(QString::fromStdString(id));
+  query.addBindValue(QString::fromStdString(nowText()));
+  query.addBindValue(QString::fromStdString(boost::json::serialize(row)));
+  run(query);
+}
+
+std::optional<boost::json::object> StaffService::row(const char* table, const std::string& id) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT row FROM %1 WHERE id = ?").arg(QLatin1String(table)));
+  query.addBindValue(QString::fromStdString(id));
+  run(query);
+  if (!query.next()) return std::nullopt;
+  return protocol::parseWireJson(query.value(0).toString().toStdString()).as_object();
+}
+
+std::vector<boost::json::object> StaffService::rows(const char* table) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT row FROM %1 ORDER BY created DESC, id").arg(QLatin1String(table)));
+  run(query);
+  std::vector<boost::json::object> found;
+  while (query.next()) found.push_back(protocol::parseWireJson(query.value(0).toString().toStdString()).as_object());
+  return found;
+}
+
+boost::json::object StaffService::bugReportOverview() const {
+  boost::json::object counts{{"new", 0}, {"in_progress", 0}, {"closed", 0}};
+  for (const auto& report : rows("bug_reports")) counts[stringIn(report, "status")] = counts[stringIn(report, "status")].as_int64() + 1;
+  return {{"statusCounts", std::move(counts)}};
+}
+
+boost::json::object StaffService::moderationOverview() const {
+  boost::json::object counts{{"new", 0}, {"handled", 0}, {"rejected", 0}};
+  for (const auto& report : rows("player_reports")) counts[stringIn(report, "status")] = counts[stringIn(report, "status")].as_int64() + 1;
+  std::int64_t bans = 0;
+  std::int64_t mutes = 0;
+  const auto now = nowUtc();
+  for (const auto& action : rows("moderation_actions")) {
+    const auto view = protocol::OnlineModerationActionView::fromJson(action);
+    if (view.revokedAtUtc || view.endsAtUtc <= now) continue;
+    ++(view.type == protocol::OnlineModerationActionType::onlineBan ? bans : mutes);
+  }
+  return {{"statusCounts", std::move(counts)}, {"activeOnlineBanCount", bans}, {"activeGameChatMuteCount", mutes}};
+}
+
+boost::json::object StaffService::adminMaintenanceSnapshot() const {
+  const auto now = nowUtc();
+  const auto state = maintenance_ ? protocol::OnlineMaintenanceState::forWindow([&] {
+    auto window = *maintenance_;
+    window.serverNowUtc = now;
+    return window;
+  }()) : protocol::OnlineMaintenanceState::none(now);
+  protocol::OnlineAdminMaintenanceSnapshot snapshot{.state = state,
+                                                    .connectedPlayers = static_cast<std::int64_t>(accounts_.liveConnectionCount()),
+                                                    .rooms = 0,
+                                                    .activeMatches = 0,
+                                                    .activeServers = 3,
+                                                    .recentEvents = maintenanceEvents_};
+  return snapshot.toJson();
+}
+
+void StaffService::registerMessages(MessageRegistry& messages) {
+  // --- Reports players send -------------------------------------------------------
+  messages.add("submitBugReport", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    if (auto earlier = earlierResult(accountId, request)) return replyToMutation(session, request, accountId, *earlier);
+    const auto& payload = request.payload;
+    const auto message = trimmed(requiredText(payload, "message"));
+    if (message.empty()) refuse("Describe the bug before sending it.");
+    if (protocol::utf16Length(message) > protocol::bugReportMessageLimit) refuse("The bug report is too long.");
+    const auto category = requiredText(payload, "category");
+    const auto scope = requiredText(payload, "scope");
+    if (category != "rules" && category != "animation") refuse("Unknown bug report category.");
+    if (scope != "global" && scope != "card") refuse("Unknown bug report scope.");
+    const auto cardId = optionalText(payload, "cardId");
+    if (scope == "card" && (!cardId || trimmed(*cardId).empty())) refuse("Choose the card concerned by the bug.");
+
+    const auto reporter = accounts_.adminUserRow(accountId).value_or(boost::json::object{});
+    const auto created = nowText();
+    boost::json::object report{{"reportId", newId("bug-")}, {"accountId", accountId}};
+    if (const auto* name = reporter.if_contains("username"); name != nullptr && name->is_string()) {
+      report["reporterUsername"] = *name;
+    }
+    report["reporterEmail"] = stringIn(reporter, "email");
+    report["category"] = category;
+    report["scope"] = scope;
+    if (cardId) report["cardId"] = *cardId;
+    report["message"] = message;
+    const auto matchId = optionalText(payload, "matchId");
+    for (const char* key : {"roomId", "matchId"}) {
+      if (const auto value = optionalText(payload, key)) report[key] = *value;
+    }
+    if (matchId) {
+      if (const auto replayId = replays_.replayIdForMatch(accountId, *matchId)) report["replayId"] = *replayId;
+    }
+    for (const char* key : {"gameMode", "phase", "clientVersion"}) {
+      if (const auto value = optionalText(payload, key)) report[key] = *value;
+    }
+    if (const auto* turn = payload.if_contains("turnNumber"); turn != nullptr && turn->is_number()) {
+      report["turnNumber"] = static_cast<std::int64_t>(turn->to_number<double>());
+    }
+    report["status"] = "new";
+    report["adminNote"] = "";
+    report["createdAtUtc"] = created;
+    report["updatedAtUtc"] = created;
+    const auto reportId = stringIn(report, "reportId");
+    storeRow("bug_reports", reportId, report);
+    replyToMutation(session, request, accountId, {{"report", {{"reportId", reportId}, {"createdAtUtc", created}}}});
+  });
+
+  messages.add("submitPlayerReport", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    if (auto earlier = earlierResult(accountId, request)) return replyToMutation(session, request, accountId, *earlier);
+    const auto source = wireValue(request.payload, "source", &protocol::onlinePlayerReportSourceFromWireName);
+    std::optional<ReportedPlayer> reported;
+    if (source == protocol::OnlinePlayerReportSource::match) {
+      if (sources_.currentOpponent) reported = sources_.currentOpponent(accountId);
+      if (!reported) throw RequestRefused("no_opponent", "There is no opponent to report.");
+    } else {
+      const auto messageId = trimmed(optionalText(request.payload, "messageId").value_or(""));
+      if (messageId.empty()) refuse("Choose the message to report.");
+      if (sources_.friendMessage) reported = sources_.friendMessage(accountId, messageId);
+      if (!reported) throw RequestRefused("message_not_found", "This message cannot be reported.");
+    }
+    if (reported->accountId == accountId) refuse("You cannot report yourself.");
+    const auto reporter = accounts_.adminUserRow(accountId).value_or(boost::json::object{});
+    const auto target = accounts_.adminUserRow(reported->accountId).value_or(boost::json::object{});
+    const auto created = nowText();
+    boost::json::object report{{"reportId", newId("player-report-")}, {"reporterAccountId", accountId}};
+    if (const auto* name = reporter.if_contains("username"); name != nullptr && name->is_string()) {
+      report["reporterUsername"] = *name;
+    }
+    report["reportedAccountId"] = reported->accountId;
+    const auto* targetName = target.if_contains("username");
+    report["reportedUsername"] = targetName != nullptr && targetName->is_string() ? *targetName : boost::json::value("Player");
+    report["source"] = protocol::wireName(source);
+    report["sourceId"] = reported->sourceId;
+    if (reported->roomId) report["roomId"] = *reported->roomId;
+    if (reported->matchId) report["matchId"] = *reported->matchId;
+    if (reported->gameMode) report["gameMode"] = *reported->gameMode;
+    report["evidence"] = reported->evidence;
+    report["status"] = "new";
+    report["adminNote"] = "";
+    report["createdAtUtc"] = created;
+    report["updatedAtUtc"] = created;
+    const auto reportId = stringIn(report, "reportId");
+    storeRow("player_reports", reportId, report);
+    replyToMutation(session, request, accountId, {{"report", {{"reportId", reportId}, {"createdAtUtc", created}}}});
+  });
+
+  // --- Bug report and moderation queues ------------------------------------------------
+  messages.add("getAdminBugReportOverview", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    session.reply(request, "adminBugReportOverview", bugReportOverview());
+  });
+  messages.add("getAdminModerationOverview", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    session.reply(request, "adminModerationOverview", moderationOverview());
+  });
+  messages.add("listAdminBugReports", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    const auto& payload = request.payload;
+    const auto status = optionalText(payload, "status");
+    const auto category = optionalText(payload, "category");
+    const auto scope = optionalText(payload, "scope");
+    const auto search = lowerCase(trimmed(optionalText(payload, "search").value_or("")));
+    std::vector<boost::json::object> matching;
+    for (auto& report : rows("bug_reports")) {
+      if (status && stringIn(report, "status") != *status) continue;
+      if (category && stringIn(report, "category") != *category) continue;
+      if (scope && stringIn(report, "scope") != *scope) continue;
+      if (!search.empty() &&
+          !rowMentions(report, search, {"reportId", "message", "reporterUsername", "reporterEmail", "cardId", "matchId"})) {
+        continue;
+      }
+      matching.push_back(std::move(report));
+    }
+    session.reply(request, "adminBugReportPage", pageOf(std::move(matching), payload, bugReportOverview()));
+  });
+  messages.add("listAdminPlayerReports", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    const auto& payload = request.payload;
+    const auto source = optionalText(payload, "source");
+    const auto search = lowerCase(trimmed(optionalText(payload, "search").value_or("")));
+    std::vector<boost::json::object> matching;
+    for (auto& report : rows("player_reports")) {
+      if (source && stringIn(report, "source") != *source) continue;
+      if (!search.empty() && !rowMentions(report, search, {"reportId", "reporterUsername", "reportedUsername", "sourceId"})) {
+        continue;
+      }
+      matching.push_back(std::move(report));
+    }
+    session.reply(request, "adminPlayerReportPage", pageOf(std::move(matching), payload, moderationOverview()));
+  });
+  messages.add("updateAdminBugReport", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    auto report = row("bug_reports", trimmed(requiredText(request.payload, "reportId")));
+    if (!report) throw RequestRefused("report_not_found", "This bug report does not exist.");
+    const auto status = wireValue(request.payload, "status", &protocol::onlineBugReportStatusFromWireName);
+    const auto note =
+        boundedText(request.payload, "adminNote", protocol::adminNoteLimit, "The administrator note is too long.");
+    const auto now = nowText();
+    (*report)["status"] = protocol::wireName(status);
+    (*report)["adminNote"] = note;
+    (*report)["handledByAccountId"] = adminId;
+    if (const auto admin = accounts_.adminUserRow(adminId); admin && admin->at("username").is_string()) {
+      (*report)["handledByUsername"] = admin->at("username");
+    }
+    (*report)["updatedAtUtc"] = now;
+    if (status == protocol::OnlineBugReportStatus::closed) {
+      (*report)["resolvedAtUtc"] = now;
+    } else {
+      report->erase("resolvedAtUtc");
+    }
+    storeRow("bug_reports", stringIn(*report, "reportId"), *report);
+    session.reply(request, "adminBugReportUpdated", {{"report", *report}});
+  });
+  messages.add("getAdminBugReportReplay", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    const auto report = row("bug_reports", requiredText(request.payload, "reportId"));
+    if (!report) throw RequestRefused("report_not_found", "This bug report does not exist.");
+    const auto replay = replays_.replay(stringIn(*report, "replayId"));
+    if (!replay) throw RequestRefused("replay_not_found", "This bug report has no replay.");
+    replays_.replyWithReplay(session, request, *replay);
+  });
+  messages.add("applyAdminModerationAction", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    const auto& payload = request.payload;
+    auto report = row("player_reports", requiredText(payload, "reportId"));
+    if (!report) throw RequestRefused("report_not_found", "This player report does not exist.");
+    const auto target = requiredText(payload, "targetAccountId");
+    // A sanction falls only on the account the report is about.
+    if (target != stringIn(*report, "reportedAccountId")) refuse("The sanction must target the reported account.");
+    const auto type = wireValue(payload, "type", &protocol::onlineModerationActionTypeFromWireName);
+    protocol::UtcDateTime endsAt;
+    try {
+      endsAt = protocol::parseIsoDateTime(requiredText(payload, "endsAtUtc"));
+    } catch (const protocol::FormatException&) {
+      refuse("Invalid endsAtUtc.");
+    }
+    if (endsAt <= nowUtc()) refuse("The sanction must end in the future.");
+    const auto now = protocol::parseIsoDateTime(nowText());
+    protocol::OnlineModerationActionView action{
+        .actionId = newId("action-"),
+        .accountId = target,
+        .type = type,
+        .startsAtUtc = now,
+        .endsAtUtc = endsAt,
+        .adminNote = boundedText(payload, "adminNote", protocol::adminNoteLimit, "The administrator note is too long."),
+        .createdAtUtc = now,
+        .reportId = stringIn(*report, "reportId"),
+    };
+    if (const auto admin = accounts_.adminUserRow(adminId); admin && admin->at("username").is_string()) {
+      action.appliedByUsername = std::string(admin->at("username").as_string());
+    }
+    const auto json = action.toJson();
+    storeRow("moderation_actions", action.actionId, json);
+    (*report)["status"] = "handled";
+    (*report)["linkedAction"] = json;
+    (*report)["updatedAtUtc"] = protocol::formatUtcDateTime(now);
+    if (action.appliedByUsername) (*report)["handledByUsername"] = *action.appliedByUsername;
+    storeRow("player_reports", stringIn(*report, "reportId"), *report);
+    session.reply(request, "adminModerationActionApplied", {{"action", json}});
+  });
+  messages.add("updateAdminPlayerReport", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    auto report = row("player_reports", trimmed(requiredText(request.payload, "reportId")));
+    if (!report) throw RequestRefused("report_not_found", "This player report does not exist.");
+    const auto status = wireValue(request.payload, "status", &protocol::onlinePlayerReportStatusFromWireName);
+    (*report)["status"] = protocol::wireName(status);
+    (*report)["adminNote"] =
+        boundedText(request.payload, "adminNote", protocol::adminNoteLimit, "The administrator note is too long.");
+    if (const auto admin = accounts_.adminUserRow(adminId); admin && admin->at("username").is_string()) {
+      (*report)["handledByUsername"] = admin->at("username");
+    }
+    (*report)["updatedAtUtc"] = nowText();
+    storeRow("player_reports", stringIn(*report, "reportId"), *report);
+    session.reply(request, "adminPlayerReportUpdated", {{"report", *report}});
+  });
+
+  // --- Accounts ------------------------------------------------------------------------------
+  messages.add("listAdminUsers", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    session.reply(request, "adminUserPage", accounts_.adminUserPage(trimmed(optionalText(request.payload, "search").value_or(""))));
+  });
+  messages.add("updateAdminUserProfile", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
+    const auto user = accounts_.setProfile(requiredText(request.payload, "accountId"), requiredText(request.payload, "profile"));
+    if (!user) throw RequestRefused("account_not_found", "This account does not exist.");
+    replyToMutation(session, request, adminId, {{"user", *user}});
+  });
+
+  // --- Maintenance, releases and the monitor ---------------------------------------------------
+  messages.add("getAdminMaintenance", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    session.reply(request, "adminMaintenanceSnapshot", adminMaintenanceSnapshot());
+  });
+  messages.add("scheduleAdminMaintenance", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
+    const auto& payload = request.payload;
+    const auto* expected = payload.if_contains("expectedRevision");
+    if (expected == nullptr || !expected->is_number() || expected->to_number<double>() != double(maintenanceRevision_)) {
+      throw RequestRefused("revision_conflict", "The maintenance changed meanwhile. Reload it.");
+    }
+    protocol::OnlineMaintenanceWindow window;
+    try {
+      window.startsAtUtc = protocol::parseIsoDateTime(requiredText(payload, "startsAtUtc"));
+      window.expectedEndAtUtc = protocol::parseIsoDateTime(requiredText(payload, "expectedEndAtUtc"));
+    } catch (const protocol::FormatException&) {
+      refuse("Invalid maintenance times.");
+    }
+    if (window.expectedEndAtUtc <= window.startsAtUtc) refuse("The maintenance must end after it starts.");
+    window.maintenanceId = newId("maintenance-");
+    window.targetRelease = trimmed(optionalText(payload, "targetRelease").value_or(""));
+    window.title = trimmed(optionalText(payload, "title").value_or(""));
+    window.playerMessage = trimmed(optionalText(payload, "playerMessage").value_or(""));
+    if (const auto* lead = payload.if_contains("notificationLeadMinutes"); lead != nullptr && lead->is_number()) {
+      window.notificationLeadMinutes = static_cast<std::int64_t>(lead->to_number<double>());
+    }
+    window.revision = ++maintenanceRevision_;
+    maintenance_ = window;
+    maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
+                                                           .maintenanceId = window.maintenanceId,
+                                                           .eventType = "scheduled",
+                                                           .createdAtUtc = nowUtc(),
+                                                           .actorName = adminId});
+    replyToMutation(session, request, adminId, adminMaintenanceSnapshot());
+  });
+  messages.add("cancelAdminMaintenance", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
+    const auto maintenanceId = requiredText(request.payload, "maintenanceId");
+    if (!maintenance_ || maintenance_->maintenanceId != maintenanceId) {
+      throw RequestRefused("maintenance_not_found", "This maintenance is not scheduled.");
+    }
+    ++maintenanceRevision_;
+    maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
+                                                           .maintenanceId = maintenanceId,
+                                                           .eventType = "cancelled",
+                                                           .createdAtUtc = nowUtc(),
+                                                           .actorName = adminId});
+    maintenance_.reset();
+    replyToMutation(session, request, adminId, adminMaintenanceSnapshot());
+  });
+  messages.add("getAdminReleasePipeline", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    session.reply(request, "adminReleasePipeline", releasePipeline(promotions_));
+  });
+  messages.add("requestAdminReleasePromotion", [this](Session& session, const OnlineEnvelope& request) {
+    const auto adminId = accounts_.requireAdmin(session);
+    if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
+    if (optionalText(request.payload, "component") != "both") refuse("Unknown release component.");
+    // The stand-in builds no artifacts, so a promotion fails at once, and says why.
+    promotions_.insert(promotions_.begin(), boost::json::object{{"id", newId("promotion-")},
+                                                                {"status", "failed"},
+                                                                {"events", boost::json::array{}},
+                                                                {"errorMessage", "No release artifacts are ready."}});
+    replyToMutation(session, request, adminId, releasePipeline(promotions_));
+  });
+  messages.add("getServerMonitorSnapshot", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireAdmin(session);
+    const auto sampled = nowText();
+    const auto players = static_cast<double>(accounts_.liveConnectionCount());
+    boost::json::object metrics{{"connectedPlayers", players}, {"activeMatches", 0.0}, {"rooms", 0.0},
+                                {"applicationProcessCount", 1.0}, {"monitorTargetsUp", 1.0}, {"monitorTargetsTotal", 1.0}};
+    boost::json::array servers;
+    servers.emplace_back(boost::json::object{{"serverId", "standin"},
+                                             {"displayName", "Stand-in server"},
+                                             {"sampledAtUtc", sampled},
+                                             {"source", "standin"},
+                                             {"stale", false},
+                                             {"metrics", {{"connectedPlayers", players}, {"applicationProcessCount", 1.0}}}});
+    session.reply(request, "serverMonitorSnapshot",
+                  {{"sampledAtUtc", sampled},
+                   {"source", "standin"},
+                   {"stale", false},
+                   {"metrics", std::move(metrics)},
+                   {"servers", std::move(servers)},
+                   {"servingServerId", "standin"}});
+  });
+}
+
+}  // namespace zelk::server

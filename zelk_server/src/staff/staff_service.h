@@ -1,0 +1,74 @@
+#pragma once
+
+#include "accounts/account_service.h"
+#include "maintenance_records.h"
+#include "message_registry.h"
+#include "replays/replay_service.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zelk::server {
+
+// What a report against another player is about, as the stand-in's matches and
+// conversations know it; the reporter's word alone names no one.
+struct ReportedPlayer {
+  std::string accountId;
+  // The match or message concerned.
+  std::string sourceId;
+  std::optional<std::string> roomId{};
+  std::optional<std::string> matchId{};
+  std::optional<std::string> gameMode{};
+  boost::json::object evidence{};
+};
+
+struct ReportSources {
+  // The opponent of the account's current or last match.
+  std::function<std::optional<ReportedPlayer>(const std::string& accountId)> currentOpponent;
+  // The sender of a friend message the account received.
+  std::function<std::optional<ReportedPlayer>(const std::string& accountId, const std::string& messageId)> friendMessage;
+};
+
+// Bug reports, player reports and sanctions, the user administration, maintenance windows,
+// the release pipeline and the server monitor. Every staff request is checked against the
+// account's stored profile; players only send reports.
+class StaffService {
+ public:
+  // Opens (and creates) the database; throws std::runtime_error when it cannot.
+  StaffService(const QString& databasePath, AccountService& accounts, const ReplayService& replays,
+               ReportSources sources = {});
+  ~StaffService();
+  StaffService(const StaffService&) = delete;
+  StaffService& operator=(const StaffService&) = delete;
+
+  void registerMessages(MessageRegistry& messages);
+
+ private:
+  QSqlDatabase database() const;
+  // The first answer to an account's mutation, when it was already applied.
+  [[nodiscard]] std::optional<boost::json::object> earlierResult(const std::string& accountId,
+                                                                 const protocol::OnlineEnvelope& request) const;
+  void replyToMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& accountId,
+                       boost::json::object result);
+  void storeRow(const char* table, const std::string& id, const boost::json::object& row);
+  [[nodiscard]] std::optional<boost::json::object> row(const char* table, const std::string& id) const;
+  [[nodiscard]] std::vector<boost::json::object> rows(const char* table) const;
+  [[nodiscard]] boost::json::object bugReportOverview() const;
+  [[nodiscard]] boost::json::object moderationOverview() const;
+  [[nodiscard]] boost::json::object adminMaintenanceSnapshot() const;
+
+  QString connectionName_;
+  AccountService& accounts_;
+  const ReplayService& replays_;
+  ReportSources sources_;
+  std::optional<protocol::OnlineMaintenanceWindow> maintenance_;
+  std::vector<protocol::OnlineMaintenanceAuditEvent> maintenanceEvents_;
+  std::int64_t maintenanceRevision_ = 0;
+  boost::json::array promotions_;
+};
+
+}  // namespace zelk::server

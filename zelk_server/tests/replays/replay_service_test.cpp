@@ -1,0 +1,122 @@
+#include "replays/replay_service.h"
+
+#include "game_state_json.h"
+#include "json_date_time.h"
+#include "json_errors.h"
+#include "replay_payload.h"
+#include "support/signed_in_sessions.h"
+
+#include "game_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace zelk::server {
+namespace {
+
+using test::FakeSession;
+using test::SignedInSessions;
+
+// Two actions of a vanilla match, as a match host would hand it over.
+protocol::OnlineCompactReplayData playedReplay(const std::string& replayId) {
+  using namespace engine;
+  const auto leader = CardDefinition::leader({.id = "TL-001", .name = "Leader", .power = 5000, .life = 4});
+  const auto guard = CardDefinition::character({.id = "TC-001", .name = "Guard", .cost = 1, .power = 3000});
+  const ImmutableList<std::string> deck(std::vector<std::string>(40, "TC-001"));
+  auto state = GameEngine::createMatch({.matchId = "match-1",
+                                        .players = {PlayerLoadout{"p1", "Ann", "TL-001", deck},
+                                                    PlayerLoadout{"p2", "Bo", "TL-001", deck}},
+                                        .firstPlayerId = "p1",
+                                        .seed = 5,
+                                        .cardDefinitions = {leader, guard}},
+                                       OrderedMap<std::string, CardDefinition>{});
+  while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
+  protocol::OnlineCompactReplayData replay;
+  replay.summary = {.replayId = replayId, .matchId = "match-1", .selfPlayerId = "p1", .opponentPlayerId = "p2",
+                    .selfLeaderId = "TL-001", .opponentLeaderId = "TL-001",
+                    .finishedAtUtc = protocol::parseIsoDateTime("2026-03-01T10:00:00Z")};
+  replay.initialState = protocol::gameStateToJson(state);
+  for (std::int64_t sequence = 1; sequence <= 2; ++sequence) {
+    const auto hint = GameEngine::legalActions(state, "p1").empty() ? GameEngine::legalActions(state, "p2").front()
+                                                                    : GameEngine::legalActions(state, "p1").front();
+    const GameAction action{.type = hint.type, .playerId = hint.playerId, .cardInstanceId = hint.cardInstanceId};
+    state = GameEngine::apply(state, action).state;
+    while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
+    replay.actions.push_back({.serverActionSequence = sequence, .engineAction = action, .viewerAction = action});
+  }
+  return replay;
+}
+
+class ReplayServiceTest : public ::testing::Test {
+ protected:
+  ReplayServiceTest() {
+    replays.registerMessages(messages);
+    ownerId = sessions.signIn(owner, "mira@example.test", "Mira");
+    (void)sessions.signIn(stranger, "rex@example.test", "Rex");
+    replays.storeReplay(ownerId, replay);
+  }
+
+  QTemporaryDir dir;
+  AccountService accounts{dir.filePath(QStringLiteral("accounts.sqlite"))};
+  ReplayService replays{dir.filePath(QStringLiteral("replays.sqlite")), accounts};
+  MessageRegistry messages;
+  SignedInSessions sessions{accounts, messages};
+  FakeSession owner{true};
+  FakeSession stranger;
+  std::string ownerId;
+  const protocol::OnlineCompactReplayData replay = playedReplay("replay-1");
+};
+
+TEST_F(ReplayServiceTest, EachPlayerListsAndFetchesOnlyTheirOwnReplays) {
+  const auto listed = sessions.ask(owner, "listReplays", {});
+  ASSERT_EQ(listed.type, "replayList");
+  ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1U);
+  EXPECT_EQ(listed.payload.at("replays").as_array()[0].as_object(), replay.summary.toJson());
+  EXPECT_TRUE(sessions.ask(stranger, "listReplays", {}).payload.at("replays").as_array().empty());
+  EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(stranger, "getReplay", {{"replayId", "replay-1"}})), "replay_not_found");
+  EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(stranger, "getReplayBranchState",
+                                                     {{"replayId", "replay-1"}, {"serverActionSequence", 0}})),
+            "replay_not_found");
+  FakeSession anonymous;
+  EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(anonymous, "listReplays", {})), "login_required");
+}
+
+TEST_F(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
+  const auto compact = sessions.ask(owner, "getReplay", {{"replayId", "replay-1"}});
+  ASSERT_EQ(compact.payload.at("codec"), "gzip+base64-replay-v3");
+  const auto expanded = protocol::decodeCompactReplayPayload(compact.payload.at("data").as_string());
+  EXPECT_EQ(expanded.frames.size(), 3U);
+
+  // The same replay for a client without compact replays, expanded by the server.
+  replays.storeReplay(ownerId, playedReplay("replay-2"));
+  FakeSession plain;
+  plain.signedInAccountId = ownerId;
+  const auto full = sessions.ask(plain, "getReplay", {{"replayId", "replay-2"}});
+  ASSERT_EQ(full.payload.at("codec"), "gzip+base64");
+  EXPECT_EQ(protocol::decodeCompressedReplayPayload(full.payload.at("data").as_string()).frames.size(), 3U);
+}
+
+TEST_F(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
+  const auto branch = sessions.ask(owner, "getReplayBranchState", {{"replayId", "replay-1"}, {"serverActionSequence", 2}});
+  ASSERT_EQ(branch.type, "replayBranchState");
+  EXPECT_EQ(branch.payload.at("codec"), "gzip+base64-state");
+  const auto state = protocol::decodeCompactBranchStatePayload(branch.payload.at("data").as_string());
+  const auto expected = replayStateAt(replay, 2);
+  EXPECT_EQ(state.turnNumber, expected.turnNumber);
+  EXPECT_EQ(state.players, expected.players);
+  EXPECT_EQ(state.cardDefinitions.size(), expected.cardDefinitions.size()) << "the client adds the built-in table back";
+  EXPECT_EQ(SignedInSessions::errorCode(
+                sessions.ask(owner, "getReplayBranchState", {{"replayId", "replay-1"}, {"serverActionSequence", 3}})),
+            "invalid_request");
+}
+
+TEST_F(ReplayServiceTest, AReplayThatDoesNotExpandIsNotKept) {
+  auto broken = playedReplay("replay-3");
+  broken.actions[1].serverActionSequence = 7;
+  EXPECT_THROW(replays.storeReplay(ownerId, broken), protocol::FormatException);
+  EXPECT_FALSE(replays.replay("replay-3"));
+}
+
+}  // namespace
+}  // namespace zelk::server

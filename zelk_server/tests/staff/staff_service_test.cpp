@@ -1,0 +1,160 @@
+#include "staff/staff_service.h"
+
+#include "support/signed_in_sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace zelk::server {
+namespace {
+
+using test::FakeSession;
+using test::SignedInSessions;
+
+class StaffServiceTest : public ::testing::Test {
+ protected:
+  StaffServiceTest() {
+    replays.registerMessages(messages);
+    staff.registerMessages(messages);
+    playerId = sessions.signIn(player, "mira@example.test", "Mira");
+    opponentId = sessions.signIn(opponent, "rex@example.test", "Rex");
+    adminId = sessions.signIn(admin, "boss@example.test", "Boss");
+  }
+
+  static ReportSources sourcesWith(std::string* opponent) {
+    ReportSources sources;
+    sources.currentOpponent = [opponent](const std::string&) -> std::optional<ReportedPlayer> {
+      if (opponent->empty()) return std::nullopt;
+      return ReportedPlayer{.accountId = *opponent, .sourceId = "match-1", .matchId = "match-1"};
+    };
+    return sources;
+  }
+
+  protocol::OnlineEnvelope ask(FakeSession& session, std::string type, boost::json::object payload = {},
+                               std::optional<std::string> mutationId = std::nullopt) {
+    return sessions.ask(session, std::move(type), std::move(payload), std::move(mutationId));
+  }
+
+  QTemporaryDir dir;
+  AccountService accounts{dir.filePath(QStringLiteral("accounts.sqlite")), {.testerEmails = {}, .adminEmails = {"boss@example.test"}}};
+  ReplayService replays{dir.filePath(QStringLiteral("replays.sqlite")), accounts};
+  std::string currentOpponent;
+  StaffService staff{dir.filePath(QStringLiteral("staff.sqlite")), accounts, replays, sourcesWith(&currentOpponent)};
+  MessageRegistry messages;
+  SignedInSessions sessions{accounts, messages};
+  FakeSession player, opponent, admin;
+  std::string playerId, opponentId, adminId;
+};
+
+TEST_F(StaffServiceTest, EveryStaffRequestIsRefusedToAPlayer) {
+  for (const char* type : {"getAdminBugReportOverview", "getAdminModerationOverview", "listAdminBugReports",
+                           "listAdminPlayerReports", "listAdminUsers", "updateAdminBugReport", "getAdminBugReportReplay",
+                           "applyAdminModerationAction", "updateAdminPlayerReport", "updateAdminUserProfile",
+                           "getAdminReleasePipeline", "getAdminMaintenance", "scheduleAdminMaintenance",
+                           "cancelAdminMaintenance", "requestAdminReleasePromotion", "getServerMonitorSnapshot"}) {
+    EXPECT_EQ(SignedInSessions::errorCode(ask(player, type, {{"reportId", "x"}, {"accountId", playerId}, {"profile", "Admin"}})),
+              "admin_required")
+        << type;
+  }
+  FakeSession anonymous;
+  EXPECT_EQ(SignedInSessions::errorCode(ask(anonymous, "listAdminUsers", {{"search", ""}})), "login_required");
+  EXPECT_EQ(accounts.profileOf(playerId), "Player") << "the refused promotion changed nothing";
+}
+
+TEST_F(StaffServiceTest, ABugReportIsCheckedKeptOnceAndHandledByAnAdministrator) {
+  EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitBugReport",
+                                            {{"message", "   "}, {"category", "rules"}, {"scope", "global"}}, "support:1")),
+            "invalid_request");
+  EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitBugReport",
+                                            {{"message", "x"}, {"category", "rules"}, {"scope", "card"}}, "support:2")),
+            "invalid_request");
+  const boost::json::object report{{"message", " The blocker did not block. "}, {"category", "rules"}, {"scope", "global"},
+                                   {"gameMode", "normal"}, {"clientVersion", "alpha.24"}, {"turnNumber", 3}};
+  const auto first = ask(player, "submitBugReport", report, "support:3");
+  ASSERT_EQ(first.type, "mutationAccepted");
+  const auto again = ask(player, "submitBugReport", report, "support:3");
+  EXPECT_EQ(again.payload, first.payload) << "a repeated mutation answers its first result";
+  const auto reportId = std::string(first.payload.at("result").at("report").at("reportId").as_string());
+
+  const auto page = ask(admin, "listAdminBugReports", {{"search", "BLOCKER"}});
+  ASSERT_EQ(page.payload.at("reports").as_array().size(), 1U);
+  const auto& row = page.payload.at("reports").as_array()[0].as_object();
+  EXPECT_EQ(row.at("message"), "The blocker did not block.");
+  EXPECT_EQ(row.at("reporterUsername"), "Mira");
+  EXPECT_EQ(page.payload.at("overview").at("statusCounts").at("new"), 1);
+  EXPECT_TRUE(ask(admin, "listAdminBugReports", {{"status", "closed"}}).payload.at("reports").as_array().empty());
+
+  EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "updateAdminBugReport",
+                                            {{"reportId", reportId}, {"status", "done"}, {"adminNote", ""}})),
+            "invalid_request");
+  const auto updated =
+      ask(admin, "updateAdminBugReport", {{"reportId", reportId}, {"status", "duplicate"}, {"adminNote", " seen "}});
+  ASSERT_EQ(updated.type, "adminBugReportUpdated");
+  EXPECT_EQ(updated.payload.at("report").at("status"), "closed");
+  EXPECT_EQ(updated.payload.at("report").at("adminNote"), "seen");
+  EXPECT_TRUE(updated.payload.at("report").as_object().contains("resolvedAtUtc"));
+  EXPECT_EQ(ask(admin, "getAdminBugReportOverview").payload.at("statusCounts").at("closed"), 1);
+  EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "getAdminBugReportReplay", {{"reportId", reportId}})), "replay_not_found");
+}
+
+TEST_F(StaffServiceTest, ASanctionFallsOnlyOnTheReportedAccount) {
+  EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitPlayerReport", {{"source", "match"}}, "moderation:1")), "no_opponent");
+  currentOpponent = opponentId;
+  const auto receipt = ask(player, "submitPlayerReport", {{"source", "match"}}, "moderation:2");
+  ASSERT_EQ(receipt.type, "mutationAccepted");
+  const auto reportId = std::string(receipt.payload.at("result").at("report").at("reportId").as_string());
+  const auto page = ask(admin, "listAdminPlayerReports", {{"source", "match"}});
+  ASSERT_EQ(page.payload.at("reports").as_array().size(), 1U);
+  EXPECT_EQ(page.payload.at("reports").as_array()[0].at("reportedUsername"), "Rex");
+  EXPECT_EQ(page.payload.at("overview").at("statusCounts").at("new"), 1);
+
+  boost::json::object sanction{{"reportId", reportId}, {"targetAccountId", playerId}, {"type", "online_ban"},
+                               {"endsAtUtc", "2999-01-01T00:00:00.000Z"}, {"adminNote", "cheating"}};
+  EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "applyAdminModerationAction", sanction)), "invalid_request");
+  sanction["targetAccountId"] = opponentId;
+  const auto applied = ask(admin, "applyAdminModerationAction", sanction);
+  ASSERT_EQ(applied.type, "adminModerationActionApplied");
+  EXPECT_EQ(applied.payload.at("action").at("accountId"), boost::json::value(opponentId));
+  EXPECT_EQ(applied.payload.at("action").at("appliedByUsername"), "Boss");
+  const auto overview = ask(admin, "getAdminModerationOverview").payload;
+  EXPECT_EQ(overview.at("activeOnlineBanCount"), 1);
+  EXPECT_EQ(overview.at("statusCounts").at("handled"), 1);
+}
+
+TEST_F(StaffServiceTest, AnAdministratorFindsAccountsAndChangesTheirProfile) {
+  const auto page = ask(admin, "listAdminUsers", {{"search", "rex"}});
+  ASSERT_EQ(page.type, "adminUserPage");
+  EXPECT_EQ(page.payload.at("totalCount"), 1);
+  EXPECT_EQ(page.payload.at("users").as_array()[0].at("username"), "Rex");
+  EXPECT_EQ(ask(admin, "listAdminUsers", {{"search", "%"}}).payload.at("totalCount"), 0) << "the search is literal";
+  EXPECT_EQ(ask(admin, "listAdminUsers", {{"search", ""}}).payload.at("totalCount"), 3);
+
+  const auto changed = ask(admin, "updateAdminUserProfile", {{"accountId", opponentId}, {"profile", "Tester"}}, "account:1");
+  ASSERT_EQ(changed.type, "mutationAccepted");
+  EXPECT_EQ(changed.payload.at("result").at("user").at("profile"), "Tester");
+  EXPECT_EQ(accounts.profileOf(opponentId), "Tester");
+  EXPECT_EQ(SignedInSessions::errorCode(
+                ask(admin, "updateAdminUserProfile", {{"accountId", opponentId}, {"profile", "God"}}, "account:2")),
+            "invalid_profile");
+}
+
+TEST_F(StaffServiceTest, MaintenanceIsScheduledAtTheExpectedRevisionAndCancelled) {
+  EXPECT_EQ(ask(admin, "getAdminMaintenance").payload.at("state").at("status"), "none");
+  const boost::json::object window{{"startsAtUtc", "2999-01-01T00:00:00.000Z"}, {"expectedEndAtUtc", "2999-01-01T01:00:00.000Z"},
+                                   {"title", "Update"}, {"playerMessage", "Back soon"}, {"notificationLeadMinutes", 60},
+                                   {"expectedRevision", 0}};
+  const auto scheduled = ask(admin, "scheduleAdminMaintenance", window, "maintenance:1");
+  ASSERT_EQ(scheduled.type, "mutationAccepted");
+  const auto& state = scheduled.payload.at("result").at("state");
+  EXPECT_EQ(state.at("status"), "scheduled");
+  EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "scheduleAdminMaintenance", window, "maintenance:2")), "revision_conflict");
+  const auto cancelled = ask(admin, "cancelAdminMaintenance",
+                             {{"maintenanceId", state.at("maintenanceId")}, {"expectedRevision", 1}}, "maintenance:3");
+  EXPECT_EQ(cancelled.payload.at("result").at("state").at("status"), "none");
+  const auto monitor = ask(admin, "getServerMonitorSnapshot");
+  EXPECT_EQ(monitor.payload.at("servingServerId"), "standin");
+}
+
+}  // namespace
+}  // namespace zelk::server
