@@ -34,5 +34,41 @@ TEST(SceneDragRulesTest, ALiftedCardNeverSinksBackDuringTheDrag) {
             SceneLaneDepth::detachedTop);
 }
 
+TEST(SceneDragRulesTest, ABoardCardIsSelectedOnlyWhenReleasedWithinTheTapTime) {
+  using namespace std::chrono_literals;
+  SceneDragRelease release{.kind = SceneDragItemKind::boardCard,
+                           .maxDragDistance = 500,
+                           .membership = SceneLaneMembership::detached,
+                           .releasedInsideStartRect = true,
+                           .cardSize = {100, 140}};
+  release.elapsed = 299ms;
+  EXPECT_EQ(resolveSceneDragRelease(release), SceneDragReleaseIntent::select);
+  release.elapsed = 300ms;
+  EXPECT_EQ(resolveSceneDragRelease(release), SceneDragReleaseIntent::none);
+  release.elapsed = 10ms;
+  release.priorityDropAvailable = true;
+  EXPECT_EQ(resolveSceneDragRelease(release), SceneDragReleaseIntent::drop);
+}
+
+TEST(SceneDragRulesTest, LaneItemsSelectOnlyWhenTheyStayedInTheirLane) {
+  using namespace std::chrono_literals;
+  SceneDragRelease hand{.elapsed = 100ms, .kind = SceneDragItemKind::handCard, .releasedInsideStartRect = true,
+                        .cardSize = {100, 140}};
+  EXPECT_EQ(resolveSceneDragRelease(hand), SceneDragReleaseIntent::select);
+  hand.hasLeftLane = true;
+  EXPECT_EQ(resolveSceneDragRelease(hand), SceneDragReleaseIntent::none);
+  hand.mode = sceneDragInteractionModeFor(false, SceneDragItemKind::handCard, SceneLaneMembership::detached);
+  EXPECT_EQ(resolveSceneDragRelease(hand), SceneDragReleaseIntent::reinsert);
+
+  // A DON!! moved less than half the shorter side counts as a tap even outside its start rect.
+  SceneDragRelease don{.elapsed = 100ms, .kind = SceneDragItemKind::costDon, .maxDragDistance = 49,
+                       .releasedInsideStartRect = false, .cardSize = {100, 140}};
+  EXPECT_EQ(resolveSceneDragRelease(don), SceneDragReleaseIntent::select);
+  don.maxDragDistance = 50;
+  don.hasReordered = true;
+  don.mode = sceneDragInteractionModeFor(true, SceneDragItemKind::costDon, SceneLaneMembership::inLane);
+  EXPECT_EQ(resolveSceneDragRelease(don), SceneDragReleaseIntent::reorder);
+}
+
 }  // namespace
 }  // namespace zelk::online::game_scene
