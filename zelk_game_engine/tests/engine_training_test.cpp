@@ -20,9 +20,19 @@ const CardDefinition& harbour() {
   return card;
 }
 
+// A training match; an empty deck gets one spare card, so that the rule state lets the
+// match go on.
 GameState training(const TestStateBuilder& builder) {
   GameState state = builder.build();
   state.trainingMode = true;
+  const ImmutableList<GamePlayer> players = state.players;
+  for (const auto& player : players) {
+    if (!player.deck.empty()) continue;
+    const GameCard spare{.instanceId = player.playerId + ":spare", .publicId = fighter().id,
+                         .ownerPlayerId = player.playerId};
+    state = state.copyWith({.players = detail::replacePlayer(state.players, player.copyWith({.deck = ImmutableList<GameCard>{spare}}))});
+  }
+  state = state.copyWith({.cardDefinitions = state.cardDefinitions.set(fighter().id, fighter())});
   return state;
 }
 
@@ -50,7 +60,8 @@ TEST(TrainingGate, RefusesInItsOrder) {
   builder.deck("p1", fighter());
   const GameState quiet = training(builder);
   const TrainingActionData draw{.operation = TrainingOperation::draw};
-  const GameState normal = builder.build();
+  GameState normal = quiet;
+  normal.trainingMode = false;
   GameState fighting = quiet;
   fighting.combat = CombatState{.attackerPlayerId = "p1", .defenderPlayerId = "p2", .attackerInstanceId = "a",
                                 .targetInstanceId = "b", .step = CombatStep::block};
@@ -67,7 +78,8 @@ TEST(TrainingGate, RefusesInItsOrder) {
 
 TEST(TrainingCommit, WritesTheLineForEveryAcceptedEdit) {
   const GameState state = training(TestStateBuilder());
-  const GameResult result = applied(state, {.operation = TrainingOperation::reorderDeck});
+  const GameResult result = applied(state, {.operation = TrainingOperation::reorderDeck,
+                                            .orderedCardInstanceIds = {"p1:spare"}});
   ASSERT_TRUE(result.accepted);
   EXPECT_EQ(result.state.eventLog.back(), "Player p1 used Training tools.");
   EXPECT_EQ(result.state.playerById("p1"), state.playerById("p1"));

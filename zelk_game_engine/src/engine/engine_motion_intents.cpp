@@ -65,6 +65,44 @@ PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& ke
 
 PieceMotionEndpoint deckEndpoint() { return PieceMotionEndpoint{.zone = PieceMotionZone::deck}; }
 
+// The zones of one player that hold the very same list in both states: their pieces lie
+// in the same places in both, so neither state needs to enter them.
+struct UnchangedZones {
+  bool deck = false, hand = false, life = false, trash = false, leader = false, characters = false, stage = false,
+       donDeck = false, costArea = false;
+};
+
+std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState& state,
+                                                                 const std::vector<UnchangedZones>& unchanged);
+
+// Only when nothing but the zones decides a location: pending effects place cards of
+// their own, and hinted cards move even where they stay.
+std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after) {
+  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !after.cardMoveMotionHints.empty() ||
+      before.players.size() != after.players.size()) {
+    return {};
+  }
+  std::vector<UnchangedZones> zones;
+  for (std::size_t p = 0; p < before.players.size(); ++p) {
+    const GamePlayer& a = before.players[p];
+    const GamePlayer& b = after.players[p];
+    if (a.playerId != b.playerId) return {};
+    const bool sameStage = a.stage.has_value() == b.stage.has_value() &&
+                           (!a.stage || a.stage->card == b.stage->card);
+    zones.push_back(UnchangedZones{
+        .deck = a.deck.sharesItemsWith(b.deck),
+        .hand = a.hand.sharesItemsWith(b.hand),
+        .life = a.life.sharesItemsWith(b.life),
+        .trash = a.trash.sharesItemsWith(b.trash),
+        .leader = a.leader.card == b.leader.card && a.leader.attachedDonIds.sharesItemsWith(b.leader.attachedDonIds),
+        .characters = a.characters.sharesItemsWith(b.characters),
+        .stage = sameStage,
+        .donDeck = a.donDeck.sharesItemsWith(b.donDeck),
+        .costArea = a.costArea.sharesItemsWith(b.costArea)});
+  }
+  return zones;
+}
+
 }  // namespace
 
 // ---- Accepted results and generated intents ----
@@ -77,45 +115,70 @@ GameResult accept(const GameState& before, GameState after) {
 }
 
 std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const GameState& state) {
+  return locationsOf(state, {});
+}
+
+namespace {
+
+std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState& state,
+                                                                 const std::vector<UnchangedZones>& unchanged) {
   std::unordered_map<std::string, PieceMotionLocation> locations;
+  locations.reserve(128);
   const auto enter = [&](const std::string& id, PieceMotionLocation location) {
     locations.insert_or_assign(id, std::move(location));
   };
-  for (const auto& player : state.players) {
+  for (std::size_t p = 0; p < state.players.size(); ++p) {
+    const GamePlayer& player = state.players[p];
+    const UnchangedZones skip = p < unchanged.size() ? unchanged[p] : UnchangedZones{};
     const std::string& owner = player.playerId;
     const auto at = [](std::size_t i) { return std::optional<std::int64_t>(static_cast<std::int64_t>(i)); };
-    for (std::size_t i = 0; i < player.deck.size(); ++i) {
-      enter(player.deck[i].instanceId, cardLocation(owner, player.deck[i], PieceMotionZone::deck, at(i)));
+    if (!skip.deck) {
+      for (std::size_t i = 0; i < player.deck.size(); ++i) {
+        enter(player.deck[i].instanceId, cardLocation(owner, player.deck[i], PieceMotionZone::deck, at(i)));
+      }
     }
-    for (std::size_t i = 0; i < player.hand.size(); ++i) {
-      enter(player.hand[i].instanceId, cardLocation(owner, player.hand[i], PieceMotionZone::hand, at(i)));
+    if (!skip.hand) {
+      for (std::size_t i = 0; i < player.hand.size(); ++i) {
+        enter(player.hand[i].instanceId, cardLocation(owner, player.hand[i], PieceMotionZone::hand, at(i)));
+      }
     }
-    for (std::size_t i = 0; i < player.life.size(); ++i) {
-      const LifeCard& life = player.life[i];
-      enter(life.card.instanceId, cardLocation(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
+    if (!skip.life) {
+      for (std::size_t i = 0; i < player.life.size(); ++i) {
+        const LifeCard& life = player.life[i];
+        enter(life.card.instanceId, cardLocation(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
+      }
     }
-    for (std::size_t i = 0; i < player.trash.size(); ++i) {
-      enter(player.trash[i].instanceId, cardLocation(owner, player.trash[i], PieceMotionZone::trash, at(i)));
+    if (!skip.trash) {
+      for (std::size_t i = 0; i < player.trash.size(); ++i) {
+        enter(player.trash[i].instanceId, cardLocation(owner, player.trash[i], PieceMotionZone::trash, at(i)));
+      }
     }
-    const GameCard& leader = player.leader.card;
-    enter(leader.instanceId, cardLocation(owner, leader, PieceMotionZone::leader, std::nullopt, false,
-                                          leader.instanceId));
-    for (std::size_t i = 0; i < player.characters.size(); ++i) {
-      const GameCard& card = player.characters[i].card;
-      enter(card.instanceId,
-            cardLocation(owner, card, PieceMotionZone::character, at(i), false, card.instanceId));
+    if (!skip.leader) {
+      const GameCard& leader = player.leader.card;
+      enter(leader.instanceId,
+            cardLocation(owner, leader, PieceMotionZone::leader, std::nullopt, false, leader.instanceId));
     }
-    if (player.stage) {
+    if (!skip.characters) {
+      for (std::size_t i = 0; i < player.characters.size(); ++i) {
+        const GameCard& card = player.characters[i].card;
+        enter(card.instanceId, cardLocation(owner, card, PieceMotionZone::character, at(i), false, card.instanceId));
+      }
+    }
+    if (player.stage && !skip.stage) {
       const GameCard& card = player.stage->card;
       enter(card.instanceId, cardLocation(owner, card, PieceMotionZone::stage, std::nullopt, false, card.instanceId));
     }
-    for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
-      const DonCard& don = player.donDeck[i];
-      enter(don.id, donLocation(owner, PieceMotionZone::donDeck, static_cast<std::int64_t>(i), don.rested));
+    if (!skip.donDeck) {
+      for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
+        const DonCard& don = player.donDeck[i];
+        enter(don.id, donLocation(owner, PieceMotionZone::donDeck, static_cast<std::int64_t>(i), don.rested));
+      }
     }
-    for (std::size_t i = 0; i < player.costArea.size(); ++i) {
-      const DonCard& don = player.costArea[i];
-      enter(don.id, donLocation(owner, PieceMotionZone::costArea, static_cast<std::int64_t>(i), don.rested));
+    if (!skip.costArea) {
+      for (std::size_t i = 0; i < player.costArea.size(); ++i) {
+        const DonCard& don = player.costArea[i];
+        enter(don.id, donLocation(owner, PieceMotionZone::costArea, static_cast<std::int64_t>(i), don.rested));
+      }
     }
     const auto attached = [&](const BoardCard& holder) {
       for (std::size_t i = 0; i < holder.attachedDonIds.size(); ++i) {
@@ -123,8 +186,10 @@ std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const 
                                                     false, holder.card.instanceId));
       }
     };
-    attached(player.leader);
-    for (const auto& character : player.characters) attached(character);
+    if (!skip.leader) attached(player.leader);
+    if (!skip.characters) {
+      for (const auto& character : player.characters) attached(character);
+    }
   }
   for (const auto& pending : state.pendingEffects) {
     const GameCard& source = pending.sourceCard;
@@ -151,6 +216,8 @@ std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const 
   }
   return locations;
 }
+
+}  // namespace
 
 bool samePieceMotionZone(const PieceMotionEndpoint& a, const PieceMotionEndpoint& b) {
   if (a.zone != b.zone || a.pendingEffectId != b.pendingEffectId) return false;
@@ -180,8 +247,9 @@ bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove&
 }
 
 GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
-  const auto fromLocations = pieceMotionLocations(before);
-  const auto toLocations = pieceMotionLocations(after);
+  const std::vector<UnchangedZones> unchanged = unchangedZones(before, after);
+  const auto fromLocations = locationsOf(before, unchanged);
+  const auto toLocations = locationsOf(after, unchanged);
   std::unordered_set<std::string> bottomIds;
   std::unordered_set<std::string> hintedIds;
   for (const auto& hint : after.cardMoveMotionHints) {
