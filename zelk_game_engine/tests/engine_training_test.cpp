@@ -36,6 +36,10 @@ GameState training(const TestStateBuilder& builder) {
   return state;
 }
 
+ImmutableList<std::int64_t> indices(std::vector<std::int64_t> values) {
+  return ImmutableList<std::int64_t>(std::move(values));
+}
+
 GameAction edit(TrainingActionData data, std::string playerId = "p1") {
   return GameAction{.type = GameActionType::training, .playerId = std::move(playerId), .trainingData = std::move(data)};
 }
@@ -63,8 +67,11 @@ TEST(TrainingGate, RefusesInItsOrder) {
   GameState normal = quiet;
   normal.trainingMode = false;
   GameState fighting = quiet;
-  fighting.combat = CombatState{.attackerPlayerId = "p1", .defenderPlayerId = "p2", .attackerInstanceId = "a",
-                                .targetInstanceId = "b", .step = CombatStep::block};
+  fighting.combat = CombatState{.attackerPlayerId = "p1", .defenderPlayerId = "p2",
+                                .attackerInstanceId = quiet.playerById("p1").leader.card.instanceId,
+                                .attackerIsLeader = true,
+                                .targetInstanceId = quiet.playerById("p2").leader.card.instanceId,
+                                .targetIsLeader = true, .step = CombatStep::block};
 
   expectRefused(GameEngine::apply(normal, edit(draw)), normal, "training_unavailable",
                 "Training tools are not available right now.");
@@ -175,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        .sourceZone = Zone::leader, .destinationZone = Zone::hand},
                     "That Training move is unavailable."},
         RefusalCase{"LifeRepeated", {.operation = Op::moveCard, .sourceZone = Zone::life, .destinationZone = Zone::hand,
-                                     .sourceIndices = {0, 0}}, "The selected Life card is invalid."},
+                                     .sourceIndices = indices({0, 0})}, "The selected Life card is invalid."},
         RefusalCase{"NoCards", {.operation = Op::moveCard, .sourceZone = Zone::hand, .destinationZone = Zone::trash},
                     "Select one or more distinct cards."},
         RefusalCase{"Gone", {.operation = Op::moveCard, .cardInstanceIds = {"nowhere"}, .sourceZone = Zone::hand,
@@ -280,9 +287,9 @@ TEST(TrainingPiles, AddDonAndTurnLifeCards) {
     for (const auto& life : result.state.playerById("p1").life) up.push_back(life.faceUp);
     return up;
   };
-  EXPECT_EQ(faces(applied(state, {.operation = TrainingOperation::toggleLifeFace, .sourceIndices = {0, 1}})),
+  EXPECT_EQ(faces(applied(state, {.operation = TrainingOperation::toggleLifeFace, .sourceIndices = indices({0, 1})})),
             (std::vector<bool>{false, true}));
-  EXPECT_EQ(faces(applied(state, {.operation = TrainingOperation::toggleLifeFace, .sourceIndices = {0, 1},
+  EXPECT_EQ(faces(applied(state, {.operation = TrainingOperation::toggleLifeFace, .sourceIndices = indices({0, 1}),
                                   .lifeFaceUp = true})),
             (std::vector<bool>{true, true}));
   EXPECT_EQ(faces(applied(state, {.operation = TrainingOperation::toggleLifeFace, .sourceIndex = 1})),
@@ -339,7 +346,7 @@ TEST(TrainingMoves, PutCardsIntoTheDeckAndLifeInPayloadOrder) {
 
   const GameResult fromLife = applied(state, {.operation = TrainingOperation::moveCard,
                                               .sourceZone = TrainingCardZone::life,
-                                              .destinationZone = TrainingCardZone::trash, .sourceIndices = {0, 2}});
+                                              .destinationZone = TrainingCardZone::trash, .sourceIndices = indices({0, 2})});
   ASSERT_TRUE(fromLife.accepted);
   EXPECT_EQ(ids(fromLife.state.playerById("p1").trash), (std::vector<std::string>{l0.instanceId, l2.instanceId}));
   EXPECT_EQ(fromLife.state.playerById("p1").life.size(), 1u);
