@@ -12,6 +12,7 @@
 #include "engine/engine_pipeline.h"
 #include "engine/engine_public_projection.h"
 #include "engine/engine_public_state.h"
+#include "engine/engine_motion_intents.h"
 #include "engine/engine_services.h"
 #include "engine/engine_setup_turn.h"
 #include "engine_errors.h"

@@ -64,3 +64,5 @@
 #include "engine/engine_effect_actions.h"
 #include "engine/engine_pending_choice_cards.h"
 #include "engine/engine_public_state.h"
+#include "engine/engine_motion_intents.h"
+#include "engine/engine_training.h"

@@ -10,7 +10,9 @@
 #include "engine/engine_log_drafts.h"
 #include "engine/engine_main_actions.h"
 #include "engine/engine_replacements.h"
+#include "engine/engine_motion_intents.h"
 #include "engine/engine_services.h"
+#include "engine/engine_training.h"
 #include "engine/engine_setup_turn.h"
 
 namespace zelk::engine::detail {

@@ -409,27 +409,6 @@ GameState stabilizePublicState(const GameState& state) {
   return current;
 }
 
-GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
-                                            const std::string& key) {
-  const auto& before = earlier.pieceMotionIntents;
-  const auto& after = later.pieceMotionIntents;
-  if (before.empty()) return later;
-  if (after.empty()) return later.copyWith({.pieceMotionIntents = before});
-  const auto byStep = [](const PieceMotionIntent& a, const PieceMotionIntent& b) { return a.step < b.step; };
-  const std::int64_t offset = std::max_element(before.begin(), before.end(), byStep)->step + 1 -
-                              std::min_element(after.begin(), after.end(), byStep)->step;
-  std::vector<PieceMotionIntent> merged = before.vector();
-  merged.reserve(before.size() + after.size());
-  for (std::size_t n = 0; n < after.size(); ++n) {
-    PieceMotionIntent intent = after[n];
-    intent.motionId = key + ":" + std::to_string(n) + ":" + intent.motionId;
-    intent.step += offset;
-    if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
-    merged.push_back(std::move(intent));
-  }
-  return later.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(merged))});
-}
-
 std::string publicCostDonId(const std::string& ownerPlayerId, std::size_t index, bool rested) {
   return std::string(publicDonSlotPrefix) + ownerPlayerId + ":cost:" + (rested ? "rested" : "active") + ":" +
          std::to_string(index);

@@ -3,8 +3,7 @@
 // What one viewer may know of a match, as a complete GameState the rules can run on:
 // hidden cards become unknown cards with positional ids, DON!! cards of other players
 // become public slots, and only the card definitions the projection still names are
-// kept. Also the stabilisation of such a state and the merging of the motion intents of
-// follow-up steps.
+// kept. Also the stabilisation of such a state.
 
 #include <cstdint>
 #include <optional>
@@ -70,13 +69,6 @@ inline constexpr std::string_view hiddenAbilityKey = "hidden:ability";
 [[nodiscard]] bool isPublicProjectionState(const GameState& state);
 // Applies the forced steps until none is left, one is rejected or 129 were applied.
 [[nodiscard]] GameState stabilizePublicState(const GameState& state);
-
-// Sequential merging of piece-motion intents.
-
-// The later state with earlier's intents first and its own after them, renumbered as a
-// later group whose motion ids and timing groups are prefixed by the key.
-[[nodiscard]] GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,
-                                                          const std::string& key);
 
 // Public DON!! slot identities.
 

@@ -106,6 +106,8 @@ std::string lifeOwnerOf(const PendingEffect& pending, const std::string& fallbac
   return stored && !stored->empty() ? *stored : fallback;
 }
 
+}  // namespace
+
 bool pendingRevealsSelectedLookedCardInHand(const PendingEffect& pending) {
   for (const auto& effect : effectsForPendingStep(pending)) {
     if (!effect.revealSelectedLookedCards) continue;
@@ -114,6 +116,8 @@ bool pendingRevealsSelectedLookedCardInHand(const PendingEffect& pending) {
   }
   return false;
 }
+
+namespace {
 
 PublicCardRevealView revealView(const PendingEffect& pending, std::string id, std::string owner,
                                 PublicCardRevealZone zone, const GameCard& card, std::optional<std::int64_t> index) {
@@ -509,6 +513,8 @@ std::unordered_set<std::string> physicalCardInstanceIds(const GameState& state) 
   return ids;
 }
 
+}  // namespace
+
 std::vector<GameCard> deckReservedRevealedCardsForPending(const GameState& state, const PendingEffect& pending) {
   if (!pending.revealedChoiceResolved && pending.resolutionProgress < 1) return pending.revealedCards.vector();
   const auto physical = physicalCardInstanceIds(state);
@@ -518,6 +524,8 @@ std::vector<GameCard> deckReservedRevealedCardsForPending(const GameState& state
   }
   return detached;
 }
+
+namespace {
 
 bool usesRevealedHandPlayRow(const PendingEffect& pending) {
   return !pending.revealedCards.empty() && stepHolds(pending, EffectType::revealHandThenPlayOneAndRestOtherIfCheap);

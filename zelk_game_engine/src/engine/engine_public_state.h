@@ -70,6 +70,8 @@ namespace zelk::engine::detail {
 [[nodiscard]] std::vector<std::string> publicRevealedCardIdsForPending(const GameState& state,
                                                                        const PendingEffect& pending,
                                                                        const std::string& viewerPlayerId);
+// A look at the deck whose selection goes into the hand face up.
+[[nodiscard]] bool pendingRevealsSelectedLookedCardInHand(const PendingEffect& pending);
 
 // Public second hands.
 
@@ -78,6 +80,10 @@ namespace zelk::engine::detail {
                                                                          bool refreshPureLifeReorders);
 [[nodiscard]] RevealedCardsReservation revealedCardsReservationForPending(const GameState& state,
                                                                           const PendingEffect& pending);
+// The looked cards a deck reservation holds: all of them until the choice is made, then
+// those that lie in no zone.
+[[nodiscard]] std::vector<GameCard> deckReservedRevealedCardsForPending(const GameState& state,
+                                                                       const PendingEffect& pending);
 [[nodiscard]] ImmutableList<PublicSecondHandView> publicSecondHandViews(const GameState& state);
 
 // Per-viewer choices, Life views and hand counters.

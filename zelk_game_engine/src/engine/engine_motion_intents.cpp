@@ -1,0 +1,554 @@
+#include "engine/engine_motion_intents.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/engine_internal.h"
+
+namespace zelk::engine::detail {
+namespace {
+
+PieceMotionLocation cardLocation(const std::string& owner, const GameCard& card, PieceMotionZone zone,
+                                 std::optional<std::int64_t> index, bool faceUp = false,
+                                 std::optional<std::string> targetInstanceId = std::nullopt) {
+  return PieceMotionLocation{.kind = PieceMotionKind::card,
+                             .ownerPlayerId = owner,
+                             .endpoint = PieceMotionEndpoint{.zone = zone, .index = index,
+                                                             .targetInstanceId = std::move(targetInstanceId)},
+                             .cardPublicId = card.publicId,
+                             .faceUp = faceUp};
+}
+
+PieceMotionLocation donLocation(const std::string& owner, PieceMotionZone zone, std::int64_t index, bool rested,
+                                std::optional<std::string> targetInstanceId = std::nullopt) {
+  return PieceMotionLocation{.kind = PieceMotionKind::don,
+                             .ownerPlayerId = owner,
+                             .endpoint = PieceMotionEndpoint{.zone = zone, .index = index,
+                                                             .targetInstanceId = std::move(targetInstanceId)},
+                             .rested = rested};
+}
+
+PieceMotionZone pendingSourceZone(const std::string& sourceZone) {
+  if (sourceZone == "life") return PieceMotionZone::life;
+  if (sourceZone == "trash") return PieceMotionZone::trash;
+  if (sourceZone == "field") return PieceMotionZone::character;
+  return PieceMotionZone::hand;
+}
+
+bool isDraw(const PieceMotionMove& move) {
+  return move.from.kind == PieceMotionKind::card && move.from.endpoint.zone == PieceMotionZone::deck &&
+         !move.from.endpoint.pendingEffectId && move.to.endpoint.zone == PieceMotionZone::hand;
+}
+
+std::int64_t maxStep(const ImmutableList<PieceMotionIntent>& intents) {
+  std::int64_t largest = intents.front().step;
+  for (const auto& intent : intents) largest = std::max(largest, intent.step);
+  return largest;
+}
+
+std::int64_t minStep(const ImmutableList<PieceMotionIntent>& intents) {
+  std::int64_t smallest = intents.front().step;
+  for (const auto& intent : intents) smallest = std::min(smallest, intent.step);
+  return smallest;
+}
+
+// A copy renumbered under the key, which prefixes its id and its group.
+PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
+                                 std::int64_t stepOffset) {
+  intent.motionId = key + ":" + std::to_string(n) + ":" + intent.motionId;
+  intent.step += stepOffset;
+  if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
+  return intent;
+}
+
+PieceMotionEndpoint deckEndpoint() { return PieceMotionEndpoint{.zone = PieceMotionZone::deck}; }
+
+// The zones of one player that hold the very same list in both states: their pieces lie
+// in the same places in both, so neither state needs to enter them.
+struct UnchangedZones {
+  bool deck = false, hand = false, life = false, trash = false, leader = false, characters = false, stage = false,
+       donDeck = false, costArea = false;
+};
+
+std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState& state,
+                                                                 const std::vector<UnchangedZones>& unchanged);
+
+// Only when nothing but the zones decides a location: pending effects place cards of
+// their own, and hinted cards move even where they stay.
+std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after) {
+  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !after.cardMoveMotionHints.empty() ||
+      before.players.size() != after.players.size()) {
+    return {};
+  }
+  std::vector<UnchangedZones> zones;
+  for (std::size_t p = 0; p < before.players.size(); ++p) {
+    const GamePlayer& a = before.players[p];
+    const GamePlayer& b = after.players[p];
+    if (a.playerId != b.playerId) return {};
+    const bool sameStage = a.stage.has_value() == b.stage.has_value() &&
+                           (!a.stage || a.stage->card == b.stage->card);
+    zones.push_back(UnchangedZones{
+        .deck = a.deck.sharesItemsWith(b.deck),
+        .hand = a.hand.sharesItemsWith(b.hand),
+        .life = a.life.sharesItemsWith(b.life),
+        .trash = a.trash.sharesItemsWith(b.trash),
+        .leader = a.leader.card == b.leader.card && a.leader.attachedDonIds.sharesItemsWith(b.leader.attachedDonIds),
+        .characters = a.characters.sharesItemsWith(b.characters),
+        .stage = sameStage,
+        .donDeck = a.donDeck.sharesItemsWith(b.donDeck),
+        .costArea = a.costArea.sharesItemsWith(b.costArea)});
+  }
+  return zones;
+}
+
+}  // namespace
+
+// ---- Accepted results and generated intents ----
+
+GameResult accept(const GameState& before, GameState after) {
+  if (after.pieceMotionIntents.empty()) after = withGeneratedPieceMotionIntents(before, after);
+  // The draw counts of this action still make its draw events.
+  ImmutableList<GameEvent> events = eventsSince(before, after);
+  return GameResult::acceptedWith(clearCardsDrawnThisAction(after), std::move(events));
+}
+
+std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const GameState& state) {
+  return locationsOf(state, {});
+}
+
+namespace {
+
+std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState& state,
+                                                                 const std::vector<UnchangedZones>& unchanged) {
+  std::unordered_map<std::string, PieceMotionLocation> locations;
+  locations.reserve(128);
+  const auto enter = [&](const std::string& id, PieceMotionLocation location) {
+    locations.insert_or_assign(id, std::move(location));
+  };
+  for (std::size_t p = 0; p < state.players.size(); ++p) {
+    const GamePlayer& player = state.players[p];
+    const UnchangedZones skip = p < unchanged.size() ? unchanged[p] : UnchangedZones{};
+    const std::string& owner = player.playerId;
+    const auto at = [](std::size_t i) { return std::optional<std::int64_t>(static_cast<std::int64_t>(i)); };
+    if (!skip.deck) {
+      for (std::size_t i = 0; i < player.deck.size(); ++i) {
+        enter(player.deck[i].instanceId, cardLocation(owner, player.deck[i], PieceMotionZone::deck, at(i)));
+      }
+    }
+    if (!skip.hand) {
+      for (std::size_t i = 0; i < player.hand.size(); ++i) {
+        enter(player.hand[i].instanceId, cardLocation(owner, player.hand[i], PieceMotionZone::hand, at(i)));
+      }
+    }
+    if (!skip.life) {
+      for (std::size_t i = 0; i < player.life.size(); ++i) {
+        const LifeCard& life = player.life[i];
+        enter(life.card.instanceId, cardLocation(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
+      }
+    }
+    if (!skip.trash) {
+      for (std::size_t i = 0; i < player.trash.size(); ++i) {
+        enter(player.trash[i].instanceId, cardLocation(owner, player.trash[i], PieceMotionZone::trash, at(i)));
+      }
+    }
+    if (!skip.leader) {
+      const GameCard& leader = player.leader.card;
+      enter(leader.instanceId,
+            cardLocation(owner, leader, PieceMotionZone::leader, std::nullopt, false, leader.instanceId));
+    }
+    if (!skip.characters) {
+      for (std::size_t i = 0; i < player.characters.size(); ++i) {
+        const GameCard& card = player.characters[i].card;
+        enter(card.instanceId, cardLocation(owner, card, PieceMotionZone::character, at(i), false, card.instanceId));
+      }
+    }
+    if (player.stage && !skip.stage) {
+      const GameCard& card = player.stage->card;
+      enter(card.instanceId, cardLocation(owner, card, PieceMotionZone::stage, std::nullopt, false, card.instanceId));
+    }
+    if (!skip.donDeck) {
+      for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
+        const DonCard& don = player.donDeck[i];
+        enter(don.id, donLocation(owner, PieceMotionZone::donDeck, static_cast<std::int64_t>(i), don.rested));
+      }
+    }
+    if (!skip.costArea) {
+      for (std::size_t i = 0; i < player.costArea.size(); ++i) {
+        const DonCard& don = player.costArea[i];
+        enter(don.id, donLocation(owner, PieceMotionZone::costArea, static_cast<std::int64_t>(i), don.rested));
+      }
+    }
+    const auto attached = [&](const BoardCard& holder) {
+      for (std::size_t i = 0; i < holder.attachedDonIds.size(); ++i) {
+        enter(holder.attachedDonIds[i], donLocation(owner, PieceMotionZone::attachedDon, static_cast<std::int64_t>(i),
+                                                    false, holder.card.instanceId));
+      }
+    };
+    if (!skip.leader) attached(player.leader);
+    if (!skip.characters) {
+      for (const auto& character : player.characters) attached(character);
+    }
+  }
+  for (const auto& pending : state.pendingEffects) {
+    const GameCard& source = pending.sourceCard;
+    if (locations.contains(source.instanceId)) continue;
+    const PieceMotionZone zone = pendingSourceZone(pending.sourceZone);
+    std::optional<std::int64_t> index;
+    if (zone == PieceMotionZone::life) index = pending.sourceLifeIndex.value_or(0);
+    std::optional<std::string> target;
+    if (zone == PieceMotionZone::character) target = source.instanceId;
+    enter(source.instanceId, cardLocation(pending.ownerPlayerId, source, zone, index, pending.sourceLifeFaceUp,
+                                          std::move(target)));
+  }
+  for (const auto& pending : state.pendingEffects) {
+    if (pending.revealedCards.empty()) continue;
+    const RevealedCardsReservation reservation = revealedCardsReservationForPending(state, pending);
+    if (reservation.zone != RevealedCardsReservationZone::deck) continue;
+    const std::vector<GameCard> reserved = deckReservedRevealedCardsForPending(state, pending);
+    for (std::size_t i = 0; i < reserved.size(); ++i) {
+      PieceMotionLocation location =
+          cardLocation(reservation.playerId, reserved[i], PieceMotionZone::deck, static_cast<std::int64_t>(i));
+      location.endpoint.pendingEffectId = pending.id;
+      enter(reserved[i].instanceId, std::move(location));
+    }
+  }
+  return locations;
+}
+
+}  // namespace
+
+bool samePieceMotionZone(const PieceMotionEndpoint& a, const PieceMotionEndpoint& b) {
+  if (a.zone != b.zone || a.pendingEffectId != b.pendingEffectId) return false;
+  return a.zone != PieceMotionZone::attachedDon || a.targetInstanceId == b.targetInstanceId;
+}
+
+int pieceMotionPriority(const PieceMotionLocation& from, const PieceMotionLocation& to) {
+  if (from.kind == PieceMotionKind::don || from.endpoint.pendingEffectId) return 1;
+  const PieceMotionZone source = from.endpoint.zone;
+  const PieceMotionZone destination = to.endpoint.zone;
+  if ((source == PieceMotionZone::life || source == PieceMotionZone::hand) &&
+      (destination == PieceMotionZone::trash || destination == PieceMotionZone::character ||
+       destination == PieceMotionZone::stage)) {
+    return 0;
+  }
+  if (source == PieceMotionZone::deck && destination == PieceMotionZone::hand) return 2;
+  return 1;
+}
+
+bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove& move) {
+  const auto& pendingId = move.from.endpoint.pendingEffectId;
+  if (!pendingId || move.to.endpoint.zone != PieceMotionZone::hand) return false;
+  for (const auto& pending : before.pendingEffects) {
+    if (pending.id == *pendingId) return pendingRevealsSelectedLookedCardInHand(pending);
+  }
+  return false;
+}
+
+GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+  const std::vector<UnchangedZones> unchanged = unchangedZones(before, after);
+  const auto fromLocations = locationsOf(before, unchanged);
+  const auto toLocations = locationsOf(after, unchanged);
+  std::unordered_set<std::string> bottomIds;
+  std::unordered_set<std::string> hintedIds;
+  for (const auto& hint : after.cardMoveMotionHints) {
+    if (!hint.cardInstanceId) continue;
+    hintedIds.insert(*hint.cardInstanceId);
+    if (hint.destination == CardMoveMotionDestination::bottomDeck) bottomIds.insert(*hint.cardInstanceId);
+  }
+
+  struct Ranked {
+    int priority;
+    PieceMotionMove move;
+  };
+  std::vector<Ranked> moves;
+  for (const auto& [id, from] : fromLocations) {
+    const auto found = toLocations.find(id);
+    if (found == toLocations.end() || found->second.kind != from.kind) continue;
+    const PieceMotionLocation& to = found->second;
+    const bool restedChanged = from.kind == PieceMotionKind::don && from.rested != to.rested;
+    if (samePieceMotionZone(from.endpoint, to.endpoint) && !restedChanged && !hintedIds.contains(id)) continue;
+    moves.push_back(Ranked{pieceMotionPriority(from, to), PieceMotionMove{from, id, to}});
+  }
+  if (moves.empty() && after.pieceMotionIntents.empty()) return after;
+  std::sort(moves.begin(), moves.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.priority != b.priority) return a.priority < b.priority;
+    if (a.move.from.ownerPlayerId != b.move.from.ownerPlayerId) {
+      return a.move.from.ownerPlayerId < b.move.from.ownerPlayerId;
+    }
+    const std::int64_t indexA = a.move.from.endpoint.index.value_or(-1);
+    const std::int64_t indexB = b.move.from.endpoint.index.value_or(-1);
+    if (indexA != indexB) return indexA < indexB;
+    return a.move.id < b.move.id;
+  });
+
+  std::optional<std::string> cause;
+  std::map<std::string, std::int64_t> drawCounts;
+  for (const auto& ranked : moves) {
+    if (!cause && ranked.move.from.kind == PieceMotionKind::card && ranked.priority == 0) cause = ranked.move.id;
+    if (isDraw(ranked.move)) ++drawCounts[ranked.move.from.ownerPlayerId];
+  }
+
+  std::vector<PieceMotionIntent> intents;
+  intents.reserve(moves.size());
+  std::map<std::string, std::int64_t> drawOrdinals;
+  std::int64_t step = 0;
+  for (std::size_t n = 0; n < moves.size(); ++n) {
+    const auto& [priority, move] = moves[n];
+    if (n > 0 && priority != moves[n - 1].priority) ++step;
+    PieceMotionIntent intent{
+        .motionId = "piece:" + std::to_string(n) + ":" + move.from.ownerPlayerId + ":" +
+                    std::string(enumName(move.from.kind)),
+        .kind = move.from.kind,
+        .ownerPlayerId = move.from.ownerPlayerId,
+        .cardInstanceId = move.id,
+        .cardPublicId = move.from.cardPublicId ? move.from.cardPublicId : move.to.cardPublicId,
+        .source = move.from.endpoint,
+        .destination = PieceMotionEndpoint{.zone = move.to.endpoint.zone,
+                                           .index = move.to.endpoint.index,
+                                           .targetInstanceId = move.to.endpoint.targetInstanceId,
+                                           .pendingEffectId = move.to.endpoint.pendingEffectId,
+                                           .bottom = bottomIds.contains(move.id)},
+        .step = step,
+        .sourceFaceUp = move.from.faceUp || pendingSourceMotionIsPublic(before, move),
+        .sourceRested = move.from.rested,
+        .destinationRested = move.to.rested};
+    if (cause && *cause != move.id) intent.causeInstanceId = cause;
+    if (isDraw(move)) {
+      const std::string& owner = move.from.ownerPlayerId;
+      if (drawCounts[owner] >= 2) intent.timingGroupId = "draw:" + owner;
+      intent.timingOrdinal = drawOrdinals[owner]++;
+    }
+    intents.push_back(std::move(intent));
+  }
+  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
+}
+
+// ---- Handlers with intents of their own ----
+
+GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before, const std::string& playerId,
+                                         const ImmutableList<GameCard>& returnedCards,
+                                         const ImmutableList<GameCard>& drawnCards) {
+  const GameState generated = withGeneratedPieceMotionIntents(before, after);
+  std::vector<PieceMotionIntent> intents;
+  for (std::size_t i = 0; i < returnedCards.size(); ++i) {
+    intents.push_back(PieceMotionIntent{
+        .motionId = "mulligan:return:" + playerId + ":" + std::to_string(i),
+        .kind = PieceMotionKind::card,
+        .ownerPlayerId = playerId,
+        .cardInstanceId = returnedCards[i].instanceId,
+        .cardPublicId = returnedCards[i].publicId,
+        .source = PieceMotionEndpoint{.zone = PieceMotionZone::hand, .index = static_cast<std::int64_t>(i)},
+        .destination = deckEndpoint(),
+        .step = 0});
+  }
+  for (std::size_t i = 0; i < drawnCards.size(); ++i) {
+    intents.push_back(PieceMotionIntent{
+        .motionId = "mulligan:draw:" + playerId + ":" + std::to_string(i),
+        .kind = PieceMotionKind::card,
+        .ownerPlayerId = playerId,
+        .cardInstanceId = drawnCards[i].instanceId,
+        .cardPublicId = drawnCards[i].publicId,
+        .source = deckEndpoint(),
+        .destination = PieceMotionEndpoint{.zone = PieceMotionZone::hand, .index = static_cast<std::int64_t>(i)},
+        .step = 1,
+        .timingGroupId = "mulligan:draw:" + playerId,
+        .timingOrdinal = static_cast<std::int64_t>(i)});
+  }
+  const std::vector<PieceMotionIntent> life = initialLifePieceMotionIntents(after, before, 2, "mulligan");
+  std::int64_t nextStep = 2;
+  for (const auto& intent : life) nextStep = std::max(nextStep, intent.step + 1);
+  intents.insert(intents.end(), life.begin(), life.end());
+
+  const auto isCardZone = [](PieceMotionZone zone) {
+    return zone == PieceMotionZone::deck || zone == PieceMotionZone::hand || zone == PieceMotionZone::life;
+  };
+  std::vector<PieceMotionIntent> followUps;
+  for (const auto& intent : generated.pieceMotionIntents) {
+    if (intent.kind == PieceMotionKind::card && (isCardZone(intent.source.zone) || isCardZone(intent.destination.zone))) {
+      continue;
+    }
+    followUps.push_back(intent);
+  }
+  if (!followUps.empty()) {
+    const ImmutableList<PieceMotionIntent> kept(followUps);
+    const std::int64_t offset = nextStep - minStep(kept);
+    for (std::size_t n = 0; n < followUps.size(); ++n) {
+      intents.push_back(prefixedIntent(followUps[n], "mulligan:follow-up", n, offset));
+    }
+  }
+  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
+}
+
+std::vector<PieceMotionIntent> initialLifePieceMotionIntents(const GameState& after, const GameState& before,
+                                                             std::int64_t firstStep, const std::string& prefix) {
+  if (before.status != GameStatus::setup || after.status != GameStatus::inProgress) return {};
+  std::size_t depth = 0;
+  for (const auto& player : after.players) depth = std::max(depth, player.life.size());
+  std::vector<PieceMotionIntent> intents;
+  for (std::size_t i = 0; i < depth; ++i) {
+    for (const auto& player : after.players) {
+      const std::size_t lifeCount = player.life.size();
+      if (lifeCount <= i) continue;
+      intents.push_back(PieceMotionIntent{
+          .motionId = prefix + ":life:" + player.playerId + ":" + std::to_string(i),
+          .kind = PieceMotionKind::card,
+          .ownerPlayerId = player.playerId,
+          .source = PieceMotionEndpoint{.zone = PieceMotionZone::deck, .index = static_cast<std::int64_t>(i)},
+          .destination = PieceMotionEndpoint{.zone = PieceMotionZone::life,
+                                             .index = static_cast<std::int64_t>(lifeCount - 1 - i)},
+          .step = firstStep + static_cast<std::int64_t>(i)});
+    }
+  }
+  return intents;
+}
+
+GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before) {
+  const GameState generated = withGeneratedPieceMotionIntents(before, after);
+  std::vector<PieceMotionIntent> kept;
+  std::int64_t firstStep = 0;
+  for (const auto& intent : generated.pieceMotionIntents) {
+    const bool dealtLife = intent.kind == PieceMotionKind::card && intent.source.zone == PieceMotionZone::deck &&
+                           intent.destination.zone == PieceMotionZone::life;
+    if (dealtLife) continue;
+    firstStep = std::max(firstStep, intent.step + 1);
+    kept.push_back(intent);
+  }
+  const std::vector<PieceMotionIntent> life = initialLifePieceMotionIntents(after, before, firstStep, "keep");
+  kept.insert(kept.end(), life.begin(), life.end());
+  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(kept))});
+}
+
+PieceMotionIntent permanentPlayMotionIntent(const PieceMotionIntent& intent, std::size_t n) {
+  PieceMotionIntent regrouped = prefixedIntent(intent, "permanent-play", n, 0);
+  regrouped.step = 0;
+  return regrouped;
+}
+
+GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
+                                        const GameState& before) {
+  const GameState generatedPlay = withGeneratedPieceMotionIntents(before, placementOnly);
+  std::vector<PieceMotionIntent> playIntents;
+  playIntents.reserve(generatedPlay.pieceMotionIntents.size());
+  for (std::size_t n = 0; n < generatedPlay.pieceMotionIntents.size(); ++n) {
+    playIntents.push_back(permanentPlayMotionIntent(generatedPlay.pieceMotionIntents[n], n));
+  }
+  const ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
+  GameState current = finalState;
+  if (current.pieceMotionIntents.empty()) {
+    // Only the hints the On Play processing added belong to the later comparison.
+    const GameState earlier = placementOnly.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{}});
+    const std::size_t placedHints = placementOnly.cardMoveMotionHints.size();
+    const auto& finalHints = finalState.cardMoveMotionHints.vector();
+    std::vector<CardMoveMotionHint> added;
+    if (finalHints.size() > placedHints) added.assign(finalHints.begin() + static_cast<std::ptrdiff_t>(placedHints), finalHints.end());
+    const GameState later = finalState.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>(std::move(added))});
+    current = finalState.copyWith({.pieceMotionIntents = withGeneratedPieceMotionIntents(earlier, later).pieceMotionIntents});
+  }
+  if (current.pieceMotionIntents.empty()) return current.copyWith({.pieceMotionIntents = playList});
+  return mergeSequentialPieceMotionIntents(current, placementOnly.copyWith({.pieceMotionIntents = playList}),
+                                           "permanent-play:on-play");
+}
+
+GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier, const std::string& key) {
+  const auto& first = earlier.pieceMotionIntents;
+  const auto& second = later.pieceMotionIntents;
+  if (first.empty()) return later;
+  if (second.empty()) return later.copyWith({.pieceMotionIntents = first});
+  const std::int64_t offset = maxStep(first) + 1 - minStep(second);
+  std::vector<PieceMotionIntent> merged = first.vector();
+  merged.reserve(first.size() + second.size());
+  for (std::size_t n = 0; n < second.size(); ++n) merged.push_back(prefixedIntent(second[n], key, n, offset));
+  return later.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(merged))});
+}
+
+// ---- Card-move and Life-look-return hints ----
+
+GameState appendCardMoveMotionHints(const GameState& state, const std::vector<GameCard>& cards,
+                                    CardMoveMotionDestination destination, const std::string& ownerPlayerId,
+                                    CardMoveMotionSource source) {
+  if (cards.empty()) return state;
+  std::vector<CardMoveMotionHint> hints = state.cardMoveMotionHints.vector();
+  hints.reserve(hints.size() + cards.size());
+  for (const auto& card : cards) {
+    hints.push_back(CardMoveMotionHint{.ownerPlayerId = ownerPlayerId, .source = source, .destination = destination,
+                                       .cardInstanceId = card.instanceId});
+  }
+  return state.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>(std::move(hints))});
+}
+
+CardMoveMotionSource cardMoveMotionSource(CardZoneMoveSource source) {
+  switch (source) {
+    case CardZoneMoveSource::hand: return CardMoveMotionSource::hand;
+    case CardZoneMoveSource::life: return CardMoveMotionSource::life;
+    case CardZoneMoveSource::trash: return CardMoveMotionSource::trash;
+    case CardZoneMoveSource::deck:
+    case CardZoneMoveSource::deckTop: return CardMoveMotionSource::deck;
+    case CardZoneMoveSource::fieldCharacter: return CardMoveMotionSource::fieldCharacter;
+    case CardZoneMoveSource::stage: return CardMoveMotionSource::stage;
+    case CardZoneMoveSource::pendingSource: return CardMoveMotionSource::pendingSource;
+  }
+  return CardMoveMotionSource::pendingSource;
+}
+
+std::optional<LifeLookReturnMotionHint> lifeLookReturnMotionHintForOrder(const GameState& state,
+                                                                         const PendingEffect& pending,
+                                                                         const std::vector<std::string>& order,
+                                                                         const std::string& lifePlayerId) {
+  if (pending.revealedCards.empty() || order.empty()) return std::nullopt;
+  const GamePlayer* lifePlayer = findPlayer(state, lifePlayerId);
+  std::unordered_map<std::string, std::int64_t> sourceIndex;
+  std::unordered_map<std::string, bool> faceUpInLife;
+  if (lifePlayer) {
+    for (std::size_t i = 0; i < lifePlayer->life.size(); ++i) {
+      const LifeCard& life = lifePlayer->life[i];
+      sourceIndex[life.card.instanceId] = static_cast<std::int64_t>(i);
+      faceUpInLife[life.card.instanceId] = life.faceUp;
+    }
+  }
+  for (const auto& [id, origin] : pending.revealedCardOrigins) {
+    if (origin.zone == RevealedCardOriginZone::life && origin.playerId == lifePlayerId) sourceIndex[id] = origin.index;
+  }
+  std::unordered_map<std::string, std::int64_t> destinationIndex;
+  for (std::size_t i = 0; i < order.size(); ++i) destinationIndex[order[i]] = static_cast<std::int64_t>(i);
+
+  struct Returning {
+    std::int64_t destinationLifeIndex;
+    std::optional<GameCard> faceUpCard;
+    std::string id;
+    std::int64_t sourceLifeIndex;
+  };
+  std::vector<Returning> returning;
+  for (const auto& card : pending.revealedCards) {
+    const auto source = sourceIndex.find(card.instanceId);
+    const auto destination = destinationIndex.find(card.instanceId);
+    if (source == sourceIndex.end() || destination == destinationIndex.end()) continue;
+    const auto inLife = faceUpInLife.find(card.instanceId);
+    std::optional<GameCard> faceUp;
+    if (inLife != faceUpInLife.end() && inLife->second) faceUp = card;
+    returning.push_back(Returning{destination->second, std::move(faceUp), card.instanceId, source->second});
+  }
+  if (returning.empty()) return std::nullopt;
+  std::sort(returning.begin(), returning.end(), [](const Returning& a, const Returning& b) {
+    if (a.sourceLifeIndex != b.sourceLifeIndex) return a.sourceLifeIndex < b.sourceLifeIndex;
+    return a.id < b.id;
+  });
+  std::vector<LifeLookReturnMotionSlot> slots;
+  slots.reserve(returning.size());
+  for (std::size_t i = 0; i < returning.size(); ++i) {
+    const Returning& entry = returning[i];
+    slots.push_back(LifeLookReturnMotionSlotFields{.publicIndex = static_cast<std::int64_t>(i),
+                                                   .sourceLifeIndex = entry.sourceLifeIndex,
+                                                   .destinationLifeIndex = entry.destinationLifeIndex,
+                                                   .returnPublicIndex = entry.destinationLifeIndex,
+                                                   .faceUpCard = entry.faceUpCard});
+  }
+  return LifeLookReturnMotionHint{.pendingEffectId = pending.id,
+                                  .lifePlayerId = lifePlayerId,
+                                  .publicSecondHandOwnerPlayerId = pending.ownerPlayerId,
+                                  .sourceInstanceId = pending.sourceCard.instanceId,
+                                  .slots = ImmutableList<LifeLookReturnMotionSlot>(std::move(slots))};
+}
+
+}  // namespace zelk::engine::detail
