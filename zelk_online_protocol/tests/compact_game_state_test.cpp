@@ -68,7 +68,7 @@ TEST(CompactGameState, RepeatedReadsShareOneLaidTableAndKnownDefinitionsShareThe
 
   // Another carried definition gets a table of its own, with the value it carries.
   auto changed = json;
-  auto& definitions = changed.as_object()["cardDefinitions"].as_array();
+  auto& definitions = changed["cardDefinitions"].as_array();
   ASSERT_FALSE(definitions.empty());
   auto& definition = definitions.front().as_object();
   const std::string changedId(definition["id"].as_string());
@@ -79,7 +79,7 @@ TEST(CompactGameState, RepeatedReadsShareOneLaidTableAndKnownDefinitionsShareThe
   EXPECT_NE(first.cardDefinitions.at(changedId).name, "Renamed");
 
   auto onlyBuiltIn = json;
-  onlyBuiltIn.as_object()["cardDefinitions"] = boost::json::array{};
+  onlyBuiltIn["cardDefinitions"] = boost::json::array{};
   EXPECT_TRUE(onlineCompactGameStateFromJson(onlyBuiltIn)
                   .cardDefinitions.sharesEntriesWith(GameEngine::builtInCardTable()));
 }
