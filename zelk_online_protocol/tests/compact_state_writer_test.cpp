@@ -43,8 +43,10 @@ TEST(CompactStateWriter, WritesPlayersByIdInTheirOrderAndReadsBack) {
   engine::GameState state;
   state.matchId = "match-1";
   state.firstPlayerId = "p2";
-  state.players = engine::ImmutableList<engine::GamePlayer>(
-      std::vector<engine::GamePlayer>{engine::GamePlayer{.playerId = "p2"}, engine::GamePlayer{.playerId = "p1"}});
+  std::vector<engine::GamePlayer> players(2);
+  players[0].playerId = "p2";
+  players[1].playerId = "p1";
+  state.players = engine::ImmutableList<engine::GamePlayer>(std::move(players));
   const auto json = onlineCompactGameStateToJson(state);
   EXPECT_FALSE(json.contains("players"));
   EXPECT_EQ(json.at("playerOrder"), (boost::json::array{"p2", "p1"}));

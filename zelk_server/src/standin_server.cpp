@@ -9,6 +9,7 @@
 #include "core_messages.h"
 #include "game_server_instance.h"
 #include "localization_routes.h"
+#include "matches/room_service.h"
 #include "tls_listener.h"
 
 #include <QDir>
@@ -79,6 +80,8 @@ void StandinServer::buildRoutesAndMessages() {
   accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
                                                std::move(grants));
   accounts_->registerMessages(messages_);
+  rooms_ = std::make_unique<RoomService>(*accounts_);
+  rooms_->registerMessages(messages_);
 }
 
 // and the HTTP resources of each game server here.

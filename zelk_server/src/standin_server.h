@@ -17,6 +17,7 @@ namespace zelk::server {
 
 class CardPicturePublication;
 class AccountService;
+class RoomService;
 class GameServerInstance;
 class TlsListener;
 
@@ -58,6 +59,7 @@ class StandinServer : public QObject {
   int instancesOpen_ = 0;
   bool stopping_ = false;
   std::unique_ptr<AccountService> accounts_;
+  std::unique_ptr<RoomService> rooms_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

@@ -106,7 +106,9 @@ TEST_F(OnlineMatchEndToEnd, TwoPlayersMeetInAPrivateRoomAndPlayAFewTurns) {
     }
     ASSERT_TRUE(step) << "nobody can act after " << played << " actions";
     const auto id = actor->submitAction(*step);
-    if (played == 0) EXPECT_EQ(id, "client-action-1");
+    if (played == 0) {
+      EXPECT_EQ(id, "client-action-1");
+    }
     const auto sequence = actor->snapshot()->serverActionSequence;
     ASSERT_TRUE(test::waitUntil([&] {
       return !actor->hasPendingActions() && host.snapshot()->serverActionSequence == sequence + 1 &&

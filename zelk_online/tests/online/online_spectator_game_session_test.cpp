@@ -22,7 +22,7 @@ TEST_F(OnlineSpectatorGameSessionTest, FollowsTheWatchedMatchUntilDisposed) {
   EXPECT_EQ(session.room()->roomId, "room-9");
   EXPECT_EQ(session.playerId(), "p1");
   EXPECT_TRUE(session.canRequestSpectatedHand());
-  EXPECT_THROW(session.submitAction(engine::GameAction{.type = engine::GameActionType::endTurn}), StateError);
+  EXPECT_THROW(session.submitAction(engine::GameAction{.type = engine::GameActionType::endTurn, .playerId = "p1"}), StateError);
 
   session.requestSpectatedHandView();
   EXPECT_EQ(channel.lastSent().type, "requestSpectatorHandView");
