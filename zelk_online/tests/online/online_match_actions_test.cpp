@@ -89,7 +89,7 @@ TEST_F(OnlineMatchActions, AnActionLostWithTheSocketIsSentOnceMoreThenReportedRe
 
   second.end();
   EXPECT_EQ(client->lastRejectedAction()->actionId, "client-action-1");
-  EXPECT_EQ(client->errorMessage(), QStringLiteral("The connection was lost before the server answered the action."));
+  EXPECT_EQ(client->lastRejectedAction()->error->message, "The connection was lost before the server answered the action.");
   EXPECT_EQ(client->pendingActionIds(), (std::vector<std::string>{"client-action-2", "client-action-3"}));
 }
 
