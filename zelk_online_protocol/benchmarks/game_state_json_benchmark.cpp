@@ -1,5 +1,8 @@
 #include "compact_game_state.h"
+#include "compact_state_writer.h"
 #include "game_state_json.h"
+#include "online_state_digest.h"
+#include "online_state_patch.h"
 
 #include "../tests/support/match_state_samples.h"
 
@@ -109,5 +112,46 @@ void parseCompactRaw(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(boost::json::parse(text));
 }
 BENCHMARK(parseCompactRaw);
+
+// One match delta as the client takes it: the digest of the state it holds, the
+// patch, the digest of the result. The next state draws a card for the first
+// player and adds a log line.
+struct MidGameDelta {
+  boost::json::object held;
+  boost::json::array patch;
+};
+
+MidGameDelta midGameDelta() {
+  const auto state = midGameState();
+  std::vector<GamePlayer> players(state.players.begin(), state.players.end());
+  auto& drawing = players.front();
+  std::vector<GameCard> deck(drawing.deck.begin(), drawing.deck.end());
+  std::vector<GameCard> hand(drawing.hand.begin(), drawing.hand.end());
+  hand.push_back(deck.front());
+  deck.erase(deck.begin());
+  drawing = drawing.copyWith({.deck = ImmutableList<GameCard>(std::move(deck)), .hand = ImmutableList<GameCard>(std::move(hand))});
+  auto next = state;
+  next.players = ImmutableList<GamePlayer>(std::move(players));
+  next.eventLog = next.eventLog.pushBack("Event line drawn");
+  MidGameDelta delta{zelk::protocol::onlineCompactGameStateToJson(state), {}};
+  delta.patch = zelk::protocol::onlineStatePatchBetween(delta.held, zelk::protocol::onlineCompactGameStateToJson(next));
+  return delta;
+}
+
+void applyMatchDelta(benchmark::State& bench) {
+  const auto delta = midGameDelta();
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(zelk::protocol::onlineStateDigest(delta.held));
+    const auto next = zelk::protocol::applyOnlineStatePatch(delta.held, delta.patch);
+    benchmark::DoNotOptimize(zelk::protocol::onlineStateDigest(next));
+  }
+}
+BENCHMARK(applyMatchDelta);
+
+void deepCopyCompactState(benchmark::State& bench) {
+  const boost::json::value held = midGameDelta().held;
+  for (auto _ : bench) benchmark::DoNotOptimize(zelk::protocol::detail::copyJson(held));
+}
+BENCHMARK(deepCopyCompactState);
 
 }  // namespace

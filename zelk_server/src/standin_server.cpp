@@ -11,6 +11,7 @@
 #include "core_messages.h"
 #include "game_server_instance.h"
 #include "localization_routes.h"
+#include "matches/room_service.h"
 #include "tls_listener.h"
 
 #include <QDir>
@@ -87,6 +88,8 @@ void StandinServer::buildRoutesAndMessages() {
   staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,
                                           *replays_);
   staff_->registerMessages(messages_);
+  rooms_ = std::make_unique<RoomService>(*accounts_);
+  rooms_->registerMessages(messages_);
 }
 
 // and the HTTP resources of each game server here.

@@ -19,6 +19,7 @@ class CardPicturePublication;
 class AccountService;
 class ReplayService;
 class StaffService;
+class RoomService;
 class GameServerInstance;
 class TlsListener;
 
@@ -63,6 +64,7 @@ class StandinServer : public QObject {
   // Replays and the staff tools, which read the accounts: destroyed before them.
   std::unique_ptr<ReplayService> replays_;
   std::unique_ptr<StaffService> staff_;
+  std::unique_ptr<RoomService> rooms_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

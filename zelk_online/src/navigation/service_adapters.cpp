@@ -31,6 +31,12 @@ OnlineGameClientAdapter::OnlineGameClientAdapter(QObject* parent) : AppOnlineCli
   connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
 }
 
+std::optional<QString> OnlineGameClientAdapter::lastRejectedActionErrorMessage() const {
+  const auto& rejected = client_.lastRejectedAction();
+  if (!rejected || !rejected->error) return std::nullopt;
+  return QString::fromStdString(rejected->error->message);
+}
+
 std::optional<QString> OnlineGameClientAdapter::accountLanguageCode() const {
   if (!client_.account()) return std::nullopt;
   return QString::fromStdString(client_.account()->languageCode);

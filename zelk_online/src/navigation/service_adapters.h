@@ -53,7 +53,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
  public:
   explicit OnlineGameClientAdapter(QObject* parent = nullptr);
   std::optional<QString> errorMessage() const override { return client_.errorMessage(); }
-  std::optional<QString> lastRejectedActionErrorMessage() const override { return std::nullopt; }
+  std::optional<QString> lastRejectedActionErrorMessage() const override;
   std::optional<QString> accountLanguageCode() const override;
   std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
   std::optional<QString> sessionToken() const override;

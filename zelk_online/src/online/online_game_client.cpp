@@ -138,6 +138,8 @@ void OnlineGameClient::dispose() {
   if (disposed_) return;
   disposed_ = true;
   heartbeatTimer_.cancel();
+  deltaGapTimer_.cancel();
+  actionQueueResume_.cancel();
   releaseChannel();
   failPendingRequests(std::make_exception_ptr(StateError("Client disposed.")));
   QObject::disconnect(this, &OnlineGameClient::changed, nullptr, nullptr);
@@ -206,6 +208,7 @@ Future<void> OnlineGameClient::ensureConnected(QString serverUrl, bool preserveP
 
 Future<void> OnlineGameClient::openOnlineChannel(QString serverUrl, bool preservePresentation, QUrl uri) {
   closeTransport(preservePresentation);
+  resetWireMatchState();
   serverUrl_ = serverUrl;
   connectionPhase_ = OnlineConnectionPhase::connecting;
   errorMessage_.reset();
@@ -266,9 +269,15 @@ void OnlineGameClient::resetServerFacts() {
   connectionSuperseded_ = false;
 }
 
-void OnlineGameClient::closeTransport(bool /*preservePresentation*/) {
+void OnlineGameClient::closeTransport(bool preservePresentation) {
   heartbeatTimer_.cancel();
   releaseChannel();
+  if (preservePresentation) {
+    preparePendingActionsForTransportReplacement();
+  } else {
+    clearPendingActions();
+  }
+  resetWireMatchState();
   connectionPhase_ = OnlineConnectionPhase::disconnected;
   resetServerFacts();
   serverEnvironment_.reset();
@@ -285,6 +294,8 @@ void OnlineGameClient::handleSocketEnded() {
   // Nothing more can be written to an ended socket: sending fails at once
   // instead of waiting for a time-out.
   releaseChannel();
+  preparePendingActionsForTransportReplacement();
+  resetWireMatchState();
   connectionPhase_ = OnlineConnectionPhase::disconnected;
   resetServerFacts();
   googleSignInConfigured_ = false;
@@ -465,6 +476,24 @@ const std::map<std::string_view, OnlineGameClient::Handler>& OnlineGameClient::d
       {"rankedProfile", &OnlineGameClient::handleRankedProfile},
       {"rankedLeaderboard", &OnlineGameClient::handleRankedLeaderboard},
       {"rankedResult", &OnlineGameClient::handleRankedResult},
+      // Online match: actions, synchronisation, rooms, chat, training, spectating.
+      {"actionAccepted", &OnlineGameClient::handleActionAccepted},
+      {"actionRejected", &OnlineGameClient::handleActionRejected},
+      {"opponentAction", &OnlineGameClient::handleOpponentAction},
+      {"matchBootstrap", &OnlineGameClient::handleMatchBootstrap},
+      {"matchDelta", &OnlineGameClient::handleMatchDelta},
+      {"roomChatMessage", &OnlineGameClient::handleRoomChatMessage},
+      {"trainingRewindApplied", &OnlineGameClient::handleTrainingRewindApplied},
+      {"trainingOpponentHandViewRequest", &OnlineGameClient::handleTrainingHandViewRequest},
+      {"trainingOpponentHandViewRequestSent", &OnlineGameClient::handleTrainingHandViewRequestSent},
+      {"trainingOpponentHandViewResult", &OnlineGameClient::handleTrainingHandViewResult},
+      {"trainingHandVisibilityChanged", &OnlineGameClient::handleTrainingHandViewResult},
+      {"spectatorJoined", &OnlineGameClient::handleSpectatorEnvelope},
+      {"spectatorSnapshot", &OnlineGameClient::handleSpectatorEnvelope},
+      {"spectatorHandViewRequest", &OnlineGameClient::handleSpectatorHandViewRequest},
+      {"spectatorHandViewRequestSent", &OnlineGameClient::handleSpectatorHandViewRequestSent},
+      {"spectatorHandViewResult", &OnlineGameClient::handleSpectatorHandViewResult},
+      {"spectatorLeft", &OnlineGameClient::handleSpectatorLeft},
       // "pong" and every type not listed change nothing beyond completing their request.
   };
   return table;

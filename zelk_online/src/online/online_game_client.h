@@ -31,6 +31,9 @@
 #include "online/online_live_replay_recorder.h"
 #include "replay_records.h"
 #include "report_records.h"
+#include "account_records.h"
+#include "match_messages.h"
+#include "models/card_instances.h"
 #pragma pop_macro("slots")
 #include "scheduler.h"
 
@@ -55,6 +58,9 @@ inline constexpr std::chrono::milliseconds serverMonitorTimeout{4'000};
 inline constexpr std::size_t replayBranchCacheLimit = 4;
 // Abandoned sign-in requests remembered so that their late answers are ignored.
 inline constexpr std::size_t retiredAuthRequestLimit = 32;
+// Online match: deltas that arrive early wait this long for the one missing before them.
+inline constexpr std::size_t matchDeltaBufferLimit = 32;
+inline constexpr std::chrono::milliseconds matchDeltaGapTimeout{500};
 
 using protocol::OnlineAccountView;
 using protocol::OnlineAuthResult;
@@ -300,6 +306,66 @@ class OnlineGameClient : public QObject {
                                                                          std::string maintenanceId);
   Future<boost::json::object> requestAdminReleasePromotion();
   Future<protocol::OnlineServerMonitorView> getServerMonitorSnapshot();
+  // --- Online match: actions, synchronisation, rooms, chat, training, spectating ---
+  // Queues the action and returns its id ("client-action-N") at once; the outcome
+  // arrives later as an acknowledgement and a notification.
+  std::string submitAction(const engine::GameAction& action);
+  [[nodiscard]] std::vector<std::string> pendingActionIds() const { return pendingActionIds_; }
+  [[nodiscard]] bool hasPendingActions() const { return !pendingActionIds_.empty(); }
+  [[nodiscard]] const std::optional<protocol::OnlineActionAck>& lastAcceptedAction() const { return lastAcceptedAction_; }
+  [[nodiscard]] const std::optional<protocol::OnlineActionAck>& lastRejectedAction() const { return lastRejectedAction_; }
+  [[nodiscard]] const std::optional<protocol::OnlineActionAck>& lastOpponentAction() const { return lastOpponentAction_; }
+  [[nodiscard]] const std::optional<protocol::OnlineMatchSnapshot>& snapshot() const { return snapshot_; }
+  [[nodiscard]] const std::optional<std::string>& playerId() const { return playerId_; }
+  [[nodiscard]] const std::optional<boost::json::object>& wireState() const { return wireState_; }
+  [[nodiscard]] const std::optional<std::string>& wireMatchId() const { return wireMatchId_; }
+  [[nodiscard]] bool resynchronizationPending() const { return resynchronizationPending_; }
+  [[nodiscard]] std::size_t bufferedDeltaCount() const { return deltaBuffer_.size(); }
+  [[nodiscard]] std::int64_t trainingRewindResetCount() const { return trainingRewindResetCount_; }
+
+  [[nodiscard]] const std::optional<protocol::OnlineRoomView>& waitingPrivateRoom() const { return waitingPrivateRoom_; }
+  Future<protocol::OnlineRoomView> createPrivateRoom(std::string deckId, protocol::OnlinePrivateRoomFormat format,
+                                                     std::string playmatId, bool timerEnabled);
+  // The code loses its white space and is upper-cased before it is sent.
+  Future<protocol::OnlineRoomView> joinPrivateRoom(std::string code, std::string deckId, std::string playmatId);
+  void leaveRoom();
+  void chooseFirstPlayer(bool hostStarts);
+  void requestRematch();
+  Future<void> muteCurrentOpponent();
+  Future<protocol::OnlineOpponentProfileView> getCurrentOpponentProfile();
+  [[nodiscard]] std::vector<protocol::OnlineRoomChatMessage> roomChatMessages() const { return roomChatMessages_; }
+  void sendRoomChatMessage(const std::string& text);
+  // An own line that could not be written: shown, but not as on its way.
+  [[nodiscard]] bool roomChatMessageFailed(const protocol::OnlineRoomChatMessage& line) const;
+
+  [[nodiscard]] bool trainingRewindPending() const;
+  void requestTrainingRewind(std::int64_t count, protocol::OnlineTrainingRewindUnit unit);
+  void respondTrainingRewind(bool accept);
+  void cancelTrainingRewind();
+  [[nodiscard]] bool trainingOwnHandVisible() const;
+  [[nodiscard]] bool trainingOpponentHandVisible() const;
+  void hideTrainingHand();
+  void requestTrainingOpponentHandView();
+  void respondTrainingOpponentHandView(bool accept);
+  [[nodiscard]] protocol::OnlineHandsByPlayerId privateHandsByPlayerId() const;
+  [[nodiscard]] const std::optional<std::string>& trainingHandViewRequestId() const { return trainingHandViewRequestId_; }
+  [[nodiscard]] const std::optional<std::string>& trainingHandViewRequesterName() const {
+    return trainingHandViewRequesterName_;
+  }
+  [[nodiscard]] bool trainingOpponentHandViewRequested() const { return trainingOpponentHandViewRequested_; }
+
+  [[nodiscard]] const std::optional<protocol::OnlineRoomView>& spectatorRoom() const { return spectatorRoom_; }
+  [[nodiscard]] const std::optional<protocol::OnlineMatchSnapshot>& spectatorSnapshot() const { return spectatorSnapshot_; }
+  [[nodiscard]] const std::optional<std::string>& spectatedPlayerId() const { return spectatedPlayerId_; }
+  [[nodiscard]] const std::optional<std::string>& spectatorHandViewRequestId() const { return spectatorHandViewRequestId_; }
+  [[nodiscard]] const std::optional<std::string>& spectatorHandViewRequesterName() const {
+    return spectatorHandViewRequesterName_;
+  }
+  [[nodiscard]] bool spectatorHandViewRequested() const { return spectatorHandViewRequested_; }
+  [[nodiscard]] bool spectatedHandVisible() const { return spectatedHandVisible_; }
+  void requestSpectatorHandView();
+  void respondSpectatorHandView(bool accept);
+  void stopSpectating();
 
  signals:
   void changed();
@@ -394,6 +460,57 @@ class OnlineGameClient : public QObject {
   void handleError(const protocol::OnlineEnvelope& envelope);
   void handleMutationRejected(const protocol::OnlineEnvelope& envelope);
 
+  // Online match: actions, synchronisation, rooms.
+  struct QueuedOnlineAction {
+    std::string actionId;
+    protocol::OnlineEnvelope envelope;
+    // Written once on a socket that went away before the answer came.
+    bool resentAfterTransportLoss = false;
+  };
+  void sendNextQueuedActionIfIdle();
+  void removePendingAction(const std::optional<std::string>& actionId);
+  void clearPendingActions();
+  void preparePendingActionsForTransportReplacement();
+  void handleActionAccepted(const protocol::OnlineEnvelope& envelope);
+  void handleActionRejected(const protocol::OnlineEnvelope& envelope);
+  void handleOpponentAction(const protocol::OnlineEnvelope& envelope);
+  void handleMatchBootstrap(const protocol::OnlineEnvelope& envelope);
+  void handleMatchDelta(const protocol::OnlineEnvelope& envelope);
+  void applyMatchDelta(const protocol::OnlineEnvelope& envelope);
+  void bufferWireDelta(const protocol::OnlineEnvelope& envelope, std::int64_t sequence);
+  void drainWireDeltaBuffer();
+  void deltaGapExpired();
+  void requestWireResynchronization(const std::string& reason, std::optional<std::int64_t> receivedSequence,
+                                    std::optional<std::int64_t> expectedSequence = std::nullopt,
+                                    std::optional<std::string> receivedMatchId = std::nullopt);
+  [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFromWireState(const boost::json::object& state,
+                                                                    const boost::json::object& payload) const;
+  void resetWireMatchState(bool preserveMatchHistory = false);
+  [[nodiscard]] bool isRetired(const std::string& matchId) const;
+  void setMatchSnapshot(std::optional<protocol::OnlineMatchSnapshot> snapshot);
+  void keepRoomView(protocol::OnlineRoomView view);
+  void synchronizeRoomChat();
+  void checkFirstPlayerChoice();
+  void handleRoomChatMessage(const protocol::OnlineEnvelope& envelope);
+  void handleTrainingRewindApplied(const protocol::OnlineEnvelope& envelope);
+  void handleTrainingHandViewRequest(const protocol::OnlineEnvelope& envelope);
+  void handleTrainingHandViewRequestSent(const protocol::OnlineEnvelope& envelope);
+  void handleTrainingHandViewResult(const protocol::OnlineEnvelope& envelope);
+  void handleSpectatorEnvelope(const protocol::OnlineEnvelope& envelope);
+  void handleSpectatorHandViewRequest(const protocol::OnlineEnvelope& envelope);
+  void handleSpectatorHandViewRequestSent(const protocol::OnlineEnvelope& envelope);
+  void handleSpectatorHandViewResult(const protocol::OnlineEnvelope& envelope);
+  void handleSpectatorLeft(const protocol::OnlineEnvelope& envelope);
+  void clearSpectatorState();
+  void clearIncomingTrainingHandView();
+  [[nodiscard]] std::optional<std::string> opponentPlayerId() const;
+  Future<protocol::OnlineRoomView> sendRoomEntry(std::string type, boost::json::object payload, std::string purpose,
+                                                 std::string resourceId);
+  Future<void> sendRoomRequest(std::string type, boost::json::object payload);
+  void sendRoomMessage(std::string type, boost::json::object payload);
+  // Sends the request; a failure clears the pending mark and shows its text.
+  void requestHandView(std::string type, bool& pendingMark);
+
   Dependencies dependencies_;
   Scheduler& scheduler_;
 
@@ -465,6 +582,40 @@ class OnlineGameClient : public QObject {
   int clientUpdateAnnouncementRevision_ = 0;
   MaintenanceState maintenance_;
   std::optional<QString> errorMessage_;
+
+  // Online match: actions, synchronisation, rooms.
+  std::uint64_t nextActionNumber_ = 1;
+  std::vector<QueuedOnlineAction> actionQueue_;
+  std::optional<QueuedOnlineAction> inFlightAction_;
+  std::vector<std::string> pendingActionIds_;
+  std::optional<protocol::OnlineActionAck> lastAcceptedAction_;
+  std::optional<protocol::OnlineActionAck> lastRejectedAction_;
+  std::optional<protocol::OnlineActionAck> lastOpponentAction_;
+  std::optional<protocol::OnlineMatchSnapshot> snapshot_;
+  std::optional<std::string> playerId_;
+  std::optional<boost::json::object> wireState_;
+  std::optional<std::string> wireMatchId_;
+  std::vector<std::string> retiredMatchIds_;
+  std::map<std::int64_t, protocol::OnlineEnvelope> deltaBuffer_;
+  ScheduledTask deltaGapTimer_;
+  bool resynchronizationPending_ = false;
+  bool trainingRewindAwaitingSnapshot_ = false;
+  std::int64_t trainingRewindResetCount_ = 0;
+  std::optional<protocol::OnlineRoomView> waitingPrivateRoom_;
+  std::vector<protocol::OnlineRoomChatMessage> roomChatMessages_;
+  std::uint64_t nextRoomChatNumber_ = 1;
+  std::vector<std::string> failedRoomChatClientMessageIds_;
+  ScheduledTask actionQueueResume_;
+  std::optional<protocol::OnlineRoomView> spectatorRoom_;
+  std::optional<protocol::OnlineMatchSnapshot> spectatorSnapshot_;
+  std::optional<std::string> spectatedPlayerId_;
+  std::optional<std::string> spectatorHandViewRequestId_;
+  std::optional<std::string> spectatorHandViewRequesterName_;
+  bool spectatorHandViewRequested_ = false;
+  bool spectatedHandVisible_ = false;
+  std::optional<std::string> trainingHandViewRequestId_;
+  std::optional<std::string> trainingHandViewRequesterName_;
+  bool trainingOpponentHandViewRequested_ = false;
 };
 
 }  // namespace zelk::online

@@ -37,46 +37,6 @@ std::optional<std::string> optionalString(const boost::json::object& payload, st
 
 }  // namespace
 
-// --- Room state as recovery follows it -----------------------------------------------
-
-void OnlineGameClient::clearRoomState() {
-  room_.reset();
-  snapshotRoomId_.reset();
-  snapshotMatchFinished_ = false;
-  resetLiveReplayRecorder();
-}
-
-void OnlineGameClient::handleRoomEntered(const OnlineEnvelope& envelope) {
-  const auto* room = envelope.payload.if_contains("room");
-  if (room == nullptr) throw protocol::FormatException("Expected object payload.");
-  auto entered = protocol::OnlineRoomView::fromJson(requiredMap(*room));
-  clearRoomState();
-  room_ = std::move(entered);
-}
-
-void OnlineGameClient::handleRoomUpdated(const OnlineEnvelope& envelope) {
-  const auto* room = envelope.payload.if_contains("room");
-  if (room == nullptr) throw protocol::FormatException("Expected object payload.");
-  room_ = protocol::OnlineRoomView::fromJson(requiredMap(*room));
-}
-
-void OnlineGameClient::handleLeftRoom(const OnlineEnvelope& envelope) {
-  (void)optionalString(envelope.payload, "message");
-  connectionPhase_ = OnlineConnectionPhase::connected;
-  clearRoomState();
-}
-
-void OnlineGameClient::handleMatchSnapshot(const OnlineEnvelope& envelope) {
-  // Only what recovery needs: which room's match arrived and whether it is over.
-  const auto roomId = optionalString(envelope.payload, "roomId");
-  bool finished = false;
-  if (const auto* view = envelope.payload.if_contains("view"); view != nullptr && view->is_object()) {
-    finished = optionalString(view->get_object(), "status") == "finished";
-  }
-  snapshotRoomId_ = roomId.value_or("");
-  snapshotMatchFinished_ = finished;
-}
-
 // --- Session resume ---------------------------------------------------------------------
 
 Future<OnlineAuthResult> OnlineGameClient::resumeSession(QString serverUrl, std::string sessionToken,
@@ -124,6 +84,18 @@ Future<void> OnlineGameClient::recoverAuthenticatedConnection(bool checkCurrentT
   recoveryInFlight_ = recovery;
   recovery.then([this](const Future<void>& finished) {
     if (recoveryInFlight_ && recoveryInFlight_->isSameAs(finished)) recoveryInFlight_.reset();
+    // The queued game actions go out on the restored connection.
+    if (!disposed_ && recoveryState_ == OnlineRecoveryState::idle) {
+      actionQueueResume_ = scheduler_.postToNextTurn([this] {
+        try {
+          sendNextQueuedActionIfIdle();
+        } catch (...) {
+          errorMessage_ = QStringLiteral("Unable to send action: ") +
+                          QString::fromStdString(errorText(std::current_exception()));
+          notifyListeners();
+        }
+      });
+    }
   });
   return recovery;
 }
@@ -152,7 +124,7 @@ void OnlineGameClient::maybeCompleteRoomRecovery(const std::string& type) {
   if (!room_ || room_->roomId != *roomRecoveryRoomId_) return;
   if (!roomRecoveryExpectsMatch_) {
     if (type == "roomCreated" || type == "roomJoined" || type == "roomUpdated") roomRecoveryCompletion_->resolve();
-  } else if (type == "matchSnapshot" && snapshotRoomId_ == *roomRecoveryRoomId_) {
+  } else if ((type == "matchSnapshot" || type == "matchBootstrap") && snapshotRoomId_ == *roomRecoveryRoomId_) {
     roomRecoveryCompletion_->resolve();
   }
 }

@@ -179,6 +179,14 @@ boost::json::object AccountService::accountJson(const std::string& accountId) co
   return account;
 }
 
+boost::json::object AccountService::publicProfile(const std::string& accountId) const {
+  const auto account = accountJson(accountId);
+  const auto& username = account.at("username");
+  return {{"accountId", accountId},
+          {"username", username.is_string() ? std::string(username.get_string()) : std::string("Player")},
+          {"countryCode", account.at("countryCode")}};
+}
+
 boost::json::object AccountService::authResult(Session& session, const std::string& accountId) {
   const auto token = randomHex(32);
   QSqlQuery query(database());
@@ -345,6 +353,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     requireAdmitted(session, *accountId, "session_invalid");
     claimConnection(session, *accountId);
     session.reply(request, "authSucceeded", {{"account", accountJson(*accountId)}, {"sessionToken", token}});
+    for (const auto& listener : sessionResumedListeners_) listener(session, *accountId);
   });
   messages.add("logout", [this](Session& session, const OnlineEnvelope& request) {
     QSqlQuery query(database());

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,11 @@ class AccountService {
   std::optional<boost::json::object> setProfile(const std::string& accountId, const std::string& profile);
   // The accounts connected now.
   [[nodiscard]] std::size_t liveConnectionCount() const;
+  // For rooms and matches: what other players may know of an account, and the
+  // connections that resumed a session, so that a room can return to them.
+  [[nodiscard]] boost::json::object publicProfile(const std::string& accountId) const;
+  using SessionResumed = std::function<void(Session& session, const std::string& accountId)>;
+  void onSessionResumed(SessionResumed listener) { sessionResumedListeners_.push_back(std::move(listener)); }
 
  private:
   QSqlDatabase database() const;
@@ -81,6 +87,7 @@ class AccountService {
     std::weak_ptr<const void> alive;
   };
   std::unordered_map<std::string, LiveConnection> liveConnections_;
+  std::vector<SessionResumed> sessionResumedListeners_;
 };
 
 }  // namespace zelk::server

@@ -1,0 +1,46 @@
+#include "online/online_room_auto_navigator.h"
+
+namespace zelk::online {
+
+OnlineRoomAutoNavigator::OnlineRoomAutoNavigator(OnlineGameClient& client, Scheduler& scheduler, Navigation navigation)
+    : client_(&client), scheduler_(scheduler), navigation_(std::move(navigation)) {
+  listen();
+  afterFrame_ = scheduler_.afterNextFrame([this] { check(); });
+}
+
+OnlineRoomAutoNavigator::~OnlineRoomAutoNavigator() { QObject::disconnect(listening_); }
+
+void OnlineRoomAutoNavigator::listen() {
+  QObject::disconnect(listening_);
+  listening_ = QObject::connect(client_, &OnlineGameClient::changed, [this] { check(); });
+}
+
+void OnlineRoomAutoNavigator::setClient(OnlineGameClient& client) {
+  client_ = &client;
+  listen();
+  lastRoomId_.reset();
+  openingScheduled_ = false;
+  afterFrame_ = scheduler_.afterNextFrame([this] { check(); });
+}
+
+void OnlineRoomAutoNavigator::check() {
+  const auto& room = client_->room();
+  if (!room) {
+    lastRoomId_.reset();
+    return;
+  }
+  if (openingScheduled_ || room->roomId == lastRoomId_ || !navigation_.ownPageIsCurrent()) return;
+  openingScheduled_ = true;
+  afterFrame_ = scheduler_.afterNextFrame([this] { checkAfterFrame(); });
+}
+
+// Several notifications within one frame open one page.
+void OnlineRoomAutoNavigator::checkAfterFrame() {
+  openingScheduled_ = false;
+  const auto& room = client_->room();
+  if (!room || room->roomId == lastRoomId_ || !navigation_.ownPageIsCurrent()) return;
+  lastRoomId_ = room->roomId;
+  navigation_.openMatchPage(*client_);
+}
+
+}  // namespace zelk::online

@@ -1,0 +1,86 @@
+#include "matches/match_wire_forms.h"
+
+#include <array>
+
+#include "compact_state_writer.h"
+#include "generated/zelk_generated_registries.h"
+
+namespace zelk::server {
+namespace {
+
+using engine::CardRegistryMap;
+
+// The starter sets in their numbering.
+const std::array<const CardRegistryMap& (*)(), 19> starterSets{
+    &engine::ZelkGeneratedSt01Registry::nativeDefinitions, &engine::ZelkGeneratedSt02Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt03Registry::nativeDefinitions, &engine::ZelkGeneratedSt04Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt05Registry::nativeDefinitions, &engine::ZelkGeneratedSt06Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt07Registry::nativeDefinitions, &engine::ZelkGeneratedSt08Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt09Registry::nativeDefinitions, &engine::ZelkGeneratedSt10Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt11Registry::nativeDefinitions, &engine::ZelkGeneratedSt12Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt13Registry::nativeDefinitions, &engine::ZelkGeneratedSt14Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt15Registry::nativeDefinitions, &engine::ZelkGeneratedSt16Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt17Registry::nativeDefinitions, &engine::ZelkGeneratedSt18Registry::nativeDefinitions,
+    &engine::ZelkGeneratedSt19Registry::nativeDefinitions,
+};
+
+constexpr std::size_t deckSize = 50;
+constexpr std::size_t copiesPerCard = 4;
+
+std::size_t starterIndex(const std::string& deckId) {
+  constexpr std::string_view prefix = "starter-st";
+  if (deckId.size() != prefix.size() + 2 || deckId.compare(0, prefix.size(), prefix) != 0) return 0;
+  const auto tens = deckId[prefix.size()] - '0';
+  const auto ones = deckId[prefix.size() + 1] - '0';
+  if (tens < 0 || tens > 9 || ones < 0 || ones > 9) return 0;
+  const auto number = static_cast<std::size_t>(tens * 10 + ones);
+  return number >= 1 && number <= starterSets.size() ? number - 1 : 0;
+}
+
+}  // namespace
+
+engine::GameEngine::CardTable carriedDefinitions(const engine::GameState& state) {
+  const auto& builtIn = engine::GameEngine::builtInCardTable();
+  std::vector<engine::GameEngine::CardTable::Entry> carried;
+  for (const auto& [id, definition] : state.cardDefinitions) {
+    const auto* known = builtIn.find(id);
+    if (known == nullptr || !(*known == definition)) carried.emplace_back(id, definition);
+  }
+  return engine::GameEngine::CardTable(std::move(carried));
+}
+
+boost::json::object compactStateFor(const engine::GameState& state, const std::string& playerId,
+                                    const engine::GameEngine::CardTable& carried) {
+  auto projected = engine::GameEngine::publicStateForPlayer(state, playerId).state;
+  projected.cardDefinitions = carried;
+  return protocol::onlineCompactGameStateToJson(projected);
+}
+
+engine::PlayerLoadout starterDeckLoadout(const std::string& deckId, std::string playerId, std::string displayName) {
+  const auto& set = starterSets[starterIndex(deckId)]();
+  engine::PlayerLoadout loadout{.playerId = std::move(playerId), .displayName = std::move(displayName), .leaderId = {}, .mainDeckIds = {}};
+  std::vector<std::string> others;
+  for (const auto& [id, definition] : set) {
+    if (definition->type == engine::CardType::leader) {
+      if (loadout.leaderId.empty()) loadout.leaderId = id;
+    } else {
+      others.push_back(id);
+    }
+  }
+  std::vector<std::string> deck;
+  for (std::size_t copy = 0; copy < copiesPerCard && deck.size() < deckSize; ++copy) {
+    for (const auto& id : others) {
+      if (deck.size() < deckSize) deck.push_back(id);
+    }
+  }
+  std::sort(deck.begin(), deck.end());
+  loadout.mainDeckIds = engine::ImmutableList<std::string>(std::move(deck));
+  return loadout;
+}
+
+std::string starterDeckName(const std::string& deckId) {
+  const auto number = starterIndex(deckId) + 1;
+  return std::string("Starter deck ") + (number < 10 ? "0" : "") + std::to_string(number);
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,470 @@
+#include "matches/room_service.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QString>
+
+#include <array>
+#include <chrono>
+
+#include "accounts/account_service.h"
+#include "game_action_json.h"
+#include "compact_state_writer.h"
+#include "json_reading.h"
+#include "match_messages.h"
+#include "matches/match_wire_forms.h"
+#include "online_state_digest.h"
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+namespace reading = protocol::detail;
+
+// Forced steps after one action; a rules loop that never settles is cut off.
+constexpr int forcedStepLimit = 1'000;
+
+protocol::UtcDateTime now() {
+  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
+std::string roomCode() {
+  static constexpr std::string_view alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string code;
+  for (int index = 0; index < 6; ++index) {
+    code.push_back(alphabet[QRandomGenerator::global()->bounded(static_cast<int>(alphabet.size()))]);
+  }
+  return code;
+}
+
+std::string normalizedCode(const std::string& code) {
+  return QString::fromStdString(code).remove(QRegularExpression(QStringLiteral("\\s+"))).toUpper().toStdString();
+}
+
+OnlineEnvelope envelopeOf(std::string type, boost::json::object payload,
+                          std::optional<std::string> requestId = std::nullopt) {
+  OnlineEnvelope envelope;
+  envelope.type = std::move(type);
+  envelope.payload = std::move(payload);
+  envelope.requestId = std::move(requestId);
+  return envelope;
+}
+
+protocol::OnlineActionAck ackOf(std::optional<std::string> actionId, std::string actionType, const std::string& playerId,
+                                std::int64_t sequence) {
+  protocol::OnlineActionAck ack;
+  ack.actionId = std::move(actionId);
+  ack.actionType = std::move(actionType);
+  ack.playerId = playerId;
+  ack.serverActionSequence = sequence;
+  return ack;
+}
+
+}  // namespace
+
+RoomService::RoomService(AccountService& accounts) : accounts_(accounts) {
+  accounts_.onSessionResumed([this](Session& session, const std::string& accountId) { returnToRoom(session, accountId); });
+}
+
+// --- Connections and seats ---------------------------------------------------------------
+
+std::string RoomService::signedIn(Session& session) {
+  auto accountId = accounts_.requireSignedIn(session);
+  connections_[accountId] = {&session, session.liveness()};
+  return accountId;
+}
+
+void RoomService::send(const std::string& accountId, OnlineEnvelope envelope) {
+  const auto connection = connections_.find(accountId);
+  if (connection == connections_.end() || connection->second.alive.expired()) return;
+  if (connection->second.session->signedInAccountId != accountId) return;
+  connection->second.session->send(envelope);
+}
+
+RoomService::Room& RoomService::roomOf(const std::string& accountId) {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) throw RequestRefused("not_in_room", "You are not in a room.");
+  return rooms_.at(id->second);
+}
+
+std::vector<std::string> RoomService::seatedPlayerIds(const Room& room) const {
+  std::vector<std::string> ids{room.host.accountId};
+  if (room.guest) ids.push_back(room.guest->accountId);
+  return ids;
+}
+
+protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::string& viewerId) const {
+  protocol::OnlineRoomView view;
+  view.roomId = room.roomId;
+  view.hostPlayerId = room.host.accountId;
+  if (room.guest) view.guestPlayerId = room.guest->accountId;
+  view.firstPlayerId = room.firstPlayerId;
+  view.rematchRequestedPlayerIds = room.rematchRequestedPlayerIds;
+  for (const Seat* seat : std::array<const Seat*, 2>{&room.host, room.guest ? &*room.guest : nullptr}) {
+    if (seat == nullptr) continue;
+    const auto deck = starterDeckLoadout(seat->deckId, seat->accountId, seat->displayName);
+    protocol::OnlineRoomPlayerView player;
+    player.playerId = seat->accountId;
+    player.displayName = seat->displayName;
+    player.deckName = starterDeckName(seat->deckId);
+    player.leaderId = deck.leaderId;
+    player.deckCount = static_cast<std::int64_t>(deck.mainDeckIds.size());
+    player.donDeckCount = 10;
+    const auto connection = connections_.find(seat->accountId);
+    player.connected = connection != connections_.end() && !connection->second.alive.expired();
+    player.host = seat == &room.host;
+    if (!seat->playmatId.empty()) player.playmatId = seat->playmatId;
+    view.players.push_back(std::move(player));
+  }
+  view.matchStarted = room.matchStarted;
+  view.waitingForHostFirstPlayerChoice = room.guest && !room.matchStarted && !room.closed;
+  view.closed = room.closed;
+  view.closedByPlayerId = room.closedByPlayerId;
+  view.closedReason = room.closedReason;
+  view.closedAtUtc = room.closedAtUtc;
+  view.privateSettings = room.settings;
+  view.privateRoomCode = room.code;
+  const bool muted = room.chatMutedBy.contains(viewerId);
+  for (const auto& line : room.chat) {
+    if (!muted || line.senderPlayerId == viewerId || line.matchNumber != room.matchNumber) view.chatMessages.push_back(line);
+  }
+  view.matchNumber = room.matchNumber;
+  view.chatMutedForCurrentMatch = muted;
+  return view;
+}
+
+void RoomService::sendRoomUpdated(const Room& room) {
+  for (const auto& id : seatedPlayerIds(room)) {
+    send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+  }
+}
+
+void RoomService::leaveCurrentRoom(const std::string& accountId, const std::string& reason) {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return;
+  auto& room = rooms_.at(id->second);
+  roomIdByAccount_.erase(id);
+  if (!room.closed) {
+    room.closed = true;
+    room.closedByPlayerId = accountId;
+    room.closedReason = reason;
+    room.closedAtUtc = now();
+    sendRoomUpdated(room);
+  }
+  bool anyoneLeft = false;
+  for (const auto& seated : seatedPlayerIds(room)) anyoneLeft = anyoneLeft || roomIdByAccount_.contains(seated);
+  if (!anyoneLeft) rooms_.erase(room.roomId);
+}
+
+// A player whose connection came back finds the room and the match where they were.
+void RoomService::returnToRoom(Session& session, const std::string& accountId) {
+  connections_[accountId] = {&session, session.liveness()};
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return;
+  auto& room = rooms_.at(id->second);
+  sendRoomUpdated(room);
+  if (room.match) {
+    room.match->sentStates.erase(accountId);
+    sendMatchState(room, accountId);
+  }
+}
+
+// --- Matches --------------------------------------------------------------------------------
+
+void RoomService::startMatch(Room& room) {
+  engine::MatchSetup setup;
+  setup.matchId = room.roomId + "-match-" + std::to_string(room.matchNumber);
+  setup.players = engine::ImmutableList<engine::PlayerLoadout>(std::vector<engine::PlayerLoadout>{
+      starterDeckLoadout(room.host.deckId, room.host.accountId, room.host.displayName),
+      starterDeckLoadout(room.guest->deckId, room.guest->accountId, room.guest->displayName)});
+  setup.firstPlayerId = *room.firstPlayerId;
+  setup.seed = static_cast<std::int64_t>(QRandomGenerator::global()->bounded(1, 1 << 30));
+  LiveMatch match;
+  match.matchId = setup.matchId;
+  match.state = engine::GameEngine::createMatch(setup);
+  for (int step = 0; step < forcedStepLimit; ++step) {
+    const auto forced = engine::GameEngine::nextNoDecisionAction(match.state);
+    if (!forced) break;
+    auto result = engine::GameEngine::apply(match.state, *forced);
+    if (!result.accepted) break;
+    match.state = std::move(result.state);
+  }
+  match.carried = carriedDefinitions(match.state);
+  room.match = std::move(match);
+  room.matchStarted = true;
+  room.rematchRequestedPlayerIds.clear();
+}
+
+protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const std::string& playerId) const {
+  const auto& match = *room.match;
+  protocol::OnlineMatchSnapshot snapshot;
+  snapshot.roomId = room.roomId;
+  snapshot.view = *engine::GameEngine::viewForPlayer(match.state, playerId);
+  snapshot.legalActions = engine::GameEngine::legalActions(match.state, playerId);
+  snapshot.serverActionSequence = match.sequence;
+  snapshot.publicState = engine::GameEngine::publicStateForPlayer(match.state, playerId);
+  return snapshot;
+}
+
+void RoomService::sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId) {
+  auto& match = *room.match;
+  const auto connection = connections_.find(playerId);
+  const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
+                      connection->second.session->wireV2Enabled();
+  if (wireV2) {
+    auto state = compactStateFor(match.state, playerId, match.carried);
+    boost::json::object payload{{"state", state},
+                                {"stateDigest", protocol::onlineStateDigest(state)},
+                                {"matchId", match.matchId},
+                                {"viewerPlayerId", playerId},
+                                {"roomId", room.roomId},
+                                {"serverActionSequence", match.sequence}};
+    match.sentStates[playerId] = std::move(state);
+    send(playerId, envelopeOf("matchBootstrap", std::move(payload), std::move(requestId)));
+    return;
+  }
+  send(playerId, envelopeOf("matchSnapshot", snapshotFor(room, playerId).toJson(), std::move(requestId)));
+}
+
+void RoomService::rejectAction(const std::string& playerId, const OnlineEnvelope& envelope, const LiveMatch& match,
+                               const engine::GameError& error, std::string actionType) {
+  auto ack = ackOf(envelope.actionId, std::move(actionType), playerId, match.sequence);
+  ack.error = error;
+  send(playerId, envelopeOf("actionRejected", ack.toJson()));
+}
+
+void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope) {
+  const auto playerId = signedIn(session);
+  if (!envelope.actionId || envelope.actionId->empty()) return;
+  auto& room = roomOf(playerId);
+  if (!room.match || room.closed) {
+    LiveMatch none;
+    return rejectAction(playerId, envelope, room.match ? *room.match : none,
+                        engine::GameError::withCode("bad_phase", "The match has not started."), "");
+  }
+  auto& match = *room.match;
+  engine::GameAction action;
+  try {
+    const auto* submitted = envelope.payload.if_contains("action");
+    if (submitted == nullptr || !submitted->is_object()) throw std::invalid_argument("Expected a JSON object.");
+    action = protocol::gameActionFromJson(submitted->get_object());
+  } catch (const std::exception& error) {
+    return rejectAction(playerId, envelope, match,
+                        engine::GameError::withCode("invalid_action", std::string("Invalid action: ") + error.what()), "");
+  }
+  // The seat speaks for the player, whatever the action says of itself.
+  action.playerId = playerId;
+  const std::string actionType(engine::enumName(action.type));
+  auto& applied = match.appliedActionIds[playerId];
+  if (applied.contains(*envelope.actionId)) {
+    send(playerId, envelopeOf("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
+    return;
+  }
+  if (const auto key = engine::GameEngine::unofferedAnswerKey(match.state, action)) {
+    return rejectAction(playerId, envelope, match,
+                        engine::GameError::withCode("bad_target", "The answer names a choice that is not offered: " + *key + "."),
+                        actionType);
+  }
+  auto result = engine::GameEngine::apply(match.state, action);
+  if (!result.accepted) {
+    return rejectAction(playerId, envelope, match,
+                        result.error.value_or(engine::GameError::withCode("bad_phase")), actionType);
+  }
+  std::vector<engine::GameEvent> events(result.events.begin(), result.events.end());
+  auto state = std::move(result.state);
+  for (int step = 0; step < forcedStepLimit; ++step) {
+    const auto forced = engine::GameEngine::nextNoDecisionAction(state);
+    if (!forced) break;
+    auto next = engine::GameEngine::apply(state, *forced);
+    if (!next.accepted) break;
+    events.insert(events.end(), next.events.begin(), next.events.end());
+    state = std::move(next.state);
+  }
+  const auto base = match.sequence;
+  match.state = std::move(state);
+  match.sequence = base + 1;
+  applied.insert(*envelope.actionId);
+
+  for (const auto& recipient : seatedPlayerIds(room)) {
+    const bool self = recipient == playerId;
+    const auto connection = connections_.find(recipient);
+    const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
+                        connection->second.session->wireV2Enabled();
+    auto held = match.sentStates.find(recipient);
+    if (wireV2 && held != match.sentStates.end()) {
+      auto next = compactStateFor(match.state, recipient, match.carried);
+      boost::json::array eventJson;
+      // The events may name cards the other player has not seen: only the actor gets them.
+      if (self) {
+        for (const auto& event : events) eventJson.push_back(protocol::gameEventToJson(event));
+      }
+      boost::json::object payload{{"matchId", match.matchId},
+                                  {"baseSequence", base},
+                                  {"serverActionSequence", match.sequence},
+                                  {"baseStateDigest", protocol::onlineStateDigest(held->second)},
+                                  {"patch", protocol::onlineStatePatchBetween(held->second, next)},
+                                  {"stateDigest", protocol::onlineStateDigest(next)},
+                                  {"action", protocol::gameActionToJson(action)},
+                                  {"events", std::move(eventJson)},
+                                  {"actionType", actionType},
+                                  {"playerId", playerId},
+                                  {"recipient", self ? "self" : "opponent"},
+                                  {"viewerPlayerId", recipient},
+                                  {"roomId", room.roomId}};
+      held->second = std::move(next);
+      auto delta = envelopeOf("matchDelta", std::move(payload));
+      if (self) delta.actionId = envelope.actionId;
+      send(recipient, std::move(delta));
+      continue;
+    }
+    if (wireV2) {
+      if (self) {
+        send(recipient,
+             envelopeOf("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
+      }
+      sendMatchState(room, recipient);
+      continue;
+    }
+    auto ack = ackOf(self ? envelope.actionId : std::nullopt, actionType, playerId, match.sequence);
+    ack.action = action;
+    if (self) ack.events = events;
+    ack.snapshot = snapshotFor(room, recipient);
+    send(recipient, envelopeOf(self ? "actionAccepted" : "opponentAction", ack.toJson()));
+  }
+}
+
+// --- Chat ---------------------------------------------------------------------------------------
+
+void RoomService::sendChat(Session& session, const OnlineEnvelope& request) {
+  const auto playerId = signedIn(session);
+  auto& room = roomOf(playerId);
+  if (room.closed) throw RequestRefused("room_closed", "The room is closed.");
+  const auto body = QString::fromStdString(reading::stringOr(request.payload, "body", "")).trimmed();
+  if (body.isEmpty()) throw RequestRefused("chat_empty", "Write a message first.");
+  if (body.size() > chatBodyLimit) throw RequestRefused("chat_too_long", "A chat message can hold at most 500 characters.");
+  if (room.chatMutedBy.contains(playerId)) throw RequestRefused("chat_muted", "The chat is muted for this match.");
+  protocol::OnlineRoomChatMessage line;
+  line.messageId = "room-chat-" + std::to_string(nextChatNumber_++);
+  line.roomId = room.roomId;
+  line.senderPlayerId = playerId;
+  line.senderDisplayName = playerId == room.host.accountId ? room.host.displayName : room.guest->displayName;
+  line.body = body.toStdString();
+  line.createdAtUtc = now();
+  line.matchNumber = room.matchNumber;
+  if (auto clientId = reading::optionalString(request.payload, "clientMessageId"); clientId && clientId->size() <= 64) {
+    line.clientMessageId = std::move(clientId);
+  }
+  room.chat.push_back(line);
+  for (const auto& recipient : seatedPlayerIds(room)) {
+    if (recipient != playerId && room.chatMutedBy.contains(recipient)) continue;
+    send(recipient, envelopeOf("roomChatMessage", {{"message", line.toJson()}},
+                               recipient == playerId ? request.requestId : std::nullopt));
+  }
+}
+
+// --- Messages -------------------------------------------------------------------------------------
+
+void RoomService::registerMessages(MessageRegistry& messages) {
+  messages.add("createPrivateRoom", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    protocol::OnlinePrivateRoomSettings settings;
+    settings.format = reading::enumByName<protocol::OnlinePrivateRoomFormat>(reading::requiredString(request.payload, "format"));
+    settings.timerEnabled = reading::booleanOr(request.payload, "timerEnabled", false);
+    leaveCurrentRoom(playerId, "left");
+    Room room;
+    room.roomId = "room-" + std::to_string(nextRoomNumber_++);
+    do {
+      room.code = roomCode();
+    } while (std::any_of(rooms_.begin(), rooms_.end(), [&](const auto& entry) { return entry.second.code == room.code; }));
+    room.host = {playerId, std::string(accounts_.publicProfile(playerId).at("username").as_string()),
+                 reading::stringOr(request.payload, "deckId", ""), reading::stringOr(request.payload, "playmatId", "")};
+    room.settings = settings;
+    const auto roomId = room.roomId;
+    rooms_.emplace(roomId, std::move(room));
+    roomIdByAccount_[playerId] = roomId;
+    session.reply(request, "roomCreated", {{"playerId", playerId}, {"room", viewFor(rooms_.at(roomId), playerId).toJson()}});
+  });
+  messages.add("joinPrivateRoom", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    const auto code = normalizedCode(reading::requiredString(request.payload, "code"));
+    const auto found = std::find_if(rooms_.begin(), rooms_.end(), [&](const auto& entry) {
+      return entry.second.code == code && !entry.second.closed;
+    });
+    if (found == rooms_.end()) throw RequestRefused("room_not_found", "No open room has this code.");
+    auto& room = found->second;
+    if (room.host.accountId == playerId) throw RequestRefused("room_own", "This is your own room.");
+    if (room.guest) throw RequestRefused("room_full", "The room is full.");
+    leaveCurrentRoom(playerId, "left");
+    room.guest = Seat{playerId, std::string(accounts_.publicProfile(playerId).at("username").as_string()),
+                      reading::stringOr(request.payload, "deckId", ""), reading::stringOr(request.payload, "playmatId", "")};
+    roomIdByAccount_[playerId] = room.roomId;
+    session.reply(request, "roomJoined", {{"playerId", playerId}, {"room", viewFor(room, playerId).toJson()}});
+    send(room.host.accountId, envelopeOf("roomUpdated", {{"room", viewFor(room, room.host.accountId).toJson()}}));
+  });
+  messages.add("chooseFirstPlayer", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    auto& room = roomOf(playerId);
+    if (room.host.accountId != playerId) throw RequestRefused("not_host", "Only the host chooses who starts.");
+    if (!room.guest || room.matchStarted || room.closed) throw RequestRefused("bad_room_state", "The match cannot start now.");
+    const auto* hostStarts = request.payload.if_contains("hostStarts");
+    if (hostStarts == nullptr || !hostStarts->is_bool()) throw RequestRefused("invalid_request", "Choose who starts.");
+    room.firstPlayerId = hostStarts->get_bool() ? room.host.accountId : room.guest->accountId;
+    startMatch(room);
+    for (const auto& id : seatedPlayerIds(room)) {
+      send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}, id == playerId ? request.requestId : std::nullopt));
+      sendMatchState(room, id);
+    }
+  });
+  messages.add("submitAction", [this](Session& session, const OnlineEnvelope& envelope) { submitAction(session, envelope); });
+  messages.add("requestSnapshot", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    auto& room = roomOf(playerId);
+    if (!room.match) throw RequestRefused("no_match", "No match is running in the room.");
+    room.match->sentStates.erase(playerId);
+    sendMatchState(room, playerId, request.requestId);
+  });
+  messages.add("leaveRoom", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    leaveCurrentRoom(playerId, "left");
+    session.reply(request, "leftRoom");
+  });
+  messages.add("requestRematch", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    auto& room = roomOf(playerId);
+    if (room.closed || !room.match || room.match->state.status != engine::GameStatus::finished) {
+      throw RequestRefused("rematch_unavailable", "A rematch can be asked for once the match is over.");
+    }
+    if (std::find(room.rematchRequestedPlayerIds.begin(), room.rematchRequestedPlayerIds.end(), playerId) ==
+        room.rematchRequestedPlayerIds.end()) {
+      room.rematchRequestedPlayerIds.push_back(playerId);
+    }
+    if (room.rematchRequestedPlayerIds.size() == 2) {
+      room.matchNumber += 1;
+      room.matchStarted = false;
+      room.firstPlayerId.reset();
+      room.match.reset();
+      room.rematchRequestedPlayerIds.clear();
+      room.chatMutedBy.clear();
+    }
+    for (const auto& id : seatedPlayerIds(room)) {
+      send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}, id == playerId ? request.requestId : std::nullopt));
+    }
+  });
+  messages.add("sendRoomChatMessage", [this](Session& session, const OnlineEnvelope& request) { sendChat(session, request); });
+  messages.add("muteCurrentOpponent", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    auto& room = roomOf(playerId);
+    room.chatMutedBy.insert(playerId);
+    session.reply(request, "currentMatchChatMuted");
+    send(playerId, envelopeOf("roomUpdated", {{"room", viewFor(room, playerId).toJson()}}));
+  });
+  messages.add("getCurrentOpponentProfile", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    const auto& room = roomOf(playerId);
+    if (!room.guest) throw RequestRefused("no_opponent", "No opponent has joined yet.");
+    const auto opponent = playerId == room.host.accountId ? room.guest->accountId : room.host.accountId;
+    session.reply(request, "currentOpponentProfile", accounts_.publicProfile(opponent));
+  });
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,178 @@
+#include "matches/room_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "accounts/account_service.h"
+#include "compact_game_state.h"
+#include "game_action_json.h"
+#include "online_state_digest.h"
+#include "online_state_patch.h"
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+
+class PlayerSession : public Session {
+ public:
+  explicit PlayerSession(bool wireV2) : wireV2_(wireV2) {}
+  void send(const OnlineEnvelope& envelope) override { sent.push_back(envelope); }
+  [[nodiscard]] const std::string& environment() const override { return environment_; }
+  [[nodiscard]] bool peerIsLoopback() const override { return true; }
+  [[nodiscard]] bool wireV2Enabled() const override { return wireV2_; }
+
+  [[nodiscard]] std::vector<OnlineEnvelope> ofType(const std::string& type) const {
+    std::vector<OnlineEnvelope> found;
+    for (const auto& envelope : sent) {
+      if (envelope.type == type) found.push_back(envelope);
+    }
+    return found;
+  }
+  std::vector<OnlineEnvelope> sent;
+
+ private:
+  std::string environment_ = "production";
+  bool wireV2_;
+};
+
+// Two signed-in players in one private room, the host on wire v2 and the guest on whole snapshots.
+class RoomServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    accounts.registerMessages(messages);
+    accounts.registerRoutes(router);
+    rooms.registerMessages(messages);
+    hostId = signIn(host, "host@example.test", "Mira");
+    guestId = signIn(guest, "guest@example.test", "Tomas");
+    const auto created = ask(host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"},
+                                                         {"timerEnabled", false}, {"playmatId", ""}});
+    ASSERT_EQ(created.type, "roomCreated");
+    code = std::string(created.payload.at("room").at("privateRoomCode").as_string());
+    ASSERT_EQ(ask(guest, "joinPrivateRoom", {{"code", " " + code + " "}, {"deckId", "starter-st02"}}).type, "roomJoined");
+  }
+
+  OnlineEnvelope ask(PlayerSession& session, std::string type, boost::json::object payload) {
+    OnlineEnvelope request;
+    request.type = std::move(type);
+    request.payload = std::move(payload);
+    request.requestId = "r-" + std::to_string(++requests);
+    messages.dispatch(session, request);
+    for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
+      if (sent->requestId == request.requestId) return *sent;
+    }
+    return {};
+  }
+
+  std::string signIn(PlayerSession& session, const std::string& email, const std::string& name) {
+    const auto start = ask(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
+    const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+    HttpRequest get;
+    get.method = "GET";
+    get.path = link.path();
+    get.query = QUrlQuery(link);
+    EXPECT_EQ(router.handle(get).status, 200);
+    const auto login = ask(session, "login", {{"email", email}, {"password", password}});
+    EXPECT_EQ(ask(session, "setUsername", {{"username", name}}).type, "usernameSet");
+    return std::string(login.payload.at("account").at("accountId").as_string());
+  }
+
+  void submit(PlayerSession& session, const std::string& actionId, const engine::GameAction& action) {
+    OnlineEnvelope envelope;
+    envelope.type = "submitAction";
+    envelope.actionId = actionId;
+    envelope.payload = {{"action", protocol::gameActionToJson(action)}};
+    messages.dispatch(session, envelope);
+  }
+
+  const std::string password = "correct horse battery";
+  QTemporaryDir folder;
+  AccountService accounts{folder.filePath("accounts.sqlite")};
+  RoomService rooms{accounts};
+  MessageRegistry messages;
+  HttpRouter router;
+  PlayerSession host{true};
+  PlayerSession guest{false};
+  std::string hostId;
+  std::string guestId;
+  std::string code;
+  int requests = 0;
+};
+
+TEST_F(RoomServiceTest, TheHostsChoiceStartsAMatchThatEachPlayerSeesOnlyFromTheirSeat) {
+  EXPECT_EQ(ask(guest, "chooseFirstPlayer", {{"hostStarts", true}}).type, "error") << "only the host chooses";
+  ask(host, "chooseFirstPlayer", {{"hostStarts", false}});
+  const auto started = guest.ofType("roomUpdated").back().payload.at("room").as_object();
+  EXPECT_TRUE(started.at("matchStarted").as_bool());
+  EXPECT_EQ(started.at("firstPlayerId"), boost::json::value(guestId));
+
+  const auto bootstrap = host.ofType("matchBootstrap").at(0).payload;
+  const auto& state = bootstrap.at("state").as_object();
+  EXPECT_EQ(bootstrap.at("stateDigest").as_string(), protocol::onlineStateDigest(state));
+  const auto game = protocol::onlineCompactGameStateFromJson(state);
+  for (const auto& player : game.players) {
+    if (player.playerId != guestId) continue;
+    ASSERT_FALSE(player.hand.empty());
+    for (const auto& card : player.hand) EXPECT_EQ(card.publicId, engine::unknownCardId) << "the guest's hand is hidden";
+  }
+  const auto snapshot = guest.ofType("matchSnapshot").at(0).payload;
+  EXPECT_EQ(snapshot.at("view").at("viewerPlayerId"), boost::json::value(guestId));
+}
+
+TEST_F(RoomServiceTest, AnActionIsTheSeatsOwnAndReachesEachPlayerInTheirForm) {
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  const auto bootstrap = host.ofType("matchBootstrap").at(0).payload;
+  // The action claims to be the guest's: the server plays it for the host who sent it.
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = guestId});
+  const auto delta = host.ofType("matchDelta").at(0);
+  EXPECT_EQ(delta.actionId, "client-action-1");
+  EXPECT_EQ(delta.payload.at("recipient"), "self");
+  EXPECT_EQ(delta.payload.at("playerId"), boost::json::value(hostId));
+  EXPECT_EQ(delta.payload.at("serverActionSequence"), 1);
+  const auto patched = protocol::applyOnlineStatePatch(bootstrap.at("state"), delta.payload.at("patch"));
+  EXPECT_EQ(delta.payload.at("baseStateDigest"), bootstrap.at("stateDigest"));
+  EXPECT_EQ(protocol::onlineStateDigest(patched), delta.payload.at("stateDigest").as_string());
+
+  const auto seen = guest.ofType("opponentAction").at(0).payload;
+  EXPECT_EQ(seen.at("playerId"), boost::json::value(hostId));
+  EXPECT_TRUE(seen.at("events").as_array().empty());
+  EXPECT_EQ(seen.at("snapshot").at("serverActionSequence"), 1);
+
+  // Sent again after a lost connection: answered, not applied twice.
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
+  EXPECT_EQ(host.ofType("actionAccepted").back().payload.at("serverActionSequence"), 1);
+  EXPECT_EQ(guest.ofType("opponentAction").size(), 1u);
+
+  submit(host, "client-action-2", engine::GameAction{.type = engine::GameActionType::endTurn, .playerId = ""});
+  const auto refused = host.ofType("actionRejected").back().payload;
+  EXPECT_EQ(refused.at("actionId"), "client-action-2");
+  EXPECT_TRUE(refused.contains("error"));
+}
+
+TEST_F(RoomServiceTest, ChatLinesReachBothSeatsAndLongLinesAreRefused) {
+  const auto line = ask(guest, "sendRoomChatMessage", {{"body", "  Good luck!  "}, {"clientMessageId", "room-chat-client-1"}});
+  ASSERT_EQ(line.type, "roomChatMessage");
+  EXPECT_EQ(line.payload.at("message").at("body"), "Good luck!");
+  EXPECT_EQ(line.payload.at("message").at("clientMessageId"), "room-chat-client-1");
+  EXPECT_EQ(host.ofType("roomChatMessage").size(), 1u);
+
+  EXPECT_EQ(ask(guest, "sendRoomChatMessage", {{"body", std::string(500, 'a')}}).type, "roomChatMessage");
+  const auto tooLong = ask(guest, "sendRoomChatMessage", {{"body", std::string(501, 'a')}});
+  EXPECT_EQ(tooLong.type, "error");
+  EXPECT_EQ(tooLong.payload.at("code"), "chat_too_long");
+  EXPECT_EQ(host.ofType("roomChatMessage").size(), 2u);
+}
+
+TEST_F(RoomServiceTest, LeavingClosesTheRoomForTheOtherPlayer) {
+  EXPECT_EQ(ask(guest, "leaveRoom", {}).type, "leftRoom");
+  const auto closed = host.ofType("roomUpdated").back().payload.at("room").as_object();
+  EXPECT_TRUE(closed.at("closed").as_bool());
+  EXPECT_EQ(closed.at("closedByPlayerId"), boost::json::value(guestId));
+  EXPECT_EQ(ask(guest, "sendRoomChatMessage", {{"body", "hello"}}).type, "error");
+}
+
+}  // namespace
+}  // namespace zelk::server
