@@ -1,6 +1,11 @@
 #include "standin_server.h"
 
 #include "accounts/account_service.h"
+// Decks, social state, the ranked queue and news.
+#include "decks/deck_service.h"
+#include "news/news_service.h"
+#include "ranked/ranked_queue_service.h"
+#include "social/social_service.h"
 
 #include "catalog_routes.h"
 #include "content/card_picture_routes.h"
@@ -79,6 +84,16 @@ void StandinServer::buildRoutesAndMessages() {
   accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
                                                std::move(grants));
   accounts_->registerMessages(messages_);
+  // Decks, social state, the ranked queue and news.
+  const QDir data(options_.dataDir);
+  decks_ = std::make_unique<DeckService>(data.filePath(QStringLiteral("decks.sqlite")), *accounts_);
+  decks_->registerMessages(messages_);
+  social_ = std::make_unique<SocialService>(data.filePath(QStringLiteral("social.sqlite")), *accounts_, *decks_);
+  social_->registerMessages(messages_);
+  rankedQueue_ = std::make_unique<RankedQueueService>(*accounts_, *decks_);
+  rankedQueue_->registerMessages(messages_);
+  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
+  news_->registerMessages(messages_);
 }
 
 // and the HTTP resources of each game server here.
@@ -122,6 +137,7 @@ bool StandinServer::start(QString* error) {
     try {
       buildGameRoutes(instance->router());
       accounts_->registerRoutes(instance->router());
+      news_->registerRoutes(instance->router());
     } catch (const std::exception& failure) {
       *error = QString::fromUtf8(failure.what());
       return false;

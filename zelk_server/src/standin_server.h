@@ -17,6 +17,11 @@ namespace zelk::server {
 
 class CardPicturePublication;
 class AccountService;
+// Decks, social state, the ranked queue and news.
+class DeckService;
+class NewsService;
+class RankedQueueService;
+class SocialService;
 class GameServerInstance;
 class TlsListener;
 
@@ -58,6 +63,11 @@ class StandinServer : public QObject {
   int instancesOpen_ = 0;
   bool stopping_ = false;
   std::unique_ptr<AccountService> accounts_;
+  // Decks, social state, the ranked queue and news.
+  std::unique_ptr<DeckService> decks_;
+  std::unique_ptr<SocialService> social_;
+  std::unique_ptr<RankedQueueService> rankedQueue_;
+  std::unique_ptr<NewsService> news_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.
