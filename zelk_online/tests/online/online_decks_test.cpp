@@ -9,7 +9,8 @@ namespace {
 using protocol::OnlineSavedDeck;
 
 OnlineSavedDeck deck(std::string id, std::string name = "Deck") {
-  return {.id = std::move(id), .name = std::move(name), .leaderId = "TW01-001", .cards = {{"TW01-002", 4}}};
+  return {.id = std::move(id), .name = std::move(name), .leaderId = "TW01-001", .cards = {{"TW01-002", 4}},
+          .libraryOrder = std::nullopt};
 }
 
 std::vector<std::string> idsOf(const std::vector<OnlineSavedDeck>& decks) {

@@ -57,7 +57,7 @@ TEST_F(OnlineSocialEndToEnd, TwoPlayersBefriendEachOtherTalkInviteAndReadTheNews
   settled(rook.listSocial());
 
   const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
-                                       .cards = {{"TW01-002", 4}}};
+                                       .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
   EXPECT_EQ(settled(ada.upsertDeck(deck)).name, "Tide");
   EXPECT_EQ(settled(ada.listDecks()).size(), 1U);
 

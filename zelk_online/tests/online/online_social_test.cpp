@@ -192,7 +192,9 @@ TEST_F(OnlineSocial, IncomingInvitesAreOpenOnesAddressedToTheAccountNewestFirst)
   EXPECT_EQ(ids, (std::vector<std::string>{"newer", "older"}));
 
   // In a room whose match is on, nobody is bothered with invitations.
-  const protocol::OnlineRoomView room{.roomId = "room-1", .hostPlayerId = "p1"};
+  protocol::OnlineRoomView room;
+  room.roomId = "room-1";
+  room.hostPlayerId = "p1";
   channel.receive(envelope("roomJoined", {{"playerId", "p1"}, {"room", room.toJson()}}));
   ASSERT_TRUE(client->room());
   EXPECT_TRUE(client->presentableIncomingGameInvites().empty());

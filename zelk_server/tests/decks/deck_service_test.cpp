@@ -11,7 +11,7 @@ class DeckServiceTest : public test::SignedInPlayers {
 
   static boost::json::object deckPayload(std::string id, std::string name = "Deck") {
     return {{"deck", protocol::OnlineSavedDeck{.id = std::move(id), .name = std::move(name), .leaderId = "TW01-001",
-                                               .cards = {{"TW01-002", 4}}}
+                                               .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt}
                          .toJson()}};
   }
 

@@ -13,7 +13,7 @@ class RankedQueueServiceTest : public test::SignedInPlayers {
   }
 
   void saveDeck(test::FakeSession& session) {
-    const protocol::OnlineSavedDeck deck{.id = "d1", .name = "Tide", .leaderId = "TW01-001"};
+    const protocol::OnlineSavedDeck deck{.id = "d1", .name = "Tide", .leaderId = "TW01-001", .libraryOrder = std::nullopt};
     ASSERT_EQ(mutate(session, "upsertDeck", {{"deck", deck.toJson()}}).type, "mutationAccepted");
   }
 

@@ -31,7 +31,7 @@ class SocialServiceTest : public test::SignedInPlayers {
   }
 
   void saveDeck(test::FakeSession& session, const std::string& deckId) {
-    const protocol::OnlineSavedDeck deck{.id = deckId, .name = "Tide " + deckId, .leaderId = "TW01-001"};
+    const protocol::OnlineSavedDeck deck{.id = deckId, .name = "Tide " + deckId, .leaderId = "TW01-001", .libraryOrder = std::nullopt};
     ASSERT_EQ(mutate(session, "upsertDeck", {{"deck", deck.toJson()}}).type, "mutationAccepted");
   }
 
