@@ -238,7 +238,12 @@ Future<Decks> loadOnlineDecks(QPointer<OnlineGameClient> client) {
   Decks server;
   std::exception_ptr failure;
   try {
-    server = client->decksLoaded() ? fromOnline(client->decks()) : fromOnline(co_await client->listDecks());
+    if (client->decksLoaded()) {
+      server = fromOnline(client->decks());
+    } else {
+      const auto listed = co_await client->listDecks();
+      server = fromOnline(listed);
+    }
   } catch (...) {
     failure = std::current_exception();
   }

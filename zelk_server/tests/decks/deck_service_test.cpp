@@ -17,7 +17,8 @@ class DeckServiceTest : public test::SignedInPlayers {
 
   std::vector<std::string> listed(test::FakeSession& session) {
     std::vector<std::string> names;
-    for (const auto& deck : ask(session, "listDecks").payload.at("decks").as_array()) {
+    const auto reply = ask(session, "listDecks");
+    for (const auto& deck : reply.payload.at("decks").as_array()) {
       names.emplace_back(deck.at("id").as_string().c_str() + std::string(":") + deck.at("name").as_string().c_str());
     }
     return names;
