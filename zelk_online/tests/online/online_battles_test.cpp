@@ -84,7 +84,8 @@ TEST_F(OnlineBattles, JoiningTheQueueWithAnInvitationPendingCancelsItFirst) {
   EXPECT_TRUE(client->rankedQueue().searching);
   EXPECT_EQ(client->rankedQueue().joinedAtUtc, at("2026-03-01T12:00:00Z"));
   scheduler.advance(2s);
-  channel.receive(boost::json::object{{"type", "pong"}, {"payload", boost::json::object{}}});
+  channel.receive(boost::json::object{{"type", "rankedQueueUpdated"}, {"payload", {{"searching", false}}}});
+  EXPECT_TRUE(client->rankedQueue().searching) << "the pending join still shows";
   EXPECT_EQ(client->rankedQueue().joinedAtUtc, at("2026-03-01T12:00:02Z"));
   answerLast(channel, "mutationAccepted", {});
   ASSERT_TRUE(join.isDone());
