@@ -3,6 +3,11 @@
 #include "accounts/account_service.h"
 #include "replays/replay_service.h"
 #include "staff/staff_service.h"
+// Decks, social state, the ranked queue and news.
+#include "decks/deck_service.h"
+#include "news/news_service.h"
+#include "ranked/ranked_queue_service.h"
+#include "social/social_service.h"
 
 #include "catalog_routes.h"
 #include "content/card_picture_routes.h"
@@ -90,6 +95,16 @@ void StandinServer::buildRoutesAndMessages() {
   staff_->registerMessages(messages_);
   rooms_ = std::make_unique<RoomService>(*accounts_);
   rooms_->registerMessages(messages_);
+  // Decks, social state, the ranked queue and news.
+  const QDir data(options_.dataDir);
+  decks_ = std::make_unique<DeckService>(data.filePath(QStringLiteral("decks.sqlite")), *accounts_);
+  decks_->registerMessages(messages_);
+  social_ = std::make_unique<SocialService>(data.filePath(QStringLiteral("social.sqlite")), *accounts_, *decks_);
+  social_->registerMessages(messages_);
+  rankedQueue_ = std::make_unique<RankedQueueService>(*accounts_, *decks_);
+  rankedQueue_->registerMessages(messages_);
+  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
+  news_->registerMessages(messages_);
 }
 
 // and the HTTP resources of each game server here.
@@ -133,6 +148,7 @@ bool StandinServer::start(QString* error) {
     try {
       buildGameRoutes(instance->router());
       accounts_->registerRoutes(instance->router());
+      news_->registerRoutes(instance->router());
     } catch (const std::exception& failure) {
       *error = QString::fromUtf8(failure.what());
       return false;

@@ -20,6 +20,11 @@ class AccountService;
 class ReplayService;
 class StaffService;
 class RoomService;
+// Decks, social state, the ranked queue and news.
+class DeckService;
+class NewsService;
+class RankedQueueService;
+class SocialService;
 class GameServerInstance;
 class TlsListener;
 
@@ -65,6 +70,11 @@ class StandinServer : public QObject {
   std::unique_ptr<ReplayService> replays_;
   std::unique_ptr<StaffService> staff_;
   std::unique_ptr<RoomService> rooms_;
+  // Decks, social state, the ranked queue and news.
+  std::unique_ptr<DeckService> decks_;
+  std::unique_ptr<SocialService> social_;
+  std::unique_ptr<RankedQueueService> rankedQueue_;
+  std::unique_ptr<NewsService> news_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

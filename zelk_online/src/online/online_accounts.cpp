@@ -109,10 +109,15 @@ void OnlineGameClient::clearAuthState() {
   refreshAccountFromMutations();
   sessionToken_.reset();
   connectionSuperseded_ = false;
-  // Decks, replays, social state, ranked data and news join this reset as
-  // their stores join the client.
+  // What the account's replays, ranked data, decks, social state and news held.
   clearReplayAccountState();
   clearRankedAccountState();
+  clearDeckState();
+  clearSocialState();
+  rankedQueueMutations_.clear(protocol::OnlineRankedQueueStatus{});
+  refreshRankedQueueFromMutations();
+  newsMutations_.clear(protocol::OnlineNewsPage{});
+  refreshNewsFromMutations();
   clearRoomState();
   // Released last: the requests that go on find the account already forgotten.
   if (waiters) waiters->resolve();

@@ -213,6 +213,7 @@ Future<void> OnlineGameClient::openOnlineChannel(QString serverUrl, bool preserv
   connectionPhase_ = OnlineConnectionPhase::connecting;
   errorMessage_.reset();
   resetServerFacts();
+  resetWireSocialState();
   serverEnvironment_.reset();
   googleSignInConfigured_ = false;
   notifyListeners();
@@ -280,6 +281,7 @@ void OnlineGameClient::closeTransport(bool preservePresentation) {
   resetWireMatchState();
   connectionPhase_ = OnlineConnectionPhase::disconnected;
   resetServerFacts();
+  resetWireSocialState();
   serverEnvironment_.reset();
   failPendingRequests(std::make_exception_ptr(StateError("Disconnected from server.")));
   notifyListeners();
@@ -298,6 +300,7 @@ void OnlineGameClient::handleSocketEnded() {
   resetWireMatchState();
   connectionPhase_ = OnlineConnectionPhase::disconnected;
   resetServerFacts();
+  resetWireSocialState();
   googleSignInConfigured_ = false;
   errorMessage_ = qText(interruptedText);
   failPendingRequests(std::make_exception_ptr(OnlineConnectionException(interruptedText)));
@@ -494,6 +497,23 @@ const std::map<std::string_view, OnlineGameClient::Handler>& OnlineGameClient::d
       {"spectatorHandViewRequestSent", &OnlineGameClient::handleSpectatorHandViewRequestSent},
       {"spectatorHandViewResult", &OnlineGameClient::handleSpectatorHandViewResult},
       {"spectatorLeft", &OnlineGameClient::handleSpectatorLeft},
+      // Decks, social state, battles waiting to start, news.
+      {"deckList", &OnlineGameClient::handleDeckList},
+      {"deckSaved", &OnlineGameClient::handleDeckSaved},
+      {"deckDeleted", &OnlineGameClient::handleDeckDeleted},
+      {"newsPage", &OnlineGameClient::handleNewsPage},
+      {"newsChanged", &OnlineGameClient::handleNewsChanged},
+      {"rankedQueueUpdated", &OnlineGameClient::handleRankedQueueUpdated},
+      {"rankedMatchFound", &OnlineGameClient::handleRankedMatchFound},
+      {"socialSnapshot", &OnlineGameClient::handleSocialEnvelope},
+      {"socialBootstrap", &OnlineGameClient::handleSocialWireEnvelope},
+      {"socialDelta", &OnlineGameClient::handleSocialWireEnvelope},
+      {"friendRequestReceived", &OnlineGameClient::handleSocialEnvelope},
+      {"friendRequestUpdated", &OnlineGameClient::handleSocialEnvelope},
+      {"friendMessageReceived", &OnlineGameClient::handleSocialEnvelope},
+      {"friendPresenceUpdated", &OnlineGameClient::handleSocialEnvelope},
+      {"gameInviteReceived", &OnlineGameClient::handleSocialEnvelope},
+      {"gameInviteUpdated", &OnlineGameClient::handleSocialEnvelope},
       // "pong" and every type not listed change nothing beyond completing their request.
   };
   return table;

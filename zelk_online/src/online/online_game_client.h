@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,8 @@
 #include "online_envelope.h"
 #include "ranked_records.h"
 #include "room_records.h"
-// The replay records carry the engine's, one of which has a member named like Qt's
-// "slots" keyword macro, which is set aside while they are read.
+// The replay, match, deck and social records carry the engine's, one of which has a
+// member named like Qt's "slots" keyword macro, which is set aside while they are read.
 #pragma push_macro("slots")
 #undef slots
 #include "admin_records.h"
@@ -34,6 +36,10 @@
 #include "account_records.h"
 #include "match_messages.h"
 #include "models/card_instances.h"
+#include "deck_records.h"
+#include "news_records.h"
+#include "ranked_records.h"
+#include "social_records.h"
 #pragma pop_macro("slots")
 #include "scheduler.h"
 
@@ -366,6 +372,95 @@ class OnlineGameClient : public QObject {
   void requestSpectatorHandView();
   void respondSpectatorHandView(bool accept);
   void stopSpectating();
+  // --- Decks, social state, battles waiting to start, news --------------------
+  // Decks: the server's list with the pending deck changes applied.
+  [[nodiscard]] std::vector<protocol::OnlineSavedDeck> decks() const { return decks_; }
+  [[nodiscard]] bool decksLoaded() const { return decksLoaded_; }
+  [[nodiscard]] const OnlineMutationCoordinator<std::vector<protocol::OnlineSavedDeck>>& deckMutations() const {
+    return deckMutations_;
+  }
+  // Shared by concurrent callers while it runs.
+  Future<std::vector<protocol::OnlineSavedDeck>> listDecks();
+  // Create or replace; the deck moves to the end of the list. A retried journal
+  // entry passes its own mutation id.
+  Future<protocol::OnlineSavedDeck> upsertDeck(protocol::OnlineSavedDeck deck,
+                                               std::optional<std::string> mutationId = std::nullopt);
+  Future<void> deleteDeck(std::string deckId, std::optional<std::string> mutationId = std::nullopt);
+  void setConfirmedDecks(std::vector<protocol::OnlineSavedDeck> decks);
+  // The deck store's word once its journal is fully in step with the server:
+  // these are the account's decks, loaded; listeners are told.
+  void completeDeckSynchronization(std::vector<protocol::OnlineSavedDeck> decks);
+
+  // Social state: what the friends, chat and invite screens show.
+  [[nodiscard]] const protocol::OnlineSocialView& social() const { return social_; }
+  [[nodiscard]] const OnlineMutationCoordinator<protocol::OnlineSocialView>& socialMutations() const {
+    return socialMutations_;
+  }
+  [[nodiscard]] std::int64_t socialRevision() const { return socialRevision_; }
+  [[nodiscard]] bool socialResynchronizationRequested() const { return socialResynchronizationRequested_; }
+  // Shared by concurrent callers while it runs.
+  Future<protocol::OnlineSocialView> listSocial();
+  // Open invitations addressed to the account, newest first.
+  [[nodiscard]] std::vector<protocol::OnlineGameInviteView> incomingGameInvites() const;
+  // None while the player sits in a room whose match is still on.
+  [[nodiscard]] std::vector<protocol::OnlineGameInviteView> presentableIncomingGameInvites() const;
+
+  // Friends and messages; each shows at once and returns once the server answered.
+  Future<void> sendFriendRequest(std::string username);
+  Future<void> respondFriendRequest(bool accept, std::string requestId);
+  Future<void> removeFriend(std::string friendAccountId);
+  Future<void> sendFriendMessage(std::string friendAccountId, std::string body = {},
+                                 std::optional<protocol::OnlineDeckShareView> deckShare = std::nullopt,
+                                 std::optional<protocol::OnlineReplaySummary> replayShare = std::nullopt,
+                                 std::optional<std::string> replyToMessageId = std::nullopt);
+  Future<void> editFriendMessage(std::string body, std::string messageId);
+  Future<void> deleteFriendMessage(std::string messageId);
+  // No emoji takes the account's reaction away.
+  Future<void> setFriendMessageReaction(std::optional<std::string> emoji, std::string messageId);
+  Future<void> markFriendMessagesRead(std::string friendAccountId);
+  // The receipt of the player report ("reportId", "createdAtUtc").
+  Future<boost::json::object> reportFriendMessage(std::string messageId);
+  // The short text a quoted message shows.
+  [[nodiscard]] static std::string friendMessageLabel(const protocol::OnlineFriendMessageView& message);
+
+  // Battles waiting to start: one at a time, so starting one ends the others.
+  [[nodiscard]] const protocol::OnlineRankedQueueStatus& rankedQueue() const { return rankedQueue_; }
+  [[nodiscard]] const OnlineMutationCoordinator<protocol::OnlineRankedQueueStatus>& rankedQueueMutations() const {
+    return rankedQueueMutations_;
+  }
+  Future<void> sendGameInvite(std::string deckId, std::string friendAccountId, protocol::OnlineMatchMode matchMode,
+                              std::optional<std::string> playmatId = std::nullopt);
+  Future<void> respondGameInvite(bool accept, std::string inviteId, std::optional<std::string> deckId = std::nullopt,
+                                 std::optional<std::string> playmatId = std::nullopt);
+  Future<void> cancelPendingBattle();
+  // Also run by the private-room requests before they create or join a room.
+  Future<void> cancelPersonalPendingBattle(bool keepFriendInvite = false, bool keepRankedQueue = false);
+  Future<void> joinRankedQueue(std::string deckId, protocol::OnlineRankedFormat format,
+                               std::optional<std::string> playmatId = std::nullopt);
+  Future<void> leaveRankedQueue();
+  Future<void> spectateFriend(std::string friendAccountId);
+
+  // News: the pages read so far with the pending news changes applied.
+  [[nodiscard]] const protocol::OnlineNewsPage& news() const { return news_; }
+  [[nodiscard]] const OnlineMutationCoordinator<protocol::OnlineNewsPage>& newsMutations() const {
+    return newsMutations_;
+  }
+  static constexpr std::int64_t defaultNewsPageSize = 25;
+  // With a cursor the page is added after the posts already shown.
+  Future<protocol::OnlineNewsPage> listNews(std::optional<std::string> cursor = std::nullopt,
+                                            std::int64_t limit = defaultNewsPageSize);
+  Future<void> createNews(std::string title, std::string body, std::string category,
+                          std::optional<QByteArray> image = std::nullopt,
+                          std::optional<std::string> imageMimeType = std::nullopt);
+  Future<void> updateNews(std::string newsId, std::string title, std::string body, std::string category,
+                          std::optional<QByteArray> image = std::nullopt,
+                          std::optional<std::string> imageMimeType = std::nullopt, bool removeImage = false);
+  Future<void> deleteNews(std::string newsId);
+  Future<void> setNewsVote(std::string newsId, protocol::OnlineNewsVote vote);
+  [[nodiscard]] static protocol::OnlineNewsPage applyCanonicalNewsChange(protocol::OnlineNewsPage page,
+                                                                         const std::optional<std::string>& deletedNewsId,
+                                                                         const std::optional<protocol::OnlineNewsPost>& post,
+                                                                         bool preserveViewerVote = false);
 
  signals:
   void changed();
@@ -375,6 +470,16 @@ class OnlineGameClient : public QObject {
   virtual Future<void> recoverAuthenticatedTransport();
   // Clears everything that belongs to the signed-in account; does not notify.
   void clearAuthState();
+
+  // Where the room, spectator and report features join the battles and friends
+  // of this client; each does the least that keeps the rest working until then.
+  // A private room the player created and that waits for its guest.
+  [[nodiscard]] virtual bool holdsWaitingPrivateRoom() const { return false; }
+  virtual Future<void> leaveWaitingPrivateRoom() { return Future<void>::ready(); }
+  // The answer to "spectateFriend", for the spectator session.
+  virtual void applySpectatorReply(const protocol::OnlineEnvelope& reply) { (void)reply; }
+  // Sends the player report of one friend message; the receipt's JSON.
+  virtual Future<boost::json::object> submitFriendMessageReport(std::string messageId);
 
  private:
   struct PendingRequest {
@@ -441,6 +546,48 @@ class OnlineGameClient : public QObject {
   void handleRankedProfile(const protocol::OnlineEnvelope& envelope);
   void handleRankedLeaderboard(const protocol::OnlineEnvelope& envelope);
   void handleRankedResult(const protocol::OnlineEnvelope& envelope);
+  // Decks, social state, battles waiting to start, news.
+  void refreshDecksFromMutations();
+  Future<std::vector<protocol::OnlineSavedDeck>> fetchDecks();
+  void handleDeckList(const protocol::OnlineEnvelope& envelope);
+  void handleDeckSaved(const protocol::OnlineEnvelope& envelope);
+  void handleDeckDeleted(const protocol::OnlineEnvelope& envelope);
+  void clearDeckState();
+
+  void applySocialEnvelope(const protocol::OnlineEnvelope& envelope);
+  void applySocialBootstrap(const boost::json::object& payload);
+  void applySocialDelta(const boost::json::object& payload);
+  void setConfirmedSocial(const protocol::OnlineSocialView& view);
+  void refreshSocialFromMutations();
+  void requestWireSocialResynchronization(const std::string& reason, std::optional<std::int64_t> expectedRevision,
+                                          std::optional<std::int64_t> receivedRevision);
+  void resetWireSocialState();
+  void clearSocialState();
+  Future<protocol::OnlineSocialView> fetchSocial();
+  void handleSocialEnvelope(const protocol::OnlineEnvelope& envelope);
+  void handleSocialWireEnvelope(const protocol::OnlineEnvelope& envelope);
+  // The steps every social mutation shares; the projection is made as it begins.
+  using SocialProjection = std::function<protocol::OnlineSocialView(const protocol::OnlineSocialView&)>;
+  // Made when the mutation begins, from the visible state of that moment.
+  using SocialProjectionFactory = std::function<SocialProjection(const std::string& mutationId)>;
+  OnlineMutationSteps socialMutationSteps(SocialProjectionFactory makeProjection);
+  Future<void> sendSocialMutation(std::string type, boost::json::object payload, SocialProjectionFactory makeProjection);
+  [[nodiscard]] protocol::UtcDateTime utcNow() const;
+
+  void setConfirmedRankedQueue(protocol::OnlineRankedQueueStatus status);
+  void refreshRankedQueueFromMutations();
+  Future<void> sendRankedQueueMutation(
+      std::string type, boost::json::object payload,
+      std::function<protocol::OnlineRankedQueueStatus(const protocol::OnlineRankedQueueStatus&)> projection);
+  void handleRankedQueueUpdated(const protocol::OnlineEnvelope& envelope);
+  void handleRankedMatchFound(const protocol::OnlineEnvelope& envelope);
+
+  void applyNewsPage(protocol::OnlineNewsPage page, bool append);
+  void setConfirmedNews(protocol::OnlineNewsPage page);
+  void refreshNewsFromMutations();
+  Future<void> sendNewsMutation(std::string type, boost::json::object payload);
+  void handleNewsPage(const protocol::OnlineEnvelope& envelope);
+  void handleNewsChanged(const protocol::OnlineEnvelope& envelope);
 
   static const std::map<std::string_view, Handler>& dispatchTable();
   void handleConnected(const protocol::OnlineEnvelope& envelope);
@@ -576,6 +723,24 @@ class OnlineGameClient : public QObject {
   std::map<std::string, protocol::OnlineRankedLeaderboard> rankedLeaderboardCache_;
   bool rankedLeaderboardStale_ = false;
   std::optional<std::string> rankedLeaderboardError_;
+  // Decks, social state, battles waiting to start, news.
+  OnlineMutationCoordinator<std::vector<protocol::OnlineSavedDeck>> deckMutations_{std::vector<protocol::OnlineSavedDeck>{}};
+  std::vector<protocol::OnlineSavedDeck> decks_;
+  bool decksLoaded_ = false;
+  std::optional<Future<std::vector<protocol::OnlineSavedDeck>>> deckFetchInFlight_;
+  OnlineMutationCoordinator<protocol::OnlineSocialView> socialMutations_{protocol::OnlineSocialView{}};
+  protocol::OnlineSocialView social_;
+  // The compact social state the next delta patches, and its revision.
+  std::optional<boost::json::object> socialWireBase_;
+  std::int64_t socialRevision_ = 0;
+  bool socialResynchronizationRequested_ = false;
+  std::optional<Future<protocol::OnlineSocialView>> socialFetchInFlight_;
+  OnlineMutationCoordinator<protocol::OnlineRankedQueueStatus> rankedQueueMutations_{protocol::OnlineRankedQueueStatus{}};
+  protocol::OnlineRankedQueueStatus rankedQueue_;
+  OnlineMutationCoordinator<protocol::OnlineNewsPage> newsMutations_{protocol::OnlineNewsPage{}};
+  protocol::OnlineNewsPage news_;
+  // Pages a "listNews" asked for: their answers are applied by the request, not as a push.
+  std::set<std::string> newsListRequestIds_;
 
   bool disposed_ = false;
   std::optional<ClientUpdateAnnouncement> clientUpdateAnnouncement_;

@@ -251,6 +251,39 @@ std::string AccountService::requireSignedIn(const Session& session) const {
   return *session.signedInAccountId;
 }
 
+std::optional<AccountService::PublicAccount> AccountService::publicAccount(const std::string& accountId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT username, country_code, profile FROM accounts WHERE account_id = ?"));
+  query.addBindValue(QString::fromStdString(accountId));
+  check(query);
+  if (!query.next()) return std::nullopt;
+  return PublicAccount{accountId, query.value(0).toString().toStdString(), query.value(1).toString().toStdString(),
+                       query.value(2).toString().toStdString()};
+}
+
+std::optional<std::string> AccountService::accountIdForUsername(const std::string& username) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT account_id FROM accounts WHERE username_normalized = ?"));
+  query.addBindValue(QString::fromStdString(lowerCase(trimmed(username))));
+  check(query);
+  if (!query.next()) return std::nullopt;
+  return query.value(0).toString().toStdString();
+}
+
+Session* AccountService::liveSession(const std::string& accountId) const {
+  const auto live = liveConnections_.find(accountId);
+  if (live == liveConnections_.end() || live->second.alive.expired()) return nullptr;
+  return live->second.session->signedInAccountId == accountId ? live->second.session : nullptr;
+}
+
+std::vector<Session*> AccountService::liveSessions() const {
+  std::vector<Session*> sessions;
+  for (const auto& [accountId, live] : liveConnections_) {
+    if (auto* session = liveSession(accountId)) sessions.push_back(session);
+  }
+  return sessions;
+}
+
 std::string AccountService::startFlow(const std::string& accountId, const std::string& email, const std::string& kind) {
   const auto flowId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   const auto code = randomHex(24);

@@ -60,6 +60,21 @@ class AccountService {
   [[nodiscard]] boost::json::object publicProfile(const std::string& accountId) const;
   using SessionResumed = std::function<void(Session& session, const std::string& accountId)>;
   void onSessionResumed(SessionResumed listener) { sessionResumedListeners_.push_back(std::move(listener)); }
+  // What the social, deck, news and ranked services read of accounts.
+  struct PublicAccount {
+    std::string accountId;
+    // Empty until the account has chosen one.
+    std::string username;
+    std::string countryCode;
+    // "Player", "Tester" or "Admin".
+    std::string profile;
+  };
+  [[nodiscard]] std::optional<PublicAccount> publicAccount(const std::string& accountId) const;
+  // By user name, compared trimmed and in lower case.
+  [[nodiscard]] std::optional<std::string> accountIdForUsername(const std::string& username) const;
+  // The account's live signed-in connection, if it has one.
+  [[nodiscard]] Session* liveSession(const std::string& accountId) const;
+  [[nodiscard]] std::vector<Session*> liveSessions() const;
 
  private:
   QSqlDatabase database() const;

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include "online/online_game_client.h"
+#include "support/standin_server_fixture.h"
+
+namespace zelk::online {
+namespace {
+
+template <typename T>
+T settled(const Future<T>& future, int timeoutMs = 15'000) {
+  EXPECT_TRUE(test::waitUntil([&] { return future.isDone(); }, timeoutMs));
+  if (future.hasError()) throw std::runtime_error(errorText(future.error()));
+  if constexpr (!std::is_void_v<T>) return future.get();
+}
+
+// Two players on the real stand-in: decks, friends, messages, an invitation and the news.
+class OnlineSocialEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test")}); }
+
+  OnlineGameClient::Dependencies dependencies() {
+    OnlineGameClient::Dependencies deps;
+    deps.scheduler = &scheduler;
+    deps.synchronizeCatalog = [](const QString&) { return Future<void>::ready(); };
+    deps.configureCardPictures = [](const QString&, const QString&) {};
+    deps.servers = server.onlineServerSettings();
+    return deps;
+  }
+
+  // Registers, follows the e-mail link, signs in and picks a user name.
+  void signUp(OnlineGameClient& client, const std::string& email, const std::string& username) {
+    const auto serverUrl = server.productionUrl(0).toString();
+    const auto start = settled(client.registerAccount(email, "long-password", "long-password", serverUrl));
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(client.resolveServerHttpUrl(QString::fromStdString(*start.developmentUrl))));
+    request.setSslConfiguration(test::StandinServer::trustedTls());
+    auto* reply = network.get(request);
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
+    reply->deleteLater();
+    ASSERT_TRUE(settled(client.completeEmailVerification(start.flowId)));
+    settled(client.setUsername(username));
+  }
+
+  test::StandinServer server;
+  QtEventLoopScheduler scheduler;
+};
+
+TEST_F(OnlineSocialEndToEnd, TwoPlayersBefriendEachOtherTalkInviteAndReadTheNews) {
+  OnlineGameClient ada(dependencies());
+  OnlineGameClient rook(dependencies());
+  signUp(ada, "ada@example.test", "Ada");
+  signUp(rook, "rook@example.test", "Rook");
+  settled(ada.listSocial());
+  settled(rook.listSocial());
+
+  const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                       .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
+  EXPECT_EQ(settled(ada.upsertDeck(deck)).name, "Tide");
+  EXPECT_EQ(settled(ada.listDecks()).size(), 1U);
+
+  settled(ada.sendFriendRequest("rook"));
+  ASSERT_TRUE(test::waitUntil([&] { return !rook.social().incomingRequests.empty(); }));
+  settled(rook.respondFriendRequest(true, rook.social().incomingRequests[0].requestId));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.social().friends.size() == 1; }));
+  const auto rookId = rook.account()->accountId;
+  EXPECT_EQ(ada.social().friends[0].accountId, rookId);
+
+  settled(ada.sendFriendMessage(rookId, "Ahoy"));
+  ASSERT_TRUE(test::waitUntil([&] { return rook.social().messages.size() == 1; }));
+  EXPECT_EQ(rook.social().messages[0].body, "Ahoy");
+  EXPECT_EQ(rook.social().friends[0].unreadCount, 1);
+
+  settled(ada.sendGameInvite("deck-1", rookId, protocol::OnlineMatchMode::normal));
+  ASSERT_TRUE(ada.social().pendingBattle);
+  EXPECT_EQ(ada.social().pendingBattle->senderDeckName, "Tide");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.incomingGameInvites().size() == 1; }));
+  settled(ada.cancelPendingBattle());
+  ASSERT_TRUE(test::waitUntil([&] { return rook.incomingGameInvites().empty(); }));
+  // Over wire v2 the chain of deltas held throughout.
+  EXPECT_GT(rook.socialRevision(), 1);
+  EXPECT_FALSE(rook.socialResynchronizationRequested());
+
+  settled(ada.createNews("Season two", "zelk-quill-v1:{}", "News"));
+  const auto page = settled(rook.listNews());
+  ASSERT_EQ(page.posts.size(), 1U);
+  EXPECT_FALSE(page.canManageNews);
+  settled(rook.setNewsVote(page.posts[0].id, protocol::OnlineNewsVote::like));
+  EXPECT_EQ(rook.news().posts[0].likeCount, 1);
+  auto refused = rook.createNews("Mine", "", "News");
+  EXPECT_TRUE(test::waitUntil([&] { return refused.isDone(); }));
+  EXPECT_TRUE(refused.hasError());
+  EXPECT_EQ(rook.news().posts.size(), 1U);
+}
+
+}  // namespace
+}  // namespace zelk::online

@@ -1,0 +1,84 @@
+#include "decks/deck_service.h"
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+using protocol::OnlineSavedDeck;
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+DeckService::DeckService(const QString& databasePath, const AccountService& accounts)
+    : accounts_(accounts), database_(databasePath, QStringLiteral("decks")), mutations_(database_) {
+  database_.run(QStringLiteral("CREATE TABLE IF NOT EXISTS decks (account_id TEXT NOT NULL, deck_id TEXT NOT NULL, "
+                               "position INTEGER NOT NULL, deck TEXT NOT NULL, PRIMARY KEY (account_id, deck_id))"));
+}
+
+std::vector<OnlineSavedDeck> DeckService::decksOf(const std::string& accountId) const {
+  auto query = database_.run(QStringLiteral("SELECT deck FROM decks WHERE account_id = ? ORDER BY position"),
+                             {qText(accountId)});
+  std::vector<OnlineSavedDeck> decks;
+  while (query.next()) {
+    decks.push_back(OnlineSavedDeck::fromJson(boost::json::parse(query.value(0).toString().toStdString()).as_object()));
+  }
+  return decks;
+}
+
+std::optional<OnlineSavedDeck> DeckService::deck(const std::string& accountId, const std::string& deckId) const {
+  auto query = database_.run(QStringLiteral("SELECT deck FROM decks WHERE account_id = ? AND deck_id = ?"),
+                             {qText(accountId), qText(deckId)});
+  if (!query.next()) return std::nullopt;
+  return OnlineSavedDeck::fromJson(boost::json::parse(query.value(0).toString().toStdString()).as_object());
+}
+
+void DeckService::registerMessages(MessageRegistry& messages) {
+  messages.add("listDecks", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    boost::json::array decks;
+    for (const auto& deck : decksOf(accountId)) decks.emplace_back(deck.toJson());
+    session.reply(request, "deckList", {{"decks", std::move(decks)}});
+  });
+  messages.add("upsertDeck", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    mutations_.handle(session, request, accountId, [&] {
+      const auto* value = request.payload.if_contains("deck");
+      if (value == nullptr || !value->is_object()) throw RequestRefused("invalid_deck", "Missing deck.");
+      OnlineSavedDeck deck;
+      try {
+        deck = OnlineSavedDeck::fromJson(value->get_object());
+      } catch (const std::exception& error) {
+        throw RequestRefused("invalid_deck", std::string("The deck cannot be read: ") + error.what());
+      }
+      if (trimmedText(deck.id).empty() || deck.id.size() > maximumTextLength || deck.name.size() > maximumTextLength) {
+        throw RequestRefused("invalid_deck", "The deck needs an id and a name of at most 200 characters.");
+      }
+      for (const auto& [cardId, count] : deck.cards) {
+        if (count < 1 || count > 60) throw RequestRefused("invalid_deck", "Card counts go from 1 to 60.");
+      }
+      if (!this->deck(accountId, deck.id) && static_cast<int>(decksOf(accountId).size()) >= maximumDecks) {
+        throw RequestRefused("too_many_decks", "No more decks can be stored.");
+      }
+      // Saving moves the deck to the end, as the client shows it.
+      auto last = database_.run(QStringLiteral("SELECT COALESCE(MAX(position), 0) FROM decks WHERE account_id = ?"),
+                                {qText(accountId)});
+      const auto position = last.next() ? last.value(0).toLongLong() + 1 : 1;
+      const auto stored = deck.toJson();
+      database_.run(QStringLiteral("INSERT OR REPLACE INTO decks (account_id, deck_id, position, deck) VALUES (?, ?, ?, ?)"),
+                    {qText(accountId), qText(deck.id), position, qText(boost::json::serialize(stored))});
+      return acceptedMutation({{"deck", stored}});
+    });
+  });
+  messages.add("deleteDeck", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    mutations_.handle(session, request, accountId, [&] {
+      const auto deckId = requiredText(request.payload, "deckId");
+      database_.run(QStringLiteral("DELETE FROM decks WHERE account_id = ? AND deck_id = ?"),
+                    {qText(accountId), qText(deckId)});
+      return acceptedMutation({{"deckId", deckId}});
+    });
+  });
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,246 @@
+#include "news/news_service.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <algorithm>
+#include <charconv>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+using protocol::OnlineNewsPost;
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+const std::vector<std::string> imageTypes{"image/png", "image/jpeg", "image/webp", "image/gif"};
+
+std::string checkedTitle(const boost::json::object& payload) {
+  auto title = trimmedText(requiredText(payload, "title"));
+  if (title.empty() || title.size() > NewsService::maximumTitleLength) {
+    throw RequestRefused("invalid_news", "A title of 1 to 200 characters is required.");
+  }
+  return title;
+}
+
+std::string checkedBody(const boost::json::object& payload) {
+  auto body = requiredText(payload, "body");
+  if (body.size() > NewsService::maximumBodyLength) throw RequestRefused("invalid_news", "The text is too long.");
+  return body;
+}
+
+std::string checkedCategory(const boost::json::object& payload) {
+  auto category = trimmedText(optionalText(payload, "category").value_or("News"));
+  if (category.empty()) category = "News";
+  if (category.size() > 40) throw RequestRefused("invalid_news", "The category is too long.");
+  return category;
+}
+
+std::int64_t offsetOf(const std::optional<std::string>& cursor) {
+  if (!cursor) return 0;
+  std::int64_t offset = 0;
+  const auto* end = cursor->data() + cursor->size();
+  const auto [stop, error] = std::from_chars(cursor->data(), end, offset);
+  if (cursor->empty() || error != std::errc() || stop != end || offset < 0) {
+    throw RequestRefused("invalid_cursor", "This page is no longer available.");
+  }
+  return offset;
+}
+
+}  // namespace
+
+NewsService::NewsService(const QString& databasePath, const AccountService& accounts)
+    : accounts_(accounts), database_(databasePath, QStringLiteral("news")), mutations_(database_) {
+  for (const auto* statement : {
+           "CREATE TABLE IF NOT EXISTS news (news_id TEXT PRIMARY KEY, title TEXT NOT NULL, body TEXT NOT NULL, "
+           "category TEXT NOT NULL, has_image INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, "
+           "updated_at TEXT NOT NULL, created_order INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS news_votes (news_id TEXT NOT NULL, account_id TEXT NOT NULL, vote TEXT NOT NULL, "
+           "PRIMARY KEY (news_id, account_id))",
+           "CREATE TABLE IF NOT EXISTS news_images (news_id TEXT PRIMARY KEY, mime_type TEXT NOT NULL, data BLOB NOT NULL)",
+       }) {
+    database_.run(QString::fromUtf8(statement));
+  }
+}
+
+bool NewsService::mayManageNews(const std::string& accountId) const {
+  const auto account = accounts_.publicAccount(accountId);
+  return account && account->profile == "Admin";
+}
+
+bool NewsService::exists(const std::string& newsId) const {
+  return database_.run(QStringLiteral("SELECT 1 FROM news WHERE news_id = ?"), {qText(newsId)}).next();
+}
+
+OnlineNewsPost NewsService::post(const std::string& newsId, const std::string& viewerId) const {
+  auto query = database_.run(
+      QStringLiteral("SELECT title, body, category, has_image, created_at, updated_at, "
+                     "(SELECT COUNT(*) FROM news_votes v WHERE v.news_id = n.news_id AND vote = 'like'), "
+                     "(SELECT COUNT(*) FROM news_votes v WHERE v.news_id = n.news_id AND vote = 'dislike'), "
+                     "(SELECT vote FROM news_votes v WHERE v.news_id = n.news_id AND account_id = ?) "
+                     "FROM news n WHERE news_id = ?"),
+      {qText(viewerId), qText(newsId)});
+  if (!query.next()) throw RequestRefused("news_not_found", "This news post no longer exists.");
+  OnlineNewsPost post{.id = newsId,
+                      .title = query.value(0).toString().toStdString(),
+                      .body = query.value(1).toString().toStdString(),
+                      .category = query.value(2).toString().toStdString(),
+                      .createdAtUtc = protocol::parseIsoDateTime(query.value(4).toString().toStdString()),
+                      .updatedAtUtc = protocol::parseIsoDateTime(query.value(5).toString().toStdString()),
+                      .likeCount = query.value(6).toLongLong(),
+                      .dislikeCount = query.value(7).toLongLong()};
+  if (query.value(3).toBool()) {
+    // The update time in the link lets clients tell a replaced picture from the one they keep.
+    post.imageUrl = "/news/images/" + newsId + "?v=" + std::to_string(post.updatedAtUtc.time_since_epoch().count());
+  }
+  if (!query.value(8).isNull()) {
+    post.viewerVote = engine::enumFromName<protocol::OnlineNewsVote>(query.value(8).toString().toStdString());
+  }
+  return post;
+}
+
+std::optional<NewsService::Image> NewsService::imageOf(const boost::json::object& payload) {
+  const auto data = optionalText(payload, "imageDataBase64");
+  if (!data) return std::nullopt;
+  const auto mimeType = optionalText(payload, "imageMimeType").value_or("image/png");
+  if (std::find(imageTypes.begin(), imageTypes.end(), mimeType) == imageTypes.end()) {
+    throw RequestRefused("invalid_image", "Use a PNG, JPEG, WebP or GIF picture.");
+  }
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(*data),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() > maximumImageBytes) {
+    throw RequestRefused("invalid_image", "The picture cannot be read or is larger than 2 MB.");
+  }
+  return Image{mimeType, decoded.decoded};
+}
+
+void NewsService::storeImage(const std::string& newsId, const std::optional<Image>& image) {
+  if (!image) return;
+  database_.run(QStringLiteral("INSERT OR REPLACE INTO news_images (news_id, mime_type, data) VALUES (?, ?, ?)"),
+                {qText(newsId), qText(image->mimeType), image->data});
+  database_.run(QStringLiteral("UPDATE news SET has_image = 1 WHERE news_id = ?"), {qText(newsId)});
+}
+
+void NewsService::announce(const Session& author, const boost::json::object& change) {
+  for (auto* session : accounts_.liveSessions()) {
+    if (session == &author) continue;
+    OnlineEnvelope push;
+    push.type = "newsChanged";
+    push.payload = change;
+    if (const auto* post = change.if_contains("post"); post != nullptr && session->signedInAccountId) {
+      // Counts as this reader sees them; the reader's vote stays theirs.
+      push.payload["post"] = this->post(std::string(post->at("id").as_string()), *session->signedInAccountId).toJson();
+      push.payload["preserveViewerVote"] = true;
+    }
+    session->send(push);
+  }
+}
+
+void NewsService::registerMessages(MessageRegistry& messages) {
+  messages.add("listNews", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    const auto offset = offsetOf(optionalText(request.payload, "cursor"));
+    std::int64_t limit = 25;
+    if (const auto* value = request.payload.if_contains("limit"); value != nullptr && value->is_number()) {
+      limit = std::clamp<std::int64_t>(static_cast<std::int64_t>(value->to_number<double>()), 1, maximumPageSize);
+    }
+    auto query = database_.run(
+        QStringLiteral("SELECT news_id FROM news ORDER BY created_order DESC LIMIT ? OFFSET ?"), {static_cast<qlonglong>(limit + 1), static_cast<qlonglong>(offset)});
+    protocol::OnlineNewsPage page;
+    while (query.next()) page.posts.push_back(post(query.value(0).toString().toStdString(), accountId));
+    if (static_cast<std::int64_t>(page.posts.size()) > limit) {
+      page.posts.pop_back();
+      page.nextCursor = std::to_string(offset + limit);
+    }
+    page.canManageNews = mayManageNews(accountId);
+    // Not "newsPage": that type is also a push, and a client must not take a
+    // later page for the whole feed.
+    session.reply(request, "newsList", page.toJson());
+  });
+  const auto managed = [this](Session& session, const OnlineEnvelope& request,
+                              const std::function<boost::json::object(const std::string&)>& change) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    boost::json::object announced;
+    mutations_.handle(session, request, accountId, [&] {
+      if (!mayManageNews(accountId)) throw RequestRefused("forbidden", "Administrator access is required.");
+      announced = change(accountId);
+      return acceptedMutation(announced);
+    });
+    if (!announced.empty()) announce(session, announced);
+  };
+  messages.add("createNews", [this, managed](Session& session, const OnlineEnvelope& request) {
+    managed(session, request, [&](const std::string& accountId) {
+      const auto image = imageOf(request.payload);
+      const auto newsId = "news-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+      const auto now = utcNowText();
+      auto order = database_.run(QStringLiteral("SELECT COALESCE(MAX(created_order), 0) FROM news"));
+      const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
+      database_.run(QStringLiteral("INSERT INTO news (news_id, title, body, category, created_at, updated_at, "
+                                   "created_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {qText(newsId), qText(checkedTitle(request.payload)), qText(checkedBody(request.payload)),
+                     qText(checkedCategory(request.payload)), qText(now), qText(now), next});
+      storeImage(newsId, image);
+      return boost::json::object{{"post", post(newsId, accountId).toJson()}};
+    });
+  });
+  messages.add("updateNews", [this, managed](Session& session, const OnlineEnvelope& request) {
+    managed(session, request, [&](const std::string& accountId) {
+      const auto newsId = requiredText(request.payload, "newsId");
+      if (!exists(newsId)) throw RequestRefused("news_not_found", "This news post no longer exists.");
+      const auto image = imageOf(request.payload);
+      database_.run(
+          QStringLiteral("UPDATE news SET title = ?, body = ?, category = ?, updated_at = ? WHERE news_id = ?"),
+          {qText(checkedTitle(request.payload)), qText(checkedBody(request.payload)),
+           qText(checkedCategory(request.payload)), qText(utcNowText()), qText(newsId)});
+      const auto* remove = request.payload.if_contains("removeImage");
+      if (remove != nullptr && remove->is_bool() && remove->get_bool()) {
+        database_.run(QStringLiteral("DELETE FROM news_images WHERE news_id = ?"), {qText(newsId)});
+        database_.run(QStringLiteral("UPDATE news SET has_image = 0 WHERE news_id = ?"), {qText(newsId)});
+      } else {
+        storeImage(newsId, image);
+      }
+      return boost::json::object{{"post", post(newsId, accountId).toJson()}};
+    });
+  });
+  messages.add("deleteNews", [this, managed](Session& session, const OnlineEnvelope& request) {
+    managed(session, request, [&](const std::string&) {
+      const auto newsId = requiredText(request.payload, "newsId");
+      for (const auto* table : {"news", "news_votes", "news_images"}) {
+        // The table names are this file's own.
+        database_.run(QStringLiteral("DELETE FROM %1 WHERE news_id = ?").arg(QLatin1String(table)), {qText(newsId)});
+      }
+      return boost::json::object{{"deletedNewsId", newsId}};
+    });
+  });
+  messages.add("setNewsVote", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    boost::json::object announced;
+    mutations_.handle(session, request, accountId, [&] {
+      const auto newsId = requiredText(request.payload, "newsId");
+      const auto vote = requiredText(request.payload, "vote");
+      if (vote != "like" && vote != "dislike") throw RequestRefused("invalid_vote", "Vote like or dislike.");
+      if (!exists(newsId)) throw RequestRefused("news_not_found", "This news post no longer exists.");
+      database_.run(QStringLiteral("INSERT OR REPLACE INTO news_votes (news_id, account_id, vote) VALUES (?, ?, ?)"),
+                    {qText(newsId), qText(accountId), qText(vote)});
+      announced = {{"post", post(newsId, accountId).toJson()}};
+      return acceptedMutation(announced);
+    });
+    if (!announced.empty()) announce(session, announced);
+  });
+}
+
+void NewsService::registerRoutes(HttpRouter& router) {
+  router.add("GET", QStringLiteral("/news/images/*"), [this](const HttpRequest& request) {
+    const auto newsId = request.path.section(QLatin1Char('/'), 3, 3).toStdString();
+    auto query = database_.run(QStringLiteral("SELECT mime_type, data FROM news_images WHERE news_id = ?"),
+                               {qText(newsId)});
+    if (!query.next()) return HttpResponse::notFound();
+    HttpResponse response;
+    response.contentType = query.value(0).toString().toUtf8();
+    response.body = query.value(1).toByteArray();
+    return response;
+  });
+}
+
+}  // namespace zelk::server

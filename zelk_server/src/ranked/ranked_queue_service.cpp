@@ -1,0 +1,102 @@
+#include "ranked/ranked_queue_service.h"
+
+#include "service_storage.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+using protocol::OnlineRankedQueueStatus;
+
+}  // namespace
+
+RankedQueueService::RankedQueueService(const AccountService& accounts, const DeckService& decks)
+    : accounts_(accounts), decks_(decks) {}
+
+OnlineRankedQueueStatus RankedQueueService::statusOf(const std::string& accountId) const {
+  const auto place = places_.find(accountId);
+  if (place == places_.end() || place->second.connection.expired()) return {};
+  return place->second.status;
+}
+
+void RankedQueueService::answer(Session& session, const OnlineEnvelope& request, const std::string& accountId,
+                                const std::function<void()>& change) {
+  const auto mutationId = request.mutationId.value_or("");
+  if (mutationId.empty()) throw RequestRefused("invalid_request", "Missing mutation id.");
+  if (!seenMutations_.contains({accountId, mutationId})) {
+    try {
+      change();
+    } catch (const RequestRefused& refusal) {
+      session.reply(request, "mutationRejected",
+                    {{"errorCode", refusal.code}, {"errorMessage", refusal.what()}, {"retryable", refusal.retryable}});
+      return;
+    }
+    seenMutations_.insert({accountId, mutationId});
+  }
+  session.reply(request, "mutationAccepted", {{"result", statusOf(accountId).toJson()}});
+}
+
+void RankedQueueService::registerMessages(MessageRegistry& messages) {
+  messages.add("joinRankedQueue", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    std::optional<protocol::OnlineRankedFormat> joined;
+    answer(session, request, accountId, [&] {
+      const auto account = accounts_.publicAccount(accountId);
+      if (!account || account->username.empty()) throw RequestRefused("username_required", "Choose a username first.");
+      const auto format = engine::enumFromName<protocol::OnlineRankedFormat>(requiredText(request.payload, "format"));
+      if (!format) throw RequestRefused("invalid_format", "Choose the Standard or Extra queue.");
+      const auto deck = decks_.deck(accountId, requiredText(request.payload, "deckId"));
+      if (!deck) throw RequestRefused("deck_not_found", "Choose one of your saved decks.");
+      std::erase(joinOrder_, accountId);
+      joinOrder_.push_back(accountId);
+      places_[accountId] = {{.searching = true,
+                             .format = format,
+                             .deckId = deck->id,
+                             .leaderId = deck->leaderId,
+                             .joinedAtUtc = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now())},
+                            session.liveness()};
+      joined = format;
+    });
+    if (joined) matchPlayers(*joined);
+  });
+  messages.add("leaveRankedQueue", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    answer(session, request, accountId, [&] {
+      places_.erase(accountId);
+      std::erase(joinOrder_, accountId);
+    });
+  });
+}
+
+void RankedQueueService::matchPlayers(protocol::OnlineRankedFormat format) {
+  // Places of ended connections go first.
+  std::erase_if(joinOrder_, [this](const std::string& accountId) {
+    const auto place = places_.find(accountId);
+    const bool gone = place == places_.end() || place->second.connection.expired();
+    if (gone) places_.erase(accountId);
+    return gone;
+  });
+  std::vector<std::string> waiting;
+  for (const auto& accountId : joinOrder_) {
+    if (places_.at(accountId).status.format == format) waiting.push_back(accountId);
+  }
+  if (waiting.size() < 2) return;
+  const Seat first{waiting[0], places_.at(waiting[0]).status};
+  const Seat second{waiting[1], places_.at(waiting[1]).status};
+  for (const auto& seat : {first, second}) {
+    places_.erase(seat.accountId);
+    std::erase(joinOrder_, seat.accountId);
+    if (auto* session = accounts_.liveSession(seat.accountId)) {
+      OnlineEnvelope found;
+      found.type = "rankedMatchFound";
+      found.payload = {{"format", engine::enumName(format)}};
+      session->send(found);
+    }
+  }
+  if (matchFound) matchFound(first, second);
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "accounts/account_service.h"
+#include "decks/deck_service.h"
+#include "message_registry.h"
+#include "service_storage.h"
+// The social records reach the match state, which has a member named like one of Qt's keywords.
+#pragma push_macro("slots")
+#undef slots
+#include "social_records.h"
+#pragma pop_macro("slots")
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zelk::server {
+
+// Friends, friend requests, direct messages and game invitations. Each account
+// sees its own social view; a client on wire v2 gets it as a bootstrap and then
+// as deltas of the compact form, every other client as full views.
+class SocialService {
+ public:
+  SocialService(const QString& databasePath, const AccountService& accounts, const DeckService& decks);
+
+  void registerMessages(MessageRegistry& messages);
+
+  [[nodiscard]] protocol::OnlineSocialView viewFor(const std::string& accountId) const;
+
+  // Where the rooms join: the room of the match an account is playing, and the
+  // start of the battle of an accepted invitation (the accepter's deck id with it).
+  std::function<std::optional<std::string>(const std::string& accountId)> battleRoomOf;
+  std::function<void(const protocol::OnlineGameInviteView& invite, const std::optional<std::string>& accepterDeckId)>
+      inviteAccepted;
+
+  static constexpr std::size_t maximumMessageLength = 2'000;
+  static constexpr qint64 inviteLifetimeSeconds = 300;
+
+ private:
+  struct WireState {
+    std::weak_ptr<const void> alive;
+    boost::json::object base;
+    std::int64_t revision = 0;
+  };
+
+  [[nodiscard]] std::string requireNamed(const Session& session) const;
+  [[nodiscard]] bool areFriends(const std::string& accountId, const std::string& friendId) const;
+  [[nodiscard]] std::string usernameOf(const std::string& accountId) const;
+  [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> message(const std::string& messageId) const;
+  void storeMessage(const protocol::OnlineFriendMessageView& message);
+  [[nodiscard]] std::optional<protocol::OnlineGameInviteView> invite(const std::string& inviteId) const;
+  void setInviteStatus(const std::string& inviteId, const std::string& status);
+  void expireInvites() const;
+
+  // The account's social state as its connection takes it: the type and payload
+  // of a full view, or of a bootstrap or delta against what it was sent last.
+  protocol::OnlineEnvelope socialMessage(Session& session, const std::string& accountId, const std::string& fullType);
+  // Runs a social change once per mutation id and answers with the account's new state.
+  void mutate(Session& session, const protocol::OnlineEnvelope& request,
+              const std::function<void(const std::string& accountId)>& change);
+  // Tells the other account, when it is connected, that its social state changed.
+  void notify(const std::string& accountId, const std::string& cause);
+
+  const AccountService& accounts_;
+  const DeckService& decks_;
+  ServiceDatabase database_;
+  MutationResults mutations_;
+  std::map<const Session*, WireState> wire_;
+};
+
+// The operations that turn one compact social state into the other: members of
+// the by-id maps one by one, every other key whole.
+[[nodiscard]] boost::json::array compactSocialPatch(const boost::json::object& before, const boost::json::object& after);
+
+}  // namespace zelk::server

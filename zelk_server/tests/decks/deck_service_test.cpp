@@ -1,0 +1,74 @@
+#include "decks/deck_service.h"
+
+#include "support/signed_in_players.h"
+
+namespace zelk::server {
+namespace {
+
+class DeckServiceTest : public test::SignedInPlayers {
+ protected:
+  DeckServiceTest() { decks.registerMessages(messages); }
+
+  static boost::json::object deckPayload(std::string id, std::string name = "Deck") {
+    return {{"deck", protocol::OnlineSavedDeck{.id = std::move(id), .name = std::move(name), .leaderId = "TW01-001",
+                                               .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt}
+                         .toJson()}};
+  }
+
+  std::vector<std::string> listed(test::FakeSession& session) {
+    std::vector<std::string> names;
+    const auto reply = ask(session, "listDecks");
+    for (const auto& deck : reply.payload.at("decks").as_array()) {
+      names.emplace_back(deck.at("id").as_string().c_str() + std::string(":") + deck.at("name").as_string().c_str());
+    }
+    return names;
+  }
+
+  DeckService decks{folder.filePath("decks.sqlite"), accounts};
+};
+
+TEST_F(DeckServiceTest, SavedDecksGoToTheEndAndARepeatedMutationIsAppliedOnce) {
+  auto& mira = player("Mira");
+  ASSERT_EQ(mutate(mira, "upsertDeck", deckPayload("a")).type, "mutationAccepted");
+  ASSERT_EQ(mutate(mira, "upsertDeck", deckPayload("b")).type, "mutationAccepted");
+
+  protocol::OnlineEnvelope rename;
+  rename.type = "upsertDeck";
+  rename.payload = deckPayload("a", "Renamed");
+  rename.requestId = "r";
+  rename.mutationId = "decks:mira:1:1";
+  messages.dispatch(mira, rename);
+  const auto first = mira.sent.back();
+  EXPECT_EQ(first.payload.at("result").at("deck").at("name"), "Renamed");
+  EXPECT_EQ(listed(mira), (std::vector<std::string>{"b:Deck", "a:Renamed"}));
+  // The journal sends the same mutation again, with an older deck: the first answer stands.
+  mutate(mira, "upsertDeck", deckPayload("b", "Later"));
+  rename.payload = deckPayload("a", "Stale");
+  messages.dispatch(mira, rename);
+  EXPECT_EQ(boost::json::serialize(mira.sent.back().payload), boost::json::serialize(first.payload));
+  EXPECT_EQ(listed(mira), (std::vector<std::string>{"a:Renamed", "b:Later"}));
+
+  ASSERT_EQ(mutate(mira, "deleteDeck", {{"deckId", "a"}}).type, "mutationAccepted");
+  EXPECT_EQ(listed(mira), (std::vector<std::string>{"b:Later"}));
+}
+
+TEST_F(DeckServiceTest, EachAccountSeesItsOwnDecksAndBadDecksAreRefusedWithoutRetry) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  mutate(mira, "upsertDeck", deckPayload("a"));
+  EXPECT_TRUE(listed(rook).empty());
+  EXPECT_EQ(mutate(rook, "deleteDeck", {{"deckId", "a"}}).type, "mutationAccepted");
+  EXPECT_EQ(listed(mira), (std::vector<std::string>{"a:Deck"}));
+
+  const auto refused = mutate(mira, "upsertDeck", deckPayload(""));
+  EXPECT_EQ(refused.type, "mutationRejected");
+  EXPECT_EQ(refused.payload.at("retryable"), false);
+  EXPECT_EQ(mutate(mira, "upsertDeck", {{"deck", {{"id", "x"}, {"cards", {{"TW01-002", "four"}}}}}}).type,
+            "mutationRejected");
+
+  test::FakeSession stranger;
+  EXPECT_EQ(refusal(ask(stranger, "listDecks")), "Login required.");
+}
+
+}  // namespace
+}  // namespace zelk::server

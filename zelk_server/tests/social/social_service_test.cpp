@@ -1,0 +1,176 @@
+#include "social/social_service.h"
+
+#include "online_state_digest.h"
+#include "online_state_patch.h"
+#include "support/signed_in_players.h"
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+using protocol::OnlineSocialView;
+
+class SocialServiceTest : public test::SignedInPlayers {
+ protected:
+  SocialServiceTest() {
+    decks.registerMessages(messages);
+    social.registerMessages(messages);
+  }
+
+  // The social view a full answer or push carries.
+  static OnlineSocialView viewIn(const OnlineEnvelope& envelope) {
+    const auto& payload = envelope.type == "mutationAccepted" ? envelope.payload.at("result").as_object() : envelope.payload;
+    return OnlineSocialView::fromJson(payload.at("social").as_object());
+  }
+
+  void befriend(test::FakeSession& one, test::FakeSession& other, const std::string& otherName) {
+    ASSERT_EQ(mutate(one, "sendFriendRequest", {{"username", otherName}}).type, "mutationAccepted");
+    const auto requestId = social.viewFor(other.accountId).incomingRequests.at(0).requestId;
+    ASSERT_EQ(mutate(other, "respondFriendRequest", {{"requestId", requestId}, {"accept", true}}).type,
+              "mutationAccepted");
+  }
+
+  void saveDeck(test::FakeSession& session, const std::string& deckId) {
+    const protocol::OnlineSavedDeck deck{.id = deckId, .name = "Tide " + deckId, .leaderId = "TW01-001", .libraryOrder = std::nullopt};
+    ASSERT_EQ(mutate(session, "upsertDeck", {{"deck", deck.toJson()}}).type, "mutationAccepted");
+  }
+
+  DeckService decks{folder.filePath("decks.sqlite"), accounts};
+  SocialService social{folder.filePath("social.sqlite"), accounts, decks};
+};
+
+TEST_F(SocialServiceTest, AFriendRequestReachesTheAddresseeWhoAloneMayAnswerIt) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  EXPECT_EQ(refusal(mutate(mira, "sendFriendRequest", {{"username", "nobody"}})), "No player has this username.");
+  EXPECT_EQ(refusal(mutate(mira, "sendFriendRequest", {{"username", "mira"}})), "You cannot add yourself.");
+
+  const auto sent = mutate(mira, "sendFriendRequest", {{"username", " ROOK "}});
+  ASSERT_EQ(sent.type, "mutationAccepted");
+  EXPECT_EQ(sent.payload.at("result").at("eventType"), "socialSnapshot");
+  EXPECT_EQ(viewIn(sent).outgoingRequests.at(0).toUsername, "Rook");
+  ASSERT_EQ(rook.pushes().size(), 1U);
+  EXPECT_EQ(rook.pushes()[0].type, "friendRequestReceived");
+  const auto requestId = viewIn(rook.pushes()[0]).incomingRequests.at(0).requestId;
+
+  EXPECT_EQ(refusal(mutate(mira, "respondFriendRequest", {{"requestId", requestId}, {"accept", true}})),
+            "This friend request is no longer open.");
+  ASSERT_EQ(mutate(rook, "respondFriendRequest", {{"requestId", requestId}, {"accept", true}}).type, "mutationAccepted");
+  const auto view = social.viewFor(mira.accountId);
+  ASSERT_EQ(view.friends.size(), 1U);
+  EXPECT_EQ(view.friends[0].username, "Rook");
+  EXPECT_TRUE(view.friends[0].online);
+  EXPECT_TRUE(view.outgoingRequests.empty());
+  EXPECT_EQ(mira.pushes().back().type, "friendRequestUpdated");
+}
+
+TEST_F(SocialServiceTest, MessagesGoBetweenFriendsOnlyAndOnlyTheirSenderChangesThem) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  auto& lark = player("Lark");
+  befriend(mira, rook, "Rook");
+  EXPECT_EQ(refusal(mutate(lark, "sendFriendMessage", {{"friendAccountId", mira.accountId}, {"body", "hi"}})),
+            "This player is not your friend.");
+
+  protocol::OnlineEnvelope request;
+  request.type = "sendFriendMessage";
+  request.payload = {{"friendAccountId", rook.accountId}, {"body", "Ahoy"}};
+  request.requestId = "again";
+  request.mutationId = "social:mira:1";
+  messages.dispatch(mira, request);
+  messages.dispatch(mira, request);
+  const auto view = social.viewFor(rook.accountId);
+  ASSERT_EQ(view.messages.size(), 1U) << "a repeated mutation is applied once";
+  EXPECT_EQ(view.friends[0].unreadCount, 1);
+  EXPECT_EQ(rook.pushes().back().type, "friendMessageReceived");
+  const auto messageId = view.messages[0].messageId;
+
+  EXPECT_EQ(refusal(mutate(rook, "editFriendMessage", {{"messageId", messageId}, {"body", "forged"}})),
+            "This message cannot be changed.");
+  EXPECT_EQ(mutate(rook, "setFriendMessageReaction", {{"messageId", messageId}, {"emoji", "🔥"}}).type, "mutationAccepted");
+  EXPECT_EQ(mutate(rook, "markFriendMessagesRead", {{"friendAccountId", mira.accountId}}).type, "mutationAccepted");
+  const auto read = social.viewFor(rook.accountId);
+  EXPECT_EQ(read.friends[0].unreadCount, 0);
+  EXPECT_EQ(read.messages[0].reactions.at(0).usernames, (std::vector<std::string>{"Rook"}));
+
+  protocol::OnlineReplaySummary replay;
+  replay.replayId = "replay-1";
+  mutate(mira, "sendFriendMessage", {{"friendAccountId", rook.accountId}, {"body", ""}, {"replayShare", replay.toJson()}});
+  const auto shared = social.viewFor(mira.accountId).messages.back();
+  EXPECT_EQ(shared.messageType, "replayShare");
+  EXPECT_EQ(refusal(mutate(mira, "deleteFriendMessage", {{"messageId", shared.messageId}})),
+            "Replay messages cannot be deleted.");
+}
+
+TEST_F(SocialServiceTest, AWireV2ClientGetsABootstrapAndThenDeltasThatRebuildItsState) {
+  auto& mira = player("Mira", true);
+  auto& rook = player("Rook");
+  const auto bootstrap = ask(mira, "listSocial");
+  ASSERT_EQ(bootstrap.type, "socialBootstrap");
+  EXPECT_EQ(bootstrap.payload.at("stateDigest").as_string(), protocol::onlineStateDigest(bootstrap.payload.at("state")));
+  const auto revision = bootstrap.payload.at("revision").as_int64();
+
+  befriend(rook, mira, "Mira");
+  const auto delta = mira.sent.back();
+  ASSERT_EQ(delta.type, "mutationAccepted");
+  const auto& change = delta.payload.at("result").as_object();
+  ASSERT_EQ(change.at("eventType"), "socialDelta");
+  EXPECT_EQ(change.at("baseRevision").as_int64(), revision + 1) << "the push of the request moved it once already";
+  EXPECT_EQ(change.at("revision").as_int64(), revision + 2);
+  EXPECT_EQ(mira.pushes().back().type, "socialDelta");
+  EXPECT_EQ(mira.pushes().back().payload.at("cause"), "friendRequestReceived");
+
+  // Applying every delta in order gives what the last one promises.
+  auto replayed = bootstrap.payload.at("state").as_object();
+  for (const auto& message : mira.sent) {
+    const auto* payload = &message.payload;
+    if (message.type == "mutationAccepted") payload = &message.payload.at("result").as_object();
+    if (!payload->contains("patch")) continue;
+    EXPECT_EQ(payload->at("baseStateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    replayed = protocol::applyOnlineStatePatch(replayed, payload->at("patch").as_array());
+    EXPECT_EQ(payload->at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+  }
+  EXPECT_EQ(protocol::onlineCompactSocialFromJson(replayed).friends.at(0).username, "Rook");
+}
+
+TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAndStartsTheBattleWhenAccepted) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  auto& lark = player("Lark");
+  befriend(mira, rook, "Rook");
+  befriend(mira, lark, "Lark");
+  std::vector<std::string> started;
+  social.inviteAccepted = [&](const protocol::OnlineGameInviteView& invite, const std::optional<std::string>& deckId) {
+    started.push_back(invite.fromAccountId + ">" + invite.toAccountId + ":" + deckId.value_or("-"));
+  };
+  const boost::json::object toRook{{"friendAccountId", rook.accountId}, {"deckId", "d1"}, {"playmatId", nullptr},
+                                   {"matchMode", "normal"}};
+  EXPECT_EQ(refusal(mutate(mira, "sendGameInvite", toRook)), "Choose one of your saved decks.");
+  saveDeck(mira, "d1");
+  saveDeck(lark, "d9");
+  ASSERT_EQ(mutate(mira, "sendGameInvite", toRook).type, "mutationAccepted");
+  auto toLark = toRook;
+  toLark["friendAccountId"] = lark.accountId;
+  ASSERT_EQ(mutate(mira, "sendGameInvite", toLark).type, "mutationAccepted");
+
+  const auto view = social.viewFor(mira.accountId);
+  ASSERT_EQ(view.gameInvites.size(), 1U);
+  const auto& invite = view.gameInvites[0];
+  EXPECT_EQ(invite.toAccountId, lark.accountId);
+  EXPECT_EQ(invite.senderDeckName, "Tide d1");
+  EXPECT_EQ(invite.expiresAtUtc - invite.createdAtUtc, std::chrono::seconds(300));
+  ASSERT_TRUE(view.pendingBattle);
+  EXPECT_EQ(view.pendingBattle->friendUsername, "Lark");
+  EXPECT_TRUE(social.viewFor(rook.accountId).gameInvites.empty());
+
+  EXPECT_EQ(refusal(mutate(rook, "respondGameInvite", {{"inviteId", invite.inviteId}, {"accept", true}})),
+            "This invitation is no longer open.");
+  ASSERT_EQ(mutate(lark, "respondGameInvite", {{"inviteId", invite.inviteId}, {"accept", true}, {"deckId", "d9"}}).type,
+            "mutationAccepted");
+  EXPECT_EQ(started, (std::vector<std::string>{mira.accountId + ">" + lark.accountId + ":d9"}));
+  EXPECT_FALSE(social.viewFor(mira.accountId).pendingBattle);
+  EXPECT_EQ(mira.pushes().back().type, "gameInviteUpdated");
+}
+
+}  // namespace
+}  // namespace zelk::server
