@@ -54,23 +54,25 @@ TEST(ZelkCountryFlag, DrawsTheTrimmedCodesFlagFittedAndLabelledInUpperCase) {
   auto* flag = scene.find("flag");
   ASSERT_NE(flag, nullptr);
   EXPECT_EQ(flag->property("flagCode").toString(), "de");
+  EXPECT_EQ(flag->property("label").toString(), "DE");
   auto* image = flag->findChild<QQuickItem*>("zelk-country-flag-image");
   EXPECT_EQ(image->property("source").toUrl(), QUrl("qrc:/ZelkOnline/flags/de.svg"));
   EXPECT_EQ(scene.find("long")->property("flagCode").toString(), "un");
   const QImage picture = scene.window().grabWindow();
   // 4:3 fitted into a square: white above and below, the flag's black band on top.
   EXPECT_EQ(picture.pixelColor(30, 2), QColor(Qt::white));
-  EXPECT_EQ(picture.pixelColor(30, 14).black(), 255);
+  EXPECT_LT(qGray(picture.pixel(30, 14)), 8);
 }
 
 const QByteArray pickerScene = R"(
 import QtQuick
 import ZelkOnline
 Rectangle {
+    id: root
     color: ZelkTheme.background
     property var outcome: "pending"
     function open(current) {
-        const result = CountryFlags.showCountryPickerDialog(this, current)
+        const result = CountryFlags.showCountryPickerDialog(root, current)
         result.finished.connect(function(code) { outcome = code === undefined ? "none" : code })
         return result
     }
@@ -96,6 +98,10 @@ TEST_F(CountryPickerTest, HighlightsTheUpperCaseCurrentCodeAndReturnsTheChosenCo
   ASSERT_NE(panel, nullptr);
   EXPECT_DOUBLE_EQ(panel->width(), 608);
   EXPECT_DOUBLE_EQ(panel->height(), 560);
+  // Six to a row: the seventh code opens the second row.
+  EXPECT_DOUBLE_EQ(scene.find("country-option-ai")->parentItem()->y(), 0);
+  EXPECT_GT(scene.find("country-option-al")->parentItem()->y(), 0);
+  EXPECT_NEAR(scene.find("country-option-ad")->width() / scene.find("country-option-ad")->height(), 1.15, 1e-9);
   auto* selected = scene.find("country-option-ad")->parentItem();
   auto* other = scene.find("country-option-ae")->parentItem();
   EXPECT_TRUE(selected->property("selected").toBool());

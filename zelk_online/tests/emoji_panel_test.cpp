@@ -77,6 +77,9 @@ class EmojiPanelTest : public ::testing::Test {
 };
 
 TEST_F(EmojiPanelTest, StartsWithoutARecentRowOnTheHighlightedSmileys) {
+  auto* surface = scene.find("zelk-emoji-panel-surface");
+  EXPECT_EQ(surface->size(), QSizeF(420, 360));
+  EXPECT_EQ(scene.find("zelk-emoji-catalog-grid")->property("cellWidth").toDouble() * 9, 420 - 20);
   EXPECT_FALSE(scene.find("zelk-emoji-recent-label")->isVisible());
   EXPECT_FALSE(scene.find("zelk-emoji-recent-row")->isVisible());
   auto* smileys = scene.find("game-scene-room-chat-emoji-category-smileys");
@@ -92,7 +95,9 @@ TEST_F(EmojiPanelTest, AChoiceGoesToTheHostAndTheSameEmojiTwiceStaysOneEntryInFr
   click(cell("catalog", grin));
   click(cell("catalog", joy));
   EXPECT_EQ(recent(), (QStringList{joy, grin}));
-  ASSERT_TRUE(test::waitUntil([&] { return scene.find("zelk-emoji-recent-row")->isVisible(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return cell("recent", grin) != nullptr; }));
+  // The row's grid places its cells when the next frame is prepared.
+  QTest::qWait(100);
   click(cell("recent", grin));
   EXPECT_EQ(recent(), (QStringList{grin, joy}));
   click(cell("catalog", grin));

@@ -8,11 +8,12 @@ Item {
 
     property string countryCode
     readonly property string flagCode: CountryFlags.flagCode(countryCode)
+    readonly property string label: flagCode.toUpperCase()
 
     implicitWidth: 38
     implicitHeight: 28
     Accessible.role: Accessible.Graphic
-    Accessible.name: flagCode.toUpperCase()
+    Accessible.name: label
 
     Image {
         objectName: "zelk-country-flag-image"

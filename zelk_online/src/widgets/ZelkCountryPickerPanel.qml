@@ -26,11 +26,14 @@ ZelkOverlayPanel {
         GridView {
             id: grid
             objectName: "country-picker-grid"
-            anchors.fill: parent
+            // One gap wider than the box, so that six cells and five gaps of 6
+            // fill it exactly.
+            width: parent.width + 6
+            height: parent.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            readonly property real cell: (width - 5 * 6) / 6
-            cellWidth: cell + 6
+            readonly property real cell: width / 6 - 6
+            cellWidth: width / 6
             cellHeight: cell / 1.15 + 6
             model: CountryFlags.codes
 
@@ -51,6 +54,8 @@ ZelkOverlayPanel {
                     objectName: "country-option-" + cellItem.modelData
                     releaseActionId: objectName
                     anchors.fill: parent
+                    implicitWidth: 0
+                    implicitHeight: 0
                     borderRadius: 6
                     activeHitTarget: true
                     showFeedback: true

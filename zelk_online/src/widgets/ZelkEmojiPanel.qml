@@ -42,6 +42,9 @@ Item {
             objectName: button.identifier
             releaseActionId: button.identifier
             anchors.fill: parent
+            // Sized by the cell, never by the centred content.
+            implicitWidth: 0
+            implicitHeight: 0
             borderRadius: 10
             activeHitTarget: true
             showFeedback: true
@@ -65,6 +68,8 @@ Item {
                 anchors.centerIn: parent
                 textFormat: Text.PlainText
                 text: button.emoji
+                // The colour emoji face first; other systems fall back to theirs.
+                font.family: "Noto Color Emoji"
                 font.pixelSize: 25
             }
         }

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "widgets/overlay_dialogs.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QQuickItem;
-
 namespace zelk::online {
-
-class OverlayDialogResult;
 
 // The 250 codes a player may choose: "un" (no particular country) first, then
 // the two-letter region codes in alphabetical order, all lower case.
