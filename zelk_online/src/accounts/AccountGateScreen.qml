@@ -9,12 +9,14 @@ Item {
     id: gate
 
     property QtObject controller: null
+    property QtObject preferences: null
     // What the signed-in player sees; the card pictures are prepared first.
     property Component homeContent: Component {
         CardVisualPreparationGate {
             content: Component {
                 HomeScreen {
                     client: gate.controller.homeClient
+                    preferences: gate.preferences
                 }
             }
         }

@@ -88,6 +88,15 @@ FocusScope {
                         objectName: "home-page-battle"
                         title: "Battle"
                         Component.onCompleted: home.markPageReady(2)
+
+                        // Until the lobby's own-profile window lands, its
+                        // Personalization tab opens from here.
+                        SettingsEntryButton {
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            anchors.margins: 16
+                            preferences: root.preferences
+                        }
                     },
                     HomePagePlaceholder {
                         objectName: "home-page-friends"

@@ -19,6 +19,7 @@ ZelkStartupHandoff {
             content: Component {
                 HomeScreen {
                     client: gate.app.homeClient
+                    preferences: gate.app.uiPreferencesObject
                 }
             }
         }

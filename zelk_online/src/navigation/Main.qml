@@ -79,6 +79,7 @@ ApplicationWindow {
 
         AccountGateScreen {
             controller: window.app.accountGate
+            preferences: window.app.uiPreferencesObject
         }
     }
 

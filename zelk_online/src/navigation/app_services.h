@@ -44,6 +44,8 @@ class AppUiPreferences : public QObject {
   virtual bool claimBetaNotice() = 0;
   virtual AppColorTheme selectedColorTheme() const = 0;
   virtual void dispose() {}
+  // The controller the settings page changes; none where there is no such page.
+  virtual QObject* preferencesObject() { return nullptr; }
  signals:
   void changed();
 };

@@ -25,6 +25,7 @@ class UiPreferencesAdapter final : public AppUiPreferences {
   AppColorTheme selectedColorTheme() const override;
   void dispose() override { store_->flush(); }
   settings::UiPreferencesController& controller() { return controller_; }
+  QObject* preferencesObject() override { return &controller_; }
 
  private:
   std::shared_ptr<settings::PreferencesStore> store_;

@@ -52,6 +52,7 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changed)
   Q_PROPERTY(QColor outline READ outline NOTIFY changed)
+  Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changed)
   Q_PROPERTY(QColor background READ background NOTIFY changed)
   Q_PROPERTY(QColor accent READ accent NOTIFY changed)
   Q_PROPERTY(bool dark READ dark NOTIFY changed)
@@ -90,6 +91,7 @@ class ZelkTheme : public QObject {
   QColor surfaceContainerHigh() const { return shown_.scheme.surfaceContainerHigh; }
   QColor surfaceContainerHighest() const { return shown_.scheme.surfaceContainerHighest; }
   QColor outline() const { return shown_.scheme.outline; }
+  QColor outlineVariant() const { return shown_.scheme.outlineVariant; }
   QColor background() const { return shown_.background; }
   QColor accent() const { return shown_.semantic.accent; }
   bool dark() const { return shown_.scheme.brightness == ColorSchemeBrightness::dark; }
