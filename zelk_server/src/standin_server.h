@@ -19,6 +19,7 @@ class CardPicturePublication;
 class AccountService;
 class GameServerInstance;
 class TlsListener;
+class UpdateContent;
 
 // The whole stand-in: the two production game servers, the development game
 // server and the content server, in one process on loopback.
@@ -47,6 +48,8 @@ class StandinServer : public QObject {
   void buildGameRoutes(HttpRouter& router);
   [[nodiscard]] std::shared_ptr<CardPicturePublication> cardPictures() const;
   void instanceClosed();
+  // Publishes a release newer than the one offered and announces it to every connected client.
+  void publishNewerRelease();
 
   StandinOptions options_;
   QSslConfiguration tls_;
@@ -58,6 +61,7 @@ class StandinServer : public QObject {
   int instancesOpen_ = 0;
   bool stopping_ = false;
   std::unique_ptr<AccountService> accounts_;
+  std::shared_ptr<UpdateContent> updateContent_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

@@ -63,6 +63,8 @@ class ZelkOnlineApp : public QObject {
   // The account gate, once the online client and the session storage offer
   // what it needs; until then none, and the start screen is the stand-in.
   Q_PROPERTY(QObject* accountGate READ accountGateObject CONSTANT)
+  // What the update shell over every page shows; none shows no shell.
+  Q_PROPERTY(QObject* updateCoordinator READ updateCoordinatorObject CONSTANT)
 
  public:
   explicit ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent = nullptr);
@@ -84,6 +86,7 @@ class ZelkOnlineApp : public QObject {
   bool signedInStandInReady() const { return signedInStandInReady_; }
   Q_INVOKABLE void startSignedInStandIn();
   QObject* accountGateObject() const;
+  QObject* updateCoordinatorObject() const;
 
   AppUiPreferences& uiPreferences() { return *uiPreferences_; }
   AppLocalization& localizations() { return *localizations_; }
