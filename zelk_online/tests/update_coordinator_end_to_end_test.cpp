@@ -79,7 +79,9 @@ TEST(UpdateCoordinatorEndToEnd, AnAnnouncedReleaseIsDownloadedVerifiedAndHandedT
   EXPECT_EQ(coordinator.phase(), UpdateCoordinatorPhase::applying);
   const QString newer = QStringLiteral("0.14.0-alpha.24+427");
   // Under a heavy load the client may connect only after the release is out: its connection check finds it then.
-  if (gameClient.clientUpdateAnnouncement()) EXPECT_EQ(gameClient.clientUpdateAnnouncement()->version, newer.toStdString());
+  if (gameClient.clientUpdateAnnouncement()) {
+    EXPECT_EQ(gameClient.clientUpdateAnnouncement()->version, newer.toStdString());
+  }
   ASSERT_EQ(host.launches.size(), 1);
   const QString staging = paths.localAppData + QStringLiteral("/Zelk Online/updates/") + newer;
   const QString scriptFolder = staging + QStringLiteral("/files/data/zelk_assets/assets/updater/");
