@@ -66,7 +66,7 @@ TEST_F(UpdateCoordinatorShellTest, AFailedUpdateShowsTheBannerWithBothActionsOve
   backend.finishPreparation(false);
   ASSERT_TRUE(test::waitUntil([this] { return bannerShown(); }));
   EXPECT_TRUE(item(QStringLiteral("update-shell-loading"))->isVisible());
-  EXPECT_EQ(textOf(item(QStringLiteral("zelk-global-update-title"))), QStringLiteral("Update available: 1.1.0"));
+  EXPECT_EQ(textOf(item(QStringLiteral("zelk-global-update-title"))), QStringLiteral("Update available: ") + FakeUpdateBackend::release(QStringLiteral("1.1.0"), true).visibleVersion());
   EXPECT_EQ(textOf(item(QStringLiteral("zelk-global-update-status"))), QStringLiteral("The automatic update failed."));
   QQuickItem* banner = item(QStringLiteral("zelk-global-update-banner"));
   EXPECT_LE(banner->width(), 720);

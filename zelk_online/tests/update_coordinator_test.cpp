@@ -97,7 +97,7 @@ TEST_F(UpdateCoordinatorTest, DownloadsVerifiesAndAppliesAfterTheNextFrame) {
   ASSERT_EQ(backend.launches.size(), 1);
   backend.failLaunch();
   EXPECT_EQ(coordinator->phase(), Phase::failed);
-  EXPECT_EQ(coordinator->visibleVersion(), QStringLiteral("1.1.0"));
+  EXPECT_EQ(coordinator->visibleVersion(), FakeUpdateBackend::release(QStringLiteral("1.1.0"), true).visibleVersion());
   EXPECT_TRUE(coordinator->blocksStartup());
   EXPECT_TRUE(coordinator->showsBanner());
 }
@@ -107,7 +107,7 @@ TEST_F(UpdateCoordinatorTest, AFailedDownloadFailsAndRetryForgetsThePlanAndCheck
   backend.answer(FakeUpdateBackend::release(QStringLiteral("1.1.0"), true));
   backend.finishPreparation(false);
   EXPECT_EQ(coordinator->phase(), Phase::failed);
-  EXPECT_EQ(coordinator->visibleVersion(), QStringLiteral("1.1.0"));
+  EXPECT_EQ(coordinator->visibleVersion(), FakeUpdateBackend::release(QStringLiteral("1.1.0"), true).visibleVersion());
 
   coordinator->retry();
   EXPECT_EQ(coordinator->phase(), Phase::checking);
@@ -145,7 +145,7 @@ TEST_F(UpdateCoordinatorTest, AnAnnouncementForAnotherPlatformOnlyRecordsItsRevi
   backend.answer(FakeUpdateBackend::release(QStringLiteral("1.0.0"), true));
   client.announce(QStringLiteral("android"), QStringLiteral("9.0.0"));
   EXPECT_EQ(backend.checks.size(), 1);
-  EXPECT_EQ(coordinator->visibleVersion(), QStringLiteral("1.0.0"));
+  EXPECT_EQ(coordinator->visibleVersion(), FakeUpdateBackend::release(QStringLiteral("1.0.0"), true).visibleVersion());
   // The revision was taken: the next change of the client is no announcement.
   client.setConnected(false);
   EXPECT_EQ(backend.checks.size(), 1);
@@ -204,7 +204,7 @@ TEST_F(UpdateCoordinatorTest, AScreenThatOpensBeforeTheFrameKeepsTheUpdateWaitin
 TEST_F(UpdateCoordinatorTest, FullDownloadOpensTheReleaseArchiveAndFailsWhenTheBrowserDoesNot) {
   auto coordinator = started();
   backend.answer(FakeUpdateBackend::release(QStringLiteral("1.1.0"), false));
-  EXPECT_EQ(coordinator->visibleVersion(), QStringLiteral("1.1.0"));
+  EXPECT_EQ(coordinator->visibleVersion(), FakeUpdateBackend::release(QStringLiteral("1.1.0"), true).visibleVersion());
   coordinator->openFullDownload();
   ASSERT_EQ(backend.opened.size(), 1);
   EXPECT_EQ(backend.opened[0], QUrl(QStringLiteral("https://content.example/download/windows/zelk_online_1.1.0.zip")));

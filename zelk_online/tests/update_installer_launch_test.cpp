@@ -166,10 +166,10 @@ TEST_F(UpdateInstallerLaunchTest, StartsNothingWhenTheScriptOrPowerShellIsMissin
        [this] { return "The installer script " + native(cleanScript()).toStdString() + " does not match the signed release."; }},
   };
   for (const Case& entry : cases) {
-    writeFile(stagedScript(), script);
-    writeFile(powerShell(), "powershell");
     host.folder = folder.filePath(QStringLiteral("Windows/System32"));
     host.beforeHold = nullptr;
+    writeFile(stagedScript(), script);
+    writeFile(powerShell(), "powershell");
     entry.arrange();
     EXPECT_EQ(failureOf(launch()), entry.failure()) << entry.name;
     EXPECT_TRUE(host.launches.isEmpty()) << entry.name;
