@@ -9,6 +9,7 @@
 #include "navigation/host_window_channel.h"
 #include "navigation/quit_on_termination_signals.h"
 #include "navigation/zelk_online_app.h"
+#include "scheduler.h"
 #include "theme/zelk_theme.h"
 #include "widgets/zelk_image_cache.h"
 #include "zelk_build_settings.h"
@@ -42,7 +43,11 @@ int main(int argc, char* argv[]) {
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/ZelkOnline/Main.qml")));
-    if (!engine.rootObjects().isEmpty()) windowChannel.setWindow(qobject_cast<QWindow*>(engine.rootObjects().first()));
+    if (!engine.rootObjects().isEmpty()) {
+      windowChannel.setWindow(qobject_cast<QWindow*>(engine.rootObjects().first()));
+      // "After the next frame" means the window's next frame, as the updater's hand-over expects.
+      QtEventLoopScheduler::instance().setFrameWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
+    }
     exitCode = QGuiApplication::exec();
     root.shutdown();
   }

@@ -32,6 +32,11 @@ ServerHealth GameServerInstance::health() const {
   return health;
 }
 
+void GameServerInstance::broadcast(const protocol::OnlineEnvelope& envelope) {
+  if (closing_) return;
+  for (ClientSession* session : sessions_) session->send(envelope);
+}
+
 void GameServerInstance::close() {
   closing_ = true;
   listener_->close();

@@ -33,6 +33,9 @@ class GameServerInstance : public QObject {
   [[nodiscard]] int connectionCount() const { return static_cast<int>(sessions_.size()); }
   [[nodiscard]] ServerHealth health() const;
 
+  // Sends the envelope to every client connected now.
+  void broadcast(const protocol::OnlineEnvelope& envelope);
+
   // Stops accepting and closes every client; allClosed() follows once the last one is gone.
   void close();
 

@@ -84,6 +84,12 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
                                                  "profile the same way."),
                                   QStringLiteral("emails"));
   parser.addOptions({testers, admins});
+  const QCommandLineOption publishUpdate(
+      QStringLiteral("publish-update-after-seconds"),
+      QStringLiteral("After this many seconds, publish a newer signed Windows release and announce it to every "
+                     "connected client (\"clientUpdateAvailable\")."),
+      QStringLiteral("seconds"));
+  parser.addOption(publishUpdate);
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -127,6 +133,14 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--idle-web-socket-seconds needs a whole number of seconds from 1 to 86400.");
     }
     options.webSocketIdleTimeoutMs = seconds * 1'000;
+  }
+  if (parser.isSet(publishUpdate)) {
+    bool ok = false;
+    const int seconds = parser.value(publishUpdate).trimmed().toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 86'400) {
+      return QStringLiteral("--publish-update-after-seconds needs a whole number of seconds from 1 to 86400.");
+    }
+    options.publishUpdateAfterSeconds = seconds;
   }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();

@@ -21,6 +21,9 @@ struct StandinOptions {
   bool sampleCardCatalog = false;  // the small sample catalogue instead of the whole card pool
   QStringList testerAccounts{};  // e-mails, lower case, given the tester profile when they sign in
   QStringList adminAccounts{};   // e-mails, lower case, given the administrator profile when they sign in
+  // Seconds after the start at which a newer signed release is published and
+  // announced to the connected clients; 0 never.
+  int publishUpdateAfterSeconds = 0;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

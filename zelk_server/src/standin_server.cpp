@@ -12,6 +12,7 @@
 #include "catalog_routes.h"
 #include "content/card_picture_routes.h"
 #include "content/pool_card_catalog.h"
+#include "content/update_publication.h"
 #include "content/update_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
@@ -19,6 +20,7 @@
 #include "matches/room_service.h"
 #include "tls_listener.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -78,7 +80,8 @@ StandinServer::~StandinServer() = default;
 // Every feature of the stand-in adds its messages and content resources here,
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
-  registerUpdateRoutes(contentRouter_, UpdateContent::fromEnvironment());
+  updateContent_ = UpdateContent::fromEnvironment();
+  registerUpdateRoutes(contentRouter_, updateContent_);
   cardPictures_ = cardPictures();
   registerCardPictureRoutes(contentRouter_, cardPictures_);
   AccountProfileGrants grants;
@@ -157,7 +160,23 @@ bool StandinServer::start(QString* error) {
     if (!instance->listen(games[index].second, error)) return false;
   }
   content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, {}, this);
-  return content_->listen(options_.contentPort, error);
+  if (!content_->listen(options_.contentPort, error)) return false;
+  if (options_.publishUpdateAfterSeconds > 0) {
+    QTimer::singleShot(std::chrono::seconds(options_.publishUpdateAfterSeconds), this, &StandinServer::publishNewerRelease);
+  }
+  return true;
+}
+
+void StandinServer::publishNewerRelease() {
+  if (stopping_) return;
+  try {
+    const UpdateRelease release = newerStandinRelease(updateContent_->release()->version);
+    updateContent_->publish(release);
+    for (auto* instance : instances_) instance->broadcast(clientUpdateAnnouncement(release.version));
+    qInfo().noquote() << "Published the update" << release.version << "and announced it to the connected clients.";
+  } catch (const std::exception& failure) {
+    qWarning().noquote() << "Cannot publish a newer update:" << failure.what();
+  }
 }
 
 QByteArray StandinServer::readyLine() const {

@@ -27,6 +27,7 @@ class RankedQueueService;
 class SocialService;
 class GameServerInstance;
 class TlsListener;
+class UpdateContent;
 
 // The whole stand-in: the two production game servers, the development game
 // server and the content server, in one process on loopback.
@@ -55,6 +56,8 @@ class StandinServer : public QObject {
   void buildGameRoutes(HttpRouter& router);
   [[nodiscard]] std::shared_ptr<CardPicturePublication> cardPictures() const;
   void instanceClosed();
+  // Publishes a release newer than the one offered and announces it to every connected client.
+  void publishNewerRelease();
 
   StandinOptions options_;
   QSslConfiguration tls_;
@@ -75,6 +78,7 @@ class StandinServer : public QObject {
   std::unique_ptr<SocialService> social_;
   std::unique_ptr<RankedQueueService> rankedQueue_;
   std::unique_ptr<NewsService> news_;
+  std::shared_ptr<UpdateContent> updateContent_;
 };
 
 // The suites the stand-in offers: TLS 1.3, and TLS 1.2 with ECDHE and an AEAD cipher.

@@ -52,7 +52,7 @@ TEST(StandinOptions, DescribesEveryOptionAndUpdateSwitchOnHelp) {
   const auto help = std::get<StandinHelp>(parse({"--help"}));
   for (const char* expected : {"--production-ports", "--development-port", "--content-port", "--data-dir", "--certificate",
                                "--key", "--ready-file", "--idle-web-socket-seconds", "--card-catalog", "--tester-accounts", "--admin-accounts",
-                               "ZELK_STANDIN_UPDATE_RELEASE_DIR",
+                               "--publish-update-after-seconds", "ZELK_STANDIN_UPDATE_RELEASE_DIR",
                                "ZELK_STANDIN_UPDATE_FAULTS"}) {
     EXPECT_TRUE(help.text.contains(QLatin1String(expected))) << expected;
   }
@@ -67,12 +67,18 @@ TEST(StandinOptions, NamesStaffAccountsByTheirEmailAsSignInComparesIt) {
   EXPECT_TRUE(std::get<StandinOptions>(parse({})).testerAccounts.isEmpty()) << "no account is staff by default";
 }
 
+TEST(StandinOptions, PublishesANewerReleaseOnlyWhenToldWhen) {
+  EXPECT_EQ(std::get<StandinOptions>(parse({})).publishUpdateAfterSeconds, 0);
+  EXPECT_EQ(std::get<StandinOptions>(parse({"--publish-update-after-seconds", "30"})).publishUpdateAfterSeconds, 30);
+}
+
 TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   const QStringList wrong[] = {{"--production-ports", "47101"},   {"--production-ports", "1,2,3"},
                                {"--development-port", "65536"},   {"--content-port", "x"},
                                {"--unknown"},                     {"stray"},
                                {"--idle-web-socket-seconds", "0"}, {"--idle-web-socket-seconds", "abc"},
                                {"--card-catalog", "all"},
+                               {"--publish-update-after-seconds", "0"}, {"--publish-update-after-seconds", "soon"},
                                {"--tester-accounts", "tess"},
                                {"--admin-accounts", "ada@example.test,"},
                                {"--tester-accounts", "a@example.test", "--admin-accounts", "A@example.test"}};

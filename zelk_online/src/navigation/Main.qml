@@ -41,23 +41,31 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
 
-        ZelkNavigationStack {
-            id: pages
-            objectName: "navigation-stack"
+        // Over every page and dialog while an update is checked, prepared or
+        // applied, and the update banner over everything.
+        UpdateCoordinatorShell {
+            objectName: "update-shell"
             anchors.fill: parent
-            initialItem: firstScreen
-        }
+            coordinator: window.app.updateCoordinator
 
-        // Above every page and dialog: the pending-battle overlay, then the
-        // maintenance banner, once their screens land.
-        Item {
-            objectName: "pending-battle-overlay-layer"
-            anchors.fill: parent
-        }
+            ZelkNavigationStack {
+                id: pages
+                objectName: "navigation-stack"
+                anchors.fill: parent
+                initialItem: firstScreen
+            }
 
-        Item {
-            objectName: "maintenance-banner-layer"
-            anchors.fill: parent
+            // Above every page and dialog: the pending-battle overlay, then the
+            // maintenance banner, once their screens land.
+            Item {
+                objectName: "pending-battle-overlay-layer"
+                anchors.fill: parent
+            }
+
+            Item {
+                objectName: "maintenance-banner-layer"
+                anchors.fill: parent
+            }
         }
     }
 

@@ -21,10 +21,10 @@ class AccountSessionStore;
 namespace zelk::online {
 
 class HomeOnlineClient;
+class UpdateCoordinatorClient;
 
 // What the root application needs of the long-lived services it owns. Each is
-// a seam the real service is adapted to; until the services land, the
-// stand-ins of stand_in_services.h fill them.
+// a seam the real service is adapted to.
 
 struct AppColorTheme {
   QRgb seed = 0xFF9BA4AD;
@@ -82,6 +82,8 @@ class AppOnlineClient : public QObject {
   virtual void dispose() {}
   // What the account gate asks of the client; none until the client offers it.
   virtual accounts::AccountGateClient* accountGateClient() { return nullptr; }
+  // What the update coordinator follows of the client; none without a real client.
+  virtual UpdateCoordinatorClient* updateCoordinatorClient() { return nullptr; }
  signals:
   void changed();
 };
@@ -107,6 +109,8 @@ class AppUpdateCoordinator {
   virtual ~AppUpdateCoordinator() = default;
   virtual void start() = 0;
   virtual void dispose() {}
+  // The observable coordinator the update shell shows; none shows no shell.
+  virtual QObject* observable() { return nullptr; }
 };
 
 }  // namespace zelk::online

@@ -84,4 +84,15 @@ QFuture<void> LocalizationAdapter::setLanguage(const QString& languageCode, cons
   return controller_.setLanguage(languageCode, serverUrl, scope);
 }
 
+UpdateCoordinatorAdapter::UpdateCoordinatorAdapter(UpdateCoordinatorClient* client, ProgramExit& programExit,
+                                                   std::function<void(const QString&, const QString&)> reportError) {
+  const UpdateService service(UpdateService::Settings::forBuild(&network_));
+  UpdateLaunchSettings launch;
+  launch.exitProgram = [&programExit](int exitCode) { programExit.exit(exitCode); };
+  UpdateCoordinatorOptions options =
+      UpdateCoordinatorOptions::forInstaller(UpdateInstaller(service, UpdateHostPaths::forThisSystem(), {}, launch));
+  options.reportError = std::move(reportError);
+  coordinator_ = std::make_unique<UpdateCoordinator>(client, true, service, std::move(options));
+}
+
 }  // namespace zelk::online

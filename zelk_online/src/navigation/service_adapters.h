@@ -6,8 +6,13 @@
 #include "home/online_home_client.h"
 #include "localization/application_localization_controller.h"
 #include "navigation/app_services.h"
+#include "navigation/program_exit.h"
 #include "online/online_game_client.h"
 #include "settings/ui_preferences_controller.h"
+#include "updates/update_coordinator.h"
+#include "updates/update_coordinator_client.h"
+
+#include <QNetworkAccessManager>
 
 #include <memory>
 
@@ -61,6 +66,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
   Future<void> connectToDefaultServer() override;
   HomeOnlineClient* homeClient() override { return &homeClient_; }
   accounts::AccountGateClient* accountGateClient() override { return &gateClient_; }
+  UpdateCoordinatorClient* updateCoordinatorClient() override { return &updateClient_; }
   void dispose() override { client_.dispose(); }
   OnlineGameClient& client() { return client_; }
   const OnlineGameClient& client() const { return client_; }
@@ -69,6 +75,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
   OnlineGameClient client_;
   OnlineHomeClient homeClient_{client_};
   accounts::OnlineAccountGateClient gateClient_{client_, &homeClient_};
+  OnlineUpdateCoordinatorClient updateClient_{client_};
 };
 
 // The signed-in session kept on this machine for the next start.
@@ -82,6 +89,22 @@ class StoredAccountSessionAdapter final : public AppAccountSessionStorage {
  private:
   std::shared_ptr<accounts::AccountSessionStorage> storage_;
   accounts::StoredAccountSessionStore store_{storage_};
+};
+
+// The self-updater of this build: it checks the build's content server and
+// hands over to the installer through the program exit, so that the root
+// shuts down first.
+class UpdateCoordinatorAdapter final : public AppUpdateCoordinator {
+ public:
+  UpdateCoordinatorAdapter(UpdateCoordinatorClient* client, ProgramExit& programExit,
+                           std::function<void(const QString&, const QString&)> reportError);
+  void start() override { coordinator_->start(); }
+  void dispose() override { coordinator_->dispose(); }
+  QObject* observable() override { return coordinator_.get(); }
+
+ private:
+  QNetworkAccessManager network_;
+  std::unique_ptr<UpdateCoordinator> coordinator_;
 };
 
 class CardRepositoryLanguage final : public AppCardCatalogLanguage {

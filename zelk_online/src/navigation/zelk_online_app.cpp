@@ -5,7 +5,6 @@
 #include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 #include "navigation/service_adapters.h"
-#include "navigation/stand_in_services.h"
 #include "onboarding/first_launch_beta_notice.h"
 #include "safety/app_safety_service.h"
 #include "settings/settings_preferences_store.h"
@@ -90,6 +89,8 @@ void ZelkOnlineApp::shutdownStep(const char* name, Step step) noexcept {
 QObject* ZelkOnlineApp::betaNoticeObject() { return betaNotice_.get(); }
 
 QObject* ZelkOnlineApp::accountGateObject() const { return accountGate_.get(); }
+
+QObject* ZelkOnlineApp::updateCoordinatorObject() const { return updateCoordinator_->observable(); }
 
 QObject* ZelkOnlineApp::homeClientObject() { return onlineClient_->homeClient(); }
 
@@ -229,8 +230,8 @@ ZelkOnlineAppServices productionZelkOnlineAppServices(HostWindowChannel* windowC
         std::make_shared<accounts::PlatformAccountSecretStorage>(), std::make_shared<settings::SettingsPreferencesStore>()));
   };
   services.safetyService = [] { return &AppSafetyService::instance(); };
-  services.updateCoordinator = [](AppOnlineClient&, ProgramExit&) {
-    return std::make_unique<StandInUpdateCoordinator>();
+  services.updateCoordinator = [report = services.reportError](AppOnlineClient& client, ProgramExit& programExit) {
+    return std::make_unique<UpdateCoordinatorAdapter>(client.updateCoordinatorClient(), programExit, report);
   };
   services.cardCatalog = [] { return std::make_unique<CardRepositoryLanguage>(); };
   services.windowChannel = windowChannel;

@@ -65,6 +65,8 @@ class ZelkOnlineApp : public QObject {
   Q_PROPERTY(QObject* accountGate READ accountGateObject CONSTANT)
   // The UI preferences, for the screens that change them.
   Q_PROPERTY(QObject* uiPreferencesObject READ uiPreferencesObject CONSTANT)
+  // What the update shell over every page shows; none shows no shell.
+  Q_PROPERTY(QObject* updateCoordinator READ updateCoordinatorObject CONSTANT)
 
  public:
   explicit ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent = nullptr);
@@ -87,6 +89,7 @@ class ZelkOnlineApp : public QObject {
   Q_INVOKABLE void startSignedInStandIn();
   QObject* accountGateObject() const;
   QObject* uiPreferencesObject() { return uiPreferences_->preferencesObject(); }
+  QObject* updateCoordinatorObject() const;
 
   AppUiPreferences& uiPreferences() { return *uiPreferences_; }
   AppLocalization& localizations() { return *localizations_; }

@@ -45,6 +45,8 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
   Q_PROPERTY(QColor error READ error NOTIFY changed)
   Q_PROPERTY(QColor onError READ onError NOTIFY changed)
+  Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
+  Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY changed)
   Q_PROPERTY(QColor surface READ surface NOTIFY changed)
   Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
   Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
@@ -84,6 +86,8 @@ class ZelkTheme : public QObject {
   QColor onSecondaryContainer() const { return shown_.scheme.onSecondaryContainer; }
   QColor error() const { return shown_.scheme.error; }
   QColor onError() const { return shown_.scheme.onError; }
+  QColor errorContainer() const { return shown_.scheme.errorContainer; }
+  QColor onErrorContainer() const { return shown_.scheme.onErrorContainer; }
   QColor surface() const { return shown_.scheme.surface; }
   QColor onSurface() const { return shown_.scheme.onSurface; }
   QColor onSurfaceVariant() const { return shown_.scheme.onSurfaceVariant; }

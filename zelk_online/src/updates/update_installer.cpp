@@ -169,13 +169,7 @@ class Preparation : public QObject {
  private:
   template <typename Step>
   void guarded(Step step) {
-    try {
-      step();
-    } catch (...) {
-      promise_->setException(std::current_exception());
-      promise_->finish();
-      deleteLater();
-    }
+    detail::runOrFail(*this, *promise_, step);
   }
 
   void report(UpdateInstallPhase phase, qint64 completed) {
@@ -437,6 +431,10 @@ class FileDownload : public QObject {
 
 namespace detail {
 
+void removeUpdateFile(const QString& path) { removeFileIfPresent(path); }
+
+void makeUpdateFolder(const QString& path) { makeFolder(path); }
+
 QString safeVersion(const QString& version) {
   static const QRegularExpression unsafeCharacter(QStringLiteral("[^A-Za-z0-9._+-]"));
   QString folder = version;
@@ -537,8 +535,12 @@ void prepareStagingRoot(const QString& stagingRoot, const DownloadManifest& mani
 
 }  // namespace detail
 
-UpdateInstaller::UpdateInstaller(UpdateService service, UpdateHostPaths paths, FileDownloader downloader)
-    : service_(std::move(service)), paths_(std::move(paths)), downloader_(std::move(downloader)) {
+UpdateInstaller::UpdateInstaller(UpdateService service, UpdateHostPaths paths, FileDownloader downloader,
+                                 UpdateLaunchSettings launch)
+    : service_(std::move(service)),
+      paths_(std::move(paths)),
+      downloader_(std::move(downloader)),
+      launch_(std::move(launch)) {
   if (!downloader_) {
     downloader_ = [http = service_.http()](const DownloadManifestFile& file, const QUrl& uri, const QString& target,
                                           ReceivedBytes onReceived) {

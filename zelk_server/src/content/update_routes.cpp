@@ -103,7 +103,7 @@ UpdateContentFaults UpdateContentFaults::fromNames(const QString& names) {
 
 UpdateContent::UpdateContent(UpdateRelease release, UpdateSigningKey key, UpdateContentFaults faults,
                              std::function<QDateTime()> nowUtc)
-    : release_(std::move(release)), key_(std::move(key)), nowUtc_(std::move(nowUtc)), faults_(faults) {}
+    : release_(std::make_shared<const UpdateRelease>(std::move(release))), key_(std::move(key)), nowUtc_(std::move(nowUtc)), faults_(faults) {}
 
 std::shared_ptr<UpdateContent> UpdateContent::fromEnvironment() {
   const QString version = environment("ZELK_STANDIN_UPDATE_VERSION", fromView(build::buildVersion));
@@ -133,6 +133,17 @@ std::shared_ptr<UpdateContent> UpdateContent::fromEnvironment() {
   return std::make_shared<UpdateContent>(std::move(release), std::move(key), faults);
 }
 
+void UpdateContent::publish(UpdateRelease release) {
+  auto published = std::make_shared<const UpdateRelease>(std::move(release));
+  const std::lock_guard lock(mutex_);
+  release_ = std::move(published);
+}
+
+std::shared_ptr<const UpdateRelease> UpdateContent::release() const {
+  const std::lock_guard lock(mutex_);
+  return release_;
+}
+
 void UpdateContent::setFaults(const UpdateContentFaults& faults) {
   const std::lock_guard lock(mutex_);
   faults_ = faults;
@@ -150,7 +161,7 @@ void UpdateContent::holdBackIfSlow() const {
 
 json::object UpdateContent::publishedManifest() const {
   const UpdateContentFaults current = faults();
-  json::object manifest = release_.manifest();
+  json::object manifest = release()->manifest();
   if (current.unsafePath) {
     manifest["files"].as_array().push_back(
         json::object{{"path", "../outside.dll"}, {"sizeBytes", 1}, {"sha256", std::string(64, '0')}, {"downloadPath", ""}});
@@ -184,8 +195,10 @@ HttpResponse UpdateContent::manifestResponse(const HttpRequest&) const {
 HttpResponse UpdateContent::fileResponse(const HttpRequest& request) const {
   holdBackIfSlow();
   const QString path = request.path.mid(filesPrefix.size());
-  const UpdateReleaseFile* file = release_.file(path);
-  if (file == nullptr) file = release_.file(QUrl::fromPercentEncoding(path.toUtf8()));
+  // Held for the whole answer, so that a release published meanwhile cannot pull the file away.
+  const auto published = release();
+  const UpdateReleaseFile* file = published->file(path);
+  if (file == nullptr) file = published->file(QUrl::fromPercentEncoding(path.toUtf8()));
   if (file == nullptr) return HttpResponse::notFound();
 
   const UpdateContentFaults current = faults();
@@ -220,7 +233,7 @@ HttpResponse UpdateContent::fileResponse(const HttpRequest& request) const {
 }
 
 HttpResponse UpdateContent::downloadPageResponse(const HttpRequest&) const {
-  const QString version = release_.version.toHtmlEscaped();
+  const QString version = release()->version.toHtmlEscaped();
   return withStatus(200, "text/html; charset=utf-8",
                     ("<!doctype html><html><head><meta charset=\"utf-8\"><title>ZELK Online for Windows</title></head>"
                      "<body><h1>ZELK Online for Windows</h1><p>Version " +

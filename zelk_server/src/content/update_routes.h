@@ -42,6 +42,10 @@ class UpdateContent {
   //   ZELK_STANDIN_UPDATE_FAULTS        see UpdateContentFaults; ZELK_STANDIN_UPDATE_SLOW_MS
   static std::shared_ptr<UpdateContent> fromEnvironment();
 
+  // Replaces the release offered from now on.
+  void publish(UpdateRelease release);
+  [[nodiscard]] std::shared_ptr<const UpdateRelease> release() const;
+
   void setFaults(const UpdateContentFaults& faults);
   [[nodiscard]] UpdateContentFaults faults() const;
 
@@ -55,7 +59,7 @@ class UpdateContent {
  private:
   void holdBackIfSlow() const;
 
-  UpdateRelease release_;
+  std::shared_ptr<const UpdateRelease> release_;
   UpdateSigningKey key_;
   std::function<QDateTime()> nowUtc_;
   mutable std::mutex mutex_;
