@@ -478,6 +478,11 @@ TEST_F(LocalSelfGameSessionTest, TrainingMovesOfOpponentCardsNeedThemVisible) {
   const auto handMove = move({.operation = engine::TrainingOperation::moveCard, .cardInstanceIds = {handCard},
                               .sourceZone = engine::TrainingCardZone::hand,
                               .destinationZone = engine::TrainingCardZone::trash});
+  // The same card moved within the hand: the engine refuses it, so checking the visibility rule leaves the
+  // card where it is for the next check.
+  const auto handProbe = move({.operation = engine::TrainingOperation::moveCard, .cardInstanceIds = {handCard},
+                               .sourceZone = engine::TrainingCardZone::hand,
+                               .destinationZone = engine::TrainingCardZone::hand});
   const auto lifeMove = [&](std::vector<std::int64_t> indices) {
     return move({.operation = engine::TrainingOperation::moveCard, .sourceZone = engine::TrainingCardZone::life,
                  .destinationZone = engine::TrainingCardZone::hand,
@@ -507,13 +512,13 @@ TEST_F(LocalSelfGameSessionTest, TrainingMovesOfOpponentCardsNeedThemVisible) {
   scheduler.runNextTurns();
   play(*session, action(session->snapshot()->legalActions.front().type, host));
   ASSERT_EQ(session->playerId(), host);
-  EXPECT_FALSE(refused(handMove));
+  EXPECT_FALSE(refused(handProbe));
   *revealed = "";
   scheduler.runNextTurns();
   play(*session, action(GameActionType::endTurn, "stranger"));  // rejected: nothing refreshed
-  EXPECT_FALSE(refused(handMove)) << "the reveal is still in the current snapshot";
+  EXPECT_FALSE(refused(handProbe)) << "the reveal is still in the current snapshot";
   session->setLocalSelfOpponentHandHidden(false);
-  EXPECT_FALSE(refused(handMove));
+  EXPECT_FALSE(refused(handProbe));
 }
 
 TEST_F(LocalSelfGameSessionTest, ContextAndHandsBeforeAndAfterTheStart) {

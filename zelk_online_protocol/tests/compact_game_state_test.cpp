@@ -78,10 +78,9 @@ TEST(CompactGameState, RepeatedReadsShareOneLaidTableAndKnownDefinitionsShareThe
   EXPECT_EQ(third.cardDefinitions.at(changedId).name, "Renamed");
   EXPECT_NE(first.cardDefinitions.at(changedId).name, "Renamed");
 
-  auto onlyBuiltIn = json;
-  onlyBuiltIn["cardDefinitions"] = boost::json::array{};
-  EXPECT_TRUE(onlineCompactGameStateFromJson(onlyBuiltIn)
-                  .cardDefinitions.sharesEntriesWith(GameEngine::builtInCardTable()));
+  // Over a table that already holds every carried definition as it is, the table itself is the result.
+  const auto& laid = first.cardDefinitions;
+  EXPECT_TRUE(onlineCompactGameStateFromJson(json, laid).cardDefinitions.sharesEntriesWith(laid));
 }
 
 TEST(CompactGameState, MalformedCompactFormsFail) {

@@ -15,6 +15,12 @@ boost::json::object room(bool matchStarted) {
   return {{"roomId", "room-7"}, {"hostPlayerId", "p1"}, {"matchStarted", matchStarted}};
 }
 
+// The whole match of room-7, as the server sends it after a join or a resume.
+boost::json::object roomMatchSnapshot() {
+  const protocol::OnlineMatchSnapshot snapshot{.roomId = "room-7"};
+  return {{"type", "matchSnapshot"}, {"payload", snapshot.toJson()}};
+}
+
 class OnlineRecovery : public test::OnlineClientFixture {
  protected:
   test::FakeOnlineChannel& signedIn() {
@@ -40,7 +46,7 @@ class OnlineRecovery : public test::OnlineClientFixture {
 TEST_F(OnlineRecovery, ResumesWithTheStoredTokenAndWaitsForTheMatchSnapshotOfTheRoom) {
   auto& channel = signedIn();
   channel.receive(boost::json::object{{"type", "roomJoined"}, {"payload", {{"playerId", "p1"}, {"room", room(true)}}}});
-  channel.receive(boost::json::object{{"type", "matchSnapshot"}, {"payload", {{"roomId", "room-7"}}}});
+  channel.receive(roomMatchSnapshot());
   channel.end();
 
   auto first = client->recoverAuthenticatedConnection(false);
@@ -52,7 +58,7 @@ TEST_F(OnlineRecovery, ResumesWithTheStoredTokenAndWaitsForTheMatchSnapshotOfThe
 
   fresh.receive(boost::json::object{{"type", "roomUpdated"}, {"payload", {{"room", room(true)}}}});
   EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating) << "the room alone does not end it";
-  fresh.receive(boost::json::object{{"type", "matchSnapshot"}, {"payload", {{"roomId", "room-7"}}}});
+  fresh.receive(roomMatchSnapshot());
   EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::idle);
   ASSERT_TRUE(first.isDone());
   EXPECT_FALSE(first.hasError());

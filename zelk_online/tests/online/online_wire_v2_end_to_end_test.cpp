@@ -69,11 +69,11 @@ TEST_F(OnlineWireV2EndToEnd, NegotiatesWireV2AndCarriesALargeEnvelopeCompressedB
       << (connecting.hasError() ? errorText(connecting.error()) : std::string());
   EXPECT_TRUE(client.serverIsCompatible());
   EXPECT_TRUE(client.wireV2Offered());
-  EXPECT_FALSE(client.compactReplayV3Offered());
+  EXPECT_TRUE(client.compactReplayV3Offered());
   ASSERT_FALSE(frames.sent.empty());
   const auto negotiation = decodeEnvelopeFrame(frames.sent.front());
   EXPECT_EQ(negotiation.type, "negotiateWireV2");
-  EXPECT_EQ(boost::json::serialize(negotiation.payload), R"({"features":[]})");
+  EXPECT_EQ(boost::json::serialize(negotiation.payload), R"({"features":["compactReplayV3"]})");
 
   // The stand-in names an unknown request type in its refusal, so a long
   // type makes both the request and its answer large.

@@ -15,7 +15,7 @@
 namespace zelk::server {
 namespace {
 
-using test::FakeSession;
+using test::RecordingSession;
 using test::SignedInSessions;
 
 // Two actions of a vanilla match, as a match host would hand it over.
@@ -62,8 +62,8 @@ class ReplayServiceTest : public ::testing::Test {
   ReplayService replays{dir.filePath(QStringLiteral("replays.sqlite")), accounts};
   MessageRegistry messages;
   SignedInSessions sessions{accounts, messages};
-  FakeSession owner{true};
-  FakeSession stranger;
+  RecordingSession owner{true};
+  RecordingSession stranger;
   std::string ownerId;
   const protocol::OnlineCompactReplayData replay = playedReplay("replay-1");
 };
@@ -78,7 +78,7 @@ TEST_F(ReplayServiceTest, EachPlayerListsAndFetchesOnlyTheirOwnReplays) {
   EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(stranger, "getReplayBranchState",
                                                      {{"replayId", "replay-1"}, {"serverActionSequence", 0}})),
             "replay_not_found");
-  FakeSession anonymous;
+  RecordingSession anonymous;
   EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(anonymous, "listReplays", {})), "login_required");
 }
 
@@ -90,7 +90,7 @@ TEST_F(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
 
   // The same replay for a client without compact replays, expanded by the server.
   replays.storeReplay(ownerId, playedReplay("replay-2"));
-  FakeSession plain;
+  RecordingSession plain;
   plain.signedInAccountId = ownerId;
   const auto full = sessions.ask(plain, "getReplay", {{"replayId", "replay-2"}});
   ASSERT_EQ(full.payload.at("codec"), "gzip+base64");

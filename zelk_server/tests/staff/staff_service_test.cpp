@@ -9,7 +9,7 @@
 namespace zelk::server {
 namespace {
 
-using test::FakeSession;
+using test::RecordingSession;
 using test::SignedInSessions;
 
 class StaffServiceTest : public ::testing::Test {
@@ -31,7 +31,7 @@ class StaffServiceTest : public ::testing::Test {
     return sources;
   }
 
-  protocol::OnlineEnvelope ask(FakeSession& session, std::string type, boost::json::object payload = {},
+  protocol::OnlineEnvelope ask(RecordingSession& session, std::string type, boost::json::object payload = {},
                                std::optional<std::string> mutationId = std::nullopt) {
     return sessions.ask(session, std::move(type), std::move(payload), std::move(mutationId));
   }
@@ -43,7 +43,7 @@ class StaffServiceTest : public ::testing::Test {
   StaffService staff{dir.filePath(QStringLiteral("staff.sqlite")), accounts, replays, sourcesWith(&currentOpponent)};
   MessageRegistry messages;
   SignedInSessions sessions{accounts, messages};
-  FakeSession player, opponent, admin;
+  RecordingSession player, opponent, admin;
   std::string playerId, opponentId, adminId;
 };
 
@@ -57,7 +57,7 @@ TEST_F(StaffServiceTest, EveryStaffRequestIsRefusedToAPlayer) {
               "admin_required")
         << type;
   }
-  FakeSession anonymous;
+  RecordingSession anonymous;
   EXPECT_EQ(SignedInSessions::errorCode(ask(anonymous, "listAdminUsers", {{"search", ""}})), "login_required");
   EXPECT_EQ(accounts.profileOf(playerId), "Player") << "the refused promotion changed nothing";
 }

@@ -17,9 +17,9 @@
 
 namespace zelk::server::test {
 
-class FakeSession : public Session {
+class RecordingSession : public Session {
  public:
-  explicit FakeSession(bool compactReplays = false) : compactReplays_(compactReplays) {}
+  explicit RecordingSession(bool compactReplays = false) : compactReplays_(compactReplays) {}
   void send(const protocol::OnlineEnvelope& envelope) override { sent.push_back(envelope); }
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   [[nodiscard]] bool peerIsLoopback() const override { return true; }
@@ -38,7 +38,7 @@ class SignedInSessions {
     accounts_.registerRoutes(router_);
   }
 
-  protocol::OnlineEnvelope ask(FakeSession& session, std::string type, boost::json::object payload,
+  protocol::OnlineEnvelope ask(RecordingSession& session, std::string type, boost::json::object payload,
                                std::optional<std::string> mutationId = std::nullopt) {
     protocol::OnlineEnvelope request;
     request.type = std::move(type);
@@ -50,7 +50,7 @@ class SignedInSessions {
   }
 
   // Registers, follows the e-mail link, signs in and names the user; the account id.
-  std::string signIn(FakeSession& session, const std::string& email, const std::string& username) {
+  std::string signIn(RecordingSession& session, const std::string& email, const std::string& username) {
     const std::string password = "correct horse battery";
     const auto start = ask(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
     const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
