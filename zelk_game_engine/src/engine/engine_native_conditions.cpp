@@ -348,7 +348,9 @@ bool otherRules(const NativeContext& c) {
     if (exactType || startsWith(text, "typeIncludesCost>=")) {
       const auto parts = typeAndNumber(after(text, exactType ? 10 : 18));
       if (!parts) return false;
-      const auto& [type, n] = *parts;
+      // Named copies: some compilers the fuzz build uses cannot capture structured bindings.
+      const auto& type = parts->first;
+      const auto n = parts->second;
       const auto counted = c.count(own, [&](const GamePlayer&, const BoardCard& ch) {
         const bool typed = exactType ? c.hasType(ch, type)
                                      : includesNormalized(c.definitionOf(ch).types, ImmutableList<std::string>{type});
