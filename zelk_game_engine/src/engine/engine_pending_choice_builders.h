@@ -5,6 +5,7 @@
 // tied to a card zone (reveal acknowledgement, effect order, optional activation, mode,
 // look and draw counts).
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -40,5 +41,24 @@ namespace zelk::engine::detail {
 // The general board-target choice, built when no builder answered.
 [[nodiscard]] std::optional<PendingChoiceDescriptor> simpleGeneralBoardChoice(
     const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects);
+
+// The one effect of the kind among a step's effects, unless another effect still needs a
+// choice of its own first; none when there are none or several of the kind.
+template <typename IsKind, typename Blocks>
+[[nodiscard]] std::optional<EffectDefinition> singleEffectOfKind(const std::vector<EffectDefinition>& effects,
+                                                                 IsKind isKind, Blocks blocks) {
+  std::optional<EffectDefinition> found;
+  std::size_t collected = 0;
+  for (const auto& effect : effects) {
+    if (isKind(effect)) {
+      found = effect;
+      ++collected;
+    } else if (blocks(effect)) {
+      return std::nullopt;
+    }
+  }
+  if (collected != 1) return std::nullopt;
+  return found;
+}
 
 }  // namespace zelk::engine::detail

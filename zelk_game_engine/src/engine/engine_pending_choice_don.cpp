@@ -20,26 +20,9 @@ std::optional<EffectDefinition> oneEffect(const std::vector<EffectDefinition>& e
   return effects.front();
 }
 
-// The one effect of the kind, unless another effect still needs a choice of its own.
-template <typename IsKind, typename Blocks>
-std::optional<EffectDefinition> scanEffect(const std::vector<EffectDefinition>& effects, IsKind isKind, Blocks blocks) {
-  std::optional<EffectDefinition> found;
-  std::size_t collected = 0;
-  for (const auto& effect : effects) {
-    if (isKind(effect)) {
-      found = effect;
-      ++collected;
-    } else if (blocks(effect)) {
-      return std::nullopt;
-    }
-  }
-  if (collected != 1) return std::nullopt;
-  return found;
-}
-
 template <typename IsKind>
 std::optional<EffectDefinition> scanEffect(const std::vector<EffectDefinition>& effects, IsKind isKind) {
-  return scanEffect(effects, isKind, [](const EffectDefinition& effect) {
+  return singleEffectOfKind(effects, isKind, [](const EffectDefinition& effect) {
     return simpleBoardChoiceSelectionKey(effect).has_value() || requiresNonSimpleChoice(effect);
   });
 }
@@ -261,7 +244,7 @@ std::optional<PendingChoiceDescriptor> simpleDonDeckChoice(const GameState& stat
   if (costsUnpaid(pending)) return std::nullopt;
   const auto isAdd = [](const EffectDefinition& e) { return isDon(e, {EffectDonAction::addFromDeck}); };
   // A board choice of another effect blocks this one only until it is answered.
-  const auto effect = scanEffect(effects, isAdd, [&](const EffectDefinition& e) {
+  const auto effect = singleEffectOfKind(effects, isAdd, [&](const EffectDefinition& e) {
     if (const auto key = simpleBoardChoiceSelectionKey(e)) return !pending.storedSelectedTargets.contains(e.selectionKey);
     return requiresNonSimpleChoice(e);
   });

@@ -24,18 +24,7 @@ template <typename IsKind>
 std::optional<EffectDefinition> scanEffect(const PendingEffect& pending, const std::vector<EffectDefinition>& effects,
                                            IsKind isKind) {
   if (costsUnpaid(pending)) return std::nullopt;
-  std::optional<EffectDefinition> found;
-  std::size_t collected = 0;
-  for (const auto& effect : effects) {
-    if (isKind(effect)) {
-      found = effect;
-      ++collected;
-    } else if (blocksScan(effect)) {
-      return std::nullopt;
-    }
-  }
-  if (collected != 1) return std::nullopt;
-  return found;
+  return singleEffectOfKind(effects, isKind, blocksScan);
 }
 
 bool answered(const PendingEffect& pending, const EffectDefinition& effect) {
