@@ -96,7 +96,7 @@ void StandinServer::buildRoutesAndMessages() {
   staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,
                                           *replays_);
   staff_->registerMessages(messages_);
-  rooms_ = std::make_unique<RoomService>(*accounts_);
+  rooms_ = std::make_unique<RoomService>(*accounts_, replays_.get());
   rooms_->registerMessages(messages_);
   // Decks, social state, the ranked queue and news.
   const QDir data(options_.dataDir);

@@ -95,6 +95,9 @@ OnlineGameClient::OnlineGameClient(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       dependencies_(std::move(dependencies)),
       scheduler_(dependencies_.scheduler != nullptr ? *dependencies_.scheduler : QtEventLoopScheduler::instance()),
+      liveReplayRecorder_([this](const boost::json::object& state, const boost::json::object& payload) {
+        return snapshotFromWireState(state, payload);
+      }),
       maintenance_(noMaintenanceAt(scheduler_.now())) {
   if (!dependencies_.connectChannel) dependencies_.connectChannel = connectOnlineChannel;
   if (!dependencies_.probeServer) {

@@ -104,6 +104,7 @@ void OnlineGameClient::handleActionAccepted(const OnlineEnvelope& envelope) {
   auto ack = protocol::OnlineActionAck::fromJson(envelope.payload);
   removePendingAction(ack.actionId);
   if (ack.snapshot) setMatchSnapshot(*ack.snapshot);
+  liveReplayRecorder_.recordAction(ack);
   lastAcceptedAction_ = std::move(ack);
   errorMessage_.reset();
   sendNextQueuedActionIfIdle();
@@ -131,6 +132,7 @@ void OnlineGameClient::handleActionRejected(const OnlineEnvelope& envelope) {
 void OnlineGameClient::handleOpponentAction(const OnlineEnvelope& envelope) {
   auto ack = protocol::OnlineActionAck::fromJson(envelope.payload);
   if (ack.snapshot) setMatchSnapshot(*ack.snapshot);
+  liveReplayRecorder_.recordAction(ack);
   lastOpponentAction_ = std::move(ack);
 }
 

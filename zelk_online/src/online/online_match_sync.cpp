@@ -51,6 +51,7 @@ void OnlineGameClient::handleMatchSnapshot(const OnlineEnvelope& envelope) {
     ++trainingRewindResetCount_;
   }
   if (!playerId_) playerId_ = snapshot_->view.viewerPlayerId;
+  liveReplayRecorder_.recordSnapshot(*snapshot_);
 }
 
 void OnlineGameClient::handleMatchBootstrap(const OnlineEnvelope& envelope) {
@@ -88,6 +89,10 @@ void OnlineGameClient::handleMatchBootstrap(const OnlineEnvelope& envelope) {
     return textOr(entry.second.payload, "matchId") != *wireMatchId_ || entry.first <= snapshot_->serverActionSequence;
   });
   if (!playerId_) playerId_ = snapshot_->view.viewerPlayerId;
+  if (snapshot_->serverActionSequence == 0) {
+    resetLiveReplayRecorder();
+    liveReplayRecorder_.startFromBootstrap(*wireMatchId_, *wireState_);
+  }
   drainWireDeltaBuffer();
 }
 
@@ -151,6 +156,12 @@ void OnlineGameClient::applyMatchDelta(const OnlineEnvelope& envelope) {
 
     wireState_ = std::move(next);
     setMatchSnapshot(std::move(snapshot));
+    {
+      const auto* patch = payload.if_contains("patch");
+      static const boost::json::array noOperations;
+      liveReplayRecorder_.recordCompactAction(
+          ack, patch != nullptr && patch->is_array() ? patch->get_array() : noOperations, snapshot_->roomId);
+    }
     if (textOr(payload, "recipient") == "self") {
       lastAcceptedAction_ = std::move(ack);
       removePendingAction(envelope.actionId);

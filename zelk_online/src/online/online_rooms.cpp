@@ -81,6 +81,7 @@ void OnlineGameClient::handleRoomEntered(const OnlineEnvelope& envelope) {
   snapshot_.reset();
   snapshotRoomId_.reset();
   snapshotMatchFinished_ = false;
+  resetLiveReplayRecorder();
   checkFirstPlayerChoice();
 }
 
@@ -94,6 +95,7 @@ void OnlineGameClient::handleRoomUpdated(const OnlineEnvelope& envelope) {
     snapshotMatchFinished_ = false;
     resetWireMatchState(true);
     clearPendingActions();
+    resetLiveReplayRecorder();
   }
   checkFirstPlayerChoice();
 }

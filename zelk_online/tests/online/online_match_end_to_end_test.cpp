@@ -131,5 +131,41 @@ TEST_F(OnlineMatchEndToEnd, TwoPlayersMeetInAPrivateRoomAndPlayAFewTurns) {
   ASSERT_TRUE(test::waitUntil([&] { return host.room() && host.room()->closed; }));
 }
 
+// A conceded match is over at once, and each client holds the replay it recorded while
+// the match was played, without asking the server for it.
+TEST_F(OnlineMatchEndToEnd, AFinishedMatchIsReadyAsAReplayTheMomentItEnds) {
+  OnlineGameClient host(dependencies());
+  OnlineGameClient guest(dependencies());
+  signUp(host, "ines@example.test", "Ines");
+  signUp(guest, "bruno@example.test", "Bruno");
+  const auto created = settled(host.createPrivateRoom("starter-st01", protocol::OnlinePrivateRoomFormat::standard, "", false));
+  settled(guest.joinPrivateRoom(*created.privateRoomCode, "starter-st02", ""));
+  ASSERT_TRUE(test::waitUntil([&] { return host.room() && host.room()->guestPlayerId; }));
+  host.chooseFirstPlayer(true);
+  ASSERT_TRUE(test::waitUntil([&] { return host.snapshot() && guest.snapshot(); }));
+
+  for (auto* keeper : {&host, &guest}) {
+    const auto step = plainStep(*keeper);
+    ASSERT_TRUE(step);
+    (void)keeper->submitAction(*step);
+    ASSERT_TRUE(test::waitUntil([&] { return !keeper->hasPendingActions(); }));
+  }
+  (void)guest.submitAction(GameAction{.type = GameActionType::concede, .playerId = *guest.playerId()});
+  for (auto* client : {&host, &guest}) {
+    ASSERT_TRUE(test::waitUntil([&] {
+      return client->snapshot() && client->snapshot()->view.status == engine::GameStatus::finished &&
+             client->snapshot()->replayId;
+    }));
+    const auto replayId = *client->snapshot()->replayId;
+    ASSERT_TRUE(client->hasPreparedLiveReplay(replayId));
+    const auto replay = client->takePreparedLiveReplay(replayId);
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->frames.size(), static_cast<std::size_t>(client->snapshot()->serverActionSequence + 1));
+    EXPECT_EQ(replay->frames.back().snapshot.view.status, engine::GameStatus::finished);
+    EXPECT_EQ(replay->summary.result, client == &host ? "win" : "loss");
+    EXPECT_FALSE(client->hasPreparedLiveReplay(replayId)) << "a prepared replay is taken once";
+  }
+}
+
 }  // namespace
 }  // namespace zelk::online

@@ -13,6 +13,7 @@
 #include "json_reading.h"
 #include "match_messages.h"
 #include "matches/match_wire_forms.h"
+#include "replays/replay_service.h"
 #include "online_state_digest.h"
 
 namespace zelk::server {
@@ -62,7 +63,7 @@ protocol::OnlineActionAck ackOf(std::optional<std::string> actionId, std::string
 
 }  // namespace
 
-RoomService::RoomService(AccountService& accounts) : accounts_(accounts) {
+RoomService::RoomService(AccountService& accounts, ReplayService* replays) : accounts_(accounts), replays_(replays) {
   accounts_.onSessionResumed([this](Session& session, const std::string& accountId) { returnToRoom(session, accountId); });
 }
 
@@ -190,6 +191,7 @@ void RoomService::startMatch(Room& room) {
     match.state = std::move(result.state);
   }
   match.carried = carriedDefinitions(match.state);
+  match.initialState = match.state;
   room.match = std::move(match);
   room.matchStarted = true;
   room.rematchRequestedPlayerIds.clear();
@@ -203,6 +205,10 @@ protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const s
   snapshot.legalActions = engine::GameEngine::legalActions(match.state, playerId);
   snapshot.serverActionSequence = match.sequence;
   snapshot.publicState = engine::GameEngine::publicStateForPlayer(match.state, playerId);
+  if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
+    snapshot.replayId = replay->second.summary.replayId;
+    snapshot.replayStatus = protocol::OnlineReplayStatus::ready;
+  }
   return snapshot;
 }
 
@@ -284,6 +290,8 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   match.state = std::move(state);
   match.sequence = base + 1;
   applied.insert(*envelope.actionId);
+  match.actions.push_back({.serverActionSequence = match.sequence, .actorId = playerId, .action = action, .events = events});
+  if (match.state.status == engine::GameStatus::finished) keepReplays(room);
 
   for (const auto& recipient : seatedPlayerIds(room)) {
     const bool self = recipient == playerId;
@@ -311,6 +319,11 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
                                   {"recipient", self ? "self" : "opponent"},
                                   {"viewerPlayerId", recipient},
                                   {"roomId", room.roomId}};
+      if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
+        payload["replayId"] = replay->second.summary.replayId;
+        payload["replayStatus"] = "ready";
+        payload["liveReplayCompletion"] = replay->second.toJson();
+      }
       held->second = std::move(next);
       auto delta = envelopeOf("matchDelta", std::move(payload));
       if (self) delta.actionId = envelope.actionId;
@@ -329,7 +342,28 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     ack.action = action;
     if (self) ack.events = events;
     ack.snapshot = snapshotFor(room, recipient);
+    if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
+      ack.liveReplayCompletion = replay->second;
+    }
     send(recipient, envelopeOf(self ? "actionAccepted" : "opponentAction", ack.toJson()));
+  }
+}
+
+// Each player keeps the finished match's replay from their own side. A replay the
+// engine cannot rebuild is not kept, and the match ends all the same.
+void RoomService::keepReplays(Room& room) {
+  if (replays_ == nullptr || !room.guest) return;
+  auto& match = *room.match;
+  const RecordedMatchSide host{room.host.accountId, room.host.displayName};
+  const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
+  for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
+    try {
+      const auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
+      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(replays_->storeReplay(self.playerId, replay)));
+    } catch (const std::exception& error) {
+      qWarning("The replay of match %s for %s was not kept: %s", match.matchId.c_str(), self.playerId.c_str(),
+               error.what());
+    }
   }
 }
 

@@ -17,11 +17,13 @@
 #include "match_snapshot.h"
 #include "room_records.h"
 #pragma pop_macro("slots")
+#include "matches/match_replays.h"
 #include "message_registry.h"
 
 namespace zelk::server {
 
 class AccountService;
+class ReplayService;
 
 // Private rooms and the matches played in them. The server is the rules
 // authority: every action is applied with the engine, the forced steps after
@@ -29,7 +31,8 @@ class AccountService;
 // (whole snapshots, or with wire v2 a bootstrap and digest-checked deltas).
 class RoomService {
  public:
-  explicit RoomService(AccountService& accounts);
+  // Without a replay service, finished matches leave no replay.
+  explicit RoomService(AccountService& accounts, ReplayService* replays = nullptr);
   void registerMessages(MessageRegistry& messages);
 
   // A chat line longer than this is refused.
@@ -56,6 +59,11 @@ class RoomService {
     // Action ids applied per player, so that an action re-sent after a lost
     // connection is answered without being applied twice.
     std::map<std::string, std::set<std::string>> appliedActionIds;
+    // What the replays are rebuilt from.
+    engine::GameState initialState;
+    std::vector<RecordedMatchAction> actions;
+    // Once the match is over: each player's replay, announced with the last action.
+    std::map<std::string, protocol::OnlineLiveReplayCompletion> replays;
   };
   struct Room {
     std::string roomId;
@@ -89,10 +97,12 @@ class RoomService {
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,
                     const engine::GameError& error, std::string actionType);
+  void keepReplays(Room& room);
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
   void returnToRoom(Session& session, const std::string& accountId);
 
   AccountService& accounts_;
+  ReplayService* replays_;
   std::map<std::string, Connection> connections_;
   std::map<std::string, Room> rooms_;
   std::map<std::string, std::string> roomIdByAccount_;

@@ -81,9 +81,9 @@ ReplayService::~ReplayService() {
 
 QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(connectionName_, false); }
 
-void ReplayService::storeReplay(const std::string& accountId, const OnlineCompactReplayData& replay) {
+protocol::OnlineReplayData ReplayService::storeReplay(const std::string& accountId, const OnlineCompactReplayData& replay) {
   // A replay the client could not rebuild is not worth keeping.
-  (void)replay.expand();
+  auto expanded = replay.expand();
   QSqlQuery insert(database());
   insert.prepare(QStringLiteral(
       "INSERT OR REPLACE INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
@@ -93,6 +93,7 @@ void ReplayService::storeReplay(const std::string& accountId, const OnlineCompac
   insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
   insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
   run(insert);
+  return expanded;
 }
 
 std::optional<OnlineCompactReplayData> ReplayService::replay(const std::string& replayId) const {

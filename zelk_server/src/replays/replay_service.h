@@ -35,7 +35,8 @@ class ReplayService {
 
   // Keeps a finished match's replay for the account whose side it shows; the replay must
   // expand (a FormatException otherwise, and nothing is kept). Replaces a replay of the same id.
-  void storeReplay(const std::string& accountId, const protocol::OnlineCompactReplayData& replay);
+  // Returns the expansion, which the check built anyway.
+  protocol::OnlineReplayData storeReplay(const std::string& accountId, const protocol::OnlineCompactReplayData& replay);
   // The replay of that id, whoever it belongs to; for the staff tools.
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> replay(const std::string& replayId) const;
   // The account's replay of a match, if it has one.

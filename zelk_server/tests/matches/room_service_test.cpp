@@ -7,8 +7,10 @@
 #include <QUrlQuery>
 
 #include "accounts/account_service.h"
+#include "replays/replay_service.h"
 #include "compact_game_state.h"
 #include "game_action_json.h"
+#include "match_messages.h"
 #include "online_state_digest.h"
 #include "online_state_patch.h"
 
@@ -46,6 +48,7 @@ class RoomServiceTest : public ::testing::Test {
     accounts.registerMessages(messages);
     accounts.registerRoutes(router);
     rooms.registerMessages(messages);
+    replays.registerMessages(messages);
     hostId = signIn(host, "host@example.test", "Mira");
     guestId = signIn(guest, "guest@example.test", "Tomas");
     const auto created = ask(host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"},
@@ -91,7 +94,8 @@ class RoomServiceTest : public ::testing::Test {
   const std::string password = "correct horse battery";
   QTemporaryDir folder;
   AccountService accounts{folder.filePath("accounts.sqlite")};
-  RoomService rooms{accounts};
+  ReplayService replays{folder.filePath("replays.sqlite"), accounts};
+  RoomService rooms{accounts, &replays};
   MessageRegistry messages;
   HttpRouter router;
   PlayerSession host{true};
@@ -150,6 +154,38 @@ TEST_F(RoomServiceTest, AnActionIsTheSeatsOwnAndReachesEachPlayerInTheirForm) {
   const auto refused = host.ofType("actionRejected").back().payload;
   EXPECT_EQ(refused.at("actionId"), "client-action-2");
   EXPECT_TRUE(refused.contains("error"));
+}
+
+TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
+  EXPECT_FALSE(host.ofType("matchDelta").back().payload.contains("liveReplayCompletion")) << "the match goes on";
+  submit(guest, "client-action-1", engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
+
+  // The host follows deltas: the last one names the replay and brings every position's hands.
+  const auto last = host.ofType("matchDelta").back().payload;
+  ASSERT_TRUE(last.contains("liveReplayCompletion"));
+  const auto hostCompletion = protocol::OnlineLiveReplayCompletion::fromJson(last.at("liveReplayCompletion").as_object());
+  EXPECT_EQ(last.at("replayId"), boost::json::value(hostCompletion.summary.replayId));
+  EXPECT_EQ(last.at("replayStatus"), "ready");
+  EXPECT_EQ(hostCompletion.summary.result, "win");
+  EXPECT_EQ(hostCompletion.summary.opponentDisplayName, "Tomas");
+  ASSERT_EQ(hostCompletion.handsFrames.size(), 3u);
+  EXPECT_EQ(hostCompletion.handsFrames.back().serverActionSequence, 2);
+
+  // The guest follows whole snapshots: the acknowledgement carries the same news.
+  const auto ack = protocol::OnlineActionAck::fromJson(guest.ofType("actionAccepted").back().payload);
+  ASSERT_TRUE(ack.liveReplayCompletion && ack.snapshot);
+  EXPECT_EQ(ack.liveReplayCompletion->summary.result, "loss");
+  EXPECT_EQ(ack.snapshot->replayId, ack.liveReplayCompletion->summary.replayId);
+  EXPECT_NE(ack.snapshot->replayId, hostCompletion.summary.replayId);
+
+  for (auto* player : {&host, &guest}) {
+    const auto listed = ask(*player, "listReplays", {});
+    ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1u);
+  }
+  const auto fetched = ask(host, "getReplay", {{"replayId", hostCompletion.summary.replayId}});
+  EXPECT_NE(fetched.type, "error");
 }
 
 TEST_F(RoomServiceTest, ChatLinesReachBothSeatsAndLongLinesAreRefused) {

@@ -1,0 +1,44 @@
+#pragma once
+
+// The replays a finished match leaves behind: one per player, each showing the match
+// from that player's side, kept by the replay service and announced with the last action
+// so that the client can show it at once.
+
+#pragma push_macro("slots")
+#undef slots
+#include "compact_replay.h"
+#include "game_engine.h"
+#include "replay_records.h"
+#pragma pop_macro("slots")
+
+#include <string>
+#include <vector>
+
+namespace zelk::server {
+
+// One applied action as the match recorded it.
+struct RecordedMatchAction {
+  std::int64_t serverActionSequence = 0;
+  std::string actorId;
+  engine::GameAction action;
+  // Everything the action and its forced steps brought; only the actor sees them.
+  std::vector<engine::GameEvent> events;
+};
+
+struct RecordedMatchSide {
+  std::string playerId;
+  std::string displayName;
+};
+
+// The compact replay of the finished match from `self`'s side.
+[[nodiscard]] protocol::OnlineCompactReplayData finishedMatchReplay(const engine::GameState& initialState,
+                                                                    const engine::GameState& finalState,
+                                                                    const std::vector<RecordedMatchAction>& actions,
+                                                                    const RecordedMatchSide& self,
+                                                                    const RecordedMatchSide& opponent);
+
+// What the client needs to complete the replay it recorded live: the summary and both
+// hands at every position, taken from the expanded replay.
+[[nodiscard]] protocol::OnlineLiveReplayCompletion liveReplayCompletion(const protocol::OnlineReplayData& expanded);
+
+}  // namespace zelk::server
