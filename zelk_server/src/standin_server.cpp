@@ -93,8 +93,28 @@ void StandinServer::buildRoutesAndMessages() {
   // Replays and the staff tools.
   replays_ = std::make_unique<ReplayService>(QDir(options_.dataDir).filePath(QStringLiteral("replays.sqlite")), *accounts_);
   replays_->registerMessages(messages_);
+  // A report names the opponent of the reporter's own match, or the sender of a message
+  // the reporter received: the rooms and the conversations know which.
+  ReportSources sources;
+  sources.currentOpponent = [this](const std::string& accountId) -> std::optional<ReportedPlayer> {
+    const auto opponent = rooms_ ? rooms_->currentOpponent(accountId) : std::nullopt;
+    if (!opponent) return std::nullopt;
+    ReportedPlayer reported{.accountId = opponent->accountId, .sourceId = opponent->matchId.value_or(opponent->roomId)};
+    reported.roomId = opponent->roomId;
+    reported.matchId = opponent->matchId;
+    reported.gameMode = "private";
+    return reported;
+  };
+  sources.friendMessage = [this](const std::string& accountId,
+                                 const std::string& messageId) -> std::optional<ReportedPlayer> {
+    const auto message = social_ ? social_->receivedMessage(accountId, messageId) : std::nullopt;
+    if (!message) return std::nullopt;
+    ReportedPlayer reported{.accountId = message->fromAccountId, .sourceId = message->messageId};
+    reported.evidence = {{"body", message->body}, {"messageType", message->messageType}};
+    return reported;
+  };
   staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,
-                                          *replays_);
+                                          *replays_, std::move(sources));
   staff_->registerMessages(messages_);
   rooms_ = std::make_unique<RoomService>(*accounts_, replays_.get());
   rooms_->registerMessages(messages_);
@@ -106,6 +126,21 @@ void StandinServer::buildRoutesAndMessages() {
   social_->registerMessages(messages_);
   rankedQueue_ = std::make_unique<RankedQueueService>(*accounts_, *decks_);
   rankedQueue_->registerMessages(messages_);
+  // Invitations and the ranked queue end in a room of two, where the match flow takes over.
+  social_->battleRoomOf = [this](const std::string& accountId) { return rooms_->battleRoomOf(accountId); };
+  rooms_->storedDeck = [this](const std::string& accountId, const std::string& deckId) {
+    return decks_->deck(accountId, deckId);
+  };
+  rooms_->battleChanged = [this](const std::string& accountId) { social_->battleChanged(accountId); };
+  social_->inviteAccepted = [this](const protocol::OnlineGameInviteView& invite,
+                                   const std::optional<std::string>& accepterDeckId) {
+    rooms_->openInvitedBattle({invite.fromAccountId, invite.senderDeckId, invite.senderPlaymatId.value_or("")},
+                              {invite.toAccountId, accepterDeckId.value_or(""), ""});
+  };
+  rankedQueue_->matchFound = [this](const RankedQueueService::Seat& first, const RankedQueueService::Seat& second) {
+    rooms_->openRankedBattle({first.accountId, first.status.deckId.value_or(""), ""},
+                             {second.accountId, second.status.deckId.value_or(""), ""});
+  };
   news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
   news_->registerMessages(messages_);
 }

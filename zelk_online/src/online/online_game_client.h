@@ -471,13 +471,14 @@ class OnlineGameClient : public QObject {
   // Clears everything that belongs to the signed-in account; does not notify.
   void clearAuthState();
 
-  // Where the room, spectator and report features join the battles and friends
-  // of this client; each does the least that keeps the rest working until then.
+  // Where the rooms, the spectator session and the reports join the battles and
+  // friends of this client.
   // A private room the player created and that waits for its guest.
-  [[nodiscard]] virtual bool holdsWaitingPrivateRoom() const { return false; }
-  virtual Future<void> leaveWaitingPrivateRoom() { return Future<void>::ready(); }
+  [[nodiscard]] virtual bool holdsWaitingPrivateRoom() const { return waitingPrivateRoom_.has_value(); }
+  // Leaves that room and waits for the server's answer.
+  virtual Future<void> leaveWaitingPrivateRoom();
   // The answer to "spectateFriend", for the spectator session.
-  virtual void applySpectatorReply(const protocol::OnlineEnvelope& reply) { (void)reply; }
+  virtual void applySpectatorReply(const protocol::OnlineEnvelope& reply) { handleSpectatorEnvelope(reply); }
   // Sends the player report of one friend message; the receipt's JSON.
   virtual Future<boost::json::object> submitFriendMessageReport(std::string messageId);
 

@@ -180,6 +180,15 @@ void OnlineGameClient::leaveRoom() {
   notifyListeners();
 }
 
+Future<void> OnlineGameClient::leaveWaitingPrivateRoom() {
+  co_await sendRoomRequest("leaveRoom", {});
+  // The server's "leftRoom" has cleared the room by now; a room that stays is cleared here.
+  if (waitingPrivateRoom_) {
+    clearRoomState();
+    notifyListeners();
+  }
+}
+
 void OnlineGameClient::chooseFirstPlayer(bool hostStarts) {
   sendRoomMessage("chooseFirstPlayer", protocol::OnlineFirstPlayerChoice{hostStarts}.toJson());
 }

@@ -95,5 +95,54 @@ TEST_F(OnlineSocialEndToEnd, TwoPlayersBefriendEachOtherTalkInviteAndReadTheNews
   EXPECT_EQ(rook.news().posts.size(), 1U);
 }
 
+// An accepted invitation seats both friends in one room, as a ranked match does for two
+// strangers; a report then names the opponent the server knows, never one the reporter picks.
+TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponentCanBeReported) {
+  OnlineGameClient ada(dependencies());
+  OnlineGameClient rook(dependencies());
+  signUp(ada, "ada2@example.test", "Ada");
+  signUp(rook, "rook2@example.test", "Rook");
+  settled(ada.listSocial());
+  settled(rook.listSocial());
+  const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                       .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
+  settled(ada.upsertDeck(deck));
+  settled(rook.upsertDeck(deck));
+  settled(ada.sendFriendRequest("rook"));
+  ASSERT_TRUE(test::waitUntil([&] { return !rook.social().incomingRequests.empty(); }));
+  settled(rook.respondFriendRequest(true, rook.social().incomingRequests[0].requestId));
+  const auto rookId = rook.account()->accountId;
+  settled(ada.sendFriendMessage(rookId, "Ready?"));
+  ASSERT_TRUE(test::waitUntil([&] { return rook.social().messages.size() == 1; }));
+
+  settled(ada.sendGameInvite("deck-1", rookId, protocol::OnlineMatchMode::normal));
+  ASSERT_TRUE(test::waitUntil([&] { return rook.incomingGameInvites().size() == 1; }));
+  settled(rook.respondGameInvite(true, rook.incomingGameInvites()[0].inviteId, "deck-1"));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.room() && rook.room(); }));
+  EXPECT_EQ(ada.room()->roomId, rook.room()->roomId);
+  EXPECT_EQ(ada.room()->hostPlayerId, ada.account()->accountId) << "the inviter hosts";
+  ada.chooseFirstPlayer(false);
+  ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && rook.snapshot(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.social().friends.at(0).inBattle(); }));
+
+  EXPECT_FALSE(settled(ada.reportCurrentOpponent()).reportId.empty());
+  const auto messageReport = settled(rook.reportFriendMessage(rook.social().messages[0].messageId));
+  EXPECT_TRUE(messageReport.contains("reportId"));
+  auto own = ada.reportFriendMessage(rook.social().messages[0].messageId);
+  ASSERT_TRUE(test::waitUntil([&] { return own.isDone(); }));
+  EXPECT_TRUE(own.hasError()) << "only the receiver of a message can report it";
+
+  ada.leaveRoom();
+  ASSERT_TRUE(test::waitUntil([&] { return rook.room() && rook.room()->closed; }));
+  rook.leaveRoom();
+
+  settled(ada.joinRankedQueue("deck-1", protocol::OnlineRankedFormat::standard));
+  settled(rook.joinRankedQueue("deck-1", protocol::OnlineRankedFormat::standard));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && rook.snapshot(); }));
+  EXPECT_FALSE(ada.rankedQueue().searching);
+  EXPECT_EQ(ada.room()->roomId, rook.room()->roomId);
+  EXPECT_TRUE(ada.room()->matchStarted) << "a ranked match starts without a choice";
+}
+
 }  // namespace
 }  // namespace zelk::online

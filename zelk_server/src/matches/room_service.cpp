@@ -69,6 +69,61 @@ RoomService::RoomService(AccountService& accounts, ReplayService* replays) : acc
 
 // --- Connections and seats ---------------------------------------------------------------
 
+RoomService::Room& RoomService::openBattleRoom(const BattleSeat& host, const BattleSeat& guest) {
+  leaveCurrentRoom(host.accountId, "left");
+  leaveCurrentRoom(guest.accountId, "left");
+  const auto nameOf = [&](const std::string& accountId) {
+    return std::string(accounts_.publicProfile(accountId).at("username").as_string());
+  };
+  Room room;
+  room.roomId = "room-" + std::to_string(nextRoomNumber_++);
+  room.host = {host.accountId, nameOf(host.accountId), host.deckId, host.playmatId};
+  room.guest = Seat{guest.accountId, nameOf(guest.accountId), guest.deckId, guest.playmatId};
+  const auto roomId = room.roomId;
+  auto& kept = rooms_.emplace(roomId, std::move(room)).first->second;
+  for (const auto* seat : {&host, &guest}) {
+    roomIdByAccount_[seat->accountId] = roomId;
+    if (auto* session = accounts_.liveSession(seat->accountId)) connections_[seat->accountId] = {session, session->liveness()};
+    send(seat->accountId, envelopeOf(seat == &host ? "roomCreated" : "roomJoined",
+                                     {{"playerId", seat->accountId}, {"room", viewFor(kept, seat->accountId).toJson()}}));
+  }
+  return kept;
+}
+
+void RoomService::openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter) {
+  (void)openBattleRoom(inviter, accepter);
+}
+
+void RoomService::openRankedBattle(const BattleSeat& first, const BattleSeat& second) {
+  auto& room = openBattleRoom(first, second);
+  room.firstPlayerId = QRandomGenerator::global()->bounded(2) == 0 ? first.accountId : second.accountId;
+  startMatch(room);
+  for (const auto& id : seatedPlayerIds(room)) {
+    send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+    sendMatchState(room, id);
+  }
+}
+
+std::optional<std::string> RoomService::battleRoomOf(const std::string& accountId) const {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return std::nullopt;
+  const auto& room = rooms_.at(id->second);
+  if (room.closed || !room.match || room.match->state.status == engine::GameStatus::finished) return std::nullopt;
+  return room.roomId;
+}
+
+std::optional<RoomService::MatchOpponent> RoomService::currentOpponent(const std::string& accountId) const {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return std::nullopt;
+  const auto& room = rooms_.at(id->second);
+  if (!room.guest) return std::nullopt;
+  MatchOpponent opponent;
+  opponent.accountId = room.host.accountId == accountId ? room.guest->accountId : room.host.accountId;
+  opponent.roomId = room.roomId;
+  if (room.match) opponent.matchId = room.match->matchId;
+  return opponent;
+}
+
 std::string RoomService::signedIn(Session& session) {
   auto accountId = accounts_.requireSignedIn(session);
   connections_[accountId] = {&session, session.liveness()};
@@ -94,6 +149,34 @@ std::vector<std::string> RoomService::seatedPlayerIds(const Room& room) const {
   return ids;
 }
 
+RoomService::SeatDeck RoomService::deckOf(const Seat& seat) const {
+  if (storedDeck && !seat.deckId.empty()) {
+    if (auto saved = storedDeck(seat.accountId, seat.deckId)) {
+      std::vector<std::string> main;
+      for (const auto& [cardId, count] : saved->cards) {
+        for (std::int64_t copy = 0; copy < count; ++copy) main.push_back(cardId);
+      }
+      // A card the engine would not know makes the deck unplayable here.
+      const auto& builtIn = engine::GameEngine::builtInCardTable();
+      const auto known = [&](const std::string& cardId) {
+        return builtIn.find(cardId) != nullptr ||
+               std::any_of(saved->cardDefinitions.begin(), saved->cardDefinitions.end(),
+                           [&](const engine::CardDefinition& definition) { return definition.id == cardId; });
+      };
+      if (!saved->leaderId.empty() && main.size() == 50 && known(saved->leaderId) &&
+          std::all_of(saved->cards.begin(), saved->cards.end(), [&](const auto& entry) { return known(entry.first); })) {
+        return {.loadout = {.playerId = seat.accountId, .displayName = seat.displayName, .leaderId = saved->leaderId,
+                            .mainDeckIds = engine::ImmutableList<std::string>(std::move(main))},
+                .name = saved->name,
+                .extraDefinitions = saved->cardDefinitions};
+      }
+    }
+  }
+  return {.loadout = starterDeckLoadout(seat.deckId, seat.accountId, seat.displayName),
+          .name = starterDeckName(seat.deckId),
+          .extraDefinitions = {}};
+}
+
 protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::string& viewerId) const {
   protocol::OnlineRoomView view;
   view.roomId = room.roomId;
@@ -103,11 +186,12 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
   view.rematchRequestedPlayerIds = room.rematchRequestedPlayerIds;
   for (const Seat* seat : std::array<const Seat*, 2>{&room.host, room.guest ? &*room.guest : nullptr}) {
     if (seat == nullptr) continue;
-    const auto deck = starterDeckLoadout(seat->deckId, seat->accountId, seat->displayName);
+    const auto seatDeck = deckOf(*seat);
+    const auto& deck = seatDeck.loadout;
     protocol::OnlineRoomPlayerView player;
     player.playerId = seat->accountId;
     player.displayName = seat->displayName;
-    player.deckName = starterDeckName(seat->deckId);
+    player.deckName = seatDeck.name;
     player.leaderId = deck.leaderId;
     player.deckCount = static_cast<std::int64_t>(deck.mainDeckIds.size());
     player.donDeckCount = 10;
@@ -151,6 +235,9 @@ void RoomService::leaveCurrentRoom(const std::string& accountId, const std::stri
     room.closedReason = reason;
     room.closedAtUtc = now();
     sendRoomUpdated(room);
+    if (battleChanged && room.match && room.match->state.status != engine::GameStatus::finished) {
+      for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
+    }
   }
   bool anyoneLeft = false;
   for (const auto& seated : seatedPlayerIds(room)) anyoneLeft = anyoneLeft || roomIdByAccount_.contains(seated);
@@ -175,9 +262,14 @@ void RoomService::returnToRoom(Session& session, const std::string& accountId) {
 void RoomService::startMatch(Room& room) {
   engine::MatchSetup setup;
   setup.matchId = room.roomId + "-match-" + std::to_string(room.matchNumber);
-  setup.players = engine::ImmutableList<engine::PlayerLoadout>(std::vector<engine::PlayerLoadout>{
-      starterDeckLoadout(room.host.deckId, room.host.accountId, room.host.displayName),
-      starterDeckLoadout(room.guest->deckId, room.guest->accountId, room.guest->displayName)});
+  auto host = deckOf(room.host);
+  auto guest = deckOf(*room.guest);
+  setup.players = engine::ImmutableList<engine::PlayerLoadout>(
+      std::vector<engine::PlayerLoadout>{std::move(host.loadout), std::move(guest.loadout)});
+  // Cards the built-in registry lacks come with the decks that use them.
+  std::vector<engine::CardDefinition> extra = std::move(host.extraDefinitions);
+  extra.insert(extra.end(), guest.extraDefinitions.begin(), guest.extraDefinitions.end());
+  if (!extra.empty()) setup.cardDefinitions = engine::ImmutableList<engine::CardDefinition>(std::move(extra));
   setup.firstPlayerId = *room.firstPlayerId;
   setup.seed = static_cast<std::int64_t>(QRandomGenerator::global()->bounded(1, 1 << 30));
   LiveMatch match;
@@ -195,6 +287,9 @@ void RoomService::startMatch(Room& room) {
   room.match = std::move(match);
   room.matchStarted = true;
   room.rematchRequestedPlayerIds.clear();
+  if (battleChanged) {
+    for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
+  }
 }
 
 protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const std::string& playerId) const {
@@ -291,7 +386,12 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   match.sequence = base + 1;
   applied.insert(*envelope.actionId);
   match.actions.push_back({.serverActionSequence = match.sequence, .actorId = playerId, .action = action, .events = events});
-  if (match.state.status == engine::GameStatus::finished) keepReplays(room);
+  if (match.state.status == engine::GameStatus::finished) {
+    keepReplays(room);
+    if (battleChanged) {
+      for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
+    }
+  }
 
   for (const auto& recipient : seatedPlayerIds(room)) {
     const bool self = recipient == playerId;

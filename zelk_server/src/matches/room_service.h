@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #undef slots
 #include "game_engine.h"
 #include "match_snapshot.h"
+#include "deck_records.h"
 #include "room_records.h"
 #pragma pop_macro("slots")
 #include "matches/match_replays.h"
@@ -37,6 +39,33 @@ class RoomService {
 
   // A chat line longer than this is refused.
   static constexpr int chatBodyLimit = 500;
+
+  // One player of a battle that starts without either of them creating a room.
+  struct BattleSeat {
+    std::string accountId;
+    std::string deckId;
+    std::string playmatId;
+  };
+  // An accepted invitation: the inviter hosts and chooses who starts, as in a private room.
+  void openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter);
+  // Two players matched by the ranked queue: the match starts at once, the first player drawn by lot.
+  void openRankedBattle(const BattleSeat& first, const BattleSeat& second);
+  // The room of the match the account is playing, while it runs.
+  [[nodiscard]] std::optional<std::string> battleRoomOf(const std::string& accountId) const;
+  // The account's saved deck of that id; a match is played with it when it is whole
+  // (a Leader and 50 cards), else with the starter deck the id names.
+  std::function<std::optional<protocol::OnlineSavedDeck>(const std::string& accountId, const std::string& deckId)>
+      storedDeck;
+  // Told when a player's match starts or ends, for what their friends see of them.
+  std::function<void(const std::string& accountId)> battleChanged;
+
+  // The other player of the account's current or last match in its room.
+  struct MatchOpponent {
+    std::string accountId;
+    std::string roomId;
+    std::optional<std::string> matchId;
+  };
+  [[nodiscard]] std::optional<MatchOpponent> currentOpponent(const std::string& accountId) const;
 
  private:
   struct Connection {
@@ -85,9 +114,17 @@ class RoomService {
   };
 
   std::string signedIn(Session& session);
+  // Seats two players who did not ask for a room themselves and tells each where they are.
+  Room& openBattleRoom(const BattleSeat& host, const BattleSeat& guest);
   Room& roomOf(const std::string& accountId);
   void leaveCurrentRoom(const std::string& accountId, const std::string& reason);
   [[nodiscard]] std::vector<std::string> seatedPlayerIds(const Room& room) const;
+  struct SeatDeck {
+    engine::PlayerLoadout loadout;
+    std::string name;
+    std::vector<engine::CardDefinition> extraDefinitions;
+  };
+  [[nodiscard]] SeatDeck deckOf(const Seat& seat) const;
   [[nodiscard]] protocol::OnlineRoomView viewFor(const Room& room, const std::string& viewerId) const;
   void send(const std::string& accountId, protocol::OnlineEnvelope envelope);
   void sendRoomUpdated(const Room& room);

@@ -111,6 +111,13 @@ std::optional<OnlineFriendMessageView> SocialService::message(const std::string&
   return OnlineFriendMessageView::fromJson(parsed(query.value(0)));
 }
 
+std::optional<OnlineFriendMessageView> SocialService::receivedMessage(const std::string& accountId,
+                                                                     const std::string& messageId) const {
+  auto found = message(messageId);
+  if (!found || found->toAccountId != accountId) return std::nullopt;
+  return found;
+}
+
 void SocialService::storeMessage(const OnlineFriendMessageView& message) {
   database_.run(QStringLiteral("UPDATE friend_messages SET message = ? WHERE message_id = ?"),
                 {qText(boost::json::serialize(message.toJson())), qText(message.messageId)});
@@ -253,6 +260,13 @@ void SocialService::notify(const std::string& accountId, const std::string& caus
   auto message = socialMessage(*session, accountId, cause);
   if (message.type != cause) message.payload["cause"] = cause;
   session->send(message);
+}
+
+void SocialService::battleChanged(const std::string& accountId) {
+  auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ?"), {qText(accountId)});
+  std::vector<std::string> told;
+  while (friends.next()) told.push_back(friends.value(0).toString().toStdString());
+  for (const auto& friendId : told) notify(friendId, "friendPresenceUpdated");
 }
 
 void SocialService::mutate(Session& session, const OnlineEnvelope& request,

@@ -35,6 +35,13 @@ class SocialService {
   std::function<void(const protocol::OnlineGameInviteView& invite, const std::optional<std::string>& accepterDeckId)>
       inviteAccepted;
 
+  // The account entered or left a battle: its friends see it at once.
+  void battleChanged(const std::string& accountId);
+
+  // A friend message the account received, for a report against its sender.
+  [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> receivedMessage(const std::string& accountId,
+                                                                                 const std::string& messageId) const;
+
   static constexpr std::size_t maximumMessageLength = 2'000;
   static constexpr qint64 inviteLifetimeSeconds = 300;
 

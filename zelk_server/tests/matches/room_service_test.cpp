@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include "accounts/account_service.h"
+#include "matches/match_wire_forms.h"
 #include "replays/replay_service.h"
 #include "compact_game_state.h"
 #include "game_action_json.h"
@@ -186,6 +187,35 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   }
   const auto fetched = ask(host, "getReplay", {{"replayId", hostCompletion.summary.replayId}});
   EXPECT_NE(fetched.type, "error");
+}
+
+// The host's saved deck is played when it is whole; a deck still being built gives way to
+// the starter deck its id names.
+TEST_F(RoomServiceTest, ASeatPlaysItsSavedDeckWhenItIsWhole) {
+  const auto st03 = starterDeckLoadout("starter-st03", hostId, "Mira");
+  protocol::OnlineSavedDeck whole;
+  whole.id = "starter-st01";
+  whole.name = "My tide";
+  whole.leaderId = st03.leaderId;
+  for (const auto& cardId : st03.mainDeckIds) {
+    const auto* count = whole.cards.find(cardId);
+    whole.cards = whole.cards.set(cardId, count != nullptr ? *count + 1 : 1);
+  }
+  protocol::OnlineSavedDeck unfinished = whole;
+  unfinished.cards = protocol::OnlineCountMap{{st03.mainDeckIds[0], 4}};
+  for (const auto& [saved, name, leader] :
+       {std::tuple{whole, std::string("My tide"), st03.leaderId},
+        std::tuple{unfinished, starterDeckName("starter-st01"), starterDeckLoadout("starter-st01", "", "").leaderId}}) {
+    rooms.storedDeck = [&](const std::string& accountId, const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
+      if (accountId == hostId && deckId == saved.id) return saved;
+      return std::nullopt;
+    };
+    const auto view = ask(host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"}});
+    const auto& player = view.payload.at("room").at("players").as_array().at(0).as_object();
+    EXPECT_EQ(player.at("deckName"), boost::json::value(name));
+    EXPECT_EQ(player.at("leaderId"), boost::json::value(leader));
+    EXPECT_EQ(player.at("deckCount"), 50);
+  }
 }
 
 TEST_F(RoomServiceTest, ChatLinesReachBothSeatsAndLongLinesAreRefused) {
