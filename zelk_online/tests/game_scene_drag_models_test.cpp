@@ -55,6 +55,13 @@ TEST(SceneDragModelsTest, ADragIsDrawnUnderThePointerOnceItHasMovedThreeUnits) {
             true);
 }
 
+TEST(SceneDragModelsTest, TheGestureIsTimedByItsEventsOrElseByTheFrameClock) {
+  const auto drag = handDrag();  // pressed at event 10 ms, frame 20 ms
+  EXPECT_EQ(drag.releaseElapsed(310ms, 25ms), SceneDuration{300ms});
+  EXPECT_EQ(drag.releaseElapsed(10ms, 319ms), SceneDuration{299ms});
+  EXPECT_EQ(drag.releaseElapsed(0ms, 5ms), SceneDuration{0});
+}
+
 TEST(SceneDragModelsTest, AnExplicitNoneClearsTheGatherFieldsAndAnOmittedOneKeepsThem) {
   auto drag = handDrag().copyWith({.gatherVisualOffsetsByDonId = detail::SceneDonOffsets{{"me:don:1", {4, 0}}},
                                    .gatherVisualStartedAt = SceneDuration{5ms}});

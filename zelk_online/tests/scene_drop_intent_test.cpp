@@ -79,5 +79,28 @@ TEST_F(SceneDropIntentTest, AHandCardIsPlayedWhereItsKindGoes) {
   EXPECT_EQ(last().cardInstanceId, "e1");
 }
 
+TEST_F(SceneDropIntentTest, AHandCharacterOnAFullAreaReplacesTheCharacterUnderThePointer) {
+  const TidewakeCardsById cardsById{{"TW01-010", test::sceneCharacter("TW01-010", "Harbor Scout")}};
+  auto snapshot = *session.currentSnapshot;
+  snapshot.view.selfHand = {test::sceneCard("h9", "TW01-010")};
+  snapshot.legalActions = {test::sceneHint(GameActionType::playCard, "h9")};
+  snapshot = test::withSummaries(snapshot, [](auto& me) {
+    me.characters = {test::sceneBoardCard("c1", "TW01-010"), test::sceneBoardCard("c2", "TW01-010"),
+                     test::sceneBoardCard("c3", "TW01-010"), test::sceneBoardCard("c4", "TW01-010"),
+                     test::sceneBoardCard("c5", "TW01-010")};
+  });
+  session.currentSnapshot = snapshot;
+  GameSceneController full(cardsById, session, scheduler);
+  const auto card = SceneDragPayload::hand(*full.viewModel()->self.handCard("h9"));
+  const auto replacing = SceneDropIntent::forDrag(full, at(card, 150, 50), geometry);
+  EXPECT_EQ(replacing, (SceneDropIntent{.kind = SceneDropIntentKind::replaceCharacter, .cardId = "h9",
+                                        .targetInstanceId = "c1"}));
+  EXPECT_FALSE(SceneDropIntent::releaseRejectsCharacterReplacement(full, at(card, 150, 50), geometry));
+  EXPECT_FALSE(SceneDropIntent::forDrag(full, at(card, 450, 50), geometry));
+  EXPECT_TRUE(SceneDropIntent::releaseRejectsCharacterReplacement(full, at(card, 450, 50), geometry));
+  EXPECT_TRUE(replacing->execute(full));
+  EXPECT_EQ(last().replacementInstanceId, "c1");
+}
+
 }  // namespace
 }  // namespace zelk::online::game_scene

@@ -139,6 +139,12 @@ SceneDragState SceneDragState::movedTo(SceneOffset pointerPosition, SceneLaneMem
   return next;
 }
 
+SceneDuration SceneDragState::releaseElapsed(SceneDuration eventTime, SceneDuration frameTime) const {
+  SceneDuration elapsed = eventTime - startEventTime;
+  if (elapsed < SceneDuration{1}) elapsed = frameTime - startFrameTime;
+  return std::max(elapsed, SceneDuration{0});
+}
+
 SceneCardDragPresentation SceneDragState::presentation() const {
   return {.pointer = pointer,
           .pointerKind = pointerKind,

@@ -152,6 +152,10 @@ struct SceneDragState {
   [[nodiscard]] SceneDragState movedTo(SceneOffset pointerPosition, SceneLaneMembership membership,
                                        bool release = false) const;
 
+  // How long the gesture took: by the pointer events' time stamps, or by the frame clock
+  // when those do not tell (below a microsecond); never negative.
+  [[nodiscard]] SceneDuration releaseElapsed(SceneDuration eventTime, SceneDuration frameTime) const;
+
   [[nodiscard]] SceneCardDragPresentation presentation() const;
   [[nodiscard]] SceneRect currentRect() const;
   [[nodiscard]] SceneOffset dragDelta() const;

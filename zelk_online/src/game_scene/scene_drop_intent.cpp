@@ -48,6 +48,16 @@ std::optional<SceneDropIntent> SceneDropIntent::forDrag(const GameSceneControlle
   return std::nullopt;
 }
 
+bool SceneDropIntent::releaseRejectsCharacterReplacement(const GameSceneController& controller,
+                                                         const SceneDragState& drag,
+                                                         const SceneDropGeometry& geometry) {
+  const double x = drag.currentPointer.dx;
+  const double y = drag.currentPointer.dy;
+  return drag.payload.kind == SceneDragItemKind::handCard &&
+         controller.handCardNeedsCharacterReplacement(drag.payload.id) && geometry.characterAreaRect.contains(x, y) &&
+         !geometry.selfCharacterTargetAt(x, y);
+}
+
 bool SceneDropIntent::execute(GameSceneController& controller) const {
   const std::string target = targetInstanceId.value_or("");
   switch (kind) {

@@ -26,6 +26,11 @@ struct SceneDropIntent {
   [[nodiscard]] static std::optional<SceneDropIntent> forDrag(const GameSceneController& controller,
                                                               const SceneDragState& drag,
                                                               const SceneDropGeometry& geometry);
+  // A hand card that must replace a Character, released over the Character area but not
+  // over a Character: the screen then refuses the pending replacement.
+  [[nodiscard]] static bool releaseRejectsCharacterReplacement(const GameSceneController& controller,
+                                                               const SceneDragState& drag,
+                                                               const SceneDropGeometry& geometry);
   // Whether the controller took it.
   bool execute(GameSceneController& controller) const;
 
