@@ -145,6 +145,8 @@ TEST_F(ControllerPendingChoiceTest, PassDeclinesTheWholeEffectOrAnswersWithNothi
     bool costsPaid;
     bool optionalAbility;
     std::optional<GameActionType> sent;
+    // A Life card whose Trigger was accepted, with this ability key.
+    std::optional<std::string> lifeTriggerKey{};
   };
   auto activation = test::sceneChoice("p1", PendingEffectChoiceZone::effectMode, "__optionalActivation");
   activation.optional = true;
@@ -170,12 +172,21 @@ TEST_F(ControllerPendingChoiceTest, PassDeclinesTheWholeEffectOrAnswersWithNothi
       {"optional Life to hand", addLife, true, false, GameActionType::declinePendingEffect},
       {"optional ability, costs unpaid", singleField, false, true, GameActionType::declinePendingEffect},
       {"optional ability, costs paid", optionalTrash, true, true, GameActionType::resolvePendingEffect},
+      {"Life Trigger's optional main effect", singleField, true, true, GameActionType::declinePendingEffect,
+       "tw01-020-trigger-main"},
+      {"Life Trigger's mandatory step", singleField, false, true, std::nullopt, "tw01-020-trigger"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto effect = effectFor(c.choice, paidAbility());
     effect.costsPaid = c.costsPaid;
     effect.ability.optional = c.optionalAbility;
+    if (c.lifeTriggerKey) {
+      effect.sourceZone = "life";
+      effect.triggerAccepted = true;
+      effect.ability.window = engine::AbilityWindow::trigger;
+      effect.ability.key = *c.lifeTriggerKey;
+    }
     open(c.choice, effect);
     const auto before = session.submitted.size();
     controller->passPendingSelection();

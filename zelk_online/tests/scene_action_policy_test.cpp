@@ -128,15 +128,17 @@ TEST(SceneActionPolicyTest, SelectionButtonsFollowTheSelectedCardsHints) {
 TEST(SceneActionPolicyTest, EffectModesSkipTheDirectOnesAndTheOptionalNoReplacement) {
   auto modes = context();
   auto choice = test::sceneChoice("p1", PendingEffectChoiceZone::effectMode, "mode");
-  choice.targets = {sceneTarget("p1:mode:ko"), sceneTarget("__koReplacement:none"), sceneTarget("p1:mode:draw")};
+  choice.targets = {sceneTarget("p1:mode:ko"), sceneTarget("__koReplacement:none"), sceneTarget("p1:mode:draw"),
+                    sceneTarget("p1:mode:keep")};
   auto targets = choice.targets.vector();
   targets[0].label = "Reposer le Leader";
   targets[2].label = "Draw";
+  targets[3].label = "  Ne pas   remplacer ";
   choice.targets = engine::ImmutableList<engine::PendingEffectTargetView>(targets);
   modes.pendingChoice = choice;
   EXPECT_EQ(ids(SceneActionPolicy::presentation(modes)),
             (std::vector<std::string>{"effect-mode-p1:mode:ko", "effect-mode-__koReplacement:none",
-                                      "effect-mode-p1:mode:draw"}));
+                                      "effect-mode-p1:mode:draw", "effect-mode-p1:mode:keep"}));
   modes.pendingChoice->optional = true;
   modes.directEffectModeIds = {"p1:mode:draw"};
   const auto optional = SceneActionPolicy::presentation(modes);
