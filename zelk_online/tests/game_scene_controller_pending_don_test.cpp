@@ -131,6 +131,34 @@ TEST_F(ControllerPendingDonTest, RestingDonThenPowerSendsEachDonAndRefusesADonAs
   EXPECT_FALSE(controller->pendingRestDonThenPowerEngaged());
 }
 
+TEST_F(ControllerPendingDonTest, AnOwnCardCostTakesCardsUnderItsKeysAndDonByPosition) {
+  auto choice = test::sceneChoice("p1", PendingEffectChoiceZone::field, "costBoardCard1");
+  choice.selectionKeys = {"costBoardCard1", "costBoardCard2"};
+  choice.maxSelections = 2;
+  choice.targets = {sceneTarget("c1"), sceneTarget("me:don:3"), sceneTarget("me:don:2")};
+  open(choice);
+  controller->handlePrimarySelection(ownDon("me:don:3"));
+  EXPECT_EQ(controller->pendingOwnCardCostSelectedDonIds(), Ids{"me:don:3"});
+  controller->handlePrimarySelection(
+      {.kind = SceneSelectableKind::card, .zone = SceneSelectableZone::ownBoard, .instanceId = "c1"});
+  ASSERT_EQ(session.submitted.size(), 1u);
+  EXPECT_EQ(last().selectedDonIds.vector(), Ids{"me:don:2"});
+  EXPECT_EQ(last().selectedTargets, (Targets{{"costBoardCard1", "c1"}}));
+}
+
+TEST_F(ControllerPendingDonTest, AnAnswerCarriesTheSelectedDonWhileItsEffectStillHasADonCostToPay) {
+  auto choice = test::sceneChoice("p1", PendingEffectChoiceZone::field);
+  choice.targets = {sceneTarget("o1", "them")};
+  engine::AbilityDefinition ability;
+  ability.costs = {engine::CostDefinition{.action = engine::CostAction::donMinus, .amount = 1}};
+  open(choice, effectFor(choice, ability), {test::sceneHint(GameActionType::giveDon, std::nullopt, "c1")});
+  controller->selectDonRange({"me:don:4"});
+  controller->handlePrimarySelection(
+      {.kind = SceneSelectableKind::card, .zone = SceneSelectableZone::opponentBoard, .instanceId = "o1"});
+  EXPECT_EQ(last().selectedTargets, (Targets{{"target", "o1"}}));
+  EXPECT_EQ(last().selectedDonIds.vector(), Ids{"me:don:1"});
+}
+
 TEST_F(ControllerPendingDonTest, WithNoChoiceADonIsSelectedForGivingOnlyWhileGivingIsLegal) {
   EXPECT_FALSE(controller->handlePrimarySelection(ownDon("me:don:1")));
   open(restCost(1));
