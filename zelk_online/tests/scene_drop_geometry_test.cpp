@@ -36,3 +36,48 @@ TEST(SceneDropGeometryTest, HandCardsAreAcceptedWhereTheirKindIsPlayed) {
 
 }  // namespace
 }  // namespace zelk::online::game_scene
+
+namespace zelk::online::game_scene {
+namespace {
+
+SceneBoardCard boardCard(const std::string& id) { return SceneBoardCard{.instanceId = id}; }
+
+TEST(SceneDropGeometryTest, TheTableFitPlacesTheDropAreasOnBothPlaymats) {
+  const auto fit = SceneTableFit::resolve({1400, 900}, true, false);
+  SceneViewModel scene;
+  scene.self.leader = boardCard("me-leader");
+  scene.self.lifeCount = 0;
+  for (int i = 1; i <= 6; ++i) scene.self.characters = scene.self.characters.pushBack(boardCard("c" + std::to_string(i)));
+  scene.opponent.leader = boardCard("them-leader");
+  scene.opponent.characters = {boardCard("o1")};
+  const auto geometry = SceneDropGeometry::fromTable(fit, scene);
+
+  const double margin = fit.sceneGap() / 4;
+  const auto own = ScenePlaymatLayout::resolve(fit.selfBoardRect.size());
+  const auto onOwnBoard = [&](const SceneRect& rect) {
+    return rect.translate(fit.selfBoardRect.left, fit.selfBoardRect.top);
+  };
+  ASSERT_EQ(geometry.ownTargets.size(), 6u);
+  EXPECT_EQ(geometry.ownTargets[0],
+            (SceneBoardDropTarget{"me-leader", true, onOwnBoard(own.zoneRect(ScenePlaymatZone::leader)).inflate(margin)}));
+  EXPECT_EQ(geometry.ownTargets[5].instanceId, "c5");
+  EXPECT_EQ(geometry.characterSlotRects.size(), 5u);
+  EXPECT_EQ(geometry.characterAreaRect, boundingSceneRect(geometry.characterSlotRects).inflate(margin));
+  EXPECT_EQ(geometry.eventRect, geometry.trashRect);
+  EXPECT_EQ(geometry.trashRect, onOwnBoard(own.zoneRect(ScenePlaymatZone::trash)).inflate(margin));
+  // No Life left still leaves one card's place to drop on.
+  EXPECT_EQ(geometry.lifeRect, onOwnBoard(own.lifeRects(1)[0]).inflate(margin));
+  EXPECT_EQ(geometry.costAreaLaneRect, onOwnBoard(own.costAreaLaneRect()));
+  EXPECT_EQ(geometry.handLaneRect, fit.selfHandRect);
+
+  const auto opponent = ScenePlaymatLayout::resolve(fit.opponentBoardRect.size());
+  ASSERT_EQ(geometry.opponentTargets.size(), 2u);
+  EXPECT_EQ(geometry.opponentTargets[1].rect, opponent.characterRects(true)[0]
+                                                  .translate(fit.opponentBoardRect.left, fit.opponentBoardRect.top)
+                                                  .inflate(margin));
+  // The opponent's first Character slot lies on the right of its mirrored board.
+  EXPECT_GT(geometry.opponentTargets[1].rect.left, geometry.opponentTargets[0].rect.left);
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene

@@ -148,7 +148,7 @@ void GameSceneController::rebuild() {
     lastMatchId_.reset();
     pendingMultiTargetEffectId_.reset();
     pendingMultiTargetIds_.clear();
-    moveAttachedDonActive_ = false;
+    moveAttachedDonState_.reset();
     pendingReplacementHandInstanceId_.reset();
     preferredDonOrdersByPlayerId_ = {};
     optimisticActions_.clear();

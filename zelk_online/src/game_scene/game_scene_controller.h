@@ -9,6 +9,7 @@
 
 #include "game_scene/game_scene_session.h"
 #include "game_scene/game_scene_view_model.h"
+#include "game_scene/scene_pending_choice_interaction.h"
 #include "scheduler.h"
 
 namespace zelk::online::game_scene {
@@ -203,7 +204,7 @@ class GameSceneController {
   [[nodiscard]] bool isOwnCharacter(const std::string& instanceId) const;
   [[nodiscard]] std::vector<std::string> selectedPositionalDonIds(const std::vector<std::string>& preferred = {}) const;
   [[nodiscard]] std::optional<engine::GameAction> actionFromHint(const engine::GameActionHint& hint,
-                                                                 const std::vector<std::string>& preferred) const;
+                                                                 const std::vector<std::string>& preferred);
   bool submitGiveDon(const std::vector<std::string>& donIds, const std::vector<std::string>& preferred,
                      const std::string& targetInstanceId, bool targetIsLeader);
   bool playHandCard(const std::string& handInstanceId, const std::vector<std::string>& donIds,
@@ -217,13 +218,13 @@ class GameSceneController {
   bool choosePendingInstance(const SceneSelectableRef& ref, engine::PendingEffectChoiceZone expectedZone);
   bool handlePendingHandCardSecondaryTap(const std::string& handInstanceId);
   bool handleRevealedCardSecondaryTap(const SceneSelectableRef& ref);
-  [[nodiscard]] std::optional<engine::GameAction> resolvePendingEffectFromHint(const engine::GameActionHint& hint) const;
+  // Sets the error text when no answer results.
+  [[nodiscard]] std::optional<engine::GameAction> resolvePendingEffectFromHint(const engine::GameActionHint& hint,
+                                                                              const std::vector<std::string>& preferred);
   void syncPendingMultiTargetSelection();
   // DON!! in pending choices.
   bool handleDonSelection(const SceneSelectableRef& ref, const std::vector<std::string>& preferred, bool secondary);
   [[nodiscard]] bool moveAttachedDonAwaitsDon() const;
-  bool resolvePendingDonAttachTarget(const std::vector<std::string>& preferred, const std::string& targetInstanceId,
-                                     bool targetIsLeader);
   bool resolveRestDonThenPowerTarget(const SceneSelectableRef& ref);
   void syncMoveAttachedDonSelection();
 
@@ -241,7 +242,6 @@ class GameSceneController {
   std::vector<std::string> pendingMultiTargetIds_{};
   OrderedMap<std::string, std::vector<std::string>> preferredDonOrdersByPlayerId_{};
   std::optional<std::string> lastMatchId_{};
-  bool moveAttachedDonActive_ = false;
   std::optional<std::string> pendingReplacementHandInstanceId_{};
   std::optional<std::string> errorText_{};
   std::optional<std::string> pendingConcedeActionId_{};
@@ -251,6 +251,199 @@ class GameSceneController {
   std::int64_t lifeLookRetentionGeneration_ = 0;
   ScheduledTask lifeLookRetentionTask_{};
   bool disposed_ = false;
+
+  // ==== pending effect choices: picks, answers, the Pass button, effect modes chosen by
+  // a click, and the revealed-card, deck and Life viewers
+ public:
+  // The picks of an open multi choice, in click order; empty otherwise.
+  [[nodiscard]] std::vector<std::string> pendingChoiceSelectionIds() const;
+  [[nodiscard]] std::int64_t pendingChoiceSelectionCount() const;
+  // The picks while a multi-field or field-or-DON!! choice is open.
+  [[nodiscard]] std::vector<std::string> pendingFieldSelectionIds() const;
+  // The player has started an answer to the open choice.
+  [[nodiscard]] bool hasPendingEffectLocalSelection() const;
+  void resolvePendingSelection(const std::vector<std::string>& preferredDonOrderIds = {});
+  void resolvePendingSelectionWithIds(const std::vector<std::string>& ids,
+                                      const std::vector<std::string>& preferredDonOrderIds = {},
+                                      const ScenePendingSubmitOptions& options = {});
+  // One hand card may be trashed at once: no later step counts the cards trashed.
+  [[nodiscard]] bool directHandTrashAllowed(const engine::PendingEffectChoiceView& choice) const;
+  void resolvePendingEffectMode(const std::string& modeId);
+  void passPendingSelection();
+
+  // Effect modes whose only pick lies on the table.
+  [[nodiscard]] std::vector<std::string> directEffectModeTargetModeIds() const;
+  [[nodiscard]] std::vector<std::string> directEffectModeHandTargetIds() const;
+  [[nodiscard]] std::vector<std::string> directEffectModeFieldTargetIds() const;
+  [[nodiscard]] std::vector<std::string> directEffectModeDonActiveTargetIds() const;
+  bool resolveDirectEffectModeTarget(const std::string& instanceId, const std::vector<std::string>& preferredDonOrderIds,
+                                     engine::PendingEffectChoiceZone clickedZone, bool isLeader = false);
+  // A click on a card while a DON!! attach choice is open; false when none is open.
+  bool resolvePendingDonAttachTarget(const std::vector<std::string>& preferredDonOrderIds,
+                                     const std::string& instanceId, bool isLeader);
+
+  bool selectRevealedCard(const std::string& cardId);
+  bool addRevealedCardToHandShortcut(const std::string& cardId);
+  bool trashRevealedCardShortcut(const std::string& cardId);
+  [[nodiscard]] bool revealedChoiceUsesDirectAddToHand(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] bool revealedChoiceUsesDirectTrash(const engine::PendingEffectChoiceView& choice) const;
+  bool submitProgressiveRevealedSelection(const std::string& cardId);
+  void resolveRevealedChoice(const std::vector<std::string>& bottomOrder, const std::optional<std::string>& selectedId,
+                             const std::vector<std::string>& selectedIds, const std::string& placement = "bottom");
+  void passRevealedChoice();
+  void rejectPendingRevealedChoice();
+  void resolveDeckOrderChoice(const std::vector<std::string>& orderedIds, const std::optional<std::string>& lifeCardId,
+                              const std::optional<std::string>& placement = std::nullopt);
+  void selectLifeToTopDeckForDeckOrder(const std::string& lifeCardId);
+  bool selectDeckSearchCard(const std::string& cardId);
+  void rejectDeckSearchChoice();
+  bool selectDeckTopCard(const std::string& cardId);
+  void playPendingDeckTopCard();
+  void resolvePendingDeckLook(const std::optional<std::string>& optionId = std::nullopt);
+  void resolvePendingDeckDraw(const std::optional<std::string>& optionId = std::nullopt);
+  bool selectLifeCard(const std::string& cardId);
+  void playPendingLifeCard();
+  void rejectPendingLifeChoice();
+
+ private:
+  struct DirectEffectModeTarget {
+    std::string modeId;
+    // What the engine asks once that mode is chosen.
+    engine::PendingEffectChoiceView choice;
+  };
+
+  [[nodiscard]] const engine::PendingEffectChoiceView* currentPendingChoice() const;
+  [[nodiscard]] const engine::PendingEffect* pendingEffectForChoice(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] std::optional<std::string> boardTargetOwnerPlayerId(const SceneViewModel& viewModel,
+                                                                    const std::string& instanceId) const;
+  void clearPendingSelectionList();
+  void rejectWith(const std::string& message);
+  [[nodiscard]] engine::GameAction pendingAnswer(OrderedMap<std::string, std::string> selectedTargets = {},
+                                                 std::vector<std::string> selectedDonIds = {}) const;
+  bool choosePendingChoiceInstance(engine::PendingEffectChoiceZone zone, const std::string& instanceId, bool isLeader);
+  void togglePendingMultiTarget(const engine::PendingEffectChoiceView& choice, const std::string& instanceId,
+                                bool isLeader);
+  [[nodiscard]] engine::GameAction resolvePendingSelectionAction(const engine::PendingEffectChoiceView& choice,
+                                                                 const std::vector<std::string>& ids,
+                                                                 const std::vector<std::string>& preferred,
+                                                                 const ScenePendingSubmitOptions& options) const;
+  [[nodiscard]] engine::GameAction resolveOwnCardCostSelectionAction(const engine::PendingEffectChoiceView& choice,
+                                                                     const std::vector<std::string>& ids,
+                                                                     const std::vector<std::string>& preferred) const;
+  [[nodiscard]] engine::GameAction donAndCardAnswer(const engine::PendingEffectChoiceView& choice,
+                                                   const std::vector<std::string>& ids,
+                                                   const std::vector<std::string>& preferred,
+                                                   const std::vector<std::string>& choiceDon) const;
+  [[nodiscard]] bool pendingChoiceDeclinesWholePending(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] engine::GameAction resolvePendingWithoutSelectionAction(
+      const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] bool revealedChoiceUsesDirectDestination(const engine::PendingEffectChoiceView& choice,
+                                                         engine::EffectCardDestination destination) const;
+  bool revealedCardShortcut(const std::string& cardId, bool trash);
+  bool selectViewerCard(SceneSelectableZone zone, const std::string& cardId, const std::string& rejection);
+  void resolvePendingCountChoice(engine::PendingEffectChoiceZone zone, const std::optional<std::string>& optionId);
+  [[nodiscard]] const std::vector<DirectEffectModeTarget>& directEffectModeTargets() const;
+  [[nodiscard]] std::vector<std::string> directEffectModeTargetIdsForVisualZone(
+      engine::PendingEffectChoiceZone visualZone) const;
+  [[nodiscard]] std::optional<engine::GameAction> directEffectModeTargetAction(
+      const engine::PendingEffectChoiceView& projected, const std::string& instanceId, bool isLeader,
+      const std::vector<std::string>& preferred, engine::PendingEffectChoiceZone clickedZone) const;
+
+  // DON!! that answers carry besides their picks.
+  [[nodiscard]] std::int64_t requiredUnpaidRestDonCost(const engine::PendingEffect* pendingEffect) const;
+  [[nodiscard]] engine::GameAction withSelectedCostDonIfNeeded(const engine::PendingEffectChoiceView& choice,
+                                                               engine::GameAction action) const;
+  [[nodiscard]] std::vector<std::string> ownCardCostChoiceDonIds(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] std::vector<std::string> fieldOrDonChoiceDonIds(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] engine::GameAction resolveFieldOrDonSelectionAction(const engine::PendingEffectChoiceView& choice,
+                                                                    const std::vector<std::string>& ids,
+                                                                    const std::vector<std::string>& preferred) const;
+
+  // ---- pending DON!! choices: the click names the choice, the owner, the area and the
+  // count; the DON!! sent are the leftmost eligible ones in the lane order
+ public:
+  enum class MoveAttachedDonStage { selectDon, selectTarget };
+  // A move of attached DON!!: first the DON!!, then the card that receives them.
+  struct MoveAttachedDonUiState {
+    std::string pendingEffectId;
+    MoveAttachedDonStage stage = MoveAttachedDonStage::selectDon;
+    std::vector<std::string> selectedDonIds{};
+
+    [[nodiscard]] MoveAttachedDonUiState copyWith(
+        MoveAttachedDonStage nextStage, std::optional<std::vector<std::string>> donIds = std::nullopt) const;
+    friend bool operator==(const MoveAttachedDonUiState&, const MoveAttachedDonUiState&) = default;
+  };
+
+  void resolvePendingDonActive(const std::vector<std::string>& donIds,
+                               const std::vector<std::string>& preferredDonOrderIds = {});
+  void payPendingDonMinus(const std::string& donId, const std::vector<std::string>& preferredDonOrderIds = {});
+  // Ends a variable DON!! minus cost with what has been returned so far.
+  void finishVariableDonMinusCost();
+  [[nodiscard]] bool isPendingRestDonEffectChoice(const engine::PendingEffectChoiceView& choice) const;
+  void choosePendingFieldOrDonDon(const std::string& id, const std::vector<std::string>& preferredDonOrderIds = {});
+  // While engaged the choice cannot be passed.
+  [[nodiscard]] bool pendingRestDonThenPowerEngaged() const;
+  void resolvePendingOwnCardDonCost(const std::string& id, const std::vector<std::string>& preferredDonOrderIds = {});
+  void resolvePendingDonDeck(bool maximum = false);
+  void rejectPendingDonActiveChoice();
+  void rejectPendingDonMinusChoice();
+  void rejectPendingDonDeckChoice();
+  [[nodiscard]] bool canSelectDon(const std::string& donId) const;
+  void toggleDonInMultiSelection(const std::string& donId);
+  [[nodiscard]] std::vector<std::string> pendingDonActiveSelectionIds() const;
+  [[nodiscard]] std::vector<std::string> pendingStagedDonMinusSelectionIds() const;
+  [[nodiscard]] std::vector<std::string> pendingFieldOrDonSelectedDonIds() const;
+  [[nodiscard]] std::vector<std::string> pendingOwnCardCostSelectedDonIds() const;
+
+  // ---- DON!! attach choices
+  void togglePendingDonAttachDon(const std::string& donId);
+  // With no DON!! and no target it passes the choice.
+  void resolvePendingDonAttach(const std::vector<std::string>& donIds,
+                               const std::vector<std::string>& preferredDonOrderIds,
+                               const std::optional<std::string>& targetInstanceId = std::nullopt);
+  void confirmPendingMoveAttachedDonSelection();
+  void rejectPendingDonAttachChoice();
+  [[nodiscard]] const std::optional<MoveAttachedDonUiState>& moveAttachedDonState() const {
+    return moveAttachedDonState_;
+  }
+  [[nodiscard]] std::vector<std::string> pendingMoveAttachedDonSelectionIds() const;
+  [[nodiscard]] std::vector<std::string> pendingMoveAttachedDonSelectionList() const;
+  [[nodiscard]] bool pendingMoveAttachedDonSelectingTarget() const;
+  [[nodiscard]] bool pendingMoveAttachedDonSelectingDon() const;
+  [[nodiscard]] std::vector<std::string> pendingDonAttachSelectionIds() const;
+  [[nodiscard]] std::vector<std::string> pendingDonAttachSelectionList() const;
+  [[nodiscard]] bool isMoveAttachedDonChoice(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] bool isExplicitDonAttachChoice(const engine::PendingEffectChoiceView& choice) const;
+
+ private:
+  bool handlePrimaryDonSelection(const SceneSelectableRef& ref, const std::vector<std::string>& preferred);
+  bool handleSecondaryDonSelection(const SceneSelectableRef& ref, const std::vector<std::string>& preferred);
+  void togglePendingDonCount(const engine::PendingEffectChoiceView& choice, const std::string& donId,
+                             const std::vector<std::string>& preferred, bool restDonEffect);
+  void commitPendingRestDonThenPowerDon(const engine::PendingEffectChoiceView& choice, const std::string& donId,
+                                        const std::vector<std::string>& preferred);
+  void submitSingleLeftmostDon(const engine::PendingEffectChoiceView& choice, const std::string& donId,
+                               const std::vector<std::string>& preferred);
+  [[nodiscard]] bool isActiveCostDon(const std::string& donId) const;
+  void clearMoveAttachedDonState() { moveAttachedDonState_.reset(); }
+  [[nodiscard]] bool moveAttachedDonAtFirstStageWithNothingPicked() const;
+  [[nodiscard]] const engine::EffectDefinition* donAttachEffectForChoice(
+      const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] bool isSimpleCostAreaDonAttachChoice(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] std::int64_t pendingDonAttachSelectionLimit(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] std::int64_t moveAttachedDonSelectionLimit(const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] std::vector<std::string> pendingDonAttachEligibleDonIds(
+      const engine::PendingEffectChoiceView& choice) const;
+  [[nodiscard]] std::vector<std::string> pendingDonAttachTargetSelectionIds(
+      const engine::PendingEffectChoiceView& choice, const std::string& targetId) const;
+  [[nodiscard]] std::vector<std::string> autoDonAttachSelectionForTarget(const engine::PendingEffectChoiceView& choice,
+                                                                         const std::string& targetId) const;
+
+  std::optional<MoveAttachedDonUiState> moveAttachedDonState_{};
+  // The effect modes are projected through the engine once per shown scene and player.
+  mutable std::shared_ptr<const SceneViewModel> directEffectModeScene_{};
+  mutable std::string directEffectModePlayerId_{};
+  mutable std::vector<DirectEffectModeTarget> directEffectModeTargets_{};
 };
 
 }  // namespace zelk::online::game_scene

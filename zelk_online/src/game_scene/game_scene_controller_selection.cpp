@@ -392,7 +392,7 @@ bool GameSceneController::attackTargetChoice(const std::string& attackerId, cons
 // ---- hints
 
 std::optional<GameAction> GameSceneController::actionFromHint(const GameActionHint& hint,
-                                                              const std::vector<std::string>& preferred) const {
+                                                              const std::vector<std::string>& preferred) {
   GameAction action = baseAction(hint.type);
   switch (hint.type) {
     case GameActionType::keepOpeningHand:
@@ -430,7 +430,7 @@ std::optional<GameAction> GameSceneController::actionFromHint(const GameActionHi
       action.cardInstanceId = hint.cardInstanceId;
       return action;
     case GameActionType::resolvePendingEffect:
-      return resolvePendingEffectFromHint(hint);
+      return resolvePendingEffectFromHint(hint, preferred);
     default:
       return std::nullopt;
   }

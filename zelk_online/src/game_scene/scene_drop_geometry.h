@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game_scene/game_scene_layout.h"
 #include "game_scene/game_scene_view_model.h"
 #include "game_scene/scene_geometry.h"
 
@@ -35,6 +36,12 @@ struct SceneDropGeometry {
   // Leader first, then the Characters in board order.
   std::vector<SceneBoardDropTarget> ownTargets{};
   std::vector<SceneBoardDropTarget> opponentTargets{};
+
+  // The areas of a table fit for the scene shown: the own playmat's zones, the own Life
+  // pile as it stands, and one target per leader and per Character that has a slot.
+  [[nodiscard]] static SceneDropGeometry fromTable(const SceneTableFit& fit, const SceneViewModel& viewModel);
+  // A quarter of the table's gap.
+  [[nodiscard]] static double dropMargin(const SceneTableFit& fit) { return fit.sceneGap() / 4; }
 
   // Where targets overlap, the last listed wins.
   [[nodiscard]] std::optional<SceneBoardDropTarget> selfTargetAt(double x, double y) const;

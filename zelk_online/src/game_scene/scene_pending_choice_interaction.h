@@ -36,6 +36,15 @@ struct ScenePendingAnswerOptions {
   bool finalizeHandTrash = false;
 };
 
+// How the controller submits a selection it was handed.
+struct ScenePendingSubmitOptions {
+  std::optional<std::string> deckPlacement{};
+  // One hand card trashed at once, when the effect allows it.
+  bool directHandTrash = false;
+  // A hand trash of fewer cards than the minimum is refused unless this is false.
+  bool finalizeHandTrash = true;
+};
+
 // The stateless reading of the open pending choice: its kind, whether picked ids are a
 // valid, complete or extendable answer, and the answer itself.
 struct ScenePendingChoiceInteraction {
