@@ -73,6 +73,8 @@ TEST_F(SceneSelectionTest, WithRoomOnTheBoardOrAChoiceOpenTheCharacterIsPlayedAt
   start();
   EXPECT_TRUE(controller->playHandCardShortcut("h1"));
   EXPECT_EQ(session.submitted.size(), 1u);
+  // Until it is settled, the first play is shown and h1 is no longer in the hand.
+  session.accept("client-action-1", 8);
 
   characters(5);
   session.currentSnapshot->view.pendingEffectChoices = {test::sceneChoice("p1", engine::PendingEffectChoiceZone::field)};
@@ -111,17 +113,26 @@ TEST_F(SceneSelectionTest, APlayHintPaysWithTheFirstActiveDonInLaneOrder) {
 }
 
 TEST_F(SceneSelectionTest, CountersAreSubmittedOnlyForCardsWithACounterHint) {
-  session.currentSnapshot->view.selfHand = {sceneCard("h1", "TW01-010"), sceneCard("h2", "TW01-010"),
+  session.currentSnapshot->view.selfHand = {sceneCard("h1", "TW01-010"), sceneCard("h2", "TW01-050"),
                                             sceneCard("h3", "TW01-010")};
+  session.currentSnapshot->view.activePlayerId = "them";
+  session.currentSnapshot->view.combat = engine::CombatState{.attackerPlayerId = "them",
+                                                             .defenderPlayerId = "me",
+                                                             .attackerInstanceId = "them-leader",
+                                                             .attackerIsLeader = true,
+                                                             .targetInstanceId = "me-leader",
+                                                             .targetIsLeader = true,
+                                                             .step = engine::CombatStep::counter};
   session.currentSnapshot->legalActions = {sceneHint(GameActionType::activateCounter, "h1"),
                                            sceneHint(GameActionType::activateCounter, "h3")};
   start();
-  EXPECT_EQ(controller->counterWithHandCards({"h1", "h2", "h3"}), (Ids{"client-action-1", "client-action-2"}));
-  EXPECT_EQ(session.submitted[1].cardInstanceId, "h3");
   EXPECT_EQ(controller->handCounterValue("h1"), 1000);
   EXPECT_EQ(controller->handCounterValue("elsewhere"), 0);
   EXPECT_TRUE(controller->canPrepareCharacterCounter("h1"));
   EXPECT_FALSE(controller->canPrepareCharacterCounter("h2"));
+  // The second counter is chosen from the hints of the scene that shows the first.
+  EXPECT_EQ(controller->counterWithHandCards({"h1", "h2", "h3"}), (Ids{"client-action-1", "client-action-2"}));
+  EXPECT_EQ(session.submitted[1].cardInstanceId, "h3");
 }
 
 TEST_F(SceneSelectionTest, ClicksThatFitNothingNameWhatIsExpected) {

@@ -79,12 +79,12 @@ TEST_F(GameSceneControllerTest, AnAcceptedActionIsSettledEvenAfterAnEarlierRejec
   session.rejected = test::sceneAck("client-action-0", GameActionType::endTurn, 7);
   start();
   endTurn();
-  // Shown ahead of the server, the scene has no public state left for a second projection.
   endTurn();
-  EXPECT_EQ(queuedIds(), std::vector<std::string>{"client-action-1"});
+  EXPECT_EQ(queuedIds(), (std::vector<std::string>{"client-action-1", "client-action-2"}));
+  // The first acknowledgement settles only the first entry.
   session.accept("client-action-1", 8);
-  EXPECT_TRUE(queuedIds().empty());
-  EXPECT_EQ(controller->viewModel()->snapshotKey, "server:8");
+  EXPECT_EQ(queuedIds(), std::vector<std::string>{"client-action-2"});
+  EXPECT_EQ(controller->viewModel()->snapshotKey, "optimistic:client-action-2");
   EXPECT_EQ(session.pending, std::vector<std::string>{"client-action-2"});
 }
 

@@ -6,6 +6,7 @@
 
 #include "game_engine.h"
 #include "game_scene/scene_optimistic_policy.h"
+#include "game_scene/scene_projection.h"
 #include "game_scene/scene_second_hand_reservations.h"
 
 namespace zelk::online::game_scene {
@@ -19,8 +20,6 @@ TidewakeCardPtr catalogueCard(const TidewakeCardsById& cardsById, const std::str
   const auto found = cardsById.find(cardId);
   return found == cardsById.end() ? nullptr : found->second;
 }
-
-namespace {
 
 std::string_view trimmed(std::string_view text) {
   const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -38,8 +37,6 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 std::optional<std::int64_t> basePowerFromEffectLabels(const ImmutableList<CardEffectLabel>& labels) {
   static constexpr std::string_view prefix = "Base ";
@@ -437,7 +434,7 @@ FoldResult foldOptimisticActions(const std::vector<SceneOptimisticState>& queue,
   for (const auto& entry : queue) {
     const engine::PlayerGameView before =
         engine::GameEngine::viewForPlayer(current.state, current.viewerPlayerId).value_or(currentView);
-    const auto level = detail::sceneOptimisticProjectionLevel(entry.action, current, before);
+    const auto level = detail::sceneOptimisticProjectionLevel(entry.action, current, currentView);
     if (level == SceneOptimisticProjectionLevel::serverOnly) break;
     std::optional<engine::PublicGameStateView> next;
     bool usedPrefix = false;
@@ -600,13 +597,11 @@ SceneViewModel SceneViewModel::fromSnapshot(
   if (!resultState && !hintsPresent) {
     for (const auto& entry : queue) {
       if (scene.localOptimisticFallbackBlockReason(entry.action)) continue;
-      const auto arrival = scene.projectableRevealedHandArrival(entry.action);
+      const auto arrival = detail::projectableRevealedHandArrival(scene, entry.action);
       scene = scene.projectOptimisticAction(entry.action);
       if (arrival) {
-        engine::PieceMotionIntent intent = *arrival;
-        intent.motionId = "optimistic-look-hand:" + entry.actionId;
-        scene.optimisticPieceMotionIntentsByActionId =
-            scene.optimisticPieceMotionIntentsByActionId.set(entry.actionId, ImmutableList{intent});
+        scene.optimisticPieceMotionIntentsByActionId = scene.optimisticPieceMotionIntentsByActionId.set(
+            entry.actionId, ImmutableList{arrival->toMotionIntent("optimistic-look-hand:" + entry.actionId)});
       }
     }
   }

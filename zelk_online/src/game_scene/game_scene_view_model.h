@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/tidewake_card.h"
@@ -23,6 +25,7 @@ using cards::TidewakeCardPtr;
 using cards::TidewakeCardsById;
 
 struct ScenePlayerSecondHandReservations;
+struct SceneBoardCard;
 struct SceneSecondHandReservations;
 
 // One own action submitted and not yet settled.
@@ -52,6 +55,11 @@ struct SceneHandCard {
                                                   std::optional<std::int64_t> effectiveCounter = std::nullopt,
                                                   bool sourceLifeFaceUp = false);
   [[nodiscard]] std::string label() const;
+
+  // ---- local projection of own actions
+  // The card as it enters the board before the server confirms it.
+  [[nodiscard]] SceneBoardCard asBoardCard() const;
+  [[nodiscard]] SceneBoardCard asStageCard() const;
 
   friend bool operator==(const SceneHandCard&, const SceneHandCard&) = default;
 };
@@ -85,6 +93,11 @@ struct SceneBoardCard {
   [[nodiscard]] SceneBoardCard copyWith(const Changes& changes) const;
   [[nodiscard]] std::string label() const;
   [[nodiscard]] SceneHandCard asHandCard() const;
+
+  // ---- local projection of own actions
+  [[nodiscard]] SceneBoardCard withAttachedDon(const std::vector<std::string>& donIds) const;
+  // A badge that looks like one already shown is not added twice; one with the same id is replaced.
+  [[nodiscard]] SceneBoardCard withEffectLabel(const engine::CardEffectLabel& label) const;
 
   friend bool operator==(const SceneBoardCard&, const SceneBoardCard&) = default;
 };
@@ -202,6 +215,24 @@ struct ScenePlayerView {
   // A Life card waiting for its Trigger is shown on top of Life.
   [[nodiscard]] ScenePlayerView withPendingTriggerLife(const std::optional<SceneHandCard>& card) const;
 
+  // ---- local projection of own actions; ids are compared as a set, absent ids are ignored
+  [[nodiscard]] std::vector<std::string> fieldDonIds() const;
+  [[nodiscard]] ScenePlayerView restDon(const std::vector<std::string>& ids) const;
+  [[nodiscard]] ScenePlayerView setDonActive(const std::vector<std::string>& ids) const;
+  [[nodiscard]] ScenePlayerView removeDon(const std::vector<std::string>& ids) const;
+  // From the cost area and from the cards they are attached to, to the end of the DON!! deck.
+  [[nodiscard]] ScenePlayerView returnSelectedDonToDeck(const std::vector<std::string>& ids) const;
+  [[nodiscard]] ScenePlayerView addDonFromDeck(std::int64_t count, bool rested = false) const;
+  [[nodiscard]] ScenePlayerView addTrashCard(const SceneHandCard& card) const;
+  [[nodiscard]] ScenePlayerView removeHandCard(const std::string& instanceId) const;
+  [[nodiscard]] ScenePlayerView replaceCharacter(const std::string& instanceId,
+                                                 const std::function<SceneBoardCard(const SceneBoardCard&)>& edit) const;
+  [[nodiscard]] ScenePlayerView removeCharacterForReplacement(const std::string& instanceId) const;
+  [[nodiscard]] ScenePlayerView drawUnknownCards(std::int64_t count) const;
+  [[nodiscard]] ScenePlayerView moveTopDeckToLifeUnknown(std::int64_t count) const;
+  [[nodiscard]] ScenePlayerView trashTopDeckUnknown(std::int64_t count) const;
+  [[nodiscard]] ScenePlayerView takeLifeToHandUnknown(std::int64_t count) const;
+
   friend bool operator==(const ScenePlayerView&, const ScenePlayerView&) = default;
 };
 
@@ -294,8 +325,6 @@ struct SceneViewModel {
     return !localOptimisticFallbackBlockReason(action).has_value();
   }
   [[nodiscard]] SceneViewModel projectOptimisticAction(const engine::GameAction& action) const;
-  [[nodiscard]] std::optional<engine::PieceMotionIntent> projectableRevealedHandArrival(
-      const engine::GameAction& action) const;
 
   [[nodiscard]] SceneViewModel withPendingTriggerLife(const TidewakeCardsById& cardsById) const;
 
@@ -306,6 +335,10 @@ namespace detail {
 
 // The base power a "Base N" badge sets, from the first such badge that reads as a number.
 [[nodiscard]] std::optional<std::int64_t> basePowerFromEffectLabels(const ImmutableList<engine::CardEffectLabel>& labels);
+
+// The text without blanks at both ends, and the whole text read as an integer (a leading "+" allowed).
+[[nodiscard]] std::string_view trimmed(std::string_view text);
+[[nodiscard]] std::optional<std::int64_t> wholeNumber(std::string_view text);
 
 // The catalogue entry of a public id, or null.
 [[nodiscard]] TidewakeCardPtr catalogueCard(const TidewakeCardsById& cardsById, const std::string& cardId);
