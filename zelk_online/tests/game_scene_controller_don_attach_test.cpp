@@ -68,7 +68,8 @@ TEST_F(ControllerDonAttachTest, AMoveTakesItsDonFirstThenTheReceivingCard) {
   // By position: the Leader's attached DON!! would come first, then each Character's in order.
   EXPECT_EQ(last().selectedDonIds.vector(), (Ids{"me:don:A", "me:don:B"}));
   EXPECT_EQ(last().selectedTargets, (Targets{{"receiver", "c2"}}));
-  // The choice is still shown until the next snapshot: the move starts over.
+  // Shown again after the answer, the choice starts the move over.
+  settle();
   EXPECT_TRUE(controller->pendingMoveAttachedDonSelectionList().empty());
   EXPECT_TRUE(controller->pendingMoveAttachedDonSelectingDon());
 }
@@ -90,6 +91,7 @@ TEST_F(ControllerDonAttachTest, OneDonIsConfirmedByTheDockAndPassingNeedsNothing
   controller->handlePrimarySelection({.kind = SceneSelectableKind::card, .zone = SceneSelectableZone::ownBoard,
                                       .instanceId = "me-leader", .isLeader = true});
   EXPECT_EQ(last().selectedDonIds.vector(), Ids{"me:don:A"});
+  settle();
 
   // A choice whose DON!! are no longer listed falls back to picking DON!!.
   open(choice);
@@ -130,6 +132,7 @@ TEST_F(ControllerDonAttachTest, ASimpleAttachTakesOneDonOfTheReceivingCardsOwner
   controller->handlePrimarySelection(card("o1", false));
   // The opponent's lane is seen from the other side: its leftmost is its last.
   EXPECT_EQ(last().selectedDonIds.vector(), Ids{"them:don:3"});
+  settle();
   controller->handlePrimarySelection(card("c2"));
   EXPECT_EQ(last().selectedDonIds.vector(), Ids{"me:don:1"});
 

@@ -54,6 +54,7 @@ TEST_F(ControllerPendingDonTest, ASecondaryClickRestsAsManyAsTheChoiceTakes) {
   open(choice);
   EXPECT_TRUE(controller->handleSecondarySelection(ownDon("me:don:2")));
   EXPECT_EQ(last().selectedDonIds.vector(), (Ids{"me:don:1", "me:don:2"}));
+  settle();
   EXPECT_FALSE(controller->handleSecondarySelection(ownDon("me:don:4")));
 }
 
@@ -100,6 +101,7 @@ TEST_F(ControllerPendingDonTest, TheDonDeckGivesOneOrAsManyAsTheLimitAllows) {
   open(choice);
   controller->resolvePendingDonDeck(true);
   EXPECT_EQ(last().selectedDonIds.vector(), (Ids{"deck:don:1", "deck:don:2"}));
+  settle();
   controller->resolvePendingDonDeck();
   EXPECT_EQ(last().selectedDonIds.vector(), Ids{"deck:don:1"});
   choice.maxSelections = 0;

@@ -1,4 +1,5 @@
 #include "game_scene/scene_projection.h"
+#include "game_scene/scene_text.h"
 
 // The next steps offered after a local projection, read from the scene alone; the
 // server's hints replace them with the next snapshot. Ability conditions, costs,
@@ -10,8 +11,6 @@ namespace {
 
 using engine::GameActionHint;
 using engine::GameActionType;
-
-constexpr const char* endTurnLabel = "End Turn";
 
 GameActionHint hint(const SceneViewModel& scene, GameActionType type, std::string label) {
   return GameActionHint{.type = type, .playerId = scene.viewerPlayerId, .label = std::move(label)};
@@ -34,7 +33,7 @@ std::vector<GameActionHint> mainActionHints(const SceneViewModel& scene) {
   std::vector<GameActionHint> hints;
   std::int64_t activeDon = 0;
   for (const auto& don : scene.self.costArea) activeDon += don.rested ? 0 : 1;
-  hints.push_back(hint(scene, GameActionType::endTurn, endTurnLabel));
+  hints.push_back(hint(scene, GameActionType::endTurn, SceneText::endTurn()));
   for (const auto& card : scene.self.hand) {
     if (card.hidden) continue;
     if (card.card && card.card->category() == cards::CardCategory::leader) continue;
@@ -172,7 +171,7 @@ ImmutableList<GameActionHint> projectedLegalActions(const SceneViewModel& scene)
     case engine::GamePhase::don: {
       const std::int64_t count = optimisticDonAmount(scene, scene.self);
       if (count <= 0) return {};
-      auto add = hint(scene, GameActionType::advancePhase, "Add " + std::to_string(count) + " DON");
+      auto add = hint(scene, GameActionType::advancePhase, SceneText::addDonAmount(count));
       add.amount = count;
       return ImmutableList{add};
     }

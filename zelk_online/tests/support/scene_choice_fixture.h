@@ -58,7 +58,18 @@ class SceneChoiceTest : public ::testing::Test {
     snapshot.view.pendingEffects = effect ? engine::ImmutableList<engine::PendingEffect>{*effect}
                                           : engine::ImmutableList<engine::PendingEffect>{};
     snapshot.legalActions = std::move(hints);
+    // A new snapshot answers whatever was sent before it.
+    snapshot.serverActionSequence += 1;
     session.currentSnapshot = snapshot;
+    session.pending.clear();
+    session.changed();
+  }
+
+  // The server answered what was sent without changing the choice: it is shown again as it
+  // was, rather than as the sent answer would have resolved it.
+  void settle() {
+    session.currentSnapshot->serverActionSequence += 1;
+    session.pending.clear();
     session.changed();
   }
 
