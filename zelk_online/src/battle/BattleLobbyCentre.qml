@@ -162,10 +162,15 @@ Column {
             model: centre.lobby.modes
             textRole: "label"
             valueRole: "value"
-            palette.buttonText: ZelkTheme.onSurface
-            palette.button: ZelkTheme.surfaceContainerHigh
-            palette.text: ZelkTheme.onSurface
-            palette.window: ZelkTheme.surfaceContainerHigh
+            contentItem: Text {
+                leftPadding: 12
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                text: centre.tr(parent.displayText)
+                color: ZelkTheme.onSurface
+                font.pixelSize: Math.max(10, 16 * centre.unit)
+                font.weight: 700
+            }
             currentIndex: indexOfValue(centre.lobby.mode)
             onActivated: centre.lobby.selectBattleMode(currentValue)
         }
@@ -184,6 +189,8 @@ Column {
             width: parent.width - join.width
             height: parent.height
             placeholderText: centre.tr("Room code...")
+            placeholderTextColor: ZelkTheme.onSurfaceVariant
+            color: ZelkTheme.onSurface
             readOnly: centre.roomWaiting
             enabled: !centre.lobby.busy && !centre.lobby.joiningRoom
             maximumLength: 12

@@ -1,6 +1,7 @@
 #include "battle/battle_screen.h"
 
 #include "battle/fake_battle_lobby.h"
+#include "home/home_screen.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
@@ -243,6 +244,48 @@ TEST_F(BattleScreenViewTest, TheCompactLayoutShowsTheRailAndThePrivateRows) {
   }
   EXPECT_EQ(shown->playLabel(), "Create a room");
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_compact_private.png"));
+}
+
+// The home screen's view of a client that offers the lobby's.
+class LobbyHomeClient : public HomeOnlineClient {
+ public:
+  explicit LobbyHomeClient(BattleLobbyClient& lobby) : lobby_(lobby) {}
+  std::optional<protocol::OnlineAccountProfile> accountProfile() const override {
+    return protocol::OnlineAccountProfile::player;
+  }
+  bool hasSessionToken() const override { return false; }
+  Future<std::int64_t> newModerationReportCount() override { return Future<std::int64_t>::ready(0); }
+  Future<std::int64_t> newBugReportCount() override { return Future<std::int64_t>::ready(0); }
+  QObject* battleClient() override { return &lobby_; }
+
+ private:
+  BattleLobbyClient& lobby_;
+};
+
+TEST_F(BattleScreenViewTest, TheHomeScreensBattlePageIsTheLobby) {
+  client.deckList = {onlineDeck("d1", "First")};
+  LobbyHomeClient home(client);
+  test::QuickScene scene(R"(
+      import QtQuick
+      import ZelkOnline
+      Item {
+          required property QtObject homeClient
+          required property QtObject uiPreferences
+          HomeScreen { anchors.fill: parent; client: parent.homeClient; preferences: parent.uiPreferences }
+      }
+    )",
+                         {1400, 800},
+                         QVariantMap{{"homeClient", QVariant::fromValue<QObject*>(&home)},
+                                     {"uiPreferences", QVariant::fromValue<QObject*>(&preferences)}});
+  scheduler.runNextTurns();
+  auto* page = scene.find("home-page-battle");
+  ASSERT_NE(page, nullptr);
+  auto* shown = qvariant_cast<BattleScreenController*>(page->property("controller"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->pageState(), "ready");
+  EXPECT_TRUE(test::waitUntil([&] { return scene.find("battle-play") && scene.find("battle-play")->isVisible(); }));
+  QTest::qWait(400);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "battle_lobby_in_home.png"));
 }
 
 }  // namespace
