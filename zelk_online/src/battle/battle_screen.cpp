@@ -2,12 +2,15 @@
 
 #include "battle/local_self_game_session.h"
 #include "cards/card_repository.h"
+#include "cards/card_visual_views.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_deck_conversion.h"
 #include "settings/ui_preferences_controller.h"
 
 #include <QDebug>
 #include <QFuture>
+
+#include <algorithm>
 
 namespace zelk::online::battle {
 namespace {
@@ -19,6 +22,7 @@ using protocol::OnlineRankedFormat;
 Scheduler* testScheduler = nullptr;
 BattleCardCatalog* testCatalog = nullptr;
 std::function<void(const QString&)> testDebugLog;
+std::function<void(const std::vector<cards::TidewakeCardPtr>&)> testPictureDecoder;
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
@@ -80,6 +84,11 @@ void detail::writeBattleDebugLog(const QString& line) {
     return;
   }
   qDebug().noquote() << line;
+}
+
+void BattleScreenController::setPictureDecoderForTesting(
+    std::function<void(const std::vector<cards::TidewakeCardPtr>&)> decoder) {
+  testPictureDecoder = std::move(decoder);
 }
 
 void BattleScreenController::setSchedulerForTesting(Scheduler* scheduler) { testScheduler = scheduler; }
@@ -312,6 +321,7 @@ Future<void> BattleScreenController::loadData(int generation) {
   decks_ = keptDecks(lobby->decks().empty() ? onlineDecks : lobby->decks());
   emit stateChanged();
   scheduleInitialContentReady();
+  scheduleProfileVisualPrecache();
 }
 
 void BattleScreenController::refreshFromClient() {
@@ -321,6 +331,40 @@ void BattleScreenController::refreshFromClient() {
   decks_ = keptDecks(lobby->decks());
   replays_ = lobby->replays();
   emit stateChanged();
+  scheduleProfileVisualPrecache();
+}
+
+void BattleScreenController::scheduleProfileVisualPrecache() {
+  if (profilePrecacheScheduled_ || !signedIn()) return;
+  profilePrecacheScheduled_ = true;
+  profilePrecacheTask_ = scheduler().afterNextFrame([this] {
+    auto* lobby = lobbyClient();
+    if (lobby == nullptr) return;
+    // The leaders the profile window and the match history open with.
+    std::vector<std::string> leaderIds;
+    auto ratings = lobby->rankedProfile().ratings;
+    std::stable_sort(ratings.begin(), ratings.end(), [](const auto& a, const auto& b) {
+      return a.bounty != b.bounty ? a.bounty > b.bounty : a.games > b.games;
+    });
+    if (!ratings.empty()) leaderIds.push_back(ratings.front().leaderId);
+    for (std::size_t i = 0; i < replays_.size() && i < 3; ++i) {
+      leaderIds.push_back(replays_[i].selfLeaderId);
+      leaderIds.push_back(replays_[i].opponentLeaderId);
+    }
+    std::vector<cards::TidewakeCardPtr> leaders;
+    for (const auto& id : leaderIds) {
+      const auto found = cardsById_.find(id);
+      if (found != cardsById_.end() && found->second) leaders.push_back(found->second);
+    }
+    if (testPictureDecoder) {
+      testPictureDecoder(leaders);
+      return;
+    }
+    for (const auto& leader : leaders) {
+      cards::precacheCardVisual(this, QString::fromStdString(leader->id()), QString::fromStdString(leader->set()),
+                         cards::CardVisualSize::large, std::nullopt);
+    }
+  });
 }
 
 void BattleScreenController::handleCardCatalogChanged() {
@@ -328,7 +372,9 @@ void BattleScreenController::handleCardCatalogChanged() {
   const auto active = catalog().activeCards();
   if (!active || active->empty()) return;
   cardsById_ = byId(active);
+  profilePrecacheScheduled_ = false;
   emit stateChanged();
+  scheduleProfileVisualPrecache();
 }
 
 void BattleScreenController::scheduleInitialContentReady() {

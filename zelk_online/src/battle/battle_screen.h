@@ -145,6 +145,8 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
   static void setSchedulerForTesting(Scheduler* scheduler);
   static void setCardCatalogForTesting(BattleCardCatalog* catalog);
   static void setDebugLogForTesting(std::function<void(const QString&)> sink);
+  // Receives the leader cards the lobby decodes ahead, instead of the picture cache.
+  static void setPictureDecoderForTesting(std::function<void(const std::vector<cards::TidewakeCardPtr>&)> decoder);
 
   void classBegin() override {}
   void componentComplete() override;
@@ -276,6 +278,7 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
   void refreshFromClient();
   void handleCardCatalogChanged();
   void scheduleInitialContentReady();
+  void scheduleProfileVisualPrecache();
   void refreshLeaderboard(protocol::OnlineRankedFormat format);
   void showNotice(const QString& text);
   Future<std::optional<std::string>> openDeckPicker(std::vector<DeckImagePickerItem> items, std::string keyPrefix,
@@ -312,6 +315,8 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
   std::optional<PickerRequest> picker_;
   QPointer<LocalSelfGameHost> localMatchHost_;
   ScheduledTask initialContentTask_;
+  bool profilePrecacheScheduled_ = false;
+  ScheduledTask profilePrecacheTask_;
   ScheduledTask nextTurnTask_;
 };
 

@@ -179,6 +179,37 @@ TEST_F(BattleScreenTest, ACatalogueChangeRefillsTheCardsOnlyOnceLoadedAndNotEmpt
   EXPECT_EQ(lobby->posterName(), "Chef bleu");
 }
 
+TEST_F(BattleScreenTest, TheLeadersOfTheBestRatingAndTheLastThreeMatchesAreDecodedOncePerCatalogue) {
+  std::vector<std::vector<std::string>> decoded;
+  BattleScreenController::setPictureDecoderForTesting([&](const std::vector<cards::TidewakeCardPtr>& leaders) {
+    auto& ids = decoded.emplace_back();
+    for (const auto& leader : leaders) ids.push_back(leader->id());
+  });
+  client.deckList = {onlineDeck("d1", "First")};
+  client.profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = test::bannedLeader.id, .bounty = 5, .games = 1},
+                            {.format = OnlineRankedFormat::extra, .leaderId = test::blueLeader.id, .bounty = 5, .games = 9}};
+  for (const auto& [self, opponent] : std::vector<std::pair<std::string, std::string>>{
+           {test::bannedLeader.id, "TW99-999"}, {test::blueLeader.id, test::bannedLeader.id},
+           {test::bannedLeader.id, test::blueLeader.id}, {test::blueLeader.id, test::blueLeader.id}}) {
+    protocol::OnlineReplaySummary replay;
+    replay.selfLeaderId = self;
+    replay.opponentLeaderId = opponent;
+    client.replayList.push_back(replay);
+  }
+  open();
+  EXPECT_TRUE(decoded.empty());
+  scheduler.renderFrame();
+  const std::string blue = test::blueLeader.id;
+  const std::string banned = test::bannedLeader.id;
+  EXPECT_EQ(decoded, (std::vector<std::vector<std::string>>{{blue, banned, blue, banned, banned, blue}}));
+  emit client.changed();
+  scheduler.renderFrame();
+  EXPECT_EQ(decoded.size(), 1u);
+  catalog.changeTo(test::testCatalogue());
+  scheduler.renderFrame();
+  EXPECT_EQ(decoded.size(), 2u);
+}
+
 // The page as the home screen shows it, with its plain launch controls.
 class BattleScreenViewTest : public BattleScreenTest {
  protected:

@@ -225,6 +225,7 @@ class BattleLobbyTest : public ::testing::Test {
     BattleScreenController::setSchedulerForTesting(nullptr);
     BattleScreenController::setCardCatalogForTesting(nullptr);
     BattleScreenController::setDebugLogForTesting(nullptr);
+    BattleScreenController::setPictureDecoderForTesting(nullptr);
     online::AppErrorNotifications::instance().setSinkForTesting(nullptr);
   }
 
