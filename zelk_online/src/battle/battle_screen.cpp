@@ -320,6 +320,8 @@ Future<void> BattleScreenController::loadData(int generation) {
   // The client's own decks from here on, so that decks saved elsewhere show.
   decks_ = keptDecks(lobby->decks().empty() ? onlineDecks : lobby->decks());
   emit stateChanged();
+  // A stored private mode gives the poster less height.
+  emit layoutChanged();
   scheduleInitialContentReady();
   scheduleProfileVisualPrecache();
 }
