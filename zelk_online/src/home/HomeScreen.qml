@@ -84,10 +84,13 @@ FocusScope {
                         title: "Decks"
                         Component.onCompleted: home.markPageReady(1)
                     },
-                    HomePagePlaceholder {
+                    BattleScreen {
                         objectName: "home-page-battle"
-                        title: "Battle"
-                        Component.onCompleted: home.markPageReady(2)
+                        client: root.client ? root.client.battleClient : null
+                        preferences: root.preferences
+                        logoutAction: root.logoutAction
+                        setPasswordAction: root.setPasswordAction
+                        onInitialContentReady: home.markPageReady(2)
 
                         // Until the lobby's own-profile window lands, its
                         // Personalization tab opens from here.

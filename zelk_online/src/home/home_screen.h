@@ -53,8 +53,11 @@ inline constexpr int homeTabCount = 6;
 // new items make the administrators' badge.
 class HomeOnlineClient : public QObject {
   Q_OBJECT
+  // What the play lobby reads of the client; none without a real client.
+  Q_PROPERTY(QObject* battleClient READ battleClient CONSTANT)
  public:
   using QObject::QObject;
+  [[nodiscard]] virtual QObject* battleClient() { return nullptr; }
   // None when the client holds no account.
   [[nodiscard]] virtual std::optional<protocol::OnlineAccountProfile> accountProfile() const = 0;
   [[nodiscard]] virtual bool hasSessionToken() const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/battle_lobby_client.h"
 #include "home/home_screen.h"
 
 namespace zelk::online {
@@ -16,9 +17,11 @@ class OnlineHomeClient final : public HomeOnlineClient {
   bool hasSessionToken() const override;
   Future<std::int64_t> newModerationReportCount() override;
   Future<std::int64_t> newBugReportCount() override;
+  QObject* battleClient() override { return &battleClient_; }
 
  private:
   OnlineGameClient& client_;
+  battle::OnlineBattleLobbyClient battleClient_{client_};
 };
 
 }  // namespace zelk::online

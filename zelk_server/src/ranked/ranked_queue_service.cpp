@@ -1,5 +1,6 @@
 #include "ranked/ranked_queue_service.h"
 
+#include "ranked/ranked_deck_rules.h"
 #include "service_storage.h"
 
 #include <algorithm>
@@ -50,6 +51,12 @@ void RankedQueueService::registerMessages(MessageRegistry& messages) {
       if (!format) throw RequestRefused("invalid_format", "Choose the Standard or Extra queue.");
       const auto deck = decks_.deck(accountId, requiredText(request.payload, "deckId"));
       if (!deck) throw RequestRefused("deck_not_found", "Choose one of your saved decks.");
+      if (const auto issues = rankedDeckIssues(*deck, *format); !issues.empty()) {
+        std::string refusal = std::string("This deck is not legal in ") +
+                              (*format == protocol::OnlineRankedFormat::standard ? "Standard" : "Extra") + ":";
+        for (const auto& issue : issues) refusal += " " + issue;
+        throw RequestRefused("deck_not_legal", refusal);
+      }
       std::erase(joinOrder_, accountId);
       joinOrder_.push_back(accountId);
       places_[accountId] = {{.searching = true,

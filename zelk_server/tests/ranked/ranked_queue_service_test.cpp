@@ -12,8 +12,16 @@ class RankedQueueServiceTest : public test::SignedInPlayers {
     queue.registerMessages(messages);
   }
 
-  void saveDeck(test::FakeSession& session) {
-    const protocol::OnlineSavedDeck deck{.id = "d1", .name = "Tide", .leaderId = "TW01-001", .libraryOrder = std::nullopt};
+  // Fifty of the one card any number of which a deck may hold, under a leader of Block 2.
+  static protocol::OnlineSavedDeck legalDeck(std::string id = "d1") {
+    return {.id = std::move(id),
+            .name = "Tide",
+            .leaderId = "TW05-001",
+            .cards = protocol::OnlineCountMap{}.set("TW08-072", 50),
+            .libraryOrder = std::nullopt};
+  }
+
+  void saveDeck(test::FakeSession& session, const protocol::OnlineSavedDeck& deck = legalDeck()) {
     ASSERT_EQ(mutate(session, "upsertDeck", {{"deck", deck.toJson()}}).type, "mutationAccepted");
   }
 
@@ -38,7 +46,7 @@ TEST_F(RankedQueueServiceTest, TwoPlayersOfOneFormatAreMatchedAndLeaveTheQueue) 
   const auto joined = mutate(mira, "joinRankedQueue", {{"format", "standard"}, {"deckId", "d1"}, {"playmatId", nullptr}});
   const auto status = protocol::OnlineRankedQueueStatus::fromJson(joined.payload.at("result").as_object());
   EXPECT_TRUE(status.searching);
-  EXPECT_EQ(status.leaderId, "TW01-001");
+  EXPECT_EQ(status.leaderId, "TW05-001");
   mutate(lark, "joinRankedQueue", {{"format", "extra"}, {"deckId", "d1"}});
   EXPECT_TRUE(matched.empty());
   mutate(rook, "joinRankedQueue", {{"format", "standard"}, {"deckId", "d1"}});
@@ -49,6 +57,38 @@ TEST_F(RankedQueueServiceTest, TwoPlayersOfOneFormatAreMatchedAndLeaveTheQueue) 
 
   const auto left = mutate(lark, "leaveRankedQueue");
   EXPECT_EQ(boost::json::serialize(left.payload), R"({"result":{"searching":false}})");
+}
+
+TEST_F(RankedQueueServiceTest, ADeckTheFormatRefusesIsTurnedAwayWhateverTheClientChecked) {
+  auto& mira = player("Mira");
+  struct Case {
+    std::string deckId;
+    std::function<void(protocol::OnlineSavedDeck&)> change;
+    std::string format;
+    std::string refusal;
+  };
+  const std::vector<Case> cases{
+      {"short", [](auto& deck) { deck.cards = protocol::OnlineCountMap{}.set("TW08-072", 49); }, "extra",
+       "This deck is not legal in Extra: 50 cards required excluding leader: 49/50."},
+      {"noLeader", [](auto& deck) { deck.leaderId = "TW08-072"; }, "extra",
+       "This deck is not legal in Extra: Valid leader required."},
+      {"banned", [](auto& deck) { deck.leaderId = "TW06-047"; }, "extra",
+       "This deck is not legal in Extra: Valid leader required. Banned cards: TW06-047."},
+      {"copies",
+       [](auto& deck) { deck.cards = protocol::OnlineCountMap{}.set("TW08-072", 45).set("TW05-010", 5); }, "extra",
+       "This deck is not legal in Extra: Copy limit exceeded: TW05-010 x5 (limit 4)."},
+      {"old", [](auto& deck) { deck.cards = protocol::OnlineCountMap{}.set("TW08-072", 49).set("TW02-010", 1); },
+       "standard", "This deck is not legal in Standard: Block 1 is not allowed in Standard: TW02-010."},
+  };
+  for (const auto& c : cases) {
+    auto deck = legalDeck(c.deckId);
+    c.change(deck);
+    saveDeck(mira, deck);
+    EXPECT_EQ(refusal(mutate(mira, "joinRankedQueue", {{"format", c.format}, {"deckId", c.deckId}})), c.refusal);
+    EXPECT_FALSE(queue.statusOf(mira.accountId).searching) << c.deckId;
+  }
+  // Block 1 keeps only Standard out.
+  EXPECT_EQ(mutate(mira, "joinRankedQueue", {{"format", "extra"}, {"deckId", "old"}}).type, "mutationAccepted");
 }
 
 }  // namespace

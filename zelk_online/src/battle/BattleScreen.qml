@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import ZelkOnline
+
+// The play lobby, the battle page of the home screen. Everything it shows
+// and does is the controller's; this view lays it out. Until the launch
+// control and the bounty poster are drawn, a plain deck card, Play button and
+// mode choice stand in their place, and the side panels stay empty.
+Item {
+    id: page
+
+    property QtObject client: null
+    property QtObject preferences: null
+    // The account gate's sign-out and set-password actions, for the profile window.
+    property var logoutAction: null
+    property var setPasswordAction: null
+    // The page that shows a local match over its host; the match screen
+    // takes the place of this stand-in.
+    property Component localMatchPage: Component { BattleLocalMatchStandIn {} }
+    readonly property BattleScreenController controller: lobby
+    readonly property var metrics: lobby.layout
+
+    signal initialContentReady()
+
+    function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
+
+    BattleScreenController {
+        id: lobby
+        client: page.client
+        preferences: page.preferences
+        pageWidth: page.width
+        pageHeight: page.height
+        onInitialContentReady: page.initialContentReady()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: ZelkTheme.background
+    }
+
+    BusyIndicator {
+        objectName: "battle-loading"
+        anchors.centerIn: parent
+        running: visible
+        visible: lobby.pageState === "loading"
+    }
+
+    ZelkButton {
+        objectName: "battle-retry"
+        releaseActionId: objectName
+        anchors.centerIn: parent
+        visible: lobby.pageState === "failed"
+        text: "↻  " + page.tr("Retry")
+        pressedAction: function() { lobby.retryLoad() }
+    }
+
+    Item {
+        id: content
+        objectName: "battle-proportional-layout"
+        visible: lobby.pageState === "ready"
+        x: page.metrics.marginX
+        y: page.metrics.marginY
+        width: page.metrics.contentWidth
+        height: page.metrics.contentHeight
+
+        // The area the poster centre is placed in: beside the compact rail,
+        // or between the two side columns.
+        Item {
+            id: centreArea
+            x: page.metrics.compact ? page.metrics.innerMargin : page.metrics.sideWidth + page.metrics.marginX
+            width: page.metrics.compact
+                   ? Math.max(0, content.width - page.metrics.railWidth - page.metrics.railGap - 2 * page.metrics.innerMargin)
+                   : page.metrics.posterWidth
+            height: parent.height
+
+            BattleLobbyCentre {
+                anchors.centerIn: parent
+                width: page.metrics.posterWidth
+                lobby: lobby
+                posterHeight: page.metrics.posterHeight
+                controlHeight: page.metrics.controlHeight
+                gap: page.metrics.gap
+            }
+        }
+
+        Column {
+            objectName: "battle-compact-rail"
+            visible: page.metrics.compact
+            x: content.width - page.metrics.railGap - page.metrics.railWidth
+            width: page.metrics.railWidth
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: page.metrics.compactButtonGap
+
+            Repeater {
+                model: [
+                    { key: "battle-compact-profile", label: "Profile", icon: "👤" },
+                    { key: "battle-compact-news", label: "News", icon: "📰" },
+                    { key: "battle-compact-leaderboard", label: "Leaderboard", icon: "🏆" }
+                ]
+
+                delegate: ZelkButton {
+                    required property var modelData
+                    objectName: modelData.key
+                    releaseActionId: modelData.key
+                    kind: ZelkButton.Kind.Outlined
+                    width: page.metrics.railWidth
+                    height: page.metrics.compactButtonHeight
+                    text: modelData.icon + "\n" + page.tr(modelData.label)
+                    pressedAction: modelData.key === "battle-compact-profile" && !lobby.signedIn ? null : function() {
+                        if (modelData.key === "battle-compact-profile") lobby.profileWindowRequested()
+                        else if (modelData.key === "battle-compact-news") lobby.newsWindowRequested()
+                        else lobby.rankWindowRequested(lobby.activeLeaderboardFormat)
+                    }
+                }
+            }
+        }
+    }
+
+    BattleDeckPicker {
+        anchors.fill: parent
+        lobby: lobby
+    }
+
+    ZelkSnackBar {
+        objectName: "battle-notice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        message: lobby.notice
+    }
+
+    Loader {
+        objectName: "battle-local-match-loader"
+        anchors.fill: parent
+        active: lobby.localMatchHost !== null
+        sourceComponent: page.localMatchPage
+        onLoaded: item.host = Qt.binding(function() { return lobby.localMatchHost })
+    }
+}

@@ -1,0 +1,97 @@
+// Local solo and training matches opened from the lobby: the opponent's deck
+// from the picker, online matchmaking stopped first, and the page that owns
+// the session while the match screen shows it.
+
+#include "battle/battle_screen.h"
+
+#include "battle/local_self_game_session.h"
+#include "navigation/app_error_notifications.h"
+#include "online/online_deck_conversion.h"
+
+namespace zelk::online::battle {
+
+LocalSelfGameHost::LocalSelfGameHost(std::unique_ptr<LocalSelfGameSession> session, cards::TidewakeCardsById cardsById,
+                                     BattleLobbyClient* client, QObject* parent)
+    : QObject(parent), session_(std::move(session)), cardsById_(std::move(cardsById)), client_(client) {}
+
+LocalSelfGameHost::~LocalSelfGameHost() { close(); }
+
+bool LocalSelfGameHost::training() const { return session_->trainingMode(); }
+
+QString LocalSelfGameHost::firstDeckName() const {
+  const auto room = session_->room();
+  return room && !room->players.empty() ? QString::fromStdString(room->players.front().displayName) : QString();
+}
+
+QString LocalSelfGameHost::secondDeckName() const {
+  const auto room = session_->room();
+  return room && room->players.size() > 1 ? QString::fromStdString(room->players[1].displayName) : QString();
+}
+
+void LocalSelfGameHost::close() {
+  if (closed_) return;
+  closed_ = true;
+  session_->dispose();
+  emit closedChanged();
+  closedPromise_.resolve();
+}
+
+Future<void> BattleScreenController::openSoloSetup(bool training) {
+  QPointer<BattleScreenController> self(this);
+  auto* lobby = lobbyClient();
+  if (lobby == nullptr) co_return;
+  const auto deck = selectedRankedDeck();
+  if (!deck) {
+    showNotice(QStringLiteral("Choose a deck first."));
+    co_return;
+  }
+  const auto chosen = co_await openDeckPicker(battleDeckPickerItems(decks_, cardsById_),
+                                              "battle-solo-opponent-deck-picker", "Choose opponent's deck");
+  if (!self || !chosen) co_return;
+  const auto opponent = deckWithId(*chosen);
+  if (!opponent) co_return;
+
+  std::exception_ptr stopFailure;
+  try {
+    if (lobby->pendingBattle()) co_await lobby->cancelPendingBattle();
+    if (lobby->rankedQueue().searching) co_await lobby->leaveRankedQueue();
+    if (lobby->waitingPrivateRoom()) lobby->leaveRoom();
+  } catch (...) {
+    stopFailure = std::current_exception();
+  }
+  if (stopFailure) {
+    try {
+      std::rethrow_exception(stopFailure);
+    } catch (const std::exception& error) {
+      AppErrorNotifications::instance().show(error);
+    } catch (...) {
+    }
+  }
+  if (!self) co_return;
+
+  auto first = OnlineDeckConversion::toOnlineSubmission(*deck, cardsById_, "Deck 1");
+  auto second = OnlineDeckConversion::toOnlineSubmission(*opponent, cardsById_, "Deck 2");
+  auto session = std::make_unique<LocalSelfGameSession>(scheduler(), std::move(first), std::move(second), playmatId(),
+                                                        training);
+  auto host = std::make_unique<LocalSelfGameHost>(std::move(session), cardsById_, lobby);
+  const auto closed = host->whenClosed();
+  openLocalMatch(std::move(host));
+  co_await closed;
+}
+
+void BattleScreenController::openLocalMatch(std::unique_ptr<LocalSelfGameHost> host) {
+  // One local match page at a time: a page still open is closed first.
+  if (localMatchHost_) localMatchHost_->close();
+  auto* page = host.release();
+  page->setParent(this);
+  connect(page, &LocalSelfGameHost::closedChanged, this, [this, page] {
+    if (localMatchHost_ != page) return;
+    localMatchHost_.clear();
+    emit localMatchHostChanged();
+    page->deleteLater();
+  });
+  localMatchHost_ = page;
+  emit localMatchHostChanged();
+}
+
+}  // namespace zelk::online::battle

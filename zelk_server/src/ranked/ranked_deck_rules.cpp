@@ -1,0 +1,90 @@
+#include "ranked/ranked_deck_rules.h"
+
+#include "cards/zelk_card_registry.h"
+#include "competitive_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <set>
+
+namespace zelk::server {
+namespace {
+
+constexpr std::array<const char*, 5> bannedCardIds{"TW06-047", "TW03-040", "TW06-086", "ST10-001", "TW06-116"};
+constexpr std::array<std::pair<const char*, const char*>, 3> bannedPairs{{
+    {"TW07-115", "EB04-058"},
+    {"TW11-040", "TW11-067"},
+    {"TW11-040", "TW08-069"},
+}};
+
+bool isBanned(const std::string& cardId) {
+  return std::any_of(bannedCardIds.begin(), bannedCardIds.end(), [&](const char* id) { return cardId == id; });
+}
+
+// The deck's own definition of a card first (cards the built-in table lacks travel with it).
+const engine::CardDefinition* definitionOf(const protocol::OnlineSavedDeck& deck, const std::string& cardId) {
+  for (const auto& definition : deck.cardDefinitions) {
+    if (definition.id == cardId) return &definition;
+  }
+  return engine::ZelkCardRegistry::definition(cardId);
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+void addIssue(std::vector<std::string>& issues, const std::string& opening, std::vector<std::string> ids) {
+  if (ids.empty()) return;
+  std::sort(ids.begin(), ids.end());
+  std::string text = opening;
+  for (std::size_t i = 0; i < ids.size(); ++i) text += (i > 0 ? ", " : "") + ids[i];
+  issues.push_back(text + ".");
+}
+
+}  // namespace
+
+std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck, protocol::OnlineRankedFormat format) {
+  std::vector<std::string> issues;
+  std::int64_t total = 0;
+  for (const auto& entry : deck.cards) {
+    if (__builtin_add_overflow(total, entry.second, &total)) total = std::numeric_limits<std::int64_t>::max();
+  }
+  if (total != 50) issues.push_back("50 cards required excluding leader: " + std::to_string(total) + "/50.");
+  const auto* leader = definitionOf(deck, deck.leaderId);
+  if (trimmed(deck.leaderId).empty()) {
+    issues.push_back("Leader required.");
+  } else if (leader == nullptr || leader->type != engine::CardType::leader) {
+    issues.push_back("Valid leader required.");
+  }
+
+  std::vector<std::string> banned, copies, pairs, blockOne;
+  std::set<std::string> ids{deck.leaderId};
+  if (isBanned(deck.leaderId)) banned.push_back(deck.leaderId);
+  const auto standardRefuses = [&](const std::string& cardId) {
+    if (format == protocol::OnlineRankedFormat::standard && protocol::onlineEffectiveBlockForCardId(cardId) == "1") {
+      blockOne.push_back(cardId);
+    }
+  };
+  standardRefuses(deck.leaderId);
+  for (const auto& [cardId, count] : deck.cards) {
+    ids.insert(cardId);
+    if (isBanned(cardId)) banned.push_back(cardId);
+    if (const auto limit = protocol::onlineOfficialCopyLimitForCard(cardId); limit && count > *limit) {
+      copies.push_back(cardId + " x" + std::to_string(count) + " (limit " + std::to_string(*limit) + ")");
+    }
+    standardRefuses(cardId);
+  }
+  for (const auto& [first, second] : bannedPairs) {
+    if (ids.contains(first) && ids.contains(second)) pairs.push_back(std::string(first) + " + " + second);
+  }
+  addIssue(issues, "Banned cards: ", std::move(banned));
+  addIssue(issues, "Banned pairs: ", std::move(pairs));
+  addIssue(issues, "Copy limit exceeded: ", std::move(copies));
+  addIssue(issues, "Block 1 is not allowed in Standard: ", std::move(blockOne));
+  return issues;
+}
+
+}  // namespace zelk::server
