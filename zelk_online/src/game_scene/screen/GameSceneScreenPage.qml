@@ -72,8 +72,8 @@ Item {
                     required property int index
                     objectName: modelData
                     anchors.fill: parent
+                    // The hidden seat stays built, like its screen state.
                     visible: index === root.screen.visibleSeat
-                    active: visible
                     sourceComponent: table
                 }
             }
