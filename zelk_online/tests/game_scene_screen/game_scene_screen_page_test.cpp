@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "updates/update_coordinator.h"
+#include "support/fake_update_coordinator_parts.h"
 #include "support/game_scene_screen_fakes.h"
 #include "support/quick_scene.h"
 #include "support/scene_fixtures.h"
@@ -19,7 +21,9 @@ namespace {
 const QByteArray navigation = R"(
 import QtQuick
 import ZelkOnline
-Item {
+UpdateCoordinatorScope {
+    required property UpdateCoordinator updates
+    coordinator: updates
     ZelkNavigationStack {
         objectName: "navigation-stack"
         anchors.fill: parent
@@ -57,7 +61,11 @@ class GameSceneScreenPageTest : public ::testing::Test {
   // Declared before the scene: the pages still open when it closes use them.
   test::FakeSceneSafety safety;
   test::FakeSceneSession waiting;
-  test::QuickScene scene{navigation, {1280, 800}};
+  test::FakeUpdateCoordinatorClient updateClient;
+  test::FakeUpdateBackend updateBackend;
+  test::ManualScheduler updateScheduler;
+  UpdateCoordinator coordinator{&updateClient, true, updateBackend.service(), updateBackend.options(updateScheduler)};
+  test::QuickScene scene{navigation, {1280, 800}, {{"updates", QVariant::fromValue(&coordinator)}}};
   battle::LocalSelfGameSession* session = nullptr;
 };
 
@@ -76,6 +84,8 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   ASSERT_TRUE(test::waitUntil([&] { return scene.find(page->seatKey()) != nullptr; }));
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
   EXPECT_NE(scene.find("game-scene-local-self-dual-stack"), nullptr);
+  // The screen and each of its seats hold updates back.
+  EXPECT_EQ(coordinator.openMatchScreens(), 3);
 
   for (int step = 0; step < 4; ++step) playOne(*page);
   EXPECT_NE(page->matchSummary(), "");
@@ -94,6 +104,7 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   click("game-scene-confirmation-confirm");
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
   EXPECT_EQ(safety.calls.back(), "leave");
+  EXPECT_EQ(coordinator.openMatchScreens(), 0);
 }
 
 TEST_F(GameSceneScreenPageTest, ASessionWithoutASnapshotOrRoomWaitsForIt) {

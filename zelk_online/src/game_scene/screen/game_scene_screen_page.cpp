@@ -9,6 +9,7 @@
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "navigation/app_error_notifications.h"
 #include "settings/playmat_catalog.h"
+#include "updates/update_coordinator_scope.h"
 
 namespace zelk::online::game_scene {
 namespace {
@@ -46,7 +47,26 @@ GameSceneScreenPage::~GameSceneScreenPage() {
   if (ownedSession_) ownedSession_->dispose();
 }
 
-void GameSceneScreenPage::attach(QQuickItem* item) { setParent(item); }
+void GameSceneScreenPage::attach(QQuickItem* item) {
+  setParent(item);
+  item_ = item;
+  if (auto* scope = UpdateCoordinatorScope::nearest(item)) {
+    connect(scope, &UpdateCoordinatorScope::coordinatorChanged, this, [this] { refreshUpdateCoordinator(); });
+  }
+  refreshUpdateCoordinator();
+}
+
+void GameSceneScreenPage::refreshUpdateCoordinator() {
+  const QPointer<UpdateCoordinator> coordinator = UpdateCoordinatorScope::maybeOf(item_);
+  if (!coordinator) {
+    screen_->dependenciesChanged(std::nullopt);
+    return;
+  }
+  screen_->dependenciesChanged(SceneUpdateCoordinatorRef{
+      .identity = coordinator.data(), .acquire = [coordinator] {
+        return coordinator ? coordinator->acquireGameScene() : std::function<void()>{};
+      }});
+}
 
 GameSceneScreen& GameSceneScreenPage::shownScreen() const {
   if (auto* host = screen_->localSelfDualSceneHost(); host != nullptr && host->seatCount() > 0) {

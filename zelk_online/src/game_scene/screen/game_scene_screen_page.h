@@ -138,11 +138,14 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   void reportError(const std::string& message) override;
   void rebuild() override;
 
+  // The update coordinator of the nearest scope above the page's item.
+  void refreshUpdateCoordinator();
   [[nodiscard]] std::shared_ptr<const SceneViewModel> shownModel() const;
   [[nodiscard]] QString playerSummary(const ScenePlayerView& player) const;
   void guarded(const std::function<void()>& step);
 
   Scheduler& scheduler_;
+  QPointer<QQuickItem> item_;
   std::unique_ptr<GameSceneSession> ownedSession_;
   std::unique_ptr<GameSceneScreen> screen_;
   std::map<int, std::function<void(bool)>> confirmations_;
