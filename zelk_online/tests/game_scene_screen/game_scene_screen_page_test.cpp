@@ -77,6 +77,11 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
   EXPECT_EQ(page->tableKind(), "roomTable");
+  QQuickItem* decodeScope = scene.find("game-scene-decode-scope");
+  ASSERT_NE(decodeScope, nullptr);
+  EXPECT_FALSE(decodeScope->property("bucketDecodeWidths").toBool());
+  EXPECT_EQ(decodeScope->property("maxSmallDecodeWidth").toInt(), 512);
+  EXPECT_EQ(decodeScope->property("maxLargeDecodeWidth").toInt(), 1024);
 
   EXPECT_TRUE(page->canStartMatch());
   click("game-scene-start-match");

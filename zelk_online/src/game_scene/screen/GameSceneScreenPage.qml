@@ -47,9 +47,14 @@ Item {
         onClicked: root.screen.requestBack()
     }
 
-    Item {
+    // Card pictures of the match are decoded at fixed limits, not bucketed by size.
+    CardVisualDecodeScope {
         id: body
+        objectName: "game-scene-decode-scope"
         anchors.fill: parent
+        bucketDecodeWidths: false
+        maxSmallDecodeWidth: root.screen.decodeLimit
+        maxLargeDecodeWidth: root.screen.largeDecodeLimit
 
         Loader {
             objectName: "game-scene-single-page"

@@ -56,6 +56,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(bool showPreparingReplay READ showPreparingReplay NOTIFY changed)
   Q_PROPERTY(bool showRetryReplay READ showRetryReplay NOTIFY changed)
   Q_PROPERTY(bool canPlayFromHere READ canPlayFromHere NOTIFY changed)
+  Q_PROPERTY(int decodeLimit READ decodeLimit CONSTANT)
+  Q_PROPERTY(int largeDecodeLimit READ largeDecodeLimit CONSTANT)
   Q_PROPERTY(bool routeAboveFirst MEMBER routeAboveFirst_ NOTIFY routeAboveFirstChanged)
 
  public:
@@ -105,6 +107,9 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] bool showPreparingReplay() const;
   [[nodiscard]] bool showRetryReplay() const;
   [[nodiscard]] bool canPlayFromHere() const;
+  // The page is never a seat: its pictures are always decoded within the match's limits.
+  [[nodiscard]] int decodeLimit() const { return screen_->composition().decodeLimit; }
+  [[nodiscard]] int largeDecodeLimit() const { return screen_->composition().largeDecodeLimit; }
 
   Q_INVOKABLE void requestBack();
   Q_INVOKABLE void backToHome();
