@@ -1,0 +1,268 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The view records have a member named like Qt's "slots" keyword macro.
+#pragma push_macro("slots")
+#undef slots
+#include "game_scene/game_scene_controller.h"
+#include "game_scene/game_scene_session.h"
+#include "game_scene/replay_game_session.h"
+#include "game_scene/screen/game_scene_screen_services.h"
+#include "battle/local_self_game_session.h"
+#pragma pop_macro("slots")
+
+namespace zelk::online::settings {
+class UiPreferencesController;
+}
+
+namespace zelk::online::game_scene {
+
+class GameSceneScreen;
+
+enum class SceneMobilePanelSide { menu, history, reveal, bottomUtility };
+
+// True when both lists have the same length and equal texts at every index.
+[[nodiscard]] bool sameStringList(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
+// How the screen is opened; hosts give each session its own screen.
+struct GameSceneScreenParams {
+  GameSceneSession* session = nullptr;
+  TidewakeCardsById cardsById{};
+  settings::UiPreferencesController* uiPreferences = nullptr;
+  // None: the process-wide service.
+  SceneSafetyService* safetyService = nullptr;
+  // The online client, for a live match and for the replay operations.
+  SceneOnlineClient* onlineClient = nullptr;
+  std::function<void()> bugReportSubmitter{};
+  bool showGestureNotice = false;
+  bool embedded = false;
+  bool active = true;
+  bool embeddedMenuOpen = false;
+  std::function<void(bool)> onEmbeddedMenuChanged{};
+  std::function<void()> onBackToHome{};
+  std::function<void()> onReturnToReplay{};
+};
+
+namespace detail {
+
+class LocalSelfDualSceneHost;
+
+// Everything that belongs to the screen rather than to the match. The feature parts of
+// the screen read and write these fields; the screen owns the controller, the prepared
+// replay and the branched local game.
+struct GameSceneScreenState {
+  // Session, controller and services.
+  GameSceneSession* activeSession = nullptr;
+  std::unique_ptr<GameSceneController> controller{};
+  std::optional<SceneListeners::Id> controllerListener{};
+  SceneSafetyService* safetyService = nullptr;
+  bool requiresConcedeToExit = false;
+  std::optional<SceneUpdateCoordinatorRef> updateCoordinator{};
+  std::function<void()> releaseUpdateCoordinator{};
+  bool localSelfDualSceneReady = false;
+  std::int64_t localSelfResetCounter = 0;
+  std::int64_t seenTrainingRewindRevision = 0;
+  bool motionResetActive = false;
+
+  // The page scaffold's drawers: start = history, end = side menu.
+  bool startDrawerOpen = false;
+  bool endDrawerOpen = false;
+
+  // Replays and branches.
+  std::unique_ptr<ReplayGameSession> preparedReplaySession{};
+  bool preparingReplay = false;
+  std::optional<std::string> replayPreparationError{};
+  ReplayGameSession* branchReplaySession = nullptr;
+  std::unique_ptr<battle::LocalSelfGameSession> branchLocalSession{};
+  bool loadingBranchPosition = false;
+
+  // Mobile panels.
+  std::optional<SceneMobilePanelSide> mobilePanelSide{};
+  std::optional<SceneMobilePanelSide> queuedMobilePanelSide{};
+  bool mobilePanelClosing = false;
+  bool mobilePanelDrawerClosed = true;
+  ScheduledTask mobilePanelCloseTimer{};
+
+  // Leaving and conceding.
+  bool roomLeft = false;
+  bool localExitConfirmed = false;
+  bool concedeDialogOpen = false;
+  std::optional<std::string> pendingConcedeActionId{};
+  bool concedeLeaveScheduled = false;
+
+  // Memory safety.
+  bool sceneMemoryConstrained = false;
+  bool emergencyCloseScheduled = false;
+
+  // Interaction state the pointer, drag, preview and pending-choice features keep.
+  std::optional<std::string> hoveredCardId{};
+  std::optional<std::string> pressedCardId{};
+  std::optional<std::string> cardPreviewCardId{};
+  ScheduledTask previewHideTimer{};
+  std::int64_t previewGeneration = 0;
+  std::optional<std::string> activeDragCardId{};
+  bool dropGeometryKnown = false;
+  bool mobileCostAreaSelected = false;
+  ScheduledTask motionPreviewHandoffTimer{};
+  std::optional<std::string> laneOrderMatchId{};
+  std::vector<std::string> localHandOrder{};
+  std::vector<std::string> localCostDonOrder{};
+  std::vector<std::string> laneMotionOriginKeys{};
+  std::optional<std::string> lastCanonicalMulliganAckId{};
+  std::optional<std::string> attackTargetSourceInstanceId{};
+  bool blockerTargetChoiceActive = false;
+  bool blockAfterTriggeredEffectsRequested = false;
+  std::optional<std::string> revealValidationHoldChoiceKey{};
+  std::optional<std::string> openedTriggeredPendingEffectId{};
+  bool trainingToolsVisible = false;
+};
+
+}  // namespace detail
+
+// What the page draws this rebuild, from the outside in.
+struct GameScenePageComposition {
+  enum class OuterForm { page, localTwoSeatHost };
+  enum class ExitGuard { local, embedded, online };
+  enum class Table { loading, roomTable, table };
+
+  OuterForm outerForm = OuterForm::page;
+  ExitGuard exitGuard = ExitGuard::online;
+  Table table = Table::loading;
+  // The card picture decode scope and the scene safety scope around the page.
+  bool safetyWrapped = false;
+  int decodeLimit = 0;
+  int largeDecodeLimit = 0;
+  // The mobile retargeting and swipe layers of an active screen.
+  bool mobileLayers = false;
+  bool bottomUtilityAvailable = false;
+  bool replayRevealPanel = false;
+  bool returnToReplayInMenu = false;
+  bool branchControls = false;
+  bool loadingPositionBanner = false;
+  bool preparingReplayBanner = false;
+  bool retryReplayBanner = false;
+  std::string selfPlaymatId;
+  std::string opponentPlaymatId;
+};
+
+// The one screen on which every match is shown and played. It drives one session at a
+// time (a live match can turn into its replay, and a replay frame into a local game) and
+// owns the controller over it. All of it runs on the UI event loop.
+class GameSceneScreen {
+ public:
+  static constexpr int decodeLimit = 512;
+  static constexpr int largeDecodeLimit = 1024;
+  static inline const std::string defaultPlaymatId = "blue";
+
+  GameSceneScreen(GameSceneScreenParams params, GameSceneScreenEnvironment& environment);
+  ~GameSceneScreen();
+  GameSceneScreen(const GameSceneScreen&) = delete;
+  GameSceneScreen& operator=(const GameSceneScreen&) = delete;
+
+  // ---- lifecycle
+  void show();
+  void dependenciesChanged(const std::optional<SceneUpdateCoordinatorRef>& coordinator);
+  void configurationChanged(GameSceneScreenParams params);
+  void dispose();
+  [[nodiscard]] bool shown() const { return shown_ && !disposed_; }
+
+  // ---- what is shown
+  [[nodiscard]] const GameSceneScreenParams& params() const { return params_; }
+  [[nodiscard]] const detail::GameSceneScreenState& state() const { return state_; }
+  [[nodiscard]] GameSceneSession* activeSession() const { return state_.activeSession; }
+  [[nodiscard]] GameSceneController* controller() const { return state_.controller.get(); }
+  [[nodiscard]] GameScenePageComposition composition() const;
+  [[nodiscard]] detail::LocalSelfDualSceneHost* localSelfDualSceneHost() const { return dualHost_.get(); }
+  // The rebuilds this screen asked for.
+  [[nodiscard]] std::int64_t rebuildCount() const { return rebuildCount_; }
+  [[nodiscard]] bool waitingForReplayReady() const;
+  [[nodiscard]] bool activeSessionIsOnlineClient() const;
+  [[nodiscard]] bool activeSessionIsLocal() const;
+
+  // ---- playmats
+  [[nodiscard]] std::string playmatForId(const std::optional<std::string>& id) const;
+  [[nodiscard]] std::string playerPlaymat(const std::optional<std::string>& playerId) const;
+  [[nodiscard]] std::string roomOpponentPlaymat(const protocol::OnlineRoomView& room) const;
+  [[nodiscard]] std::string selfPlaymat() const;
+
+  // ---- session swaps
+  void maybePrepareReplay();
+  void replaceSceneSession(GameSceneSession& session);
+  void playReplayFromHere(ReplayGameSession& replay);
+  void returnToReplay();
+  void confirmAndReturnToReplay();
+
+  // ---- leaving and conceding
+  // Whether a back attempt may leave the route at once.
+  [[nodiscard]] bool canLeaveRoute() const;
+  // Tells the guard about a back attempt and whether the route was left by it.
+  void handleBackAttempt(bool routeLeft);
+  // A back attempt as the window sees it: leaves the route when allowed.
+  void requestBack();
+  bool dismissSceneSurfaceForBack();
+  void backToHome();
+  void concede();
+  void handleEmbeddedLocalSelfBack();
+  void leaveSceneAndReturnHome();
+  void confirmConcedeAndLeave();
+
+  // ---- drawers and panels (the page reports what its drawers did)
+  void setStartDrawerOpen(bool open);
+  void setEndDrawerOpen(bool open);
+  void openMenu() { setEndDrawerOpen(true); }
+  void closeMenu();
+  void closeHistory();
+  void closeMobilePanel(SceneMobilePanelSide side);
+  void resetMobilePanels();
+  // The feature parts set a panel through this; the page has none yet.
+  void setMobilePanelForTesting(std::optional<SceneMobilePanelSide> side) { state_.mobilePanelSide = side; }
+  void setInteractionForTesting(const std::function<void(detail::GameSceneScreenState&)>& change) { change(state_); }
+
+ private:
+  friend class detail::LocalSelfDualSceneHost;
+
+  void createController();
+  void releaseController();
+  void handleControllerChanged();
+  void handleControllerActionSubmitted(const engine::GameAction& action,
+                                       const std::shared_ptr<const SceneViewModel>& model, const std::string& actionId);
+  void syncEmbeddedMenuRequest();
+  void syncLocalSelfDualHost();
+  void deactivateSceneInteractions();
+  void clearSceneForReplaySeek();
+  void confirmLocalExit(std::function<void(bool)> answer);
+  void handleBlockedRoutePop();
+  void leaveRoomAfterRouteRemoval();
+  void leaveRoomOnce();
+  void startBranch(ReplayGameSession& replay, const protocol::OnlineReplayBranchState& branch);
+  void requestRebuild();
+  void queue(std::function<void()> task);
+  void afterFrame(std::function<void()> task);
+  [[nodiscard]] std::weak_ptr<bool> aliveToken() const { return alive_; }
+  [[nodiscard]] bool sessionIsLocalSelfGame() const;
+  [[nodiscard]] std::int64_t localResetCounterOf(const GameSceneSession& session) const;
+  [[nodiscard]] std::int64_t trainingRewindRevisionOf(const GameSceneSession& session) const;
+
+  GameSceneScreenParams params_;
+  GameSceneScreenEnvironment& environment_;
+  detail::GameSceneScreenState state_{};
+  std::unique_ptr<detail::LocalSelfDualSceneHost> dualHost_{};
+  std::map<std::uint64_t, ScheduledTask> deferred_{};
+  std::set<std::uint64_t> finishedDeferred_{};
+  std::uint64_t nextDeferredId_ = 1;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::int64_t rebuildCount_ = 0;
+  bool shown_ = false;
+  bool disposed_ = false;
+  bool safetyEntered_ = false;
+};
+
+}  // namespace zelk::online::game_scene

@@ -1,0 +1,198 @@
+// Leaving a match screen: the three back guards, the return home and conceding. The room
+// of a session is left exactly once.
+#include "game_scene/screen/game_scene_screen.h"
+
+#include <utility>
+
+#include "game_scene/screen/local_self_dual_scene_host.h"
+
+namespace zelk::online::game_scene {
+
+bool GameSceneScreen::canLeaveRoute() const {
+  const bool panelOpen = state_.mobilePanelSide.has_value();
+  switch (composition().exitGuard) {
+    case GameScenePageComposition::ExitGuard::local: {
+      if (panelOpen || state_.branchReplaySession != nullptr) return false;
+      const auto model = state_.controller ? state_.controller->viewModel() : nullptr;
+      return (model && model->status == engine::GameStatus::finished) || state_.localExitConfirmed;
+    }
+    case GameScenePageComposition::ExitGuard::embedded:
+      return !panelOpen;
+    case GameScenePageComposition::ExitGuard::online:
+      return !state_.requiresConcedeToExit && !panelOpen;
+  }
+  return false;
+}
+
+void GameSceneScreen::requestBack() {
+  if (!shown()) return;
+  // The seat shown first closes what covers its own table.
+  if (dualHost_ && dualHost_->seatCount() > 0 && dualHost_->seat(dualHost_->visibleIndex()).dismissSceneSurfaceForBack()) {
+    return;
+  }
+  const bool leave = canLeaveRoute();
+  if (leave) environment_.leaveRoute();
+  handleBackAttempt(leave);
+}
+
+void GameSceneScreen::handleBackAttempt(bool routeLeft) {
+  if (!shown()) return;
+  switch (composition().exitGuard) {
+    case GameScenePageComposition::ExitGuard::local:
+      if (routeLeft || dismissSceneSurfaceForBack()) return;
+      if (state_.branchReplaySession != nullptr) {
+        // Back in a branch returns to the replay instead of leaving.
+        confirmAndReturnToReplay();
+        return;
+      }
+      confirmLocalExit([this, alive = aliveToken()](bool confirmed) {
+        const auto token = alive.lock();
+        if (!confirmed || !token || !*token || !shown()) return;
+        state_.localExitConfirmed = true;
+        requestRebuild();
+        leaveRoomOnce();
+        environment_.leaveRoute();
+      });
+      return;
+    case GameScenePageComposition::ExitGuard::embedded:
+      if (!routeLeft) dismissSceneSurfaceForBack();
+      return;
+    case GameScenePageComposition::ExitGuard::online:
+      if (routeLeft) {
+        leaveRoomAfterRouteRemoval();
+        return;
+      }
+      if (!dismissSceneSurfaceForBack() && state_.controller && state_.controller->requiresConcedeToExit()) {
+        handleBlockedRoutePop();
+      }
+      return;
+  }
+}
+
+bool GameSceneScreen::dismissSceneSurfaceForBack() {
+  if (environment_.keyboardUp()) {
+    environment_.hideKeyboard();
+    return true;
+  }
+  const auto panel = state_.mobilePanelSide;
+  if (panel == SceneMobilePanelSide::reveal || panel == SceneMobilePanelSide::bottomUtility) {
+    closeMobilePanel(*panel);
+    return true;
+  }
+  if (state_.startDrawerOpen || panel == SceneMobilePanelSide::history) {
+    closeHistory();
+    return true;
+  }
+  if (state_.endDrawerOpen || panel == SceneMobilePanelSide::menu) {
+    closeMenu();
+    return true;
+  }
+  return false;
+}
+
+void GameSceneScreen::confirmLocalExit(std::function<void(bool)> answer) {
+  const auto model = state_.controller ? state_.controller->viewModel() : nullptr;
+  if (!activeSessionIsLocal() || (model && model->status == engine::GameStatus::finished)) {
+    answer(true);
+    return;
+  }
+  environment_.confirm(
+      {.title = "Leave this match?", .text = "This local match will be lost.", .confirmLabel = "Leave"},
+      std::move(answer));
+}
+
+void GameSceneScreen::handleBlockedRoutePop() {
+  if (state_.pendingConcedeActionId || state_.concedeDialogOpen || dismissSceneSurfaceForBack()) return;
+  confirmConcedeAndLeave();
+}
+
+void GameSceneScreen::confirmConcedeAndLeave() {
+  if (state_.concedeDialogOpen || state_.pendingConcedeActionId || !state_.controller ||
+      !state_.controller->canConcede()) {
+    return;
+  }
+  state_.concedeDialogOpen = true;
+  environment_.confirm(
+      {.title = "Concede and leave?",
+       .text = "This will concede the match. You will return Home after the server confirms it.",
+       .confirmLabel = "Concede",
+       .confirmKey = "game-scene-confirm-concede-exit"},
+      [this, alive = aliveToken()](bool confirmed) {
+        const auto token = alive.lock();
+        if (!token || !*token) return;
+        state_.concedeDialogOpen = false;
+        if (!confirmed || !shown() || !state_.controller || !state_.controller->canConcede()) return;
+        const std::string actionId = state_.controller->concede();
+        if (!actionId.empty() && shown()) {
+          state_.pendingConcedeActionId = actionId;
+          requestRebuild();
+        }
+      });
+}
+
+void GameSceneScreen::leaveRoomAfterRouteRemoval() {
+  if (state_.roomLeft) return;
+  state_.roomLeft = true;
+  GameSceneSession* session = state_.activeSession;
+  if (session == nullptr) return;
+  if (environment_.routeAboveFirst()) {
+    // The session outlives the screen's route: it belongs to the opener.
+    environment_.afterRouteRemoved([session] { session->leaveRoom(); });
+  } else {
+    session->leaveRoom();
+  }
+}
+
+void GameSceneScreen::leaveRoomOnce() {
+  if (state_.roomLeft || state_.activeSession == nullptr) return;
+  state_.roomLeft = true;
+  state_.activeSession->leaveRoom();
+}
+
+void GameSceneScreen::leaveSceneAndReturnHome() {
+  if (!activeSessionIsLocal()) {
+    if (environment_.routeAboveFirst()) {
+      environment_.popToFirstRoute();
+      leaveRoomAfterRouteRemoval();
+    } else {
+      leaveRoomOnce();
+    }
+    return;
+  }
+  leaveRoomOnce();
+  if (!shown()) return;
+  state_.localExitConfirmed = true;
+  state_.branchReplaySession = nullptr;
+  requestRebuild();
+  afterFrame([this] { environment_.popToFirstRoute(); });
+}
+
+void GameSceneScreen::backToHome() {
+  if (const auto replacement = params_.onBackToHome) {
+    replacement();
+    return;
+  }
+  leaveSceneAndReturnHome();
+}
+
+void GameSceneScreen::concede() {
+  if (!state_.controller) return;
+  if (!activeSessionIsLocal() || state_.controller->viewModel()) {
+    state_.controller->concede();
+    return;
+  }
+  leaveSceneAndReturnHome();
+}
+
+void GameSceneScreen::handleEmbeddedLocalSelfBack() {
+  if (state_.branchReplaySession != nullptr) {
+    leaveSceneAndReturnHome();
+    return;
+  }
+  confirmLocalExit([this, alive = aliveToken()](bool confirmed) {
+    const auto token = alive.lock();
+    if (confirmed && token && *token && shown()) leaveSceneAndReturnHome();
+  });
+}
+
+}  // namespace zelk::online::game_scene

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <string>
+
+#include "game_scene/screen/game_scene_screen_page.h"
+
+class QQuickItem;
+
+namespace zelk::online::game_scene {
+
+// Opens the match screen for a session on the navigation stack of the item's window and
+// returns its page, or null when the window has no navigation stack. The page is closed
+// with its route; a session handed over in `owned` ends with it.
+GameSceneScreenPage* openGameSceneScreen(QQuickItem* anyItemOfWindow, GameSceneSession& session,
+                                         GameSceneScreenPage::Options options,
+                                         std::unique_ptr<GameSceneSession> owned = nullptr);
+
+// A local self-play match of two built-in starter decks, not started yet.
+[[nodiscard]] std::unique_ptr<battle::LocalSelfGameSession> makeStarterLocalSelfMatch(Scheduler& scheduler,
+                                                                                     std::string playmatId);
+
+// Opens the match screen from QML.
+class GameSceneScreenLauncher : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+
+  // A local self-play match of two built-in starter decks; temporary, until the play
+  // lobby's Solo mode opens its own.
+  Q_INVOKABLE bool openLocalSelfPlay(QQuickItem* anyItemOfWindow, QObject* uiPreferences = nullptr);
+};
+
+}  // namespace zelk::online::game_scene

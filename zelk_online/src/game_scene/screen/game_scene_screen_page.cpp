@@ -1,0 +1,347 @@
+#include "game_scene/screen/game_scene_screen_page.h"
+
+#include <QQuickItem>
+
+#include <exception>
+#include <utility>
+
+#include "enum_names.h"
+#include "game_scene/screen/local_self_dual_scene_host.h"
+#include "navigation/app_error_notifications.h"
+#include "settings/playmat_catalog.h"
+#include "updates/update_coordinator_scope.h"
+
+namespace zelk::online::game_scene {
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+QColor playmatColor(const std::string& id) {
+  const auto* choice = settings::PlaymatCatalog::choiceById(text(id));
+  return QColor::fromRgba((choice != nullptr ? *choice : settings::PlaymatCatalog::defaultChoice()).color);
+}
+
+QString cardName(const TidewakeCardPtr& card, const std::string& cardId) {
+  return card ? text(card->name()) : text(cardId);
+}
+
+}  // namespace
+
+GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options options, Scheduler& scheduler,
+                                         std::unique_ptr<GameSceneSession> owned, QObject* parent)
+    : QObject(parent), scheduler_(scheduler), ownedSession_(std::move(owned)) {
+  GameSceneScreenParams params;
+  params.session = &session;
+  params.cardsById = std::move(options.cardsById);
+  params.uiPreferences = options.uiPreferences;
+  params.safetyService = options.safetyService;
+  params.onlineClient = options.onlineClient;
+  params.showGestureNotice = options.showGestureNotice;
+  screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
+  screen_->show();
+}
+
+GameSceneScreenPage::~GameSceneScreenPage() {
+  screen_->dispose();
+  screen_.reset();
+  if (ownedSession_) ownedSession_->dispose();
+}
+
+void GameSceneScreenPage::attach(QQuickItem* item) {
+  setParent(item);
+  item_ = item;
+  if (auto* scope = UpdateCoordinatorScope::nearest(item)) {
+    connect(scope, &UpdateCoordinatorScope::coordinatorChanged, this, [this] { refreshUpdateCoordinator(); });
+  }
+  refreshUpdateCoordinator();
+}
+
+void GameSceneScreenPage::refreshUpdateCoordinator() {
+  const QPointer<UpdateCoordinator> coordinator = UpdateCoordinatorScope::maybeOf(item_);
+  if (!coordinator) {
+    screen_->dependenciesChanged(std::nullopt);
+    return;
+  }
+  screen_->dependenciesChanged(SceneUpdateCoordinatorRef{
+      .identity = coordinator.data(), .acquire = [coordinator] {
+        return coordinator ? coordinator->acquireGameScene() : std::function<void()>{};
+      }});
+}
+
+GameSceneScreen& GameSceneScreenPage::shownScreen() const {
+  if (auto* host = screen_->localSelfDualSceneHost(); host != nullptr && host->seatCount() > 0) {
+    return host->seat(host->visibleIndex());
+  }
+  return *screen_;
+}
+
+std::shared_ptr<const SceneViewModel> GameSceneScreenPage::shownModel() const {
+  auto* controller = shownScreen().controller();
+  return controller != nullptr ? controller->viewModel() : nullptr;
+}
+
+// ---- what is drawn
+
+QString GameSceneScreenPage::pageForm() const {
+  return screen_->composition().outerForm == GameScenePageComposition::OuterForm::localTwoSeatHost
+             ? QStringLiteral("localTwoSeatHost")
+             : QStringLiteral("page");
+}
+
+QString GameSceneScreenPage::tableKind() const {
+  switch (shownScreen().composition().table) {
+    case GameScenePageComposition::Table::loading:
+      return QStringLiteral("loading");
+    case GameScenePageComposition::Table::roomTable:
+      return QStringLiteral("roomTable");
+    case GameScenePageComposition::Table::table:
+      return QStringLiteral("table");
+  }
+  return QStringLiteral("loading");
+}
+
+QString GameSceneScreenPage::seatKey() const {
+  auto* host = screen_->localSelfDualSceneHost();
+  return host != nullptr && host->seatCount() > 0 ? text(host->seatKey(host->visibleIndex())) : QString();
+}
+
+QString GameSceneScreenPage::stackKey() const { return text(detail::LocalSelfDualSceneHost::stackKey); }
+
+QStringList GameSceneScreenPage::seatKeys() const {
+  QStringList keys;
+  if (auto* host = screen_->localSelfDualSceneHost()) {
+    for (std::size_t index = 0; index < host->seatCount(); ++index) keys.append(text(host->seatKey(index)));
+  }
+  return keys;
+}
+
+int GameSceneScreenPage::visibleSeat() const {
+  auto* host = screen_->localSelfDualSceneHost();
+  return host != nullptr ? static_cast<int>(host->visibleIndex()) : 0;
+}
+
+QString GameSceneScreenPage::selfPlaymatId() const { return text(shownScreen().composition().selfPlaymatId); }
+QString GameSceneScreenPage::opponentPlaymatId() const {
+  return text(shownScreen().composition().opponentPlaymatId);
+}
+QColor GameSceneScreenPage::selfPlaymatColor() const {
+  return playmatColor(shownScreen().composition().selfPlaymatId);
+}
+QColor GameSceneScreenPage::opponentPlaymatColor() const {
+  return playmatColor(shownScreen().composition().opponentPlaymatId);
+}
+
+QString GameSceneScreenPage::playerSummary(const ScenePlayerView& player) const {
+  std::size_t restedDon = 0;
+  for (const auto& don : player.costArea) restedDon += don.rested ? 1 : 0;
+  QStringList characters;
+  for (const auto& character : player.characters) {
+    characters.append(cardName(character.card, character.cardId) + (character.rested ? QStringLiteral(" (rested)") : QString()));
+  }
+  QString line = QStringLiteral("%1 · Leader %2 · Hand %3 · Life %4 · Deck %5 · Trash %6 · DON!! %7 (%8 rested)")
+                     .arg(text(player.displayName.empty() ? player.playerId : player.displayName),
+                          cardName(player.leader.card, player.leader.cardId))
+                     .arg(player.handCount)
+                     .arg(player.lifeCount)
+                     .arg(player.deckCount)
+                     .arg(static_cast<qsizetype>(player.trash.size()))
+                     .arg(static_cast<qsizetype>(player.costArea.size()))
+                     .arg(static_cast<qsizetype>(restedDon));
+  if (!characters.isEmpty()) line += QStringLiteral("\nCharacters: ") + characters.join(QStringLiteral(", "));
+  if (player.isSelf && !player.hand.empty()) {
+    QStringList hand;
+    for (const auto& card : player.hand) hand.append(card.hidden ? QStringLiteral("?") : cardName(card.card, card.cardId));
+    line += QStringLiteral("\nHand: ") + hand.join(QStringLiteral(", "));
+  }
+  return line;
+}
+
+QString GameSceneScreenPage::opponentSummary() const {
+  const auto model = shownModel();
+  return model ? playerSummary(model->opponent) : QString();
+}
+
+QString GameSceneScreenPage::selfSummary() const {
+  const auto model = shownModel();
+  return model ? playerSummary(model->self) : QString();
+}
+
+QString GameSceneScreenPage::matchSummary() const {
+  const auto model = shownModel();
+  if (!model) return {};
+  const auto nameOf = [&](const std::optional<std::string>& id) {
+    if (!id) return QString();
+    for (const auto* player : {&model->self, &model->opponent}) {
+      if (player->playerId == *id) return text(player->displayName.empty() ? *id : player->displayName);
+    }
+    return text(*id);
+  };
+  if (model->status == engine::GameStatus::finished) {
+    return QStringLiteral("Match finished · winner %1").arg(nameOf(model->winnerPlayerId));
+  }
+  QString line = QStringLiteral("Phase %1 · turn of %2")
+                     .arg(text(std::string(engine::enumName(model->phase))), nameOf(model->activePlayerId));
+  if (model->combat) {
+    line += QStringLiteral(" · combat: %1 step").arg(text(std::string(engine::enumName(model->combat->step))));
+  }
+  return line;
+}
+
+QString GameSceneScreenPage::pendingPrompt() const {
+  const auto model = shownModel();
+  if (!model) return {};
+  const auto* choice = model->pendingEffectChoice();
+  return choice != nullptr ? text(choice->label) : QString();
+}
+
+QString GameSceneScreenPage::errorText() const {
+  auto* controller = shownScreen().controller();
+  if (controller != nullptr && controller->errorText()) return text(*controller->errorText());
+  const auto* session = shownScreen().activeSession();
+  const auto error = session != nullptr ? session->errorMessage() : std::nullopt;
+  return error ? text(*error) : QString();
+}
+
+QString GameSceneScreenPage::roomSummary() const {
+  const auto* session = shownScreen().activeSession();
+  const auto room = session != nullptr ? session->room() : std::nullopt;
+  if (!room) return {};
+  QStringList players;
+  for (const auto& player : room->players) players.append(text(player.displayName.empty() ? player.playerId : player.displayName));
+  return QStringLiteral("Room %1 · %2").arg(text(room->roomId), players.join(QStringLiteral(" vs ")));
+}
+
+QStringList GameSceneScreenPage::actionLabels() const {
+  QStringList labels;
+  const auto model = shownModel();
+  if (!model || !shownScreen().params().active) return labels;
+  for (const auto& hint : model->legalActions) {
+    labels.append(hint.label.empty() ? text(std::string(engine::enumName(hint.type))) : text(hint.label));
+  }
+  return labels;
+}
+
+bool GameSceneScreenPage::canStartMatch() const {
+  const auto* session = screen_->activeSession();
+  return session != nullptr && session->isLocalSelfSession() && !session->snapshot() && session->room().has_value();
+}
+
+bool GameSceneScreenPage::menuOpen() const { return shownScreen().state().endDrawerOpen; }
+
+bool GameSceneScreenPage::canConcede() const {
+  auto* controller = shownScreen().controller();
+  return controller != nullptr && controller->canConcede();
+}
+
+bool GameSceneScreenPage::returnToReplayAvailable() const { return shownScreen().composition().returnToReplayInMenu; }
+bool GameSceneScreenPage::showBranchControls() const { return screen_->composition().branchControls; }
+bool GameSceneScreenPage::showLoadingPosition() const { return screen_->composition().loadingPositionBanner; }
+bool GameSceneScreenPage::showPreparingReplay() const { return screen_->composition().preparingReplayBanner; }
+bool GameSceneScreenPage::showRetryReplay() const { return screen_->composition().retryReplayBanner; }
+
+bool GameSceneScreenPage::canPlayFromHere() const {
+  const auto* replay = dynamic_cast<const ReplayGameSession*>(screen_->activeSession());
+  return replay != nullptr && replay->canPlayFromHere() && !screen_->state().loadingBranchPosition;
+}
+
+// ---- inputs
+
+void GameSceneScreenPage::guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    reportError(error.what());
+  }
+}
+
+void GameSceneScreenPage::requestBack() {
+  guarded([this] { screen_->requestBack(); });
+}
+
+void GameSceneScreenPage::backToHome() {
+  guarded([this] { shownScreen().backToHome(); });
+}
+
+void GameSceneScreenPage::concede() {
+  guarded([this] { shownScreen().concede(); });
+}
+
+void GameSceneScreenPage::setMenuOpen(bool open) {
+  guarded([this, open] { shownScreen().setEndDrawerOpen(open); });
+}
+
+void GameSceneScreenPage::submitAction(int index) {
+  guarded([this, index] {
+    const auto model = shownModel();
+    auto* controller = shownScreen().controller();
+    if (!model || controller == nullptr || index < 0 || static_cast<std::size_t>(index) >= model->legalActions.size()) {
+      return;
+    }
+    const engine::GameActionHint hint = model->legalActions[static_cast<std::size_t>(index)];
+    controller->submitHint(hint);
+  });
+}
+
+void GameSceneScreenPage::startMatch() {
+  guarded([this] {
+    if (canStartMatch()) screen_->activeSession()->chooseFirstPlayer(true);
+  });
+}
+
+void GameSceneScreenPage::retryReplay() {
+  guarded([this] { screen_->maybePrepareReplay(); });
+}
+
+void GameSceneScreenPage::returnToReplay() {
+  guarded([this] { screen_->returnToReplay(); });
+}
+
+void GameSceneScreenPage::playFromHere() {
+  guarded([this] {
+    if (auto* replay = dynamic_cast<ReplayGameSession*>(screen_->activeSession())) screen_->playReplayFromHere(*replay);
+  });
+}
+
+void GameSceneScreenPage::answerConfirmation(int id, bool confirmed) {
+  const auto found = confirmations_.find(id);
+  if (found == confirmations_.end()) return;
+  auto answer = std::move(found->second);
+  confirmations_.erase(found);
+  guarded([&] { answer(confirmed); });
+}
+
+void GameSceneScreenPage::routeRemoved() {
+  auto waiting = std::exchange(afterRemoval_, {});
+  for (auto& done : waiting) guarded(done);
+}
+
+// ---- environment
+
+void GameSceneScreenPage::confirm(const SceneConfirmation& dialog, std::function<void(bool)> answer) {
+  const int id = nextConfirmation_++;
+  confirmations_.emplace(id, std::move(answer));
+  emit confirmationRequested(id, text(dialog.title), text(dialog.text), text(dialog.confirmLabel),
+                             text(dialog.confirmKey));
+}
+
+void GameSceneScreenPage::afterRouteRemoved(std::function<void()> done) { afterRemoval_.push_back(std::move(done)); }
+
+void GameSceneScreenPage::reportError(const std::string& message) {
+  AppErrorNotifications::instance().show(text(message));
+}
+
+void GameSceneScreenPage::rebuild() {
+  // A rebuild asked for while the page reads the screen is folded into the one under way.
+  if (emitting_) {
+    changedAgain_ = true;
+    return;
+  }
+  emitting_ = true;
+  do {
+    changedAgain_ = false;
+    emit changed();
+  } while (changedAgain_);
+  emitting_ = false;
+}
+
+}  // namespace zelk::online::game_scene

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+// The match records carry the engine's, one of which has a member named like Qt's
+// "slots" keyword macro, which is set aside while they are read.
+#pragma push_macro("slots")
+#undef slots
+#include "game_scene/screen/game_scene_screen.h"
+#pragma pop_macro("slots")
+
+class QQuickItem;
+
+namespace zelk::online::game_scene {
+
+// The match screen as its QML page sees it: what to draw, read from the screen state, and
+// the page's inputs passed on. The page itself only binds. Until the table views exist the
+// table is a plain text account of the match with the legal actions as buttons.
+class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Opened with openGameSceneScreen")
+  Q_PROPERTY(QString pageForm READ pageForm NOTIFY changed)
+  Q_PROPERTY(QString tableKind READ tableKind NOTIFY changed)
+  Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+  Q_PROPERTY(QString seatKey READ seatKey NOTIFY changed)
+  Q_PROPERTY(QString stackKey READ stackKey CONSTANT)
+  Q_PROPERTY(QStringList seatKeys READ seatKeys NOTIFY changed)
+  Q_PROPERTY(int visibleSeat READ visibleSeat NOTIFY changed)
+  Q_PROPERTY(QColor selfPlaymatColor READ selfPlaymatColor NOTIFY changed)
+  Q_PROPERTY(QColor opponentPlaymatColor READ opponentPlaymatColor NOTIFY changed)
+  Q_PROPERTY(QString selfPlaymatId READ selfPlaymatId NOTIFY changed)
+  Q_PROPERTY(QString opponentPlaymatId READ opponentPlaymatId NOTIFY changed)
+  Q_PROPERTY(QString opponentSummary READ opponentSummary NOTIFY changed)
+  Q_PROPERTY(QString selfSummary READ selfSummary NOTIFY changed)
+  Q_PROPERTY(QString matchSummary READ matchSummary NOTIFY changed)
+  Q_PROPERTY(QString pendingPrompt READ pendingPrompt NOTIFY changed)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  Q_PROPERTY(QString roomSummary READ roomSummary NOTIFY changed)
+  Q_PROPERTY(QStringList actionLabels READ actionLabels NOTIFY changed)
+  Q_PROPERTY(bool canStartMatch READ canStartMatch NOTIFY changed)
+  Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY changed)
+  Q_PROPERTY(bool canConcede READ canConcede NOTIFY changed)
+  Q_PROPERTY(bool returnToReplayAvailable READ returnToReplayAvailable NOTIFY changed)
+  Q_PROPERTY(bool showBranchControls READ showBranchControls NOTIFY changed)
+  Q_PROPERTY(bool showLoadingPosition READ showLoadingPosition NOTIFY changed)
+  Q_PROPERTY(bool showPreparingReplay READ showPreparingReplay NOTIFY changed)
+  Q_PROPERTY(bool showRetryReplay READ showRetryReplay NOTIFY changed)
+  Q_PROPERTY(bool canPlayFromHere READ canPlayFromHere NOTIFY changed)
+  Q_PROPERTY(int decodeLimit READ decodeLimit CONSTANT)
+  Q_PROPERTY(int largeDecodeLimit READ largeDecodeLimit CONSTANT)
+  Q_PROPERTY(bool routeAboveFirst MEMBER routeAboveFirst_ NOTIFY routeAboveFirstChanged)
+
+ public:
+  struct Options {
+    TidewakeCardsById cardsById{};
+    settings::UiPreferencesController* uiPreferences = nullptr;
+    SceneSafetyService* safetyService = nullptr;
+    SceneOnlineClient* onlineClient = nullptr;
+    bool showGestureNotice = false;
+  };
+
+  // The session must outlive the page unless it is handed over in `owned`.
+  GameSceneScreenPage(GameSceneSession& session, Options options, Scheduler& scheduler,
+                      std::unique_ptr<GameSceneSession> owned = nullptr, QObject* parent = nullptr);
+  ~GameSceneScreenPage() override;
+
+  [[nodiscard]] GameSceneScreen& screen() { return *screen_; }
+  // The screen that takes input now: the shown seat of a local match, else the screen.
+  [[nodiscard]] GameSceneScreen& shownScreen() const;
+  // The page's item, once it is on the navigation stack.
+  void attach(QQuickItem* item);
+
+  [[nodiscard]] QString pageForm() const;
+  [[nodiscard]] QString tableKind() const;
+  [[nodiscard]] QString loadingText() const { return QStringLiteral("Waiting for the match snapshot."); }
+  [[nodiscard]] QString seatKey() const;
+  [[nodiscard]] QString stackKey() const;
+  [[nodiscard]] QStringList seatKeys() const;
+  [[nodiscard]] int visibleSeat() const;
+  [[nodiscard]] QString selfPlaymatId() const;
+  [[nodiscard]] QString opponentPlaymatId() const;
+  [[nodiscard]] QColor selfPlaymatColor() const;
+  [[nodiscard]] QColor opponentPlaymatColor() const;
+  [[nodiscard]] QString opponentSummary() const;
+  [[nodiscard]] QString selfSummary() const;
+  [[nodiscard]] QString matchSummary() const;
+  [[nodiscard]] QString pendingPrompt() const;
+  [[nodiscard]] QString errorText() const;
+  [[nodiscard]] QString roomSummary() const;
+  [[nodiscard]] QStringList actionLabels() const;
+  [[nodiscard]] bool canStartMatch() const;
+  [[nodiscard]] bool menuOpen() const;
+  [[nodiscard]] bool canConcede() const;
+  [[nodiscard]] bool returnToReplayAvailable() const;
+  [[nodiscard]] bool showBranchControls() const;
+  [[nodiscard]] bool showLoadingPosition() const;
+  [[nodiscard]] bool showPreparingReplay() const;
+  [[nodiscard]] bool showRetryReplay() const;
+  [[nodiscard]] bool canPlayFromHere() const;
+  // The page is never a seat: its pictures are always decoded within the match's limits.
+  [[nodiscard]] int decodeLimit() const { return screen_->composition().decodeLimit; }
+  [[nodiscard]] int largeDecodeLimit() const { return screen_->composition().largeDecodeLimit; }
+
+  Q_INVOKABLE void requestBack();
+  Q_INVOKABLE void backToHome();
+  Q_INVOKABLE void concede();
+  Q_INVOKABLE void setMenuOpen(bool open);
+  Q_INVOKABLE void submitAction(int index);
+  Q_INVOKABLE void startMatch();
+  Q_INVOKABLE void retryReplay();
+  Q_INVOKABLE void returnToReplay();
+  Q_INVOKABLE void playFromHere();
+  Q_INVOKABLE void answerConfirmation(int id, bool confirmed);
+  // The page's route was removed and its pop transition ended.
+  Q_INVOKABLE void routeRemoved();
+
+ signals:
+  void changed();
+  void routeAboveFirstChanged();
+  void confirmationRequested(int id, const QString& title, const QString& text, const QString& confirmLabel,
+                             const QString& confirmKey);
+  void popToFirstRequested();
+  void leaveRouteRequested();
+
+ private:
+  // The environment of the screen.
+  Scheduler& scheduler() override { return scheduler_; }
+  void confirm(const SceneConfirmation& dialog, std::function<void(bool)> answer) override;
+  [[nodiscard]] bool routeAboveFirst() const override { return routeAboveFirst_; }
+  void popToFirstRoute() override { emit popToFirstRequested(); }
+  void leaveRoute() override { emit leaveRouteRequested(); }
+  void afterRouteRemoved(std::function<void()> done) override;
+  void reportError(const std::string& message) override;
+  void rebuild() override;
+
+  // The update coordinator of the nearest scope above the page's item.
+  void refreshUpdateCoordinator();
+  [[nodiscard]] std::shared_ptr<const SceneViewModel> shownModel() const;
+  [[nodiscard]] QString playerSummary(const ScenePlayerView& player) const;
+  void guarded(const std::function<void()>& step);
+
+  Scheduler& scheduler_;
+  QPointer<QQuickItem> item_;
+  std::unique_ptr<GameSceneSession> ownedSession_;
+  std::unique_ptr<GameSceneScreen> screen_;
+  std::map<int, std::function<void(bool)>> confirmations_;
+  int nextConfirmation_ = 1;
+  std::vector<std::function<void()>> afterRemoval_;
+  bool routeAboveFirst_ = false;
+  bool emitting_ = false;
+  bool changedAgain_ = false;
+};
+
+}  // namespace zelk::online::game_scene

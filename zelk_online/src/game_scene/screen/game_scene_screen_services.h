@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game_scene/game_scene_session.h"
+#include "game_scene/replay_game_session.h"
+#include "replay_records.h"
+#include "scheduler.h"
+
+namespace zelk::online::game_scene {
+
+// A confirmation of the match screen: "Cancel" answers false, the filled button with the
+// action's verb answers true, and a dismissed dialog answers false.
+struct SceneConfirmation {
+  std::string title;
+  std::string text;
+  std::string confirmLabel;
+  // The object name of the filled button, when tests or the view need to find it.
+  std::string confirmKey{};
+};
+
+// What the window around the screen provides: time, dialogs, the page's route, the
+// on-screen keyboard and the screen's rebuilds. Production binds it to the QML page; tests
+// use a fake.
+class GameSceneScreenEnvironment {
+ public:
+  virtual ~GameSceneScreenEnvironment() = default;
+  [[nodiscard]] virtual Scheduler& scheduler() = 0;
+  // The answer may arrive later, or never when the window closes first.
+  virtual void confirm(const SceneConfirmation& dialog, std::function<void(bool)> answer) = 0;
+  // The screen's route exists and is not the navigator's first one.
+  [[nodiscard]] virtual bool routeAboveFirst() const = 0;
+  // Removes routes until the first one (home) is on top.
+  virtual void popToFirstRoute() = 0;
+  // Leaves the screen's own route.
+  virtual void leaveRoute() = 0;
+  // Runs `done` once the screen's route has been removed and its pop transition ended.
+  virtual void afterRouteRemoved(std::function<void()> done) = 0;
+  [[nodiscard]] virtual bool keyboardUp() const { return false; }
+  virtual void hideKeyboard() {}
+  // The global error notifier: written to the debug log, shown nowhere.
+  virtual void reportError(const std::string& message) = 0;
+  // The screen changed what it shows.
+  virtual void rebuild() = 0;
+};
+
+// The parts of the safety service a match screen uses.
+class SceneSafetyService {
+ public:
+  virtual ~SceneSafetyService() = default;
+  virtual void enterMatch(const std::optional<std::string>& matchId, const std::optional<std::string>& roomId) = 0;
+  virtual void updateMatchContext(const std::optional<std::string>& matchId,
+                                  const std::optional<std::string>& roomId) = 0;
+  virtual void recordAction(const std::string& actionName) = 0;
+  virtual void leaveMatch() = 0;
+};
+
+// The update coordinator found above the screen: while a screen holds it no prepared update
+// is applied. The release returned by `acquire` ends that claim.
+struct SceneUpdateCoordinatorRef {
+  const void* identity = nullptr;
+  std::function<std::function<void()>()> acquire;
+};
+
+// What the screen asks of the online client: the live match it shows, the replay made of
+// a finished match and the positions of a replay's frames.
+class SceneOnlineClient {
+ public:
+  template <typename T>
+  using Answer = std::function<void(const T* value, const std::string& error)>;
+
+  virtual ~SceneOnlineClient() = default;
+  // The session under which the screen shows the client's live match.
+  [[nodiscard]] virtual const GameSceneSession* liveSession() const = 0;
+  [[nodiscard]] virtual ReplaySessionClient& replaySessionClient() = 0;
+  [[nodiscard]] virtual std::optional<protocol::OnlineReplayData> takePreparedLiveReplay(const std::string& replayId) = 0;
+  [[nodiscard]] virtual bool hasPreparedLiveReplay(const std::string& replayId) const = 0;
+  [[nodiscard]] virtual std::optional<protocol::OnlineReplayStatus> replayStatusFor(
+      const std::string& replayId) const = 0;
+  // Each answers once, with a value or with an error's text.
+  virtual void getReplay(const std::string& replayId, Answer<protocol::OnlineReplayData> answer) = 0;
+  virtual void getReplayBranchState(const std::string& replayId, std::int64_t serverActionSequence,
+                                    Answer<protocol::OnlineReplayBranchState> answer) = 0;
+  [[nodiscard]] virtual std::int64_t trainingRewindRevision() const { return 0; }
+};
+
+}  // namespace zelk::online::game_scene

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "game_scene/screen/game_scene_screen_services.h"
+#include "online/online_game_client.h"
+
+namespace zelk::online::game_scene {
+
+// The online client as the match screen uses it: `liveSession` is the session under which
+// the screen shows the client's match; both must outlive the screen.
+class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionClient {
+ public:
+  OnlineSceneClient(OnlineGameClient& client, const GameSceneSession& liveSession)
+      : client_(client), liveSession_(liveSession) {}
+
+  [[nodiscard]] const GameSceneSession* liveSession() const override { return &liveSession_; }
+  [[nodiscard]] ReplaySessionClient& replaySessionClient() override { return *this; }
+  [[nodiscard]] std::optional<protocol::OnlineReplayData> takePreparedLiveReplay(const std::string& replayId) override {
+    return client_.takePreparedLiveReplay(replayId);
+  }
+  [[nodiscard]] bool hasPreparedLiveReplay(const std::string& replayId) const override {
+    return client_.hasPreparedLiveReplay(replayId);
+  }
+  [[nodiscard]] std::optional<protocol::OnlineReplayStatus> replayStatusFor(const std::string& replayId) const override {
+    return client_.replayStatusFor(replayId);
+  }
+  void getReplay(const std::string& replayId, Answer<protocol::OnlineReplayData> answer) override;
+  void getReplayBranchState(const std::string& replayId, std::int64_t serverActionSequence,
+                            Answer<protocol::OnlineReplayBranchState> answer) override;
+  [[nodiscard]] std::int64_t trainingRewindRevision() const override { return client_.trainingRewindResetCount(); }
+
+ private:
+  // The replay's view of the live room; its failures go to the error notifier.
+  [[nodiscard]] std::optional<protocol::OnlineRoomView> room() const override { return client_.room(); }
+  void requestRematch() override;
+  void leaveRoom() override;
+  void clearReplayBranchCache(const std::string& replayId) override { client_.clearReplayBranchCache(replayId); }
+
+  OnlineGameClient& client_;
+  const GameSceneSession& liveSession_;
+};
+
+}  // namespace zelk::online::game_scene

@@ -1,0 +1,130 @@
+#include "game_scene/screen/game_scene_screen_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+#include <QTest>
+
+#include "game_scene/screen/game_scene_screen_launcher.h"
+#include "updates/update_coordinator.h"
+#include "support/fake_update_coordinator_parts.h"
+#include "support/game_scene_screen_fakes.h"
+#include "support/quick_scene.h"
+#include "support/scene_fixtures.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+namespace zelk::online::game_scene {
+namespace {
+
+// The application's navigation stack with the home page under the match screen.
+const QByteArray navigation = R"(
+import QtQuick
+import ZelkOnline
+UpdateCoordinatorScope {
+    required property UpdateCoordinator updates
+    coordinator: updates
+    ZelkNavigationStack {
+        objectName: "navigation-stack"
+        anchors.fill: parent
+        initialItem: Rectangle { objectName: "home-stand-in"; color: "black" }
+    }
+}
+)";
+
+class GameSceneScreenPageTest : public ::testing::Test {
+ protected:
+  QQuickItem* stack() { return scene.find("navigation-stack"); }
+  int depth() { return stack()->property("depth").toInt(); }
+
+  void click(const QString& objectName) {
+    QQuickItem* item = scene.find(objectName);
+    ASSERT_NE(item, nullptr) << objectName.toStdString();
+    // The stack takes no input while a page comes in.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return item->isVisible() && item->width() > 0 && !stack()->property("busy").toBool(); }));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf(objectName));
+  }
+
+  // Plays the controlled player's first legal action through the shown seat's controller.
+  void playOne(GameSceneScreenPage& page) {
+    auto* controller = page.shownScreen().controller();
+    ASSERT_NE(controller, nullptr);
+    const auto model = controller->viewModel();
+    ASSERT_TRUE(model);
+    ASSERT_FALSE(model->legalActions.empty());
+    const auto sequence = session->sequence();
+    EXPECT_FALSE(controller->submitHint(model->legalActions.front()).empty());
+    ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
+  }
+
+  // Declared before the scene: the pages still open when it closes use them.
+  test::FakeSceneSafety safety;
+  test::FakeSceneSession waiting;
+  test::FakeUpdateCoordinatorClient updateClient;
+  test::FakeUpdateBackend updateBackend;
+  test::ManualScheduler updateScheduler;
+  UpdateCoordinator coordinator{&updateClient, true, updateBackend.service(), updateBackend.options(updateScheduler)};
+  test::QuickScene scene{navigation, {1280, 800}, {{"updates", QVariant::fromValue(&coordinator)}}};
+  battle::LocalSelfGameSession* session = nullptr;
+};
+
+TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming) {
+  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  session = owned.get();
+  QPointer<GameSceneScreenPage> page =
+      openGameSceneScreen(scene.root(), *session, {.safetyService = &safety}, std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  EXPECT_EQ(page->tableKind(), "roomTable");
+  QQuickItem* decodeScope = scene.find("game-scene-decode-scope");
+  ASSERT_NE(decodeScope, nullptr);
+  EXPECT_FALSE(decodeScope->property("bucketDecodeWidths").toBool());
+  EXPECT_EQ(decodeScope->property("maxSmallDecodeWidth").toInt(), 512);
+  EXPECT_EQ(decodeScope->property("maxLargeDecodeWidth").toInt(), 1024);
+
+  EXPECT_TRUE(page->canStartMatch());
+  click("game-scene-start-match");
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find(page->seatKey()) != nullptr; }));
+  EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
+  EXPECT_NE(scene.find("game-scene-local-self-dual-stack"), nullptr);
+  // The screen and each of its seats hold updates back.
+  EXPECT_EQ(coordinator.openMatchScreens(), 3);
+
+  for (int step = 0; step < 4; ++step) playOne(*page);
+  EXPECT_NE(page->matchSummary(), "");
+  EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
+  QTest::qWait(400);
+  const QImage table = scene.window().grabWindow();
+  EXPECT_TRUE(test::saveScreenshot(table, QStringLiteral("game_scene_screen_local_table.png")));
+  table.save(QStringLiteral("/tmp/g1_game_scene_screen_table.png"));
+
+  page->requestBack();
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-confirmation") != nullptr; }));
+  QTest::qWait(400);
+  const QImage dialog = scene.window().grabWindow();
+  EXPECT_TRUE(test::saveScreenshot(dialog, QStringLiteral("game_scene_screen_leave_dialog.png")));
+  dialog.save(QStringLiteral("/tmp/g1_game_scene_screen_leave.png"));
+  click("game-scene-confirmation-confirm");
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+  EXPECT_EQ(safety.calls.back(), "leave");
+  EXPECT_EQ(coordinator.openMatchScreens(), 0);
+}
+
+TEST_F(GameSceneScreenPageTest, ASessionWithoutASnapshotOrRoomWaitsForIt) {
+  waiting.currentSnapshot.reset();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(scene.root(), waiting, {.safetyService = &safety});
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* label = scene.find("game-scene-loading");
+    return label != nullptr && label->isVisible();
+  }));
+  EXPECT_EQ(scene.find("game-scene-loading")->property("text").toString(),
+            QStringLiteral("Waiting for the match snapshot."));
+  page->backToHome();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene
