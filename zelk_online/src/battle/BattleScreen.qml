@@ -16,7 +16,7 @@ Item {
     property var setPasswordAction: null
     // The page that shows a local match over its host; the match screen
     // takes the place of this stand-in.
-    property Component localMatchPage: Component { BattleLocalMatchStandIn {} }
+    property Component localMatchPage: Component { BattleLocalMatchLauncher { preferences: page.preferences } }
     readonly property BattleScreenController controller: lobby
     readonly property var metrics: lobby.layout
 

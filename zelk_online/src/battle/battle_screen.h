@@ -82,6 +82,9 @@ class LocalSelfGameHost : public QObject {
 
   // The page is gone: the session ends with it.
   Q_INVOKABLE void close();
+  // Shows the match on the match screen of the item's window; the match ends when that
+  // screen closes. False, and the match ended, when the window has no screen to show it.
+  Q_INVOKABLE bool openMatchScreen(QObject* anyItemOfWindow, QObject* uiPreferences = nullptr);
 
  signals:
   void closedChanged();

@@ -4,7 +4,11 @@
 
 #include "battle/battle_screen.h"
 
+#include <QQuickItem>
+
 #include "battle/local_self_game_session.h"
+#include "game_scene/screen/game_scene_screen_launcher.h"
+#include "settings/ui_preferences_controller.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_deck_conversion.h"
 
@@ -34,6 +38,24 @@ void LocalSelfGameHost::close() {
   session_->dispose();
   emit closedChanged();
   closedPromise_.resolve();
+}
+
+bool LocalSelfGameHost::openMatchScreen(QObject* anyItemOfWindow, QObject* uiPreferences) {
+  if (closed_) return false;
+  game_scene::GameSceneScreenPage* screen = nullptr;
+  try {
+    screen = game_scene::openGameSceneScreen(
+        qobject_cast<QQuickItem*>(anyItemOfWindow), *session_,
+        {.cardsById = cardsById_, .uiPreferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences)});
+  } catch (const std::exception& error) {
+    AppErrorNotifications::instance().show(error);
+  }
+  if (screen == nullptr) {
+    close();
+    return false;
+  }
+  connect(screen, &QObject::destroyed, this, &LocalSelfGameHost::close);
+  return true;
 }
 
 Future<void> BattleScreenController::openSoloSetup(bool training) {

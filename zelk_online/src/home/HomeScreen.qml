@@ -100,14 +100,6 @@ FocusScope {
                             anchors.margins: 16
                             preferences: root.preferences
                         }
-
-                        // Temporary, until the lobby's Solo mode opens the match screen.
-                        GameSceneLocalSelfPlayButton {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            anchors.top: parent.verticalCenter
-                            anchors.topMargin: 48
-                            preferences: root.preferences
-                        }
                     },
                     HomePagePlaceholder {
                         objectName: "home-page-friends"

@@ -82,17 +82,4 @@ GameSceneScreenPage* openGameSceneScreen(QQuickItem* anyItemOfWindow, GameSceneS
   return page;
 }
 
-bool GameSceneScreenLauncher::openLocalSelfPlay(QQuickItem* anyItemOfWindow, QObject* uiPreferences) {
-  try {
-    auto* preferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences);
-    const std::string playmat = preferences != nullptr ? preferences->playmatId().toStdString() : "blue";
-    auto session = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), playmat);
-    GameSceneSession& shown = *session;
-    return openGameSceneScreen(anyItemOfWindow, shown, {.uiPreferences = preferences}, std::move(session)) != nullptr;
-  } catch (const std::exception& error) {
-    AppErrorNotifications::instance().show(error);
-    return false;
-  }
-}
-
 }  // namespace zelk::online::game_scene

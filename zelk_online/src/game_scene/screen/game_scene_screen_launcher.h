@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QObject>
-#include <QtQml/qqmlregistration.h>
-
 #include <memory>
 #include <string>
 
@@ -22,19 +19,5 @@ GameSceneScreenPage* openGameSceneScreen(QQuickItem* anyItemOfWindow, GameSceneS
 // A local self-play match of two built-in starter decks, not started yet.
 [[nodiscard]] std::unique_ptr<battle::LocalSelfGameSession> makeStarterLocalSelfMatch(Scheduler& scheduler,
                                                                                      std::string playmatId);
-
-// Opens the match screen from QML.
-class GameSceneScreenLauncher : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
-
- public:
-  using QObject::QObject;
-
-  // A local self-play match of two built-in starter decks; temporary, until the play
-  // lobby's Solo mode opens its own.
-  Q_INVOKABLE bool openLocalSelfPlay(QQuickItem* anyItemOfWindow, QObject* uiPreferences = nullptr);
-};
 
 }  // namespace zelk::online::game_scene
