@@ -1,3 +1,5 @@
+// The piles read the view model, whose records come before any Qt header.
+#include "game_scene/views/scene_board_rows.h"
 #include "game_scene/views/scene_view_style.h"
 
 #include <QQmlEngine>
@@ -110,6 +112,12 @@ QVariantMap SceneViewStyle::draggedDonGroup(int count, double width, double heig
   return {{QStringLiteral("cardWidth"), layout.cardWidth},
           {QStringLiteral("cardHeight"), layout.cardHeight},
           {QStringLiteral("step"), layout.step}};
+}
+
+QVariantMap SceneViewStyle::pileLayout(int count, double scale, double width, double height, const QString& pileKey,
+                                       int layoutCount) const {
+  return scenePileLayoutRow(scenePileLayout(count, scale, {width, height}, pileKey,
+                                            layoutCount >= 0 ? std::optional<int>(layoutCount) : std::nullopt));
 }
 
 QString SceneViewStyle::selectionOrderKey(const QString& interactionId, int selectionOrder) const {

@@ -50,6 +50,10 @@ class SceneViewStyle : public QObject {
                                bool turnedBox) const;
   // cardWidth, cardHeight, step.
   Q_INVOKABLE QVariantMap draggedDonGroup(int count, double width, double height) const;
+  // cardWidth, cardHeight, radius and cards of { index, top, key }, bottom first; a
+  // layout count of -1 sizes the cards for `count`.
+  Q_INVOKABLE QVariantMap pileLayout(int count, double scale, double width, double height, const QString& pileKey,
+                                     int layoutCount) const;
   Q_INVOKABLE QString selectionOrderKey(const QString& interactionId, int selectionOrder) const;
 
  signals:
