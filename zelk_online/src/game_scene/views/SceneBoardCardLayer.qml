@@ -57,7 +57,8 @@ Item {
                 restAnimationDuration: cardLayer.layerModel.duration
                 interactionId: position.cardKey
                 preview: position.model.hidden ? null
-                         : ({ sceneCardId: position.cardKey, cardId: position.model.cardId, label: position.model.label })
+                         : SceneViewStyle.visibleCardPreview(position.model.cardId, position.model.label,
+                                                             position.cardKey, false, false)
                 selectionOrder: position.model.selectionOrder
                 dragPayload: position.model.draggable ? ({ kind: "boardCard", itemId: position.cardKey }) : null
                 tapAction: () => cardLayer.layerModel.tap(position.cardKey)

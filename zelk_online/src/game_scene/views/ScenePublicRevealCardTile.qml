@@ -11,8 +11,8 @@ SceneCard {
     property bool previewEnabled: true
     property var showPreviewAction: null
     property var hidePreviewAction: null
-    readonly property var previewData: previewEnabled && card.instanceId && !card.hidden
-        ? ({ sceneCardId: card.instanceId, cardId: card.cardId, label: card.label }) : null
+    readonly property var previewData: previewEnabled && card.instanceId
+        ? SceneViewStyle.visibleCardPreview(card.cardId, card.label, card.instanceId, false, !!card.hidden) : null
 
     objectName: tileKey
     interactionId: card.instanceId || ""

@@ -30,12 +30,12 @@ struct SceneAttachedDonLaneInput;
 
 // The screen's handlers of one board's cards; any may be empty.
 struct SceneBoardCardActions {
-  std::function<void(const std::string& id, bool isLeader)> tap;
-  std::function<void(const std::string& id, bool isLeader)> secondaryTap;
-  std::function<void(const std::string& id)> showPreview;
-  std::function<void(const std::string& id)> hidePreview;
-  std::function<void(const std::string& id, QRectF rect, QVariant visualRect, QVariantMap event)> dragStart;
-  std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged;
+  std::function<void(const std::string& id, bool isLeader)> tap{};
+  std::function<void(const std::string& id, bool isLeader)> secondaryTap{};
+  std::function<void(const std::string& id)> showPreview{};
+  std::function<void(const std::string& id)> hidePreview{};
+  std::function<void(const std::string& id, QRectF rect, QVariant visualRect, QVariantMap event)> dragStart{};
+  std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged{};
 };
 
 // The rows of one board's card layer, diffed per card, and the forwarding of
@@ -84,12 +84,12 @@ class SceneBoardCardLayerModel : public QObject {
 };
 
 struct SceneCostDonActions {
-  std::function<void(const std::string& id)> donTap;
-  std::function<void(const std::string& id)> donSecondaryTap;
-  std::function<void(const std::string& id, QVariantMap event)> rangeStart;
-  std::function<void()> costAreaTap;
-  std::function<void(const std::string& id, QRectF rect, QVariant visualRect, QVariantMap event)> dragStart;
-  std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged;
+  std::function<void(const std::string& id)> donTap{};
+  std::function<void(const std::string& id)> donSecondaryTap{};
+  std::function<void(const std::string& id, QVariantMap event)> rangeStart{};
+  std::function<void()> costAreaTap{};
+  std::function<void(const std::string& id, QRectF rect, QVariant visualRect, QVariantMap event)> dragStart{};
+  std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged{};
 };
 
 // The rows of one cost area's DON!! and of the tap areas over its targetable DON!!.
@@ -163,7 +163,7 @@ class SceneAttachedDonLaneModel : public QObject {
 
  private:
   std::set<std::string> tappable_;
-  std::function<void(const std::string& id)> tap_;
+  std::function<void(const std::string& id)> tap_{};
   SceneKeyedListModel dons_;
   int duration_ = 230;
 };

@@ -97,6 +97,14 @@ QString sceneCardInteractionId(const QString& interactionId, const QString& prev
   return {};
 }
 
+QVariantMap sceneVisibleCardPreview(const QString& cardId, const QString& label, const QString& sceneCardId,
+                                    bool faceDown, bool unknown) {
+  if (faceDown || unknown) return {};
+  return {{QStringLiteral("sceneCardId"), sceneCardId},
+          {QStringLiteral("cardId"), cardId},
+          {QStringLiteral("label"), label}};
+}
+
 QString sceneCardSelectionOrderKey(const QString& interactionId, int selectionOrder) {
   return QStringLiteral("game-scene-selection-order-") +
          (interactionId.isEmpty() ? QString::number(selectionOrder) : interactionId);

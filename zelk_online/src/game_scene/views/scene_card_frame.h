@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
 #include <chrono>
 #include <cstdint>
@@ -84,6 +85,12 @@ struct SceneCardLift {
 // The id under which the screen tracks the card; empty for none.
 [[nodiscard]] QString sceneCardInteractionId(const QString& interactionId, const QString& previewCardId,
                                              const QString& hoverKey);
+// The preview data of a card (sceneCardId, cardId, label), or an empty map
+// when the card is face down or unknown to the viewer: the one test of
+// whether a table card may be previewed.
+[[nodiscard]] QVariantMap sceneVisibleCardPreview(const QString& cardId, const QString& label,
+                                                  const QString& sceneCardId, bool faceDown = false,
+                                                  bool unknown = false);
 [[nodiscard]] QString sceneCardSelectionOrderKey(const QString& interactionId, int selectionOrder);
 
 // The direct tap of one frame: the press that armed it must come back as the

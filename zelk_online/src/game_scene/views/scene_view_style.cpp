@@ -120,6 +120,12 @@ QVariantMap SceneViewStyle::pileLayout(int count, double scale, double width, do
                                             layoutCount >= 0 ? std::optional<int>(layoutCount) : std::nullopt));
 }
 
+QVariant SceneViewStyle::visibleCardPreview(const QString& cardId, const QString& label, const QString& sceneCardId,
+                                            bool faceDown, bool unknown) const {
+  const QVariantMap preview = sceneVisibleCardPreview(cardId, label, sceneCardId, faceDown, unknown);
+  return preview.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(preview);
+}
+
 QString SceneViewStyle::selectionOrderKey(const QString& interactionId, int selectionOrder) const {
   return sceneCardSelectionOrderKey(interactionId, selectionOrder);
 }

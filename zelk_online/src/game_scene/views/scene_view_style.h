@@ -54,6 +54,9 @@ class SceneViewStyle : public QObject {
   // layout count of -1 sizes the cards for `count`.
   Q_INVOKABLE QVariantMap pileLayout(int count, double scale, double width, double height, const QString& pileKey,
                                      int layoutCount) const;
+  // Null for a card the viewer may not preview.
+  Q_INVOKABLE QVariant visibleCardPreview(const QString& cardId, const QString& label, const QString& sceneCardId,
+                                          bool faceDown, bool unknown) const;
   Q_INVOKABLE QString selectionOrderKey(const QString& interactionId, int selectionOrder) const;
 
  signals:

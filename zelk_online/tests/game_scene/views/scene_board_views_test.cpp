@@ -293,3 +293,33 @@ TEST(ScenePileViews, CountsBadgesAndTheInvisibleTrashTapArea) {
 
 }  // namespace
 }  // namespace zelk::online::game_scene::views
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+TEST(ScenePlaymatSurfaceView, TheOpponentsPlaymatRoundsItsBottomCornersAndCaptionsEveryZone) {
+  const QByteArray page = R"(
+import QtQuick
+import ZelkOnline
+
+Item {
+    ScenePlaymatSurface { objectName: "opponent"; width: 350; height: 247.5; isOpponent: true; playmatId: "navy" }
+    ScenePlaymatSurface { objectName: "self"; y: 252; width: 350; height: 247.5; playmatId: "navy" }
+}
+)";
+  test::QuickScene scene(page, {350, 500});
+  auto* opponent = scene.find("game-scene-playmat-opponent");
+  auto* self = scene.find("game-scene-playmat-self");
+  ASSERT_NE(opponent, nullptr);
+  ASSERT_NE(self, nullptr);
+  const double radius = 0.16 * 99.46 / 2;
+  EXPECT_NEAR(opponent->y(), -radius, 1e-9);
+  EXPECT_NEAR(self->y(), 0, 1e-9);
+  EXPECT_NEAR(self->height(), 247.5 + radius, 1e-9);
+  EXPECT_NE(scene.find("game-scene-zone-Character Area"), nullptr);
+  EXPECT_NE(scene.find("game-scene-zone-DON!! Deck"), nullptr);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-playmat-surfaces.png"));
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene::views

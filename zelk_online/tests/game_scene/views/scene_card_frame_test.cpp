@@ -79,6 +79,12 @@ TEST(SceneCardFrame, InteractionIdAndSelectionOrderKey) {
   EXPECT_EQ(sceneCardSelectionOrderKey("", 2), "game-scene-selection-order-2");
 }
 
+TEST(SceneCardFrame, FaceDownAndUnknownCardsHaveNoPreview) {
+  EXPECT_EQ(sceneVisibleCardPreview("OP01-001", "Card", "c1").value("sceneCardId").toString(), "c1");
+  EXPECT_TRUE(sceneVisibleCardPreview("OP01-001", "Card", "c1", true).isEmpty());
+  EXPECT_TRUE(sceneVisibleCardPreview("OP01-001", "Card", "c1", false, true).isEmpty());
+}
+
 TEST(SceneCardFrame, TapRules) {
   const QRectF rect(0, 0, 100, 140);
   struct Case {
