@@ -5,6 +5,7 @@
 
 #include "game_scene/views/scene_board_layer_models.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "enum_names.h"
@@ -42,6 +43,13 @@ QVariantMap cardPictureRow(const std::string& instanceId, const std::string& car
 
 int wholeMilliseconds(std::chrono::microseconds duration) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
+
+template <typename Entry>
+const Entry* entryById(const std::vector<Entry>& entries, const QString& id) {
+  const std::string key = id.toStdString();
+  const auto found = std::ranges::find(entries, key, &Entry::id);
+  return found == entries.end() ? nullptr : &*found;
 }
 
 SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
@@ -87,13 +95,7 @@ struct SceneBoardCardLayerModel::State {
   std::optional<SceneBoardCardLayer> layer;
   std::vector<SceneBoardCardEntry> entries;
 
-  [[nodiscard]] const SceneBoardCardEntry* entry(const QString& id) const {
-    const std::string key = id.toStdString();
-    for (const auto& entry : entries) {
-      if (entry.id == key) return &entry;
-    }
-    return nullptr;
-  }
+  [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
 };
 
 SceneBoardCardLayerModel::~SceneBoardCardLayerModel() = default;
@@ -208,13 +210,7 @@ struct SceneCostDonLayerModel::State {
   SceneCostDonLayer layer;
   std::vector<SceneCostDonEntry> entries;
 
-  [[nodiscard]] const SceneCostDonEntry* entry(const QString& id) const {
-    const std::string key = id.toStdString();
-    for (const auto& entry : entries) {
-      if (entry.id == key) return &entry;
-    }
-    return nullptr;
-  }
+  [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
 };
 
 SceneCostDonLayerModel::~SceneCostDonLayerModel() = default;
