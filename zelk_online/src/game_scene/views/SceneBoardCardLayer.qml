@@ -67,6 +67,9 @@ Item {
                 hoverExitAction: () => cardLayer.layerModel.hidePreview(position.cardKey)
                 dragPointerDownAction: (payload, rect, visual, event) =>
                     cardLayer.layerModel.dragStart(position.cardKey, rect, visual, event)
+                pointerMoveAction: event => cardLayer.layerModel.dragUpdate(position.cardKey, event)
+                pointerUpAction: event => cardLayer.layerModel.dragEnd(position.cardKey, event)
+                pointerCancelAction: event => cardLayer.layerModel.dragCancel(position.cardKey, event)
 
                 SceneBoardCardFace {
                     instanceId: position.cardKey

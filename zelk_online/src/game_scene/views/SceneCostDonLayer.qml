@@ -64,6 +64,9 @@ Item {
                     hoverExitAction: () => donLayer.layerModel.tileHovered(position.donKey, false)
                     dragPointerDownAction: (payload, rect, visual, event) =>
                         donLayer.layerModel.dragStart(position.donKey, rect, visual, event)
+                    pointerMoveAction: event => donLayer.layerModel.dragUpdate(position.donKey, event)
+                    pointerUpAction: event => donLayer.layerModel.dragEnd(position.donKey, event)
+                    pointerCancelAction: event => donLayer.layerModel.dragCancel(position.donKey, event)
 
                     CardAssetImage {
                         anchors.fill: parent

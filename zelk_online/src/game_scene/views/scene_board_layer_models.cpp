@@ -191,6 +191,18 @@ void SceneBoardCardLayerModel::hidePreview(const QString& id) {
   if (actions_.hidePreview) actions_.hidePreview(id.toStdString());
 }
 
+void SceneBoardCardLayerModel::dragUpdate(const QString& id, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragUpdate) actions_.dragUpdate(event);
+}
+
+void SceneBoardCardLayerModel::dragEnd(const QString& id, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragEnd) actions_.dragEnd(event);
+}
+
+void SceneBoardCardLayerModel::dragCancel(const QString& id, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragCancel) actions_.dragCancel(event);
+}
+
 void SceneBoardCardLayerModel::dragStart(const QString& id, QRectF rect, QVariant visualRect, QVariantMap event) {
   if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragStart) {
     actions_.dragStart(card->id, rect, visualRect, event);
@@ -300,6 +312,18 @@ void SceneCostDonLayerModel::rangeStart(const QString& id, QVariantMap event) {
   if (const auto* don = state_->entry(id); don != nullptr && don->rangeStart && actions_.rangeStart) {
     actions_.rangeStart(don->id, event);
   }
+}
+
+void SceneCostDonLayerModel::dragUpdate(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragUpdate) actions_.dragUpdate(event);
+}
+
+void SceneCostDonLayerModel::dragEnd(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragEnd) actions_.dragEnd(event);
+}
+
+void SceneCostDonLayerModel::dragCancel(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragCancel) actions_.dragCancel(event);
 }
 
 void SceneCostDonLayerModel::dragStart(const QString& id, QRectF rect, QVariant visualRect, QVariantMap event) {

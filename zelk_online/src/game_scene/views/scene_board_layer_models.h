@@ -35,6 +35,10 @@ struct SceneBoardCardActions {
   std::function<void(const std::string& id)> showPreview{};
   std::function<void(const std::string& id)> hidePreview{};
   std::function<void(const std::string& id, QRectF rect, QVariant visualRect, QVariantMap event)> dragStart{};
+  // The raw moves, releases and cancels of a card that can be dragged.
+  std::function<void(QVariantMap event)> dragUpdate{};
+  std::function<void(QVariantMap event)> dragEnd{};
+  std::function<void(QVariantMap event)> dragCancel{};
   std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged{};
 };
 
@@ -66,6 +70,9 @@ class SceneBoardCardLayerModel : public QObject {
   Q_INVOKABLE void showPreview(const QString& id);
   Q_INVOKABLE void hidePreview(const QString& id);
   Q_INVOKABLE void dragStart(const QString& id, QRectF rect, QVariant visualRect, QVariantMap event);
+  Q_INVOKABLE void dragUpdate(const QString& id, QVariantMap event);
+  Q_INVOKABLE void dragEnd(const QString& id, QVariantMap event);
+  Q_INVOKABLE void dragCancel(const QString& id, QVariantMap event);
   // Board coordinates, as the positioned box reports them.
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);
 
@@ -89,6 +96,10 @@ struct SceneCostDonActions {
   std::function<void(const std::string& id, QVariantMap event)> rangeStart{};
   std::function<void()> costAreaTap{};
   std::function<void(const std::string& id, QRectF rect, QVariant visualRect, QVariantMap event)> dragStart{};
+  // The raw moves, releases and cancels of a card that can be dragged.
+  std::function<void(QVariantMap event)> dragUpdate{};
+  std::function<void(QVariantMap event)> dragEnd{};
+  std::function<void(QVariantMap event)> dragCancel{};
   std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged{};
 };
 
@@ -121,6 +132,9 @@ class SceneCostDonLayerModel : public QObject {
   Q_INVOKABLE void secondaryTap(const QString& id);
   Q_INVOKABLE void rangeStart(const QString& id, QVariantMap event);
   Q_INVOKABLE void dragStart(const QString& id, QRectF rect, QVariant visualRect, QVariantMap event);
+  Q_INVOKABLE void dragUpdate(const QString& id, QVariantMap event);
+  Q_INVOKABLE void dragEnd(const QString& id, QVariantMap event);
+  Q_INVOKABLE void dragCancel(const QString& id, QVariantMap event);
   Q_INVOKABLE void tileHovered(const QString& id, bool hovering);
   Q_INVOKABLE void hitAreaTap(const QString& id);
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);

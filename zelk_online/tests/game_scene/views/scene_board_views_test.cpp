@@ -113,7 +113,8 @@ class SceneBoardViews : public ::testing::Test {
     cardModel->setActions({.tap = [this](const std::string& id, bool) { taps.push_back(id); },
                            .dragStart = [this](const std::string& id, QRectF, QVariant, QVariantMap) {
                              dragStarts.push_back(id);
-                           }});
+                           },
+                           .dragEnd = [this](QVariantMap) { ++dragEnds; }});
     cardInput = cards;
 
     SceneCostDonLayerInput dons;
@@ -169,6 +170,7 @@ class SceneBoardViews : public ::testing::Test {
   SceneBoardCardLayerInput cardInput;
   std::vector<std::string> taps;
   std::vector<std::string> dragStarts;
+  int dragEnds = 0;
   std::vector<std::string> donTaps;
   std::unique_ptr<test::QuickScene> scene;
 };
@@ -206,6 +208,7 @@ TEST_F(SceneBoardViews, TapsReachTheSidesHandlers) {
   QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, scene->centerOf("game-scene-card-c1"));
   EXPECT_TRUE(taps.empty());
   EXPECT_EQ(dragStarts, std::vector<std::string>({"c1"}));
+  EXPECT_EQ(dragEnds, 1);
   cardInput.trainingControls = true;
   cardModel->setInput(cardInput, 2s);
   QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, scene->centerOf("game-scene-card-c1"));
