@@ -1,0 +1,113 @@
+import QtQuick
+import ZelkOnline
+
+// A pile of card backs with a count badge on its top card (the deck and the
+// DON!! deck). With `topDeckPreview` it is the deck while some of its top
+// cards are shown elsewhere: at least one back, a second badge and no
+// actions. With `revealCard` the top card is that publicly revealed card.
+Item {
+    id: pile
+
+    property string imagePath: "assets/other/small/CardBack.jpg"
+    property string label: "Deck"
+    property int count: 0
+    property real badgeScale: 1
+    property string pileKey
+    property string hoverKey
+    property string topKey
+    property string tileKey
+    property bool selected: false
+    property string selectedHaloKey
+    property bool targetable: false
+    property string targetHaloKey
+    property var tapAction: null
+    property var secondaryTapAction: null
+    property var showPreviewAction: null
+    property var hidePreviewAction: null
+    property bool topHidden: false
+    property bool topDeckPreview: false
+    property var revealCard: null
+    property SceneCardInteractionScope scope: null
+
+    readonly property int shownCount: topDeckPreview ? Math.max(count, 1) : count
+    readonly property var layout: SceneViewStyle.pileLayout(shownCount, badgeScale, width, height, pileKey, -1)
+
+    Repeater {
+        model: pile.layout.cards
+        delegate: Item {
+            id: slot
+            required property var modelData
+            readonly property bool isTop: modelData.index === pile.shownCount - 1
+            objectName: modelData.key
+            y: modelData.top
+            width: pile.width
+            height: pile.layout.cardHeight
+            z: modelData.index
+
+            Item {
+                visible: !slot.isTop
+                anchors.fill: parent
+                clip: true
+                CardAssetImage {
+                    anchors.fill: parent
+                    assetPath: pile.imagePath
+                    fallbackLabel: pile.label
+                }
+            }
+
+            SceneCard {
+                visible: slot.isTop && pile.revealCard === null
+                objectName: pile.topDeckPreview ? pile.topKey : pile.pileKey + "-top"
+                anchors.fill: parent
+                scope: pile.scope
+                opacity: pile.topHidden && !pile.topDeckPreview ? 0 : 1
+                enabled: visible && !(pile.topHidden && !pile.topDeckPreview)
+                hoverKey: pile.hoverKey
+                selected: !pile.topDeckPreview && pile.selected
+                selectedHaloKey: pile.selectedHaloKey
+                targetable: !pile.topDeckPreview && pile.targetable
+                targetHaloKey: pile.targetHaloKey
+                tapAction: pile.topDeckPreview ? null : pile.tapAction
+                secondaryTapAction: pile.topDeckPreview ? null : pile.secondaryTapAction
+
+                CardAssetImage {
+                    anchors.fill: parent
+                    assetPath: pile.imagePath
+                    fallbackLabel: pile.label
+                }
+                SceneTinyBadge {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    label: String(pile.count)
+                    badgeScale: pile.badgeScale
+                }
+            }
+
+            ScenePublicRevealCardTile {
+                visible: slot.isTop && pile.revealCard !== null
+                anchors.fill: parent
+                scope: pile.scope
+                card: pile.revealCard || ({})
+                tileKey: pile.tileKey
+                hoverKey: pile.hoverKey
+                selected: pile.selected
+                selectedHaloKey: pile.selectedHaloKey
+                targetable: pile.targetable
+                targetHaloKey: pile.targetHaloKey
+                tapAction: pile.tapAction
+                previewEnabled: true
+                showPreviewAction: pile.showPreviewAction
+                hidePreviewAction: pile.hidePreviewAction
+            }
+
+            SceneTinyBadge {
+                visible: slot.isTop && (pile.topDeckPreview || pile.revealCard !== null)
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                z: 10
+                label: String(pile.count)
+                badgeScale: pile.badgeScale
+            }
+        }
+    }
+}

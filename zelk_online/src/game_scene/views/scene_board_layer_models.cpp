@@ -1,0 +1,388 @@
+// The layers' records come before any Qt header, whose keywords they use as names.
+#include "game_scene/views/scene_board_rows.h"
+#include "game_scene/views/scene_board_card_layer.h"
+#include "game_scene/views/scene_cost_don_layer.h"
+
+#include "game_scene/views/scene_board_layer_models.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "enum_names.h"
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+QVariantMap rectRow(const SceneRect& rect) {
+  return {{QStringLiteral("x"), rect.left},
+          {QStringLiteral("y"), rect.top},
+          {QStringLiteral("width"), rect.width()},
+          {QStringLiteral("height"), rect.height()}};
+}
+
+QVariantList labelRows(const ImmutableList<engine::CardEffectLabel>& labels) {
+  QVariantList rows;
+  for (const auto& label : labels) {
+    rows.push_back(QVariantMap{{QStringLiteral("id"), text(label.id)},
+                               {QStringLiteral("text"), text(label.text)},
+                               {QStringLiteral("kind"), text(std::string(engine::enumName(label.kind)))}});
+  }
+  return rows;
+}
+
+QVariantMap cardPictureRow(const std::string& instanceId, const std::string& cardId, const TidewakeCardPtr& card,
+                           const std::string& label) {
+  return {{QStringLiteral("instanceId"), text(instanceId)},
+          {QStringLiteral("cardId"), text(cardId)},
+          {QStringLiteral("cardSet"), card ? text(card->set()) : QString()},
+          {QStringLiteral("cardName"), card ? text(card->name()) : QString()},
+          {QStringLiteral("label"), text(label)}};
+}
+
+int wholeMilliseconds(std::chrono::microseconds duration) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
+
+template <typename Entry>
+const Entry* entryById(const std::vector<Entry>& entries, const QString& id) {
+  const std::string key = id.toStdString();
+  const auto found = std::ranges::find(entries, key, &Entry::id);
+  return found == entries.end() ? nullptr : &*found;
+}
+
+SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
+
+}  // namespace
+
+QVariantMap sceneHandCardRow(const SceneHandCard& card) {
+  QVariantMap row = cardPictureRow(card.instanceId, card.cardId, card.card, card.label());
+  row.insert(QStringLiteral("hidden"), card.hidden);
+  return row;
+}
+
+QVariantMap sceneTrashTileRow(const SceneTrashTile& tile) {
+  QVariantList cards;
+  for (const auto& card : tile.visible) cards.push_back(sceneHandCardRow(card));
+  return {{QStringLiteral("empty"), tile.empty},
+          {QStringLiteral("side"), tile.side},
+          {QStringLiteral("pileKey"), tile.pileKey()},
+          {QStringLiteral("frameKey"), tile.frameKey()},
+          {QStringLiteral("layoutCount"), tile.layoutCount},
+          {QStringLiteral("invisibleTapArea"), tile.invisibleTapArea},
+          {QStringLiteral("cards"), cards},
+          {QStringLiteral("tapCard"), tile.tapCard ? QVariant(sceneHandCardRow(*tile.tapCard)) : QVariant()}};
+}
+
+QVariantMap scenePileLayoutRow(const ScenePileLayout& layout) {
+  QVariantList cards;
+  for (const auto& card : layout.cards) {
+    cards.push_back(QVariantMap{{QStringLiteral("index"), card.index},
+                                {QStringLiteral("top"), card.top},
+                                {QStringLiteral("key"), card.key}});
+  }
+  return {{QStringLiteral("cardWidth"), layout.cardWidth},
+          {QStringLiteral("cardHeight"), layout.cardHeight},
+          {QStringLiteral("radius"), layout.radius},
+          {QStringLiteral("cards"), cards}};
+}
+
+// ---- board cards
+
+struct SceneBoardCardLayerModel::State {
+  std::optional<SceneBoardCardLayerInput> input;
+  std::optional<SceneBoardCardLayer> layer;
+  std::vector<SceneBoardCardEntry> entries;
+
+  [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
+};
+
+SceneBoardCardLayerModel::~SceneBoardCardLayerModel() = default;
+
+double SceneBoardCardLayerModel::badgeScale() const { return state_->input ? state_->input->scale : 1; }
+
+SceneBoardCardLayerModel::SceneBoardCardLayerModel(Scheduler& scheduler, QObject* parent)
+    : QObject(parent),
+      scheduler_(scheduler),
+      state_(std::make_unique<State>()),
+      // "animate" first: a snap must switch the glide off before the box changes.
+      cards_({"animate", "x", "y", "width", "height", "hidden", "z", "selected", "targetable", "liftWhenSelected",
+              "alertHalo", "rested", "restAnimationId", "restTowardsRested", "restStartedAt", "restStartValue",
+              "selectionOrder", "draggable", "isLeader", "cardId", "cardSet", "cardName", "label", "effectLabels",
+              "attachedDonCount", "optimistic"}) {}
+
+void SceneBoardCardLayerModel::setInput(const SceneBoardCardLayerInput& input, std::chrono::microseconds now) {
+  if (!state_->layer) {
+    state_->layer.emplace(input);
+  } else {
+    state_->layer->update(input, now);
+  }
+  state_->input = input;
+  // The rest snap holds for exactly one layout.
+  if (state_->layer->takeSnapClearing()) {
+    snapClearing_ = scheduler_.afterNextFrame([this] {
+      state_->layer->clearSnaps();
+      rebuild();
+    });
+  }
+  rebuild();
+  emit inputChanged();
+}
+
+QString SceneBoardCardLayerModel::layerKey() const {
+  return QStringLiteral("game-scene-board-card-layer-") +
+         (state_->input && state_->input->isOpponent ? QStringLiteral("opponent") : QStringLiteral("self"));
+}
+
+int SceneBoardCardLayerModel::duration() const { return state_->input ? wholeMilliseconds(state_->input->duration) : 230; }
+
+void SceneBoardCardLayerModel::rebuild() {
+  if (!state_->input || !state_->layer) return;
+  state_->entries = state_->layer->entries(*state_->input);
+  std::vector<QVariantMap> rows;
+  int z = 0;
+  for (const auto& entry : state_->entries) {
+    QVariantMap row = rectRow(entry.rect);
+    const SceneBoardCard& card = entry.card;
+    row.insert(cardPictureRow(entry.id, card.cardId, card.card, card.label()));
+    row.insert({{QStringLiteral("key"), text(entry.id)},
+                {QStringLiteral("animate"), entry.animate},
+                {QStringLiteral("hidden"), entry.hidden},
+                {QStringLiteral("z"), z++},
+                {QStringLiteral("selected"), entry.selected},
+                {QStringLiteral("targetable"), entry.targetable},
+                {QStringLiteral("liftWhenSelected"), entry.liftWhenSelected},
+                {QStringLiteral("alertHalo"), entry.alertHalo},
+                {QStringLiteral("rested"), entry.rested},
+                {QStringLiteral("restAnimationId"),
+                 entry.restAnimation ? static_cast<int>(entry.restAnimation->id) : -1},
+                {QStringLiteral("restTowardsRested"),
+                 !entry.restAnimation || entry.restAnimation->direction == SceneCardRestAnimationDirection::toRested},
+                {QStringLiteral("restStartedAt"),
+                 entry.restAnimation ? static_cast<double>(entry.restAnimation->startedAt.count()) : 0.0},
+                {QStringLiteral("restStartValue"), entry.restAnimation ? entry.restAnimation->start() : -1.0},
+                {QStringLiteral("selectionOrder"), entry.selectionOrder.value_or(-1)},
+                {QStringLiteral("draggable"), entry.draggable},
+                {QStringLiteral("isLeader"), entry.isLeader},
+                {QStringLiteral("effectLabels"), labelRows(card.effectLabels)},
+                {QStringLiteral("attachedDonCount"), static_cast<int>(card.attachedDonIds.size())},
+                {QStringLiteral("optimistic"), card.optimistic}});
+    rows.push_back(std::move(row));
+  }
+  cards_.setRows(rows);
+}
+
+void SceneBoardCardLayerModel::tap(const QString& id) {
+  if (const auto* card = state_->entry(id); card != nullptr && !card->hidden && actions_.tap) actions_.tap(card->id, card->isLeader);
+}
+
+void SceneBoardCardLayerModel::secondaryTap(const QString& id) {
+  if (const auto* card = state_->entry(id); card != nullptr && !card->hidden && actions_.secondaryTap) {
+    actions_.secondaryTap(card->id, card->isLeader);
+  }
+}
+
+void SceneBoardCardLayerModel::showPreview(const QString& id) {
+  if (const auto* card = state_->entry(id); card != nullptr && !card->hidden && actions_.showPreview) actions_.showPreview(card->id);
+}
+
+void SceneBoardCardLayerModel::hidePreview(const QString& id) {
+  if (actions_.hidePreview) actions_.hidePreview(id.toStdString());
+}
+
+void SceneBoardCardLayerModel::dragUpdate(const QString& id, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragUpdate) actions_.dragUpdate(event);
+}
+
+void SceneBoardCardLayerModel::dragEnd(const QString& id, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragEnd) actions_.dragEnd(event);
+}
+
+void SceneBoardCardLayerModel::dragCancel(const QString& id, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragCancel) actions_.dragCancel(event);
+}
+
+void SceneBoardCardLayerModel::dragStart(const QString& id, QRectF rect, QVariant visualRect, QVariantMap event) {
+  if (const auto* card = state_->entry(id); card != nullptr && card->draggable && actions_.dragStart) {
+    actions_.dragStart(card->id, rect, visualRect, event);
+  }
+}
+
+void SceneBoardCardLayerModel::reportRect(const QString& id, QRectF rect) {
+  if (!state_->input || !actions_.currentRectChanged) return;
+  actions_.currentRectChanged(id.toStdString(), sceneRect(rect).translate(state_->input->boardRect.left, state_->input->boardRect.top));
+}
+
+// ---- cost-area DON!!
+
+struct SceneCostDonLayerModel::State {
+  std::optional<SceneCostDonLayerInput> input;
+  std::set<std::string> pendingSelectedDonIds;
+  SceneCostDonLayer layer;
+  std::vector<SceneCostDonEntry> entries;
+
+  [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
+};
+
+SceneCostDonLayerModel::~SceneCostDonLayerModel() = default;
+
+SceneCostDonLayerModel::SceneCostDonLayerModel(QObject* parent)
+    : QObject(parent),
+      state_(std::make_unique<State>()),
+      dons_({"animate", "x", "y", "width", "height", "slotWidth", "slotHeight", "turn", "rested", "hidden", "z", "selected",
+             "targetable", "tap", "secondaryTap", "rangeStart", "draggable", "dragging", "entering", "dragX", "dragY",
+             "faceAsset"}),
+      hitAreas_({"x", "y", "width", "height"}) {}
+
+void SceneCostDonLayerModel::setInput(const SceneCostDonLayerInput& input,
+                                      const std::set<std::string>& pendingSelectedDonIds) {
+  if (state_->input) state_->layer.update(*state_->input, input);
+  state_->input = input;
+  state_->pendingSelectedDonIds = pendingSelectedDonIds;
+  rebuild();
+  emit inputChanged();
+}
+
+QString SceneCostDonLayerModel::stackKey() const {
+  return QStringLiteral("game-scene-cost-don-paint-stack-") + (state_->input ? text(state_->input->playerId) : QString());
+}
+
+int SceneCostDonLayerModel::duration() const { return state_->input ? wholeMilliseconds(state_->input->duration) : 230; }
+
+void SceneCostDonLayerModel::rebuild() {
+  if (!state_->input) return;
+  state_->entries = state_->layer.entries(*state_->input);
+  const QString face = QString::fromLatin1(state_->input->isOpponent ? donCardReversedAsset : donCardAsset);
+  std::vector<QVariantMap> rows;
+  int z = 0;
+  for (const auto& entry : state_->entries) {
+    QVariantMap row = rectRow(entry.box);
+    row.insert({{QStringLiteral("key"), text(entry.id)},
+                {QStringLiteral("slotWidth"), entry.slotSize.width},
+                {QStringLiteral("slotHeight"), entry.slotSize.height},
+                {QStringLiteral("turn"), entry.turn},
+                {QStringLiteral("rested"), entry.don.rested},
+                {QStringLiteral("hidden"), entry.hidden || !entry.placed},
+                {QStringLiteral("z"), z++},
+                {QStringLiteral("selected"), entry.selected},
+                {QStringLiteral("targetable"), entry.targetable},
+                {QStringLiteral("tap"), static_cast<int>(entry.tap)},
+                {QStringLiteral("secondaryTap"), entry.secondaryTap && !entry.rangeStart},
+                {QStringLiteral("rangeStart"), entry.rangeStart},
+                {QStringLiteral("draggable"), entry.draggable},
+                {QStringLiteral("dragging"), entry.dragging},
+                {QStringLiteral("entering"), entry.entering},
+                {QStringLiteral("dragX"), entry.dragDelta.x()},
+                {QStringLiteral("dragY"), entry.dragDelta.y()},
+                {QStringLiteral("animate"), entry.animate},
+                {QStringLiteral("faceAsset"), face}});
+    rows.push_back(std::move(row));
+  }
+  dons_.setRows(rows);
+
+  const auto hits = targetableCostDonHitRects(state_->input->donViews, state_->input->slotRects, state_->input->targetableDonIds,
+                                              state_->pendingSelectedDonIds, state_->input->choiceDonIds, state_->input->tapOnlyDonIds);
+  std::vector<QVariantMap> hitRows;
+  QRectF bounds;
+  for (const auto& hit : hits) {
+    QVariantMap row = rectRow(hit.rect);
+    row.insert(QStringLiteral("key"), text(hit.id));
+    hitRows.push_back(row);
+    bounds = bounds.united(QRectF(hit.rect.left, hit.rect.top, hit.rect.width(), hit.rect.height()));
+  }
+  hitAreas_.setRows(hitRows);
+  hitBounds_ = bounds;
+}
+
+void SceneCostDonLayerModel::tap(const QString& id) {
+  const auto* don = state_->entry(id);
+  if (don == nullptr || don->hidden) return;
+  if (don->tap == SceneCostDonTap::costAreaToggle && actions_.costAreaTap) actions_.costAreaTap();
+  if (don->tap == SceneCostDonTap::donTap && actions_.donTap) actions_.donTap(don->id);
+}
+
+void SceneCostDonLayerModel::secondaryTap(const QString& id) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->secondaryTap && actions_.donSecondaryTap) {
+    actions_.donSecondaryTap(don->id);
+  }
+}
+
+void SceneCostDonLayerModel::rangeStart(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->rangeStart && actions_.rangeStart) {
+    actions_.rangeStart(don->id, event);
+  }
+}
+
+void SceneCostDonLayerModel::dragUpdate(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragUpdate) actions_.dragUpdate(event);
+}
+
+void SceneCostDonLayerModel::dragEnd(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragEnd) actions_.dragEnd(event);
+}
+
+void SceneCostDonLayerModel::dragCancel(const QString& id, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragCancel) actions_.dragCancel(event);
+}
+
+void SceneCostDonLayerModel::dragStart(const QString& id, QRectF rect, QVariant visualRect, QVariantMap event) {
+  if (const auto* don = state_->entry(id); don != nullptr && don->draggable && actions_.dragStart) {
+    actions_.dragStart(don->id, rect, visualRect, event);
+  }
+}
+
+void SceneCostDonLayerModel::tileHovered(const QString& id, bool hovering) {
+  if (state_->layer.setTileHovered(id.toStdString(), hovering)) rebuild();
+}
+
+void SceneCostDonLayerModel::hitAreaTap(const QString& id) {
+  if (actions_.donTap && hitAreas_.indexOf(id) >= 0) actions_.donTap(id.toStdString());
+}
+
+void SceneCostDonLayerModel::reportRect(const QString& id, QRectF rect) {
+  if (!state_->input || !actions_.currentRectChanged) return;
+  actions_.currentRectChanged(id.toStdString(), sceneRect(rect).translate(state_->input->boardRect.left, state_->input->boardRect.top));
+}
+
+// ---- attached DON!!
+
+SceneAttachedDonLaneModel::SceneAttachedDonLaneModel(QObject* parent)
+    : QObject(parent),
+      dons_({"hostId", "donId", "index", "x", "y", "width", "height", "hidden", "selected", "targetable", "tappable",
+             "faceAsset", "z"}) {}
+
+void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneInput>& lanes,
+                                         std::chrono::microseconds duration) {
+  duration_ = wholeMilliseconds(duration);
+  tappable_.clear();
+  std::vector<QVariantMap> rows;
+  int z = 0;
+  for (const auto& lane : lanes) {
+    const QString face = QString::fromLatin1(lane.isOpponent ? donCardReversedAsset : donCardAsset);
+    for (const auto& entry : sceneAttachedDonLane(lane)) {
+      if (entry.tappable) tappable_.insert(entry.id);
+      QVariantMap row = rectRow(entry.rect);
+      // Keyed by host and DON!!, so a DON!! that changes host slides over.
+      row.insert({{QStringLiteral("key"), text(lane.hostId + "-" + entry.id)},
+                  {QStringLiteral("hostId"), text(lane.hostId)},
+                  {QStringLiteral("donId"), text(entry.id)},
+                  {QStringLiteral("index"), entry.index},
+                  {QStringLiteral("hidden"), entry.hidden},
+                  {QStringLiteral("selected"), entry.selected},
+                  {QStringLiteral("targetable"), entry.targetable},
+                  {QStringLiteral("tappable"), entry.tappable},
+                  {QStringLiteral("faceAsset"), face},
+                  {QStringLiteral("z"), z++}});
+      rows.push_back(std::move(row));
+    }
+  }
+  dons_.setRows(rows);
+  emit inputChanged();
+}
+
+void SceneAttachedDonLaneModel::tap(const QString& id) {
+  if (tap_ && tappable_.contains(id.toStdString())) tap_(id.toStdString());
+}
+
+}  // namespace zelk::online::game_scene::views

@@ -1,0 +1,99 @@
+#include "game_scene/views/scene_keyed_list_model.h"
+
+#include <QSet>
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+const QString keyField = QStringLiteral("key");
+
+QString keyOf(const QVariantMap& row) { return row.value(keyField).toString(); }
+
+}  // namespace
+
+SceneKeyedListModel::SceneKeyedListModel(QStringList fields, QObject* parent) : QAbstractListModel(parent) {
+  setFields(std::move(fields));
+}
+
+void SceneKeyedListModel::setFields(QStringList fields) {
+  fields.removeAll(keyField);
+  fields.prepend(keyField);
+  if (fields == fields_) return;
+  beginResetModel();
+  fields_ = std::move(fields);
+  endResetModel();
+}
+
+void SceneKeyedListModel::setRows(const std::vector<QVariantMap>& incoming) {
+  std::vector<QVariantMap> rows;
+  QSet<QString> keys;
+  for (const auto& row : incoming) {
+    const QString key = keyOf(row);
+    if (key.isEmpty() || keys.contains(key)) continue;
+    keys.insert(key);
+    rows.push_back(row);
+  }
+  const int before = count();
+  for (int i = count() - 1; i >= 0; --i) {
+    if (keys.contains(keyOf(rows_[static_cast<std::size_t>(i)]))) continue;
+    beginRemoveRows({}, i, i);
+    rows_.erase(rows_.begin() + i);
+    endRemoveRows();
+  }
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const auto& wanted = rows[static_cast<std::size_t>(i)];
+    const int found = indexOf(keyOf(wanted));
+    if (found < 0) {
+      beginInsertRows({}, i, i);
+      rows_.insert(rows_.begin() + i, wanted);
+      endInsertRows();
+      continue;
+    }
+    if (found != i) {
+      // found > i: every row before i already holds its final place.
+      beginMoveRows({}, found, found, {}, i);
+      auto moving = std::move(rows_[static_cast<std::size_t>(found)]);
+      rows_.erase(rows_.begin() + found);
+      rows_.insert(rows_.begin() + i, std::move(moving));
+      endMoveRows();
+    }
+    auto& current = rows_[static_cast<std::size_t>(i)];
+    if (current != wanted) {
+      QList<int> changedRoles;
+      for (int field = 0; field < fields_.size(); ++field) {
+        if (current.value(fields_[field]) != wanted.value(fields_[field])) changedRoles.push_back(Qt::UserRole + field);
+      }
+      current = wanted;
+      emit dataChanged(index(i), index(i), changedRoles);
+    }
+  }
+  if (count() != before) emit countChanged();
+}
+
+QVariantMap SceneKeyedListModel::row(int index) const {
+  if (index < 0 || index >= count()) return {};
+  return rows_[static_cast<std::size_t>(index)];
+}
+
+int SceneKeyedListModel::indexOf(const QString& key) const {
+  for (int i = 0; i < count(); ++i) {
+    if (keyOf(rows_[static_cast<std::size_t>(i)]) == key) return i;
+  }
+  return -1;
+}
+
+int SceneKeyedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant SceneKeyedListModel::data(const QModelIndex& index, int role) const {
+  const int field = role - Qt::UserRole;
+  if (!index.isValid() || index.row() >= count() || field < 0 || field >= fields_.size()) return {};
+  return rows_[static_cast<std::size_t>(index.row())].value(fields_[field]);
+}
+
+QHash<int, QByteArray> SceneKeyedListModel::roleNames() const {
+  QHash<int, QByteArray> names;
+  for (int field = 0; field < fields_.size(); ++field) names.insert(Qt::UserRole + field, fields_[field].toUtf8());
+  return names;
+}
+
+}  // namespace zelk::online::game_scene::views

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace zelk::online::game_scene::views {
+
+// A list model whose rows are known by their "key": every rebuild is diffed
+// into removals, moves, insertions and changed values, never a reset, so a
+// delegate (and any animation it runs) lives as long as its key.
+class SceneKeyedListModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  // Every row carries these fields, "key" first.
+  explicit SceneKeyedListModel(QStringList fields = {}, QObject* parent = nullptr);
+
+  void setFields(QStringList fields);
+  // Rows without a key, or with a key seen before in the same list, are
+  // dropped: two delegates must never share one key.
+  void setRows(const std::vector<QVariantMap>& rows);
+
+  [[nodiscard]] int count() const { return static_cast<int>(rows_.size()); }
+  Q_INVOKABLE QVariantMap row(int index) const;
+  Q_INVOKABLE int indexOf(const QString& key) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ signals:
+  void countChanged();
+
+ private:
+  QStringList fields_;
+  std::vector<QVariantMap> rows_;
+};
+
+}  // namespace zelk::online::game_scene::views
