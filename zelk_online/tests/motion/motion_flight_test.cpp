@@ -63,7 +63,8 @@ TEST(MotionFlight, CopyWithKeepsEveryOtherFieldAndDropsThePayloadOnlyWhenCleared
   EXPECT_EQ(copy, expected);
   EXPECT_EQ(copy.renderLayer, SceneMotionRenderLayer::normal);
 
-  const auto cleared = data.copyWith({.dragPayload = detail::SceneDragPayload{.id = "other"}, .clearDragPayload = true});
+  const auto cleared =
+      data.copyWith({.dragPayload = detail::SceneDragPayload{.id = "other"}, .clearDragPayload = true});
   EXPECT_FALSE(cleared.dragPayload.has_value());
   EXPECT_EQ(data.copyWith({.dragPayload = detail::SceneDragPayload{.id = "other"}}).dragPayload->id, "other");
 }

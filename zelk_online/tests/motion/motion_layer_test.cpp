@@ -139,10 +139,14 @@ TEST_F(MotionLayerTest, PacketsComeInFromTheDeckOrFromTheirLifeSlot) {
   fromLife.packetSourceZone = SceneMotionPacketSourceZone::life;
   fromLife.packetOwnerPlayerId = "p2";
   fromLife.sourceLifeIndex = 2;
+  auto unknownLifeSlot = card("l2", "p1", Zone::revealed, "revealed:l2");
+  unknownLifeSlot.packetSourceRect = SceneRect{};
+  unknownLifeSlot.packetSourceZone = SceneMotionPacketSourceZone::life;
   auto noSource = card("n1", "p1", Zone::revealed, "revealed:n1");
 
-  const auto flights = diff(snapshot({}), snapshot({fromDeck, fromLife, noSource}, "server:2"));
-  ASSERT_EQ(keysOf(flights), (std::vector<std::string>{"packet:revealed:d1", "packet:publicSecondHand:l1"}));
+  const auto flights = diff(snapshot({}), snapshot({fromDeck, fromLife, unknownLifeSlot, noSource}, "server:2"));
+  ASSERT_EQ(keysOf(flights),
+            (std::vector<std::string>{"packet:revealed:d1", "packet:publicSecondHand:l1", "packet:revealed:l2"}));
   EXPECT_EQ(flights[0].sourceSlotKey, "deck:p1");
   EXPECT_EQ(flights[0].staggerGroupKey, "packet:deck:revealed");
   EXPECT_EQ(flights[0].from, (SceneRect{1, 2, 3, 4}));
@@ -155,6 +159,11 @@ TEST_F(MotionLayerTest, PacketsComeInFromTheDeckOrFromTheirLifeSlot) {
   EXPECT_EQ(flights[1].staggerGroupKey, "packet:life:publicSecondHand");
   EXPECT_TRUE(flights[1].isLifePacket);
   EXPECT_EQ(flights[1].lifeIndexes, (std::vector<std::int64_t>{2}));
+
+  EXPECT_FALSE(flights[2].sourceSlotKey.has_value());
+  EXPECT_TRUE(flights[2].hiddenLifeKeys.empty());
+  EXPECT_TRUE(flights[2].isLifePacket);
+  EXPECT_EQ(flights[2].staggerGroupKey, "packet:life:revealed");
 }
 
 TEST_F(MotionLayerTest, LifeCardShownInALookPacketFliesFromItsLifeSlot) {
@@ -254,7 +263,8 @@ TEST_F(MotionLayerTest, StaggerAllNeedsANewKeyWithoutAPendingChoice) {
     bool noPendingChoice;
     bool staggerAll;
   };
-  for (const auto& c : std::vector<Case>{{"server:2", true, true}, {"server:1", true, false}, {"server:2", false, false}}) {
+  const std::vector<Case> cases{{"server:2", true, true}, {"server:1", true, false}, {"server:2", false, false}};
+  for (const auto& c : cases) {
     auto next = snapshot({}, c.key);
     next.noPendingChoice = c.noPendingChoice;
     state.processSnapshotTransition(previous, next, SceneMotionStartPolicy::normal, next, false);

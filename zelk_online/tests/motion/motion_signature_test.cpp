@@ -15,12 +15,14 @@ engine::LifeLookReturnMotionHint hint() {
           .lifePlayerId = "p1",
           .publicSecondHandOwnerPlayerId = "p1",
           .sourceInstanceId = "src",
-          .slots = {engine::LifeLookReturnMotionSlotFields{.publicIndex = 1, .sourceLifeIndex = 2, .destinationLifeIndex = 0},
+          .slots = {engine::LifeLookReturnMotionSlotFields{
+                        .publicIndex = 1, .sourceLifeIndex = 2, .destinationLifeIndex = 0},
                     engine::LifeLookReturnMotionSlotFields{
                         .publicIndex = 0,
                         .sourceLifeIndex = 1,
                         .destinationLifeIndex = 1,
-                        .faceUpCard = engine::GameCard{.instanceId = "c9", .publicId = "TW01-001", .ownerPlayerId = "p1"}}}};
+                        .faceUpCard = engine::GameCard{
+                            .instanceId = "c9", .publicId = "TW01-001", .ownerPlayerId = "p1"}}}};
 }
 
 TEST(MotionSignature, HintAndIntentSignaturesSpellEveryValue) {
@@ -36,7 +38,8 @@ TEST(MotionSignature, HintAndIntentSignaturesSpellEveryValue) {
                                          .timingOrdinal = 4,
                                          .destinationRested = false};
   EXPECT_EQ(pieceMotionIntentSignature(intent),
-            "m1/don/p2/null/null/costArea/3/null/null/false/attachedDon/null/c1/null/true/2/null/false/null/4/null/false");
+            "m1/don/p2/null/null/costArea/3/null/null/false/"
+            "attachedDon/null/c1/null/true/2/null/false/null/4/null/false");
 }
 
 TEST(MotionSignature, RectsAndRestedFlagsAloneAreAnIgnoredChange) {

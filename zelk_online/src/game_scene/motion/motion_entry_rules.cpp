@@ -16,7 +16,9 @@ SceneRect turnedAboutCentre(const SceneRect& rect, const SceneRect& footprint) {
 
 std::string endpointName(const SceneMotionEntry& entry) {
   if (entry.zone == SceneMotionZone::costDon) return "costArea";
-  if (isPacketZone(entry.zone) && entry.packetSourceZone) return sceneMotionPacketSourceZoneName(*entry.packetSourceZone);
+  if (isPacketZone(entry.zone) && entry.packetSourceZone) {
+    return sceneMotionPacketSourceZoneName(*entry.packetSourceZone);
+  }
   if (entry.zone == SceneMotionZone::board && entry.fieldSlotKey) {
     if (entry.fieldSlotKey->ends_with(":leader")) return "leader";
     if (entry.fieldSlotKey->ends_with(":stage")) return "stage";

@@ -164,7 +164,9 @@ void applyPublicLookSourceParallelGrouping(SceneMotionFlights& flights) {
     const std::string groupKey = "public-look-source:" + sourceId;
     auto& remembered = flights[secondHand->second];
     remembered = remembered.copyWith({.sequenceGroupKey = groupKey});
-    for (auto position : listed.groups()[g]) flights[position] = flights[position].copyWith({.sequenceGroupKey = groupKey});
+    for (auto position : listed.groups()[g]) {
+      flights[position] = flights[position].copyWith({.sequenceGroupKey = groupKey});
+    }
   }
 }
 
@@ -198,7 +200,9 @@ void applyTw10058SecondHandPlayStagger(SceneMotionFlights& flights) {
 
   PositionGroups groups;
   for (std::size_t i = 0; i < flights.size(); ++i) {
-    if (startsWith(flights[i].staggerGroupKey, "tw10-058-second-hand-play:")) groups.add(*flights[i].staggerGroupKey, i);
+    if (startsWith(flights[i].staggerGroupKey, "tw10-058-second-hand-play:")) {
+      groups.add(*flights[i].staggerGroupKey, i);
+    }
   }
   for (const auto& positions : groups.groups()) {
     if (positions.size() < 2) continue;

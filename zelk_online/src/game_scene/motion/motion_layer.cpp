@@ -54,11 +54,12 @@ SceneMotionFlightData pieceFlight(const SceneMotionEntry* before, const SceneMot
 }
 
 void fillLifePacket(SceneMotionFlightData& flight, const SceneMotionEntry& after, const std::string& lifePlayerId,
-                    std::int64_t lifeIndex) {
+                    std::optional<std::int64_t> lifeIndex) {
   flight.isLifePacket = true;
   flight.lifePlayerId = lifePlayerId;
   flight.lifeIndex = lifeIndex;
-  flight.lifeIndexes = after.lifeIndexes.empty() ? std::vector<std::int64_t>{lifeIndex} : after.lifeIndexes;
+  flight.lifeIndexes = after.lifeIndexes;
+  if (flight.lifeIndexes.empty() && lifeIndex) flight.lifeIndexes = {*lifeIndex};
   flight.lifeSlotRects = after.lifeSlotRects;
   flight.lifeVisualsByIndex = after.lifeVisualsByIndex;
 }
@@ -77,9 +78,8 @@ std::optional<SceneMotionFlightData> lifeLookFlight(const SceneMotionEntry& befo
   flight.from = lifeIndexOfSlot ? before.rect : after.packetSourceRect.value_or(before.rect);
   flight.sourceSlotKey = before.slotKey ? *before.slotKey : sceneMotionLifeSlotKey(owner, *lifeIndex);
   flight.hiddenLifeKeys = singleIdSet(sceneMotionLifeKey(owner, *lifeIndex));
-  flight.staggerGroupKey = std::string("packet:") +
-                           (after.packetSourceZone ? sceneMotionPacketSourceZoneName(*after.packetSourceZone) : "null") +
-                           ":" + sceneMotionZoneName(after.zone);
+  const char* sourceZone = after.packetSourceZone ? sceneMotionPacketSourceZoneName(*after.packetSourceZone) : "null";
+  flight.staggerGroupKey = std::string("packet:") + sourceZone + ":" + sceneMotionZoneName(after.zone);
   fillLifePacket(flight, after, owner, *lifeIndex);
   flight.forceSequential = true;
   flight.sourceEffectCardId = effectSourceCardId(after);
@@ -105,7 +105,7 @@ SceneMotionFlightData appearanceFlight(const SceneMotionEntry& after) {
                              sceneMotionZoneName(after.zone);
   }
   flight.forceSequential = fromDeck || fromLife;
-  if (fromLife && lifeIndex) fillLifePacket(flight, after, owner, *lifeIndex);
+  if (fromLife) fillLifePacket(flight, after, owner, lifeIndex);
   flight.sourceEffectCardId = effectSourceCardId(after);
   return flight;
 }

@@ -29,7 +29,8 @@ struct SceneMotionInteractionIds {
 
   friend bool operator==(const SceneMotionInteractionIds&, const SceneMotionInteractionIds&) = default;
 };
-[[nodiscard]] SceneMotionInteractionIds motionInteractionIdsForAll(const std::vector<const SceneMotionFlightData*>& all);
+[[nodiscard]] SceneMotionInteractionIds motionInteractionIdsForAll(
+    const std::vector<const SceneMotionFlightData*>& all);
 
 // The running animation of a started flight, driven by the scope's frame clock.
 class SceneMotionAnimation {
