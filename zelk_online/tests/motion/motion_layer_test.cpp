@@ -197,6 +197,39 @@ TEST_F(MotionLayerTest, CardsLeavingTheTrashTogetherFlyInTurnAndASingleOneAtOnce
   EXPECT_FALSE(flights[2].forceSequential);
 }
 
+TEST_F(MotionLayerTest, AReplacedCharacterLeavesTogetherWithTheCardThatTakesItsSlot) {
+  auto oldCharacter = card("old", "p1", Zone::board);
+  oldCharacter.fieldSlotKey = "board:p1:character:0";
+  auto newCharacter = card("new", "p1", Zone::board);
+  newCharacter.fieldSlotKey = "board:p1:character:0";
+  const auto flights = diff(snapshot({card("new", "p1", Zone::hand, "hand:p1:0"), oldCharacter}),
+                            optimistic({newCharacter, card("old", "p1", Zone::trash, "trash:p1")}));
+  ASSERT_EQ(flights.size(), 2U);
+  EXPECT_EQ(flights[0].sequenceGroupKey, "field-replace:p1:board:p1:character:0");
+  EXPECT_EQ(flights[1].sequenceGroupKey, "field-replace:p1:board:p1:character:0");
+}
+
+TEST_F(MotionLayerTest, SecondHandPlaysAndLifeReturnsGetTheirStaggerGroups) {
+  auto shown = card("s1", "p1", Zone::publicSecondHand, "publicSecondHand:p1:e1:0");
+  shown.tw10058PendingEffectId = "e1";
+  shown.tw10058PlayIndex = 0;
+  auto played = card("s1", "p1", Zone::board);
+  played.rested = true;
+  auto looked = card("l1", "p2", Zone::revealed, "revealed:l1");
+  looked.packetSourceZone = SceneMotionPacketSourceZone::life;
+  looked.packetOwnerPlayerId = "p2";
+  const auto flights =
+      diff(snapshot({shown, looked}), optimistic({played, card("l1", "p2", Zone::life, "life:p2:1")}));
+  ASSERT_EQ(keysOf(flights), (std::vector<std::string>{"move:s1", "move:l1"}));
+  EXPECT_EQ(flights[0].staggerGroupKey, "tw10-058-second-hand-play:p1:e1");
+  EXPECT_EQ(flights[0].tw10058SecondHandPlayPriority, 1);
+  EXPECT_EQ(flights[0].tw10058SecondHandPlayIndex, 0);
+  EXPECT_TRUE(flights[0].forceSequential);
+  EXPECT_EQ(flights[1].staggerGroupKey, "life-look-return:p2");
+  EXPECT_FALSE(flights[1].sequenceGroupKey.has_value());
+  EXPECT_TRUE(flights[1].forceSequential);
+}
+
 TEST_F(MotionLayerTest, LocallyTrashedCardArrivingInTheTrashIsConfirmedWithoutAFlight) {
   auto next = optimistic({card("c1", "p1", Zone::trash, "trash:p1")});
   next.localTrashCardIds = {"c1"};
