@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "game_scene/motion/motion_snapshot.h"
+
+namespace zelk::online::game_scene::motion {
+
+// Texts that tell whether two snapshots differ in anything a flight could show. Built only
+// for the ignore and animable tests of a transition, never per frame.
+
+[[nodiscard]] std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& snapshot);
+[[nodiscard]] std::string lifeLookReturnHintSignature(const engine::LifeLookReturnMotionHint& hint);
+[[nodiscard]] std::string pieceMotionIntentSignature(const engine::PieceMotionIntent& intent);
+
+[[nodiscard]] bool sameServerMotionIdentity(const SceneMotionSnapshot& a, const SceneMotionSnapshot& b);
+[[nodiscard]] bool hasSameAnimableContent(const SceneMotionSnapshot& a, const SceneMotionSnapshot& b);
+[[nodiscard]] bool snapshotHasUnplayedLifeLookReturnHint(const SceneMotionSnapshot& snapshot,
+                                                        const std::unordered_set<std::string>& playedHintSignatures);
+// Same server identity, no unplayed hint and the same animable content: only rects or
+// rested flags moved, which the views show without flights.
+[[nodiscard]] bool isIgnoredLocalMotionSnapshotChange(const SceneMotionSnapshot& previous,
+                                                      const SceneMotionSnapshot& next,
+                                                      const std::unordered_set<std::string>& playedHintSignatures);
+
+}  // namespace zelk::online::game_scene::motion
