@@ -10,6 +10,9 @@ function(zelk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  # The tests' own code gains little from full optimisation, which takes long to compile;
+  # the libraries under test keep theirs.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
   if(NOT ARG_LIBRARIES MATCHES "gtest_main")
     file(GLOB own_main "${CMAKE_CURRENT_SOURCE_DIR}/tests/test_main.cpp")
