@@ -127,6 +127,13 @@ void StandinServer::buildRoutesAndMessages() {
   rankedQueue_ = std::make_unique<RankedQueueService>(*accounts_, *decks_);
   rankedQueue_->registerMessages(messages_);
   // Invitations and the ranked queue end in a room of two, where the match flow takes over.
+  // A replay is shared by its owner and then watched by the friend it was shared with.
+  social_->ownsReplay = [this](const std::string& accountId, const std::string& replayId) {
+    return replays_->ownsReplay(accountId, replayId);
+  };
+  replays_->sharedWith = [this](const std::string& accountId, const std::string& replayId) {
+    return social_->replaySharedWith(accountId, replayId);
+  };
   social_->battleRoomOf = [this](const std::string& accountId) { return rooms_->battleRoomOf(accountId); };
   rooms_->storedDeck = [this](const std::string& accountId, const std::string& deckId) {
     return decks_->deck(accountId, deckId);

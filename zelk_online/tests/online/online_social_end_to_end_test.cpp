@@ -132,12 +132,32 @@ TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponen
   ASSERT_TRUE(test::waitUntil([&] { return own.isDone(); }));
   EXPECT_TRUE(own.hasError()) << "only the receiver of a message can report it";
 
+  // The match ends; its replay is Ada's to share, and Rook may then watch it.
+  (void)rook.submitAction(engine::GameAction{.type = engine::GameActionType::concede, .playerId = rookId});
+  ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && ada.snapshot()->replayId; }));
+  const auto replays = settled(ada.listReplays());
+  ASSERT_EQ(replays.size(), 1u);
+  auto foreign = rook.sendFriendMessage(ada.account()->accountId, "", std::nullopt, replays[0]);
+  ASSERT_TRUE(test::waitUntil([&] { return foreign.isDone(); }));
+  EXPECT_TRUE(foreign.hasError()) << "only the owner shares a replay";
+  auto unshared = rook.getReplay(replays[0].replayId);
+  ASSERT_TRUE(test::waitUntil([&] { return unshared.isDone(); }));
+  EXPECT_TRUE(unshared.hasError());
+  settled(ada.sendFriendMessage(rookId, "", std::nullopt, replays[0]));
+  EXPECT_EQ(settled(rook.getReplay(replays[0].replayId)).summary.replayId, replays[0].replayId);
+
   ada.leaveRoom();
   ASSERT_TRUE(test::waitUntil([&] { return rook.room() && rook.room()->closed; }));
   rook.leaveRoom();
 
-  settled(ada.joinRankedQueue("deck-1", protocol::OnlineRankedFormat::standard));
-  settled(rook.joinRankedQueue("deck-1", protocol::OnlineRankedFormat::standard));
+  // The queue takes only a deck its format allows.
+  const protocol::OnlineSavedDeck ranked{.id = "ranked-1", .name = "Keel", .leaderId = "TW05-001",
+                                         .cards = protocol::OnlineCountMap{}.set("TW08-072", 50),
+                                         .libraryOrder = std::nullopt};
+  for (auto* player : {&ada, &rook}) {
+    settled(player->upsertDeck(ranked));
+    settled(player->joinRankedQueue("ranked-1", protocol::OnlineRankedFormat::extra));
+  }
   ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && rook.snapshot(); }));
   EXPECT_FALSE(ada.rankedQueue().searching);
   EXPECT_EQ(ada.room()->roomId, rook.room()->roomId);

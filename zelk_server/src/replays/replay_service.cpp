@@ -116,6 +116,13 @@ std::optional<OnlineCompactReplayData> ReplayService::ownReplay(const std::strin
   return replayFromText(query.value(0).toString());
 }
 
+std::optional<OnlineCompactReplayData> ReplayService::visibleReplay(const std::string& accountId,
+                                                                    const std::string& replayId) const {
+  if (auto own = ownReplay(accountId, replayId)) return own;
+  if (sharedWith && sharedWith(accountId, replayId)) return replay(replayId);
+  return std::nullopt;
+}
+
 std::optional<std::string> ReplayService::replayIdForMatch(const std::string& accountId,
                                                            const std::string& matchId) const {
   QSqlQuery query(database());
@@ -157,14 +164,14 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
-    const auto replay = ownReplay(accountId, textOf(request.payload, "replayId"));
+    const auto replay = visibleReplay(accountId, textOf(request.payload, "replayId"));
     if (!replay) throw replayNotFound;
     replyWithReplay(session, request, *replay);
   });
   messages.add("getReplayBranchState", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
     const auto replayId = textOf(request.payload, "replayId");
-    const auto replay = ownReplay(accountId, replayId);
+    const auto replay = visibleReplay(accountId, replayId);
     if (!replay) throw replayNotFound;
     const auto* at = request.payload.if_contains("serverActionSequence");
     if (at == nullptr || !at->is_number()) throw RequestRefused("invalid_request", "Missing serverActionSequence.");

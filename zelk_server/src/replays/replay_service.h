@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,12 @@ class ReplayService {
 
   void registerMessages(MessageRegistry& messages);
 
+  [[nodiscard]] bool ownsReplay(const std::string& accountId, const std::string& replayId) const {
+    return ownReplay(accountId, replayId).has_value();
+  }
+  // Whether a friend shared the replay with the account, who may then watch it too.
+  std::function<bool(const std::string& accountId, const std::string& replayId)> sharedWith;
+
   // Keeps a finished match's replay for the account whose side it shows; the replay must
   // expand (a FormatException otherwise, and nothing is kept). Replaces a replay of the same id.
   // Returns the expansion, which the check built anyway.
@@ -50,6 +57,9 @@ class ReplayService {
   QSqlDatabase database() const;
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> ownReplay(const std::string& accountId,
                                                                            const std::string& replayId) const;
+  // An own replay, or one a friend shared with the account.
+  [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> visibleReplay(const std::string& accountId,
+                                                                               const std::string& replayId) const;
 
   QString connectionName_;
   const AccountService& accounts_;

@@ -262,6 +262,15 @@ void SocialService::notify(const std::string& accountId, const std::string& caus
   session->send(message);
 }
 
+bool SocialService::replaySharedWith(const std::string& accountId, const std::string& replayId) const {
+  auto received = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE to_id = ?"), {qText(accountId)});
+  while (received.next()) {
+    const auto message = OnlineFriendMessageView::fromJson(parsed(received.value(0)));
+    if (message.replayShare && message.replayShare->replayId == replayId) return true;
+  }
+  return false;
+}
+
 void SocialService::battleChanged(const std::string& accountId) {
   auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ?"), {qText(accountId)});
   std::vector<std::string> told;
@@ -402,6 +411,9 @@ void SocialService::registerMessages(MessageRegistry& messages) {
         }
       } catch (const std::exception&) {
         throw RequestRefused("invalid_request", "The shared deck or replay cannot be read.");
+      }
+      if (message.replayShare && ownsReplay && !ownsReplay(accountId, message.replayShare->replayId)) {
+        throw RequestRefused("replay_not_found", "Only your own replays can be shared.");
       }
       message.messageType = message.deckShare ? "deckShare" : message.replayShare ? "replayShare" : "text";
       if (message.body.size() > maximumMessageLength) throw RequestRefused("message_too_long", "The message is too long.");

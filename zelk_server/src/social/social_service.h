@@ -35,6 +35,11 @@ class SocialService {
   std::function<void(const protocol::OnlineGameInviteView& invite, const std::optional<std::string>& accepterDeckId)>
       inviteAccepted;
 
+  // Whether the account may share the replay: only its own replays are.
+  std::function<bool(const std::string& accountId, const std::string& replayId)> ownsReplay;
+  // Whether a friend shared the replay with the account.
+  [[nodiscard]] bool replaySharedWith(const std::string& accountId, const std::string& replayId) const;
+
   // The account entered or left a battle: its friends see it at once.
   void battleChanged(const std::string& accountId);
 
