@@ -32,10 +32,10 @@ TEST(ReportRecords, ABugReportIsCheckedBeforeItIsSent) {
 
   report = OnlineBugReportSubmission{.message = "Wrong", .scope = OnlineBugReportScope::card, .cardId = "  ", .gameMode = "ranked"};
   EXPECT_EQ(validation(report), "format: Choose the card concerned by the bug.");
-  report.cardId = " OP01-001 ";
+  report.cardId = " TW01-001 ";
   EXPECT_EQ(validation(report), "accepted");
   const auto json = report.toJson();
-  EXPECT_EQ(json.at("cardId"), " OP01-001 ") << "the card id is sent as it stands";
+  EXPECT_EQ(json.at("cardId"), " TW01-001 ") << "the card id is sent as it stands";
   EXPECT_EQ(keysOf(json), (std::vector<std::string>{"message", "category", "scope", "cardId", "gameMode", "clientVersion"}));
   EXPECT_EQ(json.at("clientVersion"), "alpha.24");
   EXPECT_EQ(validation(OnlineBugReportSubmission{.message = "Global", .gameMode = "normal"}), "accepted");

@@ -8,7 +8,7 @@ namespace {
 using namespace std::chrono_literals;
 
 SceneBoardCard boardCard(const std::string& id, bool rested = false) {
-  return SceneBoardCard{.instanceId = id, .cardId = "OP01-001", .rested = rested};
+  return SceneBoardCard{.instanceId = id, .cardId = "TW01-001", .rested = rested};
 }
 
 SceneBoardCardLayerInput input(std::vector<SceneBoardCard> characters, bool isOpponent = false) {

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 QRectF qrect(const SceneRect& rect) { return {rect.left, rect.top, rect.width(), rect.height()}; }
 
 SceneBoardCard boardCard(const std::string& id, bool rested = false) {
-  return SceneBoardCard{.instanceId = id, .cardId = "OP01-0" + id.substr(id.size() - 1), .rested = rested};
+  return SceneBoardCard{.instanceId = id, .cardId = "TW01-0" + id.substr(id.size() - 1), .rested = rested};
 }
 
 const QByteArray boardPage = R"(
@@ -135,8 +135,8 @@ class SceneBoardViews : public ::testing::Test {
                             230ms);
 
     ScenePlayerView trashOwner{.playerId = "me", .isSelf = true};
-    trashOwner.trash = ImmutableList<SceneHandCard>({SceneHandCard{.instanceId = "t1", .cardId = "OP01-004"},
-                                                     SceneHandCard{.instanceId = "t2", .cardId = "OP01-005"}});
+    trashOwner.trash = ImmutableList<SceneHandCard>({SceneHandCard{.instanceId = "t1", .cardId = "TW01-004"},
+                                                     SceneHandCard{.instanceId = "t2", .cardId = "TW01-005"}});
     const auto trash = sceneTrashTile(trashOwner, {}, {});
 
     QVariantList lifeRects;
@@ -277,7 +277,7 @@ QStringList badgeTexts(QQuickItem* root) {
 
 TEST(ScenePileViews, CountsBadgesAndTheInvisibleTrashTapArea) {
   ScenePlayerView owner{.playerId = "me", .isSelf = true};
-  owner.trash = ImmutableList<SceneHandCard>({SceneHandCard{.instanceId = "t1", .cardId = "OP01-004"}});
+  owner.trash = ImmutableList<SceneHandCard>({SceneHandCard{.instanceId = "t1", .cardId = "TW01-004"}});
   const auto flying = sceneTrashTile(owner, {"t1"}, {});
   test::QuickScene scene(pilePage, {400, 170}, {{"trash", sceneTrashTileRow(flying)}});
 

@@ -80,9 +80,9 @@ TEST(SceneCardFrame, InteractionIdAndSelectionOrderKey) {
 }
 
 TEST(SceneCardFrame, FaceDownAndUnknownCardsHaveNoPreview) {
-  EXPECT_EQ(sceneVisibleCardPreview("OP01-001", "Card", "c1").value("sceneCardId").toString(), "c1");
-  EXPECT_TRUE(sceneVisibleCardPreview("OP01-001", "Card", "c1", true).isEmpty());
-  EXPECT_TRUE(sceneVisibleCardPreview("OP01-001", "Card", "c1", false, true).isEmpty());
+  EXPECT_EQ(sceneVisibleCardPreview("TW01-001", "Card", "c1").value("sceneCardId").toString(), "c1");
+  EXPECT_TRUE(sceneVisibleCardPreview("TW01-001", "Card", "c1", true).isEmpty());
+  EXPECT_TRUE(sceneVisibleCardPreview("TW01-001", "Card", "c1", false, true).isEmpty());
 }
 
 TEST(SceneCardFrame, TapRules) {

@@ -29,7 +29,7 @@ TEST(SceneDragVisuals, APayloadWithoutItsCardStillDraws) {
   EXPECT_TRUE(board.effectLabels.empty());
   EXPECT_DOUBLE_EQ(board.badgeScale, 0.5);
 
-  SceneBoardCard card{.instanceId = "c7", .cardId = "OP01-001", .rested = true};
+  SceneBoardCard card{.instanceId = "c7", .cardId = "TW01-001", .rested = true};
   card.attachedDonIds = ImmutableList<std::string>(std::vector<std::string>{"d1", "d2"});
   const auto rested = draggedCardVisualFor(SceneDragPayload::board(card, false, false), 0.5);
   EXPECT_TRUE(rested.rested);

@@ -7,7 +7,7 @@
 namespace zelk::online::game_scene::views {
 namespace {
 
-SceneHandCard card(const std::string& id) { return SceneHandCard{.instanceId = id, .cardId = "OP01-001"}; }
+SceneHandCard card(const std::string& id) { return SceneHandCard{.instanceId = id, .cardId = "TW01-001"}; }
 
 ScenePlayerView playerWithTrash(int count, bool isSelf = true) {
   std::vector<SceneHandCard> trash;
