@@ -1,6 +1,5 @@
 #include "home/online_home_client.h"
 
-#include "online/online_errors.h"
 #include "online/online_game_client.h"
 
 namespace zelk::online {
@@ -18,11 +17,13 @@ std::optional<protocol::OnlineAccountProfile> OnlineHomeClient::accountProfile()
 bool OnlineHomeClient::hasSessionToken() const { return client_.hasSessionToken(); }
 
 Future<std::int64_t> OnlineHomeClient::newModerationReportCount() {
-  return Future<std::int64_t>::failed(std::make_exception_ptr(StateError("The moderation overview is not available.")));
+  const auto overview = co_await client_.getAdminModerationOverview();
+  co_return overview.newCount();
 }
 
 Future<std::int64_t> OnlineHomeClient::newBugReportCount() {
-  return Future<std::int64_t>::failed(std::make_exception_ptr(StateError("The bug report overview is not available.")));
+  const auto overview = co_await client_.getAdminBugReportOverview();
+  co_return overview.count(protocol::OnlineBugReportStatus::newReport);
 }
 
 }  // namespace zelk::online
