@@ -235,7 +235,20 @@ void detach(Future<void>&& operation) { (void)operation; }
 // ---------------------------------------------------------------------------
 // Creation and inputs
 
-DecksScreenState::DecksScreenState(QObject* parent) : DecksScreenState(DecksScreenServices{}, parent) {}
+namespace {
+std::optional<DecksScreenServices>& servicesForTesting() {
+  static std::optional<DecksScreenServices> services;
+  return services;
+}
+}  // namespace
+
+void DecksScreenState::setServicesForTesting(const DecksScreenServices* services) {
+  if (services != nullptr) servicesForTesting() = *services;
+  else servicesForTesting().reset();
+}
+
+DecksScreenState::DecksScreenState(QObject* parent)
+    : DecksScreenState(servicesForTesting().value_or(DecksScreenServices{}), parent) {}
 
 DecksScreenState::DecksScreenState(DecksScreenServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
@@ -275,6 +288,8 @@ DecksScreenState::~DecksScreenState() { dispose(); }
 Scheduler& DecksScreenState::scheduler() const {
   return services_.scheduler != nullptr ? *services_.scheduler : QtEventLoopScheduler::instance();
 }
+
+QObject* DecksScreenState::visualLoadControllerObject() const { return visualLoadController_; }
 
 void DecksScreenState::changed() {
   if (shown()) emit stateChanged();

@@ -133,11 +133,16 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(QString formatFilter READ formatFilterText WRITE setFormatFilterText NOTIFY stateChanged)
   Q_PROPERTY(QString sortMode READ sortModeText WRITE setSortModeText NOTIFY stateChanged)
   Q_PROPERTY(bool separateEventStage READ separateEventStage WRITE setSeparateEventStage NOTIFY stateChanged)
+  Q_PROPERTY(QObject* visualLoadController READ visualLoadControllerObject CONSTANT)
 
  public:
   explicit DecksScreenState(QObject* parent = nullptr);
   DecksScreenState(DecksScreenServices services, QObject* parent = nullptr);
   ~DecksScreenState() override;
+
+  // The services of pages made by QML (tests drive them with a manual clock
+  // and a fake store); none gives the application's own.
+  static void setServicesForTesting(const DecksScreenServices* services);
 
   // Inputs.
   QObject* clientObject() const { return client_; }
@@ -151,7 +156,7 @@ class DecksScreenState : public QObject {
 
   // Stops every timer and writes an edit that still waits for its debounce;
   // afterwards nothing changes the page.
-  void dispose();
+  Q_INVOKABLE void dispose();
 
   // State.
   bool loading() const { return loading_; }
@@ -174,6 +179,7 @@ class DecksScreenState : public QObject {
   const std::optional<std::string>& hoveredCardId() const { return hoveredCardId_; }
   cards::TidewakeCardPtr hoveredCard() const { return hoveredCard_; }
   cards::ProgressiveCardVisualLoadController& visualLoadController() const { return *visualLoadController_; }
+  QObject* visualLoadControllerObject() const;
   bool initialContentPrepared() const { return initialContentPrepared_; }
 
   [[nodiscard]] const SavedDeck* selectedDeck() const;

@@ -25,4 +25,6 @@ Future<std::int64_t> OnlineHomeClient::newBugReportCount() {
   return Future<std::int64_t>::failed(std::make_exception_ptr(StateError("The bug report overview is not available.")));
 }
 
+QObject* OnlineHomeClient::gameClient() { return &client_; }
+
 }  // namespace zelk::online
