@@ -7,6 +7,7 @@
 #include "settings/ui_preferences_controller.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace zelk::online::decks {
 
@@ -65,12 +66,38 @@ const std::vector<cards::TidewakeCardPtr>& DecksScreenState::filteredCards() {
 
 std::vector<cards::TidewakeCardPtr> DecksScreenState::sortPoolCards(const std::vector<cards::TidewakeCardPtr>& cards,
                                                                     bool choosingLeader) const {
-  auto sorted = cards;
   const auto mode = choosingLeader ? CardPoolSortMode::number : sortMode_;
   const bool separate = choosingLeader ? false : separateEventStage_;
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
-    return detail::compareCardsForPool(*a, *b, mode, separate) < 0;
-  });
+  // The keys of the pool comparator, computed once a card; a card from
+  // outside the catalogue falls back to the comparator itself.
+  struct Keyed {
+    int rank;
+    std::int64_t cost;
+    std::size_t number;
+    cards::TidewakeCardPtr card;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(cards.size());
+  bool allKnown = true;
+  for (const auto& card : cards) {
+    const auto number = numberOrder_.find(card.get());
+    allKnown = allKnown && number != numberOrder_.end();
+    keyed.push_back({separate ? detail::cardPoolCategoryRank(*card) : 0,
+                     mode == CardPoolSortMode::cost ? detail::cardCostSortValue(*card) : 0,
+                     number != numberOrder_.end() ? number->second : 0, card});
+  }
+  if (allKnown) {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      return std::tie(a.rank, a.cost, a.number) < std::tie(b.rank, b.cost, b.number);
+    });
+  } else {
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+      return detail::compareCardsForPool(*a.card, *b.card, mode, separate) < 0;
+    });
+  }
+  std::vector<cards::TidewakeCardPtr> sorted;
+  sorted.reserve(keyed.size());
+  for (auto& entry : keyed) sorted.push_back(std::move(entry.card));
   return sorted;
 }
 

@@ -401,6 +401,12 @@ void DecksScreenState::installCards(const std::vector<cards::TidewakeCardPtr>& l
   auto sorted = loadedCards;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return detail::compareCardsForPool(*a, *b) < 0; });
+  auto byNumber = sorted;
+  std::stable_sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) {
+    return detail::compareCardsForPool(*a, *b, CardPoolSortMode::number, false) < 0;
+  });
+  numberOrder_.clear();
+  for (std::size_t i = 0; i < byNumber.size(); ++i) numberOrder_.emplace(byNumber[i].get(), i);
   allCards_ = std::move(sorted);
   allCardsIdentity_ = std::make_shared<int>(0);
   cardsById_ = std::move(byId);

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,9 @@ class DecksScreenState : public QObject {
   std::vector<cards::TidewakeCardPtr> allCards_;
   std::shared_ptr<const void> allCardsIdentity_ = std::make_shared<int>(0);
   cards::TidewakeCardsById cardsById_;
+  // Each catalogue card's place in set-number order, so that the pool sorts on
+  // keys instead of parsing ids at every comparison.
+  std::unordered_map<const cards::TidewakeCard*, std::size_t> numberOrder_;
 
   std::vector<SavedDeck> decks_;
   std::set<std::string> persistedDeckIds_;
