@@ -31,8 +31,17 @@ QString costText(const cards::TidewakeCard& card) {
   return {};
 }
 
-settings::UiPreferencesController* uiPreferences(QObject* preferences) {
-  return qobject_cast<settings::UiPreferencesController*>(preferences);
+// Stores a pool control; a store that cannot save keeps the page's choice for
+// this run and reports the failure.
+template <typename Store>
+void storePoolControl(QObject* preferences, const std::function<void(const QString&)>& reportError, Store store) {
+  auto* prefs = qobject_cast<settings::UiPreferencesController*>(preferences);
+  if (prefs == nullptr) return;
+  try {
+    store(*prefs);
+  } catch (const std::exception& error) {
+    reportError(QString::fromStdString(error.what()));
+  }
 }
 
 }  // namespace
@@ -299,9 +308,8 @@ void DecksScreenState::setCardPoolFormatFilter(CardPoolFormatFilter filter) {
   clearHoveredCardIfNotVisible();
   changed();
   emit poolChanged();
-  if (auto* prefs = uiPreferences(preferences_)) {
-    prefs->setDeckBuilderFormatFilter(formatFilterText());
-  }
+  storePoolControl(preferences_, services_.reportError,
+                   [&](settings::UiPreferencesController& prefs) { prefs.setDeckBuilderFormatFilter(formatFilterText()); });
   focusSearchField();
 }
 
@@ -311,7 +319,8 @@ void DecksScreenState::setCardPoolSortMode(CardPoolSortMode mode) {
     clearHoveredCardIfNotVisible();
     changed();
     emit poolChanged();
-    if (auto* prefs = uiPreferences(preferences_)) prefs->setDeckBuilderSortMode(sortModeText());
+    storePoolControl(preferences_, services_.reportError,
+                     [&](settings::UiPreferencesController& prefs) { prefs.setDeckBuilderSortMode(sortModeText()); });
   }
   focusSearchField();
 }
@@ -322,7 +331,8 @@ void DecksScreenState::setSeparateEventStage(bool value) {
     clearHoveredCardIfNotVisible();
     changed();
     emit poolChanged();
-    if (auto* prefs = uiPreferences(preferences_)) prefs->setDeckBuilderSeparateEventStage(value);
+    storePoolControl(preferences_, services_.reportError,
+                     [&](settings::UiPreferencesController& prefs) { prefs.setDeckBuilderSeparateEventStage(value); });
   }
   focusSearchField();
 }

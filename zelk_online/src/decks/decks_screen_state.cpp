@@ -386,6 +386,7 @@ void DecksScreenState::dispose() {
   syncRetryTimer_.cancel();
   initialContentTimer_.cancel();
   frameTasks_.clear();
+  focusFrameTask_.cancel();
   *alive_ = false;
   if (visualLoadController_ != nullptr) visualLoadController_->dispose();
 }
@@ -508,9 +509,10 @@ Future<void> DecksScreenState::prepareInitialContent() {
 void DecksScreenState::focusSearchField() {
   if (!shown()) return;
   services_.requestSearchFocus();
-  frameTasks_.push_back(scheduler().afterNextFrame([this] {
+  // A newer request replaces the one still waiting for its frame.
+  focusFrameTask_ = scheduler().afterNextFrame([this] {
     if (shown()) services_.requestSearchFocus();
-  }));
+  });
 }
 
 void DecksScreenState::handleSearchFocusChanged(bool focused) {

@@ -349,6 +349,7 @@ class DecksScreenState : public QObject {
   ScheduledTask hoverTimer_;
   ScheduledTask syncRetryTimer_;
   ScheduledTask initialContentTimer_;
+  ScheduledTask focusFrameTask_;
   std::vector<ScheduledTask> frameTasks_;
   bool disposed_ = false;
 };

@@ -3,6 +3,8 @@
 #include "decks/deck_legality.h"
 #include "decks/deck_storage.h"
 #include "decks/decks_screen_state.h"
+#include "settings/memory_preferences_store.h"
+#include "settings/ui_preferences_controller.h"
 #include "support/catalog_test_cards.h"
 #include "support/manual_scheduler.h"
 
@@ -335,6 +337,30 @@ TEST_F(DecksScreenStateTest, AnEditWaitingAtDisposalIsWritten) {
   page.reset();
   ASSERT_EQ(store.stored.size(), 1u);
   EXPECT_EQ(*store.stored[0].cards().find(blueOne.id), 1);
+}
+
+TEST_F(DecksScreenStateTest, PoolControlsComeFromThePreferencesAndAreStoredWithTheFocusRule) {
+  settings::UiPreferencesController preferences(std::make_shared<settings::MemoryPreferencesStore>());
+  preferences.setDeckBuilderFormatFilter("extra");
+  preferences.setDeckBuilderSortMode("cost");
+  preferences.setDeckBuilderSeparateEventStage(false);
+  auto& state = open();
+  state.setPreferences(&preferences);
+  EXPECT_EQ(state.cardPoolFormatFilter(), CardPoolFormatFilter::extra);
+  EXPECT_EQ(state.cardPoolSortMode(), CardPoolSortMode::cost);
+  EXPECT_FALSE(state.separateEventStage());
+
+  focusRequests = 0;
+  state.setCardPoolFormatFilter(CardPoolFormatFilter::extra);
+  EXPECT_EQ(focusRequests, 0) << "the chosen format again leaves the focus alone";
+  state.setCardPoolSortMode(CardPoolSortMode::cost);
+  EXPECT_EQ(focusRequests, 1) << "the chosen sort again still focuses the search";
+  state.setCardPoolFormatFilter(CardPoolFormatFilter::standard);
+  state.setCardPoolSortMode(CardPoolSortMode::number);
+  state.setSeparateEventStage(true);
+  EXPECT_EQ(preferences.deckBuilderFormatFilter(), "standard");
+  EXPECT_EQ(preferences.deckBuilderSortMode(), "number");
+  EXPECT_TRUE(preferences.deckBuilderSeparateEventStage());
 }
 
 TEST_F(DecksScreenStateTest, TheLoadBudgetFollowsTheModeAndScrolling) {
