@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cards/progressive_card_visual_loading.h"
 #include "decks/deck_legality.h"
 #include "decks/deck_storage.h"
 #include "decks/decks_screen_state.h"
@@ -361,6 +362,47 @@ TEST_F(DecksScreenStateTest, PoolControlsComeFromThePreferencesAndAreStoredWithT
   EXPECT_EQ(preferences.deckBuilderFormatFilter(), "standard");
   EXPECT_EQ(preferences.deckBuilderSortMode(), "number");
   EXPECT_TRUE(preferences.deckBuilderSeparateEventStage());
+}
+
+TEST_F(DecksScreenStateTest, TheFirstContentIsReportedAfterEightSecondsWhenPicturesHang) {
+  cards::ProgressiveCardVisualLoadController::setSchedulerForTesting(&clock);
+  page = std::make_unique<DecksScreenState>(services());
+  int ready = 0;
+  QObject::connect(page.get(), &DecksScreenState::initialContentReady, [&] { ++ready; });
+  QObject owner;
+  Promise<void> never;
+  page->visualLoadController().requestCard(&owner, {.cacheWidth = 220, .cardId = "TW08-901"},
+                                           [never] { return never.future(); });
+  clock.runNextTurns();
+  for (int i = 0; i < 3; ++i) clock.renderFrame();
+  clock.advance(7999ms);
+  clock.renderFrame();
+  EXPECT_EQ(ready, 0);
+  clock.advance(1ms);
+  clock.renderFrame();
+  EXPECT_EQ(ready, 1);
+  page.reset();
+  cards::ProgressiveCardVisualLoadController::setSchedulerForTesting(nullptr);
+}
+
+TEST_F(DecksScreenStateTest, TheHoveredCardLeavesFiftyMillisecondsAfterThePointerOrAtOnceWithItsLastCopy) {
+  store.stored = {SavedDeck("deck-1", "Mine", blueLeader.id, {{blueOne.id, 1}})};
+  auto& state = open();
+  state.hoverCard(QString::fromStdString(blueOne.id));
+  state.leaveCard(QString::fromStdString(blueOne.id));
+  clock.advance(30ms);
+  state.hoverCard(QString::fromStdString(blueTwo.id));
+  clock.advance(50ms);
+  EXPECT_EQ(state.hoveredCardId(), blueTwo.id) << "moving straight onto the next card keeps an overview";
+  state.leaveCard(QString::fromStdString(blueTwo.id));
+  clock.advance(49ms);
+  EXPECT_TRUE(state.hoveredCardId());
+  clock.advance(1ms);
+  EXPECT_FALSE(state.hoveredCardId());
+
+  state.hoverCard(QString::fromStdString(blueOne.id));
+  state.removeCard(QString::fromStdString(blueOne.id), false);
+  EXPECT_FALSE(state.hoveredCardId());
 }
 
 TEST_F(DecksScreenStateTest, TheLoadBudgetFollowsTheModeAndScrolling) {
