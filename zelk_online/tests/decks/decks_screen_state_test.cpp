@@ -47,6 +47,8 @@ struct FakeStore {
   bool hasPending = false;
   std::vector<QString> reported;
   std::optional<std::vector<SavedDeck>> serverDecks;
+  // A load the test answers itself.
+  std::optional<Promise<std::vector<SavedDeck>>> heldLoad;
 };
 
 class DecksScreenStateTest : public ::testing::Test {
@@ -63,7 +65,11 @@ class DecksScreenStateTest : public ::testing::Test {
         .scheduler = &clock,
         .loadAllCards = [this] { return Future<cards::TidewakeCardList>::ready(catalogue); },
         .activeCards = [this] { return cards::TidewakeCardList(catalogue); },
-        .loadDecks = [this] { return Future<std::vector<SavedDeck>>::ready(store.stored); },
+        .loadDecks =
+            [this] {
+              if (store.heldLoad) return store.heldLoad->future();
+              return Future<std::vector<SavedDeck>>::ready(store.stored);
+            },
         .saveDecks =
             [this](std::vector<SavedDeck> decks) {
               store.writes.push_back(decks);
@@ -403,6 +409,30 @@ TEST_F(DecksScreenStateTest, TheHoveredCardLeavesFiftyMillisecondsAfterThePointe
   state.hoverCard(QString::fromStdString(blueOne.id));
   state.removeCard(QString::fromStdString(blueOne.id), false);
   EXPECT_FALSE(state.hoveredCardId());
+}
+
+TEST_F(DecksScreenStateTest, AReloadThatBeganBeforeAnEditKeepsTheEditedListAndANewCatalogueKeepsTheHover) {
+  store.stored = {SavedDeck("deck-1", "Mine", blueLeader.id, {})};
+  auto& state = open();
+  store.heldLoad.emplace();
+  state.loadData();
+  tap(blueOne);
+  store.heldLoad->resolve(std::vector<SavedDeck>{SavedDeck("deck-9", "Other", redLeader.id, {})});
+  ASSERT_EQ(state.decks().size(), 1u);
+  EXPECT_EQ(state.decks()[0].id(), "deck-1");
+  EXPECT_EQ(countOf(blueOne), 1);
+  EXPECT_EQ(state.persistedDeckIds(), (std::set<std::string>{"deck-9"})) << "the stored ids come from the load";
+  store.heldLoad.reset();
+
+  auto& fresh = open();
+  fresh.hoverCard(QString::fromStdString(blueOne.id));
+  auto renamed = std::make_shared<std::vector<cards::TidewakeCardPtr>>(*catalogue);
+  for (auto& card : *renamed)
+    if (card->id() == blueOne.id) card = test::makeCard({.id = blueOne.id, .name = "Blue One Reprinted"});
+  catalogue = renamed;
+  fresh.handleCardCatalogChanged();
+  ASSERT_NE(fresh.hoveredCard(), nullptr);
+  EXPECT_EQ(fresh.hoveredCard()->name(), "Blue One Reprinted");
 }
 
 TEST_F(DecksScreenStateTest, TheLoadBudgetFollowsTheModeAndScrolling) {
