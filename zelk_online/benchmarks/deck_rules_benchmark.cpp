@@ -1,5 +1,6 @@
 #include "decks/deck_card_search.h"
 #include "decks/deck_legality.h"
+#include "decks/decks_screen_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,51 @@ void CardSearchOverThePool(benchmark::State& state, const char* search) {
 BENCHMARK_CAPTURE(CardSearchOverThePool, words, "drowned coast")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CardSearchOverThePool, idPrefixAndCost, "TW-1 c3")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CardSearchOverThePool, repeatedWord, "card card")->Unit(benchmark::kMicrosecond);
+
+// The deck builder's timers are never due here: the pool is computed on demand.
+class IdleScheduler : public Scheduler {
+ public:
+  Clock::time_point now() const override { return Clock::time_point{std::chrono::seconds{1772366400}}; }
+  std::chrono::steady_clock::time_point monotonicNow() const override { return {}; }
+  ScheduledTask postToNextTurn(Task) override { return {}; }
+  ScheduledTask singleShot(std::chrono::milliseconds, Task) override { return {}; }
+  ScheduledTask periodic(std::chrono::milliseconds, Task) override { return {}; }
+  ScheduledTask afterNextFrame(Task) override { return {}; }
+};
+
+// One keystroke in the deck builder's search field: the pool of a deck with a
+// leader filtered by colour, rules and format, searched and sorted anew.
+void DeckBuilderPoolAfterOneKeystroke(benchmark::State& state) {
+  IdleScheduler scheduler;
+  auto list = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  for (const auto& entry : pool()) list->push_back(entry.second);
+  const std::vector<SavedDeck> decks{SavedDeck("deck-1", "Bench", "TW02-001", {})};
+  DecksScreenState page({
+      .scheduler = &scheduler,
+      .loadAllCards = [list] { return Future<cards::TidewakeCardList>::ready(list); },
+      .activeCards = [list] { return cards::TidewakeCardList(list); },
+      .loadDecks = [decks] { return Future<std::vector<SavedDeck>>::ready(decks); },
+      .saveDecks = [](std::vector<SavedDeck>) { return Future<void>::ready(); },
+      .deleteDeck = [](std::string) { return Future<void>::ready(); },
+      .hasPendingDecks = [] { return Future<bool>::ready(false); },
+      .signedInServerDecks = [] { return std::optional<std::vector<SavedDeck>>(); },
+      .attachClient = [](OnlineGameClient*) {},
+      .reportError = [](const QString&) {},
+      .requestSearchFocus = [] {},
+  });
+  page.loadData();
+  page.setCardPoolSortMode(CardPoolSortMode::cost);
+  const std::array<QString, 2> searches{QStringLiteral("drowned c"), QStringLiteral("drowned co")};
+  std::size_t keystroke = 0;
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    page.setSearchText(searches[keystroke++ % 2]);
+    shown = page.filteredCards().size();
+    benchmark::DoNotOptimize(shown);
+  }
+  state.counters["cards"] = static_cast<double>(shown);
+}
+BENCHMARK(DeckBuilderPoolAfterOneKeystroke)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelk::online::decks

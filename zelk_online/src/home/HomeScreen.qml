@@ -79,10 +79,14 @@ FocusScope {
                         objectName: "home-page-help"
                         textObjectName: "home-help-coming-soon"
                     },
-                    HomePagePlaceholder {
+                    DecksScreen {
                         objectName: "home-page-decks"
-                        title: "Decks"
-                        Component.onCompleted: home.markPageReady(1)
+                        client: root.client ? root.client.gameClient : null
+                        preferences: root.preferences
+                        activationCount: home.decksActivation
+                        visualLoadingMode: home.deckVisualLoadingModeHolder
+                        onInitialContentReady: home.markPageReady(1)
+                        onSearchFocusChanged: (focused) => home.handleDeckCardSearchFocusChanged(focused)
                     },
                     BattleScreen {
                         objectName: "home-page-battle"

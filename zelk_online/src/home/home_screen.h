@@ -55,9 +55,12 @@ class HomeOnlineClient : public QObject {
   Q_OBJECT
   // What the play lobby reads of the client; none without a real client.
   Q_PROPERTY(QObject* battleClient READ battleClient CONSTANT)
+  // The online client itself, for the deck builder's deck store; none without a real client.
+  Q_PROPERTY(QObject* gameClient READ gameClient CONSTANT)
  public:
   using QObject::QObject;
   [[nodiscard]] virtual QObject* battleClient() { return nullptr; }
+  [[nodiscard]] virtual QObject* gameClient() { return nullptr; }
   // None when the client holds no account.
   [[nodiscard]] virtual std::optional<protocol::OnlineAccountProfile> accountProfile() const = 0;
   [[nodiscard]] virtual bool hasSessionToken() const = 0;

@@ -26,4 +26,6 @@ Future<std::int64_t> OnlineHomeClient::newBugReportCount() {
   co_return overview.count(protocol::OnlineBugReportStatus::newReport);
 }
 
+QObject* OnlineHomeClient::gameClient() { return &client_; }
+
 }  // namespace zelk::online

@@ -18,6 +18,7 @@ class OnlineHomeClient final : public HomeOnlineClient {
   Future<std::int64_t> newModerationReportCount() override;
   Future<std::int64_t> newBugReportCount() override;
   QObject* battleClient() override { return &battleClient_; }
+  QObject* gameClient() override;
 
  private:
   OnlineGameClient& client_;

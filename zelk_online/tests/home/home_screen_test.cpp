@@ -1,5 +1,7 @@
 #include "home/home_screen.h"
 
+#include "decks/decks_screen_state.h"
+
 #include "online/online_errors.h"
 #include "support/manual_animation_driver.h"
 #include "support/manual_scheduler.h"
@@ -468,8 +470,10 @@ class HomeScreenViewTest : public ::testing::Test {
   HomeScreenViewTest() {
     HomeScreenController::setSchedulerForTesting(&scheduler);
     PreloadedPageStackController::setSchedulerForTesting(&scheduler);
+    decks::DecksScreenState::setServicesForTesting(&deckServices);
   }
   ~HomeScreenViewTest() override {
+    decks::DecksScreenState::setServicesForTesting(nullptr);
     HomeScreenController::setSchedulerForTesting(nullptr);
     PreloadedPageStackController::setSchedulerForTesting(nullptr);
   }
@@ -492,6 +496,20 @@ Item {
 
   test::ManualScheduler scheduler;
   FakeHomeClient client;
+  // The decks page with no cards and no decks, on the same clock.
+  decks::DecksScreenServices deckServices{
+      .scheduler = &scheduler,
+      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
+      .activeCards = [] { return cards::TidewakeCardList(); },
+      .loadDecks = [] { return Future<std::vector<decks::SavedDeck>>::ready(std::vector<decks::SavedDeck>{}); },
+      .saveDecks = [](std::vector<decks::SavedDeck>) { return Future<void>::ready(); },
+      .deleteDeck = [](std::string) { return Future<void>::ready(); },
+      .hasPendingDecks = [] { return Future<bool>::ready(false); },
+      .signedInServerDecks = [] { return std::optional<std::vector<decks::SavedDeck>>(); },
+      .attachClient = [](OnlineGameClient*) {},
+      .reportError = [](const QString&) {},
+      .requestSearchFocus = [] {},
+  };
 };
 
 TEST_F(HomeScreenViewTest, APressOnOneEntryReleasedOnAnotherRunsNeitherAndAClickNavigates) {
