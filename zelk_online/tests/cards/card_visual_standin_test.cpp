@@ -67,6 +67,13 @@ TEST(CardPicturesAgainstStandin, InstallsThePoolsPicturesFromAFreshAndFromAResta
     CardVisualNetwork::reset();
     CardVisualNetwork::setCacheRootProvider([&] { return root.path(); });
     CardVisualNetwork::configure(server.productionUrl(0).toString(), server.contentBase().toString());
+    // A fresh stand-in paints every picture before it lists them, which on a busy machine
+    // outlasts one manifest request: the test waits as a player would wait to sign in.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const auto probe = CardVisualNetwork::manifest(CardVisualSize::small, true);
+      ASSERT_TRUE(waitUntil([&] { return probe.isDone(); }, 30'000));
+      if (!probe.hasError() && !probe.get().empty()) break;
+    }
     CardVisualInstaller::Settings settings;
     settings.rootProvider = [&] { return root.path(); };
     CardVisualInstaller installer(settings);
