@@ -418,24 +418,14 @@ void GameSceneScreen::requestRebuild() {
   environment_.rebuild();
 }
 
-void GameSceneScreen::queue(std::function<void()> task) {
-  for (const auto id : std::exchange(finishedDeferred_, {})) deferred_.erase(id);
-  const std::uint64_t id = nextDeferredId_++;
-  deferred_.emplace(id, environment_.scheduler().postToNextTurn([this, id, task = std::move(task)] {
-    finishedDeferred_.insert(id);
-    if (!shown()) return;
-    try {
-      task();
-    } catch (const std::exception& error) {
-      environment_.reportError(error.what());
-    }
-  }));
-}
+void GameSceneScreen::queue(std::function<void()> task) { defer(std::move(task), false); }
 
-void GameSceneScreen::afterFrame(std::function<void()> task) {
+void GameSceneScreen::afterFrame(std::function<void()> task) { defer(std::move(task), true); }
+
+void GameSceneScreen::defer(std::function<void()> task, bool afterNextFrame) {
   for (const auto id : std::exchange(finishedDeferred_, {})) deferred_.erase(id);
   const std::uint64_t id = nextDeferredId_++;
-  deferred_.emplace(id, environment_.scheduler().afterNextFrame([this, id, task = std::move(task)] {
+  auto run = [this, id, task = std::move(task)] {
     finishedDeferred_.insert(id);
     if (!shown()) return;
     try {
@@ -443,7 +433,10 @@ void GameSceneScreen::afterFrame(std::function<void()> task) {
     } catch (const std::exception& error) {
       environment_.reportError(error.what());
     }
-  }));
+  };
+  auto& scheduler = environment_.scheduler();
+  deferred_.emplace(id, afterNextFrame ? scheduler.afterNextFrame(std::move(run))
+                                       : scheduler.postToNextTurn(std::move(run)));
 }
 
 }  // namespace zelk::online::game_scene

@@ -246,6 +246,8 @@ class GameSceneScreen {
   void requestRebuild();
   void queue(std::function<void()> task);
   void afterFrame(std::function<void()> task);
+  // Runs the task on the next turn of the event loop or after the next frame, while the screen is shown.
+  void defer(std::function<void()> task, bool afterNextFrame);
   [[nodiscard]] std::weak_ptr<bool> aliveToken() const { return alive_; }
   [[nodiscard]] bool sessionIsLocalSelfGame() const;
   [[nodiscard]] std::int64_t localResetCounterOf(const GameSceneSession& session) const;
