@@ -1,0 +1,72 @@
+import QtQuick
+
+// One card place of a hand-like strip: it glides to its slot over the flight
+// duration, starts once from its lane origin for every new motion id, and
+// reports the rect it is drawn at. Hidden while its flight shows the card
+// elsewhere: it keeps its place and takes no input.
+Item {
+    id: placement
+
+    property real targetX
+    property real targetY
+    property real targetWidth
+    property real targetHeight
+    property rect origin
+    property string motionId
+    property int duration: 230
+    property bool animate: true
+    property bool masked: false
+    // A press offset that eases back to zero (the card pressed where it was drawn).
+    property real pressOffsetX: 0
+    property real pressOffsetY: 0
+    property real pressOffsetStartedAt: 0
+
+    signal originUsed()
+    signal drawnRectChanged(rect rect)
+
+    property string usedMotionId
+    // 1 at the origin, 0 in place.
+    property real entrance: 0
+    property real pressEase: 0
+    property real glideX: targetX
+    property real glideY: targetY
+    property real glideWidth: targetWidth
+    property real glideHeight: targetHeight
+
+    Behavior on glideX { enabled: placement.animate; NumberAnimation { duration: placement.duration; easing.type: Easing.OutCubic } }
+    Behavior on glideY { enabled: placement.animate; NumberAnimation { duration: placement.duration; easing.type: Easing.OutCubic } }
+    Behavior on glideWidth { enabled: placement.animate; NumberAnimation { duration: placement.duration; easing.type: Easing.OutCubic } }
+    Behavior on glideHeight { enabled: placement.animate; NumberAnimation { duration: placement.duration; easing.type: Easing.OutCubic } }
+
+    x: glideX + (origin.x - glideX) * entrance + pressOffsetX * pressEase
+    y: glideY + (origin.y - glideY) * entrance + pressOffsetY * pressEase
+    width: glideWidth + (origin.width - glideWidth) * entrance
+    height: glideHeight + (origin.height - glideHeight) * entrance
+    opacity: masked ? 0 : 1
+    enabled: !masked
+
+    NumberAnimation {
+        id: entering
+        target: placement; property: "entrance"; from: 1; to: 0
+        duration: placement.duration; easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: easingBack
+        target: placement; property: "pressEase"; from: 1; to: 0
+        duration: 110; easing.type: Easing.OutCubic
+    }
+
+    function startFromOrigin() {
+        if (motionId === "" || motionId === usedMotionId) return
+        usedMotionId = motionId
+        entering.restart()
+        originUsed()
+    }
+
+    onMotionIdChanged: startFromOrigin()
+    onPressOffsetStartedAtChanged: if (Math.abs(pressOffsetX) >= 0.5 || Math.abs(pressOffsetY) >= 0.5) easingBack.restart()
+    Component.onCompleted: startFromOrigin()
+    onXChanged: drawnRectChanged(Qt.rect(x, y, width, height))
+    onYChanged: drawnRectChanged(Qt.rect(x, y, width, height))
+    onWidthChanged: drawnRectChanged(Qt.rect(x, y, width, height))
+}
