@@ -60,12 +60,14 @@ SceneCard {
         cardName: tile.row.cardName || ""
         fallbackLabel: tile.row.label || ""
     }
-    SceneTinyBadge {
-        objectName: "game-scene-self-hand-count"
-        visible: !!tile.row.showsCountBadge
+    Loader {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        label: String(tile.handCount)
-        badgeScale: tile.badgeScale
+        active: !!tile.row.showsCountBadge
+        sourceComponent: SceneTinyBadge {
+            objectName: "game-scene-self-hand-count"
+            label: String(tile.handCount)
+            badgeScale: tile.badgeScale
+        }
     }
 }
