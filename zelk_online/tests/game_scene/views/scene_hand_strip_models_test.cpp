@@ -165,7 +165,9 @@ class SceneHandStripViews : public ::testing::Test {
     second.laneWidth = 420;
     publicModel.setInput(second);
 
-    revealed.cards = {card("ra", 1), card("rb", 2), card("rc", 3)};
+    auto fromLife = card("rc", 3);
+    fromLife.sourceLifeFaceUp = true;
+    revealed.cards = {card("ra", 1), card("rb", 2), fromLife};
     revealed.cardSize = cardSize;
     revealed.laneRect = SceneRect::fromLTWH(10, 310, 420, cardSize.height);
     revealed.laneWidth = 420;
@@ -253,11 +255,46 @@ TEST_F(SceneHandStripViews, DrawsEveryStripUnderItsKeys) {
   ASSERT_TRUE(reportedRects.contains("h1"));
   EXPECT_NEAR(reportedRects["h1"].top, 460, 1e-6);
 
+  // A card taken face up from Life says so in its top-right corner.
+  auto* faceUp = item("game-scene-second-hand-face-up-rc");
+  ASSERT_NE(faceUp, nullptr);
+  EXPECT_TRUE(faceUp->isVisible());
+  EXPECT_EQ(faceUp->property("label").toString(), "Face up");
+  EXPECT_DOUBLE_EQ(faceUp->property("badgeScale").toDouble(), 0.42);
+  auto* faceUpCard = item("game-scene-revealed-rc");
+  const QPointF corner = faceUp->mapToItem(faceUpCard, QPointF(faceUp->width(), 0));
+  EXPECT_NEAR(corner.x(), faceUpCard->width() - 3, 0.01);
+  EXPECT_NEAR(corner.y(), 3, 0.01);
+  EXPECT_FALSE(item("game-scene-second-hand-face-up-rb")->isVisible());
+
+  // The prepared strip hands its cards' screen rects to the screen for later flights.
+  EXPECT_FALSE(preparedHand.rectReports.empty());
+
   auto* emptyBox = item("empty-hand-box");
   ASSERT_NE(emptyBox, nullptr);
   auto* empty = emptyBox->childItems().front();
   EXPECT_LE(empty->width(), 1.6 * cardSize.width + 1e-9);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "scene-hand-strips.png"));
+}
+
+TEST_F(SceneHandStripViews, ACardReturningFromThePreparedHandStartsAtItsOriginOnce) {
+  std::vector<std::set<std::string>> consumed;
+  handModel.setActions({.laneMotionOriginsConsumed = [&](const std::set<std::string>& ids) { consumed.push_back(ids); }});
+  ScenePlayerHandStripInput own;
+  own.player = ScenePlayerView{.playerId = "me", .isSelf = true, .handCount = 5};
+  own.player.hand = hand(5);
+  own.cardSize = cardSize;
+  own.laneWidth = 420;
+  own.laneRect = SceneRect::fromLTWH(10, 460, 420, cardSize.height);
+  own.laneMotionOrigins = {{"h4", {.zone = "preparedHand", .sourceRect = SceneRect::fromLTWH(470, 310, 99.46, 138.25), .ordinal = 3}}};
+  handModel.setInput(own);
+  EXPECT_EQ(consumed, (std::vector<std::set<std::string>>{{"h4"}}));
+  auto* placement = item("game-scene-hand-position-h4");
+  ASSERT_NE(placement, nullptr);
+  EXPECT_NEAR(placement->x(), 460, 1);
+  EXPECT_NEAR(placement->y(), -150, 1);
+  handModel.setInput(own);
+  EXPECT_EQ(consumed.size(), 1U);
 }
 
 TEST_F(SceneHandStripViews, OwnHandClicksGoThroughTheScreensDragHandlers) {
