@@ -231,6 +231,56 @@ TEST(ScenePlaymatBoardLife, StacksTheTopCardHighestAndKeysEachSlot) {
   EXPECT_EQ(scenePlaymatLifeSlots(input)[3].tap, SceneLifeTap::none);
 }
 
+TEST(ScenePlaymatBoardLayers, FeedsTheCostLaneAndDonLanesWhatTheDragAndTheSlotsAllow) {
+  auto me = side("me", card("me-leader", 5000, {"l1"}));
+  std::vector<SceneBoardCard> characters;
+  for (int i = 0; i < 6; ++i) characters.push_back(card("c" + std::to_string(i), 1000, {"a" + std::to_string(i)}));
+  me.characters = ImmutableList<SceneBoardCard>(characters);
+  me.stage = card("stage", 0, {"s1"});
+  me.stage->isStage = true;
+  me.costArea = ImmutableList<SceneDonView>({{"d1", false}, {"d2", false}, {"d3", true}});
+  auto input = boardOf(me, side("them", card("them-leader", 5000)), false);
+  input.localDonOrder = {"d2"};
+
+  // The leader, the five Characters that have a slot, then the stage.
+  std::vector<std::string> hosts;
+  for (const auto& lane : scenePlaymatAttachedDonLanes(input)) hosts.push_back(lane.hostId);
+  EXPECT_EQ(hosts, std::vector<std::string>({"me-leader", "c0", "c1", "c2", "c3", "c4", "stage"}));
+
+  auto ids = [](const SceneCostDonLayerInput& layer) {
+    std::vector<std::string> out;
+    for (const auto& don : layer.donViews) out.push_back(don.id);
+    return out;
+  };
+  EXPECT_EQ(ids(scenePlaymatCostDonLayerInput(input)), std::vector<std::string>({"d3", "d2", "d1"}));
+  EXPECT_FALSE(scenePlaymatDraggedDonGroup(input));
+
+  auto drag = detail::SceneDragState{.payload = detail::SceneDragPayload::donGroup({{"d1", false}, {"d2", false}}, "d1"),
+                                     .startRect = SceneRect::fromLTWH(240, 900, 99.46, 138.25),
+                                     .currentPointer = {260, 930},
+                                     .grabOffset = {20, 30},
+                                     .laneMembership = SceneLaneMembership::detached,
+                                     .hasLeftLane = true};
+  input.costDonDragState = drag;
+  auto layer = scenePlaymatCostDonLayerInput(input);
+  EXPECT_EQ(ids(layer), std::vector<std::string>({"d3"}));
+  EXPECT_EQ(layer.slotRects.size(), 1U);
+  EXPECT_EQ(layer.hiddenDonIds, (std::set<std::string>{"d1", "d2"}));
+  EXPECT_FALSE(scenePlaymatDraggedDonGroup(input));
+
+  // Back over the lane after leaving it: every DON!! keeps its slot and the group is drawn over them.
+  drag.laneMembership = SceneLaneMembership::inLane;
+  input.costDonDragState = drag;
+  layer = scenePlaymatCostDonLayerInput(input);
+  EXPECT_EQ(ids(layer).size(), 3U);
+  EXPECT_TRUE(layer.hiddenDonIds.empty());
+  const auto group = scenePlaymatDraggedDonGroup(input);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->dons.size(), 2U);
+  EXPECT_DOUBLE_EQ(group->rect.left, 200);
+  EXPECT_DOUBLE_EQ(group->rect.top, 900 - 515);
+}
+
 // Everything a board hands to the screen, in call order.
 class RecordingBoardHandlers : public ScenePlaymatBoardHandlers {
  public:
