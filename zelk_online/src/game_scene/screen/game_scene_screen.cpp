@@ -230,18 +230,8 @@ void GameSceneScreen::syncEmbeddedMenuRequest() {
 }
 
 void GameSceneScreen::deactivateSceneInteractions() {
-  state_.previewHideTimer.cancel();
-  state_.cardPreviewCardId.reset();
-  state_.activeDragCardId.reset();
-  state_.dropGeometryKnown = false;
-  state_.hoveredCardId.reset();
-  state_.pressedCardId.reset();
-  state_.attackTargetSourceInstanceId.reset();
-  state_.blockerTargetChoiceActive = false;
+  pointer_.deactivateSceneInteractions();
   state_.blockAfterTriggeredEffectsRequested = false;
-  state_.trainingToolsVisible = false;
-  state_.mobileCostAreaSelected = false;
-  if (state_.controller) state_.controller->clearSelection();
   resetMobilePanels();
   if (shown()) requestRebuild();
 }
