@@ -212,6 +212,18 @@ TEST_F(ScenePointerTapTest, DeactivationDropsEveryGestureAndChoice) {
   EXPECT_FALSE(controller().selection().hasAnySelection());
 }
 
+TEST_F(ScenePointerTapTest, TheMobileCostAreaFlagEndsOnAChangeOnceNoActiveDonIsLeft) {
+  for (const int rested : {2, 4}) {
+    SCOPED_TRACE(rested);
+    open();
+    screen->setInteractionForTesting([](detail::GameSceneScreenState& s) { s.mobileCostAreaSelected = true; });
+    change([rested](protocol::OnlineMatchSnapshot& snapshot) {
+      snapshot = test::withSummaries(snapshot, [rested](auto& me) { me.costArea = test::sceneDons("me", 4, rested); });
+    });
+    EXPECT_EQ(state().mobileCostAreaSelected, rested < 4);
+  }
+}
+
 TEST(SceneGestureElapsedTest, TakesTheEventClockWhenItTellsElseTheFrameClockNeverBelowZero) {
   using std::chrono::microseconds;
   struct Case {

@@ -148,6 +148,11 @@ void GameSceneScreen::handleControllerChanged() {
       state_.requiresConcedeToExit = !state_.requiresConcedeToExit;
       rebuild = true;
     }
+    // 3.
+    if (state_.mobileCostAreaSelected && pointer_.mobileCostAreaSelectionBecameInvalid()) {
+      state_.mobileCostAreaSelected = false;
+      rebuild = true;
+    }
     // 4. A refused action drops the hold on revealed cards.
     const auto rejected = session.lastRejectedAction();
     if (!session.hasPendingActions() && rejected && state_.revealValidationHoldChoiceKey) {
