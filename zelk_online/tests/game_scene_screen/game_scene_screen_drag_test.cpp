@@ -11,6 +11,7 @@ using detail::SceneDragPayload;
 using engine::GameActionType;
 using test::sceneHint;
 using Ids = std::vector<std::string>;
+using std::chrono::milliseconds;
 
 class SceneCardDragTest : public test::ScenePointerFixture {
  protected:
@@ -220,6 +221,32 @@ TEST_F(SceneCardDragTest, DraggingOneOfSeveralSelectedDonCarriesThemAllInLaneOrd
   pointer().handleScenePointerCancel(at(centre(slot), 10));
   press(don("me:don:2"), *pointer().donLaneTargetRectForId("me:don:2", geometry()));
   EXPECT_EQ(pointer().activeDrag()->payload.donIds(), (Ids{"me:don:2"}));
+}
+
+TEST_F(SceneCardDragTest, ASpreadDonGroupGathersOntoTheDraggedGroupOnceItLeavesTheLane) {
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::giveDon, std::nullopt, "me-leader", true)};
+  open();
+  controller().toggleDonInMultiSelection("me:don:1");
+  controller().toggleDonInMultiSelection("me:don:4");
+  const SceneRect slot = *pointer().donLaneTargetRectForId("me:don:4", geometry());
+  const SceneOffset start = press(don("me:don:4"), slot);
+  EXPECT_FALSE(pointer().activeDrag()->gatherVisualOffsetsByDonId);
+  surface.frameTime = SceneDuration(5'000'000);
+  move(start + SceneOffset{0, -3 * slot.height()}, 40);
+  const auto drag = *pointer().activeDrag();
+  ASSERT_TRUE(drag.gatherVisualOffsetsByDonId);
+  // The lead DON!! is already in its place in the group.
+  EXPECT_FALSE(drag.gatherVisualOffsetsByDonId->contains("me:don:4"));
+  const SceneOffset full = pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime);
+  const double step = SceneLaneLayout::don(geometry().cardSize, 4, geometry().costAreaLaneRect).step();
+  EXPECT_NEAR(full.dx, -2 * step, 0.01);
+  EXPECT_NEAR(full.dy, 0, 0.01);
+  EXPECT_NEAR(pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime + milliseconds(115)).dx,
+              -step, 0.01);
+  EXPECT_EQ(pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime + milliseconds(230)),
+            (SceneOffset{0, 0}));
+  surface.reduced = true;
+  EXPECT_EQ(pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime), (SceneOffset{0, 0}));
 }
 
 TEST_F(SceneCardDragTest, ATouchDragRemovesAShownPreviewAndAMouseDragShowsItsCard) {
