@@ -60,6 +60,31 @@ TEST_F(ScenePointerTapTest, WithoutALegalBlockerATapClearsTheSelectionsButTheBlo
   EXPECT_EQ(session.submitted[0].type, GameActionType::activateBlocker);
 }
 
+TEST_F(ScenePointerTapTest, WhileACardWaitsForACharacterToReplaceOnlyAReplaceableCharacterIsHandedOn) {
+  session.currentSnapshot = test::withSummaries(*session.currentSnapshot, [](auto& me) {
+    std::vector<engine::BoardCard> board;
+    for (int i = 1; i <= 5; ++i) board.push_back(test::sceneBoardCard("c" + std::to_string(i), "TW01-010"));
+    me.characters = engine::ImmutableList<engine::BoardCard>(std::move(board));
+  });
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::playCard, "h1")};
+  for (const bool replaceable : {false, true}) {
+    SCOPED_TRACE(replaceable ? "a Character" : "the leader");
+    auto& input = open();
+    selectHandCard("h1");
+    controller().playSelectedHandCard();
+    ASSERT_EQ(input.sceneInputMode(), SceneInputMode::characterReplacement);
+    if (replaceable) {
+      input.handleOwnBoardCardTap("c4", false);
+      ASSERT_EQ(session.submitted.size(), 1u);
+      EXPECT_EQ(session.submitted[0].replacementInstanceId, "c4");
+    } else {
+      input.handleOwnBoardCardTap("me-leader", true);
+      EXPECT_TRUE(session.submitted.empty());
+      EXPECT_FALSE(controller().selection().hasAnySelection());
+    }
+  }
+}
+
 TEST_F(ScenePointerTapTest, APressWithOnlyTheMiddleButtonMovesOnlyThePointerPosition) {
   auto& input = open();
   const auto rebuilds = screen->rebuildCount();
