@@ -126,7 +126,7 @@ TEST_F(GameSceneScreenTest, AScreenTurningInactiveDropsItsInteractionsAndPanels)
   auto screen = open(session);
   screen->setInteractionForTesting([](detail::GameSceneScreenState& state) {
     state.hoveredCardId = "c1";
-    state.activeDragCardId = "c2";
+    state.pressedCardId = "c2";
     state.attackTargetSourceInstanceId = "c3";
     state.mobilePanelSide = SceneMobilePanelSide::history;
   });
@@ -135,7 +135,7 @@ TEST_F(GameSceneScreenTest, AScreenTurningInactiveDropsItsInteractionsAndPanels)
   screen->configurationChanged(inactive);
   const auto& state = screen->state();
   EXPECT_FALSE(state.hoveredCardId);
-  EXPECT_FALSE(state.activeDragCardId);
+  EXPECT_FALSE(state.pressedCardId);
   EXPECT_FALSE(state.attackTargetSourceInstanceId);
   EXPECT_FALSE(state.mobilePanelSide);
   EXPECT_FALSE(screen->composition().mobileLayers);

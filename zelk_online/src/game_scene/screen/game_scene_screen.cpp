@@ -148,6 +148,11 @@ void GameSceneScreen::handleControllerChanged() {
       state_.requiresConcedeToExit = !state_.requiresConcedeToExit;
       rebuild = true;
     }
+    // 3.
+    if (state_.mobileCostAreaSelected && pointer_.mobileCostAreaSelectionBecameInvalid()) {
+      state_.mobileCostAreaSelected = false;
+      rebuild = true;
+    }
     // 4. A refused action drops the hold on revealed cards.
     const auto rejected = session.lastRejectedAction();
     if (!session.hasPendingActions() && rejected && state_.revealValidationHoldChoiceKey) {
@@ -230,18 +235,8 @@ void GameSceneScreen::syncEmbeddedMenuRequest() {
 }
 
 void GameSceneScreen::deactivateSceneInteractions() {
-  state_.previewHideTimer.cancel();
-  state_.cardPreviewCardId.reset();
-  state_.activeDragCardId.reset();
-  state_.dropGeometryKnown = false;
-  state_.hoveredCardId.reset();
-  state_.pressedCardId.reset();
-  state_.attackTargetSourceInstanceId.reset();
-  state_.blockerTargetChoiceActive = false;
+  pointer_.deactivateSceneInteractions();
   state_.blockAfterTriggeredEffectsRequested = false;
-  state_.trainingToolsVisible = false;
-  state_.mobileCostAreaSelected = false;
-  if (state_.controller) state_.controller->clearSelection();
   resetMobilePanels();
   if (shown()) requestRebuild();
 }

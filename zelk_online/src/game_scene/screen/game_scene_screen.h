@@ -16,6 +16,7 @@
 #include "game_scene/game_scene_session.h"
 #include "game_scene/replay_game_session.h"
 #include "game_scene/screen/game_scene_screen_services.h"
+#include "game_scene/screen/game_scene_screen_pointer.h"
 #include "battle/local_self_game_session.h"
 #pragma pop_macro("slots")
 
@@ -105,11 +106,8 @@ struct GameSceneScreenState {
   // Interaction state the pointer, drag, preview and pending-choice features keep.
   std::optional<std::string> hoveredCardId{};
   std::optional<std::string> pressedCardId{};
-  std::optional<std::string> cardPreviewCardId{};
   ScheduledTask previewHideTimer{};
   std::int64_t previewGeneration = 0;
-  std::optional<std::string> activeDragCardId{};
-  bool dropGeometryKnown = false;
   bool mobileCostAreaSelected = false;
   ScheduledTask motionPreviewHandoffTimer{};
   std::optional<std::string> laneOrderMatchId{};
@@ -265,6 +263,16 @@ class GameSceneScreen {
   bool shown_ = false;
   bool disposed_ = false;
   bool safetyEntered_ = false;
+
+  // ==== pointer input: card hover and taps, drags and drops, the card preview and the
+  // sweep selections. The card views and the table's pointer routing call its handlers.
+ public:
+  [[nodiscard]] GameSceneScreenPointer& pointerInput() { return pointer_; }
+  [[nodiscard]] const GameSceneScreenPointer& pointerInput() const { return pointer_; }
+
+ private:
+  friend class GameSceneScreenPointer;
+  GameSceneScreenPointer pointer_{*this};
 };
 
 }  // namespace zelk::online::game_scene

@@ -116,10 +116,7 @@ void GameSceneScreen::replaceSceneSession(GameSceneSession& session) {
 }
 
 void GameSceneScreen::clearSceneForReplaySeek() {
-  state_.previewHideTimer.cancel();
-  state_.cardPreviewCardId.reset();
-  state_.activeDragCardId.reset();
-  state_.dropGeometryKnown = false;
+  pointer_.clearForReplaySeek();
   state_.attackTargetSourceInstanceId.reset();
   state_.lastCanonicalMulliganAckId.reset();
   state_.laneOrderMatchId.reset();

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/game_scene_screen_pointer_fakes.h"
+
+namespace zelk::online::game_scene {
+namespace {
+
+using detail::SceneDragPayload;
+using engine::GameActionType;
+using test::sceneHint;
+using Ids = std::vector<std::string>;
+using std::chrono::milliseconds;
+
+class SceneCardDragTest : public test::ScenePointerFixture {
+ protected:
+  SceneDragPayload hand(const std::string& id) {
+    return SceneDragPayload::hand(*controller().viewModel()->self.handCard(id));
+  }
+  SceneDragPayload don(const std::string& id) {
+    for (const auto& view : controller().viewModel()->self.costArea) {
+      if (view.id == id) return SceneDragPayload::don(view);
+    }
+    ADD_FAILURE() << "no DON!! " << id;
+    return {};
+  }
+  // Presses the card at the centre of its rectangle; answers the press point.
+  SceneOffset press(const SceneDragPayload& payload, const SceneRect& rect,
+                    ScenePointerKind kind = ScenePointerKind::mouse) {
+    const SceneOffset point = centre(rect);
+    pointer().startDrag(payload, window(rect), std::nullopt, at(point, 0, scenePrimaryButton, 1, kind));
+    return point;
+  }
+  void move(SceneOffset point, std::int64_t ms) { pointer().handleScenePointerMove(at(point, ms)); }
+  void release(SceneOffset point, std::int64_t ms) { pointer().handleScenePointerUp(at(point, ms)); }
+  bool called(const std::string& call) const {
+    return std::find(flows.calls.begin(), flows.calls.end(), call) != flows.calls.end();
+  }
+  // A small table: cards 100 x 140; three hand cards 10 apart, four DON!! 5 apart.
+  void useNarrowLanes() {
+    SceneDropGeometry narrow;
+    narrow.cardSize = {100, 140};
+    narrow.ownBoardRect = SceneRect::fromLTWH(0, 0, 700, 350);
+    narrow.handLaneRect = SceneRect::fromLTWH(0, 600, 120, 140);
+    narrow.costAreaLaneRect = SceneRect::fromLTWH(0, 400, 145, 140);
+    pointer().setDropGeometry(narrow);
+  }
+};
+
+TEST_F(SceneCardDragTest, AShortPressOfAHandCardThatStaysInItsSlotSelectsItThroughTheHandTap) {
+  session.currentSnapshot->view.pendingEffectChoices = {test::sceneChoice("p1", engine::PendingEffectChoiceZone::hand)};
+  struct Case {
+    const char* name;
+    SceneOffset away;
+    std::int64_t releasedAt;
+    bool selects;
+  };
+  const std::vector<Case> cases{
+      {"click", {1, 0}, 200, true},
+      {"held for the tap time", {1, 0}, 300, false},
+      {"released off its start rectangle", {0, -80}, 200, false},
+      {"left the lane and came back", {0, -400}, 200, false},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    open();
+    flows.preparedMode = ScenePreparedHandMode::handCost;
+    flows.calls.clear();
+    const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+    const SceneOffset start = press(hand("h1"), slot);
+    move(start + entry.away, 50);
+    const bool returns = entry.away.dy < -200;
+    release(returns ? start : start + entry.away, entry.releasedAt);
+    EXPECT_FALSE(pointer().activeDrag());
+    EXPECT_EQ(called("prepare h1 with rect"), entry.selects);
+    EXPECT_EQ(called("lane origins h1 selected"), entry.selects);
+  }
+}
+
+TEST_F(SceneCardDragTest, ACostDonMovedByHalfItsShorterSideIsNotSelected) {
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::giveDon, std::nullopt, "me-leader", true)};
+  for (const double share : {0.49, 0.501}) {
+    SCOPED_TRACE(share);
+    open();
+    const SceneRect slot = *pointer().donLaneTargetRectForId("me:don:2", geometry());
+    const SceneOffset start = press(don("me:don:2"), slot);
+    const double shorter = std::min(slot.width(), slot.height());
+    move(start + SceneOffset{0, shorter * share}, 40);
+    release(start + SceneOffset{0, shorter * share}, 100);
+    EXPECT_EQ(controller().selection().selectedDonIds.empty(), share >= 0.5);
+    EXPECT_EQ(state().localCostDonOrder, (Ids{"me:don:1", "me:don:2", "me:don:3", "me:don:4"}));
+  }
+}
+
+TEST_F(SceneCardDragTest, TheDraggedCardIsDrawnAsDraggedFromThreePixels) {
+  open();
+  const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+  const SceneOffset start = press(hand("h1"), slot);
+  EXPECT_FALSE(pointer().activeDrag()->visualActive.value_or(false));
+  move(start + SceneOffset{2.9, 0}, 10);
+  EXPECT_FALSE(pointer().activeDrag()->visualActive.value_or(false));
+  move(start + SceneOffset{3, 0}, 20);
+  EXPECT_TRUE(pointer().activeDrag()->visualActive.value_or(false));
+}
+
+TEST_F(SceneCardDragTest, AHandCardReordersOnlyAfterAQuarterOfItsShorterSide) {
+  open();
+  useNarrowLanes();
+  const SceneOffset start = press(hand("h1"), SceneRect::fromLTWH(0, 600, 100, 140));
+  move(start + SceneOffset{10, 0}, 10);
+  EXPECT_EQ(state().localHandOrder, (Ids{"h1", "h2", "h3"}));
+  EXPECT_FALSE(pointer().activeDrag()->hasReordered);
+  move(start + SceneOffset{30, 0}, 20);
+  EXPECT_EQ(state().localHandOrder, (Ids{"h2", "h3", "h1"}));
+  EXPECT_EQ(pointer().activeDrag()->interactionMode, SceneDragInteractionMode::laneReorder);
+
+  // A cancel keeps the order of the last move and records no glide home.
+  pointer().handleScenePointerCancel(at(start, 30));
+  EXPECT_FALSE(pointer().activeDrag());
+  EXPECT_EQ(state().localHandOrder, (Ids{"h2", "h3", "h1"}));
+  EXPECT_FALSE(called("lane origins h1"));
+}
+
+TEST_F(SceneCardDragTest, ASingleDonReordersWithoutAThreshold) {
+  open();
+  useNarrowLanes();
+  const SceneOffset start = press(don("me:don:1"), SceneRect::fromLTWH(0, 400, 100, 140));
+  move(start + SceneOffset{5, 0}, 10);
+  EXPECT_EQ(state().localCostDonOrder, (Ids{"me:don:2", "me:don:1", "me:don:3", "me:don:4"}));
+  release(start + SceneOffset{5, 0}, 50);
+  EXPECT_TRUE(called("lane origins me:don:1"));
+  EXPECT_TRUE(controller().selection().selectedDonIds.empty());
+}
+
+TEST_F(SceneCardDragTest, ADropTheControllerRefusesTakesItsReleaseOriginsBack) {
+  session.currentSnapshot = test::withSummaries(*session.currentSnapshot,
+                                                [](auto& me) { me.costArea = test::sceneDons("me", 4, 1); });
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::giveDon, std::nullopt, "c1", false)};
+  // The rested DON!! cannot be given, the active one can.
+  for (const std::string id : {"me:don:1", "me:don:2"}) {
+    SCOPED_TRACE(id);
+    open();
+    const SceneRect slot = *pointer().donLaneTargetRectForId(id, geometry());
+    const SceneOffset start = press(don(id), slot);
+    const auto target = std::find_if(geometry().ownTargets.begin(), geometry().ownTargets.end(),
+                                     [](const auto& t) { return t.instanceId == "c1"; });
+    move(centre(target->rect), 100);
+    static_cast<void>(start);
+    release(centre(target->rect), 400);
+    const bool given = id == "me:don:2";
+    EXPECT_EQ(pointer().dragReleaseOrigins().contains(id), given);
+    EXPECT_EQ(session.submitted.size(), given ? 1u : 0u);
+    session.submitted.clear();
+  }
+}
+
+TEST_F(SceneCardDragTest, AHandCardThatMustReplaceACharacterReleasedBetweenCharactersIsRefusedWithTheText) {
+  session.currentSnapshot = test::withSummaries(*session.currentSnapshot, [](auto& me) {
+    std::vector<engine::BoardCard> board;
+    for (int i = 1; i <= 5; ++i) board.push_back(test::sceneBoardCard("c" + std::to_string(i), "TW01-010"));
+    me.characters = engine::ImmutableList<engine::BoardCard>(std::move(board));
+  });
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::playCard, "h1")};
+  open();
+  const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+  const SceneOffset start = press(hand("h1"), slot);
+  const auto& slots = geometry().characterSlotRects;
+  const SceneOffset between{(slots[0].right + slots[1].left) / 2, slots[0].centerY()};
+  move(between, 100);
+  release(between, 500);
+  EXPECT_EQ(controller().errorText(), "Choose a Character to replace.");
+  EXPECT_TRUE(session.submitted.empty());
+  static_cast<void>(start);
+
+  // Onto a Character it replaces that Character.
+  press(hand("h1"), slot);
+  move(centre(slots[2]), 100);
+  release(centre(slots[2]), 500);
+  ASSERT_EQ(session.submitted.size(), 1u);
+  EXPECT_EQ(session.submitted[0].replacementInstanceId, "c3");
+}
+
+TEST_F(SceneCardDragTest, ARepeatedIdenticalMoveRebuildsNothing) {
+  open();
+  const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+  const SceneOffset start = press(hand("h1"), slot);
+  move(start + SceneOffset{0, -50}, 10);
+  const auto rebuilds = screen->rebuildCount();
+  const auto drag = *pointer().activeDrag();
+  move(start + SceneOffset{0, -50}, 10);
+  EXPECT_EQ(screen->rebuildCount(), rebuilds);
+  EXPECT_EQ(*pointer().activeDrag(), drag);
+  move(start + SceneOffset{0, -50}, 11);
+  EXPECT_GT(screen->rebuildCount(), rebuilds);
+}
+
+TEST_F(SceneCardDragTest, NoDragStartsInAReplay) {
+  session.replay = ReplaySceneContext{};
+  open();
+  const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+  press(hand("h1"), slot);
+  EXPECT_FALSE(pointer().activeDrag());
+}
+
+TEST_F(SceneCardDragTest, DraggingOneOfSeveralSelectedDonCarriesThemAllInLaneOrder) {
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::giveDon, std::nullopt, "me-leader", true)};
+  open();
+  controller().toggleDonInMultiSelection("me:don:3");
+  controller().toggleDonInMultiSelection("me:don:1");
+  const SceneRect slot = *pointer().donLaneTargetRectForId("me:don:3", geometry());
+  press(don("me:don:3"), slot);
+  const auto& drag = *pointer().activeDrag();
+  EXPECT_EQ(drag.payload.donIds(), (Ids{"me:don:1", "me:don:3"}));
+  EXPECT_EQ(drag.payload.id, "me:don:3");
+  EXPECT_EQ(drag.selectedDonIds, (Ids{"me:don:1", "me:don:3"}));
+  const double step = SceneLaneLayout::don(geometry().cardSize, 4, geometry().costAreaLaneRect).step();
+  EXPECT_DOUBLE_EQ(drag.startRect.left, slot.left - step);
+  EXPECT_DOUBLE_EQ(drag.startRect.width(), slot.width() + step);
+
+  pointer().handleScenePointerCancel(at(centre(slot), 10));
+  press(don("me:don:2"), *pointer().donLaneTargetRectForId("me:don:2", geometry()));
+  EXPECT_EQ(pointer().activeDrag()->payload.donIds(), (Ids{"me:don:2"}));
+}
+
+TEST_F(SceneCardDragTest, ASpreadDonGroupGathersOntoTheDraggedGroupOnceItLeavesTheLane) {
+  session.currentSnapshot->legalActions = {sceneHint(GameActionType::giveDon, std::nullopt, "me-leader", true)};
+  open();
+  controller().toggleDonInMultiSelection("me:don:1");
+  controller().toggleDonInMultiSelection("me:don:4");
+  const SceneRect slot = *pointer().donLaneTargetRectForId("me:don:4", geometry());
+  const SceneOffset start = press(don("me:don:4"), slot);
+  EXPECT_FALSE(pointer().activeDrag()->gatherVisualOffsetsByDonId);
+  surface.frameTime = SceneDuration(5'000'000);
+  move(start + SceneOffset{0, -3 * slot.height()}, 40);
+  const auto drag = *pointer().activeDrag();
+  ASSERT_TRUE(drag.gatherVisualOffsetsByDonId);
+  // The lead DON!! is already in its place in the group.
+  EXPECT_FALSE(drag.gatherVisualOffsetsByDonId->contains("me:don:4"));
+  const SceneOffset full = pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime);
+  const double step = SceneLaneLayout::don(geometry().cardSize, 4, geometry().costAreaLaneRect).step();
+  EXPECT_NEAR(full.dx, -2 * step, 0.01);
+  EXPECT_NEAR(full.dy, 0, 0.01);
+  EXPECT_NEAR(pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime + milliseconds(115)).dx,
+              -step, 0.01);
+  EXPECT_EQ(pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime + milliseconds(230)),
+            (SceneOffset{0, 0}));
+  surface.reduced = true;
+  EXPECT_EQ(pointer().donGatherVisualOffsetAt(drag, "me:don:1", surface.frameTime), (SceneOffset{0, 0}));
+}
+
+TEST_F(SceneCardDragTest, ATouchDragRemovesAShownPreviewAndAMouseDragShowsItsCard) {
+  open();
+  const SceneCardPreviewData preview{"h1", cardsById.at("TW01-010"), "TW01-010 Harbor Scout"};
+  pointer().showCardPreview(preview);
+  const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+  press(hand("h1"), slot, ScenePointerKind::touch);
+  EXPECT_FALSE(pointer().cardPreview());
+  pointer().handleScenePointerCancel(at(centre(slot), 10));
+
+  press(hand("h2"), *pointer().handLaneTargetRectForId("h2", geometry()));
+  ASSERT_TRUE(pointer().cardPreview());
+  EXPECT_EQ(pointer().cardPreview()->sceneCardId, "h2");
+  EXPECT_EQ(state().hoveredCardId, "h2");
+  EXPECT_EQ(state().pressedCardId, "h2");
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene
