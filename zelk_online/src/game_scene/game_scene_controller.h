@@ -444,6 +444,12 @@ class GameSceneController {
   mutable std::shared_ptr<const SceneViewModel> directEffectModeScene_{};
   mutable std::string directEffectModePlayerId_{};
   mutable std::vector<DirectEffectModeTarget> directEffectModeTargets_{};
+
+  // ---- the table's views: an action they built goes through the one submit path
+ public:
+  [[nodiscard]] GameSceneSession& session() const { return session_; }
+  // The action id, or "" when the session refused it (the error text says why).
+  std::string submitTableAction(const engine::GameAction& action) { return submitAction(action); }
 };
 
 }  // namespace zelk::online::game_scene

@@ -1,0 +1,69 @@
+import QtQuick
+import ZelkOnline
+
+// The end-turn button that must be held for 700 ms: the bar along its bottom
+// edge grows while pressed and shrinks at the same rate when let go. The
+// button's own press does nothing; the hold model submits once when full.
+Item {
+    id: root
+
+    property SceneHoldEndTurnModel holdModel: null
+    property string label
+    property real shownValue: holdModel ? holdModel.value : 0
+
+    implicitWidth: 168
+    implicitHeight: 68
+
+    Connections {
+        target: root.holdModel
+        function onProgressChanged() {
+            motion.stop()
+            root.shownValue = root.holdModel.value
+            motion.to = root.holdModel.targetValue
+            motion.duration = root.holdModel.remainingMs
+            if (motion.duration > 0 && root.shownValue !== motion.to) motion.start()
+            else root.shownValue = root.holdModel.confirmed ? 1 : root.holdModel.value
+        }
+    }
+
+    NumberAnimation {
+        id: motion
+        target: root
+        property: "shownValue"
+        easing.type: Easing.Linear
+    }
+
+    Rectangle {
+        id: clip
+        objectName: "game-scene-end-turn-button-clip"
+        anchors.fill: parent
+        radius: 8
+        color: "transparent"
+        clip: true
+
+        SceneActionDockButton {
+            anchors.fill: parent
+            label: root.label
+            buttonStyle: "tonal"
+            pressedAction: () => {}
+        }
+
+        Rectangle {
+            objectName: "game-scene-end-turn-hold-progress"
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            height: 11.16
+            width: root.shownValue * clip.width
+            color: Qt.rgba(ZelkTheme.primary.r, ZelkTheme.primary.g, ZelkTheme.primary.b, 0.72)
+        }
+
+        MouseArea {
+            objectName: "game-scene-end-turn-hold-area"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            onPressed: if (root.holdModel) root.holdModel.press()
+            onReleased: if (root.holdModel) root.holdModel.release()
+            onCanceled: if (root.holdModel) root.holdModel.cancel()
+        }
+    }
+}
