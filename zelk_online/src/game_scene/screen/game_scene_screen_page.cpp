@@ -49,6 +49,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   params.showGestureNotice = options.showGestureNotice;
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
   screen_->show();
+  guarded([this] { updateTables(); });
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {

@@ -51,6 +51,7 @@ Item {
 
             SceneCountedBackCard {
                 visible: tile.model.kind !== "leader"
+                objectName: tile.model.kind !== "leader" ? tile.model.pileKey : ""
                 anchors.fill: parent
                 scope: board.scope
                 imagePath: tile.model.imagePath

@@ -50,7 +50,7 @@ Item {
     }
 
     SceneCardInteractionScope {
-        id: scope
+        id: cardScope
         hoverEnabled: table.presenter.hoverEnabled
         viewportWidth: table.width
         viewportHeight: table.height
@@ -75,7 +75,7 @@ Item {
                 readonly property var row: layer.model
                 readonly property Item tableView: table
                 readonly property SceneTablePresenter presenter: table.presenter
-                readonly property SceneCardInteractionScope scope: scope
+                readonly property SceneCardInteractionScope scope: cardScope
                 anchors.fill: parent
                 sourceComponent: table.slotByLayer[layer.model.layer] || null
             }
@@ -108,6 +108,7 @@ Item {
                 count: board.values.deckCount
                 badgeScale: board.values.scale
                 scope: slotScope.scope
+                objectName: pileKey
                 pileKey: "game-scene-stack-" + board.side + "-deck"
                 hoverKey: "game-scene-hover-" + board.side + "-deck"
                 targetable: board.values.targetableDeckIds.length > 0
@@ -127,6 +128,7 @@ Item {
                 count: board.values.donDeckCount
                 badgeScale: board.values.scale
                 scope: slotScope.scope
+                objectName: pileKey
                 pileKey: "game-scene-stack-" + board.side + "-don-deck"
                 hoverKey: "game-scene-hover-" + board.side + "-don-deck"
                 targetable: board.values.donDeckTargetable
@@ -144,6 +146,7 @@ Item {
                 count: board.values.lifeCount
                 badgeScale: board.values.scale
                 scope: slotScope.scope
+                objectName: pileKey
                 pileKey: "game-scene-stack-" + board.side + "-life"
                 hoverKey: "game-scene-hover-" + board.side + "-life"
                 targetable: board.values.lifeChoicePending
@@ -251,7 +254,7 @@ Item {
         Rectangle {
             objectName: "game-scene-side-panel"
             radius: 10
-            color: ZelkTheme.surfaceContainer
+            color: ZelkTheme.surfaceContainerHigh
             border.color: ZelkTheme.outlineVariant
             clip: true
 
@@ -297,11 +300,9 @@ Item {
         Item {
             id: dock
             clip: true
-            Binding {
-                target: table.presenter
-                property: "dockDesiredHeight"
-                value: column.implicitHeight + 2 * table.presenter.gap / 2
-            }
+            // Reported, not bound: the presenter's every rebuild would read as a loop.
+            function report() { table.presenter.dockDesiredHeight = column.implicitHeight + table.presenter.gap }
+            Component.onCompleted: report()
 
             Rectangle {
                 anchors.fill: parent
@@ -312,6 +313,7 @@ Item {
 
             Column {
                 id: column
+                onImplicitHeightChanged: dock.report()
                 x: table.presenter.gap / 2
                 y: table.presenter.gap / 2
                 width: dock.width - table.presenter.gap

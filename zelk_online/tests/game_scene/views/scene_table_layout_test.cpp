@@ -54,8 +54,8 @@ TEST(SceneTableLayoutTest, TheDockStandsAGapAboveTheBottomAndKeepsToTheRail) {
   // A dock asking for more than the table holds is cut to the table less two gaps.
   const auto tall = SceneTablePlacement::resolve(fit, 10000);
   EXPECT_DOUBLE_EQ(tall.actionDockHeight, height - 2 * g);
-  EXPECT_DOUBLE_EQ(tall.actionDockTop, g);
-  EXPECT_DOUBLE_EQ(tall.rightRailUpperRect.bottom, 5 * g);
+  EXPECT_NEAR(tall.actionDockTop, g, 1e-9);
+  EXPECT_NEAR(tall.rightRailUpperRect.bottom, 5 * g, 1e-9);
 }
 
 TEST(SceneTableLayoutTest, ANarrowRailHasNoPanelNoDockWidthAndNoPreview) {

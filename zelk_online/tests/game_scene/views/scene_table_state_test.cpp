@@ -143,7 +143,8 @@ TEST_F(SceneTableStateTest, TheCombatArrowNeedsBothEndsOnTheBoard) {
                                                .defenderPlayerId = "them",
                                                .attackerInstanceId = attacker,
                                                .targetInstanceId = "them-leader",
-                                               .targetIsLeader = true};
+                                               .targetIsLeader = true,
+                                               .step = {}};
     snapshot.serverActionSequence += 1;
     session.currentSnapshot = snapshot;
     session.changed();
