@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/manual_scheduler.h"
-#include "../tests/support/scene_choice_fixture.h"
 #include "../tests/support/scene_fixtures.h"
 
 // What one rebuild of the match table costs, as it runs on every pointer move: the
@@ -16,6 +15,14 @@
 
 namespace zelk::online::game_scene::views {
 namespace {
+
+engine::PendingEffectTargetView target(const std::string& id, const std::string& owner) {
+  engine::PendingEffectTargetView view;
+  view.instanceId = id;
+  view.ownerPlayerId = owner;
+  view.label = id;
+  return view;
+}
 
 engine::GameLogEntry logEntry(int index) {
   engine::GameLogLine child;
@@ -76,7 +83,7 @@ struct HeavyTable {
     choice.maxSelections = 3;
     std::vector<engine::PendingEffectTargetView> targets;
     for (const char* owner : {"me", "them"}) {
-      for (int i = 0; i < 5; ++i) targets.push_back(test::sceneTarget(std::string(owner) + "-c" + std::to_string(i), owner));
+      for (int i = 0; i < 5; ++i) targets.push_back(target(std::string(owner) + "-c" + std::to_string(i), owner));
     }
     choice.targets = engine::ImmutableList<engine::PendingEffectTargetView>(std::move(targets));
     snapshot.view.pendingEffectChoices = {choice};

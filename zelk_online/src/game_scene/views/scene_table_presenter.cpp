@@ -75,7 +75,7 @@ struct SceneTablePresenter::State {
 };
 
 SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
-    : QObject(parent),
+    : SceneTableAvailableSize(parent),
       scheduler_(scheduler),
       state_(std::make_unique<State>()),
       layers_({QStringLiteral("key"), QStringLiteral("layer"), QStringLiteral("x"), QStringLiteral("y"),
@@ -122,20 +122,6 @@ const SceneTableBuildState* SceneTablePresenter::state() const {
   return state_->build ? &*state_->build : nullptr;
 }
 
-void SceneTablePresenter::setAvailableWidth(double width) {
-  if (width == availableWidth_) return;
-  availableWidth_ = width;
-  emit availableChanged();
-  rebuild();
-}
-
-void SceneTablePresenter::setAvailableHeight(double height) {
-  if (height == availableHeight_) return;
-  availableHeight_ = height;
-  emit availableChanged();
-  rebuild();
-}
-
 void SceneTablePresenter::setDockDesiredHeight(double height) {
   if (height == dockDesiredHeight_) return;
   dockDesiredHeight_ = height;
@@ -157,7 +143,7 @@ void SceneTablePresenter::rebuild() {
   }
   inputs->dockDesiredHeight = dockDesiredHeight_;
   const auto targeting = state_->targeting ? state_->targeting(*inputs) : nullptr;
-  state_->build = SceneTableBuildState::resolve(*inputs, {availableWidth_, availableHeight_}, state_->mask,
+  state_->build = SceneTableBuildState::resolve(*inputs, {availableWidth(), availableHeight()}, state_->mask,
                                                 targeting.get());
   ++buildCount_;
   const auto& build = *state_->build;

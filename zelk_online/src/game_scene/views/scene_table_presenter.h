@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "game_scene/views/scene_board_layer_models.h"
+#include "game_scene/views/scene_table_available_size.h"
 #include "game_scene/views/scene_keyed_list_model.h"
 #include "scheduler.h"
 
@@ -34,12 +35,10 @@ class SceneTableRouting;
 // reports, the shown layers as keyed rows (a layer that comes or goes is inserted or
 // removed, the others keep their delegates), each board's values, and the routing of the
 // children's taps. Rebuilt on every screen build and on every resize.
-class SceneTablePresenter : public QObject {
+class SceneTablePresenter : public SceneTableAvailableSize {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the match screen")
-  Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY availableChanged)
-  Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY availableChanged)
   Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight WRITE setDockDesiredHeight NOTIFY availableChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY changed)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* layers READ layers CONSTANT)
@@ -86,10 +85,6 @@ class SceneTablePresenter : public QObject {
   [[nodiscard]] const SceneTableBuildState* state() const;
   [[nodiscard]] std::int64_t buildCount() const { return buildCount_; }
 
-  [[nodiscard]] double availableWidth() const { return availableWidth_; }
-  void setAvailableWidth(double width);
-  [[nodiscard]] double availableHeight() const { return availableHeight_; }
-  void setAvailableHeight(double height);
   [[nodiscard]] double dockDesiredHeight() const { return dockDesiredHeight_; }
   void setDockDesiredHeight(double height);
   [[nodiscard]] bool ready() const;
@@ -131,10 +126,10 @@ class SceneTablePresenter : public QObject {
 
  signals:
   void changed();
-  void availableChanged();
 
  private:
   struct State;
+  void availableSizeChanged() override { rebuild(); }
   void rebuild();
   void updateHand(const SceneTableBuildState& build);
   void route(const std::function<void(const SceneTableRouting&)>& step);
@@ -151,8 +146,6 @@ class SceneTablePresenter : public QObject {
   QString opponentPlaymat_;
   QVariantMap selfBoard_;
   QVariantMap opponentBoard_;
-  double availableWidth_ = 0;
-  double availableHeight_ = 0;
   double dockDesiredHeight_ = 0;
   std::int64_t buildCount_ = 0;
 };

@@ -48,7 +48,7 @@ struct SceneRoomTablePresenter::State {
 };
 
 SceneRoomTablePresenter::SceneRoomTablePresenter(QObject* parent)
-    : QObject(parent), state_(std::make_unique<State>()), selfTiles_(tileFields), opponentTiles_(tileFields) {}
+    : SceneTableAvailableSize(parent), state_(std::make_unique<State>()), selfTiles_(tileFields), opponentTiles_(tileFields) {}
 
 SceneRoomTablePresenter::~SceneRoomTablePresenter() = default;
 
@@ -62,20 +62,6 @@ void SceneRoomTablePresenter::clear() {
   rebuild();
 }
 
-void SceneRoomTablePresenter::setAvailableWidth(double width) {
-  if (width == availableWidth_) return;
-  availableWidth_ = width;
-  emit availableChanged();
-  rebuild();
-}
-
-void SceneRoomTablePresenter::setAvailableHeight(double height) {
-  if (height == availableHeight_) return;
-  availableHeight_ = height;
-  emit availableChanged();
-  rebuild();
-}
-
 void SceneRoomTablePresenter::rebuild() {
   if (!state_->inputs) {
     state_->layout.reset();
@@ -84,7 +70,7 @@ void SceneRoomTablePresenter::rebuild() {
   } else {
     const auto& in = *state_->inputs;
     state_->layout =
-        SceneRoomTableLayout::resolve(in.room, in.playerId, in.cardsById, in.source, {availableWidth_, availableHeight_});
+        SceneRoomTableLayout::resolve(in.room, in.playerId, in.cardsById, in.source, {availableWidth(), availableHeight()});
     selfTiles_.setRows(tileRows(state_->layout->selfTiles));
     opponentTiles_.setRows(tileRows(state_->layout->opponentTiles));
   }

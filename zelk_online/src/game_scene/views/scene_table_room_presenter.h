@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game_scene/views/scene_keyed_list_model.h"
+#include "game_scene/views/scene_table_available_size.h"
 
 // The room's records stay out of this header: the QML type registration includes it
 // beside Qt headers whose keywords those records use as names.
@@ -18,12 +19,10 @@ struct SceneRoomTableInputs;
 // The room table before the first snapshot as its QML view sees it: both boards with
 // each seated player's leader, deck and DON!! deck as keyed rows, the side panel's place,
 // the room dock's place and the closed-room notice.
-class SceneRoomTablePresenter : public QObject {
+class SceneRoomTablePresenter : public SceneTableAvailableSize {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the match screen")
-  Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY availableChanged)
-  Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY availableChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY changed)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* selfTiles READ selfTiles CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* opponentTiles READ opponentTiles CONSTANT)
@@ -47,10 +46,6 @@ class SceneRoomTablePresenter : public QObject {
   void setRoom(const SceneRoomTableInputs& inputs);
   void clear();
 
-  [[nodiscard]] double availableWidth() const { return availableWidth_; }
-  void setAvailableWidth(double width);
-  [[nodiscard]] double availableHeight() const { return availableHeight_; }
-  void setAvailableHeight(double height);
   [[nodiscard]] bool ready() const;
 
   [[nodiscard]] SceneKeyedListModel* selfTiles() { return &selfTiles_; }
@@ -69,17 +64,15 @@ class SceneRoomTablePresenter : public QObject {
 
  signals:
   void changed();
-  void availableChanged();
 
  private:
   struct State;
+  void availableSizeChanged() override { rebuild(); }
   void rebuild();
 
   std::unique_ptr<State> state_;
   SceneKeyedListModel selfTiles_;
   SceneKeyedListModel opponentTiles_;
-  double availableWidth_ = 0;
-  double availableHeight_ = 0;
 };
 
 }  // namespace zelk::online::game_scene::views

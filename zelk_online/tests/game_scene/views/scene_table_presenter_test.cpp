@@ -9,26 +9,18 @@
 #include <QSignalSpy>
 
 #include "support/quick_scene.h"
-#include "support/scene_choice_fixture.h"
+#include "support/scene_table_fixture.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
-class SceneTablePresenterTest : public test::SceneChoiceTest {
+class SceneTablePresenterTest : public test::SceneTableTest {
  protected:
   SceneTablePresenterTest() {
     presenter.setAvailableWidth(1600);
     presenter.setAvailableHeight(900);
-  }
-
-  SceneTableInputs inputs() const {
-    SceneTableInputs in;
-    in.controller = controller.get();
-    in.viewModel = controller->viewModel();
-    in.session = &session;
-    return in;
   }
 
   QStringList layerKeys() {

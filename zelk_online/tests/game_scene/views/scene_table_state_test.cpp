@@ -2,38 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scene_choice_fixture.h"
+#include "support/scene_table_fixture.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
 using engine::PendingEffectChoiceZone;
-using test::sceneTarget;
 using Ids = SceneTableIds;
 
-class SceneTableStateTest : public test::SceneChoiceTest {
+class SceneTableStateTest : public test::SceneTableTest {
  protected:
-  SceneTableInputs inputs() const {
-    SceneTableInputs in;
-    in.controller = controller.get();
-    in.viewModel = controller->viewModel();
-    in.session = &session;
-    return in;
-  }
-
   SceneTableBuildState build(const SceneTableInputs& in, const SceneTableMotionMask& mask = {},
                              const SceneTableTargetingSource* targeting = nullptr) const {
     return SceneTableBuildState::resolve(in, {1600, 900}, mask, targeting);
-  }
-
-  static engine::PendingEffectChoiceView choiceIn(PendingEffectChoiceZone zone, std::vector<std::string> ids,
-                                                  const std::string& owner = "me") {
-    auto choice = test::sceneChoice("effect-1", zone);
-    choice.sourceInstanceId = "me-leader";
-    std::vector<engine::PendingEffectTargetView> targets;
-    for (const auto& id : ids) targets.push_back(sceneTarget(id, owner));
-    choice.targets = engine::ImmutableList<engine::PendingEffectTargetView>(std::move(targets));
-    return choice;
   }
 
   static game_scene::detail::SceneDragState boardDrag(const std::string& id) {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scene_choice_fixture.h"
+#include "support/scene_table_fixture.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
 using engine::PendingEffectChoiceZone;
-using test::sceneTarget;
 using Ids = SceneTableIds;
 
 // Records every call the table's routing makes, by name and arguments.
@@ -51,16 +50,8 @@ struct RecordingHandlers {
   std::string blockerCard = "c1";
 };
 
-class SceneTableWiringTest : public test::SceneChoiceTest {
+class SceneTableWiringTest : public test::SceneTableTest {
  protected:
-  SceneTableInputs inputs() const {
-    SceneTableInputs in;
-    in.controller = controller.get();
-    in.viewModel = controller->viewModel();
-    in.session = &session;
-    return in;
-  }
-
   // Builds and routes one call against the current inputs.
   std::vector<std::string> route(const SceneTableInputs& in, const std::function<void(const SceneTableRouting&)>& act,
                                  const SceneTableMotionMask& mask = {}) {
@@ -69,16 +60,6 @@ class SceneTableWiringTest : public test::SceneChoiceTest {
     const SceneTableRouting routing(in, state, mask, recording.handlers);
     act(routing);
     return recording.calls;
-  }
-
-  static engine::PendingEffectChoiceView choiceIn(PendingEffectChoiceZone zone, std::vector<std::string> ids,
-                                                  const std::string& owner = "me") {
-    auto choice = test::sceneChoice("effect-1", zone);
-    choice.sourceInstanceId = "me-leader";
-    std::vector<engine::PendingEffectTargetView> targets;
-    for (const auto& id : ids) targets.push_back(sceneTarget(id, owner));
-    choice.targets = engine::ImmutableList<engine::PendingEffectTargetView>(std::move(targets));
-    return choice;
   }
 };
 
