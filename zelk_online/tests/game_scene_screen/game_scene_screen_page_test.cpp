@@ -77,6 +77,7 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
   EXPECT_EQ(page->tableKind(), "roomTable");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-room-self-deck") != nullptr; }));
   QQuickItem* decodeScope = scene.find("game-scene-decode-scope");
   ASSERT_NE(decodeScope, nullptr);
   EXPECT_FALSE(decodeScope->property("bucketDecodeWidths").toBool());
@@ -94,6 +95,10 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
 
   for (int step = 0; step < 4; ++step) playOne(*page);
   EXPECT_NE(page->matchSummary(), "");
+  // The shown seat draws the match table: both boards and the dock.
+  for (const char* key : {"game-scene-board-self", "game-scene-board-opponent", "game-scene-action-dock"}) {
+    EXPECT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
+  }
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
   QTest::qWait(400);
   const QImage table = scene.window().grabWindow();

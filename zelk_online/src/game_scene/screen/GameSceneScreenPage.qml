@@ -3,7 +3,7 @@ import QtQuick.Controls
 import ZelkOnline
 
 // The match screen's page: it binds to the screen state and passes the page's inputs on.
-// The table is a plain account of the match until the table views are drawn here.
+// The table is the room table before the first snapshot and the match table after it.
 Item {
     id: root
 
@@ -189,95 +189,23 @@ Item {
                 font.pixelSize: 18
             }
 
-            Column {
-                objectName: "game-scene-table"
-                visible: root.screen.tableKind !== "loading"
+            Loader {
+                objectName: "game-scene-room-table-host"
                 anchors.fill: parent
-                anchors.margins: 24
-                anchors.rightMargin: 120
-                spacing: 12
-
-                GameSceneScreenPlaymatPlaceholder {
-                    objectName: "game-scene-opponent-playmat"
-                    width: parent.width
-                    height: (parent.height - middle.height - 24) / 2
-                    playmatColor: root.screen.opponentPlaymatColor
-                    playmatId: root.screen.opponentPlaymatId
-                    summary: root.screen.tableKind === "table" ? root.screen.opponentSummary : ""
+                active: root.screen.tableKind === "roomTable"
+                sourceComponent: SceneRoomTable {
+                    presenter: root.screen.roomTablePresenter
+                    page: root.screen
                 }
+            }
 
-                Column {
-                    id: middle
-                    width: parent.width
-                    spacing: 8
-
-                    Label {
-                        objectName: "game-scene-match-summary"
-                        width: parent.width
-                        text: root.screen.tableKind === "table" ? root.screen.matchSummary : root.screen.roomSummary
-                        textFormat: Text.PlainText
-                        color: ZelkTheme.onSurface
-                        font.pixelSize: 16
-                    }
-                    Label {
-                        objectName: "game-scene-pending-prompt"
-                        width: parent.width
-                        visible: text.length > 0
-                        text: root.screen.tableKind === "table" ? root.screen.pendingPrompt : ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: ZelkTheme.primary
-                        font.pixelSize: 15
-                    }
-                    Label {
-                        objectName: "game-scene-error"
-                        width: parent.width
-                        visible: text.length > 0
-                        text: root.screen.errorText
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: ZelkTheme.error
-                    }
-                    Flow {
-                        objectName: "game-scene-actions"
-                        width: parent.width
-                        spacing: 8
-
-                        ZelkButton {
-                            objectName: "game-scene-start-match"
-                            visible: root.screen.tableKind === "roomTable" && root.screen.canStartMatch
-                            text: "Start match"
-                            pressedAction: function() { root.screen.startMatch() }
-                        }
-                        ZelkButton {
-                            objectName: "game-scene-play-from-here"
-                            visible: root.screen.canPlayFromHere
-                            kind: ZelkButton.Kind.FilledTonal
-                            text: "Play from here"
-                            pressedAction: function() { root.screen.playFromHere() }
-                        }
-                        Repeater {
-                            model: root.screen.tableKind === "table" ? root.screen.actionLabels : []
-
-                            ZelkButton {
-                                required property string modelData
-                                required property int index
-                                objectName: "game-scene-action-" + index
-                                kind: ZelkButton.Kind.Outlined
-                                text: modelData
-                                pressedAction: function() { root.screen.submitAction(index) }
-                            }
-                        }
-                    }
-                }
-
-                GameSceneScreenPlaymatPlaceholder {
-                    objectName: "game-scene-self-playmat"
-                    width: parent.width
-                    height: (parent.height - middle.height - 24) / 2
-                    playmatColor: root.screen.selfPlaymatColor
-                    playmatId: root.screen.selfPlaymatId
-                    summary: root.screen.tableKind === "table" ? root.screen.selfSummary : ""
+            Loader {
+                objectName: "game-scene-table-host"
+                anchors.fill: parent
+                active: root.screen.tableKind === "table"
+                sourceComponent: SceneTable {
+                    presenter: root.screen.tablePresenter
+                    page: root.screen
                 }
             }
         }

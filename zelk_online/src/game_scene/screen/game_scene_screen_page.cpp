@@ -1,5 +1,11 @@
 #include "game_scene/screen/game_scene_screen_page.h"
 
+#pragma push_macro("slots")
+#undef slots
+#include "game_scene/views/scene_table_room.h"
+#include "game_scene/views/scene_table_wiring.h"
+#pragma pop_macro("slots")
+
 #include <QQuickItem>
 
 #include <exception>
@@ -29,7 +35,11 @@ QString cardName(const TidewakeCardPtr& card, const std::string& cardId) {
 
 GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options options, Scheduler& scheduler,
                                          std::unique_ptr<GameSceneSession> owned, QObject* parent)
-    : QObject(parent), scheduler_(scheduler), ownedSession_(std::move(owned)) {
+    : QObject(parent),
+      scheduler_(scheduler),
+      ownedSession_(std::move(owned)),
+      table_(std::make_unique<views::SceneTablePresenter>(scheduler)),
+      roomTable_(std::make_unique<views::SceneRoomTablePresenter>()) {
   GameSceneScreenParams params;
   params.session = &session;
   params.cardsById = std::move(options.cardsById);
@@ -39,6 +49,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   params.showGestureNotice = options.showGestureNotice;
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
   screen_->show();
+  guarded([this] { updateTables(); });
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {
@@ -339,9 +350,95 @@ void GameSceneScreenPage::rebuild() {
   emitting_ = true;
   do {
     changedAgain_ = false;
+    guarded([this] { updateTables(); });
     emit changed();
   } while (changedAgain_);
   emitting_ = false;
+}
+
+// ---- the tables
+
+void GameSceneScreenPage::updateTables() {
+  GameSceneScreen& shown = shownScreen();
+  const auto composition = shown.composition();
+  auto* controller = shown.controller();
+  GameSceneSession* session = shown.activeSession();
+  if (composition.table == GameScenePageComposition::Table::table && controller != nullptr &&
+      controller->viewModel()) {
+    const auto& state = shown.state();
+    views::SceneTableInputs inputs;
+    inputs.controller = controller;
+    inputs.viewModel = controller->viewModel();
+    inputs.session = session;
+    inputs.sessionIsOnlineClient = shown.activeSessionIsOnlineClient();
+    inputs.trainingToolsActive = state.trainingToolsVisible;
+    inputs.localHandOrder = state.localHandOrder;
+    inputs.localDonOrder = state.localCostDonOrder;
+    inputs.attackSourceInstanceId = state.attackTargetSourceInstanceId;
+    inputs.blockerTargetChoiceActive = state.blockerTargetChoiceActive;
+    inputs.mobileCostAreaSelectionActive = state.mobileCostAreaSelected;
+    inputs.replayRevealPanel = session != nullptr && session->replayContext().has_value();
+
+    // Taps reach the controller as selections until the screen's pointer input takes them.
+    views::SceneTableHandlers handlers;
+    handlers.bindController(*controller);
+    const auto select = [this, controller](SceneSelectableRef ref, bool secondary) {
+      guarded([&] {
+        const auto& order = shownScreen().state().localCostDonOrder;
+        if (secondary) controller->handleSecondarySelection(ref, order);
+        else controller->handlePrimarySelection(ref, order);
+      });
+    };
+    const auto card = [](SceneSelectableZone zone, const std::string& id, bool isLeader) {
+      return SceneSelectableRef{.kind = SceneSelectableKind::card, .zone = zone, .instanceId = id, .isLeader = isLeader};
+    };
+    const auto don = [](SceneSelectableZone zone, const std::string& id) {
+      return SceneSelectableRef{.kind = SceneSelectableKind::don, .zone = zone, .instanceId = id};
+    };
+    handlers.onHandCardTap = [=](const std::string& id, const std::optional<SceneRect>&) {
+      select(card(SceneSelectableZone::hand, id, false), false);
+    };
+    handlers.onHandCardSecondaryTap = [=](const std::string& id) {
+      select(card(SceneSelectableZone::hand, id, false), true);
+    };
+    handlers.onOwnBoardCardTap = [=](const std::string& id, bool isLeader) {
+      select(card(SceneSelectableZone::ownBoard, id, isLeader), false);
+    };
+    handlers.onOpponentBoardCardTap = [=](const std::string& id, bool isLeader) {
+      select(card(SceneSelectableZone::opponentBoard, id, isLeader), false);
+    };
+    handlers.onOpponentBoardCardSecondaryTap = [=](const std::string& id, bool isLeader) {
+      select(card(SceneSelectableZone::opponentBoard, id, isLeader), true);
+    };
+    handlers.onSelfDonTap = [=](const std::string& id) { select(don(SceneSelectableZone::ownDon, id), false); };
+    handlers.onSelfDonSecondaryTap = [=](const std::string& id) { select(don(SceneSelectableZone::ownDon, id), true); };
+    handlers.onOpponentDonTap = [=](const std::string& id) {
+      select(don(SceneSelectableZone::opponentDon, id), false);
+    };
+    handlers.onOpponentDonSecondaryTap = [=](const std::string& id) {
+      select(don(SceneSelectableZone::opponentDon, id), true);
+    };
+    handlers.onClearLikeEmptyClick = [controller] { controller->clearSelection(); };
+    table_->setInputs(inputs, handlers, text(composition.selfPlaymatId), text(composition.opponentPlaymatId));
+  } else {
+    table_->clear();
+  }
+
+  const auto room = session != nullptr ? session->room() : std::nullopt;
+  if (composition.table == GameScenePageComposition::Table::roomTable && room) {
+    views::SceneRoomTableInputs inputs;
+    inputs.room = *room;
+    inputs.playerId = session->playerId();
+    inputs.cardsById = shown.params().cardsById;
+    inputs.source = shown.activeSessionIsOnlineClient() ? views::SceneRoomSource::onlineClient
+                    : session->isLocalSelfSession()     ? views::SceneRoomSource::localSelfPlay
+                                                        : views::SceneRoomSource::other;
+    inputs.selfPlaymat = composition.selfPlaymatId;
+    inputs.opponentPlaymat = composition.opponentPlaymatId;
+    roomTable_->setRoom(inputs);
+  } else {
+    roomTable_->clear();
+  }
 }
 
 }  // namespace zelk::online::game_scene

@@ -18,6 +18,9 @@
 #include "game_scene/screen/game_scene_screen.h"
 #pragma pop_macro("slots")
 
+#include "game_scene/views/scene_table_presenter.h"
+#include "game_scene/views/scene_table_room_presenter.h"
+
 class QQuickItem;
 
 namespace zelk::online::game_scene {
@@ -159,6 +162,21 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   bool routeAboveFirst_ = false;
   bool emitting_ = false;
   bool changedAgain_ = false;
+
+  // ==== the match table and the room table before the match, fed from the shown screen
+  Q_PROPERTY(zelk::online::game_scene::views::SceneTablePresenter* tablePresenter READ tablePresenter CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneRoomTablePresenter* roomTablePresenter READ roomTablePresenter
+                 CONSTANT)
+
+ public:
+  [[nodiscard]] views::SceneTablePresenter* tablePresenter() const { return table_.get(); }
+  [[nodiscard]] views::SceneRoomTablePresenter* roomTablePresenter() const { return roomTable_.get(); }
+
+ private:
+  void updateTables();
+
+  std::unique_ptr<views::SceneTablePresenter> table_;
+  std::unique_ptr<views::SceneRoomTablePresenter> roomTable_;
 };
 
 }  // namespace zelk::online::game_scene

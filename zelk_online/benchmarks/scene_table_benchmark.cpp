@@ -1,0 +1,137 @@
+#include "game_scene/views/scene_table_wiring.h"
+
+#include "game_scene/views/scene_table_presenter.h"
+
+#include <benchmark/benchmark.h>
+
+#include "../tests/support/manual_scheduler.h"
+#include "../tests/support/scene_fixtures.h"
+
+// What one rebuild of the match table costs, as it runs on every pointer move: the
+// per-build values, both boards' and the hand strip's inputs, and the presenter's whole
+// rebuild with its keyed rows, on a heavy mid-game: 5 Characters and 10 DON!! a side with
+// DON!! attached, a hand of 10, a trash of 40, a 10-card revealed packet as public reveals,
+// a multi-field choice and a log of 1,000 entries with nested lines.
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+engine::PendingEffectTargetView target(const std::string& id, const std::string& owner) {
+  engine::PendingEffectTargetView view;
+  view.instanceId = id;
+  view.ownerPlayerId = owner;
+  view.label = id;
+  return view;
+}
+
+engine::GameLogEntry logEntry(int index) {
+  engine::GameLogLine child;
+  child.segments = {engine::GameLogSegment{}};
+  engine::GameLogLine line;
+  line.segments = {engine::GameLogSegment{}, engine::GameLogSegment{}};
+  line.children = {child, child};
+  return engine::GameLogEntry{.id = "log-" + std::to_string(index),
+                              .sequence = index,
+                              .turnNumber = 1 + index / 50,
+                              .phase = engine::GamePhase::main,
+                              .playerId = "me",
+                              .type = engine::GameLogEntryType::action,
+                              .visibility = engine::GameLogVisibility::public_,
+                              .message = "entry " + std::to_string(index),
+                              .lines = {line, line}};
+}
+
+void fillSide(engine::PlayerSummaryView& side, const std::string& owner) {
+  side.costArea = test::sceneDons(owner, 10, 4);
+  std::vector<engine::BoardCard> characters;
+  for (int i = 0; i < 5; ++i) {
+    auto card = test::sceneBoardCard(owner + "-c" + std::to_string(i), "TW01-010", owner);
+    card.attachedDonIds = {owner + ":att:" + std::to_string(2 * i), owner + ":att:" + std::to_string(2 * i + 1)};
+    characters.push_back(card);
+  }
+  side.characters = engine::ImmutableList<engine::BoardCard>(std::move(characters));
+  std::vector<engine::GameCard> trash;
+  for (int i = 0; i < 40; ++i) trash.push_back(test::sceneCard(owner + "-t" + std::to_string(i), "TW01-010", owner));
+  side.trash = engine::ImmutableList<engine::GameCard>(std::move(trash));
+  side.handCount = 10;
+}
+
+struct HeavyTable {
+  HeavyTable() {
+    auto snapshot = test::withSummaries(
+        test::sceneSnapshot(), [](auto& me) { fillSide(me, "me"); }, [](auto& them) { fillSide(them, "them"); });
+    std::vector<engine::GameCard> hand;
+    for (int i = 0; i < 10; ++i) hand.push_back(test::sceneCard("me-h" + std::to_string(i), "TW01-010"));
+    session.privateHands = session.privateHands.set("me", hand);
+    std::vector<engine::GameLogEntry> log;
+    for (int i = 0; i < 1000; ++i) log.push_back(logEntry(i));
+    snapshot.view.gameLog = engine::ImmutableList<engine::GameLogEntry>(std::move(log));
+    std::vector<engine::PublicCardRevealView> reveals;
+    for (int i = 0; i < 10; ++i) {
+      engine::PublicCardRevealView reveal;
+      reveal.id = "reveal-" + std::to_string(i);
+      reveal.ownerPlayerId = "them";
+      reveal.zone = {};
+      reveal.card = test::sceneCard("them-r" + std::to_string(i), "TW01-010", "them");
+      reveals.push_back(reveal);
+    }
+    snapshot.view.publicCardReveals = engine::ImmutableList<engine::PublicCardRevealView>(std::move(reveals));
+
+    // Pick up to three of the ten Characters on the table.
+    auto choice = test::sceneChoice("effect-1", engine::PendingEffectChoiceZone::field);
+    choice.sourceInstanceId = "me-leader";
+    choice.maxSelections = 3;
+    std::vector<engine::PendingEffectTargetView> targets;
+    for (const char* owner : {"me", "them"}) {
+      for (int i = 0; i < 5; ++i) targets.push_back(target(std::string(owner) + "-c" + std::to_string(i), owner));
+    }
+    choice.targets = engine::ImmutableList<engine::PendingEffectTargetView>(std::move(targets));
+    snapshot.view.pendingEffectChoices = {choice};
+    snapshot.view.pendingEffects = {
+        test::scenePendingEffect("effect-1", "me", test::sceneCard("me-leader", "TW01-001"), "leader")};
+    session.currentSnapshot = snapshot;
+    controller = std::make_unique<GameSceneController>(TidewakeCardsById{}, session, scheduler);
+    inputs.controller = controller.get();
+    inputs.viewModel = controller->viewModel();
+    inputs.session = &session;
+    for (int i = 0; i < 10; ++i) inputs.localHandOrder.push_back("me-h" + std::to_string(9 - i));
+  }
+
+  test::FakeSceneSession session;
+  test::ManualScheduler scheduler;
+  std::unique_ptr<GameSceneController> controller;
+  SceneTableInputs inputs;
+};
+
+void BM_SceneTableBuildValues(benchmark::State& state) {
+  HeavyTable table;
+  if (!table.inputs.viewModel || table.inputs.viewModel->self.hand.size() != 10) state.SkipWithError("no fixture");
+  for (auto _ : state) {
+    const auto build = SceneTableBuildState::resolve(table.inputs, {1600, 900});
+    benchmark::DoNotOptimize(sceneTableBoardInputs(table.inputs, build, {}, false));
+    benchmark::DoNotOptimize(sceneTableBoardInputs(table.inputs, build, {}, true));
+    benchmark::DoNotOptimize(sceneTableHandStripInputs(table.inputs, build, {}));
+    benchmark::DoNotOptimize(sceneTableLayers(build.fit, build.placement, build.layerConditions(table.inputs)));
+  }
+}
+BENCHMARK(BM_SceneTableBuildValues)->Unit(benchmark::kMicrosecond);
+
+// The presenter's rebuild on a pointer move: the same scene, so the keyed rows only diff.
+void BM_SceneTablePresenterRebuild(benchmark::State& state) {
+  HeavyTable table;
+  SceneTablePresenter presenter(table.scheduler);
+  presenter.setAvailableWidth(1600);
+  presenter.setAvailableHeight(900);
+  presenter.setInputs(table.inputs, {}, "blue", "blue");
+  double width = 1600;
+  for (auto _ : state) {
+    // A one-pixel resize rebuilds everything without a new scene.
+    width = width == 1600 ? 1601 : 1600;
+    presenter.setAvailableWidth(width);
+  }
+  if (presenter.buildCount() < 2) state.SkipWithError("no rebuild");
+}
+BENCHMARK(BM_SceneTablePresenterRebuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelk::online::game_scene::views

@@ -1,0 +1,149 @@
+#include "game_scene/views/scene_table_wiring.h"
+#include "game_scene/views/scene_table_room.h"
+
+#include "game_scene/views/scene_table_presenter.h"
+#include "game_scene/views/scene_table_room_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "support/quick_scene.h"
+#include "support/scene_table_fixture.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+class SceneTablePresenterTest : public test::SceneTableTest {
+ protected:
+  SceneTablePresenterTest() {
+    presenter.setAvailableWidth(1600);
+    presenter.setAvailableHeight(900);
+  }
+
+  QStringList layerKeys() {
+    QStringList keys;
+    for (int i = 0; i < presenter.layers()->count(); ++i) keys << presenter.layers()->row(i).value("key").toString();
+    return keys;
+  }
+
+  SceneTablePresenter presenter{scheduler};
+};
+
+TEST_F(SceneTablePresenterTest, LayersThatComeAndGoAreInsertedAndRemovedNotReset) {
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  ASSERT_TRUE(presenter.ready());
+  EXPECT_EQ(layerKeys().front(), "game-scene-board-opponent-frame");
+  EXPECT_TRUE(layerKeys().contains("game-scene-action-dock"));
+
+  QSignalSpy resets(presenter.layers(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(presenter.layers(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(presenter.layers(), &QAbstractItemModel::rowsRemoved);
+  auto preview = inputs();
+  preview.cardPreview = true;
+  presenter.setInputs(preview, {}, "blue", "crimson");
+  EXPECT_EQ(layerKeys().back(), "game-scene-card-preview-slot");
+  auto training = inputs();
+  training.trainingToolsActive = true;
+  presenter.setInputs(training, {}, "blue", "crimson");
+  EXPECT_FALSE(layerKeys().contains("game-scene-action-dock"));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(removed.count(), 2);
+
+  // A resize moves the rows in place.
+  presenter.setAvailableWidth(1300);
+  EXPECT_EQ(resets.count(), 0);
+  presenter.clear();
+  EXPECT_FALSE(presenter.ready());
+  EXPECT_EQ(presenter.layers()->count(), 0);
+}
+
+TEST_F(SceneTablePresenterTest, TheDropGeometryOfEveryBuildReachesTheScreen) {
+  int received = 0;
+  presenter.setDropGeometryHandler([&](const SceneDropGeometry& geometry) {
+    ++received;
+    EXPECT_GT(geometry.ownBoardRect.width(), 0);
+  });
+  presenter.setInputs(inputs(), {}, "blue", "blue");
+  presenter.setAvailableHeight(700);
+  EXPECT_EQ(received, 2);
+}
+
+TEST_F(SceneTablePresenterTest, TapsFromTheViewAreRoutedWithTheBuildsValues) {
+  std::vector<std::string> calls;
+  SceneTableHandlers handlers;
+  handlers.onSelectTrainingLife = [&](const std::string& player, std::int64_t index) {
+    calls.push_back(player + ":" + std::to_string(index));
+  };
+  handlers.onHandCardTap = [&](const std::string& id, const std::optional<SceneRect>&) { calls.push_back(id); };
+  presenter.setInputs(inputs(), handlers, "blue", "blue");
+  presenter.lifeTap(true, QStringLiteral("__training-life:3"));
+  presenter.lifeTap(false, QStringLiteral("__training-life:x"));
+  presenter.handCardTap(QStringLiteral("h9"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"them:3", "h9"}));
+}
+
+TEST_F(SceneTablePresenterTest, AFixtureTableShowsBothBoardsAndTheDock) {
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                         {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  for (const char* key : {"game-scene-board-self", "game-scene-board-opponent", "game-scene-action-dock",
+                          "game-scene-board-self-frame", "game-scene-board-opponent-frame"}) {
+    ASSERT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
+  }
+  const auto* own = scene.find("game-scene-board-self");
+  const auto* other = scene.find("game-scene-board-opponent");
+  const auto& fit = presenter.state()->fit;
+  EXPECT_DOUBLE_EQ(own->width(), fit.selfBoardRect.width());
+  EXPECT_GT(own->mapToScene({0, 0}).y(), other->mapToScene({0, 0}).y());
+  EXPECT_NE(scene.find("game-scene-card-me-leader"), nullptr);
+  EXPECT_NE(scene.find("game-scene-stack-self-deck"), nullptr);
+  // The dock sizes itself to what it holds.
+  EXPECT_TRUE(test::waitUntil([&] { return scene.find("game-scene-action-dock")->height() > 0; }));
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_table.png")));
+}
+
+TEST(SceneRoomTablePresenterTest, AFixtureRoomTableShowsBothLeadersAndTheDock) {
+  SceneRoomTablePresenter presenter;
+  protocol::OnlineRoomView room;
+  room.hostPlayerId = "me";
+  room.closed = true;
+  for (const char* id : {"me", "them"}) {
+    protocol::OnlineRoomPlayerView player;
+    player.playerId = id;
+    player.leaderId = "TW01-001";
+    player.deckCount = 50;
+    player.donDeckCount = 10;
+    room.players.push_back(player);
+  }
+  presenter.setRoom({.room = room,
+                     .playerId = "me",
+                     .cardsById = {{"TW01-001", test::sceneCharacter("TW01-001", "Captain")}},
+                     .selfPlaymat = "blue",
+                     .opponentPlaymat = "crimson"});
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneRoomTable { }
+)",
+                         {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  for (const char* key : {"game-scene-board-self", "game-scene-board-opponent", "game-scene-action-dock",
+                          "game-scene-room-self-leader", "game-scene-room-opponent-don-deck",
+                          "game-scene-room-stack-self-deck", "game-scene-room-closed"}) {
+    ASSERT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
+  }
+  EXPECT_GT(scene.find("game-scene-action-dock")->height(), 0);
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_room_table.png")));
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene::views

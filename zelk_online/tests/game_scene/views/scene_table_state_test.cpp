@@ -1,0 +1,209 @@
+#include "game_scene/views/scene_table_state.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scene_table_fixture.h"
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+using engine::PendingEffectChoiceZone;
+using Ids = SceneTableIds;
+
+class SceneTableStateTest : public test::SceneTableTest {
+ protected:
+  SceneTableBuildState build(const SceneTableInputs& in, const SceneTableMotionMask& mask = {},
+                             const SceneTableTargetingSource* targeting = nullptr) const {
+    return SceneTableBuildState::resolve(in, {1600, 900}, mask, targeting);
+  }
+
+  static game_scene::detail::SceneDragState boardDrag(const std::string& id) {
+    SceneBoardCard card;
+    card.instanceId = id;
+    auto drag = game_scene::detail::SceneDragState::press(
+        1, ScenePointerKind::mouse, game_scene::detail::SceneDragPayload::board(card, false, false), {}, {},
+        SceneRect::fromLTWH(100, 100, 60, 84), std::nullopt, {120, 130}, std::nullopt, SceneLaneMembership::detached);
+    return drag.copyWith({.visualActive = true});
+  }
+};
+
+TEST_F(SceneTableStateTest, WithoutAChoiceNothingIsTargetableAndMotionStartsNormally) {
+  const auto state = build(inputs());
+  for (const Ids* ids : {&state.fieldTargetableIds, &state.fieldSelectedIds, &state.handTargetableIds,
+                         &state.selfDonTargetableIds, &state.opponentDonTargetableIds, &state.selfLifeTargetableIds,
+                         &state.deckTopTargetableIds, &state.activeDonTargets, &state.mandatorySourceIds}) {
+    EXPECT_TRUE(ids->empty());
+  }
+  EXPECT_TRUE(state.donAttachSelecting);
+  EXPECT_FALSE(state.choice.has_value());
+  EXPECT_EQ(state.startPolicy, motion::SceneMotionStartPolicy::normal);
+  EXPECT_TRUE(state.selfIsViewer);
+
+  auto dragging = inputs();
+  dragging.dragState = boardDrag("c1");
+  EXPECT_EQ(build(dragging).startPolicy, motion::SceneMotionStartPolicy::paused);
+}
+
+TEST_F(SceneTableStateTest, ARevealedOrDeckSearchChoiceStartsOnlyVisibleMotion) {
+  for (const auto zone : {PendingEffectChoiceZone::revealed, PendingEffectChoiceZone::deckSearch}) {
+    open(choiceIn(zone, {"r1", "r2"}));
+    const auto state = build(inputs());
+    EXPECT_EQ(state.startPolicy, motion::SceneMotionStartPolicy::visibleOnly);
+    if (zone == PendingEffectChoiceZone::revealed) {
+      EXPECT_EQ(state.revealedChoiceValidIds, (Ids{"r1", "r2"}));
+      EXPECT_TRUE(state.showRevealedStrip);
+    } else {
+      EXPECT_EQ(state.deckSearchCards.size(), 2u);
+      EXPECT_TRUE(state.layerConditions(inputs()).deckSearch);
+    }
+  }
+}
+
+TEST_F(SceneTableStateTest, ADeferredGroupReplacesDirectTargetsWithItsSources) {
+  open(choiceIn(PendingEffectChoiceZone::field, {"o1"}, "them"));
+  auto in = inputs();
+  in.deferredTriggeredEffectGroup =
+      SceneTableDeferredGroup{.optionalSourceIds = {"c1"}, .mandatorySourceIds = {"c2"}, .nonLiftingMandatorySourceIds = {"c2"}};
+  const auto state = build(in);
+  EXPECT_EQ(state.fieldTargetableIds, (Ids{"o1", "c1"}));
+  EXPECT_EQ(state.fieldSelectedIds, (Ids{"c2"}));
+  EXPECT_EQ(state.mandatorySourceIds, (Ids{"c2"}));
+  EXPECT_EQ(state.nonLiftingMandatorySourceIds, (Ids{"c2"}));
+}
+
+TEST_F(SceneTableStateTest, HandRevealCostCardsAreNoLongerHandTargets) {
+  open(choiceIn(PendingEffectChoiceZone::hand, {"h1", "h2"}));
+  auto in = inputs();
+  SceneHandCard held;
+  held.instanceId = "h1";
+  in.preparedHandCards = {held};
+  in.preparedHandMode = SceneTablePreparedMode::handRevealCost;
+  const auto state = build(in);
+  EXPECT_EQ(state.handRevealCostIds, (Ids{"h1"}));
+  EXPECT_EQ(state.handTargetableIds, (Ids{"h2"}));
+  // Cards held for a reveal cost are not shown in the prepared strip either.
+  EXPECT_FALSE(state.preparedHandStrip);
+
+  in.preparedHandMode = SceneTablePreparedMode::handTrash;
+  const auto trash = build(in);
+  EXPECT_EQ(trash.handTargetableIds, (Ids{"h1", "h2"}));
+  EXPECT_TRUE(trash.preparedHandStrip);
+}
+
+TEST_F(SceneTableStateTest, ALifeLookPlacementIsNotARevealedChoice) {
+  struct LifeLook : SceneTableStandInTargeting {
+    using SceneTableStandInTargeting::SceneTableStandInTargeting;
+    bool isLifeLookPlacementChoice(const Choice*) const override { return true; }
+  };
+  open(choiceIn(PendingEffectChoiceZone::revealed, {"l1"}));
+  const auto in = inputs();
+  const LifeLook targeting(in);
+  const auto state = build(in, {}, &targeting);
+  EXPECT_FALSE(state.revealedChoice.has_value());
+  EXPECT_TRUE(state.revealedCards.empty());
+  EXPECT_FALSE(state.showRevealedStrip);
+  EXPECT_EQ(state.startPolicy, motion::SceneMotionStartPolicy::normal);
+}
+
+TEST_F(SceneTableStateTest, AChoiceWaitingForMotionHidesTheRevealedStrip) {
+  open(choiceIn(PendingEffectChoiceZone::revealed, {"r1"}));
+  SceneTableMotionMask mask;
+  mask.blockedPendingSourceIds = {"me-leader"};
+  const auto state = build(inputs(), mask);
+  EXPECT_TRUE(state.choiceBlockedByMotion);
+  EXPECT_FALSE(state.showRevealedStrip);
+}
+
+TEST_F(SceneTableStateTest, TheCombatArrowNeedsBothEndsOnTheBoard) {
+  auto snapshot = test::withSummaries(*session.currentSnapshot, [](auto& me) {
+    me.characters = {};
+    for (int i = 1; i <= 6; ++i) me.characters = me.characters.pushBack(test::sceneBoardCard("c" + std::to_string(i), "TW01-010"));
+  });
+  const auto attack = [&](const std::string& attacker) {
+    snapshot.view.combat = engine::CombatState{.attackerPlayerId = "me",
+                                               .defenderPlayerId = "them",
+                                               .attackerInstanceId = attacker,
+                                               .targetInstanceId = "them-leader",
+                                               .targetIsLeader = true,
+                                               .step = {}};
+    snapshot.serverActionSequence += 1;
+    session.currentSnapshot = snapshot;
+    session.changed();
+    return build(inputs());
+  };
+
+  const auto fifth = attack("c5");
+  ASSERT_TRUE(fifth.combatArrow.has_value());
+  const auto slot = ScenePlaymatLayout::resolve(fifth.fit.selfBoardRect.size()).characterRects()[4];
+  EXPECT_DOUBLE_EQ(fifth.combatArrow->startX, slot.centerX() + fifth.fit.selfBoardRect.left);
+  EXPECT_GT(fifth.combatArrow->startY, fifth.combatArrow->endY);
+  EXPECT_FALSE(attack("c6").combatArrow.has_value());
+
+  // While the attacker is dragged, the arrow starts at the dragged card.
+  attack("c5");
+  auto dragging = inputs();
+  dragging.dragState = boardDrag("c5");
+  const auto dragged = build(dragging);
+  ASSERT_TRUE(dragged.combatArrow.has_value());
+  EXPECT_DOUBLE_EQ(dragged.combatArrow->startX, dragging.dragState->currentRect().centerX());
+}
+
+TEST_F(SceneTableStateTest, TheNeutralRevealSourceOfAnEmptyHandIsTheFirstSlot) {
+  const auto lane = SceneRect::fromLTWH(20, 40, 600, 140);
+  const SceneSize card{100, 139};
+  ScenePlayerView opponent;
+  opponent.handCount = 0;
+  EXPECT_EQ(sceneNeutralOpponentHandRevealSourceRect(card, lane, opponent, 0), SceneRect::fromLTWH(20, 40, 100, 139));
+  opponent.handCount = 2;
+  EXPECT_DOUBLE_EQ(sceneNeutralOpponentHandRevealSourceRect(card, lane, opponent, 1).left, 220);
+}
+
+TEST_F(SceneTableStateTest, TheDropGeometryIsTheTablesGrownByAQuarterGap) {
+  const auto state = build(inputs());
+  const auto expected = SceneDropGeometry::fromTable(state.fit, *controller->viewModel());
+  EXPECT_EQ(state.dropGeometry.lifeRect, expected.lifeRect);
+  EXPECT_EQ(state.dropGeometry.characterSlotRects, expected.characterSlotRects);
+  EXPECT_EQ(state.dropGeometry.ownTargets, expected.ownTargets);
+  EXPECT_EQ(state.dropGeometry.opponentTargets, expected.opponentTargets);
+  const double q = state.fit.sceneGap() / 4;
+  const auto& board = state.fit.selfBoardRect;
+  const auto deck = ScenePlaymatLayout::resolve(board.size()).zoneRect(ScenePlaymatZone::deck);
+  EXPECT_EQ(state.dropGeometry.deckRect, deck.translate(board.left, board.top).inflate(q));
+  EXPECT_EQ(state.dropGeometry.handLaneRect, state.fit.selfHandRect);
+}
+
+TEST_F(SceneTableStateTest, SpectatorsAreCountedForTheOwnPlayerAndTheOthersApart) {
+  EXPECT_EQ(build(inputs()).totalSpectatorCount, 0);
+  protocol::OnlineRoomView room;
+  room.spectatorCountsByPlayerId = room.spectatorCountsByPlayerId.set("me", 2).set("them", 3).set("x", 1);
+  session.currentRoom = room;
+  const auto state = build(inputs());
+  EXPECT_EQ(state.ownSpectatorCount, 2);
+  EXPECT_EQ(state.otherSpectatorCount, 4);
+  EXPECT_EQ(state.totalSpectatorCount, 6);
+  EXPECT_FALSE(state.showClock);
+
+  room.gameClock = protocol::OnlineRankedClockView{};
+  session.currentRoom = room;
+  EXPECT_TRUE(build(inputs()).showClock);
+}
+
+TEST_F(SceneTableStateTest, TheResultCardIsLeftOutInTrainingAndReplays) {
+  auto snapshot = *session.currentSnapshot;
+  snapshot.view.status = engine::GameStatus::finished;
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
+  EXPECT_TRUE(build(inputs()).gameOverResult);
+
+  session.replay = ReplaySceneContext{};
+  EXPECT_FALSE(build(inputs()).gameOverResult);
+  session.replay.reset();
+  protocol::OnlineRoomView training;
+  training.matchMode = protocol::OnlineMatchMode::training;
+  session.currentRoom = training;
+  EXPECT_FALSE(build(inputs()).gameOverResult);
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene::views
