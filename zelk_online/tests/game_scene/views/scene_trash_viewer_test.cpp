@@ -272,6 +272,19 @@ TEST_F(SceneTrashViewerView, AClickBesideTheCentredSeventhCardCloses) {
   EXPECT_EQ(std::ranges::count(handlers.calls, std::string("toggle")), 1);
 }
 
+TEST_F(SceneTrashViewerView, MergedCopiesShareOneTileWithTheirCount) {
+  auto input = viewerInput(copies(), {1000, 700});
+  input.order = {"1", "2", "3", "4", "5", "6"};
+  input.merged = true;
+  open(input, {1000, 700});
+  const auto badge = [this](const char* key) { return scene->find(QString::fromLatin1(key)); };
+  EXPECT_EQ(badge("game-scene-discard-viewer-count-self-X")->property("label").toString(), "3");
+  EXPECT_EQ(badge("game-scene-discard-viewer-count-self-Y")->property("label").toString(), "2");
+  EXPECT_TRUE(badge("game-scene-discard-viewer-count-self-X")->isVisible());
+  EXPECT_FALSE(badge("game-scene-discard-viewer-count-self-Z")->isVisible());
+  EXPECT_NE(scene->find("game-scene-discard-viewer-mode-selected-self-merged"), nullptr);
+}
+
 TEST_F(SceneTrashViewerView, AScrolledGridClosesOnItsGapsAndNotOnItsCards) {
   std::vector<SceneHandCard> cards;
   for (int index = 1; index <= 24; ++index) cards.push_back(card(std::to_string(index)));
