@@ -88,14 +88,6 @@ Item {
         onTriggered: restRotation.advance()
     }
 
-    ReleaseActionArea {
-        objectName: "game-scene-card-hit-target"
-        anchors.fill: parent
-        activeHitTarget: root.alwaysHitTarget || root.hasDirectTap || root.secondaryTapAction !== null
-                         || root.secondaryPointerDownAction !== null || root.dragPayload !== null
-        showFeedback: false
-    }
-
     Item {
         id: slide
         objectName: root.hoverKey
@@ -178,47 +170,57 @@ Item {
         }
     }
 
-    SceneCardPointerArea {
-        id: area
+    // The pointer area lies inside the hit-target marker, so that a fresh hit
+    // test of the card finds the marker on its path.
+    ReleaseActionArea {
+        objectName: "game-scene-card-hit-target"
         anchors.fill: parent
-        scope: root.scope
-        interactionId: root.interactionId
-        previewCardId: root.preview && root.preview.sceneCardId ? root.preview.sceneCardId : ""
-        hoverKey: root.hoverKey
-        preview: root.preview
-        interactive: root.interactive
-        directTap: root.hasDirectTap
-        secondaryTap: root.secondaryTapAction !== null
-        hasDragPayload: root.dragPayload !== null
-        restedInTurnedBox: root.rested && root.turnedBox
-        visualItem: slide
-        visualRect: Qt.rect((root.width - root.drawnSize.width) / 2, (root.height - root.drawnSize.height) / 2,
-                            root.drawnSize.width, root.drawnSize.height)
-        drawnSize: root.drawnSize
-        hoverDirection: root.hoverDirection
-        selected: root.selected
-        liftWhenSelected: root.liftWhenSelected
-        targetable: root.targetable
-        haloColor: root.haloColor.a > 0 ? root.haloColor
-                   : (SceneViewStyle.revision >= 0 ? SceneViewStyle.defaultHaloColor(root.targetable, root.selected)
-                                                   : "transparent")
-        dragging: root.dragging
-        elevated: root.elevated
-        rested: root.rested
+        activeHitTarget: root.alwaysHitTarget || root.hasDirectTap || root.secondaryTapAction !== null
+                         || root.secondaryPointerDownAction !== null || root.dragPayload !== null
+        showFeedback: false
 
-        onHoverEntered: if (root.hoverEnterAction) root.hoverEnterAction()
-        onHoverExited: if (root.hoverExitAction) root.hoverExitAction()
-        onTapped: rect => root.tapWithRectAction ? root.tapWithRectAction(rect) : root.tapAction()
-        onSecondaryTapped: if (root.secondaryTapAction) root.secondaryTapAction()
-        onSecondaryPointerDown: event => { if (root.secondaryPointerDownAction) root.secondaryPointerDownAction(event) }
-        onDragPointerDown: (rect, visual, event) => {
-            if (root.dragPointerDownAction) root.dragPointerDownAction(root.dragPayload, rect, visual, event)
+        SceneCardPointerArea {
+            id: area
+            anchors.fill: parent
+            scope: root.scope
+            interactionId: root.interactionId
+            previewCardId: root.preview && root.preview.sceneCardId ? root.preview.sceneCardId : ""
+            hoverKey: root.hoverKey
+            preview: root.preview
+            interactive: root.interactive
+            directTap: root.hasDirectTap
+            secondaryTap: root.secondaryTapAction !== null
+            hasDragPayload: root.dragPayload !== null
+            restedInTurnedBox: root.rested && root.turnedBox
+            visualItem: slide
+            visualRect: Qt.rect((root.width - root.drawnSize.width) / 2, (root.height - root.drawnSize.height) / 2,
+                                root.drawnSize.width, root.drawnSize.height)
+            drawnSize: root.drawnSize
+            hoverDirection: root.hoverDirection
+            selected: root.selected
+            liftWhenSelected: root.liftWhenSelected
+            targetable: root.targetable
+            haloColor: root.haloColor.a > 0 ? root.haloColor
+                       : (SceneViewStyle.revision >= 0 ? SceneViewStyle.defaultHaloColor(root.targetable, root.selected)
+                                                       : "transparent")
+            dragging: root.dragging
+            elevated: root.elevated
+            rested: root.rested
+
+            onHoverEntered: if (root.hoverEnterAction) root.hoverEnterAction()
+            onHoverExited: if (root.hoverExitAction) root.hoverExitAction()
+            onTapped: rect => root.tapWithRectAction ? root.tapWithRectAction(rect) : root.tapAction()
+            onSecondaryTapped: if (root.secondaryTapAction) root.secondaryTapAction()
+            onSecondaryPointerDown: event => { if (root.secondaryPointerDownAction) root.secondaryPointerDownAction(event) }
+            onDragPointerDown: (rect, visual, event) => {
+                if (root.dragPointerDownAction) root.dragPointerDownAction(root.dragPayload, rect, visual, event)
+            }
+            onPrimaryPointerDown: (rect, visual, event) => {
+                if (root.primaryPointerDownAction) root.primaryPointerDownAction(rect, visual, event)
+            }
+            onPointerMoved: event => { if (root.pointerMoveAction) root.pointerMoveAction(event) }
+            onPointerReleased: event => { if (root.pointerUpAction) root.pointerUpAction(event) }
+            onPointerCancelled: event => { if (root.pointerCancelAction) root.pointerCancelAction(event) }
         }
-        onPrimaryPointerDown: (rect, visual, event) => {
-            if (root.primaryPointerDownAction) root.primaryPointerDownAction(rect, visual, event)
-        }
-        onPointerMoved: event => { if (root.pointerMoveAction) root.pointerMoveAction(event) }
-        onPointerReleased: event => { if (root.pointerUpAction) root.pointerUpAction(event) }
-        onPointerCancelled: event => { if (root.pointerCancelAction) root.pointerCancelAction(event) }
     }
 }

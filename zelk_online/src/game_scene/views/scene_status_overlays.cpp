@@ -1,0 +1,66 @@
+#include "game_scene/views/scene_status_overlays.h"
+
+#include <algorithm>
+
+namespace zelk::online::game_scene::views {
+
+std::string gameOverResultText(const SceneViewModel& viewModel) {
+  if (!viewModel.winnerPlayerId) return "Draw";
+  return *viewModel.winnerPlayerId == viewModel.viewerPlayerId ? "You Win" : "You Lose";
+}
+
+std::optional<protocol::OnlineRankedRatingChange> sceneViewerRatingChange(
+    const std::optional<protocol::OnlineRankedGameResult>& result, const std::string& viewerPlayerId) {
+  if (!result) return std::nullopt;
+  const auto found =
+      std::ranges::find(result->ratingChanges, viewerPlayerId, &protocol::OnlineRankedRatingChange::playerId);
+  if (found == result->ratingChanges.end()) return std::nullopt;
+  return *found;
+}
+
+std::string sceneBountyText(const protocol::OnlineRankedRatingChange& change) {
+  return std::to_string(change.bountyAfter) + " Pennicks";
+}
+
+std::string sceneBountyChangeText(const protocol::OnlineRankedRatingChange& change) {
+  const std::int64_t difference = change.bountyAfter - change.bountyBefore;
+  return std::to_string(change.bountyBefore) + " \u2192 " + std::to_string(change.bountyAfter) + " (" +
+         (difference < 0 ? "" : "+") + std::to_string(difference) + ")";
+}
+
+bool showsGameOverResult(const SceneViewModel& viewModel, bool hasReplayContext, bool trainingRoom) {
+  return viewModel.status == engine::GameStatus::finished && !hasReplayContext && !trainingRoom;
+}
+
+SceneSpectatorCounts sceneSpectatorCounts(const protocol::OnlineCountMap& countsByPlayerId,
+                                          const std::optional<std::string>& sessionPlayerId) {
+  SceneSpectatorCounts counts;
+  for (const auto& [playerId, count] : countsByPlayerId) {
+    if (sessionPlayerId && playerId == *sessionPlayerId) {
+      counts.own = count;
+    } else {
+      counts.other += count;
+    }
+  }
+  return counts;
+}
+
+void SceneStatusOverlays::setInput(const SceneStatusOverlayInput& input) {
+  resultShown_ = input.viewModel && showsGameOverResult(*input.viewModel, input.hasReplayContext, input.trainingRoom);
+  resultText_.clear();
+  bountyText_.clear();
+  bountyChangeText_.clear();
+  if (resultShown_) {
+    resultText_ = QString::fromStdString(gameOverResultText(*input.viewModel));
+    if (const auto change = sceneViewerRatingChange(input.rankedResult, input.viewModel->viewerPlayerId)) {
+      bountyText_ = QString::fromStdString(sceneBountyText(*change));
+      bountyChangeText_ = QString::fromStdString(sceneBountyChangeText(*change));
+    }
+  }
+  roomClosed_ = input.room && input.room->closed;
+  spectators_ = input.room ? sceneSpectatorCounts(input.room->spectatorCountsByPlayerId, input.sessionPlayerId)
+                           : SceneSpectatorCounts{};
+  emit changed();
+}
+
+}  // namespace zelk::online::game_scene::views

@@ -1,0 +1,143 @@
+// The view model's records come before any Qt header, whose keywords they use as names.
+#include "game_scene/views/scene_status_overlays.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+SceneViewModel finished(std::optional<std::string> winner) {
+  SceneViewModel model;
+  model.viewerPlayerId = "me";
+  model.status = engine::GameStatus::finished;
+  model.winnerPlayerId = std::move(winner);
+  return model;
+}
+
+protocol::OnlineRankedGameResult rankedResult(std::int64_t before, std::int64_t after, std::string playerId = "me") {
+  protocol::OnlineRankedGameResult result;
+  result.ratingChanges.push_back({.playerId = "rival", .bountyBefore = 1, .bountyAfter = 2});
+  result.ratingChanges.push_back({.playerId = std::move(playerId), .bountyBefore = before, .bountyAfter = after});
+  return result;
+}
+
+TEST(SceneGameOverResult, ReadsTheWinnerAgainstTheViewer) {
+  EXPECT_EQ(gameOverResultText(finished("me")), "You Win");
+  EXPECT_EQ(gameOverResultText(finished("rival")), "You Lose");
+  EXPECT_EQ(gameOverResultText(finished(std::nullopt)), "Draw");
+}
+
+TEST(SceneGameOverResult, WritesTheViewersBountyChange) {
+  struct Case {
+    std::int64_t before, after;
+    const char* bounty;
+    const char* change;
+  };
+  const Case cases[] = {{15000, 15200, "15200 Pennicks", "15000 \u2192 15200 (+200)"},
+                        {15200, 15000, "15000 Pennicks", "15200 \u2192 15000 (-200)"},
+                        {15000, 15000, "15000 Pennicks", "15000 \u2192 15000 (+0)"}};
+  for (const Case& c : cases) {
+    const auto change = sceneViewerRatingChange(rankedResult(c.before, c.after), "me");
+    ASSERT_TRUE(change.has_value());
+    EXPECT_EQ(sceneBountyText(*change), c.bounty);
+    EXPECT_EQ(sceneBountyChangeText(*change), c.change);
+  }
+  EXPECT_EQ(sceneViewerRatingChange(rankedResult(1, 2, "someone"), "me"), std::nullopt);
+  EXPECT_EQ(sceneViewerRatingChange(std::nullopt, "me"), std::nullopt);
+}
+
+TEST(SceneGameOverResult, IsShownOnlyForAFinishedMatchOutsideReplaysAndTraining) {
+  SceneViewModel running = finished("me");
+  running.status = engine::GameStatus::inProgress;
+  EXPECT_TRUE(showsGameOverResult(finished("me"), false, false));
+  EXPECT_FALSE(showsGameOverResult(finished("me"), true, false));
+  EXPECT_FALSE(showsGameOverResult(finished("me"), false, true));
+  EXPECT_FALSE(showsGameOverResult(running, false, false));
+}
+
+TEST(SceneSpectatorCounts, SplitsTheViewersSpectatorsFromEveryoneElses) {
+  protocol::OnlineCountMap counts;
+  counts = counts.set("me", 1).set("rival", 2).set("third", 3);
+  EXPECT_EQ(sceneSpectatorCounts(counts, std::string("me")), (SceneSpectatorCounts{1, 5}));
+  EXPECT_EQ(sceneSpectatorCounts(counts, std::nullopt), (SceneSpectatorCounts{0, 6}));
+  EXPECT_FALSE(sceneSpectatorCounts({}, std::string("me")).shown());
+}
+
+const QByteArray overlaysPage = R"(
+import QtQuick
+import ZelkOnline
+
+Rectangle {
+    id: page
+    color: "#1d3b2a"
+    required property SceneStatusOverlays overlays
+    SceneGameOverResult { anchors.fill: parent; overlays: page.overlays }
+    SceneRoomClosedOverlay { visible: page.overlays.roomClosed; anchors.fill: parent; anchors.topMargin: 200 }
+    SceneSpectatorCount {
+        objectName: "both"
+        x: 10; y: 10
+        visible: page.overlays.spectatorCountShown
+        ownSpectatorCount: page.overlays.ownSpectatorCount
+        otherSpectatorCount: page.overlays.otherSpectatorCount
+    }
+    SceneSpectatorCount { objectName: "others"; x: 300; y: 10; otherSpectatorCount: 2 }
+}
+)";
+
+bool shown(QQuickItem* item) { return item != nullptr && item->isVisible(); }
+
+TEST(SceneStatusOverlayViews, DrawTheRankedResultTheNoticeAndTheSpectators) {
+  SceneStatusOverlays overlays;
+  protocol::OnlineRoomView room;
+  room.closed = true;
+  room.spectatorCountsByPlayerId = protocol::OnlineCountMap().set("me", 1).set("rival", 1);
+  overlays.setInput({.viewModel = finished("me"),
+                     .rankedResult = rankedResult(15000, 15200),
+                     .room = room,
+                     .sessionPlayerId = std::string("me")});
+  test::QuickScene scene(overlaysPage, {480, 320}, {{"overlays", QVariant::fromValue(&overlays)}});
+
+  EXPECT_EQ(scene.find("game-scene-game-over-result")->property("text").toString(), "You Win");
+  EXPECT_EQ(scene.find("game-scene-game-over-bounty")->property("text").toString(), "15200 Pennicks");
+  EXPECT_EQ(scene.find("game-scene-game-over-bounty-change")->property("text").toString(),
+            QString::fromUtf8("15000 \u2192 15200 (+200)"));
+  EXPECT_TRUE(shown(scene.find("game-scene-room-closed")));
+
+  auto* both = scene.find("both");
+  EXPECT_EQ(both->height(), 48);
+  auto* own = both->findChild<QQuickItem*>("game-scene-spectator-count-own");
+  EXPECT_TRUE(shown(own));
+  EXPECT_EQ(own->property("color").value<QColor>(), QColor("#2196F3"));
+  EXPECT_TRUE(shown(both->findChild<QQuickItem*>("game-scene-spectator-count-separator")));
+  auto* others = scene.find("others");
+  EXPECT_FALSE(shown(others->findChild<QQuickItem*>("game-scene-spectator-count-own")));
+  EXPECT_FALSE(shown(others->findChild<QQuickItem*>("game-scene-spectator-count-separator")));
+  auto* red = others->findChild<QQuickItem*>("game-scene-spectator-count-other");
+  EXPECT_EQ(red->property("text").toString(), "2");
+  EXPECT_EQ(red->property("color").value<QColor>(), QColor("#F44336"));
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-status-overlays.png"));
+
+  // Training rooms and replays show no result card.
+  overlays.setInput({.viewModel = finished("me"), .rankedResult = rankedResult(1, 2), .trainingRoom = true});
+  EXPECT_FALSE(shown(scene.find("game-scene-game-over-card")));
+  EXPECT_FALSE(shown(scene.find("game-scene-room-closed")));
+  EXPECT_FALSE(shown(scene.find("both")));
+  overlays.setInput({.viewModel = finished(std::nullopt), .hasReplayContext = true});
+  EXPECT_FALSE(overlays.resultShown());
+  overlays.setInput({.viewModel = finished(std::nullopt)});
+  EXPECT_EQ(overlays.resultText(), "Draw");
+  EXPECT_FALSE(overlays.bountyShown());
+}
+
+TEST(SceneStatusOverlayViews, TheLoadingViewWaitsForTheSnapshot) {
+  test::QuickScene scene("import QtQuick\nimport ZelkOnline\nSceneLoadingView {}\n", {300, 200});
+  EXPECT_EQ(scene.find("game-scene-loading")->property("text").toString(), "Waiting for the match snapshot.");
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene::views
