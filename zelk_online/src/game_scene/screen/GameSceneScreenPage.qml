@@ -84,15 +84,12 @@ Item {
             }
         }
 
-        ZelkButton {
-            objectName: "replay-branch-return"
+        SceneReplayBranchControls {
             visible: root.screen.showBranchControls
-            kind: ZelkButton.Kind.FilledTonal
-            text: "Return to replay"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            pressedAction: function() { root.screen.returnToReplay() }
+            returnToReplayAction: function() { root.screen.returnToReplay() }
         }
 
         Column {
@@ -101,23 +98,36 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 8
 
-            GameSceneScreenBanner {
+            SceneReplayLoadBanner {
                 objectName: "game-scene-loading-position"
                 visible: root.screen.showLoadingPosition
-                text: "Loading position"
+                message: "Loading position"
             }
-            GameSceneScreenBanner {
+            SceneReplayLoadBanner {
                 objectName: "game-scene-preparing-replay"
                 visible: root.screen.showPreparingReplay
-                text: "Preparing replay"
+                message: "Preparing replay"
             }
-            ZelkButton {
-                objectName: "game-scene-retry-replay"
+            SceneReplayLoadBanner {
+                objectName: "game-scene-retry-replay-banner"
                 visible: root.screen.showRetryReplay
-                kind: ZelkButton.Kind.FilledTonal
-                text: "Retry replay"
-                pressedAction: function() { root.screen.retryReplay() }
+                retryAction: function() { root.screen.retryReplay() }
             }
+        }
+
+        // The desktop side panel, placed here until the table gives it its own place.
+        Loader {
+            objectName: "game-scene-desktop-side-panel"
+            active: root.screen.sidePanelKind !== "none"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.top: parent.top
+            anchors.topMargin: 72
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            width: 300
+            sourceComponent: root.screen.sidePanelKind === "replay" ? replayPanel
+                             : root.screen.sidePanelKind === "local" ? localPanel : chatPanel
         }
 
         ZelkButton {
@@ -130,49 +140,59 @@ Item {
             pressedAction: function() { root.screen.setMenuOpen(!root.screen.menuOpen) }
         }
 
-        // Stands in for the side menu: the return home, conceding and the return to a replay.
-        Rectangle {
-            objectName: "game-scene-side-menu"
+        // The way home the menu itself does not offer a player.
+        ZelkButton {
+            objectName: "game-scene-menu-home"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 12
+            anchors.rightMargin: 100
+            kind: ZelkButton.Kind.Outlined
+            text: "Home"
+            pressedAction: function() { root.screen.backToHome() }
+        }
+
+        // A press beside an open drawer closes it.
+        MouseArea {
+            objectName: "game-scene-drawer-scrim"
+            anchors.fill: parent
+            visible: root.screen.menuOpen || root.screen.historyOpen
+            onClicked: {
+                if (root.screen.menuOpen) root.screen.setMenuOpen(false)
+                if (root.screen.historyOpen) root.screen.setHistoryOpen(false)
+            }
+        }
+
+        SceneHistoryDrawer {
+            visible: root.screen.historyOpen
+            width: 360
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            hasViewModel: root.screen.hasViewModel
+        }
+
+        SceneSideMenu {
             visible: root.screen.menuOpen
-            width: 240
+            width: 320
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: parent.right
-            color: ZelkTheme.surfaceContainerHigh
-
-            Column {
-                anchors.fill: parent
-                anchors.margins: 16
-                spacing: 10
-
-                ZelkButton {
-                    objectName: "game-scene-menu-close"
-                    kind: ZelkButton.Kind.Text
-                    text: "Close"
-                    pressedAction: function() { root.screen.setMenuOpen(false) }
-                }
-                ZelkButton {
-                    objectName: "game-scene-menu-home"
-                    kind: ZelkButton.Kind.Outlined
-                    text: "Home"
-                    pressedAction: function() { root.screen.backToHome() }
-                }
-                ZelkButton {
-                    objectName: "game-scene-menu-concede"
-                    kind: ZelkButton.Kind.Danger
-                    visible: root.screen.canConcede
-                    text: "Concede"
-                    pressedAction: function() { root.screen.concede() }
-                }
-                ZelkButton {
-                    objectName: "game-scene-menu-return-to-replay"
-                    kind: ZelkButton.Kind.Outlined
-                    visible: root.screen.returnToReplayAvailable
-                    text: "Return to replay"
-                    pressedAction: function() { root.screen.returnToReplay() }
-                }
-            }
+            menu: root.screen.sideMenu
         }
+    }
+
+    Component {
+        id: chatPanel
+        SceneDesktopChatRevealPanel { panel: root.screen.chatRevealPanel }
+    }
+    Component {
+        id: replayPanel
+        SceneDesktopReplayRevealPanel { panel: root.screen.replayRevealPanel }
+    }
+    Component {
+        id: localPanel
+        SceneDesktopRevealHistoryPanel { panel: root.screen.revealHistoryPanel }
     }
 
     Component {
@@ -194,6 +214,7 @@ Item {
                 visible: root.screen.tableKind !== "loading"
                 anchors.fill: parent
                 anchors.margins: 24
+                anchors.leftMargin: root.screen.sidePanelKind !== "none" ? 332 : 24
                 anchors.rightMargin: 120
                 spacing: 12
 
