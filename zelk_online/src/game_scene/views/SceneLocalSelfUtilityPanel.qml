@@ -57,9 +57,31 @@ Flickable {
             checked: root.panel.opponentHandHidden
             onToggled: root.panel.setOpponentHandHidden(checked)
 
+            // A titled switch: the title on the left, the switch at the right end.
+            indicator: Rectangle {
+                objectName: root.prefix + "-hide-opponent-hand-track"
+                x: hideHand.width - width
+                y: (hideHand.height - height) / 2
+                implicitWidth: 40
+                implicitHeight: 22
+                radius: 11
+                opacity: hideHand.enabled ? 1 : 0.5
+                color: hideHand.checked ? ZelkTheme.primary : ZelkTheme.surfaceContainerHighest
+                border.width: hideHand.checked ? 0 : 1
+                border.color: ZelkTheme.outline
+
+                Rectangle {
+                    x: hideHand.checked ? parent.width - width - 3 : 3
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    radius: 8
+                    color: hideHand.checked ? ZelkTheme.onPrimary : ZelkTheme.outline
+                }
+            }
             contentItem: AppText {
                 label: "Hide opponent hand"
-                leftPadding: hideHand.indicator.width + 8
+                rightPadding: hideHand.indicator.width + 8
                 verticalAlignment: Text.AlignVCenter
                 color: root.foreground
                 opacity: hideHand.enabled ? 1 : 0.5

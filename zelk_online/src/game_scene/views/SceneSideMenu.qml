@@ -83,9 +83,8 @@ Rectangle {
             objectName: entry.key || ""
             text: entry.text || ""
             textFormat: Text.PlainText
+            // A long name wraps anywhere, so the whole sentence always shows.
             wrapMode: Text.WrapAnywhere
-            maximumLineCount: 4
-            elide: Text.ElideRight
             color: ZelkTheme.onSurface
             font.family: ZelkTheme.fontFamily
             font.pixelSize: 14

@@ -32,15 +32,6 @@ struct SceneActionButtonTextStyle {
 };
 [[nodiscard]] SceneActionButtonTextStyle sceneSideMenuActionButtonTextStyle();
 
-// The danger button of the menu: a filled style on the error colours.
-inline constexpr double dangerActionButtonMinWidth = 168;
-inline constexpr double dangerActionButtonMinHeight = 68;
-inline constexpr double dangerActionButtonSideInset = 28;
-inline constexpr double dangerActionButtonRadius = 8;
-inline constexpr double dangerActionButtonElevation = 4;
-inline constexpr double dangerActionButtonShadowAlpha = 0.26;
-inline constexpr double dangerActionButtonIconSize = 34.72;
-
 inline constexpr const char* handViewRequestTemplate = " wants to view your hand.";
 
 // The request line: the requester's name as given, then the looked-up fixed text. Only

@@ -21,25 +21,6 @@
 
 namespace zelk::online::game_scene::views {
 
-// The frame of every desktop side panel and the mode buttons above their bodies.
-inline constexpr double floatingPanelRadius = 8;
-inline constexpr double floatingPanelBorderAlpha = 0.76;
-inline constexpr double floatingPanelShadowAlpha = 0.18;
-inline constexpr double floatingPanelShadowOffset = 4;
-inline constexpr double floatingPanelShadowBlur = 10;
-inline constexpr double floatingPanelInset = 8;
-inline constexpr double sidePanelModeButtonHeight = 30;
-inline constexpr double sidePanelModeButtonRadius = 5;
-inline constexpr double sidePanelModeButtonFontSize = 11;
-inline constexpr int sidePanelModeButtonWeight = 800;
-inline constexpr double sidePanelModeGap = 6;
-inline constexpr double sidePanelDotSize = 7;
-inline constexpr double sidePanelDotTop = 6;
-inline constexpr double sidePanelDotRight = 7;
-inline constexpr double sidePanelUnselectedAlpha = 0.55;
-// The chat/reveal panel is never wider than this.
-inline constexpr double desktopChatPanelMaxWidth = 364;
-
 namespace detail {
 // The reveal tests of the log lane, for the ids of the opponent's reveals.
 [[nodiscard]] bool sceneTextDescribesReveal(const std::string& text);
