@@ -131,5 +131,49 @@ TEST_F(GameSceneScreenPageTest, ASessionWithoutASnapshotOrRoomWaitsForIt) {
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
 }
 
+TEST_F(GameSceneScreenPageTest, TheLocalPanelStepsBackAndTheSideMenuConcedes) {
+  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  session = owned.get();
+  QPointer<GameSceneScreenPage> page =
+      openGameSceneScreen(scene.root(), *session, {.safetyService = &safety}, std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  click("game-scene-start-match");
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  playOne(*page);
+  ASSERT_TRUE(test::waitUntil([&] { return session->canUndo(); }));
+
+  // The local panel opens on the reveals; its second mode holds the history steps.
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-reveal-history-panel") != nullptr; }));
+  click("game-scene-solo-toggle");
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* undo = scene.find("game-scene-solo-local-undo-action");
+    return undo != nullptr && undo->isVisible() && undo->property("innerEnabled").toBool();
+  }));
+  const auto sequence = session->sequence();
+  click("game-scene-solo-local-undo-action");
+  ASSERT_TRUE(test::waitUntil([&] { return session->sequence() != sequence || !session->canUndo(); }));
+
+  click("game-scene-menu-button");
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* menu = scene.find("game-scene-side-menu");
+    return menu != nullptr && menu->isVisible() && scene.find("game-scene-menu-concede") != nullptr;
+  }));
+  EXPECT_NE(scene.find("game-scene-menu-report-bug"), nullptr);
+  EXPECT_EQ(scene.find("game-scene-menu-opponent-profile"), nullptr);
+  QTest::qWait(300);
+  const QImage menu = scene.window().grabWindow();
+  EXPECT_TRUE(test::saveScreenshot(menu, QStringLiteral("game_scene_screen_side_menu.png")));
+  menu.save(QStringLiteral("/tmp/b8_game_scene_screen_side_menu.png"));
+  click("game-scene-menu-concede");
+  ASSERT_TRUE(test::waitUntil([&] { return !page->menuOpen(); }));
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* controller = page->shownScreen().controller();
+    const auto model = controller != nullptr ? controller->viewModel() : nullptr;
+    return model && model->status == engine::GameStatus::finished;
+  }));
+  EXPECT_FALSE(page->canConcede());
+}
+
 }  // namespace
 }  // namespace zelk::online::game_scene

@@ -84,15 +84,12 @@ Item {
             }
         }
 
-        ZelkButton {
-            objectName: "replay-branch-return"
+        SceneReplayBranchControls {
             visible: root.screen.showBranchControls
-            kind: ZelkButton.Kind.FilledTonal
-            text: "Return to replay"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            pressedAction: function() { root.screen.returnToReplay() }
+            returnToReplayAction: function() { root.screen.returnToReplay() }
         }
 
         Column {
@@ -101,22 +98,20 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 8
 
-            GameSceneScreenBanner {
+            SceneReplayLoadBanner {
                 objectName: "game-scene-loading-position"
                 visible: root.screen.showLoadingPosition
-                text: "Loading position"
+                message: "Loading position"
             }
-            GameSceneScreenBanner {
+            SceneReplayLoadBanner {
                 objectName: "game-scene-preparing-replay"
                 visible: root.screen.showPreparingReplay
-                text: "Preparing replay"
+                message: "Preparing replay"
             }
-            ZelkButton {
-                objectName: "game-scene-retry-replay"
+            SceneReplayLoadBanner {
+                objectName: "game-scene-retry-replay-banner"
                 visible: root.screen.showRetryReplay
-                kind: ZelkButton.Kind.FilledTonal
-                text: "Retry replay"
-                pressedAction: function() { root.screen.retryReplay() }
+                retryAction: function() { root.screen.retryReplay() }
             }
         }
 
@@ -130,49 +125,70 @@ Item {
             pressedAction: function() { root.screen.setMenuOpen(!root.screen.menuOpen) }
         }
 
-        // Stands in for the side menu: the return home, conceding and the return to a replay.
-        Rectangle {
-            objectName: "game-scene-side-menu"
+        // The way home the menu itself does not offer a player.
+        ZelkButton {
+            objectName: "game-scene-menu-home"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 12
+            anchors.rightMargin: 100
+            kind: ZelkButton.Kind.Outlined
+            text: "Home"
+            pressedAction: function() { root.screen.backToHome() }
+        }
+
+        // A press beside an open drawer closes it.
+        MouseArea {
+            objectName: "game-scene-drawer-scrim"
+            anchors.fill: parent
+            visible: root.screen.menuOpen || root.screen.historyOpen
+            onClicked: {
+                if (root.screen.menuOpen) root.screen.setMenuOpen(false)
+                if (root.screen.historyOpen) root.screen.setHistoryOpen(false)
+            }
+        }
+
+        SceneHistoryDrawer {
+            visible: root.screen.historyOpen
+            width: 360
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            hasViewModel: root.screen.hasViewModel
+        }
+
+        SceneSideMenu {
             visible: root.screen.menuOpen
-            width: 240
+            width: 320
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: parent.right
-            color: ZelkTheme.surfaceContainerHigh
-
-            Column {
-                anchors.fill: parent
-                anchors.margins: 16
-                spacing: 10
-
-                ZelkButton {
-                    objectName: "game-scene-menu-close"
-                    kind: ZelkButton.Kind.Text
-                    text: "Close"
-                    pressedAction: function() { root.screen.setMenuOpen(false) }
-                }
-                ZelkButton {
-                    objectName: "game-scene-menu-home"
-                    kind: ZelkButton.Kind.Outlined
-                    text: "Home"
-                    pressedAction: function() { root.screen.backToHome() }
-                }
-                ZelkButton {
-                    objectName: "game-scene-menu-concede"
-                    kind: ZelkButton.Kind.Danger
-                    visible: root.screen.canConcede
-                    text: "Concede"
-                    pressedAction: function() { root.screen.concede() }
-                }
-                ZelkButton {
-                    objectName: "game-scene-menu-return-to-replay"
-                    kind: ZelkButton.Kind.Outlined
-                    visible: root.screen.returnToReplayAvailable
-                    text: "Return to replay"
-                    pressedAction: function() { root.screen.returnToReplay() }
-                }
-            }
+            menu: root.screen.sideMenu
         }
+    }
+
+    // The desktop side panel the table places in its rail.
+    Component {
+        id: sidePanel
+        Loader {
+            objectName: "game-scene-desktop-side-panel"
+            active: root.screen.sidePanelKind !== "none"
+            sourceComponent: root.screen.sidePanelKind === "replay" ? replayPanel
+                             : root.screen.sidePanelKind === "local" ? localPanel : chatPanel
+        }
+    }
+
+    Component {
+        id: chatPanel
+        SceneDesktopChatRevealPanel { panel: root.screen.chatRevealPanel }
+    }
+    Component {
+        id: replayPanel
+        SceneDesktopReplayRevealPanel { panel: root.screen.replayRevealPanel }
+    }
+    Component {
+        id: localPanel
+        SceneDesktopRevealHistoryPanel { panel: root.screen.revealHistoryPanel }
     }
 
     Component {
@@ -206,6 +222,7 @@ Item {
                 sourceComponent: SceneTable {
                     presenter: root.screen.tablePresenter
                     page: root.screen
+                    desktopSidePanel: sidePanel
                 }
             }
         }

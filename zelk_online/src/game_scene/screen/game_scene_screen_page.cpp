@@ -38,8 +38,10 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
     : QObject(parent),
       scheduler_(scheduler),
       ownedSession_(std::move(owned)),
+      sideMenu_(scheduler),
       table_(std::make_unique<views::SceneTablePresenter>(scheduler)),
       roomTable_(std::make_unique<views::SceneRoomTablePresenter>()) {
+  onlineClient_ = options.onlineClient;
   GameSceneScreenParams params;
   params.session = &session;
   params.cardsById = std::move(options.cardsById);
@@ -53,6 +55,14 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {
+  // The views let go of the sessions before the screen ends them.
+  sideMenu_.setSession(nullptr);
+  sideMenu_.setController(nullptr);
+  sideMenu_.setClient(nullptr);
+  chatRevealPanel_.setClient(nullptr);
+  chatRevealPanel_.setViewModel(nullptr);
+  replayRevealPanel_.replayControls()->setSession(nullptr);
+  revealHistoryPanel_.setHistorySession(nullptr);
   screen_->dispose();
   screen_.reset();
   if (ownedSession_) ownedSession_->dispose();
@@ -265,6 +275,10 @@ void GameSceneScreenPage::guarded(const std::function<void()>& step) {
   }
 }
 
+void GameSceneScreenPage::setHistoryOpen(bool open) {
+  guarded([this, open] { shownScreen().setStartDrawerOpen(open); });
+}
+
 void GameSceneScreenPage::requestBack() {
   guarded([this] { screen_->requestBack(); });
 }
@@ -351,6 +365,7 @@ void GameSceneScreenPage::rebuild() {
   do {
     changedAgain_ = false;
     guarded([this] { updateTables(); });
+    guarded([this] { refreshSideViews(); });
     emit changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -439,6 +454,82 @@ void GameSceneScreenPage::updateTables() {
   } else {
     roomTable_->clear();
   }
+}
+
+// ---- side menu, side panels and history drawer
+
+LocalSelfHistorySession* GameSceneScreenPage::shownHistorySession() const {
+  return dynamic_cast<LocalSelfHistorySession*>(shownScreen().activeSession());
+}
+
+QString GameSceneScreenPage::sidePanelKind() const {
+  const auto& shown = shownScreen();
+  const auto composition = shown.composition();
+  if (composition.table == GameScenePageComposition::Table::loading) return QStringLiteral("none");
+  if (composition.replayRevealPanel) return QStringLiteral("replay");
+  if (shown.activeSessionIsLocal()) return QStringLiteral("local");
+  if (shown.activeSessionIsOnlineClient()) return QStringLiteral("chat");
+  return QStringLiteral("none");
+}
+
+void GameSceneScreenPage::refreshSideViews() {
+  auto& shown = shownScreen();
+  auto* session = shown.activeSession();
+  const bool online = shown.activeSessionIsOnlineClient() && onlineClient_ != nullptr;
+  const auto room = session != nullptr ? session->room() : std::nullopt;
+  const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
+  const bool trainingToolsActive = shown.state().trainingToolsVisible;
+
+  sideMenu_.setSession(session);
+  sideMenu_.setController(shown.controller());
+  sideMenu_.setClient(online ? onlineClient_->sideMenuClient() : nullptr);
+  const bool returnToReplay = shown.composition().returnToReplayInMenu;
+  sideMenu_.setCallbacks({
+      .closeMenu = [this] { shownScreen().closeMenu(); },
+      .onBackToHome = [this] { shownScreen().backToHome(); },
+      .onConcede = [this] { shownScreen().concede(); },
+      .onReportBug = [this] {
+        if (const auto submit = shownScreen().params().bugReportSubmitter) submit();
+      },
+      // The opponent's report, mute and profile come with the online screen's own handlers.
+      .onReportOpponent = [] {},
+      .onOpenOpponentProfile = [] {},
+      .onMuteOpponent = [] {},
+      .onReturnToReplay = returnToReplay ? std::function<void()>([this] { screen_->returnToReplay(); })
+                                         : std::function<void()>{},
+  });
+  sideMenu_.rebuild();
+
+  chatRevealPanel_.setClient(online ? onlineClient_->chatRevealClient() : nullptr);
+  chatRevealPanel_.setViewModel(shownModel());
+  chatRevealPanel_.setTrainingToolsActive(trainingToolsActive);
+  if (sidePanelKind() == QStringLiteral("chat")) chatRevealPanel_.rebuild();
+
+  auto* controls = replayRevealPanel_.replayControls();
+  controls->setSession(dynamic_cast<ReplayGameSession*>(screen_->activeSession()));
+  controls->setBranchLoading(screen_->state().loadingBranchPosition);
+  controls->setOnPlayFromHere([this] { playFromHere(); });
+  controls->refresh();
+
+  auto* history = shownHistorySession();
+  revealHistoryPanel_.setHistorySession(history);
+  revealHistoryPanel_.setTraining(trainingRoom);
+  auto* utility = revealHistoryPanel_.utilityPanel();
+  utility->setTrainingToolsActive(trainingToolsActive);
+  utility->setCallbacks({
+      // Until the training tools have their own screen handler, the toggle only shows or hides them.
+      .onToggleTrainingTools =
+          [this] {
+            shownScreen().setInteractionForTesting(
+                [](detail::GameSceneScreenState& state) { state.trainingToolsVisible = !state.trainingToolsVisible; });
+            rebuild();
+          },
+      .onUndoLocalAction = [this] { if (auto* local = shownHistorySession()) local->undo(); },
+      .onRedoLocalAction = [this] { if (auto* local = shownHistorySession()) local->redo(); },
+      .onUndoLocalTurn = [this] { if (auto* local = shownHistorySession()) local->undoTurn(); },
+      .onRedoLocalTurn = [this] { if (auto* local = shownHistorySession()) local->redoTurn(); },
+  });
+  revealHistoryPanel_.refresh();
 }
 
 }  // namespace zelk::online::game_scene

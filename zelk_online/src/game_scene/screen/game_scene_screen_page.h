@@ -17,6 +17,8 @@
 #undef slots
 #include "game_scene/screen/game_scene_screen.h"
 #pragma pop_macro("slots")
+#include "game_scene/views/scene_side_menu.h"
+#include "game_scene/views/scene_side_panels.h"
 
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
@@ -62,6 +64,17 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(int decodeLimit READ decodeLimit CONSTANT)
   Q_PROPERTY(int largeDecodeLimit READ largeDecodeLimit CONSTANT)
   Q_PROPERTY(bool routeAboveFirst MEMBER routeAboveFirst_ NOTIFY routeAboveFirstChanged)
+  // The side menu, the desktop side panels and the history drawer.
+  Q_PROPERTY(zelk::online::game_scene::views::SceneSideMenuModel* sideMenu READ sideMenu CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneDesktopChatRevealPanelModel* chatRevealPanel READ chatRevealPanel CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneDesktopReplayRevealPanelModel* replayRevealPanel READ replayRevealPanel
+                 CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneDesktopRevealHistoryPanelModel* revealHistoryPanel READ
+                 revealHistoryPanel CONSTANT)
+  // "none", "chat", "replay" or "local".
+  Q_PROPERTY(QString sidePanelKind READ sidePanelKind NOTIFY changed)
+  Q_PROPERTY(bool historyOpen READ historyOpen NOTIFY changed)
+  Q_PROPERTY(bool hasViewModel READ hasViewModel NOTIFY changed)
 
  public:
   struct Options {
@@ -114,7 +127,16 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] int decodeLimit() const { return screen_->composition().decodeLimit; }
   [[nodiscard]] int largeDecodeLimit() const { return screen_->composition().largeDecodeLimit; }
 
+  [[nodiscard]] views::SceneSideMenuModel* sideMenu() { return &sideMenu_; }
+  [[nodiscard]] views::SceneDesktopChatRevealPanelModel* chatRevealPanel() { return &chatRevealPanel_; }
+  [[nodiscard]] views::SceneDesktopReplayRevealPanelModel* replayRevealPanel() { return &replayRevealPanel_; }
+  [[nodiscard]] views::SceneDesktopRevealHistoryPanelModel* revealHistoryPanel() { return &revealHistoryPanel_; }
+  [[nodiscard]] QString sidePanelKind() const;
+  [[nodiscard]] bool historyOpen() const { return shownScreen().state().startDrawerOpen; }
+  [[nodiscard]] bool hasViewModel() const { return shownModel() != nullptr; }
+
   Q_INVOKABLE void requestBack();
+  Q_INVOKABLE void setHistoryOpen(bool open);
   Q_INVOKABLE void backToHome();
   Q_INVOKABLE void concede();
   Q_INVOKABLE void setMenuOpen(bool open);
@@ -151,6 +173,9 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] std::shared_ptr<const SceneViewModel> shownModel() const;
   [[nodiscard]] QString playerSummary(const ScenePlayerView& player) const;
   void guarded(const std::function<void()>& step);
+  // Gives the menu and the panels what the shown screen has now.
+  void refreshSideViews();
+  [[nodiscard]] LocalSelfHistorySession* shownHistorySession() const;
 
   Scheduler& scheduler_;
   QPointer<QQuickItem> item_;
@@ -160,6 +185,13 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   int nextConfirmation_ = 1;
   std::vector<std::function<void()>> afterRemoval_;
   bool routeAboveFirst_ = false;
+  // Built after the screen and ended before it: they point into its sessions.
+  views::SceneSideMenuModel sideMenu_;
+  views::SceneDesktopChatRevealPresentation chatRevealPresentation_{};
+  views::SceneDesktopChatRevealPanelModel chatRevealPanel_{chatRevealPresentation_};
+  views::SceneDesktopReplayRevealPanelModel replayRevealPanel_{};
+  views::SceneDesktopRevealHistoryPanelModel revealHistoryPanel_{};
+  SceneOnlineClient* onlineClient_ = nullptr;
   bool emitting_ = false;
   bool changedAgain_ = false;
 

@@ -12,6 +12,11 @@
 
 namespace zelk::online::game_scene {
 
+namespace views {
+class SceneSideMenuClient;
+class SceneChatRevealClient;
+}  // namespace views
+
 // A confirmation of the match screen: "Cancel" answers false, the filled button with the
 // action's verb answers true, and a dismissed dialog answers false.
 struct SceneConfirmation {
@@ -85,6 +90,9 @@ class SceneOnlineClient {
   virtual void getReplayBranchState(const std::string& replayId, std::int64_t serverActionSequence,
                                     Answer<protocol::OnlineReplayBranchState> answer) = 0;
   [[nodiscard]] virtual std::int64_t trainingRewindRevision() const { return 0; }
+  // The client as the side menu and the chat/reveal panel read it; none without one.
+  [[nodiscard]] virtual views::SceneSideMenuClient* sideMenuClient() { return nullptr; }
+  [[nodiscard]] virtual const views::SceneChatRevealClient* chatRevealClient() const { return nullptr; }
 };
 
 }  // namespace zelk::online::game_scene

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game_scene/screen/game_scene_screen_services.h"
+#include "game_scene/views/scene_side_menu_online_client.h"
 #include "online/online_game_client.h"
 
 namespace zelk::online::game_scene {
@@ -10,7 +11,7 @@ namespace zelk::online::game_scene {
 class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionClient {
  public:
   OnlineSceneClient(OnlineGameClient& client, const GameSceneSession& liveSession)
-      : client_(client), liveSession_(liveSession) {}
+      : client_(client), liveSession_(liveSession), menuClient_(client) {}
 
   [[nodiscard]] const GameSceneSession* liveSession() const override { return &liveSession_; }
   [[nodiscard]] ReplaySessionClient& replaySessionClient() override { return *this; }
@@ -27,6 +28,8 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   void getReplayBranchState(const std::string& replayId, std::int64_t serverActionSequence,
                             Answer<protocol::OnlineReplayBranchState> answer) override;
   [[nodiscard]] std::int64_t trainingRewindRevision() const override { return client_.trainingRewindResetCount(); }
+  [[nodiscard]] views::SceneSideMenuClient* sideMenuClient() override { return &menuClient_; }
+  [[nodiscard]] const views::SceneChatRevealClient* chatRevealClient() const override { return &menuClient_; }
 
  private:
   // The replay's view of the live room; its failures go to the error notifier.
@@ -37,6 +40,7 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
 
   OnlineGameClient& client_;
   const GameSceneSession& liveSession_;
+  views::OnlineSceneMenuClient menuClient_;
 };
 
 }  // namespace zelk::online::game_scene
