@@ -25,6 +25,8 @@ class QuickScene {
     online::cards::installCardPictureProvider(engine_);
     QQmlComponent component(&engine_);
     component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+    // Qt 6.4 crashes when it is asked for the object of a component that failed.
+    if (component.isError()) throw std::runtime_error(component.errorString().toStdString());
     root_.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
     if (!root_) throw std::runtime_error(component.errorString().toStdString());
     window_.resize(size);
