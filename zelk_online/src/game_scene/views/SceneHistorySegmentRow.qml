@@ -11,6 +11,7 @@ SceneHistoryWrapRow {
     property SceneHistoryPanelModel panel: null
 
     spacing: 4
+    runSpacing: 4
     width: maxWidth
 
     Repeater {

@@ -27,6 +27,7 @@ struct SceneHistoryPanelModel::Cache {
   std::string opponentPlayerId;
   bool hasModel = false;
   bool revealOnly = false;
+  SceneHistoryRowCache rows;
 
   [[nodiscard]] bool holds(const SceneViewModel* model, bool reveal) const {
     if (!built || hasModel != (model != nullptr) || revealOnly != reveal) return false;
@@ -124,7 +125,7 @@ void SceneHistoryPanelModel::rebuildHistory() {
   auto entries = revealOnly_ ? opponentRevealEntries(model) : visibleHistoryEntries(model);
   lastSequence_ = lastHistorySequence(entries);
   const auto items = compactHistoryItems(std::move(entries));
-  rows_.setRows(model != nullptr ? historyListRows(items, model->self.playerId, model->opponent.playerId)
+  rows_.setRows(model != nullptr ? historyListRows(items, model->self.playerId, model->opponent.playerId, &cache_->rows)
                                  : std::vector<QVariantMap>{});
   cache_->keep(model, revealOnly_);
   emit historyChanged();

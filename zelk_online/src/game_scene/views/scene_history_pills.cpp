@@ -145,49 +145,63 @@ QVariantList historyLineRows(const SceneHistoryLogEntry& entry,
   return rows;
 }
 
+namespace {
+
+QVariantMap historyPillRow(const SceneHistoryLogEntry& entry, SceneHistorySide side) {
+  const bool hasLines = !entry.lines.empty();
+  return {{QStringLiteral("kind"), QStringLiteral("pill")},
+          {QStringLiteral("objectKey"), historyPillKey(entry.sequence)},
+          {QStringLiteral("sequence"), QVariant::fromValue(entry.sequence)},
+          {QStringLiteral("side"), sideName(side)},
+          {QStringLiteral("alignEnd"), side == SceneHistorySide::viewer},
+          {QStringLiteral("text"), fromStd(entry.text)},
+          {QStringLiteral("hasLines"), hasLines},
+          {QStringLiteral("segments"), hasLines ? QVariantList() : historySegmentRows(entry, entry.segments, QString())},
+          {QStringLiteral("lines"),
+           hasLines ? historyLineRows(entry, normalizedDisplayLines(entry.lines), QString(), 0) : QVariantList()}};
+}
+
+QString uniqueKey(QSet<QString>& used, const QString& base) {
+  QString key = base;
+  for (int copy = 1; used.contains(key); ++copy) key = base + u'-' + QString::number(copy);
+  used.insert(key);
+  return key;
+}
+
+}  // namespace
+
 std::vector<QVariantMap> historyListRows(const std::vector<SceneHistoryItem>& items, const std::string& viewerPlayerId,
-                                         const std::string& opponentPlayerId) {
+                                         const std::string& opponentPlayerId, SceneHistoryRowCache* cache) {
   std::vector<QVariantMap> rows;
   rows.reserve(items.size());
   QSet<QString> used;
   used.reserve(static_cast<qsizetype>(items.size()));
-  std::int64_t separatorsOfTurn = 0;
+  SceneHistoryRowCache renewed;
   for (const auto& item : items) {
-    QString rowKey;
     if (item.kind == SceneHistoryItem::Kind::separator) {
-      rowKey = QStringLiteral("separator-") + QString::number(item.turn);
-      while (used.contains(rowKey)) {
-        rowKey = QStringLiteral("separator-") + QString::number(item.turn) + u'-' + QString::number(++separatorsOfTurn);
-      }
-      used.insert(rowKey);
-      rows.push_back({{keyField, rowKey},
+      rows.push_back({{keyField, uniqueKey(used, QStringLiteral("separator-") + QString::number(item.turn))},
                       {QStringLiteral("kind"), QStringLiteral("separator")},
                       {QStringLiteral("objectKey"), historyTurnSeparatorKey(item.turn)},
                       {QStringLiteral("turn"), QVariant::fromValue(item.turn)}});
       continue;
     }
     const auto& entry = item.entry;
-    rowKey = QStringLiteral("pill-") + QString::number(entry.sequence);
-    for (int copy = 1; used.contains(rowKey); ++copy) {
-      rowKey = QStringLiteral("pill-") + QString::number(entry.sequence) + u'-' + QString::number(copy);
-    }
-    used.insert(rowKey);
     const auto side = historySide(entry, viewerPlayerId, opponentPlayerId);
-    const bool hasLines = !entry.lines.empty();
-    rows.push_back({{keyField, rowKey},
-                    {QStringLiteral("kind"), QStringLiteral("pill")},
-                    {QStringLiteral("objectKey"), historyPillKey(entry.sequence)},
-                    {QStringLiteral("sequence"), QVariant::fromValue(entry.sequence)},
-                    {QStringLiteral("side"), sideName(side)},
-                    {QStringLiteral("alignEnd"), side == SceneHistorySide::viewer},
-                    {QStringLiteral("text"), fromStd(entry.text)},
-                    {QStringLiteral("hasLines"), hasLines},
-                    {QStringLiteral("segments"),
-                     hasLines ? QVariantList() : historySegmentRows(entry, entry.segments, QString())},
-                    {QStringLiteral("lines"),
-                     hasLines ? historyLineRows(entry, normalizedDisplayLines(entry.lines), QString(), 0)
-                              : QVariantList()}});
+    QVariantMap row;
+    if (cache != nullptr) {
+      const auto held = cache->pills.find(entry.sequence);
+      if (held != cache->pills.end() && held->second.side == side && held->second.entry == entry) {
+        row = held->second.row;
+      }
+    }
+    if (row.isEmpty()) row = historyPillRow(entry, side);
+    const QString key = uniqueKey(used, QStringLiteral("pill-") + QString::number(entry.sequence));
+    // A row left as it was shares its data with the list's, which keeps the diff cheap.
+    if (row.value(keyField).toString() != key) row.insert(keyField, key);
+    if (cache != nullptr) renewed.pills.insert_or_assign(entry.sequence, SceneHistoryRowCache::Pill{entry, side, row});
+    rows.push_back(std::move(row));
   }
+  if (cache != nullptr) *cache = std::move(renewed);
   return rows;
 }
 

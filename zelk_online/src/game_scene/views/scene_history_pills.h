@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "theme/color_scheme.h"
@@ -60,10 +61,23 @@ struct SceneHistoryAccent {
 [[nodiscard]] QVariantList historyLineRows(const SceneHistoryLogEntry& entry,
                                            const engine::ImmutableList<engine::GameLogLine>& lines,
                                            const QString& pathPrefix, int depth);
+// The pill rows already made, by sequence: an entry that came back unchanged
+// reuses its row, so a longer log costs only its new entries.
+struct SceneHistoryRowCache {
+  struct Pill {
+    SceneHistoryLogEntry entry;
+    SceneHistorySide side = SceneHistorySide::none;
+    QVariantMap row;
+  };
+  std::unordered_map<std::int64_t, Pill> pills;
+};
+
 // The list rows of the compacted items, each keyed uniquely for the list even
-// when a turn comes back after a later one.
+// when a turn comes back after a later one. The cache, when given, is renewed
+// with the pills of these items.
 [[nodiscard]] std::vector<QVariantMap> historyListRows(const std::vector<SceneHistoryItem>& items,
                                                        const std::string& viewerPlayerId,
-                                                       const std::string& opponentPlayerId);
+                                                       const std::string& opponentPlayerId,
+                                                       SceneHistoryRowCache* cache = nullptr);
 
 }  // namespace zelk::online::game_scene::views

@@ -4,43 +4,28 @@
 
 namespace zelk::online::game_scene::views {
 
-SceneHistoryWrapLayout sceneHistoryWrapLayout(const std::vector<QSizeF>& sizes, double width, double spacing,
-                                              bool alignEnd) {
-  SceneHistoryWrapLayout layout;
-  layout.positions.resize(sizes.size());
-  double top = 0;
-  std::size_t first = 0;
-  while (first < sizes.size()) {
+WrapLayout sceneHistoryWrapLayout(const std::vector<QSizeF>& sizes, double width, double spacing, bool alignEnd) {
+  WrapLayout layout = centeredWrapLayout(sizes, width, spacing, spacing);
+  // Measured here: the shared layout starts its size from an empty QSizeF, whose sides are -1.
+  layout.size = QSizeF(0, 0);
+  for (std::size_t first = 0; first < sizes.size();) {
     std::size_t end = first + 1;
-    double runWidth = sizes[first].width();
-    double runHeight = sizes[first].height();
-    while (end < sizes.size() && runWidth + spacing + sizes[end].width() <= width) {
-      runWidth += spacing + sizes[end].width();
-      runHeight = std::max(runHeight, sizes[end].height());
-      ++end;
-    }
-    double left = alignEnd ? std::max(0.0, width - runWidth) : 0.0;
+    while (end < sizes.size() && layout.positions[end].y() == layout.positions[first].y()) ++end;
+    const double runWidth = layout.positions[end - 1].x() + sizes[end - 1].width() - layout.positions[first].x();
+    double runHeight = 0;
+    for (std::size_t i = first; i < end; ++i) runHeight = std::max(runHeight, sizes[i].height());
+    const double top = layout.positions[first].y();
+    const double shift = (alignEnd ? std::max(0.0, width - runWidth) : 0.0) - layout.positions[first].x();
     for (std::size_t i = first; i < end; ++i) {
-      layout.positions[i] = QPointF(left, top + (runHeight - sizes[i].height()) / 2);
-      left += sizes[i].width() + spacing;
+      layout.positions[i] += QPointF(shift, (runHeight - sizes[i].height()) / 2);
     }
-    if (first > 0) layout.size.rheight() += spacing;
-    layout.size.rheight() += runHeight;
-    layout.size.setWidth(std::max(layout.size.width(), runWidth));
-    top += runHeight + spacing;
+    layout.size = QSizeF(std::max(layout.size.width(), runWidth), top + runHeight);
     first = end;
   }
   return layout;
 }
 
-SceneHistoryWrapRow::SceneHistoryWrapRow(QQuickItem* parent) : QQuickItem(parent) {}
-
-void SceneHistoryWrapRow::setSpacing(qreal spacing) {
-  if (qFuzzyCompare(spacing, spacing_)) return;
-  spacing_ = spacing;
-  emit layoutInputChanged();
-  polish();
-}
+SceneHistoryWrapRow::SceneHistoryWrapRow(QQuickItem* parent) : CenteredWrapRow(parent) {}
 
 void SceneHistoryWrapRow::setMaxWidth(qreal width) {
   if (qFuzzyCompare(width, maxWidth_)) return;
@@ -56,23 +41,6 @@ void SceneHistoryWrapRow::setAlignEnd(bool alignEnd) {
   polish();
 }
 
-void SceneHistoryWrapRow::itemChange(ItemChange change, const ItemChangeData& value) {
-  if (change == ItemChildAddedChange) watch(value.item);
-  if (change == ItemChildAddedChange || change == ItemChildRemovedChange) polish();
-  QQuickItem::itemChange(change, value);
-}
-
-void SceneHistoryWrapRow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-  QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.width() != oldGeometry.width()) polish();
-}
-
-void SceneHistoryWrapRow::watch(QQuickItem* child) {
-  for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::visibleChanged}) {
-    connect(child, signal, this, &QQuickItem::polish, Qt::UniqueConnection);
-  }
-}
-
 void SceneHistoryWrapRow::updatePolish() {
   std::vector<QQuickItem*> children;
   std::vector<QSizeF> sizes;
@@ -83,10 +51,9 @@ void SceneHistoryWrapRow::updatePolish() {
     sizes.emplace_back(child->width(), child->height());
   }
   // Measured against the widest the row may be; laid out in the width it was given.
-  const SceneHistoryWrapLayout measured = sceneHistoryWrapLayout(sizes, maxWidth_, spacing_, false);
-  setImplicitWidth(measured.size.width());
-  const double available = width() > 0 ? width() : measured.size.width();
-  const SceneHistoryWrapLayout layout = sceneHistoryWrapLayout(sizes, available, spacing_, alignEnd_);
+  setImplicitWidth(sceneHistoryWrapLayout(sizes, maxWidth_, spacing(), false).size.width());
+  const double available = width() > 0 ? width() : implicitWidth();
+  const WrapLayout layout = sceneHistoryWrapLayout(sizes, available, spacing(), alignEnd_);
   for (std::size_t i = 0; i < children.size(); ++i) children[i]->setPosition(layout.positions[i]);
   setImplicitHeight(layout.size.height());
 }

@@ -129,5 +129,21 @@ TEST(SceneHistoryPills, RowsShowLinesOverTextAndKeyStepPillsByPath) {
   EXPECT_EQ(deep.value("depth").toInt(), 2);
 }
 
+TEST(SceneHistoryPills, AnUnchangedEntryReusesItsRowAndAChangedOneIsRemade) {
+  SceneHistoryRowCache cache;
+  SceneHistoryLogEntry first{.playerId = "me", .text = "Play", .sequence = 1};
+  SceneHistoryLogEntry second{.playerId = "them", .text = "Attack", .sequence = 2};
+  const auto pills = [&] {
+    return std::vector<SceneHistoryItem>{{.entry = first}, {.entry = second}};
+  };
+  const auto before = historyListRows(pills(), "me", "them", &cache);
+  second.text = "Attack the Leader";
+  const auto after = historyListRows(pills(), "me", "them", &cache);
+  EXPECT_EQ(after, historyListRows(pills(), "me", "them"));
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1].value("text").toString(), "Attack the Leader");
+  EXPECT_EQ(after[1].value("key").toString(), "pill-2");
+}
+
 }  // namespace
 }  // namespace zelk::online::game_scene::views

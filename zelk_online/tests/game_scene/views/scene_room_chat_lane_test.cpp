@@ -176,18 +176,13 @@ TEST_F(SceneRoomChatLane, NewMessagesMoveAListenedListOnlyWhileItFollows) {
   EXPECT_EQ(jumps.count(), 1);
   EXPECT_EQ(follows, (std::vector<bool>{false, true}));
   EXPECT_FALSE(chat.messages()->row(1).value("mine").toBool());
-}
 
-TEST_F(SceneRoomChatLane, WithoutAListenerTheListAlwaysJumpsToTheNewest) {
-  auto& channel = inRoom();
-  SceneRoomChatLaneModel chat(*client, nullptr, scheduler);
-  chat.setHostSelectsMode(true);
-  chat.setListAttached(true);
-  QSignalSpy jumps(&chat, &SceneRoomChatLaneModel::scrollToEnd);
+  // Without a listener the list always jumps to the newest.
+  chat.setActions({});
   chat.reportScroll(10, 80);
-  receiveLine(channel, "m1", "p2", "Hi");
+  receiveLine(channel, "m3", "p2", "Hello?", "2026-12-15T18:02:00.000Z");
   scheduler.renderFrame();
-  EXPECT_EQ(jumps.count(), 1);
+  EXPECT_EQ(jumps.count(), 2);
 }
 
 // The picker lives on the window's overlay layer, beside the scene's root.
