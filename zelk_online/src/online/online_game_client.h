@@ -340,7 +340,9 @@ class OnlineGameClient : public QObject {
   Future<void> muteCurrentOpponent();
   Future<protocol::OnlineOpponentProfileView> getCurrentOpponentProfile();
   [[nodiscard]] std::vector<protocol::OnlineRoomChatMessage> roomChatMessages() const { return roomChatMessages_; }
-  void sendRoomChatMessage(const std::string& text);
+  // Whether the line went out: nothing is sent without a seat in the room, when the
+  // chat is muted or when the text is blank.
+  bool sendRoomChatMessage(const std::string& text);
   // An own line that could not be written: shown, but not as on its way.
   [[nodiscard]] bool roomChatMessageFailed(const protocol::OnlineRoomChatMessage& line) const;
 

@@ -214,12 +214,12 @@ Future<protocol::OnlineOpponentProfileView> OnlineGameClient::getCurrentOpponent
 
 // --- Room chat ---------------------------------------------------------------------------------
 
-void OnlineGameClient::sendRoomChatMessage(const std::string& text) {
+bool OnlineGameClient::sendRoomChatMessage(const std::string& text) {
   const auto body = trimmed(text);
-  if (!room_ || !playerId_ || body.empty() || room_->chatMutedForCurrentMatch) return;
+  if (!room_ || !playerId_ || body.empty() || room_->chatMutedForCurrentMatch) return false;
   const auto seat = std::find_if(room_->players.begin(), room_->players.end(),
                                  [&](const auto& player) { return player.playerId == *playerId_; });
-  if (seat == room_->players.end()) return;
+  if (seat == room_->players.end()) return false;
   const auto clientMessageId = "room-chat-client-" + std::to_string(nextRoomChatNumber_++);
   protocol::OnlineRoomChatMessage line;
   line.messageId = "pending-" + clientMessageId;
@@ -240,6 +240,7 @@ void OnlineGameClient::sendRoomChatMessage(const std::string& text) {
     notifyListeners();
     throw;
   }
+  return true;
 }
 
 bool OnlineGameClient::roomChatMessageFailed(const protocol::OnlineRoomChatMessage& line) const {

@@ -42,7 +42,9 @@ void SceneKeyedListModel::setRows(const std::vector<QVariantMap>& incoming) {
   }
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const auto& wanted = rows[static_cast<std::size_t>(i)];
-    const int found = indexOf(keyOf(wanted));
+    // Most rebuilds keep the order: look at the row's own place before searching.
+    const QString key = keyOf(wanted);
+    const int found = i < count() && keyOf(rows_[static_cast<std::size_t>(i)]) == key ? i : indexOf(key);
     if (found < 0) {
       beginInsertRows({}, i, i);
       rows_.insert(rows_.begin() + i, wanted);

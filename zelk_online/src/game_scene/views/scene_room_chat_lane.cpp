@@ -1,0 +1,238 @@
+// The client's records come before any further Qt header, whose keywords they use as names.
+#include "online/online_game_client.h"
+
+#include "game_scene/views/scene_room_chat_lane.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <set>
+
+#include "settings/ui_preferences_controller.h"
+#include "widgets/emoji_catalog.h"
+
+namespace zelk::online::game_scene::views {
+namespace {
+
+const QStringList messageFields{QStringLiteral("key"),  QStringLiteral("senderName"), QStringLiteral("body"),
+                                QStringLiteral("time"), QStringLiteral("mine")};
+
+}  // namespace
+
+double roomChatComposerHeight(const QString& text) {
+  const auto lines = 1 + text.count(u'\n');
+  return roomChatSendButtonSize + 20 * (std::min<qsizetype>(lines, 3) - 1);
+}
+
+bool roomChatComposerTwoRows(double width) { return width < roomChatComposerBreakpoint; }
+
+double roomChatSendButtonWidth(double width) {
+  if (!roomChatComposerTwoRows(width)) return roomChatSendButtonSize;
+  return std::max(width - roomChatEmoteButtonWidth - roomChatComposerGap, 0.0);
+}
+
+QString roomChatTimeLabel(std::chrono::sys_time<std::chrono::microseconds> createdAtUtc) {
+  const auto milliseconds = std::chrono::floor<std::chrono::milliseconds>(createdAtUtc.time_since_epoch()).count();
+  return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC).toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+int roomChatVisibleLength(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  int count = 0;
+  while (finder.toNextBoundary() > 0) ++count;
+  return count;
+}
+
+RoomChatInsertion roomChatInsert(const QString& text, int selectionStart, int selectionEnd, const QString& inserted) {
+  const auto size = static_cast<int>(text.size());
+  if (selectionStart < 0 || selectionEnd < 0) return {text + inserted, size + static_cast<int>(inserted.size())};
+  const int start = std::min({selectionStart, selectionEnd, size});
+  const int end = std::min(std::max(selectionStart, selectionEnd), size);
+  QString next = text;
+  next.replace(start, end - start, inserted);
+  return {next, start + static_cast<int>(inserted.size())};
+}
+
+struct SceneRoomChatLaneModel::State {
+  QPointer<OnlineGameClient> client;
+  QPointer<settings::UiPreferencesController> preferences;
+  std::set<std::string> seenMessageIds;
+};
+
+SceneRoomChatLaneModel::SceneRoomChatLaneModel(OnlineGameClient& client, settings::UiPreferencesController* preferences,
+                                               Scheduler& scheduler, QObject* parent)
+    : QObject(parent),
+      state_(std::make_unique<State>(State{&client, preferences, {}})),
+      scheduler_(scheduler),
+      messages_(messageFields) {
+  static int panels = 0;
+  emojiGroupId_ = QStringLiteral("game-scene-room-chat-emoji-group-") + QString::number(++panels);
+  for (const auto& message : client.roomChatMessages()) state_->seenMessageIds.insert(message.messageId);
+  if (preferences != nullptr) recentEmojis_ = preferences->friendsRecentEmojis().mid(0, 9);
+  connect(&client, &OnlineGameClient::changed, this, [this] { refresh(); });
+  rebuildMessages();
+}
+
+SceneRoomChatLaneModel::~SceneRoomChatLaneModel() = default;
+
+void SceneRoomChatLaneModel::report(const std::exception& error) const {
+  if (actions_.reportError) actions_.reportError(error.what());
+}
+
+void SceneRoomChatLaneModel::rebuildMessages() {
+  const bool had = hasMessages();
+  std::vector<QVariantMap> rows;
+  if (state_->client) {
+    const auto& ownId = state_->client->playerId();
+    for (const auto& message : state_->client->roomChatMessages()) {
+      // Names and bodies come from other players: the view shows them as plain text, untranslated.
+      rows.push_back({{QStringLiteral("key"), QString::fromStdString(message.messageId)},
+                      {QStringLiteral("senderName"), QString::fromStdString(message.senderDisplayName)},
+                      {QStringLiteral("body"), QString::fromStdString(message.body)},
+                      {QStringLiteral("time"), roomChatTimeLabel(message.createdAtUtc)},
+                      {QStringLiteral("mine"), ownId.has_value() && message.senderPlayerId == *ownId}});
+    }
+  }
+  messages_.setRows(rows);
+  if (had != hasMessages() || !rows.empty()) emit messagesChanged();
+}
+
+void SceneRoomChatLaneModel::refresh() {
+  try {
+    rebuildMessages();
+    std::set<std::string> ids;
+    bool fresh = false;
+    if (state_->client) {
+      for (const auto& message : state_->client->roomChatMessages()) {
+        fresh = fresh || !state_->seenMessageIds.contains(message.messageId);
+        ids.insert(message.messageId);
+      }
+    }
+    if (hostSelectsMode_ && shouldFollow() && fresh) scrollToEndAfterBuild();
+    state_->seenMessageIds = std::move(ids);
+  } catch (const std::exception& error) {
+    report(error);
+  }
+}
+
+bool SceneRoomChatLaneModel::shouldFollow() const { return !actions_.followChanged || follow_; }
+
+void SceneRoomChatLaneModel::setFollowEnabled(bool value) {
+  if (follow_ == value) return;
+  follow_ = value;
+  emit followChanged();
+  if (actions_.followChanged) actions_.followChanged(value);
+}
+
+void SceneRoomChatLaneModel::scrollToEndAfterBuild() {
+  scrollTask_ = scheduler_.afterNextFrame([this] {
+    if (listAttached_) emit scrollToEnd();
+    setFollowEnabled(true);
+  });
+}
+
+void SceneRoomChatLaneModel::reportScroll(double offset, double maxExtent) {
+  if (!listAttached_) return;
+  setFollowEnabled(std::max(maxExtent - offset, 0.0) <= 1);
+}
+
+void SceneRoomChatLaneModel::setListAttached(bool attached) {
+  listAttached_ = attached;
+  if (!attached) setFollowEnabled(true);
+}
+
+bool SceneRoomChatLaneModel::setComposerText(const QString& text) {
+  if (text == composerText_) return true;
+  if (roomChatVisibleLength(text) > roomChatMaximumLength) {
+    emit composerTextChanged();
+    return false;
+  }
+  composerText_ = text;
+  emit composerTextChanged();
+  return true;
+}
+
+bool SceneRoomChatLaneModel::send() {
+  const QString text = composerText_.trimmed();
+  if (text.isEmpty()) return false;
+  bool sent = false;
+  try {
+    if (state_->client) sent = state_->client->sendRoomChatMessage(text.toStdString());
+  } catch (const std::exception& error) {
+    report(error);
+  }
+  emit focusComposer();
+  if (!sent) return false;
+  composerText_.clear();
+  emit composerTextChanged();
+  scrollToEndAfterBuild();
+  return true;
+}
+
+int SceneRoomChatLaneModel::insertLineBreak(int selectionStart, int selectionEnd) {
+  const auto insertion = roomChatInsert(composerText_, selectionStart, selectionEnd, QStringLiteral("\n"));
+  if (!setComposerText(insertion.text)) return -1;
+  return insertion.cursor;
+}
+
+int SceneRoomChatLaneModel::insertEmoji(const QString& emoji, int selectionStart, int selectionEnd) {
+  const auto insertion = roomChatInsert(composerText_, selectionStart, selectionEnd, emoji);
+  const bool inserted = setComposerText(insertion.text);
+  recentEmojis_ = recentEmojisAfterChoice(recentEmojis_, emoji);
+  emit recentEmojisChanged();
+  if (state_->preferences) {
+    try {
+      state_->preferences->setFriendsRecentEmojis(recentEmojis_);
+    } catch (const std::exception& error) {
+      report(error);
+    }
+  }
+  emit focusComposer();
+  return inserted ? insertion.cursor : -1;
+}
+
+void SceneRoomChatLaneModel::toggleEmojiOverlay() {
+  emojiOverlayOpen_ = !emojiOverlayOpen_;
+  emit emojiOverlayOpenChanged();
+  emit focusComposer();
+}
+
+void SceneRoomChatLaneModel::hideEmojiOverlay() {
+  if (!emojiOverlayOpen_) return;
+  emojiOverlayOpen_ = false;
+  emit emojiOverlayOpenChanged();
+}
+
+void SceneRoomChatLaneModel::setEmoteHovered(bool hovered) {
+  if (emoteHovered_ == hovered && (hovered || !emotePressed_)) return;
+  emoteHovered_ = hovered;
+  if (!hovered) emotePressed_ = false;
+  emit emoteStateChanged();
+}
+
+void SceneRoomChatLaneModel::setEmoteFocused(bool focused) {
+  if (emoteFocused_ == focused) return;
+  emoteFocused_ = focused;
+  emit emoteStateChanged();
+}
+
+void SceneRoomChatLaneModel::emotePointerPressed(bool primaryOnly) {
+  if (!primaryOnly || emotePressed_) return;
+  emotePressed_ = true;
+  emit emoteStateChanged();
+}
+
+void SceneRoomChatLaneModel::emotePointerReleased() {
+  if (!emotePressed_) return;
+  emotePressed_ = false;
+  emit emoteStateChanged();
+}
+
+double SceneRoomChatLaneModel::emoteHighlightAlpha() const {
+  if (emotePressed_) return 0.18;
+  if (emoteHovered_ || emoteFocused_) return 0.14;
+  return 0;
+}
+
+}  // namespace zelk::online::game_scene::views
