@@ -285,3 +285,74 @@ TEST(MotionSnapshotBuilder, OnlyTheOpponentsSecondHandsWithAnonymousFaceUpLifeCa
 
 }  // namespace
 }  // namespace zelk::online::game_scene::motion
+
+namespace zelk::online::game_scene::motion {
+namespace {
+
+engine::PendingEffect revealAndPlay(std::int64_t progress) {
+  const engine::EffectDefinition step({.type = engine::EffectType::revealHandThenPlayOneAndRestOtherIfCheap});
+  engine::PendingEffect effect{};
+  effect.id = "pe-058";
+  effect.resolverPlayerId = "p1";
+  effect.ability.effects = {step};
+  effect.resolutionProgress = progress;
+  engine::GameCard first{};
+  first.instanceId = "r1";
+  engine::GameCard second{};
+  second.instanceId = "r2";
+  effect.revealedCards = {first, second};
+  return effect;
+}
+
+TEST(MotionSnapshotBuilder, RevealAndPlayShowsTheCardsNotYetPlayed) {
+  Table table;
+  table.viewModel.pendingEffects = {revealAndPlay(1)};
+  auto snapshot = table.build();
+  EXPECT_EQ(snapshot.entry("r1"), nullptr) << "already played";
+  const auto* shown = snapshot.entry("r2");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->zone, SceneMotionZone::revealed);
+  EXPECT_EQ(shown->slotKey, "revealed:r2");
+  EXPECT_EQ(shown->tw10058PendingEffectId, "pe-058");
+  EXPECT_EQ(shown->tw10058PlayIndex, 0);
+  EXPECT_EQ(snapshot.tw10058PendingPlayerIds, (ImmutableList<std::string>{"p1"}));
+
+  engine::PendingEffectChoiceView choice{};
+  choice.pendingEffectId = "pe-058";
+  choice.zone = engine::PendingEffectChoiceZone::revealed;
+  table.viewModel.pendingEffectChoices = {choice};
+  snapshot = table.build();
+  EXPECT_NE(snapshot.entry("r1"), nullptr) << "the open choice shows every revealed card";
+  EXPECT_FALSE(snapshot.noPendingChoice);
+
+  table.viewModel.pendingEffects = {revealAndPlay(2)};
+  table.viewModel.pendingEffectChoices = {};
+  snapshot = table.build();
+  EXPECT_EQ(snapshot.entry("r2"), nullptr) << "all played";
+}
+
+TEST(MotionSnapshotBuilder, PreparedHandStripAndPublicLifeReveals) {
+  Table table;
+  table.inputs.preparedHandCards = {handCard("c1")};
+  EXPECT_EQ(table.build().entry("c1"), nullptr) << "no strip without a mode";
+  table.inputs.preparedHandModeName = "counter";
+  EXPECT_EQ(table.build().entry("c1")->slotKey, "preparedHand:p1:counter:0");
+
+  auto& opponent = table.viewModel.opponent;
+  opponent.lifeCount = 2;
+  opponent.life = {SceneLifeCard{.card = handCard("l0")}, SceneLifeCard{.card = handCard("l1")}};
+  table.viewModel.publicCardReveals = {{.id = "rv", .ownerPlayerId = "p2", .zone = engine::PublicCardRevealZone::life,
+                                        .card = handCard("l0"), .index = 0}};
+  const auto snapshot = table.build();
+  const auto* revealed = snapshot.entry("l0");
+  EXPECT_TRUE(revealed->publicLifeReveal);
+  EXPECT_EQ(revealed->slotKey, "life:p2:0");
+  const auto& ids = snapshot.entries.entries();
+  const auto at = [&](const std::string& id) {
+    return std::find_if(ids.begin(), ids.end(), [&](const auto& entry) { return entry.first == id; }) - ids.begin();
+  };
+  EXPECT_LT(at("l0"), at("l1")) << "the reveal keeps the Life entry's place";
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene::motion
