@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/scene_lanes.h"
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
@@ -114,6 +115,15 @@ TEST(MotionSnapshotKeys, IntentKeys) {
   noPending.destination.pendingEffectId.reset();
   EXPECT_NE(bottomKey, sceneMotionSemanticKeyForIntent(noPending));
   EXPECT_NE(bottomKey.hash(), sceneMotionSemanticKeyForIntent(noPending).hash());
+}
+
+TEST(MotionSnapshotKeys, HandCardRectKeepsCountAndIndexInsideTheLane) {
+  const SceneRect lane = SceneRect::fromLTWH(0, 0, 300, 14);
+  const SceneSize card{10, 14};
+  const auto twenty = SceneLaneLayout::hand(card, false, 20, lane);
+  EXPECT_EQ(sceneMotionHandCardRect(lane, card, 30, false, 25), twenty.rectForIndex(19));
+  const auto one = SceneLaneLayout::hand(card, true, 1, lane);
+  EXPECT_EQ(sceneMotionHandCardRect(lane, card, 0, true, -2), one.rectForIndex(0));
 }
 
 }  // namespace
