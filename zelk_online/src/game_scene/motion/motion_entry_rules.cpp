@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/motion/motion_snapshot_keys.h"
 
 namespace zelk::online::game_scene::motion {
 
@@ -12,24 +13,6 @@ SceneRect turnedAboutCentre(const SceneRect& rect, const SceneRect& footprint) {
   const double width = footprint.height();
   const double height = footprint.width();
   return SceneRect::fromLTWH(rect.centerX() - width / 2, rect.centerY() - height / 2, width, height);
-}
-
-std::string endpointName(const SceneMotionEntry& entry) {
-  if (entry.zone == SceneMotionZone::costDon) return "costArea";
-  if (isPacketZone(entry.zone) && entry.packetSourceZone) {
-    return sceneMotionPacketSourceZoneName(*entry.packetSourceZone);
-  }
-  if (entry.zone == SceneMotionZone::board && entry.fieldSlotKey) {
-    if (entry.fieldSlotKey->ends_with(":leader")) return "leader";
-    if (entry.fieldSlotKey->ends_with(":stage")) return "stage";
-    return "character";
-  }
-  return sceneMotionZoneName(entry.zone);
-}
-
-std::optional<std::string> attachedTarget(const SceneMotionEntry& entry) {
-  if (entry.zone != SceneMotionZone::attachedDon) return std::nullopt;
-  return playerIdFromSlotKey(entry.slotKey, "attachedDon");
 }
 
 // The board entry of a snapshot at a field slot, other than the given piece.
@@ -191,16 +174,16 @@ bool isVisibleLifeLookPacketMove(const SceneMotionEntry& previous, const SceneMo
 
 SceneMotionSemanticKey sceneMotionSemanticKeyForEntries(const SceneMotionEntry& previous,
                                                         const SceneMotionEntry& next) {
-  auto target = attachedTarget(next);
-  if (!target) target = attachedTarget(previous);
+  auto target = sceneMotionTargetIdForEntry(next);
+  if (!target) target = sceneMotionTargetIdForEntry(previous);
   auto pending = previous.anyPendingEffectId();
   if (!pending) pending = next.anyPendingEffectId();
   return {
       .kindName = sceneMotionItemKindName(next.visual.kind),
       .ownerPlayerId = next.ownerPlayerId,
       .pieceId = next.id,
-      .sourceEndpoint = endpointName(previous),
-      .destinationEndpoint = endpointName(next),
+      .sourceEndpoint = sceneMotionSemanticEndpointForEntry(previous),
+      .destinationEndpoint = sceneMotionSemanticEndpointForEntry(next),
       .targetId = target,
       .pendingEffectId = pending,
   };

@@ -8,17 +8,6 @@ namespace zelk::online::game_scene::motion {
 
 namespace {
 
-std::vector<std::string_view> splitAtColons(std::string_view key) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = key.find(':', start);
-    parts.push_back(key.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 std::string joined(std::initializer_list<std::string_view> parts) {
   std::string key;
   bool first = true;
@@ -31,6 +20,17 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> sceneMotionKeyParts(std::string_view key) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = key.find(':', start);
+    parts.push_back(key.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
 
 std::string sceneMotionHandSlotKey(const std::string& playerId, std::int64_t index) {
   return joined({"hand", playerId, std::to_string(index)});
@@ -71,14 +71,14 @@ std::optional<std::string> playerIdFromSlotKey(const std::optional<std::string>&
 }
 
 std::optional<std::string> playerIdFromFlightKey(const std::string& key, const std::string& prefix) {
-  const auto parts = splitAtColons(key);
+  const auto parts = sceneMotionKeyParts(key);
   if (parts.size() < 2 || parts[0] != prefix) return std::nullopt;
   return std::string(parts[1]);
 }
 
 std::optional<std::int64_t> lifeIndexFromSlotKey(const std::optional<std::string>& key) {
   if (!key) return std::nullopt;
-  const auto parts = splitAtColons(*key);
+  const auto parts = sceneMotionKeyParts(*key);
   if (parts.size() < 3 || parts[0] != "life") return std::nullopt;
   std::int64_t index = 0;
   const auto text = parts[2];

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zelk::online::game_scene::motion {
 
@@ -36,6 +38,9 @@ namespace zelk::online::game_scene::motion {
 [[nodiscard]] std::optional<std::int64_t> lifeIndexFromSlotKey(const std::optional<std::string>& key);
 [[nodiscard]] bool isTrashSlotKey(const std::optional<std::string>& key);
 [[nodiscard]] bool isFieldSlotKey(const std::optional<std::string>& key);
+
+// The parts of a key between its ":"; the views point into the key.
+[[nodiscard]] std::vector<std::string_view> sceneMotionKeyParts(std::string_view key);
 
 [[nodiscard]] bool startsWith(const std::optional<std::string>& text, std::string_view prefix);
 

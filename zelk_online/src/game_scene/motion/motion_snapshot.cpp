@@ -42,6 +42,14 @@ std::optional<std::string> SceneMotionEntry::anyPendingEffectId() const {
   return std::nullopt;
 }
 
+SceneRect SceneMotionPlayerAnchors::sourceLifeSlot(std::int64_t index) const {
+  if (index < 0) return lifeFallbackRect;
+  const auto at = static_cast<std::size_t>(index);
+  if (at < reservedLifeSlotRects.size()) return reservedLifeSlotRects[at];
+  if (at < lifeSlotRects.size()) return lifeSlotRects[at];
+  return lifeFallbackRect;
+}
+
 bool SceneMotionSnapshot::isSameLayout(const SceneMotionSnapshot& other) const {
   return viewerPlayerId == other.viewerPlayerId && laneFlag == other.laneFlag &&
          std::abs(tableSize.width - other.tableSize.width) < 0.5 &&

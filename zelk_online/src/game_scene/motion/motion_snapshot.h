@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ struct SceneMotionEntry {
   std::optional<std::string> packetPendingEffectId{};
   std::optional<std::string> lifePacketSourceCardId{};
   std::optional<std::string> lifePacketPendingEffectId{};
+  std::optional<std::int64_t> lifePacketIndex{};
 
   // Cards of a public second hand, or revealed publicly in a hand.
   std::optional<std::string> secondHandSourceCardId{};
@@ -140,7 +142,32 @@ struct SceneMotionLocalTrashIntent {
   friend bool operator==(const SceneMotionLocalTrashIntent&, const SceneMotionLocalTrashIntent&) = default;
 };
 
+// Per player, in this order: deck, hand, trash, Life, DON!! deck, cost-area DON!!, and DON!!
+// attached to the leader, Characters and stage together.
 using SceneMotionPlayerCounts = std::array<std::int64_t, 7>;
+enum SceneMotionCount : std::size_t { deckCount, handCount, trashCount, lifeCount, donDeckCount, costDonCount,
+                                      attachedDonCount };
+
+// Per-player places of the table that hold no entries of their own, in scene coordinates.
+struct SceneMotionPlayerAnchors {
+  // Raised by the pile height of the count.
+  SceneRect deckTopRect{};
+  SceneRect deckRect{};
+  SceneRect trashTopRect{};
+  // Life index 0, or where the lowest Life card would lie when there is none.
+  SceneRect lifeFallbackRect{};
+  // By Life index.
+  std::vector<SceneRect> lifeSlotRects{};
+  // As many as the larger of the Life count and the Life cards a reveal holds aside.
+  std::vector<SceneRect> reservedLifeSlotRects{};
+  SceneRect handRect{};
+  SceneRect donDeckTopRect{};
+
+  // Where a card taken from Life at the index flies from.
+  [[nodiscard]] SceneRect sourceLifeSlot(std::int64_t index) const;
+
+  friend bool operator==(const SceneMotionPlayerAnchors&, const SceneMotionPlayerAnchors&) = default;
+};
 
 // Every visible piece of one table build, with what the scene knows about the action
 // that led to it. Immutable once built.
@@ -164,6 +191,10 @@ struct SceneMotionSnapshot {
   bool noPendingChoice = true;
   bool laneFlag = false;
   SceneSize tableSize{};
+  SceneSize cardSize{};
+  bool isOnlineMatch = false;
+  std::optional<engine::GameAction> acknowledgedAction{};
+  std::optional<std::string> rejectedActionId{};
   std::optional<SceneRect> revealedAreaRect{};
   std::optional<SceneRect> publicSecondHandAreaRect{};
   OrderedMap<std::string, SceneMotionEntry> entries{};
@@ -178,6 +209,10 @@ struct SceneMotionSnapshot {
   OrderedMap<std::string, SceneMotionDragReleaseOrigin> dragReleaseOrigins{};
   ImmutableList<SceneMotionLocalTrashIntent> localTrashIntents{};
   ImmutableList<std::string> localTrashCardIds{};
+  OrderedMap<std::string, SceneMotionPlayerAnchors> anchorsByPlayerId{};
+  OrderedMap<std::string, std::string> preparedCounterKeysByActionId{};
+  // Referenced as the screen passed it.
+  std::shared_ptr<const cards::TidewakeCardsById> catalogueCardsById{};
 
   // A table of (nearly) the same size seen by the same viewer: flights planned on one
   // still land right on the other.
