@@ -444,6 +444,11 @@ class GameSceneController {
   mutable std::shared_ptr<const SceneViewModel> directEffectModeScene_{};
   mutable std::string directEffectModePlayerId_{};
   mutable std::vector<DirectEffectModeTarget> directEffectModeTargets_{};
+
+  // ---- simultaneous triggered effects declined as one group
+ public:
+  // One decline for every effect of the current simultaneous group; "" when nothing was sent.
+  std::string declineSimultaneousTriggeredGroup(const std::string& playerId, bool activate);
 };
 
 }  // namespace zelk::online::game_scene
