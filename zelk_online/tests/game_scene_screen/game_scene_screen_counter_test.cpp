@@ -38,12 +38,7 @@ class CounterChainTest : public test::SceneChoiceTest {
 
   void counterStep() {
     session.currentSnapshot->view.activePlayerId = "them";
-    session.currentSnapshot->view.combat = engine::CombatState{.attackerPlayerId = "them",
-                                                               .defenderPlayerId = "me",
-                                                               .attackerInstanceId = "o1",
-                                                               .targetInstanceId = "me-leader",
-                                                               .targetIsLeader = true,
-                                                               .step = engine::CombatStep::counter};
+    session.currentSnapshot->view.combat = test::sceneCombatOnMe(engine::CombatStep::counter);
     session.currentSnapshot->legalActions = {sceneHint(GameActionType::activateCounter, "h1"),
                                              sceneHint(GameActionType::activateCounter, "h2"),
                                              sceneHint(GameActionType::activateCounter, "h3")};
@@ -146,12 +141,7 @@ TEST_F(CounterChainTest, TheAttackSourceFollowsTheSelectionAndBlockersWaitForThe
 
   chain.startBlockerTargetChoice();
   EXPECT_FALSE(triggered.blockerTargetChoiceActive());
-  session.currentSnapshot->view.combat = engine::CombatState{.attackerPlayerId = "them",
-                                                             .defenderPlayerId = "me",
-                                                             .attackerInstanceId = "o1",
-                                                             .targetInstanceId = "me-leader",
-                                                             .targetIsLeader = true,
-                                                             .step = engine::CombatStep::block};
+  session.currentSnapshot->view.combat = test::sceneCombatOnMe(engine::CombatStep::block);
   session.changed();
   chain.startBlockerTargetChoice();
   EXPECT_TRUE(triggered.blockerTargetChoiceActive());

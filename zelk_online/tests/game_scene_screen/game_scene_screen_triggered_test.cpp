@@ -47,12 +47,7 @@ class TriggeredEffectsTest : public test::SceneChoiceTest {
 
   void opponentAttacks() {
     session.currentSnapshot->view.activePlayerId = "them";
-    session.currentSnapshot->view.combat = engine::CombatState{.attackerPlayerId = "them",
-                                                               .defenderPlayerId = "me",
-                                                               .attackerInstanceId = "o1",
-                                                               .targetInstanceId = "me-leader",
-                                                               .targetIsLeader = true,
-                                                               .step = engine::CombatStep::attack};
+    session.currentSnapshot->view.combat = test::sceneCombatOnMe(engine::CombatStep::attack);
   }
 
   std::optional<detail::DeferredTriggeredEffectGroup> group() const {

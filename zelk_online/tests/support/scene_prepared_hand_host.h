@@ -25,4 +25,14 @@ class FakePreparedHandHost : public online::game_scene::ScenePreparedHandHost {
   int rebuilds = 0;
 };
 
+// "them" attacks the own Leader of "me" with o1.
+inline engine::CombatState sceneCombatOnMe(engine::CombatStep step) {
+  return engine::CombatState{.attackerPlayerId = "them",
+                             .defenderPlayerId = "me",
+                             .attackerInstanceId = "o1",
+                             .targetInstanceId = "me-leader",
+                             .targetIsLeader = true,
+                             .step = step};
+}
+
 }  // namespace zelk::test
