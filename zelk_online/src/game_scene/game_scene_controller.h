@@ -450,6 +450,11 @@ class GameSceneController {
   [[nodiscard]] GameSceneSession& session() const { return session_; }
   // The action id, or "" when the session refused it (the error text says why).
   std::string submitTableAction(const engine::GameAction& action) { return submitAction(action); }
+
+  // ---- simultaneous triggered effects declined as one group
+ public:
+  // One decline for every effect of the current simultaneous group; "" when nothing was sent.
+  std::string declineSimultaneousTriggeredGroup(const std::string& playerId, bool activate);
 };
 
 }  // namespace zelk::online::game_scene
