@@ -38,12 +38,15 @@ class GameSceneScreenPageTest : public ::testing::Test {
   int depth() { return stack()->property("depth").toInt(); }
 
   void click(const QString& objectName) {
-    QQuickItem* item = scene.find(objectName);
-    ASSERT_NE(item, nullptr) << objectName.toStdString();
+    ASSERT_NE(scene.find(objectName), nullptr) << objectName.toStdString();
     // The stack takes no input while a page comes in.
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return item->isVisible() && item->width() > 0 && !stack()->property("busy").toBool(); }));
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf(objectName));
+    QQuickItem* item = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+      item = scene.findShown(objectName);
+      return item != nullptr && item->width() > 0 && !stack()->property("busy").toBool();
+    })) << objectName.toStdString();
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
   }
 
   // Plays the controlled player's first legal action through the shown seat's controller.
@@ -147,8 +150,8 @@ TEST_F(GameSceneScreenPageTest, TheLocalPanelStepsBackAndTheSideMenuConcedes) {
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-reveal-history-panel") != nullptr; }));
   click("game-scene-solo-toggle");
   ASSERT_TRUE(test::waitUntil([&] {
-    auto* undo = scene.find("game-scene-solo-local-undo-action");
-    return undo != nullptr && undo->isVisible() && undo->property("innerEnabled").toBool();
+    auto* undo = scene.findShown("game-scene-solo-local-undo-action");
+    return undo != nullptr && undo->property("innerEnabled").toBool();
   }));
   const auto sequence = session->sequence();
   click("game-scene-solo-local-undo-action");

@@ -48,6 +48,10 @@ class QuickScene {
     return qobject_cast<T*>(findItem(window_.contentItem(), objectName));
   }
 
+  // The first item of that name that is shown, where hidden copies exist too (the
+  // seat not shown of a two-seat host draws its own table).
+  QQuickItem* findShown(const QString& objectName) const { return findShownItem(window_.contentItem(), objectName); }
+
   QPoint centerOf(const QString& objectName) const {
     auto* item = find(objectName);
     if (item == nullptr) throw std::runtime_error("no item " + objectName.toStdString());
@@ -61,6 +65,15 @@ class QuickScene {
     if (item->objectName() == objectName) return item;
     for (QQuickItem* child : item->childItems()) {
       if (QQuickItem* found = findItem(child, objectName)) return found;
+    }
+    return nullptr;
+  }
+
+  static QQuickItem* findShownItem(QQuickItem* item, const QString& objectName) {
+    if (!item->isVisible()) return nullptr;
+    if (item->objectName() == objectName) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* found = findShownItem(child, objectName)) return found;
     }
     return nullptr;
   }
