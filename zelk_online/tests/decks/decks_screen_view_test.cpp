@@ -52,9 +52,21 @@ DecksScreen { objectName: "decks" }
                          {1200, 800});
   DecksScreenState::setServicesForTesting(nullptr);
   // The lists are rebuilt after each edit: the old delegates go first.
+  // Clicks once the item is laid out and has stopped moving: a busy machine can leave a
+  // new list line at its first place for a few frames.
   const auto click = [&](const QString& key, Qt::MouseButton button) {
     QTest::qWait(10);
     ASSERT_NE(scene.find(key), nullptr) << key.toStdString();
+    QPoint last(-1, -1);
+    ASSERT_TRUE(test::waitUntil([&] {
+      QQuickItem* item = scene.find(key);
+      if (item == nullptr || !item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
+      const QPoint centre = scene.centerOf(key);
+      const bool settled = centre == last;
+      last = centre;
+      if (!settled) QTest::qWait(20);
+      return settled;
+    })) << key.toStdString();
     QTest::mouseClick(&scene.window(), button, {}, scene.centerOf(key));
   };
   auto* state = scene.root()->property("state").value<DecksScreenState*>();
