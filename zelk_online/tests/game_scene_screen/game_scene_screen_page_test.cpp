@@ -148,6 +148,8 @@ TEST_F(GameSceneScreenPageTest, TheLocalPanelStepsBackAndTheSideMenuConcedes) {
 
   // The local panel opens on the reveals; its second mode holds the history steps.
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-reveal-history-panel") != nullptr; }));
+  // Its lane is the game log of the shown seat.
+  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-combat-log") != nullptr; }));
   click("game-scene-solo-toggle");
   ASSERT_TRUE(test::waitUntil([&] {
     auto* undo = scene.findShown("game-scene-solo-local-undo-action");

@@ -167,6 +167,11 @@ Item {
         }
     }
 
+    Component {
+        id: historyLane
+        SceneSidePanelHistoryLane { panel: root.screen.historyPanel }
+    }
+
     // The desktop side panel the table places in its rail.
     Component {
         id: sidePanel
@@ -180,15 +185,15 @@ Item {
 
     Component {
         id: chatPanel
-        SceneDesktopChatRevealPanel { panel: root.screen.chatRevealPanel }
+        SceneDesktopChatRevealPanel { panel: root.screen.chatRevealPanel; logLane: historyLane }
     }
     Component {
         id: replayPanel
-        SceneDesktopReplayRevealPanel { panel: root.screen.replayRevealPanel }
+        SceneDesktopReplayRevealPanel { panel: root.screen.replayRevealPanel; logLane: historyLane }
     }
     Component {
         id: localPanel
-        SceneDesktopRevealHistoryPanel { panel: root.screen.revealHistoryPanel }
+        SceneDesktopRevealHistoryPanel { panel: root.screen.revealHistoryPanel; logLane: historyLane }
     }
 
     Component {

@@ -39,6 +39,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
       scheduler_(scheduler),
       ownedSession_(std::move(owned)),
       sideMenu_(scheduler),
+      historyPanel_(scheduler),
       table_(std::make_unique<views::SceneTablePresenter>(scheduler)),
       roomTable_(std::make_unique<views::SceneRoomTablePresenter>()) {
   onlineClient_ = options.onlineClient;
@@ -479,6 +480,9 @@ void GameSceneScreenPage::refreshSideViews() {
   const auto room = session != nullptr ? session->room() : std::nullopt;
   const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
   const bool trainingToolsActive = shown.state().trainingToolsVisible;
+
+  // The side panels' log lane reads the shown seat's view.
+  historyPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
 
   sideMenu_.setSession(session);
   sideMenu_.setController(shown.controller());

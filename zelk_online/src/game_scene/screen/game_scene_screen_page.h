@@ -17,6 +17,7 @@
 #undef slots
 #include "game_scene/screen/game_scene_screen.h"
 #pragma pop_macro("slots")
+#include "game_scene/views/scene_history_panel.h"
 #include "game_scene/views/scene_side_menu.h"
 #include "game_scene/views/scene_side_panels.h"
 
@@ -72,6 +73,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(zelk::online::game_scene::views::SceneDesktopRevealHistoryPanelModel* revealHistoryPanel READ
                  revealHistoryPanel CONSTANT)
   // "none", "chat", "replay" or "local".
+  Q_PROPERTY(zelk::online::game_scene::views::SceneHistoryPanelModel* historyPanel READ historyPanel CONSTANT)
   Q_PROPERTY(QString sidePanelKind READ sidePanelKind NOTIFY changed)
   Q_PROPERTY(bool historyOpen READ historyOpen NOTIFY changed)
   Q_PROPERTY(bool hasViewModel READ hasViewModel NOTIFY changed)
@@ -131,6 +133,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] views::SceneDesktopChatRevealPanelModel* chatRevealPanel() { return &chatRevealPanel_; }
   [[nodiscard]] views::SceneDesktopReplayRevealPanelModel* replayRevealPanel() { return &replayRevealPanel_; }
   [[nodiscard]] views::SceneDesktopRevealHistoryPanelModel* revealHistoryPanel() { return &revealHistoryPanel_; }
+  [[nodiscard]] views::SceneHistoryPanelModel* historyPanel() { return &historyPanel_; }
   [[nodiscard]] QString sidePanelKind() const;
   [[nodiscard]] bool historyOpen() const { return shownScreen().state().startDrawerOpen; }
   [[nodiscard]] bool hasViewModel() const { return shownModel() != nullptr; }
@@ -191,6 +194,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   views::SceneDesktopChatRevealPanelModel chatRevealPanel_{chatRevealPresentation_};
   views::SceneDesktopReplayRevealPanelModel replayRevealPanel_{};
   views::SceneDesktopRevealHistoryPanelModel revealHistoryPanel_{};
+  views::SceneHistoryPanelModel historyPanel_;
   SceneOnlineClient* onlineClient_ = nullptr;
   bool emitting_ = false;
   bool changedAgain_ = false;
