@@ -1,23 +1,12 @@
 #include "game_scene/views/scene_side_panels.h"
 
-#include <regex>
+#include "game_scene/views/scene_history_entries.h"
 
 namespace zelk::online::game_scene::views {
 
 // ---- reveals of the opponent
 
 namespace detail {
-
-bool sceneTextDescribesReveal(const std::string& text) {
-  static const std::regex reveal(R"((^|\n)\s*reveal(?:ed|s|ing)?\b)", std::regex::icase | std::regex::ECMAScript);
-  return std::regex_search(text, reveal);
-}
-
-bool sceneSegmentsDescribeReveal(const engine::ImmutableList<engine::GameLogSegment>& segments) {
-  std::string joined;
-  for (const auto& segment : segments) joined += segment.text;
-  return sceneTextDescribesReveal(joined);
-}
 
 bool sceneLinesHaveRevealPart(const engine::ImmutableList<engine::GameLogLine>& lines) {
   for (const auto& line : lines) {
@@ -33,8 +22,8 @@ std::set<std::string> sceneOpponentRevealEntryIds(const SceneViewModel* viewMode
   if (viewModel == nullptr) return ids;
   for (const auto& entry : viewModel->gameLog) {
     if (entry.playerId != viewModel->opponent.playerId) continue;
-    if (entry.type == engine::GameLogEntryType::reveal || detail::sceneSegmentsDescribeReveal(entry.segments) ||
-        detail::sceneTextDescribesReveal(entry.message) || detail::sceneLinesHaveRevealPart(entry.lines)) {
+    if (entry.type == engine::GameLogEntryType::reveal || sceneSegmentsDescribeReveal(entry.segments) ||
+        sceneTextDescribesReveal(entry.message) || detail::sceneLinesHaveRevealPart(entry.lines)) {
       ids.insert(entry.id);
     }
   }

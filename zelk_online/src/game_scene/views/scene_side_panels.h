@@ -22,9 +22,6 @@
 namespace zelk::online::game_scene::views {
 
 namespace detail {
-// The reveal tests of the log lane, for the ids of the opponent's reveals.
-[[nodiscard]] bool sceneTextDescribesReveal(const std::string& text);
-[[nodiscard]] bool sceneSegmentsDescribeReveal(const engine::ImmutableList<engine::GameLogSegment>& segments);
 // Whether some line, at any depth, has segments that describe a reveal: the lines then
 // have a reveal part.
 [[nodiscard]] bool sceneLinesHaveRevealPart(const engine::ImmutableList<engine::GameLogLine>& lines);
