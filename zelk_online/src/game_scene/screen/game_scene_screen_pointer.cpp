@@ -24,13 +24,6 @@ bool costAreaHolds(const ScenePlayerView& player, const std::string& donId) {
 
 }  // namespace
 
-SceneDuration sceneGestureElapsed(SceneDuration endEventTime, SceneDuration startEventTime, SceneDuration endFrameTime,
-                                  SceneDuration startFrameTime) {
-  SceneDuration elapsed = endEventTime - startEventTime;
-  if (elapsed < SceneDuration{1}) elapsed = endFrameTime - startFrameTime;
-  return std::max(elapsed, SceneDuration{0});
-}
-
 bool scenePreviewSourceMatchesInteraction(const std::string& previewId, const std::string& interactionId) {
   if (previewId == interactionId) return true;
   const std::string suffix = ":" + interactionId;

@@ -11,6 +11,7 @@
 #include "game_scene/motion/motion_snapshot.h"
 #include "game_scene/scene_drop_intent.h"
 #include "game_scene/scene_geometry.h"
+#include "game_scene/scene_gesture_time.h"
 #include "models/game_action.h"
 #include "models/pending_choice_views.h"
 
@@ -69,11 +70,6 @@ struct SceneEmptyClickDetails {
   SceneDuration pressFrameTime{};
   SceneDuration releaseFrameTime{};
 };
-
-// How long a gesture took: by the pointer events' clock when it tells (at least a
-// microsecond apart), else by the frame clock; never negative.
-[[nodiscard]] SceneDuration sceneGestureElapsed(SceneDuration endEventTime, SceneDuration startEventTime,
-                                                SceneDuration endFrameTime, SceneDuration startFrameTime);
 
 // True when the preview id is the interaction id or ends with ":" and the interaction id.
 [[nodiscard]] bool scenePreviewSourceMatchesInteraction(const std::string& previewId, const std::string& interactionId);

@@ -58,15 +58,6 @@ std::vector<SceneGesturePointer> sceneGesturePointers(const QEvent* event) {
   return pointers;
 }
 
-std::chrono::microseconds sceneGestureElapsed(std::chrono::microseconds eventTime,
-                                              std::chrono::microseconds startEventTime,
-                                              std::chrono::microseconds rawTime,
-                                              std::chrono::microseconds startRawTime) {
-  const auto event = std::max(eventTime - startEventTime, std::chrono::microseconds::zero());
-  if (event >= std::chrono::microseconds(1)) return event;
-  return std::max(rawTime - startRawTime, std::chrono::microseconds::zero());
-}
-
 ScenePointerWatcher::ScenePointerWatcher(bool opaque, QQuickItem* parent) : QQuickItem(parent) {
   setAcceptedMouseButtons(opaque ? Qt::AllButtons : Qt::NoButton);
   setFiltersChildMouseEvents(true);

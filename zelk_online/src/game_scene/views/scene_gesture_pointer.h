@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "game_scene/scene_gesture_time.h"
+
 class QEvent;
 
 namespace zelk::online::game_scene::views {
@@ -25,13 +27,6 @@ struct SceneGesturePointer {
 
 // Mouse and touch events only; every other event gives none.
 [[nodiscard]] std::vector<SceneGesturePointer> sceneGesturePointers(const QEvent* event);
-
-// The event time difference; under 1 microsecond the raw frame time
-// difference. Never negative.
-[[nodiscard]] std::chrono::microseconds sceneGestureElapsed(std::chrono::microseconds eventTime,
-                                                            std::chrono::microseconds startEventTime,
-                                                            std::chrono::microseconds rawTime,
-                                                            std::chrono::microseconds startRawTime);
 
 // An item that watches the pointer events of its children without taking
 // them. An opaque one also takes the presses that land on itself, so the
