@@ -7,6 +7,7 @@
 #include "decks/deck_service.h"
 #include "news/news_service.h"
 #include "ranked/ranked_queue_service.h"
+#include "ranked/ranked_ratings.h"
 #include "social/social_service.h"
 
 #include "catalog_routes.h"
@@ -142,11 +143,22 @@ void StandinServer::buildRoutesAndMessages() {
   social_->inviteAccepted = [this](const protocol::OnlineGameInviteView& invite,
                                    const std::optional<std::string>& accepterDeckId) {
     rooms_->openInvitedBattle({invite.fromAccountId, invite.senderDeckId, invite.senderPlaymatId.value_or("")},
-                              {invite.toAccountId, accepterDeckId.value_or(""), ""});
+                              {invite.toAccountId, accepterDeckId.value_or(""), ""}, invite.matchMode);
   };
   rankedQueue_->matchFound = [this](const RankedQueueService::Seat& first, const RankedQueueService::Seat& second) {
     rooms_->openRankedBattle({first.accountId, first.status.deckId.value_or(""), ""},
-                             {second.accountId, second.status.deckId.value_or(""), ""});
+                             {second.accountId, second.status.deckId.value_or(""), ""},
+                             first.status.format.value_or(protocol::OnlineRankedFormat::standard));
+  };
+  // Only friends watch each other's matches; a ranked game moves the ratings of its Leaders.
+  rooms_->areFriends = [this](const std::string& accountId, const std::string& otherId) {
+    return social_->friendsWith(accountId, otherId);
+  };
+  rankedRatings_ = std::make_unique<RankedRatingService>(data.filePath(QStringLiteral("ranked.sqlite")), *accounts_);
+  rankedRatings_->registerMessages(messages_);
+  rooms_->rateRankedGame = [this](protocol::OnlineRankedFormat format, const RoomService::RatedSide& winner,
+                                  const RoomService::RatedSide& loser) {
+    return rankedRatings_->recordGame(format, {winner.accountId, winner.leaderId}, {loser.accountId, loser.leaderId});
   };
   news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
   news_->registerMessages(messages_);

@@ -24,6 +24,7 @@ class RoomService;
 class DeckService;
 class NewsService;
 class RankedQueueService;
+class RankedRatingService;
 class SocialService;
 class GameServerInstance;
 class TlsListener;
@@ -77,6 +78,7 @@ class StandinServer : public QObject {
   std::unique_ptr<DeckService> decks_;
   std::unique_ptr<SocialService> social_;
   std::unique_ptr<RankedQueueService> rankedQueue_;
+  std::unique_ptr<RankedRatingService> rankedRatings_;
   std::unique_ptr<NewsService> news_;
   std::shared_ptr<UpdateContent> updateContent_;
 };

@@ -1,5 +1,6 @@
 #include "matches/match_wire_forms.h"
 
+#include <algorithm>
 #include <array>
 
 #include "compact_state_writer.h"
@@ -39,6 +40,15 @@ std::size_t starterIndex(const std::string& deckId) {
 
 }  // namespace
 
+protocol::OnlineEnvelope roomEnvelope(std::string type, boost::json::object payload,
+                                      std::optional<std::string> requestId) {
+  protocol::OnlineEnvelope envelope;
+  envelope.type = std::move(type);
+  envelope.payload = std::move(payload);
+  envelope.requestId = std::move(requestId);
+  return envelope;
+}
+
 engine::GameEngine::CardTable carriedDefinitions(const engine::GameState& state) {
   const auto& builtIn = engine::GameEngine::builtInCardTable();
   std::vector<engine::GameEngine::CardTable::Entry> carried;
@@ -49,9 +59,39 @@ engine::GameEngine::CardTable carriedDefinitions(const engine::GameState& state)
   return engine::GameEngine::CardTable(std::move(carried));
 }
 
+engine::GameState withShownHands(const engine::GameState& projected, const engine::GameState& state,
+                                 const std::vector<std::string>& shownHandPlayerIds) {
+  if (shownHandPlayerIds.empty()) return projected;
+  const auto shown = [&](const std::string& id) {
+    return std::find(shownHandPlayerIds.begin(), shownHandPlayerIds.end(), id) != shownHandPlayerIds.end();
+  };
+  std::vector<engine::GamePlayer> players;
+  auto definitions = projected.cardDefinitions;
+  for (std::size_t index = 0; index < projected.players.size(); ++index) {
+    const auto& player = projected.players[index];
+    const auto real = std::find_if(state.players.begin(), state.players.end(),
+                                   [&](const auto& candidate) { return candidate.playerId == player.playerId; });
+    if (!shown(player.playerId) || real == state.players.end()) {
+      players.push_back(player);
+      continue;
+    }
+    for (const auto& card : real->hand) {
+      if (definitions.contains(card.publicId)) continue;
+      if (const auto* definition = state.cardDefinitions.find(card.publicId)) {
+        definitions = definitions.set(card.publicId, *definition);
+      }
+    }
+    players.push_back(player.copyWith({.hand = real->hand}));
+  }
+  return projected.copyWith(
+      {.players = engine::ImmutableList<engine::GamePlayer>(std::move(players)), .cardDefinitions = definitions});
+}
+
 boost::json::object compactStateFor(const engine::GameState& state, const std::string& playerId,
-                                    const engine::GameEngine::CardTable& carried) {
-  auto projected = engine::GameEngine::publicStateForPlayer(state, playerId).state;
+                                    const engine::GameEngine::CardTable& carried,
+                                    const std::vector<std::string>& shownHandPlayerIds) {
+  auto projected =
+      withShownHands(engine::GameEngine::publicStateForPlayer(state, playerId).state, state, shownHandPlayerIds);
   projected.cardDefinitions = carried;
   return protocol::onlineCompactGameStateToJson(projected);
 }

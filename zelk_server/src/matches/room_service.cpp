@@ -42,15 +42,6 @@ std::string normalizedCode(const std::string& code) {
   return QString::fromStdString(code).remove(QRegularExpression(QStringLiteral("\\s+"))).toUpper().toStdString();
 }
 
-OnlineEnvelope envelopeOf(std::string type, boost::json::object payload,
-                          std::optional<std::string> requestId = std::nullopt) {
-  OnlineEnvelope envelope;
-  envelope.type = std::move(type);
-  envelope.payload = std::move(payload);
-  envelope.requestId = std::move(requestId);
-  return envelope;
-}
-
 protocol::OnlineActionAck ackOf(std::optional<std::string> actionId, std::string actionType, const std::string& playerId,
                                 std::int64_t sequence) {
   protocol::OnlineActionAck ack;
@@ -69,7 +60,8 @@ RoomService::RoomService(AccountService& accounts, ReplayService* replays) : acc
 
 // --- Connections and seats ---------------------------------------------------------------
 
-RoomService::Room& RoomService::openBattleRoom(const BattleSeat& host, const BattleSeat& guest) {
+RoomService::Room& RoomService::openBattleRoom(const BattleSeat& host, const BattleSeat& guest,
+                                               protocol::OnlineMatchMode mode) {
   leaveCurrentRoom(host.accountId, "left");
   leaveCurrentRoom(guest.accountId, "left");
   const auto nameOf = [&](const std::string& accountId) {
@@ -79,27 +71,31 @@ RoomService::Room& RoomService::openBattleRoom(const BattleSeat& host, const Bat
   room.roomId = "room-" + std::to_string(nextRoomNumber_++);
   room.host = {host.accountId, nameOf(host.accountId), host.deckId, host.playmatId};
   room.guest = Seat{guest.accountId, nameOf(guest.accountId), guest.deckId, guest.playmatId};
+  room.matchMode = mode;
   const auto roomId = room.roomId;
   auto& kept = rooms_.emplace(roomId, std::move(room)).first->second;
   for (const auto* seat : {&host, &guest}) {
     roomIdByAccount_[seat->accountId] = roomId;
     if (auto* session = accounts_.liveSession(seat->accountId)) connections_[seat->accountId] = {session, session->liveness()};
-    send(seat->accountId, envelopeOf(seat == &host ? "roomCreated" : "roomJoined",
+    send(seat->accountId, roomEnvelope(seat == &host ? "roomCreated" : "roomJoined",
                                      {{"playerId", seat->accountId}, {"room", viewFor(kept, seat->accountId).toJson()}}));
   }
   return kept;
 }
 
-void RoomService::openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter) {
-  (void)openBattleRoom(inviter, accepter);
+void RoomService::openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter,
+                                    protocol::OnlineMatchMode mode) {
+  (void)openBattleRoom(inviter, accepter, mode);
 }
 
-void RoomService::openRankedBattle(const BattleSeat& first, const BattleSeat& second) {
-  auto& room = openBattleRoom(first, second);
+void RoomService::openRankedBattle(const BattleSeat& first, const BattleSeat& second,
+                                   protocol::OnlineRankedFormat format) {
+  auto& room = openBattleRoom(first, second, protocol::OnlineMatchMode::normal);
+  room.rankedFormat = format;
   room.firstPlayerId = QRandomGenerator::global()->bounded(2) == 0 ? first.accountId : second.accountId;
   startMatch(room);
   for (const auto& id : seatedPlayerIds(room)) {
-    send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+    send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
     sendMatchState(room, id);
   }
 }
@@ -128,6 +124,10 @@ std::string RoomService::signedIn(Session& session) {
   auto accountId = accounts_.requireSignedIn(session);
   connections_[accountId] = {&session, session.liveness()};
   return accountId;
+}
+
+bool RoomService::connected(const Connection& connection) const {
+  return connection.session != nullptr && !connection.alive.expired();
 }
 
 void RoomService::send(const std::string& accountId, OnlineEnvelope envelope) {
@@ -215,13 +215,26 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
   }
   view.matchNumber = room.matchNumber;
   view.chatMutedForCurrentMatch = muted;
+  for (const auto& [spectatorId, spectator] : room.spectators) {
+    if (!connected(spectator.connection)) continue;
+    const auto* counted = view.spectatorCountsByPlayerId.find(spectator.watchedPlayerId);
+    view.spectatorCountsByPlayerId =
+        view.spectatorCountsByPlayerId.set(spectator.watchedPlayerId, (counted != nullptr ? *counted : 0) + 1);
+  }
+  view.matchMode = room.matchMode;
+  if (room.matchMode == protocol::OnlineMatchMode::training) {
+    view.trainingVisibleHandPlayerIds = room.visibleHandPlayerIds;
+    if (room.match) view.trainingRewindAvailability = rewindAvailability(room);
+    view.trainingRewindRequest = room.rewindRequest;
+  }
   return view;
 }
 
-void RoomService::sendRoomUpdated(const Room& room) {
+void RoomService::sendRoomUpdated(Room& room) {
   for (const auto& id : seatedPlayerIds(room)) {
-    send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+    send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
   }
+  sendSpectatorSnapshots(room);
 }
 
 void RoomService::leaveCurrentRoom(const std::string& accountId, const std::string& reason) {
@@ -238,6 +251,9 @@ void RoomService::leaveCurrentRoom(const std::string& accountId, const std::stri
     if (battleChanged && room.match && room.match->state.status != engine::GameStatus::finished) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
+    std::vector<std::string> watching;
+    for (const auto& entry : room.spectators) watching.push_back(entry.first);
+    for (const auto& spectatorId : watching) stopWatching(spectatorId, "The players left the room.");
   }
   bool anyoneLeft = false;
   for (const auto& seated : seatedPlayerIds(room)) anyoneLeft = anyoneLeft || roomIdByAccount_.contains(seated);
@@ -271,6 +287,7 @@ void RoomService::startMatch(Room& room) {
   extra.insert(extra.end(), guest.extraDefinitions.begin(), guest.extraDefinitions.end());
   if (!extra.empty()) setup.cardDefinitions = engine::ImmutableList<engine::CardDefinition>(std::move(extra));
   setup.firstPlayerId = *room.firstPlayerId;
+  setup.trainingMode = room.matchMode == protocol::OnlineMatchMode::training;
   setup.seed = static_cast<std::int64_t>(QRandomGenerator::global()->bounded(1, 1 << 30));
   LiveMatch match;
   match.matchId = setup.matchId;
@@ -287,6 +304,8 @@ void RoomService::startMatch(Room& room) {
   room.match = std::move(match);
   room.matchStarted = true;
   room.rematchRequestedPlayerIds.clear();
+  room.rewindRequest.reset();
+  room.handViewRequestIdByRequester.clear();
   if (battleChanged) {
     for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
   }
@@ -299,11 +318,14 @@ protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const s
   snapshot.view = *engine::GameEngine::viewForPlayer(match.state, playerId);
   snapshot.legalActions = engine::GameEngine::legalActions(match.state, playerId);
   snapshot.serverActionSequence = match.sequence;
-  snapshot.publicState = engine::GameEngine::publicStateForPlayer(match.state, playerId);
+  auto publicState = engine::GameEngine::publicStateForPlayer(match.state, playerId);
+  publicState.state = withShownHands(publicState.state, match.state, shownHandsFor(room, playerId));
+  snapshot.publicState = std::move(publicState);
   if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
     snapshot.replayId = replay->second.summary.replayId;
     snapshot.replayStatus = protocol::OnlineReplayStatus::ready;
   }
+  snapshot.rankedResult = match.rankedResult;
   return snapshot;
 }
 
@@ -313,25 +335,30 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
   const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
                       connection->second.session->wireV2Enabled();
   if (wireV2) {
-    auto state = compactStateFor(match.state, playerId, match.carried);
+    auto state = compactStateFor(match.state, playerId, match.carried, shownHandsFor(room, playerId));
     boost::json::object payload{{"state", state},
                                 {"stateDigest", protocol::onlineStateDigest(state)},
                                 {"matchId", match.matchId},
                                 {"viewerPlayerId", playerId},
                                 {"roomId", room.roomId},
                                 {"serverActionSequence", match.sequence}};
+    if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
+      payload["replayId"] = replay->second.summary.replayId;
+      payload["replayStatus"] = "ready";
+    }
+    if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
     match.sentStates[playerId] = std::move(state);
-    send(playerId, envelopeOf("matchBootstrap", std::move(payload), std::move(requestId)));
+    send(playerId, roomEnvelope("matchBootstrap", std::move(payload), std::move(requestId)));
     return;
   }
-  send(playerId, envelopeOf("matchSnapshot", snapshotFor(room, playerId).toJson(), std::move(requestId)));
+  send(playerId, roomEnvelope("matchSnapshot", snapshotFor(room, playerId).toJson(), std::move(requestId)));
 }
 
 void RoomService::rejectAction(const std::string& playerId, const OnlineEnvelope& envelope, const LiveMatch& match,
                                const engine::GameError& error, std::string actionType) {
   auto ack = ackOf(envelope.actionId, std::move(actionType), playerId, match.sequence);
   ack.error = error;
-  send(playerId, envelopeOf("actionRejected", ack.toJson()));
+  send(playerId, roomEnvelope("actionRejected", ack.toJson()));
 }
 
 void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope) {
@@ -344,6 +371,11 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
                         engine::GameError::withCode("bad_phase", "The match has not started."), "");
   }
   auto& match = *room.match;
+  if (room.rewindRequest) {
+    return rejectAction(playerId, envelope, match,
+                        engine::GameError::withCode("bad_phase", "Wait for the Training rewind request to be resolved."),
+                        "");
+  }
   engine::GameAction action;
   try {
     const auto* submitted = envelope.payload.if_contains("action");
@@ -358,7 +390,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   const std::string actionType(engine::enumName(action.type));
   auto& applied = match.appliedActionIds[playerId];
   if (applied.contains(*envelope.actionId)) {
-    send(playerId, envelopeOf("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
+    send(playerId, roomEnvelope("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
     return;
   }
   if (const auto key = engine::GameEngine::unofferedAnswerKey(match.state, action)) {
@@ -382,12 +414,15 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     state = std::move(next.state);
   }
   const auto base = match.sequence;
+  if (room.matchMode == protocol::OnlineMatchMode::training) keepTrainingHistory(room, match.state, base);
   match.state = std::move(state);
   match.sequence = base + 1;
   applied.insert(*envelope.actionId);
   match.actions.push_back({.serverActionSequence = match.sequence, .actorId = playerId, .action = action, .events = events});
-  if (match.state.status == engine::GameStatus::finished) {
+  const bool finished = match.state.status == engine::GameStatus::finished;
+  if (finished) {
     keepReplays(room);
+    if (room.rankedFormat) finishRankedGame(room, playerId, action);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
@@ -400,7 +435,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
                         connection->second.session->wireV2Enabled();
     auto held = match.sentStates.find(recipient);
     if (wireV2 && held != match.sentStates.end()) {
-      auto next = compactStateFor(match.state, recipient, match.carried);
+      auto next = compactStateFor(match.state, recipient, match.carried, shownHandsFor(room, recipient));
       boost::json::array eventJson;
       // The events may name cards the other player has not seen: only the actor gets them.
       if (self) {
@@ -424,8 +459,9 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
         payload["replayStatus"] = "ready";
         payload["liveReplayCompletion"] = replay->second.toJson();
       }
+      if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
       held->second = std::move(next);
-      auto delta = envelopeOf("matchDelta", std::move(payload));
+      auto delta = roomEnvelope("matchDelta", std::move(payload));
       if (self) delta.actionId = envelope.actionId;
       send(recipient, std::move(delta));
       continue;
@@ -433,7 +469,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     if (wireV2) {
       if (self) {
         send(recipient,
-             envelopeOf("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
+             roomEnvelope("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
       }
       sendMatchState(room, recipient);
       continue;
@@ -445,8 +481,18 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
       ack.liveReplayCompletion = replay->second;
     }
-    send(recipient, envelopeOf(self ? "actionAccepted" : "opponentAction", ack.toJson()));
+    send(recipient, roomEnvelope(self ? "actionAccepted" : "opponentAction", ack.toJson()));
   }
+  if (finished && match.rankedResult) {
+    for (const auto& recipient : seatedPlayerIds(room)) send(recipient, roomEnvelope("rankedResult", match.rankedResult->toJson()));
+  }
+  // How far a training match can be rewound moves with every action.
+  if (room.matchMode == protocol::OnlineMatchMode::training) {
+    for (const auto& recipient : seatedPlayerIds(room)) {
+      send(recipient, roomEnvelope("roomUpdated", {{"room", viewFor(room, recipient).toJson()}}));
+    }
+  }
+  sendSpectatorSnapshots(room);
 }
 
 // Each player keeps the finished match's replay from their own side. A replay the
@@ -491,7 +537,7 @@ void RoomService::sendChat(Session& session, const OnlineEnvelope& request) {
   room.chat.push_back(line);
   for (const auto& recipient : seatedPlayerIds(room)) {
     if (recipient != playerId && room.chatMutedBy.contains(recipient)) continue;
-    send(recipient, envelopeOf("roomChatMessage", {{"message", line.toJson()}},
+    send(recipient, roomEnvelope("roomChatMessage", {{"message", line.toJson()}},
                                recipient == playerId ? request.requestId : std::nullopt));
   }
 }
@@ -533,7 +579,7 @@ void RoomService::registerMessages(MessageRegistry& messages) {
                       reading::stringOr(request.payload, "deckId", ""), reading::stringOr(request.payload, "playmatId", "")};
     roomIdByAccount_[playerId] = room.roomId;
     session.reply(request, "roomJoined", {{"playerId", playerId}, {"room", viewFor(room, playerId).toJson()}});
-    send(room.host.accountId, envelopeOf("roomUpdated", {{"room", viewFor(room, room.host.accountId).toJson()}}));
+    send(room.host.accountId, roomEnvelope("roomUpdated", {{"room", viewFor(room, room.host.accountId).toJson()}}));
   });
   messages.add("chooseFirstPlayer", [this](Session& session, const OnlineEnvelope& request) {
     const auto playerId = signedIn(session);
@@ -545,7 +591,7 @@ void RoomService::registerMessages(MessageRegistry& messages) {
     room.firstPlayerId = hostStarts->get_bool() ? room.host.accountId : room.guest->accountId;
     startMatch(room);
     for (const auto& id : seatedPlayerIds(room)) {
-      send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}, id == playerId ? request.requestId : std::nullopt));
+      send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}, id == playerId ? request.requestId : std::nullopt));
       sendMatchState(room, id);
     }
   });
@@ -577,12 +623,15 @@ void RoomService::registerMessages(MessageRegistry& messages) {
       room.matchStarted = false;
       room.firstPlayerId.reset();
       room.match.reset();
+      room.rewindRequest.reset();
+      room.handViewRequestIdByRequester.clear();
       room.rematchRequestedPlayerIds.clear();
       room.chatMutedBy.clear();
     }
     for (const auto& id : seatedPlayerIds(room)) {
-      send(id, envelopeOf("roomUpdated", {{"room", viewFor(room, id).toJson()}}, id == playerId ? request.requestId : std::nullopt));
+      send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}, id == playerId ? request.requestId : std::nullopt));
     }
+    sendSpectatorSnapshots(room);
   });
   messages.add("sendRoomChatMessage", [this](Session& session, const OnlineEnvelope& request) { sendChat(session, request); });
   messages.add("muteCurrentOpponent", [this](Session& session, const OnlineEnvelope& request) {
@@ -590,7 +639,7 @@ void RoomService::registerMessages(MessageRegistry& messages) {
     auto& room = roomOf(playerId);
     room.chatMutedBy.insert(playerId);
     session.reply(request, "currentMatchChatMuted");
-    send(playerId, envelopeOf("roomUpdated", {{"room", viewFor(room, playerId).toJson()}}));
+    send(playerId, roomEnvelope("roomUpdated", {{"room", viewFor(room, playerId).toJson()}}));
   });
   messages.add("getCurrentOpponentProfile", [this](Session& session, const OnlineEnvelope& request) {
     const auto playerId = signedIn(session);
@@ -599,6 +648,8 @@ void RoomService::registerMessages(MessageRegistry& messages) {
     const auto opponent = playerId == room.host.accountId ? room.guest->accountId : room.host.accountId;
     session.reply(request, "currentOpponentProfile", accounts_.publicProfile(opponent));
   });
+  registerTrainingMessages(messages);
+  registerSpectatorMessages(messages);
 }
 
 }  // namespace zelk::server

@@ -47,9 +47,12 @@ class RoomService {
     std::string playmatId;
   };
   // An accepted invitation: the inviter hosts and chooses who starts, as in a private room.
-  void openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter);
+  // A training invitation opens a training room.
+  void openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter,
+                         protocol::OnlineMatchMode mode = protocol::OnlineMatchMode::normal);
   // Two players matched by the ranked queue: the match starts at once, the first player drawn by lot.
-  void openRankedBattle(const BattleSeat& first, const BattleSeat& second);
+  void openRankedBattle(const BattleSeat& first, const BattleSeat& second,
+                        protocol::OnlineRankedFormat format = protocol::OnlineRankedFormat::standard);
   // The room of the match the account is playing, while it runs.
   [[nodiscard]] std::optional<std::string> battleRoomOf(const std::string& accountId) const;
   // The account's saved deck of that id; a match is played with it when it is whole
@@ -58,6 +61,21 @@ class RoomService {
       storedDeck;
   // Told when a player's match starts or ends, for what their friends see of them.
   std::function<void(const std::string& accountId)> battleChanged;
+  // Whether the two accounts are friends: only a friend may watch a player's match.
+  std::function<bool(const std::string& accountId, const std::string& otherId)> areFriends;
+  // One side of a finished ranked game, as the ratings take it.
+  struct RatedSide {
+    std::string accountId;
+    std::string leaderId;
+  };
+  // Moves the ratings of a finished ranked game; the changes, winner first. Without
+  // it a ranked game ends with a result that moves no rating.
+  std::function<std::vector<protocol::OnlineRankedRatingChange>(protocol::OnlineRankedFormat format,
+                                                                const RatedSide& winner, const RatedSide& loser)>
+      rateRankedGame;
+
+  // How many actions a training match keeps to rewind to.
+  static constexpr std::size_t trainingRewindActionLimit = 100;
 
   // The other player of the account's current or last match in its room.
   struct MatchOpponent {
@@ -93,6 +111,18 @@ class RoomService {
     std::vector<RecordedMatchAction> actions;
     // Once the match is over: each player's replay, announced with the last action.
     std::map<std::string, protocol::OnlineLiveReplayCompletion> replays;
+    // A training match: the state before each of the last actions, with its sequence.
+    std::vector<std::pair<std::int64_t, engine::GameState>> history;
+    // A ranked match once it is over.
+    std::optional<protocol::OnlineRankedGameResult> rankedResult;
+  };
+  // A friend watching one player's side of the match.
+  struct Spectator {
+    std::string watchedPlayerId;
+    std::string displayName;
+    Connection connection;
+    bool handVisible = false;
+    std::optional<std::string> handViewRequestId;
   };
   struct Room {
     std::string roomId;
@@ -111,11 +141,20 @@ class RoomService {
     std::set<std::string> chatMutedBy;
     std::int64_t matchNumber = 1;
     std::optional<LiveMatch> match;
+    protocol::OnlineMatchMode matchMode = protocol::OnlineMatchMode::normal;
+    std::optional<protocol::OnlineRankedFormat> rankedFormat;
+    // Training: the players whose hand the other one sees, the rewind waiting for
+    // its answer, and each player's hand-view request waiting for the other's answer.
+    std::vector<std::string> visibleHandPlayerIds;
+    std::optional<protocol::OnlineTrainingRewindRequestView> rewindRequest;
+    std::map<std::string, std::string> handViewRequestIdByRequester;
+    // By the spectator's account id.
+    std::map<std::string, Spectator> spectators;
   };
 
   std::string signedIn(Session& session);
   // Seats two players who did not ask for a room themselves and tells each where they are.
-  Room& openBattleRoom(const BattleSeat& host, const BattleSeat& guest);
+  Room& openBattleRoom(const BattleSeat& host, const BattleSeat& guest, protocol::OnlineMatchMode mode);
   Room& roomOf(const std::string& accountId);
   void leaveCurrentRoom(const std::string& accountId, const std::string& reason);
   [[nodiscard]] std::vector<std::string> seatedPlayerIds(const Room& room) const;
@@ -127,7 +166,7 @@ class RoomService {
   [[nodiscard]] SeatDeck deckOf(const Seat& seat) const;
   [[nodiscard]] protocol::OnlineRoomView viewFor(const Room& room, const std::string& viewerId) const;
   void send(const std::string& accountId, protocol::OnlineEnvelope envelope);
-  void sendRoomUpdated(const Room& room);
+  void sendRoomUpdated(Room& room);
   void startMatch(Room& room);
   [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
   void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
@@ -137,6 +176,35 @@ class RoomService {
   void keepReplays(Room& room);
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
   void returnToRoom(Session& session, const std::string& accountId);
+  [[nodiscard]] bool connected(const Connection& connection) const;
+
+  // Training rooms.
+  void registerTrainingMessages(MessageRegistry& messages);
+  Room& trainingRoomOf(const std::string& accountId);
+  [[nodiscard]] std::string opponentOf(const Room& room, const std::string& accountId) const;
+  [[nodiscard]] protocol::OnlineTrainingRewindAvailabilityView rewindAvailability(const Room& room) const;
+  // The state index a rewind goes back to, or nothing when the match does not reach back so far.
+  [[nodiscard]] std::optional<std::size_t> rewindTarget(const LiveMatch& match, protocol::OnlineTrainingRewindUnit unit,
+                                                        std::int64_t count) const;
+  void keepTrainingHistory(Room& room, const engine::GameState& before, std::int64_t sequence);
+  void applyRewind(Room& room, std::size_t target);
+  // The hands the player sees besides their own.
+  [[nodiscard]] std::vector<std::string> shownHandsFor(const Room& room, const std::string& playerId) const;
+  // Sends the player the match as it now looks to them, as a whole.
+  void resendMatchState(Room& room, const std::string& playerId);
+
+  // Ranked results.
+  void finishRankedGame(Room& room, const std::string& lastActorId, const engine::GameAction& lastAction);
+
+  // Spectators.
+  void registerSpectatorMessages(MessageRegistry& messages);
+  [[nodiscard]] protocol::OnlineMatchSnapshot spectatorSnapshotFor(const Room& room, const std::string& spectatorId) const;
+  // What a spectator sees of the room: neither the players' chat nor the room's code.
+  [[nodiscard]] protocol::OnlineRoomView spectatorRoomView(const Room& room, const std::string& spectatorId) const;
+  void sendSpectatorSnapshots(Room& room);
+  void sendSpectatorSnapshot(Room& room, const std::string& spectatorId, const std::string& type,
+                             std::optional<std::string> requestId = std::nullopt);
+  void stopWatching(const std::string& spectatorId, const std::optional<std::string>& message);
 
   AccountService& accounts_;
   ReplayService* replays_;
@@ -145,6 +213,8 @@ class RoomService {
   std::map<std::string, std::string> roomIdByAccount_;
   std::uint64_t nextRoomNumber_ = 1;
   std::uint64_t nextChatNumber_ = 1;
+  std::map<std::string, std::string> watchedRoomBySpectator_;
+  std::uint64_t nextTrainingRequestNumber_ = 1;
 };
 
 }  // namespace zelk::server

@@ -40,6 +40,11 @@ class SocialService {
   // Whether a friend shared the replay with the account.
   [[nodiscard]] bool replaySharedWith(const std::string& accountId, const std::string& replayId) const;
 
+  // Whether the two accounts are friends, for what only friends may do in a match.
+  [[nodiscard]] bool friendsWith(const std::string& accountId, const std::string& otherId) const {
+    return areFriends(accountId, otherId);
+  }
+
   // The account entered or left a battle: its friends see it at once.
   void battleChanged(const std::string& accountId);
 

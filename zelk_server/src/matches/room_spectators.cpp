@@ -1,0 +1,163 @@
+// Friends watching a match. A spectator sees the match from the watched
+// player's seat as an observer: neither hand, unless the watched player agreed
+// to show theirs; never the other player's hand, the decks or the shuffle state.
+
+#include "matches/room_service.h"
+
+#include "accounts/account_service.h"
+#include "json_reading.h"
+#include "matches/match_wire_forms.h"
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+namespace reading = protocol::detail;
+
+}  // namespace
+
+protocol::OnlineMatchSnapshot RoomService::spectatorSnapshotFor(const Room& room, const std::string& spectatorId) const {
+  const auto& spectator = room.spectators.at(spectatorId);
+  const auto& match = *room.match;
+  // Projected for someone outside the match first, so that no hidden card of
+  // either player comes through the watched player's own view.
+  auto outside =
+      engine::GameEngine::publicStateForPlayer(match.state, spectatorId, engine::PublicViewAudience::observer).state;
+  if (spectator.handVisible) outside = withShownHands(outside, match.state, {spectator.watchedPlayerId});
+  protocol::OnlineMatchSnapshot snapshot;
+  snapshot.roomId = room.roomId;
+  snapshot.view = *engine::GameEngine::viewForPlayer(outside, spectator.watchedPlayerId,
+                                                     engine::PublicViewAudience::observer);
+  snapshot.serverActionSequence = match.sequence;
+  snapshot.publicState = engine::PublicGameStateView{.viewerPlayerId = spectator.watchedPlayerId, .state = outside};
+  snapshot.rankedResult = match.rankedResult;
+  return snapshot;
+}
+
+protocol::OnlineRoomView RoomService::spectatorRoomView(const Room& room, const std::string& spectatorId) const {
+  auto view = viewFor(room, spectatorId);
+  view.chatMessages.clear();
+  view.privateRoomCode.reset();
+  return view;
+}
+
+void RoomService::sendSpectatorSnapshot(Room& room, const std::string& spectatorId, const std::string& type,
+                                        std::optional<std::string> requestId) {
+  const auto& spectator = room.spectators.at(spectatorId);
+  if (!connected(spectator.connection) || spectator.connection.session->signedInAccountId != spectatorId) return;
+  boost::json::object payload{{"room", spectatorRoomView(room, spectatorId).toJson()},
+                              {"snapshot", spectatorSnapshotFor(room, spectatorId).toJson()},
+                              {"playerId", spectator.watchedPlayerId}};
+  spectator.connection.session->send(roomEnvelope(type, std::move(payload), std::move(requestId)));
+}
+
+void RoomService::sendSpectatorSnapshots(Room& room) {
+  // A spectator whose connection ended stops watching.
+  std::erase_if(room.spectators, [&](const auto& entry) {
+    const bool gone = !connected(entry.second.connection) ||
+                      entry.second.connection.session->signedInAccountId != entry.first;
+    if (gone) watchedRoomBySpectator_.erase(entry.first);
+    return gone;
+  });
+  if (!room.match) return;
+  for (const auto& [spectatorId, spectator] : room.spectators) sendSpectatorSnapshot(room, spectatorId, "spectatorSnapshot");
+}
+
+void RoomService::stopWatching(const std::string& spectatorId, const std::optional<std::string>& message) {
+  const auto watched = watchedRoomBySpectator_.find(spectatorId);
+  if (watched == watchedRoomBySpectator_.end()) return;
+  const auto room = rooms_.find(watched->second);
+  watchedRoomBySpectator_.erase(watched);
+  if (room == rooms_.end()) return;
+  const auto spectator = room->second.spectators.find(spectatorId);
+  if (spectator == room->second.spectators.end()) return;
+  const auto connection = spectator->second.connection;
+  room->second.spectators.erase(spectator);
+  if (message && connected(connection) && connection.session->signedInAccountId == spectatorId) {
+    connection.session->send(roomEnvelope("spectatorLeft", {{"message", *message}}));
+  }
+}
+
+void RoomService::registerSpectatorMessages(MessageRegistry& messages) {
+  messages.add("spectateFriend", [this](Session& session, const OnlineEnvelope& request) {
+    const auto spectatorId = accounts_.requireSignedIn(session);
+    const auto profile = accounts_.publicProfile(spectatorId);
+    const auto* username = profile.if_contains("username");
+    if (username == nullptr || !username->is_string() || username->get_string().empty()) {
+      throw RequestRefused("username_required", "Choose a username first.");
+    }
+    const auto friendId = reading::stringOr(request.payload, "friendAccountId", "");
+    if (friendId.empty() || friendId == spectatorId || !areFriends || !areFriends(spectatorId, friendId)) {
+      throw RequestRefused("not_friends", "Only a friend's match can be watched.");
+    }
+    const auto roomId = battleRoomOf(friendId);
+    if (!roomId) throw RequestRefused("not_in_battle", "Your friend is not playing a match right now.");
+    auto& room = rooms_.at(*roomId);
+    if (room.host.accountId == spectatorId || (room.guest && room.guest->accountId == spectatorId)) {
+      throw RequestRefused("own_match", "You are playing in this match.");
+    }
+    stopWatching(spectatorId, std::nullopt);
+    room.spectators[spectatorId] = Spectator{.watchedPlayerId = friendId,
+                                             .displayName = std::string(username->get_string()),
+                                             .connection = {&session, session.liveness()},
+                                             .handVisible = false,
+                                             .handViewRequestId = std::nullopt};
+    watchedRoomBySpectator_[spectatorId] = room.roomId;
+    sendSpectatorSnapshot(room, spectatorId, "spectatorJoined", request.requestId);
+    // The players see how many friends watch them.
+    for (const auto& id : seatedPlayerIds(room)) {
+      send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+    }
+  });
+  messages.add("requestSpectatorHandView", [this](Session& session, const OnlineEnvelope& request) {
+    const auto spectatorId = accounts_.requireSignedIn(session);
+    const auto watched = watchedRoomBySpectator_.find(spectatorId);
+    if (watched == watchedRoomBySpectator_.end()) throw RequestRefused("not_spectating", "You are not watching a match.");
+    auto& spectator = rooms_.at(watched->second).spectators.at(spectatorId);
+    if (spectator.handVisible) throw RequestRefused("hand_shown", "The hand is already shown.");
+    if (!spectator.handViewRequestId) {
+      spectator.handViewRequestId = "spectator-hand-view-" + std::to_string(nextTrainingRequestNumber_++);
+      send(spectator.watchedPlayerId, roomEnvelope("spectatorHandViewRequest", {{"requestId", *spectator.handViewRequestId},
+                                                                              {"spectatorUsername", spectator.displayName}}));
+    }
+    session.reply(request, "spectatorHandViewRequestSent", {{"requestId", *spectator.handViewRequestId}});
+  });
+  messages.add("respondSpectatorHandView", [this](Session& session, const OnlineEnvelope& request) {
+    const auto playerId = signedIn(session);
+    auto& room = roomOf(playerId);
+    const auto requestId = reading::stringOr(request.payload, "requestId", "");
+    // Only the watched player answers, and only a request made to them.
+    const auto asking = std::find_if(room.spectators.begin(), room.spectators.end(), [&](const auto& entry) {
+      return entry.second.watchedPlayerId == playerId && entry.second.handViewRequestId == requestId;
+    });
+    if (requestId.empty() || asking == room.spectators.end()) {
+      throw RequestRefused("request_not_found", "That hand-view request is no longer open.");
+    }
+    const auto* accept = request.payload.if_contains("accept");
+    if (accept == nullptr || !accept->is_bool()) throw RequestRefused("invalid_request", "Answer with yes or no.");
+    const bool accepted = accept->get_bool();
+    auto& spectator = asking->second;
+    spectator.handViewRequestId.reset();
+    if (accepted) spectator.handVisible = true;
+    session.reply(request, "spectatorHandViewAnswered", {{"requestId", requestId}, {"accepted", accepted}});
+    if (connected(spectator.connection) && spectator.connection.session->signedInAccountId == asking->first) {
+      spectator.connection.session->send(roomEnvelope("spectatorHandViewResult", {{"accepted", accepted}}));
+    }
+    if (accepted && room.match) sendSpectatorSnapshot(room, asking->first, "spectatorSnapshot");
+  });
+  messages.add("leaveSpectating", [this](Session& session, const OnlineEnvelope& request) {
+    const auto spectatorId = accounts_.requireSignedIn(session);
+    const auto watched = watchedRoomBySpectator_.find(spectatorId);
+    const auto roomId = watched == watchedRoomBySpectator_.end() ? std::nullopt : std::optional(watched->second);
+    stopWatching(spectatorId, std::nullopt);
+    session.reply(request, "spectatorLeft");
+    if (roomId && rooms_.contains(*roomId)) {
+      auto& room = rooms_.at(*roomId);
+      for (const auto& id : seatedPlayerIds(room)) {
+        send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+      }
+    }
+  });
+}
+
+}  // namespace zelk::server

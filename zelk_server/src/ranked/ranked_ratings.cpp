@@ -1,0 +1,123 @@
+#include "ranked/ranked_ratings.h"
+
+#include <cmath>
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+using protocol::OnlineRankedFormat;
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+QString formatName(OnlineRankedFormat format) { return qText(std::string(engine::enumName(format))); }
+
+OnlineRankedFormat formatOf(const QVariant& value) {
+  return engine::enumFromName<OnlineRankedFormat>(value.toString().toStdString()).value_or(OnlineRankedFormat::standard);
+}
+
+}  // namespace
+
+RankedRatingService::RankedRatingService(const QString& databasePath, const AccountService& accounts)
+    : accounts_(accounts), database_(databasePath, QStringLiteral("ranked")) {
+  database_.run(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS ranked_ratings (account_id TEXT NOT NULL, format TEXT NOT NULL, leader_id TEXT NOT NULL, "
+      "bounty INTEGER NOT NULL, games INTEGER NOT NULL, wins INTEGER NOT NULL, losses INTEGER NOT NULL, "
+      "PRIMARY KEY (account_id, format, leader_id))"));
+  database_.run(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS ranked_progress (account_id TEXT NOT NULL, format TEXT NOT NULL, "
+      "leader_id TEXT NOT NULL, game INTEGER NOT NULL, bounty INTEGER NOT NULL, occurred_at TEXT NOT NULL)"));
+}
+
+protocol::OnlineRankedLeaderRating RankedRatingService::ratingOf(const std::string& accountId, OnlineRankedFormat format,
+                                                                 const std::string& leaderId) const {
+  auto query = database_.run(QStringLiteral("SELECT bounty, games, wins, losses FROM ranked_ratings "
+                                            "WHERE account_id = ? AND format = ? AND leader_id = ?"),
+                             {qText(accountId), formatName(format), qText(leaderId)});
+  protocol::OnlineRankedLeaderRating rating{.format = format, .leaderId = leaderId, .bounty = startingBounty};
+  if (query.next()) {
+    rating.bounty = query.value(0).toLongLong();
+    rating.games = query.value(1).toLongLong();
+    rating.wins = query.value(2).toLongLong();
+    rating.losses = query.value(3).toLongLong();
+  }
+  return rating;
+}
+
+// The usual expected-score rule: beating a higher bounty moves both ratings further.
+std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGame(OnlineRankedFormat format,
+                                                                                const Side& winner, const Side& loser) {
+  auto won = ratingOf(winner.accountId, format, winner.leaderId);
+  auto lost = ratingOf(loser.accountId, format, loser.leaderId);
+  const double scale = 100'000.0;
+  const double expected = 1.0 / (1.0 + std::pow(10.0, (static_cast<double>(lost.bounty - won.bounty) / scale) / 400.0));
+  const auto move = std::max<std::int64_t>(1, std::llround(gameWeight * (1.0 - expected) * scale));
+  std::vector<protocol::OnlineRankedRatingChange> changes;
+  const auto when = QString::fromStdString(utcNowText());
+  database_.transaction();
+  for (auto* rating : {&won, &lost}) {
+    const bool winning = rating == &won;
+    const auto& side = winning ? winner : loser;
+    protocol::OnlineRankedRatingChange change{.playerId = side.accountId, .leaderId = side.leaderId,
+                                              .bountyBefore = rating->bounty, .bountyAfter = 0,
+                                              .gamesBefore = rating->games, .gamesAfter = rating->games + 1};
+    rating->bounty = std::max<std::int64_t>(0, rating->bounty + (winning ? move : -move));
+    rating->games += 1;
+    (winning ? rating->wins : rating->losses) += 1;
+    change.bountyAfter = rating->bounty;
+    database_.run(QStringLiteral("INSERT INTO ranked_ratings (account_id, format, leader_id, bounty, games, wins, losses) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, format, leader_id) DO UPDATE SET "
+                                 "bounty = excluded.bounty, games = excluded.games, wins = excluded.wins, "
+                                 "losses = excluded.losses"),
+                  {qText(side.accountId), formatName(format), qText(side.leaderId), QVariant(static_cast<qlonglong>(rating->bounty)),
+                   QVariant(static_cast<qlonglong>(rating->games)), QVariant(static_cast<qlonglong>(rating->wins)),
+                   QVariant(static_cast<qlonglong>(rating->losses))});
+    database_.run(QStringLiteral("INSERT INTO ranked_progress (account_id, format, leader_id, game, bounty, occurred_at) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  {qText(side.accountId), formatName(format), qText(side.leaderId), QVariant(static_cast<qlonglong>(rating->games)),
+                   QVariant(static_cast<qlonglong>(rating->bounty)), when});
+    changes.push_back(change);
+  }
+  database_.commit();
+  return changes;
+}
+
+protocol::OnlineRankedProfile RankedRatingService::profileOf(const std::string& accountId) const {
+  protocol::OnlineRankedProfile profile;
+  auto ratings = database_.run(QStringLiteral("SELECT format, leader_id, bounty, games, wins, losses FROM ranked_ratings "
+                                              "WHERE account_id = ? ORDER BY format, leader_id"),
+                               {qText(accountId)});
+  while (ratings.next()) {
+    profile.ratings.push_back({.format = formatOf(ratings.value(0)),
+                               .leaderId = ratings.value(1).toString().toStdString(),
+                               .bounty = ratings.value(2).toLongLong(),
+                               .games = ratings.value(3).toLongLong(),
+                               .wins = ratings.value(4).toLongLong(),
+                               .losses = ratings.value(5).toLongLong()});
+  }
+  auto progress = database_.run(QStringLiteral("SELECT format, leader_id, game, bounty, occurred_at FROM ranked_progress "
+                                               "WHERE account_id = ? ORDER BY rowid"),
+                                {qText(accountId)});
+  while (progress.next()) {
+    profile.progression.push_back({.format = formatOf(progress.value(0)),
+                                   .leaderId = progress.value(1).toString().toStdString(),
+                                   .game = progress.value(2).toLongLong(),
+                                   .bounty = progress.value(3).toLongLong(),
+                                   .occurredAtUtc = protocol::parseIsoDateTime(progress.value(4).toString().toStdString())});
+  }
+  return profile;
+}
+
+void RankedRatingService::registerMessages(MessageRegistry& messages) {
+  messages.add("getRankedProfile", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    session.reply(request, "rankedProfile", profileOf(accountId).toJson());
+  });
+  messages.add("getPublicRankedProfile", [this](Session& session, const OnlineEnvelope& request) {
+    (void)accounts_.requireSignedIn(session);
+    const auto accountId = requiredText(request.payload, "accountId");
+    if (!accounts_.publicAccount(accountId)) throw RequestRefused("account_not_found", "No such player.");
+    session.reply(request, "publicRankedProfile", profileOf(accountId).toJson());
+  });
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,111 @@
+#include "ranked/ranked_ratings.h"
+
+#include <gtest/gtest.h>
+
+#include "matches/room_service.h"
+#pragma push_macro("slots")
+#undef slots
+#include "game_action_json.h"
+#include "match_messages.h"
+#pragma pop_macro("slots")
+#include "support/signed_in_players.h"
+
+namespace zelk::server {
+namespace {
+
+using protocol::OnlineEnvelope;
+using protocol::OnlineRankedFormat;
+
+class RankedRatings : public test::SignedInPlayers {
+ protected:
+  RankedRatings() { ratings.registerMessages(messages); }
+
+  RankedRatingService ratings{folder.filePath("ranked.sqlite"), accounts};
+};
+
+TEST_F(RankedRatings, AWinAgainstAnEqualRatingMovesBothBySixteenAndABetterRatedWinnerGainsLess) {
+  const RankedRatingService::Side mira{"mira", "TW01-001"};
+  const RankedRatingService::Side tomas{"tomas", "TW02-001"};
+  const auto first = ratings.recordGame(OnlineRankedFormat::extra, mira, tomas);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].playerId, "mira");
+  EXPECT_EQ(first[0].bountyBefore, RankedRatingService::startingBounty);
+  EXPECT_EQ(first[0].bountyAfter, RankedRatingService::startingBounty + 1'600'000);
+  EXPECT_EQ(first[1].bountyAfter, RankedRatingService::startingBounty - 1'600'000);
+  EXPECT_EQ(first[1].gamesBefore, 0);
+  EXPECT_EQ(first[1].gamesAfter, 1);
+
+  const auto second = ratings.recordGame(OnlineRankedFormat::extra, mira, tomas);
+  const auto gained = second[0].bountyAfter - second[0].bountyBefore;
+  EXPECT_GT(gained, 0);
+  EXPECT_LT(gained, 1'600'000);
+  EXPECT_EQ(second[1].bountyBefore - second[1].bountyAfter, gained);
+
+  // Another format or Leader starts afresh.
+  EXPECT_EQ(ratings.recordGame(OnlineRankedFormat::standard, tomas, mira)[1].bountyBefore,
+            RankedRatingService::startingBounty);
+
+  const auto profile = ratings.profileOf("mira");
+  const auto extra = profile.ratingFor(OnlineRankedFormat::extra, "TW01-001");
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->bounty, second[0].bountyAfter);
+  EXPECT_EQ(std::tuple(extra->games, extra->wins, extra->losses), std::tuple(2, 2, 0));
+  ASSERT_EQ(profile.progression.size(), 3u);
+  EXPECT_EQ(profile.progression[1].game, 2);
+  EXPECT_EQ(profile.progression[1].bounty, extra->bounty);
+}
+
+// A ranked match ends with its result, the moved ratings in it, sent to both
+// players; the winner's profile then shows the move.
+TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
+  RoomService rooms{accounts};
+  rooms.registerMessages(messages);
+  rooms.rateRankedGame = [this](OnlineRankedFormat format, const RoomService::RatedSide& winner,
+                                const RoomService::RatedSide& loser) {
+    return ratings.recordGame(format, {winner.accountId, winner.leaderId}, {loser.accountId, loser.leaderId});
+  };
+  auto& mira = player("Mira", true);
+  auto& tomas = player("Tomas");
+  rooms.openRankedBattle({mira.accountId, "starter-st01", ""}, {tomas.accountId, "starter-st02", ""},
+                         OnlineRankedFormat::extra);
+  OnlineEnvelope concede;
+  concede.type = "submitAction";
+  concede.actionId = "client-action-1";
+  concede.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::concede, .playerId = ""})}};
+  messages.dispatch(tomas, concede);
+
+  std::optional<protocol::OnlineRankedGameResult> results[2];
+  for (auto* session : {&mira, &tomas}) {
+    for (const auto& sent : session->sent) {
+      if (sent.type == "rankedResult") results[session == &tomas] = protocol::OnlineRankedGameResult::fromJson(sent.payload);
+    }
+  }
+  ASSERT_TRUE(results[0] && results[1]);
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_EQ(results[0]->winnerPlayerId, mira.accountId);
+  EXPECT_EQ(results[0]->reason, protocol::OnlineRankedEndReason::concede);
+  EXPECT_EQ(results[0]->format, OnlineRankedFormat::extra);
+  ASSERT_EQ(results[0]->ratingChanges.size(), 2u);
+  EXPECT_EQ(results[0]->ratingChanges[0].bountyAfter - results[0]->ratingChanges[0].bountyBefore, 1'600'000);
+  // The last delta and acknowledgement carry it for the end-of-match screen.
+  const auto last = [](const test::FakeSession& session, const std::string& type) {
+    return std::find_if(session.sent.rbegin(), session.sent.rend(), [&](const auto& sent) { return sent.type == type; });
+  };
+  const auto delta = last(mira, "matchDelta");
+  ASSERT_NE(delta, mira.sent.rend());
+  EXPECT_EQ(protocol::OnlineRankedGameResult::fromJson(delta->payload.at("rankedResult").as_object()), results[0]);
+  const auto ack = last(tomas, "actionAccepted");
+  ASSERT_NE(ack, tomas.sent.rend());
+  EXPECT_EQ(protocol::OnlineActionAck::fromJson(ack->payload).snapshot->rankedResult, results[0]);
+
+  const auto profile = ask(mira, "getRankedProfile");
+  ASSERT_EQ(profile.type, "rankedProfile");
+  const auto read = protocol::OnlineRankedProfile::fromJson(profile.payload);
+  ASSERT_EQ(read.ratings.size(), 1u);
+  EXPECT_EQ(read.ratings[0].bounty, results[0]->ratingChanges[0].bountyAfter);
+  const auto other = ask(tomas, "getPublicRankedProfile", {{"accountId", mira.accountId}});
+  EXPECT_EQ(protocol::OnlineRankedProfile::fromJson(other.payload), read);
+}
+
+}  // namespace
+}  // namespace zelk::server
