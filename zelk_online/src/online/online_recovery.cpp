@@ -121,7 +121,8 @@ void OnlineGameClient::finishRecovery() {
 
 void OnlineGameClient::maybeCompleteRoomRecovery(const std::string& type) {
   if (!roomRecoveryCompletion_ || roomRecoveryCompletion_->isDone() || !roomRecoveryRoomId_) return;
-  if (!room_ || room_->roomId != *roomRecoveryRoomId_) return;
+  const auto& current = room_ ? room_ : waitingPrivateRoom_;
+  if (!current || current->roomId != *roomRecoveryRoomId_) return;
   if (!roomRecoveryExpectsMatch_) {
     if (type == "roomCreated" || type == "roomJoined" || type == "roomUpdated") roomRecoveryCompletion_->resolve();
   } else if ((type == "matchSnapshot" || type == "matchBootstrap") && snapshotRoomId_ == *roomRecoveryRoomId_) {
@@ -164,11 +165,15 @@ Future<void> OnlineGameClient::performAuthenticatedTransportRecovery(bool checkC
     }
   }
 
-  const bool roomRecoverable = room_ && !room_->closed && !snapshotMatchFinished_;
-  const bool hadRoom = room_.has_value();
+  // An own private room still waiting for its guest is recovered as well.
+  const auto& recovered = room_ ? room_ : waitingPrivateRoom_;
+  const bool roomRecoverable = recovered && !recovered->closed && !snapshotMatchFinished_;
+  const bool hadRoom = recovered.has_value();
+  // The watched match is asked for again by the spectator, not sent back by the server.
+  const bool wasSpectating = spectatorRoom_.has_value();
   if (roomRecoverable) {
-    roomRecoveryRoomId_ = room_->roomId;
-    roomRecoveryExpectsMatch_ = room_->matchStarted && snapshotRoomId_.has_value();
+    roomRecoveryRoomId_ = recovered->roomId;
+    roomRecoveryExpectsMatch_ = recovered->matchStarted && snapshotRoomId_.has_value();
     roomRecoveryCompletion_.emplace();
   } else {
     roomRecoveryRoomId_.reset();
@@ -187,6 +192,10 @@ Future<void> OnlineGameClient::performAuthenticatedTransportRecovery(bool checkC
     if (!unchanged()) {
       finishRecovery();
       co_return;
+    }
+    if (wasSpectating) {
+      clearSpectatorState();
+      notifyListeners();
     }
     if (roomRecoverable && roomRecoveryCompletion_) {
       setRecoveryState(OnlineRecoveryState::rehydrating);

@@ -78,6 +78,44 @@ TEST_F(OnlineRecovery, FailsWhenTheRoomDoesNotReturnInTenSeconds) {
   EXPECT_TRUE(client->recoveryErrorMessage());
 }
 
+// The watched match stays on screen while the socket is replaced, and is gone once
+// the session is resumed: the server does not send a spectator back.
+TEST_F(OnlineRecovery, KeepsTheWatchedMatchThroughTheReconnectAndClearsItOnceResumed) {
+  auto& channel = signedIn();
+  channel.receive(boost::json::object{
+      {"type", "spectatorJoined"},
+      {"payload", {{"room", room(true)}, {"snapshot", protocol::OnlineMatchSnapshot{.roomId = "room-7"}.toJson()},
+                   {"playerId", "p1"}}}});
+  channel.receive(boost::json::object{{"type", "spectatorHandViewResult"}, {"payload", {{"accepted", true}}}});
+  ASSERT_TRUE(client->spectatedHandVisible());
+
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::reconnecting);
+  EXPECT_TRUE(client->spectatorRoom()) << "kept while the presentation is";
+  acceptResume();
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_FALSE(recovery.hasError());
+  EXPECT_FALSE(client->spectatorRoom());
+  EXPECT_FALSE(client->spectatorSnapshot());
+  EXPECT_FALSE(client->spectatedPlayerId());
+  EXPECT_FALSE(client->spectatedHandVisible());
+}
+
+TEST_F(OnlineRecovery, WaitsForTheOwnPrivateRoomThatHasNoGuestYet) {
+  auto& channel = signedIn();
+  auto waiting = room(false);
+  waiting["privateSettings"] = boost::json::object{{"format", "standard"}};
+  channel.receive(boost::json::object{{"type", "roomCreated"}, {"payload", {{"playerId", "p1"}, {"room", waiting}}}});
+  ASSERT_TRUE(client->waitingPrivateRoom());
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  auto& fresh = acceptResume();
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating);
+  fresh.receive(boost::json::object{{"type", "roomUpdated"}, {"payload", {{"room", waiting}}}});
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_FALSE(recovery.hasError());
+  EXPECT_TRUE(client->waitingPrivateRoom());
+}
+
 TEST_F(OnlineRecovery, EndsQuietlyInIdleWhenTheUserSignsOutMeanwhile) {
   signedIn();
   auto recovery = client->recoverAuthenticatedConnection(false);
