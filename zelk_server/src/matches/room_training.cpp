@@ -20,6 +20,15 @@ bool listed(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The room's open rewind request that the payload names.
+const protocol::OnlineTrainingRewindRequestView& namedRewindRequest(
+    const std::optional<protocol::OnlineTrainingRewindRequestView>& open, const boost::json::object& payload) {
+  if (!open || open->requestId != reading::stringOr(payload, "requestId", "")) {
+    throw RequestRefused("request_not_found", "That rewind request is no longer open.");
+  }
+  return *open;
+}
+
 bool requiredAnswer(const boost::json::object& payload) {
   const auto* accept = payload.if_contains("accept");
   if (accept == nullptr || !accept->is_bool()) throw RequestRefused("invalid_request", "Answer with yes or no.");
@@ -130,11 +139,7 @@ void RoomService::registerTrainingMessages(MessageRegistry& messages) {
   messages.add("respondTrainingRewind", [this](Session& session, const OnlineEnvelope& request) {
     const auto playerId = signedIn(session);
     auto& room = trainingRoomOf(playerId);
-    const auto requestId = reading::stringOr(request.payload, "requestId", "");
-    if (!room.rewindRequest || room.rewindRequest->requestId != requestId) {
-      throw RequestRefused("request_not_found", "That rewind request is no longer open.");
-    }
-    if (room.rewindRequest->responderPlayerId != playerId) {
+    if (namedRewindRequest(room.rewindRequest, request.payload).responderPlayerId != playerId) {
       throw RequestRefused("not_responder", "Only the other player answers a rewind request.");
     }
     const bool accepted = requiredAnswer(request.payload);
@@ -150,10 +155,7 @@ void RoomService::registerTrainingMessages(MessageRegistry& messages) {
   messages.add("cancelTrainingRewind", [this](Session& session, const OnlineEnvelope& request) {
     const auto playerId = signedIn(session);
     auto& room = trainingRoomOf(playerId);
-    const auto requestId = reading::stringOr(request.payload, "requestId", "");
-    if (!room.rewindRequest || room.rewindRequest->requestId != requestId) {
-      throw RequestRefused("request_not_found", "That rewind request is no longer open.");
-    }
+    const auto requestId = namedRewindRequest(room.rewindRequest, request.payload).requestId;
     if (room.rewindRequest->requesterPlayerId != playerId) {
       throw RequestRefused("not_requester", "Only the player who asked cancels a rewind request.");
     }

@@ -26,27 +26,9 @@ class RoomSpectators : public test::SignedInPlayers {
       return friendships.contains({one, other});
     };
     rooms.openInvitedBattle({host->accountId, "starter-st01", ""}, {guest->accountId, "starter-st02", ""});
-    answer(*host, "chooseFirstPlayer", {{"hostStarts", true}});
+    answerTo(*host, "chooseFirstPlayer", {{"hostStarts", true}});
   }
 
-  OnlineEnvelope answer(test::FakeSession& session, std::string type, boost::json::object payload = {}) {
-    OnlineEnvelope request;
-    request.type = std::move(type);
-    request.payload = std::move(payload);
-    request.requestId = "s-" + std::to_string(++requests);
-    messages.dispatch(session, request);
-    for (const auto& sent : session.sent) {
-      if (sent.requestId == request.requestId) return sent;
-    }
-    return {};
-  }
-  static std::vector<OnlineEnvelope> ofType(const test::FakeSession& session, const std::string& type) {
-    std::vector<OnlineEnvelope> found;
-    for (const auto& envelope : session.sent) {
-      if (envelope.type == type) found.push_back(envelope);
-    }
-    return found;
-  }
   static bool allHidden(const engine::ImmutableList<engine::GameCard>& cards) {
     return std::all_of(cards.begin(), cards.end(),
                        [](const auto& card) { return card.publicId == engine::unknownCardId; });
@@ -73,16 +55,16 @@ class RoomSpectators : public test::SignedInPlayers {
 };
 
 TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShowsTheirs) {
-  EXPECT_EQ(answer(*stranger, "spectateFriend", {{"friendAccountId", host->accountId}}).payload.at("code"), "not_friends");
-  EXPECT_EQ(answer(*friendOfHost, "spectateFriend", {{"friendAccountId", guest->accountId}}).payload.at("code"),
+  EXPECT_EQ(answerTo(*stranger, "spectateFriend", {{"friendAccountId", host->accountId}}).payload.at("code"), "not_friends");
+  EXPECT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", guest->accountId}}).payload.at("code"),
             "not_friends");
 
-  const auto joined = answer(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}});
+  const auto joined = answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}});
   ASSERT_EQ(joined.type, "spectatorJoined");
   EXPECT_EQ(joined.payload.at("playerId"), boost::json::value(host->accountId));
   EXPECT_FALSE(joined.payload.at("room").as_object().contains("privateRoomCode"));
   EXPECT_EQ(handsHidden(joined), std::pair(true, true));
-  const auto counted = protocol::OnlineRoomView::fromJson(ofType(*host, "roomUpdated").back().payload.at("room").as_object());
+  const auto counted = protocol::OnlineRoomView::fromJson(sentOfType(*host, "roomUpdated").back().payload.at("room").as_object());
   EXPECT_EQ(counted.spectatorCountsByPlayerId.at(host->accountId), 1);
 
   OnlineEnvelope keep;
@@ -90,32 +72,32 @@ TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShows
   keep.actionId = "client-action-1";
   keep.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::keepOpeningHand, .playerId = ""})}};
   messages.dispatch(*host, keep);
-  const auto followed = ofType(*friendOfHost, "spectatorSnapshot");
+  const auto followed = sentOfType(*friendOfHost, "spectatorSnapshot");
   ASSERT_FALSE(followed.empty());
   EXPECT_EQ(followed.back().payload.at("snapshot").at("serverActionSequence"), 1);
 
-  ASSERT_EQ(answer(*friendOfHost, "requestSpectatorHandView").type, "spectatorHandViewRequestSent");
-  const auto asked = ofType(*host, "spectatorHandViewRequest").at(0).payload;
+  ASSERT_EQ(answerTo(*friendOfHost, "requestSpectatorHandView").type, "spectatorHandViewRequestSent");
+  const auto asked = sentOfType(*host, "spectatorHandViewRequest").at(0).payload;
   EXPECT_EQ(asked.at("spectatorUsername"), "Ines");
   const boost::json::object answerPayload{{"requestId", asked.at("requestId")}, {"accept", true}};
-  EXPECT_EQ(answer(*guest, "respondSpectatorHandView", answerPayload).type, "error") << "not the guest's hand";
-  EXPECT_EQ(answer(*host, "respondSpectatorHandView", answerPayload).type, "spectatorHandViewAnswered");
-  EXPECT_EQ(ofType(*friendOfHost, "spectatorHandViewResult").at(0).payload.at("accepted"), true);
-  EXPECT_EQ(handsHidden(ofType(*friendOfHost, "spectatorSnapshot").back()), std::pair(false, true));
+  EXPECT_EQ(answerTo(*guest, "respondSpectatorHandView", answerPayload).type, "error") << "not the guest's hand";
+  EXPECT_EQ(answerTo(*host, "respondSpectatorHandView", answerPayload).type, "spectatorHandViewAnswered");
+  EXPECT_EQ(sentOfType(*friendOfHost, "spectatorHandViewResult").at(0).payload.at("accepted"), true);
+  EXPECT_EQ(handsHidden(sentOfType(*friendOfHost, "spectatorSnapshot").back()), std::pair(false, true));
 
-  EXPECT_EQ(answer(*friendOfHost, "leaveSpectating").type, "spectatorLeft");
-  const auto left = protocol::OnlineRoomView::fromJson(ofType(*host, "roomUpdated").back().payload.at("room").as_object());
+  EXPECT_EQ(answerTo(*friendOfHost, "leaveSpectating").type, "spectatorLeft");
+  const auto left = protocol::OnlineRoomView::fromJson(sentOfType(*host, "roomUpdated").back().payload.at("room").as_object());
   EXPECT_TRUE(left.spectatorCountsByPlayerId.empty());
-  EXPECT_EQ(answer(*friendOfHost, "requestSpectatorHandView").payload.at("code"), "not_spectating");
+  EXPECT_EQ(answerTo(*friendOfHost, "requestSpectatorHandView").payload.at("code"), "not_spectating");
 }
 
 TEST_F(RoomSpectators, TheWatchEndsWhenThePlayersLeaveTheRoom) {
-  ASSERT_EQ(answer(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
-  answer(*guest, "leaveRoom");
-  const auto ended = ofType(*friendOfHost, "spectatorLeft");
+  ASSERT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
+  answerTo(*guest, "leaveRoom");
+  const auto ended = sentOfType(*friendOfHost, "spectatorLeft");
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_TRUE(ended[0].payload.contains("message"));
-  EXPECT_EQ(answer(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).payload.at("code"),
+  EXPECT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).payload.at("code"),
             "not_in_battle");
 }
 

@@ -19,20 +19,7 @@ class RoomTraining : public test::SignedInPlayers {
     host = &player("Mira", true);
     guest = &player("Tomas");
     rooms.openInvitedBattle({host->accountId, "starter-st01", ""}, {guest->accountId, "starter-st02", ""}, mode);
-    answer(*host, "chooseFirstPlayer", {{"hostStarts", true}});
-  }
-
-  // The answer to this request, wherever later pushes put it.
-  OnlineEnvelope answer(test::FakeSession& session, std::string type, boost::json::object payload = {}) {
-    OnlineEnvelope request;
-    request.type = std::move(type);
-    request.payload = std::move(payload);
-    request.requestId = "t-" + std::to_string(++requests);
-    messages.dispatch(session, request);
-    for (const auto& sent : session.sent) {
-      if (sent.requestId == request.requestId) return sent;
-    }
-    return {};
+    answerTo(*host, "chooseFirstPlayer", {{"hostStarts", true}});
   }
 
   void submit(test::FakeSession& session, const std::string& actionId, engine::GameActionType type) {
@@ -43,20 +30,13 @@ class RoomTraining : public test::SignedInPlayers {
     messages.dispatch(session, envelope);
   }
 
-  static std::vector<OnlineEnvelope> ofType(const test::FakeSession& session, const std::string& type) {
-    std::vector<OnlineEnvelope> found;
-    for (const auto& envelope : session.sent) {
-      if (envelope.type == type) found.push_back(envelope);
-    }
-    return found;
-  }
   static protocol::OnlineRoomView lastRoom(const test::FakeSession& session) {
-    return protocol::OnlineRoomView::fromJson(ofType(session, "roomUpdated").back().payload.at("room").as_object());
+    return protocol::OnlineRoomView::fromJson(sentOfType(session, "roomUpdated").back().payload.at("room").as_object());
   }
   // The guest's hand in the host's newest bootstrap.
   std::vector<engine::GameCard> guestHandSeenByHost() const {
     const auto state = protocol::onlineCompactGameStateFromJson(
-        ofType(*host, "matchBootstrap").back().payload.at("state").as_object());
+        sentOfType(*host, "matchBootstrap").back().payload.at("state").as_object());
     for (const auto& player : state.players) {
       if (player.playerId == guest->accountId) return {player.hand.begin(), player.hand.end()};
     }
@@ -72,7 +52,7 @@ TEST_F(RoomTraining, ANormalRoomRefusesEveryTrainingRequest) {
   open(protocol::OnlineMatchMode::normal);
   for (const auto* type : {"requestTrainingRewind", "respondTrainingRewind", "cancelTrainingRewind", "hideTrainingHand",
                            "requestTrainingOpponentHandView", "respondTrainingOpponentHandView"}) {
-    const auto refused = answer(*host, type, {{"unit", "action"}, {"count", 1}, {"requestId", "x"}, {"accept", true}});
+    const auto refused = answerTo(*host, type, {{"unit", "action"}, {"count", 1}, {"requestId", "x"}, {"accept", true}});
     EXPECT_EQ(refused.type, "error") << type;
     EXPECT_EQ(refused.payload.at("code"), "not_training") << type;
   }
@@ -82,44 +62,44 @@ TEST_F(RoomTraining, ANormalRoomRefusesEveryTrainingRequest) {
 TEST_F(RoomTraining, ARewindTheOtherPlayerAllowsTakesTheMatchBackForBoth) {
   open(protocol::OnlineMatchMode::training);
   EXPECT_EQ(lastRoom(*host).matchMode, protocol::OnlineMatchMode::training);
-  EXPECT_EQ(refusal(answer(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1}})),
+  EXPECT_EQ(refusal(answerTo(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1}})),
             "The match cannot be rewound that far.") << "nothing was played yet";
   submit(*host, "client-action-1", engine::GameActionType::keepOpeningHand);
   submit(*guest, "client-action-1", engine::GameActionType::keepOpeningHand);
-  const auto before = ofType(*host, "matchDelta").front().payload;
+  const auto before = sentOfType(*host, "matchDelta").front().payload;
   ASSERT_EQ(lastRoom(*host).trainingRewindAvailability->maxActions, 2);
 
   for (const auto& [unit, count] : {std::pair{"action", 0}, std::pair{"action", 3}, std::pair{"sideways", 1}}) {
-    EXPECT_EQ(answer(*host, "requestTrainingRewind", {{"unit", unit}, {"count", count}}).type, "error") << unit << count;
+    EXPECT_EQ(answerTo(*host, "requestTrainingRewind", {{"unit", unit}, {"count", count}}).type, "error") << unit << count;
   }
-  const auto sent = answer(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1}});
+  const auto sent = answerTo(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1}});
   ASSERT_EQ(sent.type, "trainingRewindRequestSent");
-  const auto asked = ofType(*guest, "trainingRewindRequest").at(0).payload.at("request").as_object();
+  const auto asked = sentOfType(*guest, "trainingRewindRequest").at(0).payload.at("request").as_object();
   const auto requestId = std::string(asked.at("requestId").as_string());
   EXPECT_EQ(lastRoom(*guest).trainingRewindRequest->responderPlayerId, guest->accountId);
 
   submit(*guest, "client-action-2", engine::GameActionType::endTurn);
-  EXPECT_EQ(ofType(*guest, "actionRejected").back().payload.at("error").at("message"),
+  EXPECT_EQ(sentOfType(*guest, "actionRejected").back().payload.at("error").at("message"),
             "Wait for the Training rewind request to be resolved.");
-  EXPECT_EQ(answer(*host, "respondTrainingRewind", {{"requestId", requestId}, {"accept", true}}).payload.at("code"),
+  EXPECT_EQ(answerTo(*host, "respondTrainingRewind", {{"requestId", requestId}, {"accept", true}}).payload.at("code"),
             "not_responder");
-  EXPECT_EQ(answer(*guest, "respondTrainingRewind", {{"requestId", "other"}, {"accept", true}}).type, "error");
+  EXPECT_EQ(answerTo(*guest, "respondTrainingRewind", {{"requestId", "other"}, {"accept", true}}).type, "error");
 
-  EXPECT_EQ(answer(*guest, "respondTrainingRewind", {{"requestId", requestId}, {"accept", true}}).payload.at("accepted"),
+  EXPECT_EQ(answerTo(*guest, "respondTrainingRewind", {{"requestId", requestId}, {"accept", true}}).payload.at("accepted"),
             true);
-  for (const auto* player : {host, guest}) ASSERT_EQ(ofType(*player, "trainingRewindApplied").size(), 1u);
+  for (const auto* player : {host, guest}) ASSERT_EQ(sentOfType(*player, "trainingRewindApplied").size(), 1u);
   // Back to the state after the host's keep: the same digest the first delta led to.
-  const auto rewound = ofType(*host, "matchBootstrap").back().payload;
+  const auto rewound = sentOfType(*host, "matchBootstrap").back().payload;
   EXPECT_EQ(rewound.at("serverActionSequence"), 1);
   EXPECT_EQ(rewound.at("stateDigest"), before.at("stateDigest"));
-  EXPECT_EQ(protocol::OnlineMatchSnapshot::fromJson(ofType(*guest, "matchSnapshot").back().payload).serverActionSequence, 1);
+  EXPECT_EQ(protocol::OnlineMatchSnapshot::fromJson(sentOfType(*guest, "matchSnapshot").back().payload).serverActionSequence, 1);
   const auto room = lastRoom(*host);
   EXPECT_FALSE(room.trainingRewindRequest);
   EXPECT_EQ(room.trainingRewindAvailability->maxActions, 1);
 
   // Play goes on from there, in sequence.
   submit(*guest, "client-action-3", engine::GameActionType::keepOpeningHand);
-  EXPECT_EQ(ofType(*host, "matchDelta").back().payload.at("serverActionSequence"), 2);
+  EXPECT_EQ(sentOfType(*host, "matchDelta").back().payload.at("serverActionSequence"), 2);
 }
 
 TEST_F(RoomTraining, AHandIsShownOnlyWhenItsOwnerAgreesAndHiddenAgainAtTheirWord) {
@@ -128,28 +108,28 @@ TEST_F(RoomTraining, AHandIsShownOnlyWhenItsOwnerAgreesAndHiddenAgainAtTheirWord
   ASSERT_FALSE(hidden.empty());
   for (const auto& card : hidden) EXPECT_EQ(card.publicId, engine::unknownCardId);
 
-  ASSERT_EQ(answer(*host, "requestTrainingOpponentHandView").type, "trainingOpponentHandViewRequestSent");
-  const auto asked = ofType(*guest, "trainingOpponentHandViewRequest").at(0).payload;
+  ASSERT_EQ(answerTo(*host, "requestTrainingOpponentHandView").type, "trainingOpponentHandViewRequestSent");
+  const auto asked = sentOfType(*guest, "trainingOpponentHandViewRequest").at(0).payload;
   EXPECT_EQ(asked.at("requesterUsername"), "Mira");
   const auto requestId = std::string(asked.at("requestId").as_string());
-  EXPECT_EQ(answer(*host, "respondTrainingOpponentHandView", {{"requestId", requestId}, {"accept", true}}).type, "error")
+  EXPECT_EQ(answerTo(*host, "respondTrainingOpponentHandView", {{"requestId", requestId}, {"accept", true}}).type, "error")
       << "the asker cannot answer for the other hand";
-  EXPECT_EQ(answer(*guest, "respondTrainingOpponentHandView", {{"requestId", requestId}, {"accept", true}}).type,
+  EXPECT_EQ(answerTo(*guest, "respondTrainingOpponentHandView", {{"requestId", requestId}, {"accept", true}}).type,
             "trainingOpponentHandViewAnswered");
-  EXPECT_EQ(ofType(*host, "trainingOpponentHandViewResult").at(0).payload.at("accepted"), true);
+  EXPECT_EQ(sentOfType(*host, "trainingOpponentHandViewResult").at(0).payload.at("accepted"), true);
   EXPECT_EQ(lastRoom(*host).trainingVisibleHandPlayerIds, std::vector<std::string>{guest->accountId});
   const auto shown = guestHandSeenByHost();
   ASSERT_EQ(shown.size(), hidden.size());
   for (const auto& card : shown) EXPECT_NE(card.publicId, engine::unknownCardId);
   // The guest sees nothing more of the host for it.
-  const auto guestView = protocol::OnlineMatchSnapshot::fromJson(ofType(*guest, "matchSnapshot").back().payload);
+  const auto guestView = protocol::OnlineMatchSnapshot::fromJson(sentOfType(*guest, "matchSnapshot").back().payload);
   for (const auto& player : guestView.publicState->state.players) {
     if (player.playerId != host->accountId) continue;
     for (const auto& card : player.hand) EXPECT_EQ(card.publicId, engine::unknownCardId);
   }
 
-  EXPECT_EQ(answer(*guest, "hideTrainingHand").type, "trainingHandHidden");
-  EXPECT_EQ(ofType(*host, "trainingHandVisibilityChanged").at(0).payload.at("visible"), false);
+  EXPECT_EQ(answerTo(*guest, "hideTrainingHand").type, "trainingHandHidden");
+  EXPECT_EQ(sentOfType(*host, "trainingHandVisibilityChanged").at(0).payload.at("visible"), false);
   EXPECT_TRUE(lastRoom(*host).trainingVisibleHandPlayerIds.empty());
   for (const auto& card : guestHandSeenByHost()) EXPECT_EQ(card.publicId, engine::unknownCardId);
 }

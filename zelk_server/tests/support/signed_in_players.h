@@ -81,6 +81,26 @@ class SignedInPlayers : public ::testing::Test {
     return session;
   }
 
+  // The answer to this request, wherever the pushes it set off put it among what the session was sent.
+  protocol::OnlineEnvelope answerTo(FakeSession& session, std::string type, boost::json::object payload = {}) {
+    protocol::OnlineEnvelope request;
+    request.type = std::move(type);
+    request.payload = std::move(payload);
+    request.requestId = "r-" + std::to_string(++requests);
+    messages.dispatch(session, request);
+    for (const auto& sent : session.sent) {
+      if (sent.requestId == request.requestId) return sent;
+    }
+    return {};
+  }
+  static std::vector<protocol::OnlineEnvelope> sentOfType(const FakeSession& session, const std::string& type) {
+    std::vector<protocol::OnlineEnvelope> found;
+    for (const auto& envelope : session.sent) {
+      if (envelope.type == type) found.push_back(envelope);
+    }
+    return found;
+  }
+
   static std::string refusal(const protocol::OnlineEnvelope& reply) {
     if (reply.type != "error" && reply.type != "mutationRejected") return "accepted as " + reply.type;
     const auto* message = reply.payload.if_contains("errorMessage");
