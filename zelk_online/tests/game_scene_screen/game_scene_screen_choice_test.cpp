@@ -94,6 +94,19 @@ TEST_F(ScreenChoiceTest, CounterCardsTappedInTheHandAreGatheredAndSentTogether) 
                                                 {"client-action-2", "prepared-counter-0"}}));
 }
 
+TEST_F(ScreenChoiceTest, CounterCardsTheSessionRefusesStayInTheHand) {
+  counterStep({"h1", "h2"});
+  auto& input = openOwn();
+  input.handleHandCardTap("h1");
+  input.handleHandCardTap("h2");
+  session.refusal = "A rewind is pending.";
+  choices().preparedHand().submitPreparedHandSelection();
+  EXPECT_TRUE(session.submitted.empty());
+  // At once, not only at the next rebuild's synchronisation.
+  EXPECT_TRUE(choices().preparedHand().hiddenPrimaryHandCardIds().empty());
+  EXPECT_TRUE(choices().preparedHand().counterGroupByActionId().empty());
+}
+
 TEST_F(ScreenChoiceTest, AQuickClickOnTheEmptiedSpotPreparesTheNeighbour) {
   struct Case {
     const char* name;
