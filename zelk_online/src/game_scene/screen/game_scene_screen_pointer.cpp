@@ -457,8 +457,8 @@ void GameSceneScreenPointer::clearLikeEmptyClick() {
   GameSceneController* scene = controller();
   const bool anySelection = scene != nullptr && scene->selection().hasAnySelection();
   const bool replacement = scene != nullptr && !scene->characterReplacementTargetIds().empty();
-  if (!screen_.attackTargetSourceInstanceId() && !screen_.blockerTargetChoiceActive() && !anySelection && !replacement &&
-      !screen.mobileCostAreaSelected) {
+  if (!screen_.attackTargetSourceInstanceId() && !screen_.blockerTargetChoiceActive() && !anySelection &&
+      !replacement && !screen.mobileCostAreaSelected) {
     return;
   }
   if (screen.mobileCostAreaSelected) {
