@@ -5,6 +5,7 @@
 #include "cards/zelk_card_registry.h"
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
+#include "game_scene/views/scene_table_state.h"
 #include "support/game_scene_screen_fakes.h"
 #include "support/game_scene_screen_pointer_fakes.h"
 #include "support/scene_choice_fixture.h"
@@ -84,6 +85,11 @@ TEST_F(ScreenChoiceTest, CounterCardsTappedInTheHandAreGatheredAndSentTogether) 
   EXPECT_EQ(shown.preparedCounterTotal, 2000);
   EXPECT_EQ(shown.hiddenHandCardIds, (std::set<std::string>{"h1", "h2"}));
   EXPECT_TRUE(session.submitted.empty());
+  views::SceneTableInputs table;
+  shown.fillTableInputs(table);
+  EXPECT_EQ(table.preparedHandMode, views::SceneTablePreparedMode::counter);
+  EXPECT_EQ(table.preparedCounterTotal, 2000);
+  EXPECT_EQ(table.hiddenPrimaryHandCardIds, (Ids{"h1", "h2"}));
 
   choices().preparedHand().submitPreparedHandSelection();
   ASSERT_EQ(session.submitted.size(), 2u);
@@ -181,6 +187,11 @@ TEST_F(ScreenChoiceTest, BlockOverAnOpponentAttackTriggerChoosesTheBlockerOnTheT
   ASSERT_TRUE(shown.deferredTriggeredEffectGroup);
   ASSERT_EQ(shown.viewModel->legalActions.size(), 2u);
   EXPECT_EQ(shown.viewModel->legalActions[0].label, "Block");
+  views::SceneTableInputs table;
+  shown.fillTableInputs(table);
+  ASSERT_TRUE(table.deferredTriggeredEffectGroup);
+  EXPECT_EQ(table.deferredTriggeredEffectGroup->optionalSourceIds, Ids{"c1"});
+  EXPECT_EQ(table.viewModel, shown.viewModel);
 
   choices().handleDockHint(shown.viewModel->legalActions[0]);
   ASSERT_EQ(session.submitted.size(), 1u);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/views/scene_table_state.h"
 
 namespace zelk::online::game_scene {
 
@@ -44,6 +45,25 @@ Mode selectionModeFor(ScenePreparedHandMode mode) {
 
 std::int64_t micros(SceneDuration duration) { return duration.count(); }
 
+views::SceneTablePreparedMode tableModeFor(Mode mode) {
+  using Table = views::SceneTablePreparedMode;
+  switch (mode) {
+    case Mode::counter:
+      return Table::counter;
+    case Mode::handCost:
+      return Table::handCost;
+    case Mode::handRevealCost:
+      return Table::handRevealCost;
+    case Mode::handRevealEffect:
+      return Table::handRevealEffect;
+    case Mode::handTrash:
+      return Table::handTrash;
+    case Mode::handPlacement:
+      return Table::handPlacement;
+  }
+  return Table::counter;
+}
+
 }  // namespace
 
 // ---- what the strips are given
@@ -69,6 +89,34 @@ void GameSceneChoicePresentation::fillHandStrip(views::ScenePlayerHandStripInput
     for (const auto& card : preparedHandCards) input.revealCostCardIds.insert(card.instanceId);
   }
   input.hiddenCardIds.insert(hiddenHandCardIds.begin(), hiddenHandCardIds.end());
+}
+
+void GameSceneChoicePresentation::fillTableInputs(views::SceneTableInputs& inputs) const {
+  if (viewModel) inputs.viewModel = viewModel;
+  inputs.deferredTriggeredEffectGroup.reset();
+  if (deferredTriggeredEffectGroup) {
+    inputs.deferredTriggeredEffectGroup = views::SceneTableDeferredGroup{
+        .optionalSourceIds = deferredTriggeredEffectGroup->optionalSourceIds(),
+        .mandatorySourceIds = deferredTriggeredEffectGroup->mandatorySourceIds(),
+        .nonLiftingMandatorySourceIds = deferredTriggeredEffectGroup->nonLiftingMandatorySourceIds()};
+  }
+  inputs.deferOpeningHandDecisionActions = openingHandDecisionsHeld;
+  inputs.hiddenPrimaryHandCardIds.assign(hiddenHandCardIds.begin(), hiddenHandCardIds.end());
+  inputs.lookedDeckOrderActive = deckPacketOrdering;
+  inputs.lookedDeckOrderAnchorId = deckPacketAnchorId;
+  inputs.lookedDeckOrderSelectedIds = deckPacketSelectedIds;
+  inputs.lookedDeckOrder = deckPacketDisplayOrder;
+  inputs.lookedDeckWorkingOrder = deckPacketOrder;
+  inputs.preparedHandCards = preparedHandCards;
+  inputs.preparedHandMode.reset();
+  if (preparedHandMode) inputs.preparedHandMode = tableModeFor(*preparedHandMode);
+  inputs.preparedCounterTotal = preparedCounterTotal;
+  inputs.revealValidationHoldKey = revealHoldChoiceKey;
+  inputs.revealValidationHoldIds = revealHoldInstanceIds;
+  inputs.discardViewerOpen = trashViewer.open;
+  inputs.discardViewerShowsOpponent = trashViewer.showsOpponent;
+  inputs.blockerTargetChoiceActive = blockerTargetChoiceActive;
+  inputs.attackSourceInstanceId = attackTargetSourceInstanceId;
 }
 
 GameSceneScreenChoices::GameSceneScreenChoices(GameSceneScreen& screen)

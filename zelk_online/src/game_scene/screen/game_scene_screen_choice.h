@@ -21,6 +21,10 @@ namespace zelk::online::game_scene {
 
 class GameSceneScreen;
 
+namespace views {
+struct SceneTableInputs;
+}
+
 // What the pending-choice flows hand the table on one rebuild. Lists are copies; the
 // operations stay on the flows (GameSceneScreen::pendingChoices()).
 struct GameSceneChoicePresentation {
@@ -61,6 +65,9 @@ struct GameSceneChoicePresentation {
   void fillRevealedStrip(views::SceneRevealedStripInput& input) const;
   // Cards of a revealed hand cost stay in the hand lane, marked; other prepared cards leave it.
   void fillHandStrip(views::ScenePlayerHandStripInput& input) const;
+  // The table's inputs these flows own: the adjusted model, the group, the strip, the
+  // packet, the hold, the trash viewer and the targeting flags.
+  void fillTableInputs(views::SceneTableInputs& inputs) const;
 };
 
 // The match screen's pending-choice flows: the prepared hand, the looked-at packets, the
