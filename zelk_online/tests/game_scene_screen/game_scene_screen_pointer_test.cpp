@@ -46,16 +46,16 @@ TEST_F(ScenePointerTapTest, WithoutALegalBlockerATapClearsTheSelectionsButTheBlo
   session.currentSnapshot->legalActions = {sceneHint(GameActionType::activateBlocker, "c1"),
                                            sceneHint(GameActionType::activateCounter, "h1")};
   auto& input = open();
-  screen->setInteractionForTesting([](detail::GameSceneScreenState& s) { s.blockerTargetChoiceActive = true; });
+  screen->pendingChoices().triggeredEffects().setBlockerTargetChoiceActive(true);
   selectHandCard("h1");
 
   input.handleOwnBoardCardTap("c2", false);
   EXPECT_FALSE(controller().selection().hasAnySelection());
-  EXPECT_TRUE(state().blockerTargetChoiceActive);
+  EXPECT_TRUE(screen->blockerTargetChoiceActive());
   EXPECT_TRUE(session.submitted.empty());
 
   input.handleOwnBoardCardTap("c1", false);
-  EXPECT_FALSE(state().blockerTargetChoiceActive);
+  EXPECT_FALSE(screen->blockerTargetChoiceActive());
   ASSERT_EQ(session.submitted.size(), 1u);
   EXPECT_EQ(session.submitted[0].type, GameActionType::activateBlocker);
 }
@@ -218,11 +218,9 @@ TEST_F(ScenePointerTapTest, DeactivationDropsEveryGestureAndChoice) {
   const auto slot = *input.handLaneTargetRectForId("h1", geometry());
   input.startDragFromRect(detail::SceneDragPayload::hand(*controller().viewModel()->self.handCard("h1")), slot,
                           at(centre(slot)));
-  screen->setInteractionForTesting([](detail::GameSceneScreenState& s) {
-    s.attackTargetSourceInstanceId = "c1";
-    s.blockerTargetChoiceActive = true;
-    s.mobileCostAreaSelected = true;
-  });
+  screen->pendingChoices().counterChain().setAttackTargetSourceInState("c1");
+  screen->pendingChoices().triggeredEffects().setBlockerTargetChoiceActive(true);
+  screen->setInteractionForTesting([](detail::GameSceneScreenState& s) { s.mobileCostAreaSelected = true; });
   GameSceneScreenParams inactive = screen->params();
   inactive.active = false;
   screen->configurationChanged(inactive);
@@ -231,8 +229,8 @@ TEST_F(ScenePointerTapTest, DeactivationDropsEveryGestureAndChoice) {
   EXPECT_FALSE(input.cardPreview());
   EXPECT_FALSE(input.scenePointerPosition());
   EXPECT_FALSE(state().hoveredCardId);
-  EXPECT_FALSE(state().attackTargetSourceInstanceId);
-  EXPECT_FALSE(state().blockerTargetChoiceActive);
+  EXPECT_FALSE(screen->attackTargetSourceInstanceId());
+  EXPECT_FALSE(screen->blockerTargetChoiceActive());
   EXPECT_FALSE(state().mobileCostAreaSelected);
   EXPECT_FALSE(controller().selection().hasAnySelection());
 }

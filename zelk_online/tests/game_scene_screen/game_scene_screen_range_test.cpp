@@ -92,10 +92,10 @@ TEST_F(SceneRangeSelectionTest, WhereSlotsOverlapTheRightmostDonIsHitFirst) {
 TEST_F(SceneRangeSelectionTest, APressWhileAnAttackTargetIsChosenClearsAndStartsNoRange) {
   auto& input = open();
   controller().toggleDonInMultiSelection("me:don:4");
-  screen->setInteractionForTesting([](detail::GameSceneScreenState& s) { s.attackTargetSourceInstanceId = "c1"; });
+  screen->pendingChoices().counterChain().setAttackTargetSourceInState("c1");
   input.handleDonRangeStart("me:don:1", at(onDon("me:don:1")));
   EXPECT_FALSE(input.donRangeSelection());
-  EXPECT_FALSE(state().attackTargetSourceInstanceId);
+  EXPECT_FALSE(screen->attackTargetSourceInstanceId());
   EXPECT_TRUE(selectedDon().empty());
 }
 

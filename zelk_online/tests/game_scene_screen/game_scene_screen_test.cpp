@@ -127,16 +127,16 @@ TEST_F(GameSceneScreenTest, AScreenTurningInactiveDropsItsInteractionsAndPanels)
   screen->setInteractionForTesting([](detail::GameSceneScreenState& state) {
     state.hoveredCardId = "c1";
     state.pressedCardId = "c2";
-    state.attackTargetSourceInstanceId = "c3";
     state.mobilePanelSide = SceneMobilePanelSide::history;
   });
+  screen->pendingChoices().counterChain().setAttackTargetSourceInState("c3");
   GameSceneScreenParams inactive = screen->params();
   inactive.active = false;
   screen->configurationChanged(inactive);
   const auto& state = screen->state();
   EXPECT_FALSE(state.hoveredCardId);
   EXPECT_FALSE(state.pressedCardId);
-  EXPECT_FALSE(state.attackTargetSourceInstanceId);
+  EXPECT_FALSE(screen->attackTargetSourceInstanceId());
   EXPECT_FALSE(state.mobilePanelSide);
   EXPECT_FALSE(screen->composition().mobileLayers);
 }

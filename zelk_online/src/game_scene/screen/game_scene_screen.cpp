@@ -21,7 +21,9 @@ bool sameStringList(const std::vector<std::string>& a, const std::vector<std::st
 }
 
 GameSceneScreen::GameSceneScreen(GameSceneScreenParams params, GameSceneScreenEnvironment& environment)
-    : params_(std::move(params)), environment_(environment) {}
+    : params_(std::move(params)), environment_(environment) {
+  pointer_.setFlows(&choices_);
+}
 
 GameSceneScreen::~GameSceneScreen() { dispose(); }
 
@@ -36,6 +38,7 @@ void GameSceneScreen::show() {
   state_.localSelfResetCounter = localResetCounterOf(*state_.activeSession);
   state_.seenTrainingRewindRevision = trainingRewindRevisionOf(*state_.activeSession);
   createController();
+  choices_.syncPendingTrashViewer(false);
   if (!params_.embedded) {
     const auto room = params_.session->room();
     state_.safetyService->enterMatch(std::nullopt,
@@ -153,16 +156,9 @@ void GameSceneScreen::handleControllerChanged() {
       state_.mobileCostAreaSelected = false;
       rebuild = true;
     }
-    // 4. A refused action drops the hold on revealed cards.
+    // The reveal hold, the attack source, the opened triggered effect, the block follow-up and the packet.
     const auto rejected = session.lastRejectedAction();
-    if (!session.hasPendingActions() && rejected && state_.revealValidationHoldChoiceKey) {
-      state_.revealValidationHoldChoiceKey.reset();
-      rebuild = true;
-    }
-    // 5.
-    if (state_.attackTargetSourceInstanceId &&
-        state_.attackTargetSourceInstanceId != state_.controller->selection().selectedOwnBoardInstanceId) {
-      state_.attackTargetSourceInstanceId.reset();
+    if (choices_.syncAfterControllerChange(model.get(), !session.hasPendingActions() && rejected.has_value())) {
       rebuild = true;
     }
     // 6. A concede sent from the dialog: refused, the player stays; finished, leave once.
@@ -178,38 +174,21 @@ void GameSceneScreen::handleControllerChanged() {
         });
       }
     }
-    // 8. The Blocker choice asked for over triggered effects starts once the block step is open.
-    const bool atBlockStep = model && model->combat && model->combat->step == engine::CombatStep::block;
-    if (state_.blockAfterTriggeredEffectsRequested && atBlockStep && model->pendingEffectChoice() == nullptr) {
-      state_.blockAfterTriggeredEffectsRequested = false;
-      state_.blockerTargetChoiceActive = true;
-      rebuild = true;
-    } else if (state_.blockAfterTriggeredEffectsRequested && !session.hasPendingActions() && rejected) {
-      state_.blockAfterTriggeredEffectsRequested = false;
-      rebuild = true;
-    }
-    if (state_.blockerTargetChoiceActive && !atBlockStep && !state_.blockAfterTriggeredEffectsRequested) {
-      state_.blockerTargetChoiceActive = false;
-      rebuild = true;
-    }
     // 9. The first snapshot of a local match turns the page into the two-seat host.
     if (!params_.embedded && sessionIsLocalSelfGame() && model && !state_.localSelfDualSceneReady) {
       state_.localSelfDualSceneReady = true;
       rebuild = true;
     }
     // 10.
-    if (!model) {
-      if (state_.revealValidationHoldChoiceKey) {
-        state_.revealValidationHoldChoiceKey.reset();
-        rebuild = true;
-      }
-    } else {
+    if (model) {
       const auto room = params_.session->room();
       state_.safetyService->updateMatchContext(
           model->matchId, room ? std::optional<std::string>(room->roomId) : std::optional<std::string>());
     }
     // 12.
     if (rebuild && shown()) requestRebuild();
+    // 13.
+    choices_.syncPendingTrashViewer(true);
     // 14.
     if (finished) queue([this] { maybePrepareReplay(); });
   } catch (const std::exception& error) {
@@ -220,9 +199,9 @@ void GameSceneScreen::handleControllerChanged() {
 void GameSceneScreen::handleControllerActionSubmitted(const engine::GameAction& action,
                                                       const std::shared_ptr<const SceneViewModel>& model,
                                                       const std::string& actionId) {
-  static_cast<void>(model);
   static_cast<void>(actionId);
   if (state_.safetyService != nullptr) state_.safetyService->recordAction(std::string(engine::enumName(action.type)));
+  choices_.actionSubmitted(action, model);
 }
 
 void GameSceneScreen::syncEmbeddedMenuRequest() {
@@ -236,7 +215,7 @@ void GameSceneScreen::syncEmbeddedMenuRequest() {
 
 void GameSceneScreen::deactivateSceneInteractions() {
   pointer_.deactivateSceneInteractions();
-  state_.blockAfterTriggeredEffectsRequested = false;
+  choices_.deactivate();
   resetMobilePanels();
   if (shown()) requestRebuild();
 }

@@ -17,6 +17,7 @@
 #include "game_scene/replay_game_session.h"
 #include "game_scene/screen/game_scene_screen_services.h"
 #include "game_scene/screen/game_scene_screen_pointer.h"
+#include "game_scene/screen/game_scene_screen_choice.h"
 #include "battle/local_self_game_session.h"
 #pragma pop_macro("slots")
 
@@ -114,13 +115,8 @@ struct GameSceneScreenState {
   std::vector<std::string> localHandOrder{};
   std::vector<std::string> localCostDonOrder{};
   std::vector<std::string> laneMotionOriginKeys{};
-  std::optional<std::string> lastCanonicalMulliganAckId{};
-  std::optional<std::string> attackTargetSourceInstanceId{};
-  bool blockerTargetChoiceActive = false;
-  bool blockAfterTriggeredEffectsRequested = false;
-  std::optional<std::string> revealValidationHoldChoiceKey{};
-  std::optional<std::string> openedTriggeredPendingEffectId{};
   bool trainingToolsVisible = false;
+  // The pending-choice flows keep their own state (GameSceneScreen::pendingChoices()).
 };
 
 }  // namespace detail
@@ -263,6 +259,25 @@ class GameSceneScreen {
   bool shown_ = false;
   bool disposed_ = false;
   bool safetyEntered_ = false;
+
+  // ==== pending choices: the prepared hand, looked-at packets, simultaneous triggered
+  // effects, the trash viewer, the reveal hold, the counter chain and board targeting.
+  // The table reads their presentation on each rebuild and calls their operations.
+ public:
+  [[nodiscard]] GameSceneScreenChoices& pendingChoices() { return choices_; }
+  [[nodiscard]] const GameSceneScreenChoices& pendingChoices() const { return choices_; }
+  // Brings the flows in step with the model; call once per rebuild, before drawing the table.
+  [[nodiscard]] GameSceneChoicePresentation choicePresentation() { return choices_.presentationForRebuild(); }
+  [[nodiscard]] const std::optional<std::string>& attackTargetSourceInstanceId() const {
+    return choices_.counterChain().attackTargetSourceInstanceId();
+  }
+  [[nodiscard]] bool blockerTargetChoiceActive() const {
+    return choices_.triggeredEffects().blockerTargetChoiceActive();
+  }
+
+ private:
+  friend class GameSceneScreenChoices;
+  GameSceneScreenChoices choices_{*this};
 
   // ==== pointer input: card hover and taps, drags and drops, the card preview and the
   // sweep selections. The card views and the table's pointer routing call its handlers.

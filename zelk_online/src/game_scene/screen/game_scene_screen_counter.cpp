@@ -108,6 +108,11 @@ void GameSceneCounterChain::finishPointerSequence(std::int64_t pointerId) {
   }
 }
 
+bool GameSceneCounterChain::pointerHasRealInteraction(std::int64_t pointerId) const {
+  const auto found = sequenceByPointer_.find(pointerId);
+  return found != sequenceByPointer_.end() && realInteractions_.contains(found->second);
+}
+
 bool GameSceneCounterChain::counterChainMayRun() const {
   const GameSceneController* controller = host_.controller();
   const SceneViewModel* current = model();

@@ -67,6 +67,8 @@ class GameSceneCounterChain {
   void markPointerDownAsRealInteraction(std::int64_t pointerId, bool primaryButton);
   void finishPointerSequence(std::int64_t pointerId);
   [[nodiscard]] bool isRealInteraction(std::int64_t sequence) const { return realInteractions_.contains(sequence); }
+  // The pointer's press under way (or released less than a frame ago) began on a card or a control.
+  [[nodiscard]] bool pointerHasRealInteraction(std::int64_t pointerId) const;
   // Whether the click was used.
   bool consumePendingCounterEmptyLaneClick(const detail::SceneEmptyClickDetails& details);
 
@@ -74,6 +76,8 @@ class GameSceneCounterChain {
   [[nodiscard]] const std::optional<std::string>& attackTargetSourceInstanceId() const { return attackSource_; }
   void startAttackTargetChoice();
   void cancelAttackTargetChoice(bool screenShown = true);
+  // Inside a rebuild the caller asks for, or while nothing is drawn.
+  void setAttackTargetSourceInState(std::optional<std::string> id) { attackSource_ = std::move(id); }
   // The attack source follows the controller's selection.
   bool syncAttackTargetChoice();
   void startBlockerTargetChoice();

@@ -93,7 +93,7 @@ std::optional<GameSceneScreenPointer::BoardCardHit> GameSceneScreenPointer::self
     }
   }
   if (!hit) return std::nullopt;
-  if (hit->card.rested || state().attackTargetSourceInstanceId == id) hit->rect = sceneRestedCardHitRect(hit->rect);
+  if (hit->card.rested || screen_.attackTargetSourceInstanceId() == id) hit->rect = sceneRestedCardHitRect(hit->rect);
   hit->rect = hit->rect.translate(geometry.ownBoardRect.left, geometry.ownBoardRect.top);
   return hit;
 }
@@ -277,7 +277,7 @@ void GameSceneScreenPointer::startDragFromRect(const SceneDragPayload& payload, 
 
   trainingDragContext_ = trainingPayload.has_value();
   flows().discardMotionForPayload(effective);
-  screen.attackTargetSourceInstanceId.reset();
+  screen_.pendingChoices().counterChain().setAttackTargetSourceInState(std::nullopt);
   cardPreview_ = preview;
   if (preview) {
     screen.hoveredCardId = preview->sceneCardId;

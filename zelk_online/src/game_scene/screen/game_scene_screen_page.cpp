@@ -390,8 +390,8 @@ void GameSceneScreenPage::updateTables() {
     inputs.trainingToolsActive = state.trainingToolsVisible;
     inputs.localHandOrder = state.localHandOrder;
     inputs.localDonOrder = state.localCostDonOrder;
-    inputs.attackSourceInstanceId = state.attackTargetSourceInstanceId;
-    inputs.blockerTargetChoiceActive = state.blockerTargetChoiceActive;
+    inputs.attackSourceInstanceId = shown.attackTargetSourceInstanceId();
+    inputs.blockerTargetChoiceActive = shown.blockerTargetChoiceActive();
     inputs.mobileCostAreaSelectionActive = state.mobileCostAreaSelected;
     inputs.replayRevealPanel = session != nullptr && session->replayContext().has_value();
 

@@ -98,7 +98,7 @@ bool GameSceneScreenPointer::trainingPlayerTargeted() {
 SceneInputMode GameSceneScreenPointer::sceneInputMode() const {
   const GameSceneController* scene = controller();
   const bool replacement = scene != nullptr && !scene->characterReplacementTargetIds().empty();
-  return PendingChoiceUiModel::inputModeFor(state().attackTargetSourceInstanceId.has_value(), replacement,
+  return PendingChoiceUiModel::inputModeFor(screen_.attackTargetSourceInstanceId().has_value(), replacement,
                                             pendingChoice());
 }
 
@@ -242,13 +242,13 @@ void GameSceneScreenPointer::handleOwnBoardCardTap(const std::string& instanceId
       return;
     }
   }
-  if (screen.blockerTargetChoiceActive) {
+  if (screen_.blockerTargetChoiceActive()) {
     const auto hint = scene->activateBlockerHintForCard(instanceId);
     if (!hint) {
       clearLikeEmptyClick();
       return;
     }
-    screen.blockerTargetChoiceActive = false;
+    screen_.pendingChoices().triggeredEffects().setBlockerTargetChoiceActive(false);
     rebuild();
     scene->submitHint(*hint);
     return;
@@ -299,12 +299,12 @@ void GameSceneScreenPointer::handleOpponentBoardCardTap(const std::string& insta
     }
     return;
   }
-  const auto& source = screen.attackTargetSourceInstanceId;
+  const auto& source = screen_.attackTargetSourceInstanceId();
   if (sceneInputMode() == SceneInputMode::attackTarget && source &&
       source == scene->selection().selectedOwnBoardInstanceId) {
     const std::string attacker = *source;
     if (scene->attackTargetChoice(attacker, instanceId, isLeader) && shown()) {
-      state().attackTargetSourceInstanceId.reset();
+      screen_.pendingChoices().counterChain().setAttackTargetSourceInState(std::nullopt);
       rebuild();
       return;
     }
@@ -325,8 +325,8 @@ void GameSceneScreenPointer::handleOpponentBoardCardSecondaryTap(const std::stri
     const bool taken =
         secondarySelection(SceneSelectableKind::card, SceneSelectableZone::opponentBoard, instanceId, isLeader, {});
     if (taken && shown()) {
-      if (state().attackTargetSourceInstanceId) {
-        state().attackTargetSourceInstanceId.reset();
+      if (screen_.attackTargetSourceInstanceId()) {
+        screen_.pendingChoices().counterChain().setAttackTargetSourceInState(std::nullopt);
         rebuild();
       }
       return;
@@ -447,8 +447,8 @@ void GameSceneScreenPointer::handleHandCardSecondaryTap(const std::string& insta
 }
 
 void GameSceneScreenPointer::cancelAttackTargetChoice() {
-  if (!state().attackTargetSourceInstanceId) return;
-  state().attackTargetSourceInstanceId.reset();
+  if (!screen_.attackTargetSourceInstanceId()) return;
+  screen_.pendingChoices().counterChain().setAttackTargetSourceInState(std::nullopt);
   rebuild();
 }
 
@@ -457,8 +457,8 @@ void GameSceneScreenPointer::clearLikeEmptyClick() {
   GameSceneController* scene = controller();
   const bool anySelection = scene != nullptr && scene->selection().hasAnySelection();
   const bool replacement = scene != nullptr && !scene->characterReplacementTargetIds().empty();
-  if (!screen.attackTargetSourceInstanceId && !screen.blockerTargetChoiceActive && !anySelection && !replacement &&
-      !screen.mobileCostAreaSelected) {
+  if (!screen_.attackTargetSourceInstanceId() && !screen_.blockerTargetChoiceActive() && !anySelection &&
+      !replacement && !screen.mobileCostAreaSelected) {
     return;
   }
   if (screen.mobileCostAreaSelected) {
@@ -561,8 +561,7 @@ void GameSceneScreenPointer::deactivateSceneInteractions() {
   trainingDragContext_ = false;
   lastDragMove_.reset();
   screen.mobileCostAreaSelected = false;
-  screen.blockerTargetChoiceActive = false;
-  screen.attackTargetSourceInstanceId.reset();
+  screen_.pendingChoices().deactivate();
   screen.trainingToolsVisible = false;
   screen.hoveredCardId.reset();
   screen.pressedCardId.reset();

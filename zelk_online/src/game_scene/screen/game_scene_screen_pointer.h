@@ -51,6 +51,9 @@ class GameSceneScreenPointer {
 
   // ---- what the table and the views are given
   void setSurface(ScenePointerSurface* surface) { surface_ = surface; }
+  [[nodiscard]] ScenePointerSurface* surface() const { return surface_; }
+  // The raw timestamp of the latest drawn frame.
+  [[nodiscard]] SceneDuration latestFrameTime() const { return frameTime(); }
   // Not owned; none restores the flows that do nothing.
   void setFlows(GameSceneScreenPointerFlows* flows) { flows_ = flows; }
   // The table reports its drop areas after every layout.

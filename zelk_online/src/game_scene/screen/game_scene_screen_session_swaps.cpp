@@ -117,8 +117,7 @@ void GameSceneScreen::replaceSceneSession(GameSceneSession& session) {
 
 void GameSceneScreen::clearSceneForReplaySeek() {
   pointer_.clearForReplaySeek();
-  state_.attackTargetSourceInstanceId.reset();
-  state_.lastCanonicalMulliganAckId.reset();
+  choices_.clearForReplaySeek();
   state_.laneOrderMatchId.reset();
   state_.localHandOrder.clear();
   state_.localCostDonOrder.clear();

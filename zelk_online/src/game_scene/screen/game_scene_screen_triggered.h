@@ -54,6 +54,8 @@ class GameSceneTriggeredEffects {
   [[nodiscard]] bool blockAfterTriggeredEffectsRequested() const { return blockRequested_; }
   [[nodiscard]] bool blockerTargetChoiceActive() const { return blockerTargetChoiceActive_; }
   void setBlockerTargetChoiceActive(bool active) { blockerTargetChoiceActive_ = active; }
+  // The screen went inactive: a block asked for over the group is not followed up.
+  void dropBlockRequest() { blockRequested_ = false; }
 
   [[nodiscard]] std::optional<detail::DeferredTriggeredEffectGroup> groupFor(const SceneViewModel& model) const;
   [[nodiscard]] static SceneViewModel viewModelWithGroup(const SceneViewModel& model,

@@ -1,0 +1,327 @@
+#include "game_scene/screen/game_scene_screen_choice.h"
+
+#include <utility>
+
+#include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/views/scene_table_state.h"
+
+namespace zelk::online::game_scene {
+
+namespace {
+
+using Mode = PreparedHandSelectionMode;
+
+std::optional<ScenePreparedHandMode> pointerModeFor(const std::optional<Mode>& mode) {
+  if (!mode) return std::nullopt;
+  switch (*mode) {
+    case Mode::handCost:
+    case Mode::handRevealCost:
+      return ScenePreparedHandMode::handCost;
+    case Mode::handRevealEffect:
+      return ScenePreparedHandMode::handRevealEffect;
+    case Mode::handTrash:
+      return ScenePreparedHandMode::handTrash;
+    case Mode::handPlacement:
+      return ScenePreparedHandMode::handPlacement;
+    case Mode::counter:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Mode selectionModeFor(ScenePreparedHandMode mode) {
+  switch (mode) {
+    case ScenePreparedHandMode::handCost:
+      return Mode::handCost;
+    case ScenePreparedHandMode::handTrash:
+      return Mode::handTrash;
+    case ScenePreparedHandMode::handRevealEffect:
+      return Mode::handRevealEffect;
+    case ScenePreparedHandMode::handPlacement:
+      return Mode::handPlacement;
+  }
+  return Mode::handCost;
+}
+
+std::int64_t micros(SceneDuration duration) { return duration.count(); }
+
+views::SceneTablePreparedMode tableModeFor(Mode mode) {
+  using Table = views::SceneTablePreparedMode;
+  switch (mode) {
+    case Mode::counter:
+      return Table::counter;
+    case Mode::handCost:
+      return Table::handCost;
+    case Mode::handRevealCost:
+      return Table::handRevealCost;
+    case Mode::handRevealEffect:
+      return Table::handRevealEffect;
+    case Mode::handTrash:
+      return Table::handTrash;
+    case Mode::handPlacement:
+      return Table::handPlacement;
+  }
+  return Table::counter;
+}
+
+}  // namespace
+
+// ---- what the strips are given
+
+views::ScenePreparedHandStripInput GameSceneChoicePresentation::preparedStripInput() const {
+  views::ScenePreparedHandStripInput input;
+  input.mode = preparedHandMode.value_or(Mode::counter);
+  input.cards = preparedHandCards;
+  return input;
+}
+
+void GameSceneChoicePresentation::fillRevealedStrip(views::SceneRevealedStripInput& input) const {
+  input.lookedDeckOrderActive = deckPacketOrdering;
+  const auto& chosen = revealHoldApplies ? revealHoldInstanceIds : deckPacketSelectedIds;
+  input.selectedIds = views::SceneIdSet(chosen.begin(), chosen.end());
+  input.selectionOrder = chosen;
+  input.displayOrder = deckPacketDisplayOrder;
+  input.workingOrder = deckPacketOrder;
+}
+
+void GameSceneChoicePresentation::fillHandStrip(views::ScenePlayerHandStripInput& input) const {
+  if (preparedHandMode == Mode::handRevealCost) {
+    for (const auto& card : preparedHandCards) input.revealCostCardIds.insert(card.instanceId);
+  }
+  input.hiddenCardIds.insert(hiddenHandCardIds.begin(), hiddenHandCardIds.end());
+}
+
+void GameSceneChoicePresentation::fillTableInputs(views::SceneTableInputs& inputs) const {
+  if (viewModel) inputs.viewModel = viewModel;
+  inputs.deferredTriggeredEffectGroup.reset();
+  if (deferredTriggeredEffectGroup) {
+    inputs.deferredTriggeredEffectGroup = views::SceneTableDeferredGroup{
+        .optionalSourceIds = deferredTriggeredEffectGroup->optionalSourceIds(),
+        .mandatorySourceIds = deferredTriggeredEffectGroup->mandatorySourceIds(),
+        .nonLiftingMandatorySourceIds = deferredTriggeredEffectGroup->nonLiftingMandatorySourceIds()};
+  }
+  inputs.deferOpeningHandDecisionActions = openingHandDecisionsHeld;
+  inputs.hiddenPrimaryHandCardIds.assign(hiddenHandCardIds.begin(), hiddenHandCardIds.end());
+  inputs.lookedDeckOrderActive = deckPacketOrdering;
+  inputs.lookedDeckOrderAnchorId = deckPacketAnchorId;
+  inputs.lookedDeckOrderSelectedIds = deckPacketSelectedIds;
+  inputs.lookedDeckOrder = deckPacketDisplayOrder;
+  inputs.lookedDeckWorkingOrder = deckPacketOrder;
+  inputs.preparedHandCards = preparedHandCards;
+  inputs.preparedHandMode.reset();
+  if (preparedHandMode) inputs.preparedHandMode = tableModeFor(*preparedHandMode);
+  inputs.preparedCounterTotal = preparedCounterTotal;
+  inputs.revealValidationHoldKey = revealHoldChoiceKey;
+  inputs.revealValidationHoldIds = revealHoldInstanceIds;
+  inputs.discardViewerOpen = trashViewer.open;
+  inputs.discardViewerShowsOpponent = trashViewer.showsOpponent;
+  inputs.blockerTargetChoiceActive = blockerTargetChoiceActive;
+  inputs.attackSourceInstanceId = attackTargetSourceInstanceId;
+}
+
+GameSceneScreenChoices::GameSceneScreenChoices(GameSceneScreen& screen)
+    : screen_(screen),
+      prepared_(*this),
+      packets_(*this, *this, prepared_, screen.params().cardsById),
+      triggered_(*this, prepared_),
+      trash_(*this),
+      counter_(*this, prepared_, triggered_) {
+  counter_.afterNextFrame = [this](std::function<void()> task) { screen_.afterFrame(std::move(task)); };
+}
+
+const SceneViewModel* GameSceneScreenChoices::model() const {
+  const GameSceneController* scene = controller();
+  return scene != nullptr && scene->viewModel() ? scene->viewModel().get() : nullptr;
+}
+
+// ---- the screen's hooks
+
+GameSceneChoicePresentation GameSceneScreenChoices::presentationForRebuild() {
+  GameSceneChoicePresentation out;
+  const GameSceneController* scene = controller();
+  const std::shared_ptr<const SceneViewModel> current = scene != nullptr ? scene->viewModel() : nullptr;
+  if (!current) {
+    out.attackTargetSourceInstanceId = counter_.attackTargetSourceInstanceId();
+    out.blockerTargetChoiceActive = triggered_.blockerTargetChoiceActive();
+    return out;
+  }
+  // In this order: the packet, the lane orders, then the strip that reads both.
+  packets_.syncState(*current);
+  prepared_.resetHandOrderForCanonicalMulligan(*current);
+  prepared_.syncState(*current);
+  trash_.syncOrders(*current);
+
+  out.preparedHandCards = prepared_.preparedHandCards(*current);
+  out.preparedHandMode = prepared_.selection().mode;
+  out.preparedCounterTotal = prepared_.preparedCounterTotal(out.preparedHandCards);
+  out.hiddenHandCardIds = prepared_.hiddenPrimaryHandCardIds();
+  out.preparedCounterGroupByActionId = prepared_.counterGroupByActionId();
+  prepared_.prunePreparedHandCurrentRects(out.preparedHandCards);
+
+  out.deferredTriggeredEffectGroup = triggered_.groupFor(*current);
+  out.viewModel = out.deferredTriggeredEffectGroup
+                      ? std::make_shared<const SceneViewModel>(
+                            GameSceneTriggeredEffects::viewModelWithGroup(*current, out.deferredTriggeredEffectGroup))
+                      : current;
+  const ScenePointerSurface* surface = screen_.pointerInput().surface();
+  const bool reduced = surface != nullptr && surface->reducedMotion();
+  // The motion layer reports the opening-hand deal; until it does, no deal is due.
+  out.openingHandDecisionsHeld = triggered_.deferOpeningHandDecisionActions(std::nullopt, reduced, reduced);
+
+  out.deckPacketOrdering = packets_.orderingActive();
+  out.deckPacketAnchorId = packets_.state().anchorId;
+  out.deckPacketSelectedIds = packets_.state().selectedIds;
+  out.deckPacketDisplayOrder = packets_.displayOrder();
+  out.deckPacketOrder = packets_.state().order.value_or(std::vector<std::string>{});
+
+  out.trashViewer = trash_.state();
+
+  if (const auto& hold = counter_.revealValidationHold()) {
+    out.revealHoldChoiceKey = hold->choiceKey;
+    out.revealHoldInstanceIds = hold->instanceIds;
+    const engine::PendingEffectChoiceView* choice = current->pendingEffectChoice();
+    out.revealHoldApplies = choice != nullptr && hold->matches(*choice, GameSceneDeckPackets::choiceKeyFor(*choice));
+  }
+  out.attackTargetSourceInstanceId = counter_.attackTargetSourceInstanceId();
+  out.blockerTargetChoiceActive = triggered_.blockerTargetChoiceActive();
+  return out;
+}
+
+bool GameSceneScreenChoices::syncAfterControllerChange(const SceneViewModel* current, bool answerRejected) {
+  bool changed = false;
+  // A refused answer shows its revealed cards unchosen again.
+  if (answerRejected && counter_.clearRevealValidationHold()) changed = true;
+  if (counter_.syncAttackTargetChoice()) changed = true;
+  if (triggered_.syncOpenedTriggeredPendingEffect()) changed = true;
+  if (triggered_.followUpBlockRequest()) changed = true;
+  if (counter_.syncRevealValidationHold(current)) changed = true;
+  if (current != nullptr && packets_.syncState(*current)) changed = true;
+  return changed;
+}
+
+void GameSceneScreenChoices::syncPendingTrashViewer(bool notify) {
+  trash_.syncPendingTrashViewer(notify, screen_.shown());
+}
+
+void GameSceneScreenChoices::actionSubmitted(const engine::GameAction& action,
+                                             const std::shared_ptr<const SceneViewModel>& submittedOn) {
+  ++submittedActions_;
+  counter_.beginRevealValidationHold(action, submittedOn.get(), screen_.shown());
+}
+
+void GameSceneScreenChoices::clearForReplaySeek() {
+  counter_.setAttackTargetSourceInState(std::nullopt);
+  prepared_.forgetCanonicalMulligan();
+}
+
+void GameSceneScreenChoices::deactivate() {
+  counter_.setAttackTargetSourceInState(std::nullopt);
+  triggered_.setBlockerTargetChoiceActive(false);
+  triggered_.dropBlockRequest();
+}
+
+void GameSceneScreenChoices::handleDockHint(const engine::GameActionHint& hint) {
+  if (triggered_.handleGroupHint(hint)) return;
+  if (GameSceneController* scene = controller()) scene->submitHint(hint, localCostDonOrder());
+}
+
+// ---- the flows' host
+
+GameSceneController* GameSceneScreenChoices::controller() const { return screen_.controller(); }
+
+GameSceneSession* GameSceneScreenChoices::session() const { return screen_.activeSession(); }
+
+void GameSceneScreenChoices::rebuild(const std::function<void()>& change) {
+  change();
+  if (screen_.shown()) screen_.requestRebuild();
+}
+
+std::vector<std::string> GameSceneScreenChoices::localHandOrder() const { return screen_.state_.localHandOrder; }
+
+void GameSceneScreenChoices::setLocalHandOrder(const std::vector<std::string>& order) {
+  screen_.state_.localHandOrder = order;
+}
+
+std::vector<std::string> GameSceneScreenChoices::localCostDonOrder() const {
+  return screen_.state_.localCostDonOrder;
+}
+
+std::int64_t GameSceneScreenChoices::lastFrameTimestamp() const {
+  return micros(screen_.pointerInput().latestFrameTime());
+}
+
+void GameSceneScreenChoices::clearLikeEmptyClick() { screen_.pointerInput().clearLikeEmptyClick(); }
+
+void GameSceneScreenChoices::cancelAttackTargetChoice() { counter_.cancelAttackTargetChoice(screen_.shown()); }
+
+std::optional<SceneRect> GameSceneScreenChoices::sceneLocalRectFromGlobal(const SceneRect& rect) const {
+  return screen_.pointerInput().sceneLocalRectFromGlobal(rect);
+}
+
+void GameSceneScreenChoices::clearCardHoverPreviewForAction(const std::string& id,
+                                                            bool preservePreviewForMotionHandoff) {
+  screen_.pointerInput().clearCardHoverPreviewForActionInState(id, preservePreviewForMotionHandoff);
+}
+
+void GameSceneScreenChoices::beginRevealValidationHoldForTap(const engine::PendingEffectChoiceView& choice,
+                                                             const std::string& id, const SceneViewModel& current) {
+  counter_.beginRevealValidationHoldForTap(choice, id, current);
+}
+
+// ---- the pointer input's flows
+
+std::optional<ScenePreparedHandMode> GameSceneScreenChoices::preparedHandModeForPendingChoice(
+    const engine::PendingEffectChoiceView& choice) const {
+  return pointerModeFor(prepared_.modeForPendingChoice(&choice));
+}
+
+void GameSceneScreenChoices::togglePreparedPendingHandCard(const engine::PendingEffectChoiceView& choice,
+                                                           ScenePreparedHandMode mode, const std::string& id,
+                                                           const std::optional<SceneRect>& sourceRect) {
+  // The pointer's modes fold a revealed hand cost into a hand cost; the choice tells them apart.
+  const auto own = prepared_.modeForPendingChoice(&choice);
+  const Mode selectionMode = own && pointerModeFor(own) == mode ? *own : selectionModeFor(mode);
+  prepared_.togglePreparedPendingHandCard(choice, selectionMode, id, sourceRect);
+}
+
+void GameSceneScreenChoices::togglePreparedCounterCard(const std::string& id,
+                                                       const std::optional<SceneRect>& sourceRect) {
+  prepared_.togglePreparedCounterCard(id, sourceRect);
+}
+
+std::vector<SceneHandCard> GameSceneScreenChoices::orderedInteractivePrimaryHandCards(const SceneViewModel& current,
+                                                                                      const Ids&) const {
+  return prepared_.orderedInteractivePrimaryHandCards(current);
+}
+
+std::optional<std::string> GameSceneScreenChoices::deferredTriggeredEffectForSource(
+    const SceneViewModel& current, const std::string& instanceId) const {
+  const auto group = triggered_.groupFor(current);
+  if (!group) return std::nullopt;
+  for (const auto& effect : group->effects) {
+    if (effect.sourceInstanceId == instanceId) return effect.pendingEffectId;
+  }
+  return std::nullopt;
+}
+
+void GameSceneScreenChoices::openDeferredTriggeredEffect(const std::string& effectId) {
+  const SceneViewModel* current = model();
+  const auto group = current != nullptr ? triggered_.groupFor(*current) : std::nullopt;
+  if (!group) return;
+  for (const auto& effect : group->effects) {
+    if (effect.pendingEffectId == effectId) {
+      triggered_.openDeferredTriggeredEffect(effect);
+      return;
+    }
+  }
+}
+
+bool GameSceneScreenChoices::consumePendingCounterEmptyLaneClick(const SceneEmptyClickDetails& details) {
+  return counter_.consumePendingCounterEmptyLaneClick({.pointerId = details.pointer,
+                                                       .pressedAt = micros(details.pressEventTime),
+                                                       .releasedAt = micros(details.releaseEventTime),
+                                                       .framePressedAt = micros(details.pressFrameTime),
+                                                       .frameReleasedAt = micros(details.releaseFrameTime)});
+}
+
+}  // namespace zelk::online::game_scene
