@@ -1,6 +1,9 @@
+#include "compact_state_writer.h"
 #include "json_errors.h"
 #include "online_state_digest.h"
 #include "wire_json.h"
+
+#include "support/match_state_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,13 @@ TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
   const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
   EXPECT_EQ(canonicalJsonText(state), sortedText);
   EXPECT_EQ(onlineStateDigest(state), detail::digestText(detail::fnv1a64(sortedText)));
+}
+
+// A whole compact match state: the digest both sides agree on must not move.
+TEST(OnlineStateDigest, TheDigestOfAFixedMatchStateStaysTheSame) {
+  const auto state = onlineCompactGameStateToJson(test::midBattleState());
+  EXPECT_EQ(canonicalJsonText(state).size(), 9741U);
+  EXPECT_EQ(onlineStateDigest(state), "40fba2acc64662f0");
 }
 
 TEST(OnlineStateDigest, DigestTextIsSignedHexFilledToSixteen) {
