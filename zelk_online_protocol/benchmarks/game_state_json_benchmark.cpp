@@ -114,7 +114,9 @@ void parseCompactRaw(benchmark::State& bench) {
 BENCHMARK(parseCompactRaw);
 
 // One match delta as the client takes it: the digest of the state it holds, the
-// patch, the digest of the result. The next state draws a card for the first
+// patch, the digest of the result, measured against deepCopyCompactState. On a
+// shared machine compare the two with --benchmark_enable_random_interleaving, so
+// that a change of load falls on both alike. The next state draws a card for the first
 // player and adds a log line.
 struct MidGameDelta {
   boost::json::object held;
