@@ -114,7 +114,9 @@ void parseCompactRaw(benchmark::State& bench) {
 BENCHMARK(parseCompactRaw);
 
 // One match delta as the client takes it: the digest of the state it holds, the
-// patch, the digest of the result. The next state draws a card for the first
+// patch, the digest of the result, measured against deepCopyCompactState. On a
+// shared machine compare the two with --benchmark_enable_random_interleaving, so
+// that a change of load falls on both alike. The next state draws a card for the first
 // player and adds a log line.
 struct MidGameDelta {
   boost::json::object held;
@@ -147,6 +149,27 @@ void applyMatchDelta(benchmark::State& bench) {
   }
 }
 BENCHMARK(applyMatchDelta);
+
+// The three parts of a delta on their own.
+void digestCompactState(benchmark::State& bench) {
+  const auto delta = midGameDelta();
+  for (auto _ : bench) benchmark::DoNotOptimize(zelk::protocol::onlineStateDigest(delta.held));
+  bench.counters["bytes"] = static_cast<double>(zelk::protocol::canonicalJsonText(delta.held).size());
+}
+BENCHMARK(digestCompactState);
+
+// The floor of any digest: the hash alone over the canonical text already written.
+void hashCanonicalTextOnly(benchmark::State& bench) {
+  const auto text = zelk::protocol::canonicalJsonText(midGameDelta().held);
+  for (auto _ : bench) benchmark::DoNotOptimize(zelk::protocol::detail::fnv1a64(text));
+}
+BENCHMARK(hashCanonicalTextOnly);
+
+void patchCompactState(benchmark::State& bench) {
+  const auto delta = midGameDelta();
+  for (auto _ : bench) benchmark::DoNotOptimize(zelk::protocol::applyOnlineStatePatch(delta.held, delta.patch));
+}
+BENCHMARK(patchCompactState);
 
 void deepCopyCompactState(benchmark::State& bench) {
   const boost::json::value held = midGameDelta().held;

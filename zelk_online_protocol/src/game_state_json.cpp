@@ -190,9 +190,7 @@ std::string gameStateToJsonText(const GameState& state) {
   // calls the heap once per state, not once per value.
   constexpr std::size_t blockSize = 64 * 1024;
   thread_local std::vector<unsigned char> block(blockSize);
-  thread_local std::size_t lastTextSize = 0;
   std::string text;
-  text.reserve(lastTextSize + lastTextSize / 8);
   {
     boost::json::monotonic_resource arena(block.data(), block.size());
     const detail::WriteArena scope(arena);
@@ -212,7 +210,6 @@ std::string gameStateToJsonText(const GameState& state) {
     }
     out.endObject();
   }
-  lastTextSize = text.size();
   return text;
 }
 

@@ -24,24 +24,42 @@ constexpr std::array<char, 256> escapes = [] {
   return table;
 }();
 
+// The scratch buffer of the thread between two writers; a writer made while another
+// holds it starts a buffer of its own.
+std::vector<char>& spareBuffer() {
+  thread_local std::vector<char> spare;
+  return spare;
+}
+
+// A thread keeps no more than this between writers, so one huge text does not hold
+// its memory for the thread's life.
+constexpr std::size_t keptBufferLimit = 4 << 20;
+
 }  // namespace
 
+JsonTextWriter::JsonTextWriter(std::string& out) : out_(out), buffer_(std::move(spareBuffer())) {}
+
+JsonTextWriter::~JsonTextWriter() {
+  out_.append(buffer_.data(), used_);
+  if (buffer_.size() <= keptBufferLimit) spareBuffer() = std::move(buffer_);
+}
+
 void JsonTextWriter::grow(std::size_t count) {
-  out_.resize(std::max(out_.size() * 2, std::max<std::size_t>(used_ + count, 256)));
+  buffer_.resize(std::max(buffer_.size() * 2, std::max<std::size_t>(used_ + count, 4096)));
 }
 
 void JsonTextWriter::value(std::int64_t number) {
   separate();
   char* at = reserve(24);
-  used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
+  used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - buffer_.data());
 }
 
 void JsonTextWriter::value(const boost::json::value& json) {
   separate();
   boost::json::serializer serializer;
   serializer.reset(&json);
-  std::array<char, 4096> buffer{};
-  while (!serializer.done()) append(serializer.read(buffer.data(), buffer.size()));
+  constexpr std::size_t chunk = 4096;
+  while (!serializer.done()) used_ += serializer.read(reserve(chunk), chunk).size();
 }
 
 void JsonTextWriter::appendString(std::string_view text) {
@@ -84,7 +102,7 @@ void JsonTextWriter::appendString(std::string_view text) {
     }
   }
   *at++ = '"';
-  used_ = static_cast<std::size_t>(at - out_.data());
+  used_ = static_cast<std::size_t>(at - buffer_.data());
 }
 
 }  // namespace zelk::protocol::detail

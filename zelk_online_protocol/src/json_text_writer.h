@@ -20,8 +20,8 @@ namespace zelk::protocol::detail {
 class JsonTextWriter {
  public:
   // Appends to `out`, which holds the text once the writer is gone.
-  explicit JsonTextWriter(std::string& out) : out_(out), used_(out.size()) {}
-  ~JsonTextWriter() { out_.resize(used_); }
+  explicit JsonTextWriter(std::string& out);
+  ~JsonTextWriter();
   JsonTextWriter(const JsonTextWriter&) = delete;
   JsonTextWriter& operator=(const JsonTextWriter&) = delete;
 
@@ -114,11 +114,13 @@ class JsonTextWriter {
   }
   void appendString(std::string_view text);
 
-  // Room for `count` more bytes at data() + used_; the string grows ahead of the text
-  // and is cut to it at the end, which keeps each small write a plain store.
+  // Room for `count` more bytes at data() + used_. The text is written into a scratch
+  // buffer the thread keeps from one writer to the next and handed to `out` whole at
+  // the end: each small write stays a plain store, and a large text costs one
+  // allocation of its own size instead of a string grown, filled and cut each time.
   char* reserve(std::size_t count) {
-    if (used_ + count > out_.size()) grow(count);
-    return out_.data() + used_;
+    if (used_ + count > buffer_.size()) grow(count);
+    return buffer_.data() + used_;
   }
   void grow(std::size_t count);
   void put(char c) {
@@ -131,7 +133,8 @@ class JsonTextWriter {
   }
 
   std::string& out_;
-  std::size_t used_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
   std::vector<bool> first_;
   bool afterKey_ = false;
 };

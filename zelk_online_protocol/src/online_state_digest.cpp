@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace zelk::protocol {
@@ -32,16 +33,29 @@ struct TextSink {
   void put(char byte) { text.push_back(byte); }
 };
 
+// True when none of the eight bytes needs a look of its own: no control byte, quote,
+// backslash, nor any byte of a multi-byte character (where a surrogate may hide).
+inline bool plainWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  return (((word - ones * 0x20) | word | zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\'))) & highs) ==
+         0;
+}
+
 // Writes the canonical text straight from the value: each object's members are
-// visited through a sorted list of pointers, so no sorted copy is ever built.
-// The pointer lists are kept per nesting depth and reused.
+// visited through a sorted list of their positions, so no sorted copy is ever built.
+// Objects of one nesting depth mostly share their keys (the cards of a zone, the
+// entries of a log), so each depth keeps the keys and order it sorted last and
+// reuses that order for an object with the very same keys in the same places.
 template <typename Sink>
 class CanonicalWriter {
  public:
   explicit CanonicalWriter(Sink& sink) : sink_(sink) {}
 
   void write(const boost::json::value& value, std::size_t depth = 0) {
-    if ((value.is_array() || value.is_object()) && depth >= wireJsonMaxDepth) throwTooDeep();
     switch (value.kind()) {
       case boost::json::kind::null:
         sink_.put(std::string_view("null"));
@@ -62,12 +76,12 @@ class CanonicalWriter {
         writeString(value.get_string());
         return;
       case boost::json::kind::array: {
+        if (depth >= wireJsonMaxDepth) throwTooDeep();
+        const auto& items = value.get_array();
         sink_.put('[');
-        bool first = true;
-        for (const auto& item : value.get_array()) {
-          if (!first) sink_.put(',');
-          first = false;
-          write(item, depth + 1);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          if (i != 0) sink_.put(',');
+          write(items[i], depth + 1);
         }
         sink_.put(']');
         return;
@@ -78,28 +92,50 @@ class CanonicalWriter {
     }
   }
 
- private:
-  void writeObject(const boost::json::object& object, std::size_t depth) {
-    if (members_.size() <= depth) members_.resize(depth + 1);
-    // The list of this depth is taken out while the members are written, since
-    // writing them reuses the deeper lists and may grow `members_`.
-    auto sorted = std::move(members_[depth]);
-    sorted.clear();
-    for (const auto& member : object) sorted.push_back(&member);
-    std::sort(sorted.begin(), sorted.end(), [](const auto* left, const auto* right) {
-      return detail::utf16KeyLess(left->key(), right->key());
-    });
+  void writeObject(const boost::json::object& object, std::size_t depth = 0) {
+    if (depth >= wireJsonMaxDepth) throwTooDeep();
+    if (shapes_.size() <= depth) shapes_.resize(depth + 1);
+    // The shape of this depth is taken out while the members are written, since
+    // writing them reuses the deeper shapes and may grow `shapes_`.
+    auto shape = std::move(shapes_[depth]);
+    const auto& order = sortedOrder(object, shape);
+    const auto* const members = object.begin();
     sink_.put('{');
-    bool first = true;
-    for (const auto* member : sorted) {
-      if (!first) sink_.put(',');
-      first = false;
-      writeString(member->key());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i != 0) sink_.put(',');
+      const auto& member = members[order[i]];
+      writeString(member.key());
       sink_.put(':');
-      write(member->value(), depth + 1);
+      write(member.value(), depth + 1);
     }
     sink_.put('}');
-    members_[depth] = std::move(sorted);
+    shapes_[depth] = std::move(shape);
+  }
+
+ private:
+  struct SortedShape {
+    std::vector<std::string_view> keys;  // in the order the object holds them
+    std::vector<std::uint32_t> order;    // positions, in key order
+  };
+
+  // The member positions of `object` in key order. The views kept point into the
+  // value being written, which outlives the writer.
+  const std::vector<std::uint32_t>& sortedOrder(const boost::json::object& object, SortedShape& shape) {
+    const auto* const members = object.begin();
+    const std::size_t size = object.size();
+    bool same = shape.keys.size() == size;
+    for (std::size_t i = 0; same && i < size; ++i) same = shape.keys[i] == std::string_view(members[i].key());
+    if (same) return shape.order;
+    shape.keys.resize(size);
+    shape.order.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      shape.keys[i] = members[i].key();
+      shape.order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(shape.order.begin(), shape.order.end(), [&](std::uint32_t left, std::uint32_t right) {
+      return detail::utf16KeyLess(shape.keys[left], shape.keys[right]);
+    });
+    return shape.order;
   }
 
   template <typename Integer>
@@ -113,27 +149,36 @@ class CanonicalWriter {
   void writeString(std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     sink_.put('"');
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* run = begin;
+    const char* at = begin;
+    while (at != end) {
+      while (end - at >= 8 && plainWord(at)) at += 8;
+      if (at == end) break;
+      const auto byte = static_cast<unsigned char>(*at);
       // A surrogate carried in the text (three bytes from ED A0) is unpaired:
       // proper UTF-8 holds pairs as one four-byte character.
-      const bool surrogate = byte == 0xED && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0;
-      if (byte >= 0x20 && byte != '"' && byte != '\\' && !surrogate) continue;
-      sink_.put(text.substr(runStart, i - runStart));
+      const bool surrogate = byte == 0xED && end - at > 2 && static_cast<unsigned char>(at[1]) >= 0xA0;
+      if (byte >= 0x20 && byte != '"' && byte != '\\' && !surrogate) {
+        ++at;
+        continue;
+      }
+      sink_.put(std::string_view(run, static_cast<std::size_t>(at - run)));
       if (surrogate) {
-        const unsigned unit = 0xD000 | ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
-                              (static_cast<unsigned char>(text[i + 2]) & 0x3F);
+        const unsigned unit = 0xD000 | ((static_cast<unsigned char>(at[1]) & 0x3F) << 6) |
+                              (static_cast<unsigned char>(at[2]) & 0x3F);
         const char escape[] = {'\\', 'u', hex[(unit >> 12) & 0xF], hex[(unit >> 8) & 0xF], hex[(unit >> 4) & 0xF],
                                hex[unit & 0xF]};
         sink_.put(std::string_view(escape, sizeof escape));
-        i += 2;
+        at += 3;
       } else {
         writeEscape(byte);
+        ++at;
       }
-      runStart = i + 1;
+      run = at;
     }
-    sink_.put(text.substr(runStart));
+    sink_.put(std::string_view(run, static_cast<std::size_t>(end - run)));
     sink_.put('"');
   }
 
@@ -155,7 +200,7 @@ class CanonicalWriter {
   }
 
   Sink& sink_;
-  std::vector<std::vector<const boost::json::key_value_pair*>> members_;
+  std::vector<SortedShape> shapes_;
 };
 
 }  // namespace
@@ -163,6 +208,12 @@ class CanonicalWriter {
 std::string onlineStateDigest(const boost::json::value& state) {
   HashSink sink;
   CanonicalWriter<HashSink>(sink).write(state);
+  return detail::digestText(sink.hash);
+}
+
+std::string onlineStateDigest(const boost::json::object& state) {
+  HashSink sink;
+  CanonicalWriter<HashSink>(sink).writeObject(state);
   return detail::digestText(sink.hash);
 }
 
@@ -216,6 +267,12 @@ boost::json::value canonicalJson(const boost::json::value& value) {
 std::string canonicalJsonText(const boost::json::value& value) {
   TextSink sink;
   CanonicalWriter<TextSink>(sink).write(value);
+  return std::move(sink.text);
+}
+
+std::string canonicalJsonText(const boost::json::object& value) {
+  TextSink sink;
+  CanonicalWriter<TextSink>(sink).writeObject(value);
   return std::move(sink.text);
 }
 

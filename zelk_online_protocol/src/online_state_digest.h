@@ -17,11 +17,15 @@ namespace zelk::protocol {
 // (wireJsonMaxDepth), which no state read from the wire or made by a patch is.
 // The same holds for the canonical forms below.
 [[nodiscard]] std::string onlineStateDigest(const boost::json::value& state);
+// The same for a state held as an object, read in place: through the overload
+// above it would first be copied whole into a value.
+[[nodiscard]] std::string onlineStateDigest(const boost::json::object& state);
 
 // The compact text of the canonical form (members sorted by key in UTF-16
 // code-unit order, no white space): the exact bytes the digest hashes, and the
 // bytes a signed update manifest is signed over.
 [[nodiscard]] std::string canonicalJsonText(const boost::json::value& value);
+[[nodiscard]] std::string canonicalJsonText(const boost::json::object& value);
 
 namespace detail {
 

@@ -27,24 +27,38 @@ std::string pathText(const std::vector<std::string>& path) {
 // place moves every member behind it, so a patch that removed many members of
 // one object took quadratic time; here a removed member only leaves a mark,
 // and the object is built again, in order, once the whole patch has applied.
+// Members no operation reaches are read from the state given and copied once,
+// straight into the result; only the objects a path steps into are taken apart.
 struct WorkObject {
   struct Entry {
-    std::string key;
-    // The member's value, unless a path has stepped into it: then `object`.
+    std::string_view key;  // into the source object or into `ownKey`
+    std::string ownKey;
+    // The member as the source holds it, while nothing has touched it.
+    const boost::json::value* original = nullptr;
+    // The member's new value, unless a path has stepped into it: then `object`.
     boost::json::value value;
     std::unique_ptr<WorkObject> object;
     bool removed = false;
   };
 
-  // A deque, so that the keys the index points into never move.
+  // Set when the object read is one this patch made itself (a member it set earlier).
+  boost::json::object own;
+  // A deque, so that the entries and the keys the index points into never move.
   std::deque<Entry> entries;
   std::unordered_map<std::string_view, std::size_t> index;
 
-  explicit WorkObject(boost::json::object&& source) {
+  explicit WorkObject(const boost::json::object& source) { read(source); }
+  explicit WorkObject(boost::json::object&& source) : own(std::move(source)) { read(own); }
+  WorkObject(const WorkObject&) = delete;
+  WorkObject& operator=(const WorkObject&) = delete;
+
+  void read(const boost::json::object& source) {
     index.reserve(source.size());
-    for (auto& member : source) {
-      entries.push_back({std::string(member.key()), std::move(member.value()), nullptr, false});
-      index.emplace(entries.back().key, entries.size() - 1);
+    for (const auto& member : source) {
+      Entry& entry = entries.emplace_back();
+      entry.key = member.key();
+      entry.original = &member.value();
+      index.emplace(entry.key, entries.size() - 1);
     }
   }
 
@@ -59,22 +73,43 @@ struct WorkObject {
     Entry* entry = find(key);
     if (entry == nullptr) return nullptr;
     if (entry->object == nullptr) {
-      if (!entry->value.is_object()) return nullptr;
-      entry->object = std::make_unique<WorkObject>(std::move(entry->value.get_object()));
-      entry->value = nullptr;
+      if (entry->original != nullptr) {
+        if (!entry->original->is_object()) return nullptr;
+        entry->object = std::make_unique<WorkObject>(entry->original->get_object());
+        entry->original = nullptr;
+      } else {
+        if (!entry->value.is_object()) return nullptr;
+        entry->object = std::make_unique<WorkObject>(std::move(entry->value.get_object()));
+        entry->value = nullptr;
+      }
     }
     return entry->object.get();
+  }
+
+  // The member's value to change in place, copied from the source at the first change.
+  boost::json::value* ownValue(std::string_view key) {
+    Entry* entry = find(key);
+    if (entry == nullptr || entry->object != nullptr) return nullptr;
+    if (entry->original != nullptr) {
+      entry->value = detail::copyJson(*entry->original);
+      entry->original = nullptr;
+    }
+    return &entry->value;
   }
 
   // A new member goes after the existing ones, a present one keeps its place.
   void set(const std::string& key, boost::json::value value) {
     if (Entry* entry = find(key)) {
       entry->value = std::move(value);
+      entry->original = nullptr;
       entry->object.reset();
       return;
     }
-    entries.push_back({key, std::move(value), nullptr, false});
-    index.emplace(entries.back().key, entries.size() - 1);
+    Entry& entry = entries.emplace_back();
+    entry.ownKey = key;
+    entry.key = entry.ownKey;
+    entry.value = std::move(value);
+    index.emplace(entry.key, entries.size() - 1);
   }
 
   bool remove(std::string_view key) {
@@ -83,6 +118,7 @@ struct WorkObject {
     Entry& entry = entries[found->second];
     index.erase(found);
     entry.removed = true;
+    entry.original = nullptr;
     entry.value = nullptr;
     entry.object.reset();
     return true;
@@ -95,6 +131,8 @@ struct WorkObject {
       if (entry.removed) continue;
       if (entry.object != nullptr) {
         result.emplace(entry.key, std::move(*entry.object).build());
+      } else if (entry.original != nullptr) {
+        result.emplace(entry.key, *entry.original);
       } else {
         result.emplace(entry.key, std::move(entry.value));
       }
@@ -153,11 +191,11 @@ boost::json::value insertedCopy(const boost::json::value& value, std::size_t lev
 
 boost::json::array& targetList(WorkObject& parent, const std::string& key, const char* message,
                                const std::vector<std::string>& path) {
-  auto* target = parent.find(key);
-  if (target == nullptr || target->object != nullptr || !target->value.is_array()) {
-    throw FormatException(message + pathText(path));
-  }
-  return target->value.get_array();
+  auto* entry = parent.find(key);
+  const bool isList = entry != nullptr && entry->object == nullptr &&
+                      (entry->original != nullptr ? entry->original->is_array() : entry->value.is_array());
+  if (!isList) throw FormatException(message + pathText(path));
+  return parent.ownValue(key)->get_array();
 }
 
 void applyOperation(WorkObject& root, const boost::json::value& operationValue) {
@@ -222,7 +260,7 @@ boost::json::object applyOnlineStatePatch(const boost::json::object& state, cons
       throw FormatException("Wire patch state nests deeper than " + std::to_string(wireJsonMaxDepth) + " levels.");
     }
   }
-  WorkObject root(boost::json::object(state, {}));
+  WorkObject root(state);
   for (const auto& operation : patch) applyOperation(root, operation);
   return std::move(root).build();
 }

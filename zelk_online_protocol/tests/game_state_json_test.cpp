@@ -1,6 +1,7 @@
 #include "game_state_json.h"
 
 #include "game_engine.h"
+#include "online_state_digest.h"
 
 #include "support/match_state_samples.h"
 #include "support/read_failure.h"
@@ -103,6 +104,19 @@ TEST(GameStateJson, TheTextIsTheSerializedObject) {
   state.gameLog = ImmutableList<GameLogEntry>({entry, entry});
   EXPECT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state)));
   EXPECT_EQ(gameStateToJsonText(GameState{}), boost::json::serialize(gameStateToJson(GameState{})));
+}
+
+// The bytes of a fixed state, pinned by their length and hash: a faster writer must not
+// change one of them, and neither the text writer nor the object writer may drift.
+TEST(GameStateJson, TheTextOfAFixedStateStaysTheSame) {
+  auto state = test::midBattleState();
+  auto players = std::vector<GamePlayer>(state.players.begin(), state.players.end());
+  players[0].displayName = "A\"n\\n\n\x01\xc3\xa9";
+  state.players = ImmutableList<GamePlayer>(std::move(players));
+  const auto text = gameStateToJsonText(state);
+  EXPECT_EQ(text.size(), 9715U);
+  EXPECT_EQ(detail::fnv1a64(text), 10664645094799692319ULL);
+  EXPECT_EQ(boost::json::serialize(gameStateToJson(state)), text);
 }
 
 TEST(GameStateJson, AQuietStateLeavesOutWhatItDoesNotHold) {

@@ -1,6 +1,9 @@
+#include "compact_state_writer.h"
 #include "json_errors.h"
 #include "online_state_digest.h"
 #include "wire_json.h"
+
+#include "support/match_state_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,30 @@ TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
   const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
   EXPECT_EQ(canonicalJsonText(state), sortedText);
   EXPECT_EQ(onlineStateDigest(state), detail::digestText(detail::fnv1a64(sortedText)));
+}
+
+// Neighbouring objects of one depth with the same, fewer, other or reordered keys:
+// each is written in its own key order, whether held as a value or as an object.
+TEST(OnlineStateDigest, EachObjectIsSortedByItsOwnKeys) {
+  for (const auto* text : {
+           R"({"l":[{"b":1,"a":2},{"c":1,"a":2},{"a":1,"b":2},{"b":1,"a":2,"c":3},{"b":1},{}]})",
+           R"({"x":[{"k2":0,"k1":{"z":1,"y":2}},{"k2":0,"k1":{"y":1,"x":2}}],"y":{"k1":{"q":1,"p":2},"k2":{}}})",
+           R"({"s":"a \"long\" text\twith \u0001 and \u00e9\u4e2d past eight bytes","t":"\ud83d\ude00 ok"})",
+       }) {
+    const auto state = parse(text);
+    const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
+    EXPECT_EQ(canonicalJsonText(state), sortedText) << text;
+    EXPECT_EQ(canonicalJsonText(state.as_object()), sortedText) << text;
+    EXPECT_EQ(onlineStateDigest(state.as_object()), detail::digestText(detail::fnv1a64(sortedText))) << text;
+    EXPECT_EQ(onlineStateDigest(state), onlineStateDigest(state.as_object())) << text;
+  }
+}
+
+// A whole compact match state: the digest both sides agree on must not move.
+TEST(OnlineStateDigest, TheDigestOfAFixedMatchStateStaysTheSame) {
+  const auto state = onlineCompactGameStateToJson(test::midBattleState());
+  EXPECT_EQ(canonicalJsonText(state).size(), 9741U);
+  EXPECT_EQ(onlineStateDigest(state), "40fba2acc64662f0");
 }
 
 TEST(OnlineStateDigest, DigestTextIsSignedHexFilledToSixteen) {

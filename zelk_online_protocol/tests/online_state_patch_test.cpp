@@ -42,6 +42,13 @@ TEST(OnlineStatePatch, OperationsChangeTheCopyInOrder) {
        R"({"turn":3,"players":{"p1":{"hand":["a","b","c","d"],"life":null},"p2":{}},"log":[]})"},
       {R"([{"path":["players","p1","hand"],"op":"splice","index":0.9,"deleteCount":3.7}])",
        R"({"turn":3,"players":{"p1":{"hand":[],"life":null},"p2":{}},"log":[]})"},
+      // Later operations reaching into what earlier ones of the same patch made or changed.
+      {R"([{"path":["extra"],"op":"set","value":{"a":1}},{"path":["extra","b"],"op":"set","value":2}])",
+       R"({"turn":3,"players":{"p1":{"hand":["a","b","c"],"life":null},"p2":{}},"log":[],"extra":{"a":1,"b":2}})"},
+      {R"([{"path":["log"],"op":"append","values":[1]},{"path":["log"],"op":"splice","index":0,"deleteCount":0,"values":[0]}])",
+       R"({"turn":3,"players":{"p1":{"hand":["a","b","c"],"life":null},"p2":{}},"log":[0,1]})"},
+      {R"([{"path":["players","p2"],"op":"set","value":{"hand":[]}},{"path":["players","p2","hand"],"op":"append","values":["z"]}])",
+       R"({"turn":3,"players":{"p1":{"hand":["a","b","c"],"life":null},"p2":{"hand":["z"]}},"log":[]})"},
   };
   for (const auto& testCase : cases) {
     EXPECT_EQ(patched(testCase.patch), testCase.expected ? testCase.expected : serialize(parse(kState)))

@@ -121,19 +121,20 @@ void OnlineGameClient::applyMatchDelta(const OnlineEnvelope& envelope) {
     if (baseDigest.empty() || baseDigest != protocol::onlineStateDigest(*wireState_)) {
       return resynchronize("baseDigestMismatch");
     }
+    const auto* patch = payload.if_contains("patch");
+    if (patch != nullptr && !patch->is_array()) return resynchronize("patchInvalid");
+    static const boost::json::array noOperations;
     boost::json::object next;
     try {
-      const auto* patch = payload.if_contains("patch");
-      next = protocol::applyOnlineStatePatch(boost::json::value(*wireState_),
-                                             patch != nullptr ? *patch : boost::json::value(boost::json::array{}));
+      // The held state is read in place: the patch makes the one copy the next state needs.
+      next = protocol::applyOnlineStatePatch(*wireState_, patch != nullptr ? patch->get_array() : noOperations);
     } catch (...) {
       return resynchronize("patchInvalid");
     }
     if (protocol::onlineStateDigest(next) != textOr(payload, "stateDigest")) return resynchronize("resultDigestMismatch");
 
-    auto withState = payload;
-    withState["state"] = next;
-    auto snapshot = snapshotFromWireState(next, withState);
+    // The snapshot reads the state given and only the payload's other members.
+    auto snapshot = snapshotFromWireState(next, payload);
     protocol::OnlineActionAck ack;
     ack.actionId = envelope.actionId;
     std::optional<engine::GameAction> action;
@@ -156,12 +157,8 @@ void OnlineGameClient::applyMatchDelta(const OnlineEnvelope& envelope) {
 
     wireState_ = std::move(next);
     setMatchSnapshot(std::move(snapshot));
-    {
-      const auto* patch = payload.if_contains("patch");
-      static const boost::json::array noOperations;
-      liveReplayRecorder_.recordCompactAction(
-          ack, patch != nullptr && patch->is_array() ? patch->get_array() : noOperations, snapshot_->roomId);
-    }
+    liveReplayRecorder_.recordCompactAction(ack, patch != nullptr ? patch->get_array() : noOperations,
+                                            snapshot_->roomId);
     if (textOr(payload, "recipient") == "self") {
       lastAcceptedAction_ = std::move(ack);
       removePendingAction(envelope.actionId);

@@ -85,6 +85,7 @@ TEST_F(OnlineMatchSync, AWrongBaseDigestAsksOnceForASnapshotAndDropsThePendingAc
 struct MismatchCase {
   const char* reason;
   std::function<void(boost::json::object&)> spoil;
+  const char* name = nullptr;  // when two cases share a reason
 };
 
 class OnlineMatchSyncMismatch : public OnlineMatchSync, public ::testing::WithParamInterface<MismatchCase> {};
@@ -110,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto& payload) {
                        payload["patch"] = boost::json::array{{{"op", "remove"}, {"path", boost::json::array{"nothing"}}}};
                      }},
+        MismatchCase{"patchInvalid", [](auto& payload) { payload["patch"] = boost::json::object{}; }, "patchNotAList"},
         MismatchCase{"resultDigestMismatch", [](auto& payload) { payload["stateDigest"] = "0000000000000bad"; }}),
-    [](const auto& info) { return std::string(info.param.reason); });
+    [](const auto& info) { return std::string(info.param.name != nullptr ? info.param.name : info.param.reason); });
 
 TEST_F(OnlineMatchSync, ASequenceMismatchNamesTheExpectedAndReceivedSequences) {
   auto& channel = inStepAtFive();
