@@ -64,46 +64,27 @@ Rectangle {
             }
         }
 
-        // The deck list.
-        ListView {
+        // The deck list. Before the first load only "Import" and "New deck" act.
+        DeckListPanel {
             id: deckList
-            objectName: "deck-list"
-            visible: deckState.loaded
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.margins: 12
             width: 156
-            spacing: 6
-            clip: true
-            model: deckState.deckNames
-            delegate: Rectangle {
-                objectName: "deck-list-item-" + modelData.id
-                width: deckList.width
-                height: 40
-                radius: 8
-                color: modelData.selected ? ZelkTheme.primaryContainer : ZelkTheme.surfaceContainerHigh
-                Text {
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                    text: modelData.name
-                    color: modelData.selected ? ZelkTheme.onPrimaryContainer : ZelkTheme.onSurface
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: deckState.selectDeck(modelData.id)
-                }
-            }
+            decks: deckState.deckListEntries
+            selectedDeckId: deckState.selectedDeckId
+            onSelectRequested: (deckId) => { if (deckState.loaded) deckState.selectDeck(deckId) }
+            onCreateRequested: deckState.createNewDeck()
+            onImportRequested: deckState.importDeckFromClipboard()
+            onCopyRequested: (deckId) => deckState.copyDecklist(deckId)
+            onShareRequested: (deckId) => deckState.shareDeck(deckId)
+            onDeleteRequested: (deckId) => deckState.deleteDeck(deckId)
+            onReorderRequested: (deckIds) => deckState.commitDeckOrderIds(deckIds)
         }
 
         Rectangle {
             id: listDivider
-            visible: deckState.loaded
             anchors.left: deckList.right
-            anchors.leftMargin: 12
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: 1
@@ -151,6 +132,14 @@ Rectangle {
                 anchors.verticalCenter: deckTitle.verticalCenter
                 label: deckState.saveStatus
                 color: deckState.saveStatus === "Saved locally - Retry" ? ZelkTheme.error : ZelkTheme.onSurfaceVariant
+
+                // "Saved locally - Retry" sends the waiting changes again.
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: deckState.saveStatus === "Saved locally - Retry"
+                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: deckState.retryDeckSync()
+                }
             }
             AppText {
                 anchors.left: parent.left
@@ -289,6 +278,16 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The actions' confirmations, for 4 seconds.
+    ZelkSnackBar {
+        objectName: "deck-notice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        z: 10
+        message: deckState.notice
     }
 
     Component.onDestruction: deckState.dispose()

@@ -174,28 +174,6 @@ CardPoolSortMode sortModeFromPreference(const QString& text) {
   return text == QLatin1String("cost") ? CardPoolSortMode::cost : CardPoolSortMode::number;
 }
 
-int loadsPerFrameFor(const QString& loadingModeName, bool poolScrolling) {
-  if (loadingModeName == QLatin1String("transitionPaused")) return 0;
-  if (loadingModeName == QLatin1String("backgroundWarm")) return 1;
-  return poolScrolling ? 1 : 2;
-}
-
-}  // namespace detail
-
-namespace {
-
-Future<cards::TidewakeCardList> loadSharedCards() {
-  Promise<cards::TidewakeCardList> loaded;
-  cards::CardRepository::shared().loadAllCards().then([loaded](QFuture<cards::TidewakeCardList> done) mutable {
-    try {
-      loaded.resolve(done.result());
-    } catch (...) {
-      loaded.reject(std::current_exception());
-    }
-  });
-  return loaded.future();
-}
-
 QString failureText(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
@@ -215,6 +193,32 @@ bool isSyncPending(std::exception_ptr failure) {
     return false;
   }
 }
+
+int loadsPerFrameFor(const QString& loadingModeName, bool poolScrolling) {
+  if (loadingModeName == QLatin1String("transitionPaused")) return 0;
+  if (loadingModeName == QLatin1String("backgroundWarm")) return 1;
+  return poolScrolling ? 1 : 2;
+}
+
+Future<cards::TidewakeCardList> loadSharedCards(bool forceReload) {
+  Promise<cards::TidewakeCardList> loaded;
+  auto& repository = cards::CardRepository::shared();
+  repository.loadAllCards(forceReload).then([loaded](QFuture<cards::TidewakeCardList> done) mutable {
+    try {
+      loaded.resolve(done.result());
+    } catch (...) {
+      loaded.reject(std::current_exception());
+    }
+  });
+  return loaded.future();
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::failureText;
+using detail::isSyncPending;
 
 bool startsWithSavedOnDevice(const std::optional<QString>& message) {
   return message && message->startsWith(QLatin1String("Saved on this device"));
@@ -253,7 +257,7 @@ DecksScreenState::DecksScreenState(QObject* parent)
 DecksScreenState::DecksScreenState(DecksScreenServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   const bool sharedCatalogue = !services_.loadAllCards;
-  if (!services_.loadAllCards) services_.loadAllCards = loadSharedCards;
+  if (!services_.loadAllCards) services_.loadAllCards = [] { return detail::loadSharedCards(false); };
   if (!services_.activeCards) services_.activeCards = [] { return cards::CardRepository::shared().activeCards(); };
   if (!services_.loadDecks) services_.loadDecks = [] { return DeckStorage().loadDecks(); };
   if (!services_.saveDecks) services_.saveDecks = [](std::vector<SavedDeck> d) { return DeckStorage().saveDecks(d); };
@@ -271,6 +275,8 @@ DecksScreenState::DecksScreenState(DecksScreenServices services, QObject* parent
       return decks;
     };
   }
+
+  detail::fillActionServices(services_, [this] { return qobject_cast<OnlineGameClient*>(client_.data()); });
 
   visualLoadController_ = new cards::ProgressiveCardVisualLoadController(this);
   syncVisualLoadBudget();
@@ -387,6 +393,7 @@ void DecksScreenState::dispose() {
   initialContentTimer_.cancel();
   frameTasks_.clear();
   focusFrameTask_.cancel();
+  noticeTimer_.cancel();
   *alive_ = false;
   if (visualLoadController_ != nullptr) visualLoadController_->dispose();
 }

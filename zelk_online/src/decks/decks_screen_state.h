@@ -8,6 +8,13 @@
 
 #include "cards/tidewake_card.h"
 #include "decks/saved_deck.h"
+// The protocol records carry a member named like Qt's "slots" keyword macro,
+// which is set aside while they are read.
+#pragma push_macro("slots")
+#undef slots
+#include "deck_records.h"
+#include "social_records.h"
+#pragma pop_macro("slots")
 #ifndef Q_MOC_RUN
 #include "online/online_future.h"
 #endif
@@ -16,6 +23,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -53,6 +61,14 @@ enum class CardPoolFormatFilter { all, standard, extra };
 enum class CardPoolSortMode { number, cost };
 enum class DeckBuilderMode { edit, stats };
 
+inline constexpr std::chrono::milliseconds deckNoticeDuration{4000};
+
+// A friend the share picker offers.
+struct FriendShareChoice {
+  std::string accountId;
+  std::string displayName;
+};
+
 struct DeckEntry {
   cards::TidewakeCardPtr card;
   std::int64_t quantity = 0;
@@ -83,6 +99,21 @@ struct DecksScreenServices {
   // Asks the view to put the keyboard focus in the search field; by default
   // the page's searchFocusRequested signal.
   std::function<void()> requestSearchFocus;
+
+  // The deck builder's actions.
+  // The catalogue fetched again, for a draft made before any card was loaded.
+  std::function<Future<cards::TidewakeCardList>()> reloadAllCards{};
+  std::function<Future<SavedDeck>(std::string text, std::int64_t libraryOrder)> importDeckFromDecklist{};
+  // Every waiting change sent again, earlier refusals included; fails when one is not taken.
+  std::function<Future<void>()> retryPendingDecks{};
+  std::function<Future<QString>()> readClipboardText{};
+  std::function<Future<void>(QString)> writeClipboardText{};
+  std::function<Future<protocol::OnlineSocialView>()> listSocial{};
+  std::function<Future<void>(std::string friendAccountId, protocol::OnlineDeckShareView deck)> sendDeckToFriend{};
+  // The friend chosen in the share picker; none when it is dismissed.
+  std::function<Future<std::optional<std::string>>(std::vector<FriendShareChoice> friends, QString keyPrefix,
+                                                   QString title)>
+      showFriendSharePicker{};
 };
 
 namespace detail {
@@ -103,6 +134,10 @@ namespace detail {
 [[nodiscard]] CardPoolFormatFilter formatFilterFromPreference(const QString& text);
 [[nodiscard]] CardPoolSortMode sortModeFromPreference(const QString& text);
 [[nodiscard]] int loadsPerFrameFor(const QString& loadingModeName, bool poolScrolling);
+[[nodiscard]] QString failureText(std::exception_ptr failure);
+[[nodiscard]] bool isSyncPending(std::exception_ptr failure);
+void fillActionServices(DecksScreenServices& services, std::function<OnlineGameClient*()> client);
+[[nodiscard]] Future<cards::TidewakeCardList> loadSharedCards(bool forceReload);
 
 }  // namespace detail
 
@@ -135,6 +170,10 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(QString sortMode READ sortModeText WRITE setSortModeText NOTIFY stateChanged)
   Q_PROPERTY(bool separateEventStage READ separateEventStage WRITE setSeparateEventStage NOTIFY stateChanged)
   Q_PROPERTY(QObject* visualLoadController READ visualLoadControllerObject CONSTANT)
+  // The deck list panel's decks: id, displayName, leaderId, leaderSet, leaderName, hasLeader.
+  Q_PROPERTY(QVariantList deckListEntries READ deckListEntries NOTIFY stateChanged)
+  // The transient confirmation at the foot of the page; empty when none.
+  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
   explicit DecksScreenState(QObject* parent = nullptr);
@@ -238,7 +277,22 @@ class DecksScreenState : public QObject {
   QString sortModeText() const;
   void setSortModeText(const QString& text);
 
- signals:
+ public:
+  // The deck builder's actions; each ends by putting the focus back in the search field.
+  Q_INVOKABLE void createNewDeck();
+  Q_INVOKABLE void deleteDeck(const QString& deckId);
+  void commitDeckOrder(const std::vector<SavedDeck>& ordered);
+  Q_INVOKABLE void commitDeckOrderIds(const QStringList& deckIds);
+  Q_INVOKABLE void shareDeck(const QString& deckId);
+  Q_INVOKABLE void copyDecklist(const QString& deckId);
+  Q_INVOKABLE void importDeckFromClipboard();
+  Q_INVOKABLE void retryDeckSync();
+  void setDeckBuilderMode(DeckBuilderMode mode);
+  Q_INVOKABLE void setBuilderModeText(const QString& mode);
+  QVariantList deckListEntries() const;
+  QString notice() const { return notice_; }
+
+ Q_SIGNALS:
   void clientChanged();
   void preferencesChanged();
   void activationCountChanged();
@@ -252,6 +306,7 @@ class DecksScreenState : public QObject {
   // Whether the card search field has the focus.
   void searchFocusChanged(bool focused);
   void searchFocusRequested();
+  void noticeChanged();
 
  private:
   struct PoolKey {
@@ -345,6 +400,20 @@ class DecksScreenState : public QObject {
 
   DeckBuilderMode deckBuilderMode_ = DeckBuilderMode::edit;
   std::optional<std::string> deckBuilderModeDeckId_;
+
+  // The deck builder's actions.
+  Future<void> runCreateNewDeck();
+  Future<void> loadCardsForDraft();
+  Future<void> runDeleteDeck(SavedDeck deck);
+  Future<void> saveDeckOrder(std::vector<SavedDeck> decks);
+  Future<void> runShareDeck(SavedDeck deck);
+  Future<void> runCopyDecklist(SavedDeck deck);
+  Future<void> runImportDeckFromClipboard();
+  Future<void> runRetryDeckSync();
+  void showNotice(const QString& text);
+  [[nodiscard]] const SavedDeck* listedDeck(const std::string& id) const;
+  QString notice_;
+  ScheduledTask noticeTimer_;
 
   ScheduledTask hoverTimer_;
   ScheduledTask syncRetryTimer_;

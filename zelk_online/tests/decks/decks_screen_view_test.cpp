@@ -14,6 +14,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using Catalogue = std::shared_ptr<std::vector<cards::TidewakeCardPtr>>;
+
+// The page's services over a catalogue and a deck list held in memory.
+DecksScreenServices memoryServices(test::ManualScheduler& clock, const Catalogue& catalogue,
+                                   std::vector<SavedDeck>& stored) {
+  return {
+      .scheduler = &clock,
+      .loadAllCards = [catalogue] { return Future<cards::TidewakeCardList>::ready(catalogue); },
+      .activeCards = [catalogue] { return cards::TidewakeCardList(catalogue); },
+      .loadDecks = [&stored] { return Future<std::vector<SavedDeck>>::ready(stored); },
+      .saveDecks =
+          [&stored](std::vector<SavedDeck> decks) {
+            stored = decks;
+            return Future<void>::ready();
+          },
+      .deleteDeck = [](std::string) { return Future<void>::ready(); },
+      .hasPendingDecks = [] { return Future<bool>::ready(false); },
+      .signedInServerDecks = [] { return std::optional<std::vector<SavedDeck>>(); },
+      .attachClient = [](OnlineGameClient*) {},
+      .reportError = [](const QString&) {},
+      .requestSearchFocus = nullptr,
+  };
+}
+
 // The page as the home screen shows it, on a manual clock and a store in memory:
 // a new account builds its first deck with the pointer alone.
 TEST(DecksScreenView, APlayerBuildsAndSavesAFirstDeckWithThePointer) {
@@ -26,23 +50,7 @@ TEST(DecksScreenView, APlayerBuildsAndSavesAFirstDeckWithThePointer) {
                                          .name = "Saltwind Deckhand " + std::to_string(i + 1),
                                          .cost = std::to_string(1 + i % 6)}));
   std::vector<SavedDeck> stored;
-  DecksScreenServices services{
-      .scheduler = &clock,
-      .loadAllCards = [&] { return Future<cards::TidewakeCardList>::ready(catalogue); },
-      .activeCards = [&] { return cards::TidewakeCardList(catalogue); },
-      .loadDecks = [&] { return Future<std::vector<SavedDeck>>::ready(stored); },
-      .saveDecks =
-          [&](std::vector<SavedDeck> decks) {
-            stored = decks;
-            return Future<void>::ready();
-          },
-      .deleteDeck = [](std::string) { return Future<void>::ready(); },
-      .hasPendingDecks = [] { return Future<bool>::ready(false); },
-      .signedInServerDecks = [] { return std::optional<std::vector<SavedDeck>>(); },
-      .attachClient = [](OnlineGameClient*) {},
-      .reportError = [](const QString&) {},
-      .requestSearchFocus = nullptr,
-  };
+  auto services = memoryServices(clock, catalogue, stored);
   DecksScreenState::setServicesForTesting(&services);
   test::QuickScene scene(R"(
 import QtQuick
@@ -110,6 +118,98 @@ DecksScreen { objectName: "decks" }
   const auto picture = scene.window().grabWindow();
   EXPECT_TRUE(test::saveScreenshot(picture, "decks_screen.png"));
   picture.save("/tmp/decks_screen.png");
+}
+
+// The deck list with the pointer: a click selects, a drag of the first deck to
+// the last slot reorders and saves, the secondary click's menu deletes.
+TEST(DecksScreenView, TheDeckListSelectsReordersAndDeletesWithThePointer) {
+  test::ManualScheduler clock;
+  auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  catalogue->push_back(test::makeCard({.category = "Leader", .id = "TW08-901", .name = "Tide Leader"}));
+  catalogue->push_back(test::makeCard({.id = "TW08-810", .name = "Saltwind Deckhand", .cost = "2"}));
+  const auto deck = [](const std::string& id, std::int64_t order, const std::string& leader) {
+    return SavedDeck(id, id, leader, DeckCardCounts{}.set("TW08-810", 4), std::nullopt, false, order);
+  };
+  std::vector<SavedDeck> stored{deck("deck-1", 0, "TW08-901"), deck("deck-2", 1, "TW08-901"),
+                                deck("deck-3", 2, "TW77-001")};
+  std::vector<std::string> deleted;
+  QString clipboard;
+  auto services = memoryServices(clock, catalogue, stored);
+  services.deleteDeck = [&](std::string id) {
+    deleted.push_back(id);
+    return Future<void>::ready();
+  };
+  services.writeClipboardText = [&](QString text) {
+    clipboard = text;
+    return Future<void>::ready();
+  };
+  DecksScreenState::setServicesForTesting(&services);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+DecksScreen { objectName: "decks" }
+)",
+                         {1200, 900});
+  DecksScreenState::setServicesForTesting(nullptr);
+  auto* state = scene.root()->property("state").value<DecksScreenState*>();
+  clock.runNextTurns();
+  for (int i = 0; i < 4; ++i) clock.renderFrame();
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-list-position-deck-3") != nullptr; }));
+  auto* first = scene.find("deck-list-position-deck-1");
+  EXPECT_DOUBLE_EQ(first->width(), 132);
+  EXPECT_NEAR(first->height(), 181.6, 0.05);
+  EXPECT_NE(scene.find("deck-list-placeholder-deck-3"), nullptr) << "a leader the catalogue lacks";
+  EXPECT_TRUE(scene.find("deck-list-duplicate-deck-2")->isVisible());
+  EXPECT_FALSE(scene.find("deck-list-duplicate-deck-1")->isVisible());
+  EXPECT_EQ(scene.find("deck-list-frame-deck-1")->property("border").value<QObject*>()->property("color").value<QColor>(),
+            QColor("white"));
+
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-list-position-deck-2"));
+  EXPECT_EQ(state->selectedDeckIdText(), "deck-2");
+
+  // Drag deck-1 down by two slots and a little.
+  const QPoint from = scene.centerOf("deck-list-position-deck-1");
+  const double pitch = first->height() + 8;
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 8; ++step)
+    QTest::mouseMove(&scene.window(), from + QPoint(0, static_cast<int>(step * (2 * pitch + 4) / 8)));
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {},
+                      from + QPoint(0, static_cast<int>(2 * pitch + 4)));
+  ASSERT_EQ(state->decks().size(), 3u);
+  EXPECT_EQ(state->decks()[0].id(), "deck-2");
+  EXPECT_EQ(state->decks()[2].id(), "deck-1");
+  EXPECT_EQ(state->decks()[2].libraryOrder(), 2);
+  EXPECT_EQ(stored[2].id(), "deck-1") << "the new order is written";
+  EXPECT_EQ(state->selectedDeckIdText(), "deck-2");
+  // Every tile slides into its slot over 160 ms.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return std::abs(scene.find("deck-list-position-deck-1")->y() - 2 * pitch) < 0.5 &&
+           std::abs(scene.find("deck-list-position-deck-3")->y() - pitch) < 0.5 &&
+           scene.find("deck-list-position-deck-1")->z() == 0;
+  }));
+
+  // The secondary click's menu: copy, then delete.
+  QTest::mouseClick(&scene.window(), Qt::RightButton, {}, scene.centerOf("deck-list-position-deck-3"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-context-menu") != nullptr; }));
+  QTest::qWait(300);
+  EXPECT_DOUBLE_EQ(scene.find("zelk-context-menu")->width(), 260);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "decks_list_menu.png"));
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-context-copy"));
+  EXPECT_TRUE(clipboard.contains("4xTW08-810"));
+  EXPECT_EQ(state->notice(), "Decklist copied.");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-context-menu") == nullptr; }));
+
+  QTest::mouseClick(&scene.window(), Qt::RightButton, {}, scene.centerOf("deck-list-position-deck-3"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-context-delete") != nullptr; }));
+  QTest::qWait(300);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-context-delete"));
+  EXPECT_EQ(deleted, std::vector<std::string>{"deck-3"});
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-list-position-deck-3") == nullptr; }));
+  EXPECT_EQ(state->decks().size(), 2u);
+  QTest::qWait(50);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "decks_list.png"));
+  clock.advance(4000ms);
+  EXPECT_EQ(state->notice(), "");
 }
 
 }  // namespace
