@@ -4,7 +4,9 @@
 // bottom of the window, its open and close motion, and where it stands. The
 // matchmaking state it shows is the lobby's; every action goes back to it.
 
+#ifndef Q_MOC_RUN
 #include "online/online_future.h"
+#endif
 
 #include <QEasingCurve>
 #include <QObject>
