@@ -275,7 +275,8 @@ Column {
             enabled: !control.lobby.busy && !control.lobby.joiningRoom
             maximumLength: 12
             validator: RegularExpressionValidator { regularExpression: /[A-Za-z0-9\s]{0,12}/ }
-            text: control.lobby.privateRoomCode
+            // Not bound: every rebuild of the lobby would throw away what was typed.
+            Component.onCompleted: text = control.roomCode
             onAccepted: if (!control.roomWaiting) control.joinPrivateRoom()
         }
 
