@@ -264,6 +264,9 @@ Column {
             width: parent.width - join.width - x
             height: parent.height
             background: null
+            topPadding: 0
+            bottomPadding: 0
+            leftPadding: 4 * control.unit
             placeholderText: control.tr("Room code...")
             placeholderTextColor: ZelkTheme.onSurfaceVariant
             color: ZelkTheme.onSurface
@@ -312,11 +315,35 @@ Column {
                 Text {
                     objectName: "battle-private-room-join-icon"
                     anchors.centerIn: parent
-                    visible: !control.lobby.joiningRoom
-                    // A copy mark while the own room waits, else a sign-in arrow.
-                    text: control.roomWaiting ? "\u29C9" : "\u2192"
+                    visible: !control.lobby.joiningRoom && !control.roomWaiting
+                    // A sign-in arrow.
+                    text: "\u2192"
                     color: join.innerEnabled ? ZelkTheme.onSurface : ZelkTheme.onSurfaceVariant
                     font.pixelSize: Math.max(1, 23 * control.unit)
+                }
+
+                // The copy mark: two overlapping sheets.
+                Item {
+                    objectName: "battle-private-room-copy-icon"
+                    anchors.centerIn: parent
+                    visible: !control.lobby.joiningRoom && control.roomWaiting
+                    width: 23 * control.unit
+                    height: width
+
+                    Repeater {
+                        model: 2
+                        Rectangle {
+                            required property int index
+                            x: (1 - index) * parent.width * 0.3
+                            y: index * parent.height * 0.3
+                            width: parent.width * 0.7
+                            height: parent.height * 0.7
+                            radius: 2 * control.unit
+                            color: ZelkTheme.surfaceContainerHigh
+                            border.width: Math.max(1, 2 * control.unit)
+                            border.color: join.innerEnabled ? ZelkTheme.onSurface : ZelkTheme.onSurfaceVariant
+                        }
+                    }
                 }
             }
         }
