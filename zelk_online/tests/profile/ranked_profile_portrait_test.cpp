@@ -90,7 +90,9 @@ TEST(RankedProfilePortraitTest, TheHeaderScalesEverySizeAndShowsTheInitialWithou
     EXPECT_EQ(scene.find("profile-best-prime")->property("text").toString(), "1 500 000 Pennicks (Standard)");
     EXPECT_EQ(scene.find("ranked-profile-avatar-initial")->property("text").toString(), "A");
     EXPECT_TRUE(scene.find("ranked-profile-avatar-initial")->isVisible());
-    if (scale == 1) EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "ranked_profile_header.png"));
+    if (scale == 1) {
+      EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "ranked_profile_header.png"));
+    }
     return Sizes{scene.find("profile-avatar")->width(), scene.find("profile-country-flag")->width(),
                  scene.find("profile-country-flag")->height(),
                  scene.find("profile-name")->property("font").value<QFont>().pixelSize() * 1.0,
