@@ -160,12 +160,22 @@ Column {
             pressedAction: control.lobby.playEnabled ? function() { control.lobby.playSelectedMode() } : null
 
             Rectangle {
+                id: playFill
                 objectName: "battle-play-fill"
                 width: play.width
                 height: play.height
+                // The block's rounded top corners; the lower corners stay square.
+                radius: Math.max(0, 14 * control.unit - 1)
                 color: play.illegal ? ZelkTheme.error
                        : play.innerEnabled ? ZelkTheme.primary : Qt.rgba(ZelkTheme.onSurface.r, ZelkTheme.onSurface.g,
                                                                          ZelkTheme.onSurface.b, 0.12)
+
+                Rectangle {
+                    y: parent.height / 2
+                    width: parent.width
+                    height: parent.height / 2
+                    color: parent.color
+                }
 
                 Text {
                     objectName: "battle-play-label"
@@ -210,7 +220,14 @@ Column {
                 Rectangle {
                     width: selector.width
                     height: selector.height
+                    radius: Math.max(0, 14 * control.unit - 1)
                     color: ZelkTheme.surfaceContainerHigh
+
+                    Rectangle {
+                        width: parent.width
+                        height: parent.height / 2
+                        color: parent.color
+                    }
 
                     Text {
                         objectName: "battle-mode-selector-label"
