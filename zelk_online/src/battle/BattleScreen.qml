@@ -3,9 +3,8 @@ import QtQuick.Controls
 import ZelkOnline
 
 // The play lobby, the battle page of the home screen. Everything it shows
-// and does is the controller's; this view lays it out. Until the launch
-// control and the bounty poster are drawn, a plain deck card, Play button and
-// mode choice stand in their place, and the side panels stay empty.
+// and does is the controller's; this view lays it out: the bounty poster and
+// the launch control in the centre. The side panels stay empty for now.
 Item {
     id: page
 

@@ -268,7 +268,7 @@ TEST_F(BattleScreenViewTest, TheCompactLayoutShowsTheRailAndThePrivateRows) {
   ASSERT_EQ(shown->pageState(), "ready");
   EXPECT_TRUE(shown->layout().compact);
   // The stored private mode reached the page's proportions.
-  EXPECT_DOUBLE_EQ(scene->find("battle-selected-deck-card")->height(), shown->layout().posterHeight);
+  EXPECT_DOUBLE_EQ(scene->find("battle-wanted-poster")->height(), shown->layout().posterHeight);
   EXPECT_DOUBLE_EQ(shown->layout().posterHeight, battleLobbyLayout(700, 1000, true).posterHeight);
   for (const char* key : {"battle-compact-profile", "battle-compact-news", "battle-compact-leaderboard",
                           "battle-private-format-extra", "battle-private-timer", "battle-private-room-code"}) {

@@ -1,0 +1,80 @@
+#include "battle/battle_poster_text.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace zelk::online::battle::detail {
+namespace {
+
+QFont posterFont(int size = 40) {
+  QFont font(QStringLiteral("Tinos"));
+  font.setPixelSize(size);
+  return font;
+}
+
+TEST(BattlePosterTextTest, ATextIsStretchedIndependentlyToFillItsBox) {
+  const auto font = posterFont();
+  const QSizeF box(300, 30);
+  const auto layout = posterTextLayout("BLUE LEADER", font, false, box);
+  ASSERT_TRUE(layout.draws);
+  ASSERT_EQ(layout.pieces.size(), 1u);
+  EXPECT_NEAR(layout.pieces[0].width * layout.scaleX, 300, 1e-9);
+  EXPECT_NEAR(layout.lineHeight * layout.scaleY, 30, 1e-9);
+  EXPECT_NE(layout.scaleX, layout.scaleY);
+  // Without the flag a dot is just a character.
+  EXPECT_EQ(posterTextLayout("A.B", font, false, box).pieces.size(), 1u);
+}
+
+TEST(BattlePosterTextTest, DottedNamesGetRoundDotsInTheGapsAndStillFillTheBox) {
+  const auto font = posterFont(40);
+  const QSizeF box(400, 50);
+  const auto layout = posterTextLayout("J.R.EDDARD", font, true, box);
+  ASSERT_TRUE(layout.draws);
+  ASSERT_EQ(layout.pieces.size(), 3u);
+  const double gap = 0.44 * 40;
+  const auto& last = layout.pieces.back();
+  EXPECT_NEAR((last.x + last.width) * layout.scaleX, 400, 1e-9);
+  EXPECT_NEAR(layout.pieces[1].x, layout.pieces[0].width + gap, 1e-9);
+  ASSERT_EQ(layout.dotCentres.size(), 2u);
+  const auto& first = layout.pieces[0];
+  EXPECT_NEAR(layout.dotCentres[0].x(), (first.x + first.width + gap / 2) * layout.scaleX, 1e-9);
+  EXPECT_NEAR(layout.dotCentres[0].y(), 25, 1e-9);
+  const double expectedDot = 3.2 * std::max(6.72, 0.476 * std::min(gap * layout.scaleX, 40 * layout.scaleY));
+  EXPECT_NEAR(layout.dotFontSize, expectedDot, 1e-9);
+}
+
+TEST(BattlePosterTextTest, ATextThatLaysOutEmptyDrawsNothing) {
+  EXPECT_FALSE(posterTextLayout("", posterFont(), false, {100, 20}).draws);
+
+  BattlePosterText item;
+  item.setSize({120, 30});
+  QImage image(120, 30, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    item.paint(&painter);
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+  }
+  item.setText(QStringLiteral("WANTED"));
+  {
+    QPainter painter(&image);
+    item.paint(&painter);
+  }
+  // The letters reach from the box's left third to its right third.
+  bool inkLeft = false;
+  bool inkRight = false;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < 20; ++x) inkLeft = inkLeft || qAlpha(image.pixel(x, y)) > 0;
+    for (int x = 100; x < 120; ++x) inkRight = inkRight || qAlpha(image.pixel(x, y)) > 0;
+  }
+  EXPECT_TRUE(inkLeft);
+  EXPECT_TRUE(inkRight);
+}
+
+}  // namespace
+}  // namespace zelk::online::battle::detail
