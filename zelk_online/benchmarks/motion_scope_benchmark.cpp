@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "game_scene/motion/motion_keys.h"
-#include "support/manual_scheduler.h"
+#include "../tests/support/manual_scheduler.h"
 
 // One rebuild step of the motion layer (fingerprints, transactions, flight sync and the mask)
 // over a full two-player table of 200 pieces, with nothing in the air and with 13 running
