@@ -239,11 +239,15 @@ TEST_F(MotionLayerTest, LocallyTrashedCardArrivingInTheTrashIsConfirmedWithoutAF
   EXPECT_EQ(result.confirmedLocalTrashCardIds, ids({"c1"}));
 }
 
-TEST_F(MotionLayerTest, DragReleaseOriginStartsTheFlightAndUnusedOnesAreSpent) {
+TEST_F(MotionLayerTest, DragReleaseOriginStartsTheFlightAndStaleOnesAreSpent) {
   auto next = optimistic({card("c1", "p1", Zone::trash, "trash:p1")});
+  next.serverActionSequence = 3;
+  next.actionDescriptors = ImmutableList<SceneMotionActionDescriptor>({{.actionId = "a1", .playerId = "p1"}});
   next.dragReleaseOrigins = OrderedMap<std::string, SceneMotionDragReleaseOrigin>{
       {"c1", {.id = "c1", .zone = Zone::hand, .rect = {30, 30, 40, 44}}},
-      {"gone", {.id = "gone", .zone = Zone::hand, .rect = {1, 1, 2, 2}}}};
+      {"gone", {.id = "gone", .zone = Zone::hand, .rect = {1, 1, 2, 2}, .serverActionSequence = 2}},
+      {"fresh", {.id = "fresh", .zone = Zone::hand, .serverActionSequence = 3}},
+      {"waiting", SceneMotionDragReleaseOrigin{.id = "waiting", .zone = Zone::revealed}.boundTo("a1")}};
   const auto result = state.diffSnapshots(snapshot({card("c1", "p1", Zone::hand, "hand:p1:0")}), next,
                                           SceneMotionStartPolicy::normal);
   ASSERT_EQ(result.flights.size(), 1U);
@@ -338,21 +342,13 @@ class RecordingTimer : public SceneMotionTimer {
   int& cancels_;
 };
 
-class RecordingAnimation : public SceneMotionAnimation {
- public:
-  explicit RecordingAnimation(int& disposals) : disposals_(disposals) {}
-  void dispose() override { ++disposals_; }
-
- private:
-  int& disposals_;
-};
-
 TEST_F(MotionLayerTest, ClearFlightsCompletesDisposesAndEndsTheOpeningDeal) {
-  int disposals = 0;
+  SceneMotionAnimationClock clock;
   int cancels = 0;
   SceneMotionFlight running;
   running.data = {.key = "1:move:c1", .visual = {.label = "Alpha"}, .movingCardIds = ids({"c1"})};
-  running.animation = std::make_unique<RecordingAnimation>(disposals);
+  running.animation = clock.createController(std::chrono::milliseconds(230));
+  running.animation->forward();
   state.activeFlights.emplace_back(running.data.key, std::move(running));
   SceneMotionFlightBatch deal;
   deal.isOpeningHandDeal = true;
@@ -360,12 +356,13 @@ TEST_F(MotionLayerTest, ClearFlightsCompletesDisposesAndEndsTheOpeningDeal) {
   deal.staggerTimer = std::make_unique<RecordingTimer>(cancels);
   state.queuedBatches.push_back(std::move(deal));
 
+  ASSERT_EQ(clock.runningControllers(), 1U);
   state.clearFlights();
   ASSERT_EQ(services.cleanups.size(), 1U);
   EXPECT_EQ(services.cleanups[0].cardIds, ids({"c1", "h1"}));
   EXPECT_EQ(services.lifecycles.size(), 2U);
   EXPECT_EQ(services.hiddenPreviews, (std::vector<std::string>{"c1"}));
-  EXPECT_EQ(disposals, 1);
+  EXPECT_EQ(clock.runningControllers(), 0U);
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(services.openingHandDealActive, (std::vector<bool>{false}));
   EXPECT_TRUE(state.activeFlights.empty());

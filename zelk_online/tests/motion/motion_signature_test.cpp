@@ -1,5 +1,8 @@
 #include "game_scene/motion/motion_signature.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "motion/motion_test_support.h"
@@ -84,6 +87,32 @@ TEST(MotionSignature, ContentSignatureJoinsNinePartsAndSortsAllButTheIntents) {
   EXPECT_NE(signature.find("#a/p2/trash/"), std::string::npos);
   EXPECT_NE(signature.find("#p1/0|p2/1#"), std::string::npos);
   EXPECT_EQ(std::count(signature.begin(), signature.end(), '#'), 8);
+}
+
+TEST(MotionSignature, TheFingerprintFollowsPlacesAndRolesButNotRectsRestedFlagsOrPayloads) {
+  const auto base = snapshot({card("c1", "p1", SceneMotionZone::board), card("c2", "p1", SceneMotionZone::hand, "hand:p1:0")});
+  const auto fingerprint = motionSnapshotFingerprint(base);
+  EXPECT_EQ(std::count(fingerprint.begin(), fingerprint.end(), '#'), 13);
+
+  struct Case {
+    const char* change;
+    std::function<void(SceneMotionEntry&)> edit;
+    bool changesFingerprint;
+  };
+  const std::vector<Case> cases{
+      {"rect", [](SceneMotionEntry& entry) { entry.rect = {5, 5, 50, 50}; }, false},
+      {"rested", [](SceneMotionEntry& entry) { entry.rested = true; }, false},
+      {"drag payload", [](SceneMotionEntry& entry) { entry.dragPayload = detail::SceneDragPayload{}; }, false},
+      {"slot key", [](SceneMotionEntry& entry) { entry.slotKey = "hand:p1:1"; }, true},
+      {"packet index", [](SceneMotionEntry& entry) { entry.packetIndex = 2; }, true},
+  };
+  for (const auto& [change, edit, changes] : cases) {
+    auto entry = *base.entry("c2");
+    edit(entry);
+    auto next = base;
+    next.entries = next.entries.set("c2", entry);
+    EXPECT_EQ(motionSnapshotFingerprint(next) != fingerprint, changes) << change;
+  }
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ struct SceneMotionFlightData {
   std::optional<std::string> transactionId{};
   std::optional<SceneMotionSemanticKey> semanticKey{};
   bool returnsFromPendingEffect = false;
+  // A waiting arrival whose hand slot the next snapshot already counts.
+  bool handArrivalAlreadyCounted = false;
   bool waitsForFirstPaintHandoff = false;
 
   [[nodiscard]] SceneMotionFlightData copyWith(const SceneMotionFlightChanges& changes) const;

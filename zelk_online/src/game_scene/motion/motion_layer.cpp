@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_scene/motion/motion_don_trajectory.h"
 #include "game_scene/motion/motion_entry_rules.h"
 #include "game_scene/motion/motion_keys.h"
 #include "game_scene/motion/motion_signature.h"
@@ -125,6 +126,29 @@ SceneMotionInteractionIds motionInteractionIdsForAll(const std::vector<const Sce
 
 void SceneMotionFlight::dispose() {
   if (animation) animation->dispose();
+}
+
+double SceneMotionFlight::easedProgress() const {
+  return animation ? sceneCardFlightCurve(animation->value()) : 0.0;
+}
+
+SceneRect SceneMotionFlight::rectAt(double eased) const {
+  const double remaining = 1 - retargetProgress;
+  const double u = remaining > 0.000001 ? std::clamp((eased - retargetProgress) / remaining, 0.0, 1.0) : 1.0;
+  const auto& a = retargetOrigin;
+  const auto& b = data.to;
+  return {a.left + (b.left - a.left) * u, a.top + (b.top - a.top) * u, a.right + (b.right - a.right) * u,
+          a.bottom + (b.bottom - a.bottom) * u};
+}
+
+void SceneMotionFlight::updateData(SceneMotionFlightData next, bool retarget, bool preserveVisual) {
+  if (retarget && next.to != data.to) {
+    const double eased = easedProgress();
+    retargetOrigin = rectAt(eased);
+    retargetProgress = eased;
+  }
+  if (preserveVisual) next.visual = data.visual;
+  data = std::move(next);
 }
 
 SceneMotionScopeState::~SceneMotionScopeState() {
@@ -288,10 +312,16 @@ SceneMotionDiff SceneMotionScopeState::diffSnapshots(const SceneMotionSnapshot& 
     handledNewIds.insert(id);
   }
 
-  // Origins no flight will use any more are spent too.
+  // Origins no flight will use any more are spent too; an origin waiting for an action still
+  // on its way, or recorded for this very sequence, stays.
+  IdSet knownActionIds;
+  for (const auto& descriptor : next.actionDescriptors) knownActionIds.insert(descriptor.actionId);
+  if (next.acknowledgedActionId) knownActionIds.insert(*next.acknowledgedActionId);
   for (const auto& [originId, origin] : next.dragReleaseOrigins) {
     if (diff.consumedDragReleaseOriginIds.contains(originId)) continue;
     if (movingCardIds.contains(originId) || movingDonIds.contains(originId)) continue;
+    if (origin.boundActionId && knownActionIds.contains(*origin.boundActionId)) continue;
+    if (origin.serverActionSequence >= next.serverActionSequence) continue;
     diff.consumedDragReleaseOriginIds.insert(originId);
   }
 

@@ -9,11 +9,12 @@
 
 #include "game_scene/motion/motion_flight.h"
 #include "game_scene/motion/motion_flight_rules.h"
+#include "game_scene/motion/motion_scope_clock.h"
+#include "game_scene/motion/motion_transaction.h"
 
 namespace zelk::online::game_scene::motion {
 
 enum class SceneMotionStartPolicy { normal, paused, visibleOnly };
-enum class SceneMotionLifecycle { active, completed };
 
 // What comparing two snapshots found.
 struct SceneMotionDiff {
@@ -33,11 +34,7 @@ struct SceneMotionInteractionIds {
     const std::vector<const SceneMotionFlightData*>& all);
 
 // The running animation of a started flight, driven by the scope's frame clock.
-class SceneMotionAnimation {
- public:
-  virtual ~SceneMotionAnimation() = default;
-  virtual void dispose() = 0;
-};
+using SceneMotionAnimation = SceneMotionAnimationController;
 
 // A one-shot timer of the scope's timer service.
 class SceneMotionTimer {
@@ -50,9 +47,21 @@ class SceneMotionTimer {
 struct SceneMotionFlight {
   SceneMotionFlightData data{};
   std::unique_ptr<SceneMotionAnimation> animation{};
-  int batchId = 0;
-  SceneRect currentRect{};
+  std::optional<int> batchId{};
+  // Where the path starts: the flight's from, then the rectangle drawn at the last retarget.
+  SceneRect retargetOrigin{};
+  // Eased progress at the last retarget.
+  double retargetProgress = 0;
+  bool firstPaintSeen = false;
+  // The animation ended; the flight stays drawn one more frame.
+  bool finalPaintPending = false;
 
+  [[nodiscard]] double easedProgress() const;
+  // At the eased progress; the rest of the path runs from the retarget origin to the end.
+  [[nodiscard]] SceneRect rectAt(double eased) const;
+  [[nodiscard]] SceneRect currentRect() const { return rectAt(easedProgress()); }
+  // With retarget and a new end, the path goes on from where the card is drawn now.
+  void updateData(SceneMotionFlightData next, bool retarget, bool preserveVisual = false);
   void dispose();
 };
 
@@ -119,6 +128,8 @@ struct SceneMotionQueuedTransition {
   SceneMotionSnapshot next{};
   SceneMotionSnapshot previous{};
   bool lockFlights = false;
+  std::string fingerprint{};
+  std::string contentSignature{};
 };
 
 // The motion layer's state between table builds: the snapshot last shown, the flights in

@@ -48,18 +48,19 @@ std::string joinSorted(std::vector<std::string> parts, char separator) {
   return std::move(joiner).str();
 }
 
-std::string entrySignature(const SceneMotionEntry& entry) {
+// The entry's values joined by "/"; with its place, also its slot keys and packet indices.
+std::string entryText(const SceneMotionEntry& entry, bool withPlace) {
   Joiner values('/');
-  values.add(entry.id)
-      .add(entry.ownerPlayerId)
-      .add(sceneMotionZoneName(entry.zone))
-      .add(entry.packetSourceZone ? sceneMotionPacketSourceZoneName(*entry.packetSourceZone) : "null")
+  values.add(entry.id).add(entry.ownerPlayerId).add(sceneMotionZoneName(entry.zone));
+  if (withPlace) values.add(text(entry.slotKey)).add(text(entry.fieldSlotKey));
+  values.add(entry.packetSourceZone ? sceneMotionPacketSourceZoneName(*entry.packetSourceZone) : "null")
       .add(text(entry.packetOwnerPlayerId))
       .add(text(entry.sourceLifeIndex))
       .add(text(entry.lifeReturnIndex))
       .add(text(entry.packetSourceCardId))
-      .add(text(entry.packetPendingEffectId))
-      .add(text(entry.publicLifeReveal))
+      .add(text(entry.packetPendingEffectId));
+  if (withPlace) values.add(text(entry.packetIndex));
+  values.add(text(entry.publicLifeReveal))
       .add(text(entry.secondHandSourceCardId))
       .add(text(entry.secondHandPendingEffectId))
       .add(text(entry.secondHandIndex))
@@ -67,10 +68,9 @@ std::string entrySignature(const SceneMotionEntry& entry) {
       .add(text(entry.tw10058PlayIndex))
       .add(std::string(enumName(entry.revealBehavior)))
       .add(text(entry.lifePacketSourceCardId))
-      .add(text(entry.lifePacketPendingEffectId))
-      .add(sceneMotionItemKindName(entry.visual.kind))
-      .add(entry.visual.label)
-      .add(text(entry.visual.faceDown));
+      .add(text(entry.lifePacketPendingEffectId));
+  if (withPlace) values.add(text(entry.lifePacketIndex));
+  values.add(sceneMotionItemKindName(entry.visual.kind)).add(entry.visual.label).add(text(entry.visual.faceDown));
   return std::move(values).str();
 }
 
@@ -125,11 +125,11 @@ std::string lifeLookReturnHintSignature(const engine::LifeLookReturnMotionHint& 
   return std::move(values).str();
 }
 
-std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& snapshot) {
-  std::vector<std::string> entries;
-  entries.reserve(snapshot.entries.size());
-  for (const auto& [id, entry] : snapshot.entries) entries.push_back(entrySignature(entry));
+namespace {
 
+// Counts, deck reservations, intents by action, life-look hints and the snapshot's intents:
+// the parts both texts end with.
+std::string countsAndIntentsParts(const SceneMotionSnapshot& snapshot) {
   std::vector<std::string> counts;
   for (const auto& [playerId, values] : snapshot.perPlayerCounts) {
     Joiner joiner('/');
@@ -153,15 +153,48 @@ std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& sn
   for (const auto& intent : snapshot.pieceMotionIntents) intents.add(pieceMotionIntentSignature(intent));
 
   Joiner parts('#');
-  parts.add(std::string(enumName(snapshot.phase)))
-      .add(text(snapshot.turnNumber))
-      .add(text(snapshot.activePlayerId))
-      .add(joinSorted(std::move(entries), '|'))
-      .add(joinSorted(std::move(counts), '|'))
+  parts.add(joinSorted(std::move(counts), '|'))
       .add(joinSorted(std::move(reserved), '|'))
       .add(joinSorted(std::move(intentsByAction), '|'))
       .add(joinSorted(std::move(hints), '|'))
       .add(std::move(intents).str());
+  return std::move(parts).str();
+}
+
+}  // namespace
+
+std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& snapshot) {
+  std::vector<std::string> entries;
+  entries.reserve(snapshot.entries.size());
+  for (const auto& [id, entry] : snapshot.entries) entries.push_back(entryText(entry, false));
+
+  Joiner parts('#');
+  parts.add(std::string(enumName(snapshot.phase)))
+      .add(text(snapshot.turnNumber))
+      .add(text(snapshot.activePlayerId))
+      .add(joinSorted(std::move(entries), '|'))
+      .add(countsAndIntentsParts(snapshot));
+  return std::move(parts).str();
+}
+
+std::string motionSnapshotFingerprint(const SceneMotionSnapshot& snapshot) {
+  std::vector<std::string> entries;
+  entries.reserve(snapshot.entries.size());
+  for (const auto& [id, entry] : snapshot.entries) entries.push_back(entryText(entry, true));
+  Joiner packets(',');
+  for (const auto& id : snapshot.orderedEntryIds) packets.add(id);
+
+  Joiner parts('#');
+  parts.add(text(snapshot.serverActionSequence))
+      .add(snapshot.snapshotKey)
+      .add(text(snapshot.motionActionId))
+      .add(text(snapshot.motionActionPlayerId))
+      .add(std::string(enumName(snapshot.phase)))
+      .add(text(snapshot.turnNumber))
+      .add(text(snapshot.activePlayerId))
+      .add(std::move(packets).str())
+      .add(joinSorted(std::move(entries), '|'))
+      .add(countsAndIntentsParts(snapshot));
   return std::move(parts).str();
 }
 

@@ -11,6 +11,9 @@ namespace zelk::online::game_scene::motion {
 // for the ignore and animable tests of a transition, never per frame.
 
 [[nodiscard]] std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& snapshot);
+// Changes with any change of a piece's identity, place or role, never with rectangles, rested
+// flags or drag payloads alone: fourteen parts joined by "#".
+[[nodiscard]] std::string motionSnapshotFingerprint(const SceneMotionSnapshot& snapshot);
 [[nodiscard]] std::string lifeLookReturnHintSignature(const engine::LifeLookReturnMotionHint& hint);
 [[nodiscard]] std::string pieceMotionIntentSignature(const engine::PieceMotionIntent& intent);
 

@@ -128,6 +128,22 @@ struct SceneMotionDragReleaseOrigin {
   std::string id{};
   SceneMotionZone zone = SceneMotionZone::hand;
   SceneRect rect{};
+  // The model's server action sequence and the frame time when recorded.
+  std::int64_t serverActionSequence = 0;
+  std::int64_t recordedAtMicroseconds = 0;
+  // The lane order at the release.
+  std::vector<std::string> sourceOrderIds{};
+  // Set once the origin waits for the motion of one submitted action.
+  std::optional<std::string> boundActionId{};
+  std::optional<SceneMotionZone> boundDestinationZone{};
+
+  // Bound to the action, flying into the hand.
+  [[nodiscard]] SceneMotionDragReleaseOrigin boundTo(const std::string& actionId) const {
+    auto copy = *this;
+    copy.boundActionId = actionId;
+    copy.boundDestinationZone = SceneMotionZone::hand;
+    return copy;
+  }
 
   friend bool operator==(const SceneMotionDragReleaseOrigin&, const SceneMotionDragReleaseOrigin&) = default;
 };

@@ -413,4 +413,28 @@ void GameSceneScreen::defer(std::function<void()> task, bool afterNextFrame) {
                                        : scheduler.postToNextTurn(std::move(run)));
 }
 
+// ---- motion bookkeeping
+
+bool GameSceneScreen::MotionHost::mounted() const { return screen_.shown(); }
+void GameSceneScreen::MotionHost::rebuild() { screen_.requestRebuild(); }
+void GameSceneScreen::MotionHost::afterFrame(std::function<void()> task) { screen_.afterFrame(std::move(task)); }
+bool GameSceneScreen::MotionHost::removeDragReleaseOrigins(const motion::IdSet& ids) {
+  return screen_.pointer_.forgetDragReleaseOrigins(ids.ids());
+}
+void GameSceneScreen::MotionHost::clearHoverAndPress(const std::string& cardId) {
+  if (screen_.state_.hoveredCardId == cardId) screen_.state_.hoveredCardId.reset();
+  if (screen_.state_.pressedCardId == cardId) screen_.state_.pressedCardId.reset();
+}
+void GameSceneScreen::MotionHost::closePreviewOf(const std::string& cardId) { screen_.pointer_.closePreviewOf(cardId); }
+
+bool GameSceneScreenPointer::forgetDragReleaseOrigins(const std::vector<std::string>& ids) {
+  bool removed = false;
+  for (const auto& id : ids) {
+    if (!dragReleaseOrigins_.contains(id)) continue;
+    dragReleaseOrigins_ = dragReleaseOrigins_.erase(id);
+    removed = true;
+  }
+  return removed;
+}
+
 }  // namespace zelk::online::game_scene

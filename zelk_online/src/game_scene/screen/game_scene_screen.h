@@ -18,6 +18,7 @@
 #include "game_scene/screen/game_scene_screen_services.h"
 #include "game_scene/screen/game_scene_screen_pointer.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
+#include "game_scene/motion/motion_scope_screen.h"
 #include "battle/local_self_game_session.h"
 #pragma pop_macro("slots")
 
@@ -288,6 +289,28 @@ class GameSceneScreen {
  private:
   friend class GameSceneScreenPointer;
   GameSceneScreenPointer pointer_{*this};
+
+  // ==== motion bookkeeping: what the motion scope reports back about flights, origins, local
+  // trash and the opening-hand deal. The table wires the scope's callbacks to it.
+ public:
+  [[nodiscard]] motion::SceneMotionScreenBookkeeping& motionBookkeeping() { return motionBookkeeping_; }
+
+ private:
+  class MotionHost : public motion::SceneMotionScreenHost {
+   public:
+    explicit MotionHost(GameSceneScreen& screen) : screen_(screen) {}
+    [[nodiscard]] bool mounted() const override;
+    void rebuild() override;
+    void afterFrame(std::function<void()> task) override;
+    bool removeDragReleaseOrigins(const motion::IdSet& ids) override;
+    void clearHoverAndPress(const std::string& cardId) override;
+    void closePreviewOf(const std::string& cardId) override;
+
+   private:
+    GameSceneScreen& screen_;
+  };
+  MotionHost motionHost_{*this};
+  motion::SceneMotionScreenBookkeeping motionBookkeeping_{motionHost_};
 };
 
 }  // namespace zelk::online::game_scene

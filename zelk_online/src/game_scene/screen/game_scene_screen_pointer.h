@@ -73,6 +73,10 @@ class GameSceneScreenPointer {
   [[nodiscard]] const OrderedMap<std::string, motion::SceneMotionDragReleaseOrigin>& dragReleaseOrigins() const {
     return dragReleaseOrigins_;
   }
+  // For the motion layer's reports: forgets these origins (true when one was held) and closes
+  // the preview of a card that flies.
+  bool forgetDragReleaseOrigins(const std::vector<std::string>& ids);
+  void closePreviewOf(const std::string& id) { removeShownPreviewOf(id); }
   [[nodiscard]] SceneInputMode sceneInputMode() const;
   [[nodiscard]] std::chrono::milliseconds effectiveCardSelectionTapDuration() const {
     return sceneCardSelectionTapDuration;

@@ -1,0 +1,148 @@
+#include "game_scene/motion/motion_scope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "game_scene/motion/motion_keys.h"
+#include "../tests/support/manual_scheduler.h"
+
+// One rebuild step of the motion layer (fingerprints, transactions, flight sync and the mask)
+// over a full two-player table of 200 pieces, with nothing in the air and with 13 running
+// flights; and a soak of 500 own actions, each shown optimistically and then confirmed.
+
+namespace zelk::online::game_scene::motion {
+namespace {
+
+using Zone = SceneMotionZone;
+using namespace std::chrono_literals;
+
+SceneMotionSnapshot fullTable(double shift, const std::string& key = "server:1", std::int64_t sequence = 1) {
+  std::vector<std::pair<std::string, SceneMotionEntry>> entries;
+  const auto add = [&](const std::string& owner, const std::string& id, Zone zone, std::optional<std::string> slot,
+                       SceneMotionItemKind kind = SceneMotionItemKind::card) {
+    SceneMotionEntry entry{.id = id,
+                           .ownerPlayerId = owner,
+                           .zone = zone,
+                           .rect = SceneRect::fromLTWH(static_cast<double>(entries.size()) + shift, 10, 99.46, 138.25),
+                           .visual = {.kind = kind, .label = "Card " + id},
+                           .slotKey = std::move(slot)};
+    entries.emplace_back(id, std::move(entry));
+  };
+  for (const std::string owner : {"p1", "p2"}) {
+    for (int i = 0; i < 10; ++i) add(owner, owner + "-h" + std::to_string(i), Zone::hand, sceneMotionHandSlotKey(owner, i));
+    for (int i = 0; i < 45; ++i) add(owner, owner + "-t" + std::to_string(i), Zone::trash, sceneMotionTrashSlotKey(owner));
+    for (int i = 0; i < 6; ++i) add(owner, owner + "-b" + std::to_string(i), Zone::board, std::nullopt);
+    for (int i = 0; i < 5; ++i) add(owner, owner + "-l" + std::to_string(i), Zone::life, sceneMotionLifeSlotKey(owner, i));
+    for (int i = 0; i < 10; ++i) {
+      add(owner, owner + "-d" + std::to_string(i), Zone::costDon, sceneMotionCostDonSlotKey(owner, i),
+          SceneMotionItemKind::don);
+    }
+    for (int i = 0; i < 24; ++i) {
+      add(owner, owner + "-r" + std::to_string(i), Zone::deckSearch,
+          sceneMotionPacketSlotKey("deckSearch", owner + "-r" + std::to_string(i)));
+    }
+  }
+  SceneMotionSnapshot snapshot{.matchId = "m1",
+                               .serverActionSequence = sequence,
+                               .snapshotKey = key,
+                               .viewerPlayerId = "p1",
+                               .tableSize = {1280, 720},
+                               .entries = OrderedMap<std::string, SceneMotionEntry>(std::move(entries))};
+  snapshot.perPlayerCounts = snapshot.perPlayerCounts.set("p1", {}).set("p2", {});
+  return snapshot;
+}
+
+struct Harness {
+  zelk::test::ManualScheduler scheduler;
+  SceneMotionAnimationClock clock;
+  std::unique_ptr<SceneMotionScope> scope;
+
+  explicit Harness(SceneMotionSnapshot first) {
+    SceneMotionScopeConfig config;
+    config.snapshot = std::move(first);
+    scope = std::make_unique<SceneMotionScope>(
+        SceneMotionScopeEnvironment{.scheduler = &scheduler, .clock = &clock, .requestRebuild = [] {}}, config);
+    scope->dependenciesChanged({1280, 720}, {});
+    scope->build();
+  }
+  void step(SceneMotionSnapshot next) {
+    SceneMotionScopeConfig config;
+    config.snapshot = std::move(next);
+    scope->update(std::move(config));
+    benchmark::DoNotOptimize(scope->build());
+  }
+};
+
+void BM_MotionScopeRebuild(benchmark::State& state) {
+  const bool flying = state.range(0) != 0;
+  Harness harness(fullTable(0));
+  if (flying) {
+    SceneMotionFlights flights;
+    for (int i = 0; i < 13; ++i) {
+      SceneMotionFlightData data;
+      data.key = "move:p1-t" + std::to_string(i);
+      data.to = SceneRect::fromLTWH(500, 300, 99.46, 138.25);
+      data.targetCardIds.insert("p1-t" + std::to_string(i));
+      data.hiddenCardIds.insert("p1-t" + std::to_string(i));
+      data.destinationSlotKey = sceneMotionTrashSlotKey("p1");
+      data.forceSequential = i == 12;
+      flights.push_back(std::move(data));
+    }
+    harness.scope->enqueue(flights, false);
+    if (harness.scope->state().activeFlights.size() != 13) state.SkipWithError("expected 13 running flights");
+  }
+  const auto a = fullTable(0);
+  const auto b = fullTable(0.25);
+  bool toggle = false;
+  for (auto _ : state) {
+    harness.step((toggle = !toggle) ? b : a);
+  }
+  state.counters["entries"] = static_cast<double>(a.entries.size());
+}
+BENCHMARK(BM_MotionScopeRebuild)->Arg(0)->Arg(13)->Unit(benchmark::kMicrosecond);
+
+// Each action: its optimistic snapshot, the server's confirmation, then its flight lands.
+void BM_MotionScopeSoak(benchmark::State& state) {
+  for (auto _ : state) {
+    Harness harness(fullTable(0));
+    std::size_t maxWhileIdle = 0;
+    double firstMicroseconds = 0;
+    double lastMicroseconds = 0;
+    for (int i = 1; i <= 500; ++i) {
+      const auto actionId = "client-action-" + std::to_string(i);
+      auto optimistic = fullTable(0, "optimistic:" + actionId, i);
+      optimistic.actionDescriptors = ImmutableList<SceneMotionActionDescriptor>({SceneMotionActionDescriptor{
+          .actionId = actionId, .serverActionSequence = i, .playerId = "p1",
+          .action = {.type = engine::GameActionType::endTurn, .playerId = "p1"}}});
+      const auto started = std::chrono::steady_clock::now();
+      harness.step(optimistic);
+      const auto took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+      if (i == 1) firstMicroseconds = took;
+      lastMicroseconds = took;
+      SceneMotionFlightData data;
+      data.key = "move:" + actionId;
+      data.transactionId = sceneMotionTransactionId("p1", actionId);
+      data.semanticKey = SceneMotionSemanticKey{.kindName = "card", .ownerPlayerId = "p1", .pieceId = actionId};
+      harness.scope->enqueue({data}, false);
+      auto confirmed = fullTable(0, "server:" + std::to_string(i + 1), i + 1);
+      confirmed.acknowledgedActionId = actionId;
+      confirmed.acknowledgedPlayerId = "p1";
+      confirmed.acknowledgedAction = engine::GameAction{.type = engine::GameActionType::endTurn, .playerId = "p1"};
+      harness.step(confirmed);
+      harness.clock.advance(230ms);
+      harness.scheduler.renderFrame();
+      harness.step(confirmed);
+      if (!harness.scope->transactions().anyOpenMotion()) {
+        maxWhileIdle = std::max(maxWhileIdle, harness.scope->transactions().size());
+      }
+    }
+    state.counters["maxTransactionsWhileIdle"] = static_cast<double>(maxWhileIdle);
+    state.counters["firstRebuildUs"] = firstMicroseconds;
+    state.counters["lastRebuildUs"] = lastMicroseconds;
+  }
+}
+BENCHMARK(BM_MotionScopeSoak)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace zelk::online::game_scene::motion

@@ -1,0 +1,322 @@
+#include "game_scene/motion/motion_scope.h"
+
+#include <gtest/gtest.h>
+
+#include "motion/motion_scope_test_support.h"
+
+namespace zelk::online::game_scene::motion {
+namespace {
+
+using test::card;
+using test::descriptorOf;
+using test::filedFlightOf;
+using test::flightOf;
+using test::ids;
+using test::ScopeFixture;
+using test::snapshot;
+using namespace std::chrono_literals;
+using Zone = SceneMotionZone;
+
+SceneMotionSnapshot matchSnapshot(std::int64_t sequence, std::vector<SceneMotionEntry> entries = {},
+                                  std::string matchId = "m1") {
+  auto next = snapshot(std::move(entries), "server:" + std::to_string(sequence));
+  next.matchId = std::move(matchId);
+  next.serverActionSequence = sequence;
+  return next;
+}
+
+SceneMotionSnapshot withAction(SceneMotionSnapshot next, SceneMotionActionDescriptor descriptor) {
+  next.actionDescriptors = ImmutableList<SceneMotionActionDescriptor>({std::move(descriptor)});
+  return next;
+}
+
+TEST(MotionScopeLayoutTest, AScreenChangeOfHalfAUnitCompletesRunningFlights) {
+  struct Case {
+    SceneSize resized;
+    bool keepsFlight;
+  };
+  for (const auto& [resized, keepsFlight] : {Case{{1000.4, 700.4}, true}, Case{{1000.5, 700}, false},
+                                             Case{{1000, 699.5}, false}}) {
+    ScopeFixture fixture;
+    auto& scope = fixture.show(matchSnapshot(1));
+    scope.enqueue({flightOf("c1")}, false);
+    ASSERT_EQ(scope.state().activeFlights.size(), 1U);
+    scope.dependenciesChanged(resized, {});
+    EXPECT_EQ(scope.state().activeFlights.size(), keepsFlight ? 1U : 0U) << resized.width << "x" << resized.height;
+  }
+}
+
+TEST(MotionScopeLifecycleTest, AnotherMatchOrARewindDropsEveryTransactionFirst) {
+  struct Case {
+    std::string matchId;
+    std::int64_t sequence;
+    bool dropped;
+  };
+  for (const auto& [matchId, sequence, dropped] :
+       {Case{"m2", 5, true}, Case{"m1", 4, true}, Case{"m1", 5, false}, Case{"m1", 6, false}}) {
+    ScopeFixture fixture;
+    auto& scope = fixture.show(withAction(matchSnapshot(5), descriptorOf("a1", 5, true)));
+    ASSERT_NE(scope.transactions().find("p1::a1"), nullptr);
+    fixture.present(matchSnapshot(sequence, {}, matchId));
+    EXPECT_EQ(scope.transactions().find("p1::a1") == nullptr, dropped) << matchId << " " << sequence;
+  }
+}
+
+TEST(MotionScopeLifecycleTest, ACompletedTransactionIsReportedOnceAfterItsFrame) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(withAction(matchSnapshot(1), descriptorOf("a1", 1, false)));
+  scope.enqueue({filedFlightOf("c1"), filedFlightOf("c2")}, false);
+  fixture.frame(229ms);
+  fixture.clock.advance(1ms);
+  EXPECT_TRUE(fixture.completed.empty()) << "reported within the frame in which it completed";
+  fixture.scheduler.renderFrame();
+  EXPECT_EQ(fixture.completed, std::vector<std::string>{"a1"});
+  fixture.present(withAction(matchSnapshot(1), descriptorOf("a1", 1, true)));
+  fixture.frame(230ms);
+  fixture.frame();
+  EXPECT_EQ(fixture.completed, std::vector<std::string>{"a1"});
+}
+
+TEST(MotionScopeLifecycleTest, ATransactionWhoseLastMotionIsCancelledIsReportedOnce) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(withAction(matchSnapshot(1), descriptorOf("a1", 1, false)));
+  scope.enqueue({filedFlightOf("c1")}, false);
+  auto rejected = matchSnapshot(2);
+  rejected.rejectedActionId = "a1";
+  fixture.present(rejected);
+  fixture.frame();
+  fixture.present(rejected);
+  fixture.frame();
+  EXPECT_EQ(fixture.completed, std::vector<std::string>{"a1"});
+}
+
+TEST(MotionScopeLifecycleTest, TwoActiveSettingsCountOneActivation) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(withAction(matchSnapshot(1), descriptorOf("a1", 1, false)));
+  const auto flight = filedFlightOf("c1");
+  scope.setMotionLifecycle(flight, SceneMotionLifecycle::active);
+  scope.setMotionLifecycle(flight, SceneMotionLifecycle::active);
+  scope.setMotionLifecycle(flight, SceneMotionLifecycle::pending);
+  scope.setMotionLifecycle(flight, SceneMotionLifecycle::active);
+  const auto* transaction = scope.transactions().find("p1::a1");
+  ASSERT_NE(transaction, nullptr);
+  EXPECT_EQ(*transaction->activationCounts.find(*flight.semanticKey), 2);
+  scope.setMotionLifecycle(flight, SceneMotionLifecycle::cancelled);
+  scope.setMotionLifecycle(flight, SceneMotionLifecycle::active);
+  EXPECT_EQ(transaction->lifecycleOf(*flight.semanticKey), SceneMotionLifecycle::cancelled);
+  EXPECT_EQ(transaction->destinationReservations.find(*flight.semanticKey), nullptr);
+}
+
+TEST(MotionScopeTransactionTest, ARejectionCancelsTheRejectedAndUnconfirmedMotionsAndDropsEveryFlight) {
+  ScopeFixture fixture;
+  auto first = matchSnapshot(3);
+  first.actionDescriptors = ImmutableList<SceneMotionActionDescriptor>(
+      {descriptorOf("a1", 3, false), descriptorOf("a2", 3, false), descriptorOf("b1", 2, true, "p2")});
+  auto& scope = fixture.show(first);
+  scope.enqueue({filedFlightOf("c1", "p1::a1"), filedFlightOf("c2", "p1::a2"), filedFlightOf("c3", "p2::b1")}, false);
+  ASSERT_EQ(scope.state().activeFlights.size(), 3U);
+
+  auto rejected = first;
+  rejected.rejectedActionId = "a1";
+  fixture.present(rejected);
+  EXPECT_TRUE(scope.state().activeFlights.empty());
+  EXPECT_EQ(scope.transactions().find("p1::a1")->lifecycleOf(test::semanticKeyOf("c1")), SceneMotionLifecycle::cancelled);
+  EXPECT_EQ(scope.transactions().find("p1::a2")->lifecycleOf(test::semanticKeyOf("c2")), SceneMotionLifecycle::cancelled);
+  EXPECT_EQ(scope.transactions().find("p2::b1")->lifecycleOf(test::semanticKeyOf("c3")), SceneMotionLifecycle::active);
+  EXPECT_EQ(scope.lastRejectedTransactionId(), "p1::a1");
+
+  // The same rejection again changes nothing: a new flight keeps running.
+  scope.enqueue({flightOf("c9")}, false);
+  fixture.present(rejected);
+  EXPECT_EQ(scope.state().activeFlights.size(), 1U);
+}
+
+TEST(MotionScopeTransactionTest, MergingKeepsTheSmallerSequenceAndConfirmation) {
+  SceneMotionTransactions transactions;
+  transactions.registerDescriptor(descriptorOf("a1", 12, false));
+  transactions.registerDescriptor(descriptorOf("a1", 11, true));
+  transactions.registerDescriptor(descriptorOf("a1", 13, false));
+  ASSERT_EQ(transactions.size(), 1U);
+  const auto& merged = *transactions.find("p1::a1");
+  EXPECT_EQ(merged.serverSequence, 11);
+  EXPECT_TRUE(merged.canonical);
+}
+
+TEST(MotionScopeTransactionTest, PruningKeeps96AndStopsAtAnOldestOpenMotion) {
+  for (const bool oldestOpen : {false, true}) {
+    SceneMotionTransactions transactions;
+    for (int i = 0; i < 97; ++i) {
+      auto& transaction = transactions.registerDescriptor(descriptorOf("a" + std::to_string(i), i, true));
+      transaction.lifecycles.set(test::semanticKeyOf("c"), i == 0 && oldestOpen ? SceneMotionLifecycle::active
+                                                                                 : SceneMotionLifecycle::completed);
+    }
+    transactions.prune();
+    EXPECT_EQ(transactions.size(), oldestOpen ? 97U : 96U);
+    EXPECT_EQ(transactions.find("p1::a0") != nullptr, oldestOpen);
+  }
+}
+
+TEST(MotionScopeTransitionTest, TwoEqualSnapshotsDuringAFlightQueueOnce) {
+  ScopeFixture fixture;
+  const auto before = card("c1", "p1", Zone::hand, "hand:p1:0");
+  auto& scope = fixture.show(matchSnapshot(1, {before}));
+  scope.enqueue({flightOf("x")}, false);
+  const auto moved = matchSnapshot(2, {card("c1", "p1", Zone::trash, "trash:p1")});
+  fixture.present(moved);
+  fixture.present(moved);
+  EXPECT_EQ(scope.state().queuedTransitions.size(), 1U);
+  EXPECT_EQ(scope.state().previousSnapshot->serverActionSequence, 1);
+}
+
+TEST(MotionScopeTransitionTest, AnOptimisticSnapshotWithoutMotionPlayerWaitsOnlyBehindLockedFlights) {
+  for (const bool locked : {false, true}) {
+    ScopeFixture fixture;
+    auto& scope = fixture.show(matchSnapshot(1, {card("c1", "p1", Zone::hand, "hand:p1:0")}));
+    auto running = flightOf("x");
+    running.lockSnapshotSync = locked;
+    scope.enqueue({running}, false);
+    auto next = snapshot({card("c1", "p1", Zone::trash, "trash:p1")}, "optimistic:a1");
+    next.matchId = "m1";
+    next.serverActionSequence = 1;
+    fixture.present(next);
+    EXPECT_EQ(scope.state().queuedTransitions.size(), locked ? 1U : 0U) << locked;
+  }
+}
+
+TEST(MotionScopeTransitionTest, AQueuedTransitionPlaysOnceTheRunningFlightsEnd) {
+  ScopeFixture fixture;
+  const auto before = card("c1", "p1", Zone::revealed, "revealed:c1");
+  auto& scope = fixture.show(matchSnapshot(1, {before}));
+  scope.enqueue({flightOf("x")}, false);
+  auto next = test::optimistic({card("c1", "p1", Zone::hand, "hand:p1:0")});
+  next.matchId = "m1";
+  next.serverActionSequence = 1;
+  fixture.present(next);
+  ASSERT_EQ(scope.state().queuedTransitions.size(), 1U);
+  fixture.frame(230ms);
+  fixture.present(next);
+  EXPECT_TRUE(scope.state().queuedTransitions.empty());
+  ASSERT_EQ(scope.state().activeFlights.size(), 1U);
+  EXPECT_EQ(scope.state().activeFlights.front().second.data.key, "1:move:c1");
+}
+
+TEST(MotionScopeTransitionTest, ACanonicalFlightKeepsItsTwinsStartAndLook) {
+  struct Case {
+    bool onlineMatch;
+    std::string sourceSlotKey;
+    bool showsFace;
+  };
+  for (const auto& [online, source, showsFace] : {Case{true, "deck:p1", true}, Case{false, "deck:p1", false},
+                                                  Case{true, "deck:p2", false}}) {
+    ScopeFixture fixture;
+    auto first = withAction(matchSnapshot(1), descriptorOf("a1", 1, false));
+    first.isOnlineMatch = online;
+    auto& scope = fixture.show(first);
+    auto optimistic = filedFlightOf("c1");
+    optimistic.visual = SceneMotionVisual::cardBack();
+    optimistic.sourceSlotKey = source;
+    optimistic.destinationSlotKey = "hand:p1:0";
+    scope.enqueue({optimistic}, false);
+    fixture.clock.advance(115ms);
+    const auto onScreen = scope.state().activeFlights.front().second.currentRect();
+
+    auto canonical = optimistic;
+    canonical.from = {500, 500, 510, 514};
+    canonical.to = {300, 0, 310, 14};
+    canonical.visual = {.kind = SceneMotionItemKind::card, .label = "Drawn", .faceDown = false};
+    scope.enqueue({canonical}, false);
+    ASSERT_EQ(scope.state().activeFlights.size(), 1U) << "a second flight for the same move";
+    const auto& flight = scope.state().activeFlights.front().second;
+    EXPECT_EQ(flight.data.from, optimistic.from);
+    EXPECT_EQ(flight.data.to, canonical.to);
+    EXPECT_EQ(flight.currentRect(), onScreen);
+    EXPECT_EQ(flight.data.visual.faceDown, !showsFace) << online << " " << source;
+    fixture.clock.advance(115ms);
+    EXPECT_TRUE(scope.state().activeFlights.empty()) << "ends with its controller";
+  }
+}
+
+TEST(MotionScopeTransitionTest, AMoveWhoseFlightAlreadyCompletedPlaysNothing) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(withAction(matchSnapshot(1), descriptorOf("a1", 1, false)));
+  scope.enqueue({filedFlightOf("c1")}, false);
+  fixture.frame(230ms);
+  ASSERT_TRUE(scope.state().activeFlights.empty());
+  scope.enqueue({filedFlightOf("c1")}, false);
+  EXPECT_TRUE(scope.state().activeFlights.empty());
+}
+
+TEST(MotionScopeReportTest, ReportsArriveAfterTheNextFrameAndOnlyWhileShown) {
+  for (const bool disposeFirst : {false, true}) {
+    ScopeFixture fixture;
+    auto& scope = fixture.show(matchSnapshot(1));
+    scope.enqueue({flightOf("c1")}, false);
+    EXPECT_TRUE(fixture.cleanups.empty());
+    if (disposeFirst) scope.dispose();
+    fixture.frame();
+    EXPECT_EQ(fixture.cleanups.size(), disposeFirst ? 0U : 1U);
+  }
+}
+
+TEST(MotionScopeReportTest, WithAnimationsDisabledEverySnapshotIsTakenOverAndTrashIntentsAreConsumed) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(matchSnapshot(1, {card("c1", "p1", Zone::hand, "hand:p1:0")}));
+  scope.dependenciesChanged({1000, 700}, {.disableAnimations = true});
+  auto next = test::optimistic({card("c1", "p1", Zone::trash, "trash:p1")});
+  next.localTrashIntents = ImmutableList<SceneMotionLocalTrashIntent>({{.cardId = "c1", .ownerPlayerId = "p1"}});
+  fixture.present(next);
+  EXPECT_TRUE(scope.state().activeFlights.empty());
+  EXPECT_EQ(scope.state().previousSnapshot->snapshotKey, "optimistic:a1");
+  EXPECT_TRUE(fixture.consumedTrashIntents.empty());
+  fixture.frame();
+  ASSERT_FALSE(fixture.consumedTrashIntents.empty());
+  EXPECT_EQ(fixture.consumedTrashIntents.back(), ids({"c1"}));
+}
+
+TEST(MotionScopeReportTest, ALocalTrashIntentFliesToTheTrashOnlyWithASourceRect) {
+  struct Case {
+    std::optional<SceneRect> sourceRect;
+    bool flies;
+  };
+  for (const auto& [sourceRect, flies] : {Case{SceneRect{5, 5, 15, 19}, true}, Case{SceneRect{5, 5, 5, 19}, false},
+                                          Case{std::nullopt, false}}) {
+    ScopeFixture fixture;
+    auto first = matchSnapshot(1);
+    first.anchorsByPlayerId = first.anchorsByPlayerId.set("p1", {.trashTopRect = {400, 300, 410, 314}});
+    auto& scope = fixture.show(first);
+    auto next = first;
+    next.localTrashIntents =
+        ImmutableList<SceneMotionLocalTrashIntent>({{.cardId = "c1", .ownerPlayerId = "p1", .sourceRect = sourceRect}});
+    fixture.present(next);
+    fixture.frame();
+    ASSERT_EQ(scope.state().activeFlights.size(), flies ? 1U : 0U);
+    EXPECT_EQ(fixture.consumedTrashIntents.size(), flies ? 1U : 0U);
+    if (!flies) continue;
+    const auto& data = scope.state().activeFlights.front().second.data;
+    EXPECT_EQ(data.key, "0:local-hand-trash:c1");
+    EXPECT_EQ(data.destinationSlotKey, "trash:p1");
+    EXPECT_EQ(data.to, (SceneRect{400, 300, 410, 314}));
+    EXPECT_TRUE(data.lockSnapshotSync);
+  }
+}
+
+TEST(MotionScopeReportTest, TheOpeningHandDealFlagIsReportedAfterItsFrameWhileItStillHolds) {
+  ScopeFixture fixture;
+  auto first = matchSnapshot(0);
+  first.isOnlineMatch = true;
+  first.openingHandDealEligible = true;
+  fixture.sources.dealFlights = {flightOf("h1"), flightOf("h2")};
+  auto& scope = fixture.show(first);
+  EXPECT_EQ(fixture.sources.dealTransactionId, "p1::setup-opening:m1");
+  EXPECT_TRUE(scope.openingHandDealActive());
+  fixture.frame();
+  EXPECT_EQ(fixture.dealActive, std::vector<bool>{true});
+  fixture.frame(230ms);
+  fixture.frame(230ms);
+  fixture.frame();
+  EXPECT_FALSE(scope.openingHandDealActive());
+  EXPECT_EQ(fixture.dealActive, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace zelk::online::game_scene::motion
