@@ -9,6 +9,26 @@ void SceneTablePointerListener::setTarget(QObject* target) {
   emit targetChanged();
 }
 
+SceneTablePointerListener::~SceneTablePointerListener() {
+  if (window_) window_->removeEventFilter(this);
+}
+
+void SceneTablePointerListener::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = value.window;
+    if (window_) window_->installEventFilter(this);
+  }
+  ScenePointerWatcher::itemChange(change, value);
+}
+
+bool SceneTablePointerListener::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && isVisible()) {
+    for (const SceneGesturePointer& pointer : sceneGesturePointers(event)) watchPointer(pointer);
+  }
+  return false;
+}
+
 void SceneTablePointerListener::watchPointer(const SceneGesturePointer& pointer) {
   if (target_) target_->pointer(pointer);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -29,16 +30,21 @@ class SceneTablePointerTarget : public QObject {
   std::function<void(const SceneGesturePointer&)> onPointer_;
 };
 
-// Wraps the whole table and hands every press, move, release and cancel of its children to
-// the screen, which finishes drags and sweeps wherever the pointer ends. It takes nothing:
-// the children keep their own handling.
+// Spans the whole table and hands every press, move, release and cancel of its window to
+// the screen, which finishes drags and sweeps wherever the pointer ends. It reads the
+// window's events rather than its children's: a dragged card's frame may leave the table
+// mid-gesture and take its pointer grab with it. It takes nothing, and a hidden table (the
+// other seat of a local match) passes nothing on.
 class SceneTablePointerListener : public ScenePointerWatcher {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QObject* target READ target WRITE setTarget NOTIFY targetChanged)
 
  public:
-  explicit SceneTablePointerListener(QQuickItem* parent = nullptr) : ScenePointerWatcher(false, parent) {}
+  explicit SceneTablePointerListener(QQuickItem* parent = nullptr) : ScenePointerWatcher(false, parent) {
+    setFiltersChildMouseEvents(false);
+  }
+  ~SceneTablePointerListener() override;
 
   [[nodiscard]] QObject* target() const { return target_; }
   void setTarget(QObject* target);
@@ -48,9 +54,13 @@ class SceneTablePointerListener : public ScenePointerWatcher {
 
  protected:
   void watchPointer(const SceneGesturePointer& pointer) override;
+  bool childMouseEventFilter(QQuickItem*, QEvent*) override { return false; }
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPointer<SceneTablePointerTarget> target_;
+  QPointer<QQuickWindow> window_;
 };
 
 }  // namespace zelk::online::game_scene::views
