@@ -116,8 +116,12 @@ TEST_F(SceneTableChildrenTest, OnlyTheOwnBoardsCardsAndDonGiveADragPayload) {
 }
 
 TEST_F(SceneTableChildrenTest, TheDockAsksForItsHeightAndTheTableFitsIt) {
-  open(choiceIn(PendingEffectChoiceZone::field, {"o1"}, "them"), std::nullopt,
-       {test::sceneHint(engine::GameActionType::endTurn)});
+  // The dock offers what the player may do: here, end the turn.
+  auto snapshot = *session.currentSnapshot;
+  snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
   presenter.setInputs(inputs(), {}, "blue", "blue");
   ASSERT_NE(presenter.actionDock(), nullptr);
   const double asked = presenter.actionDock()->desiredHeight();

@@ -87,8 +87,12 @@ TEST_F(SceneTablePresenterTest, TapsFromTheViewAreRoutedWithTheBuildsValues) {
 }
 
 TEST_F(SceneTablePresenterTest, AFixtureTableShowsBothBoardsAndTheDock) {
-  open(choiceIn(engine::PendingEffectChoiceZone::field, {"o1"}, "them"), std::nullopt,
-       {test::sceneHint(engine::GameActionType::endTurn)});
+  // The dock offers what the player may do: here, end the turn.
+  auto snapshot = *session.currentSnapshot;
+  snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
   presenter.setActionController(controller.get());
   presenter.setInputs(inputs(), {}, "blue", "crimson");
   test::QuickScene scene(R"(
