@@ -1,8 +1,19 @@
 #include "game_scene/views/scene_table_wiring.h"
+#include "game_scene/views/scene_table_children.h"
 
 #include "game_scene/views/scene_table_presenter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <memory>
 
 #include "../tests/support/manual_scheduler.h"
 #include "../tests/support/scene_fixtures.h"
@@ -117,9 +128,12 @@ void BM_SceneTableBuildValues(benchmark::State& state) {
 BENCHMARK(BM_SceneTableBuildValues)->Unit(benchmark::kMicrosecond);
 
 // The presenter's rebuild on a pointer move: the same scene, so the keyed rows only diff.
+// It runs the table's own targeting, the dock's resolve and both boards' preparation.
 void BM_SceneTablePresenterRebuild(benchmark::State& state) {
   HeavyTable table;
   SceneTablePresenter presenter(table.scheduler);
+  presenter.setActionController(table.controller.get());
+  presenter.setTargetingFactory(sceneTableOwnTargetingFactory({}));
   presenter.setAvailableWidth(1600);
   presenter.setAvailableHeight(900);
   presenter.setInputs(table.inputs, {}, "blue", "blue");
@@ -132,6 +146,81 @@ void BM_SceneTablePresenterRebuild(benchmark::State& state) {
   if (presenter.buildCount() < 2) state.SkipWithError("no rebuild");
 }
 BENCHMARK(BM_SceneTablePresenterRebuild)->Unit(benchmark::kMicrosecond);
+
+QGuiApplication& application() {
+  // Another benchmark of this program may have made the application already.
+  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
+  static int argc = 1;
+  static char name[] = "zelk_online_benchmarks";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QUICK_BACKEND", "software");
+  static auto* app = new QGuiApplication(argc, argv);
+  return *app;
+}
+
+// The whole table on the software renderer while the own hand is reordered by a drag: on
+// every frame the dragged card moves one slot along the hand, the table is rebuilt with that
+// order and drawn. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10 Characters,
+// 20 DON!! in the cost areas and 20 attached. Reports the mean and worst frame and the card
+// rectangles the views reported to C++ per frame.
+void BM_SceneTableHandReorderFrames(benchmark::State& state) {
+  application();
+  HeavyTable table;
+  SceneTablePresenter presenter(table.scheduler);
+  presenter.setActionController(table.controller.get());
+  presenter.setTargetingFactory(sceneTableOwnTargetingFactory({}));
+  presenter.setInputs(table.inputs, {}, "blue", "crimson");
+
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQuickWindow window;
+  window.resize(1600, 900);
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nimport ZelkOnline\nSceneTable { }\n", QUrl(QStringLiteral("qrc:/benchmark/Table.qml")));
+  std::unique_ptr<QObject> root(component.createWithInitialProperties({{"presenter", QVariant::fromValue(&presenter)}}));
+  auto* item = qobject_cast<QQuickItem*>(root.get());
+  if (item == nullptr) {
+    state.SkipWithError(component.errorString().toStdString().c_str());
+    return;
+  }
+  item->setParentItem(window.contentItem());
+  item->setSize({1600, 900});
+  window.show();
+  QCoreApplication::processEvents();
+  benchmark::DoNotOptimize(window.grabWindow());
+
+  auto order = table.inputs.localHandOrder;
+  std::size_t slot = 0;
+  double worst = 0;
+  double total = 0;
+  std::int64_t frames = 0;
+  const auto reportsBefore = presenter.rectReportCount();
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    // The dragged card passes its neighbour: one step of the reorder.
+    const std::size_t next = (slot + 1) % order.size();
+    std::swap(order[slot], order[next]);
+    slot = next;
+    auto inputs = table.inputs;
+    inputs.localHandOrder = order;
+    presenter.setInputs(inputs, {}, "blue", "crimson");
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.grabWindow());
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(ms / 1e3);
+    worst = std::max(worst, ms);
+    total += ms;
+    ++frames;
+  }
+  if (frames == 0) return;
+  state.counters["frame_ms_mean"] = total / static_cast<double>(frames);
+  state.counters["frame_ms_worst"] = worst;
+  state.counters["rect_reports_per_frame"] =
+      static_cast<double>(presenter.rectReportCount() - reportsBefore) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SceneTableHandReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelk::online::game_scene::views

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
 #include "support/fake_update_coordinator_parts.h"
 #include "support/game_scene_screen_fakes.h"
@@ -178,6 +179,107 @@ TEST_F(GameSceneScreenPageTest, TheLocalPanelStepsBackAndTheSideMenuConcedes) {
     return model && model->status == engine::GameStatus::finished;
   }));
   EXPECT_FALSE(page->canConcede());
+}
+
+// The Characters of both starter sets, as the catalogue gives them to the screen.
+TidewakeCardsById starterCharacters() {
+  TidewakeCardsById cards;
+  for (const auto* registry : {&engine::ZelkGeneratedSt01Registry::nativeDefinitions(),
+                               &engine::ZelkGeneratedSt02Registry::nativeDefinitions()}) {
+    for (const auto& [id, definition] : *registry) {
+      if (definition->type == engine::CardType::character) cards[id] = test::sceneCharacter(id, definition->name);
+    }
+  }
+  return cards;
+}
+
+// A Character in the controlled player's hand it may play now.
+std::optional<engine::GameActionHint> playableHandCharacter(const SceneViewModel& model) {
+  for (const auto& hint : model.legalActions) {
+    if (hint.type != engine::GameActionType::playCard || !hint.cardInstanceId) continue;
+    for (const auto& card : model.self.hand) {
+      if (card.instanceId == *hint.cardInstanceId && card.card) return hint;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughTheDock) {
+  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  session = owned.get();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
+      scene.root(), *session, {.cardsById = starterCharacters(), .safetyService = &safety}, std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  click("game-scene-start-match");
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+
+  // Through the opening until the shown player may play a card from hand.
+  std::optional<engine::GameActionHint> play;
+  for (int step = 0; step < 30 && !play; ++step) {
+    const auto model = page->shownScreen().controller()->viewModel();
+    ASSERT_TRUE(model);
+    play = playableHandCharacter(*model);
+    if (!play) playOne(*page);
+  }
+  ASSERT_TRUE(play.has_value());
+  const std::string cardId = *play->cardInstanceId;
+  const QString handKey = QString::fromStdString("game-scene-hand-" + cardId);
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    card = scene.findShown(handKey);
+    return card != nullptr && card->width() > 0;
+  })) << handKey.toStdString();
+  QQuickItem* tableItem = scene.findShown("game-scene-table");
+  ASSERT_NE(tableItem, nullptr);
+  QTest::qWait(300);
+  const auto& geometry = page->shownScreen().pointerInput().dropGeometry();
+  ASSERT_TRUE(geometry.has_value());
+  const SceneRect area = geometry->characterAreaRect;
+
+  // A press, a drag into the own Character area and a release there play the card.
+  const QPoint from = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+  const QPoint to = tableItem->mapToScene(QPointF(area.centerX(), area.centerY())).toPoint();
+  const auto sequence = session->sequence();
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) {
+    QTest::qWait(16);
+    QTest::mouseMove(&scene.window(), from + (to - from) * i / 12);
+  }
+  EXPECT_TRUE(page->shownScreen().pointerInput().activeDrag().has_value());
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to);
+  ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto model = page->shownScreen().controller()->viewModel();
+    for (const auto& held : model->self.hand) {
+      if (held.instanceId == cardId) return false;
+    }
+    return true;
+  }));
+  EXPECT_FALSE(page->shownScreen().pointerInput().activeDrag().has_value());
+  QTest::qWait(400);
+  const QImage played = scene.window().grabWindow();
+  EXPECT_TRUE(test::saveScreenshot(played, QStringLiteral("game_scene_table_played_by_drag.png")));
+  played.save(QStringLiteral("/tmp/b10_table_played_by_drag.png"));
+
+  // The dock's end-turn button passes the turn once held.
+  const auto turnOf = [&] { return page->shownScreen().controller()->viewModel()->turnNumber; };
+  const auto turn = turnOf();
+  QQuickItem* endTurn = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* dock = page->tablePresenter()->actionDock();
+    if (dock == nullptr) return false;
+    for (int i = 0; i < dock->items()->count(); ++i) {
+      const auto row = dock->items()->row(i);
+      if (row.value("hold").toBool()) endTurn = scene.findShown("game-scene-dock-item-" + row.value("key").toString());
+    }
+    return endTurn != nullptr && endTurn->width() > 0;
+  }));
+  const QPoint hold = endTurn->mapToScene(QPointF(endTurn->width() / 2, endTurn->height() / 2)).toPoint();
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, hold);
+  QTest::qWait(900);
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, hold);
+  EXPECT_TRUE(test::waitUntil([&] { return turnOf() > turn || page->pageForm() != "localTwoSeatHost"; }));
 }
 
 }  // namespace

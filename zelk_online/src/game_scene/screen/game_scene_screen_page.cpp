@@ -2,6 +2,7 @@
 
 #pragma push_macro("slots")
 #undef slots
+#include "game_scene/views/scene_table_children.h"
 #include "game_scene/views/scene_table_room.h"
 #include "game_scene/views/scene_table_wiring.h"
 #pragma pop_macro("slots")
@@ -12,7 +13,9 @@
 #include <utility>
 
 #include "enum_names.h"
+#include "game_scene/screen/game_scene_screen_pointer_handlers.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
+#include "game_scene/views/scene_card_interaction_scope.h"
 #include "navigation/app_error_notifications.h"
 #include "settings/playmat_catalog.h"
 #include "updates/update_coordinator_scope.h"
@@ -31,7 +34,76 @@ QString cardName(const TidewakeCardPtr& card, const std::string& cardId) {
   return card ? text(card->name()) : text(cardId);
 }
 
+// A card frame's event map (see the card pointer area) as the pointer input takes it.
+ScenePointerEvent pointerEventFromMap(const QVariantMap& map) {
+  views::SceneCardPointerEvent event;
+  event.pointerId = map.value(QStringLiteral("pointerId")).toInt();
+  event.buttons = Qt::MouseButtons(map.value(QStringLiteral("buttons")).toInt());
+  event.scenePosition = {map.value(QStringLiteral("x")).toDouble(), map.value(QStringLiteral("y")).toDouble()};
+  const QVariant stamp = map.value(QStringLiteral("timestamp"));
+  if (stamp.isValid() && !stamp.isNull()) {
+    event.timestamp = std::chrono::milliseconds(static_cast<std::int64_t>(stamp.toDouble()));
+  }
+  return scenePointerEventFromCard(event);
+}
+
+ScenePointerEvent pointerEventFromGesture(const views::SceneGesturePointer& pointer) {
+  ScenePointerEvent event;
+  event.pointer = pointer.pointer;
+  event.kind = ScenePointerKind::mouse;
+  switch (pointer.phase) {
+    case views::SceneGesturePhase::down:
+      event.buttons = pointer.primary ? scenePrimaryButton : sceneSecondaryButton;
+      break;
+    // Only pressed moves reach the table's listener.
+    case views::SceneGesturePhase::move: event.buttons = scenePrimaryButton; break;
+    case views::SceneGesturePhase::up:
+    case views::SceneGesturePhase::cancel: break;
+  }
+  event.position = SceneOffset{pointer.scenePosition.x(), pointer.scenePosition.y()};
+  event.timestamp = std::chrono::duration_cast<SceneDuration>(pointer.timestamp);
+  return event;
+}
+
 }  // namespace
+
+// The card frames report to the pointer input of whichever seat is shown when they report.
+class GameSceneScreenPage::CardHandlers : public views::SceneCardPointerHandlers {
+ public:
+  explicit CardHandlers(GameSceneScreenPage& page) : page_(page) {}
+
+  void cardPointerEnter(const QString& id, const QVariant& preview, QPointF position) override {
+    page_.guarded([&] { handlers().cardPointerEnter(id, preview, position); });
+  }
+  void cardPointerExit(const QString& id, QPointF position) override {
+    page_.guarded([&] { handlers().cardPointerExit(id, position); });
+  }
+  void cardPointerDown(const QString& id, const QVariant& preview, const views::SceneCardPointerEvent& event) override {
+    page_.guarded([&] { handlers().cardPointerDown(id, preview, event); });
+  }
+  void cardPointerUp(const QString& id, const views::SceneCardPointerEvent& event) override {
+    page_.guarded([&] { handlers().cardPointerUp(id, event); });
+  }
+  void cardPointerCancel(const QString& id, const views::SceneCardPointerEvent& event) override {
+    page_.guarded([&] { handlers().cardPointerCancel(id, event); });
+  }
+
+ private:
+  GameSceneScreenCardPointerHandlers& handlers() {
+    GameSceneScreenPointer& pointer = page_.shownPointer();
+    auto found = byPointer_.find(&pointer);
+    if (found == byPointer_.end()) {
+      found = byPointer_
+                  .emplace(&pointer, std::make_unique<GameSceneScreenCardPointerHandlers>(
+                                         pointer, page_.shownScreen().params().cardsById))
+                  .first;
+    }
+    return *found->second;
+  }
+
+  GameSceneScreenPage& page_;
+  std::map<const GameSceneScreenPointer*, std::unique_ptr<GameSceneScreenCardPointerHandlers>> byPointer_;
+};
 
 GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options options, Scheduler& scheduler,
                                          std::unique_ptr<GameSceneSession> owned, QObject* parent)
@@ -51,11 +123,16 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   params.onlineClient = options.onlineClient;
   params.showGestureNotice = options.showGestureNotice;
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
+  wireTablePointer();
   screen_->show();
   guarded([this] { updateTables(); });
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {
+  // The table's dock and boards hold the shown controller, which ends with the screen.
+  table_->setActionController(nullptr);
+  table_->clear();
+  if (screen_) screen_->pointerInput().setSurface(nullptr);
   // The views let go of the sessions before the screen ends them.
   sideMenu_.setSession(nullptr);
   sideMenu_.setController(nullptr);
@@ -395,49 +472,62 @@ void GameSceneScreenPage::updateTables() {
     inputs.mobileCostAreaSelectionActive = state.mobileCostAreaSelected;
     inputs.replayRevealPanel = session != nullptr && session->replayContext().has_value();
 
-    // Taps reach the controller as selections until the screen's pointer input takes them.
+    const auto& pointer = shown.pointerInput();
+    inputs.dragState = pointer.activeDrag();
+    inputs.cardPreview = pointer.cardPreview().has_value();
+    QVariant preview;
+    if (const auto& shownPreview = pointer.cardPreview(); shownPreview && shownPreview->card) {
+      const auto& card = *shownPreview->card;
+      preview = QVariantMap{{QStringLiteral("sceneCardId"), text(shownPreview->sceneCardId)},
+                            {QStringLiteral("cardId"), text(card.id())},
+                            {QStringLiteral("label"), text(shownPreview->label)},
+                            {QStringLiteral("cardSet"), text(card.set())},
+                            {QStringLiteral("cardName"), text(card.name())}};
+    }
+    table_->setCardPreview(preview);
+    if (session != nullptr) inputs.session = session;
+
+    // Taps go to the shown screen's pointer input, which knows what each means in each mode.
     views::SceneTableHandlers handlers;
     handlers.bindController(*controller);
-    const auto select = [this, controller](SceneSelectableRef ref, bool secondary) {
-      guarded([&] {
-        const auto& order = shownScreen().state().localCostDonOrder;
-        if (secondary) controller->handleSecondarySelection(ref, order);
-        else controller->handlePrimarySelection(ref, order);
-      });
+    const auto tap = [this](const std::function<void(GameSceneScreenPointer&)>& step) {
+      guarded([&] { step(shownPointer()); });
     };
-    const auto card = [](SceneSelectableZone zone, const std::string& id, bool isLeader) {
-      return SceneSelectableRef{.kind = SceneSelectableKind::card, .zone = zone, .instanceId = id, .isLeader = isLeader};
-    };
-    const auto don = [](SceneSelectableZone zone, const std::string& id) {
-      return SceneSelectableRef{.kind = SceneSelectableKind::don, .zone = zone, .instanceId = id};
-    };
-    handlers.onHandCardTap = [=](const std::string& id, const std::optional<SceneRect>&) {
-      select(card(SceneSelectableZone::hand, id, false), false);
+    handlers.onHandCardTap = [=](const std::string& id, const std::optional<SceneRect>& rect) {
+      tap([&](GameSceneScreenPointer& p) { p.handleHandCardTap(id, rect); });
     };
     handlers.onHandCardSecondaryTap = [=](const std::string& id) {
-      select(card(SceneSelectableZone::hand, id, false), true);
+      tap([&](GameSceneScreenPointer& p) { p.handleHandCardSecondaryTap(id); });
     };
     handlers.onOwnBoardCardTap = [=](const std::string& id, bool isLeader) {
-      select(card(SceneSelectableZone::ownBoard, id, isLeader), false);
+      tap([&](GameSceneScreenPointer& p) { p.handleOwnBoardCardTap(id, isLeader); });
     };
     handlers.onOpponentBoardCardTap = [=](const std::string& id, bool isLeader) {
-      select(card(SceneSelectableZone::opponentBoard, id, isLeader), false);
+      tap([&](GameSceneScreenPointer& p) { p.handleOpponentBoardCardTap(id, isLeader); });
     };
     handlers.onOpponentBoardCardSecondaryTap = [=](const std::string& id, bool isLeader) {
-      select(card(SceneSelectableZone::opponentBoard, id, isLeader), true);
+      tap([&](GameSceneScreenPointer& p) { p.handleOpponentBoardCardSecondaryTap(id, isLeader); });
     };
-    handlers.onSelfDonTap = [=](const std::string& id) { select(don(SceneSelectableZone::ownDon, id), false); };
-    handlers.onSelfDonSecondaryTap = [=](const std::string& id) { select(don(SceneSelectableZone::ownDon, id), true); };
+    handlers.onSelfDonTap = [=](const std::string& id) {
+      tap([&](GameSceneScreenPointer& p) { p.handleSelfDonTap(id); });
+    };
+    handlers.onSelfDonSecondaryTap = [=](const std::string& id) {
+      tap([&](GameSceneScreenPointer& p) { p.handleSelfDonSecondaryTap(id); });
+    };
     handlers.onOpponentDonTap = [=](const std::string& id) {
-      select(don(SceneSelectableZone::opponentDon, id), false);
+      tap([&](GameSceneScreenPointer& p) { p.handleOpponentDonTap(id); });
     };
     handlers.onOpponentDonSecondaryTap = [=](const std::string& id) {
-      select(don(SceneSelectableZone::opponentDon, id), true);
+      tap([&](GameSceneScreenPointer& p) { p.handleOpponentDonSecondaryTap(id); });
     };
-    handlers.onClearLikeEmptyClick = [controller] { controller->clearSelection(); };
+    handlers.onCancelAttackTargetChoice = [=] { tap([](GameSceneScreenPointer& p) { p.cancelAttackTargetChoice(); }); };
+    handlers.onClearLikeEmptyClick = [=] { tap([](GameSceneScreenPointer& p) { p.clearLikeEmptyClick(); }); };
+    shownPointer().setSurface(surface_.get());
+    table_->setActionController(controller);
     table_->setInputs(inputs, handlers, text(composition.selfPlaymatId), text(composition.opponentPlaymatId));
   } else {
     table_->clear();
+    table_->setActionController(nullptr);
   }
 
   const auto room = session != nullptr ? session->room() : std::nullopt;
@@ -534,6 +624,116 @@ void GameSceneScreenPage::refreshSideViews() {
       .onRedoLocalTurn = [this] { if (auto* local = shownHistorySession()) local->redoTurn(); },
   });
   revealHistoryPanel_.refresh();
+}
+
+}  // namespace zelk::online::game_scene
+
+namespace zelk::online::game_scene {
+
+// ---- the table's pointer routing
+
+void GameSceneScreenPage::wireTablePointer() {
+  table_->setTargetingFactory(views::sceneTableOwnTargetingFactory(screen_->params().cardsById));
+  table_->setDropGeometryHandler([this](const SceneDropGeometry& geometry) { shownPointer().setDropGeometry(geometry); });
+  cardHandlers_ = std::make_unique<CardHandlers>(*this);
+
+  const auto on = [this](std::function<void(GameSceneScreenPointer&)> step) {
+    return [this, step = std::move(step)] { guarded([&] { step(shownPointer()); }); };
+  };
+  views::SceneTablePointerRoutes routes;
+  routes.dragStart = [this](const detail::SceneDragPayload& payload, const SceneRect& rect,
+                            const std::optional<SceneRect>& visual, const QVariantMap& event) {
+    guarded([&] { shownPointer().startDrag(payload, rect, visual, pointerEventFromMap(event)); });
+  };
+  routes.dragUpdate = [this](const QVariantMap& event) {
+    guarded([&] { shownPointer().updateDrag(pointerEventFromMap(event)); });
+  };
+  routes.dragEnd = [this](const QVariantMap& event) {
+    guarded([&] { shownPointer().endDrag(pointerEventFromMap(event)); });
+  };
+  routes.dragCancel = [this](const QVariantMap& event) {
+    guarded([&] { shownPointer().cancelDrag(pointerEventFromMap(event)); });
+  };
+  routes.donRangeStart = [this](const std::string& id, const QVariantMap& event) {
+    guarded([&] { shownPointer().handleDonRangeStart(id, pointerEventFromMap(event)); });
+  };
+  routes.trainingPaintStart = [this](const std::string& id, const QVariantMap& event) {
+    guarded([&] { shownPointer().handleTrainingHandPaintStart(id, pointerEventFromMap(event)); });
+  };
+  routes.showPreview = [this](const QVariant& preview) {
+    guarded([&] {
+      if (const auto data = scenePreviewFromCardVariant(preview, shownScreen().params().cardsById)) {
+        shownPointer().showCardPreview(*data);
+      }
+    });
+  };
+  routes.hidePreview = [this](const std::string& id) { guarded([&] { shownPointer().schedulePreviewHide(id); }); };
+  routes.costAreaSelectorTap = on([](GameSceneScreenPointer& p) { p.toggleMobileCostAreaSelection(); });
+  table_->setPointerRoutes(routes);
+
+  // The dock's flows that the screen owns come with it; these are the ones the page reaches.
+  views::SceneActionDockHandlers dock;
+  dock.backToHome = [this] { guarded([&] { shownScreen().backToHome(); }); };
+  dock.requestRematch = [this] {
+    guarded([&] {
+      if (auto* session = shownScreen().activeSession()) session->requestRematch();
+    });
+  };
+  dock.passPendingSelection = [this] {
+    guarded([&] {
+      if (auto* controller = shownScreen().controller()) controller->passPendingSelection();
+    });
+  };
+  // The dock's DON!! attach item passes the choice: no DON!! and no target.
+  dock.resolvePendingDonAttach = [this] {
+    guarded([&] {
+      if (auto* controller = shownScreen().controller()) {
+        controller->resolvePendingDonAttach({}, shownScreen().state().localCostDonOrder);
+      }
+    });
+  };
+  dock.confirmMoveAttachedDonSelection = [this] {
+    guarded([&] {
+      if (auto* controller = shownScreen().controller()) controller->confirmPendingMoveAttachedDonSelection();
+    });
+  };
+  table_->setDockHandlers(dock);
+
+  tablePointer_ = std::make_unique<views::SceneTablePointerTarget>([this](const views::SceneGesturePointer& pointer) {
+    guarded([&] {
+      const auto event = pointerEventFromGesture(pointer);
+      auto& input = shownPointer();
+      switch (pointer.phase) {
+        case views::SceneGesturePhase::down: input.handleScenePointerDown(event); break;
+        case views::SceneGesturePhase::move: input.handleScenePointerMove(event); break;
+        case views::SceneGesturePhase::up: input.handleScenePointerUp(event); break;
+        case views::SceneGesturePhase::cancel: input.handleScenePointerCancel(event); break;
+      }
+    });
+  });
+  emptyClick_ = std::make_unique<views::SceneEmptyClickTarget>([this](const views::SceneEmptyClickDetails& details) {
+    guarded([&] {
+      using std::chrono::duration_cast;
+      shownPointer().handleSceneEmptyClick({
+          .pointer = details.pointer,
+          .pressOnCounterEmptyChainTarget = details.counterEmptyChain,
+          .releaseOnActiveReleaseAction = details.releasedOnActiveTarget,
+          .pressEventTime = duration_cast<SceneDuration>(details.downTimeStamp),
+          .releaseEventTime = duration_cast<SceneDuration>(details.upTimeStamp),
+          .pressFrameTime = duration_cast<SceneDuration>(details.downFrameTimeStamp),
+          .releaseFrameTime = duration_cast<SceneDuration>(details.upFrameTimeStamp),
+      });
+    });
+  });
+}
+
+void GameSceneScreenPage::bindTable(QQuickItem* sceneArea, views::SceneCardInteractionScope* scope) {
+  if (scope != nullptr) scope->setHandlers(cardHandlers_.get());
+  if (sceneArea == nullptr || sceneArea == sceneArea_) return;
+  sceneArea_ = sceneArea;
+  surface_ = std::make_unique<QuickScenePointerSurface>(sceneArea);
+  screen_->pointerInput().setSurface(surface_.get());
+  shownPointer().setSurface(surface_.get());
 }
 
 }  // namespace zelk::online::game_scene

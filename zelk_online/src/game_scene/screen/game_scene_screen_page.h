@@ -21,6 +21,9 @@
 #include "game_scene/views/scene_side_menu.h"
 #include "game_scene/views/scene_side_panels.h"
 
+#include "game_scene/views/scene_card_interaction_scope.h"
+#include "game_scene/views/scene_empty_click.h"
+#include "game_scene/views/scene_table_pointer_listener.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
 
@@ -203,16 +206,32 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(zelk::online::game_scene::views::SceneTablePresenter* tablePresenter READ tablePresenter CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::SceneRoomTablePresenter* roomTablePresenter READ roomTablePresenter
                  CONSTANT)
+  // The table's pointer routing: every pointer of the table, and clicks on its empty space.
+  Q_PROPERTY(QObject* tablePointerTarget READ tablePointerTarget CONSTANT)
+  Q_PROPERTY(QObject* emptyClickTarget READ emptyClickTarget CONSTANT)
 
  public:
   [[nodiscard]] views::SceneTablePresenter* tablePresenter() const { return table_.get(); }
   [[nodiscard]] views::SceneRoomTablePresenter* roomTablePresenter() const { return roomTable_.get(); }
+  [[nodiscard]] QObject* tablePointerTarget() const { return tablePointer_.get(); }
+  [[nodiscard]] QObject* emptyClickTarget() const { return emptyClick_.get(); }
+  // A shown table hands over its scene area and its card scope: positions map into the
+  // area, and its card frames report to the shown screen's pointer input.
+  Q_INVOKABLE void bindTable(QQuickItem* sceneArea, zelk::online::game_scene::views::SceneCardInteractionScope* scope);
 
  private:
+  class CardHandlers;
   void updateTables();
+  void wireTablePointer();
+  [[nodiscard]] GameSceneScreenPointer& shownPointer() const { return shownScreen().pointerInput(); }
 
   std::unique_ptr<views::SceneTablePresenter> table_;
   std::unique_ptr<views::SceneRoomTablePresenter> roomTable_;
+  std::unique_ptr<views::SceneTablePointerTarget> tablePointer_;
+  std::unique_ptr<views::SceneEmptyClickTarget> emptyClick_;
+  std::unique_ptr<CardHandlers> cardHandlers_;
+  std::unique_ptr<ScenePointerSurface> surface_;
+  QPointer<QQuickItem> sceneArea_;
 };
 
 }  // namespace zelk::online::game_scene

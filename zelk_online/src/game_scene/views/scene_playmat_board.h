@@ -70,7 +70,7 @@ struct ScenePlaymatBoardInput {
   std::vector<ScenePublicCardReveal> publicCardReveals{};
   std::vector<std::string> localDonOrder{};
   // The running drag while it carries cost-area DON!!.
-  std::optional<detail::SceneDragState> costDonDragState{};
+  std::optional<game_scene::detail::SceneDragState> costDonDragState{};
   bool costDonDragDropAvailable = false;
   std::optional<std::string> hiddenBoardInstanceId{};
   std::set<std::string> hiddenCardIds{};

@@ -1,67 +1,17 @@
 // The view model's records come before any Qt header, whose keywords they use as names.
 #include "game_scene/views/scene_table_wiring.h"
-#include "game_scene/views/scene_board_card_layer.h"
-#include "game_scene/views/scene_cost_don_layer.h"
+#include "game_scene/views/scene_table_children.h"
+
+#include "game_scene/views/scene_match_clock.h"
+#include "game_scene/views/scene_status_overlays.h"
 
 #include "game_scene/views/scene_table_presenter.h"
-
-#include <set>
-
-#include "game_scene/scene_lanes.h"
 
 namespace zelk::online::game_scene::views {
 
 namespace {
 
-
-QStringList textsOf(const SceneTableIds& ids) {
-  QStringList out;
-  for (const auto& id : ids) out.push_back(QString::fromStdString(id));
-  return out;
-}
-
-std::set<std::string> setOf(const SceneTableIds& ids) { return {ids.begin(), ids.end()}; }
-
-QVariantMap rectValue(const SceneRect& rect) {
-  return {{QStringLiteral("x"), rect.left},
-          {QStringLiteral("y"), rect.top},
-          {QStringLiteral("width"), rect.width()},
-          {QStringLiteral("height"), rect.height()}};
-}
-
-QVariantMap boardValues(const SceneTableBoardInputs& board, const ScenePlayerView& side, const SceneRect& boardRect) {
-  const auto layout = ScenePlaymatLayout::resolve(boardRect.size());
-  const bool mirror = board.isOpponent;
-  const auto lifeRects = layout.lifeRects(std::max<std::int64_t>(1, side.lifeCount), mirror);
-  return {
-      {QStringLiteral("scale"), layout.scale()},
-      {QStringLiteral("deckRect"), rectValue(sceneCardPileRect(layout.zoneRect(ScenePlaymatZone::deck, mirror),
-                                                               side.deckCount, layout.scale()))},
-      {QStringLiteral("donDeckRect"), rectValue(sceneCardPileRect(layout.zoneRect(ScenePlaymatZone::donDeck, mirror),
-                                                                  side.donDeckCount, layout.scale()))},
-      {QStringLiteral("trashRect"), rectValue(layout.zoneRect(ScenePlaymatZone::trash, mirror))},
-      {QStringLiteral("lifeRect"), rectValue(boundingSceneRect(lifeRects))},
-      {QStringLiteral("acts"), board.acts},
-      {QStringLiteral("deckCount"), static_cast<int>(side.deckCount)},
-      {QStringLiteral("donDeckCount"), static_cast<int>(side.donDeckCount)},
-      {QStringLiteral("trashCount"), static_cast<int>(side.trash.size())},
-      {QStringLiteral("lifeCount"), static_cast<int>(side.lifeCount)},
-      {QStringLiteral("handCount"), static_cast<int>(side.handCount)},
-      {QStringLiteral("displayName"), QString::fromStdString(side.displayName)},
-      {QStringLiteral("showCostDonCount"), board.showCostDonCount},
-      {QStringLiteral("costDonCount"), static_cast<int>(side.costArea.size())},
-      {QStringLiteral("targetableDeckIds"), textsOf(board.targetableDeckIds)},
-      {QStringLiteral("deckTrainingMode"), board.deckTrainingMode},
-      {QStringLiteral("deckSelectedForTraining"), board.deckSelectedForTraining},
-      {QStringLiteral("topDeckPreviewCount"), static_cast<int>(board.topDeckPreviewCount)},
-      {QStringLiteral("donDeckTargetable"), board.donDeckTargetable},
-      {QStringLiteral("donDeckSelectedForTraining"), board.donDeckSelectedForTraining},
-      {QStringLiteral("trashTargetable"), board.trashTargetable},
-      {QStringLiteral("lifeTargetIds"), textsOf(board.lifeTargetIds)},
-      {QStringLiteral("selectedLifeIds"), textsOf(board.selectedLifeIds)},
-      {QStringLiteral("lifeChoicePending"), board.lifeChoicePending},
-  };
-}
+SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
 
 }  // namespace
 
@@ -72,6 +22,102 @@ struct SceneTablePresenter::State {
   TargetingFactory targeting{};
   std::function<void(const SceneDropGeometry&)> dropGeometry{};
   std::optional<SceneTableBuildState> build{};
+  SceneTablePointerRoutes pointer{};
+  SceneActionDockHandlers dock{};
+  SceneStatusOverlays overlays{};
+  SceneMatchClock clock{};
+};
+
+// The boards' taps take the table's routing; their drags, sweeps and previews go on to the
+// screen's pointer input.
+class SceneTablePresenter::BoardRoutes : public ScenePlaymatBoardHandlers {
+ public:
+  explicit BoardRoutes(SceneTablePresenter& table) : table_(table) {}
+
+  void boardCardTap(const std::string& id, bool isLeader, bool opponent) override {
+    table_.route([&](const SceneTableRouting& r) { r.boardCardTap(opponent, id, isLeader); });
+  }
+  void boardCardSecondaryTap(const std::string& id, bool isLeader, bool opponent) override {
+    table_.route([&](const SceneTableRouting& r) { r.boardCardSecondaryTap(opponent, id, isLeader); });
+  }
+  void donTap(const std::string& id, bool opponent) override {
+    table_.route([&](const SceneTableRouting& r) { r.donTap(opponent, id); });
+  }
+  void donSecondaryTap(const std::string& id, bool opponent) override {
+    table_.route([&](const SceneTableRouting& r) { r.donSecondaryTap(opponent, id); });
+  }
+  void donRangeStart(const std::string& id, const QVariantMap& event) override {
+    if (routes().donRangeStart) routes().donRangeStart(id, event);
+  }
+  void costAreaSelectorTap() override {
+    if (routes().costAreaSelectorTap) routes().costAreaSelectorTap();
+  }
+  void trashTap(bool opponent) override { table_.trashTap(opponent); }
+  void selectTrainingDeck(const std::string&) override {
+    table_.route([&](const SceneTableRouting& r) { r.deckTap(false, sceneTrainingDeckId); });
+  }
+  void selectTrainingDonDeck(const std::string& playerId) override {
+    const bool opponent = table_.state_->inputs && playerId != table_.state_->inputs->viewModel->self.playerId;
+    table_.route([&](const SceneTableRouting& r) { r.donDeckTap(opponent); });
+  }
+  void selectTrainingLife(const std::string& playerId, int lifeIndex) override {
+    const bool opponent = table_.state_->inputs && playerId != table_.state_->inputs->viewModel->self.playerId;
+    const std::string id = sceneTrainingLifePrefix + std::to_string(lifeIndex);
+    table_.route([&](const SceneTableRouting& r) { r.lifeTap(opponent, id); });
+  }
+  void showCardPreview(const QVariant& preview) override {
+    if (routes().showPreview) routes().showPreview(preview);
+  }
+  void hideCardPreview(const std::string& id) override {
+    if (routes().hidePreview) routes().hidePreview(id);
+  }
+  void startDrag(const std::string& itemId, QRectF rect, QVariant visualRect, QVariantMap event) override {
+    const auto& inputs = table_.state_->inputs;
+    if (!inputs || !inputs->viewModel || !routes().dragStart) return;
+    const auto payload = sceneTableBoardDragPayload(*inputs->viewModel, itemId);
+    if (!payload) return;
+    std::optional<SceneRect> visual;
+    if (visualRect.canConvert<QRectF>() && !visualRect.isNull()) visual = sceneRect(visualRect.toRectF());
+    routes().dragStart(*payload, sceneRect(rect), visual, event);
+  }
+  void updateDrag(QVariantMap event) override {
+    if (routes().dragUpdate) routes().dragUpdate(event);
+  }
+  void endDrag(QVariantMap event) override {
+    if (routes().dragEnd) routes().dragEnd(event);
+  }
+  void cancelDrag(QVariantMap event) override {
+    if (routes().dragCancel) routes().dragCancel(event);
+  }
+  // The motion layer reads these once it lands; until then the table only counts them.
+  void recordLaneMotionCurrentRect(const std::string&, const SceneRect&) override { ++table_.rectReports_; }
+
+ private:
+  [[nodiscard]] const SceneTablePointerRoutes& routes() const { return table_.state_->pointer; }
+  SceneTablePresenter& table_;
+};
+
+class SceneTablePresenter::HandRoutes : public SceneHandDragHandlers {
+ public:
+  explicit HandRoutes(SceneTablePresenter& table) : table_(table) {}
+
+  void handDragStart(const game_scene::detail::SceneDragPayload& payload, const SceneRect& rect,
+                     const std::optional<SceneRect>& visualRect, const QVariantMap& event) override {
+    if (routes().dragStart) routes().dragStart(payload, rect, visualRect, event);
+  }
+  void handDragUpdate(const QVariantMap& event) override {
+    if (routes().dragUpdate) routes().dragUpdate(event);
+  }
+  void handDragEnd(const QVariantMap& event) override {
+    if (routes().dragEnd) routes().dragEnd(event);
+  }
+  void handDragCancel(const QVariantMap& event) override {
+    if (routes().dragCancel) routes().dragCancel(event);
+  }
+
+ private:
+  [[nodiscard]] const SceneTablePointerRoutes& routes() const { return table_.state_->pointer; }
+  SceneTablePresenter& table_;
 };
 
 SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
@@ -80,12 +126,31 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
       state_(std::make_unique<State>()),
       layers_({QStringLiteral("key"), QStringLiteral("layer"), QStringLiteral("x"), QStringLiteral("y"),
                QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("ignoresPointer")}),
-      selfHand_({QStringLiteral("key"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                 QStringLiteral("height"), QStringLiteral("cardId"), QStringLiteral("cardSet"),
-                 QStringLiteral("cardName"), QStringLiteral("label"), QStringLiteral("hidden"),
-                 QStringLiteral("targetable"), QStringLiteral("selected")}),
-      selfCards_(scheduler),
-      opponentCards_(scheduler) {}
+      boardRoutes_(std::make_unique<BoardRoutes>(*this)),
+      handRoutes_(std::make_unique<HandRoutes>(*this)),
+      selfBoard_(scheduler),
+      opponentBoard_(scheduler) {
+  selfBoard_.setHandlers(boardRoutes_.get());
+  opponentBoard_.setHandlers(boardRoutes_.get());
+  playerHand_.setDragHandlers(handRoutes_.get());
+  const auto preview = [this] {
+    return SceneStripPreviewActions{.show = [this](const QVariantMap& map) {
+                                      if (state_->pointer.showPreview) state_->pointer.showPreview(map);
+                                    },
+                                    .hide = [this](const std::string& id) {
+                                      if (state_->pointer.hidePreview) state_->pointer.hidePreview(id);
+                                    }};
+  };
+  playerHand_.setActions({.cardSecondaryTap = [this](const std::string& id) {
+                            route([&](const SceneTableRouting& r) { r.handCardSecondaryTap(id); });
+                          },
+                          .trainingPaintStart = [this](const std::string& id, const QVariantMap& event) {
+                            if (state_->pointer.trainingPaintStart) state_->pointer.trainingPaintStart(id, event);
+                          },
+                          .preview = preview(),
+                          .cardRectChanged = [this](const std::string&, const SceneRect&) { ++rectReports_; }});
+  opponentHand_.setActions({.preview = preview()});
+}
 
 SceneTablePresenter::~SceneTablePresenter() = default;
 
@@ -118,6 +183,26 @@ void SceneTablePresenter::setDropGeometryHandler(std::function<void(const SceneD
   state_->dropGeometry = std::move(handler);
 }
 
+void SceneTablePresenter::setActionController(GameSceneController* controller) {
+  if (controller == actionController_) return;
+  actionController_ = controller;
+  selfBoard_.setController(controller);
+  opponentBoard_.setController(controller);
+  // The dock's hold buttons and selectors belong to one controller; a new one starts afresh.
+  dock_.reset();
+  if (controller != nullptr) {
+    dock_ = std::make_unique<SceneActionDockModel>(*controller, scheduler_);
+    dock_->setHandlers(state_->dock);
+  }
+}
+
+void SceneTablePresenter::setPointerRoutes(const SceneTablePointerRoutes& routes) { state_->pointer = routes; }
+
+void SceneTablePresenter::setDockHandlers(const SceneActionDockHandlers& handlers) {
+  state_->dock = handlers;
+  if (dock_) dock_->setHandlers(handlers);
+}
+
 const SceneTableBuildState* SceneTablePresenter::state() const {
   return state_->build ? &*state_->build : nullptr;
 }
@@ -125,21 +210,33 @@ const SceneTableBuildState* SceneTablePresenter::state() const {
 void SceneTablePresenter::setDockDesiredHeight(double height) {
   if (height == dockDesiredHeight_) return;
   dockDesiredHeight_ = height;
-  if (state_->inputs) state_->inputs->dockDesiredHeight = height;
   emit availableChanged();
   rebuild();
 }
 
+void SceneTablePresenter::setCardPreview(const QVariant& preview) {
+  if (preview == cardPreview_) return;
+  cardPreview_ = preview;
+  emit cardPreviewChanged();
+}
+
+QObject* SceneTablePresenter::statusOverlays() const { return &state_->overlays; }
+QObject* SceneTablePresenter::matchClock() const { return &state_->clock; }
+
 bool SceneTablePresenter::ready() const { return state_->build.has_value(); }
 
 void SceneTablePresenter::rebuild() {
+  // The dock's height follows its items, which follow the build; a second pass fits it.
+  if (buildOnce()) buildOnce();
+  emit changed();
+}
+
+bool SceneTablePresenter::buildOnce() {
   auto& inputs = state_->inputs;
   if (!inputs || !inputs->viewModel || !inputs->controller) {
     state_->build.reset();
     layers_.setRows({});
-    selfHand_.setRows({});
-    emit changed();
-    return;
+    return false;
   }
   inputs->dockDesiredHeight = dockDesiredHeight_;
   const auto targeting = state_->targeting ? state_->targeting(*inputs) : nullptr;
@@ -160,114 +257,61 @@ void SceneTablePresenter::rebuild() {
                     {QStringLiteral("ignoresPointer"), layer.ignoresPointer}});
   }
   layers_.setRows(rows);
-
-  const SceneViewModel& vm = *inputs->viewModel;
-  updateHand(build);
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-      scheduler_.monotonicNow().time_since_epoch());
-  std::map<std::string, int> ordinals;
-  for (const auto& [id, ordinal] : build.cardSelectionOrdinals) ordinals[id] = static_cast<int>(ordinal);
-  for (const bool opponent : {false, true}) {
-    const auto board = sceneTableBoardInputs(*inputs, build, state_->mask, opponent);
-    const ScenePlayerView& side = opponent ? vm.opponent : vm.self;
-    const SceneRect& rect = opponent ? build.fit.opponentBoardRect : build.fit.selfBoardRect;
-    (opponent ? opponentBoard_ : selfBoard_) = boardValues(board, side, rect);
-
-    SceneBoardCardLayerInput cards;
-    cards.player = side;
-    cards.isOpponent = opponent;
-    cards.boardRect = rect;
-    cards.mirrored = opponent;
-    cards.scale = rect.width() / ScenePlaymatDesign::size.width;
-    cards.selection = inputs->controller->selection();
-    cards.selectionOrdinals = ordinals;
-    cards.targetableIds = setOf(board.targetableCardIds);
-    cards.selectedIds = setOf(board.selectedCardIds);
-    cards.nonLiftingSelectedIds = setOf(board.nonLiftingMandatorySourceIds);
-    cards.trainingControls = board.boardTrainingMode;
-    cards.trainingDragAllowed = board.trainingBoardDragEnabled;
-    cards.hiddenIds = setOf(board.hiddenCardIds);
-    if (board.hiddenBoardInstanceId) cards.hiddenIds.insert(*board.hiddenBoardInstanceId);
-    if (vm.combat) cards.attackingCardId = vm.combat->attackerInstanceId;
-    auto& cardLayer = opponent ? opponentCards_ : selfCards_;
-    cardLayer.setInput(cards, now);
-    cardLayer.setActions({.tap = [this, opponent](const std::string& id, bool isLeader) {
-                            route([&](const SceneTableRouting& r) { r.boardCardTap(opponent, id, isLeader); });
-                          },
-                          .secondaryTap = [this, opponent](const std::string& id, bool isLeader) {
-                            route([&](const SceneTableRouting& r) { r.boardCardSecondaryTap(opponent, id, isLeader); });
-                          }});
-
-    SceneCostDonLayerInput dons;
-    dons.playerId = side.playerId;
-    dons.isOpponent = opponent;
-    dons.boardRect = rect;
-    dons.mirrored = opponent;
-    dons.donViews = side.costArea.vector();
-    const auto layout = ScenePlaymatLayout::resolve(rect.size());
-    dons.slotRects = layout.costAreaRects(static_cast<std::int64_t>(side.costArea.size()), opponent);
-    dons.scale = layout.scale();
-    dons.targetableDonIds = setOf(board.targetableDonIds);
-    dons.choiceDonIds = setOf(board.donStateChoiceIds);
-    dons.trainingDonIds = setOf(board.trainingCostDonIds);
-    dons.hiddenDonIds = setOf(board.hiddenDonIds);
-    dons.dragDropAvailable = board.costDonDragDropAvailable;
-    if (board.acts) {
-      const auto& selected = inputs->controller->selection().selectedDonIds;
-      dons.selectedDonIds = {selected.begin(), selected.end()};
-    }
-    auto& donLayer = opponent ? opponentDons_ : selfDons_;
-    donLayer.setInput(dons, setOf(board.pendingSelectedDonIds));
-    donLayer.setActions({.donTap = [this, opponent](const std::string& id) {
-                           route([&](const SceneTableRouting& r) { r.donTap(opponent, id); });
-                         },
-                         .donSecondaryTap = [this, opponent](const std::string& id) {
-                           route([&](const SceneTableRouting& r) { r.donSecondaryTap(opponent, id); });
-                         }});
-  }
-  emit changed();
+  updateChildren(build, targeting.get());
+  if (!dock_) return false;
+  const double asked = dock_->desiredHeight();
+  if (asked == dockDesiredHeight_) return false;
+  dockDesiredHeight_ = asked;
+  emit availableChanged();
+  return true;
 }
 
-void SceneTablePresenter::updateHand(const SceneTableBuildState& build) {
+void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,
+                                         const SceneTableTargetingSource* targeting) {
   const auto& inputs = *state_->inputs;
-  const auto& hand = inputs.viewModel->self.hand;
-  // The player's own order first, then the cards it does not name yet.
-  std::vector<const SceneHandCard*> ordered;
-  for (const auto& id : inputs.localHandOrder) {
-    for (const auto& card : hand) {
-      if (card.instanceId == id) ordered.push_back(&card);
-    }
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(scheduler_.monotonicNow().time_since_epoch());
+  selfBoard_.setInput(sceneTablePlaymatBoardInput(inputs, build, state_->mask, false, selfPlaymat_.toStdString()), now);
+  opponentBoard_.setInput(
+      sceneTablePlaymatBoardInput(inputs, build, state_->mask, true, opponentPlaymat_.toStdString()), now);
+  playerHand_.setInput(sceneTablePlayerHandStripInput(inputs, build, state_->mask));
+  opponentHand_.setInput(sceneTableOpponentHandStripInput(inputs, build, state_->mask));
+  updateDock(build, targeting);
+  updateOverlays(build);
+}
+
+void SceneTablePresenter::updateOverlays(const SceneTableBuildState& build) {
+  const auto& inputs = *state_->inputs;
+  SceneStatusOverlayInput in;
+  in.viewModel = *inputs.viewModel;
+  if (inputs.session != nullptr) {
+    in.room = inputs.session->room();
+    in.hasReplayContext = inputs.session->replayContext().has_value();
+    in.sessionPlayerId = inputs.session->playerId();
   }
-  for (const auto& card : hand) {
-    if (!sceneTableHas(inputs.localHandOrder, card.instanceId)) ordered.push_back(&card);
+  in.trainingRoom = in.room && in.room->matchMode == protocol::OnlineMatchMode::training;
+  state_->overlays.setInput(in);
+
+  std::vector<SceneMatchClockLine> lines;
+  if (build.showClock && build.clock && in.room) {
+    const auto& clock = *build.clock;
+    lines = sceneMatchClockLines(in.room->players, clock, inputs.viewModel->viewerPlayerId,
+                                 [&clock](const std::string& playerId) -> std::int64_t {
+                                   const auto* left = clock.remainingMillisecondsByPlayerId.find(playerId);
+                                   return left != nullptr ? *left : 0;
+                                 });
   }
-  std::erase_if(ordered, [&](const SceneHandCard* card) {
-    return sceneTableHas(inputs.hiddenPrimaryHandCardIds, card->instanceId);
-  });
-  const SceneRect& lane = build.fit.selfHandRect;
-  const auto strip = sceneTableHandStripInputs(inputs, build, state_->mask);
-  const auto laneLayout =
-      SceneLaneLayout::hand(build.fit.cardSize, false, static_cast<std::int64_t>(ordered.size()), lane);
-  const auto& selection = inputs.controller->selection();
-  std::vector<QVariantMap> rows;
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
-    const SceneHandCard& card = *ordered[i];
-    const SceneRect slot = laneLayout.rectForIndex(static_cast<std::int64_t>(i)).translate(-lane.left, -lane.top);
-    rows.push_back({{QStringLiteral("key"), QString::fromStdString(card.instanceId)},
-                    {QStringLiteral("x"), slot.left},
-                    {QStringLiteral("y"), slot.top},
-                    {QStringLiteral("width"), slot.width()},
-                    {QStringLiteral("height"), slot.height()},
-                    {QStringLiteral("cardId"), QString::fromStdString(card.cardId)},
-                    {QStringLiteral("cardSet"), card.card ? QString::fromStdString(card.card->set()) : QString()},
-                    {QStringLiteral("cardName"), card.card ? QString::fromStdString(card.card->name()) : QString()},
-                    {QStringLiteral("label"), QString::fromStdString(card.label())},
-                    {QStringLiteral("hidden"), card.hidden || sceneTableHas(strip.hiddenCardIds, card.instanceId)},
-                    {QStringLiteral("targetable"), sceneTableHas(strip.targetableIds, card.instanceId)},
-                    {QStringLiteral("selected"), selection.selectedHandInstanceId == card.instanceId ||
-                                                     sceneTableHas(strip.trainingSelectedIds, card.instanceId)}});
+  state_->clock.setLines(lines);
+}
+
+void SceneTablePresenter::updateDock(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting) {
+  if (!dock_) return;
+  const auto& inputs = *state_->inputs;
+  if (const auto* own = dynamic_cast<const SceneTableOwnTargeting*>(targeting)) {
+    dock_->setInput(sceneTableActionDockInput(own->targeting(), inputs, build, state_->mask));
+  } else {
+    const SceneTableTargeting plain(sceneTableTargetingInput(inputs, {}));
+    dock_->setInput(sceneTableActionDockInput(plain, inputs, build, state_->mask));
   }
-  selfHand_.setRows(rows);
 }
 
 void SceneTablePresenter::route(const std::function<void(const SceneTableRouting&)>& step) {

@@ -5,19 +5,23 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 
-#include "game_scene/views/scene_board_layer_models.h"
+#include "game_scene/views/scene_action_dock_model.h"
+#include "game_scene/views/scene_hand_strip_models.h"
+#include "game_scene/views/scene_playmat_board_presenter.h"
 #include "game_scene/views/scene_table_available_size.h"
 #include "game_scene/views/scene_keyed_list_model.h"
 #include "scheduler.h"
 
 namespace zelk::online::game_scene {
 struct SceneDropGeometry;
+class GameSceneController;
 }
 
 // The table's records stay out of this header: the QML type registration includes it
@@ -30,11 +34,14 @@ struct SceneTableMotionMask;
 struct SceneTableBuildState;
 class SceneTableTargetingSource;
 class SceneTableRouting;
+struct SceneTablePointerRoutes;
+struct SceneActionDockHandlers;
 
 // The match table as its QML view sees it: the fit and placement for the size the view
 // reports, the shown layers as keyed rows (a layer that comes or goes is inserted or
-// removed, the others keep their delegates), each board's values, and the routing of the
-// children's taps. Rebuilt on every screen build and on every resize.
+// removed, the others keep their delegates), the children's models fed from the same
+// build (both boards, both hands, the dock) and the routing of the children's taps.
+// Rebuilt on every screen build and on every resize.
 class SceneTablePresenter : public SceneTableAvailableSize {
   Q_OBJECT
   QML_ELEMENT
@@ -42,12 +49,20 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight WRITE setDockDesiredHeight NOTIFY availableChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY changed)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* layers READ layers CONSTANT)
-  // The own hand in the player's order, in lane coordinates, until the hand strip takes over.
-  Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* selfHand READ selfHand CONSTANT)
-  Q_PROPERTY(zelk::online::game_scene::views::SceneBoardCardLayerModel* selfCards READ selfCards CONSTANT)
-  Q_PROPERTY(zelk::online::game_scene::views::SceneBoardCardLayerModel* opponentCards READ opponentCards CONSTANT)
-  Q_PROPERTY(zelk::online::game_scene::views::SceneCostDonLayerModel* selfDons READ selfDons CONSTANT)
-  Q_PROPERTY(zelk::online::game_scene::views::SceneCostDonLayerModel* opponentDons READ opponentDons CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::ScenePlaymatBoardPresenter* selfBoardPresenter READ selfBoardPresenter
+                 CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::ScenePlaymatBoardPresenter* opponentBoardPresenter READ
+                 opponentBoardPresenter CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::ScenePlayerHandStripModel* playerHandStrip READ playerHandStrip CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneOpponentHandStripModel* opponentHandStrip READ opponentHandStrip
+                 CONSTANT)
+  // Null until a build with a controller.
+  Q_PROPERTY(zelk::online::game_scene::views::SceneActionDockModel* actionDock READ actionDock NOTIFY changed)
+  // The result card, the spectator count and the room's clock.
+  Q_PROPERTY(QObject* statusOverlays READ statusOverlays CONSTANT)
+  Q_PROPERTY(QObject* matchClock READ matchClock CONSTANT)
+  // The previewed card for the preview panel ({ sceneCardId, cardId, label, cardSet, cardName }), or null.
+  Q_PROPERTY(QVariant cardPreview READ cardPreview NOTIFY cardPreviewChanged)
   Q_PROPERTY(QRectF viewport READ viewport NOTIFY changed)
   Q_PROPERTY(double gap READ gap NOTIFY changed)
   Q_PROPERTY(double cardWidth READ cardWidth NOTIFY changed)
@@ -60,9 +75,6 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(bool hoverEnabled READ hoverEnabled NOTIFY changed)
   Q_PROPERTY(QString selfPlaymatId READ selfPlaymatId NOTIFY changed)
   Q_PROPERTY(QString opponentPlaymatId READ opponentPlaymatId NOTIFY changed)
-  // Per side: the piles and training flags the default board draws, keyed like the board's inputs.
-  Q_PROPERTY(QVariantMap selfBoard READ selfBoard NOTIFY changed)
-  Q_PROPERTY(QVariantMap opponentBoard READ opponentBoard NOTIFY changed)
   Q_PROPERTY(int ownSpectatorCount READ ownSpectatorCount NOTIFY changed)
   Q_PROPERTY(int otherSpectatorCount READ otherSpectatorCount NOTIFY changed)
 
@@ -78,23 +90,35 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void clear();
   // Until the motion layer hands one over, the table draws unmasked.
   void setMotionMask(const SceneTableMotionMask& mask);
-  // Until set, the stand-in targeting reads only the open choice's candidates.
+  // Until set, the stand-in targeting reads only the open choice's candidates, and the dock
+  // reads the table's own targeting without card pictures.
   void setTargetingFactory(TargetingFactory factory);
   void setDropGeometryHandler(std::function<void(const SceneDropGeometry&)> handler);
+  // The controller the boards and the dock act on; not owned, null drops their actions.
+  void setActionController(GameSceneController* controller);
+  void setPointerRoutes(const SceneTablePointerRoutes& routes);
+  void setDockHandlers(const SceneActionDockHandlers& handlers);
   // None before the first build with a view model.
   [[nodiscard]] const SceneTableBuildState* state() const;
   [[nodiscard]] std::int64_t buildCount() const { return buildCount_; }
+  // The drawn card rectangles the views have reported so far (hand and board cards), which
+  // the motion layer reads as the cards' current places.
+  [[nodiscard]] std::int64_t rectReportCount() const { return rectReports_; }
 
   [[nodiscard]] double dockDesiredHeight() const { return dockDesiredHeight_; }
   void setDockDesiredHeight(double height);
   [[nodiscard]] bool ready() const;
 
   [[nodiscard]] SceneKeyedListModel* layers() { return &layers_; }
-  [[nodiscard]] SceneKeyedListModel* selfHand() { return &selfHand_; }
-  [[nodiscard]] SceneBoardCardLayerModel* selfCards() { return &selfCards_; }
-  [[nodiscard]] SceneBoardCardLayerModel* opponentCards() { return &opponentCards_; }
-  [[nodiscard]] SceneCostDonLayerModel* selfDons() { return &selfDons_; }
-  [[nodiscard]] SceneCostDonLayerModel* opponentDons() { return &opponentDons_; }
+  [[nodiscard]] ScenePlaymatBoardPresenter* selfBoardPresenter() { return &selfBoard_; }
+  [[nodiscard]] ScenePlaymatBoardPresenter* opponentBoardPresenter() { return &opponentBoard_; }
+  [[nodiscard]] ScenePlayerHandStripModel* playerHandStrip() { return &playerHand_; }
+  [[nodiscard]] SceneOpponentHandStripModel* opponentHandStrip() { return &opponentHand_; }
+  [[nodiscard]] SceneActionDockModel* actionDock() const { return dock_.get(); }
+  [[nodiscard]] QObject* statusOverlays() const;
+  [[nodiscard]] QObject* matchClock() const;
+  [[nodiscard]] QVariant cardPreview() const { return cardPreview_; }
+  void setCardPreview(const QVariant& preview);
   [[nodiscard]] QRectF viewport() const;
   [[nodiscard]] double gap() const;
   [[nodiscard]] double cardWidth() const;
@@ -107,8 +131,6 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] bool hoverEnabled() const;
   [[nodiscard]] QString selfPlaymatId() const { return selfPlaymat_; }
   [[nodiscard]] QString opponentPlaymatId() const { return opponentPlaymat_; }
-  [[nodiscard]] QVariantMap selfBoard() const { return selfBoard_; }
-  [[nodiscard]] QVariantMap opponentBoard() const { return opponentBoard_; }
   [[nodiscard]] int ownSpectatorCount() const;
   [[nodiscard]] int otherSpectatorCount() const;
 
@@ -124,30 +146,40 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_INVOKABLE void preparedCardRelease(const QString& id, QRectF rect);
   Q_INVOKABLE void preparedReorder(const QStringList& ids);
 
- signals:
+ Q_SIGNALS:
   void changed();
+  void cardPreviewChanged();
 
  private:
   struct State;
+  class BoardRoutes;
+  class HandRoutes;
   void availableSizeChanged() override { rebuild(); }
   void rebuild();
-  void updateHand(const SceneTableBuildState& build);
+  // True when the dock asks for another height than the one this build was fitted with.
+  bool buildOnce();
+  void updateChildren(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
+  void updateDock(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
+  void updateOverlays(const SceneTableBuildState& build);
   void route(const std::function<void(const SceneTableRouting&)>& step);
 
   Scheduler& scheduler_;
   std::unique_ptr<State> state_;
   SceneKeyedListModel layers_;
-  SceneKeyedListModel selfHand_;
-  SceneBoardCardLayerModel selfCards_;
-  SceneBoardCardLayerModel opponentCards_;
-  SceneCostDonLayerModel selfDons_;
-  SceneCostDonLayerModel opponentDons_;
+  std::unique_ptr<BoardRoutes> boardRoutes_;
+  std::unique_ptr<HandRoutes> handRoutes_;
+  ScenePlaymatBoardPresenter selfBoard_;
+  ScenePlaymatBoardPresenter opponentBoard_;
+  ScenePlayerHandStripModel playerHand_;
+  SceneOpponentHandStripModel opponentHand_;
+  std::unique_ptr<SceneActionDockModel> dock_;
+  GameSceneController* actionController_ = nullptr;
   QString selfPlaymat_;
   QString opponentPlaymat_;
-  QVariantMap selfBoard_;
-  QVariantMap opponentBoard_;
   double dockDesiredHeight_ = 0;
   std::int64_t buildCount_ = 0;
+  std::int64_t rectReports_ = 0;
+  QVariant cardPreview_;
 };
 
 }  // namespace zelk::online::game_scene::views

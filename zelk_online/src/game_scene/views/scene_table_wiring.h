@@ -1,5 +1,7 @@
 #pragma once
 
+// The board's records name the training pile ids the routing reads.
+#include "game_scene/views/scene_playmat_board.h"
 #include "game_scene/views/scene_table_state.h"
 
 #include <functional>
@@ -8,9 +10,6 @@
 #include <vector>
 
 namespace zelk::online::game_scene::views {
-
-inline constexpr const char* sceneTrainingDeckId = "__training-deck";
-inline constexpr const char* sceneTrainingLifePrefix = "__training-life:";
 
 // The values one playmat board takes from the table on this build (its own inputs such
 // as the playmat, the player views and the durations are passed straight through).

@@ -87,6 +87,13 @@ TEST_F(SceneTablePresenterTest, TapsFromTheViewAreRoutedWithTheBuildsValues) {
 }
 
 TEST_F(SceneTablePresenterTest, AFixtureTableShowsBothBoardsAndTheDock) {
+  // The dock offers what the player may do: here, end the turn.
+  auto snapshot = *session.currentSnapshot;
+  snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
+  presenter.setActionController(controller.get());
   presenter.setInputs(inputs(), {}, "blue", "crimson");
   test::QuickScene scene(R"(
 import QtQuick
@@ -101,7 +108,11 @@ SceneTable { }
   const auto* own = scene.find("game-scene-board-self");
   const auto* other = scene.find("game-scene-board-opponent");
   const auto& fit = presenter.state()->fit;
-  EXPECT_DOUBLE_EQ(own->width(), fit.selfBoardRect.width());
+  // Each board stands in its hit frame, its playmat where the fit puts it.
+  const QRectF board = presenter.selfBoardPresenter()->board();
+  EXPECT_DOUBLE_EQ(own->width(), presenter.selfBoardPresenter()->frame().width());
+  EXPECT_DOUBLE_EQ(own->mapToScene(board.topLeft()).x(), fit.selfBoardRect.left);
+  EXPECT_DOUBLE_EQ(own->mapToScene(board.topLeft()).y(), fit.selfBoardRect.top);
   EXPECT_GT(own->mapToScene({0, 0}).y(), other->mapToScene({0, 0}).y());
   EXPECT_NE(scene.find("game-scene-card-me-leader"), nullptr);
   EXPECT_NE(scene.find("game-scene-stack-self-deck"), nullptr);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+#include "game_scene/views/scene_gesture_pointer.h"
+
+namespace zelk::online::game_scene::views {
+
+// A QObject face of the screen's scene-level pointer input, so the table binds it like any
+// presenter.
+class SceneTablePointerTarget : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the screen")
+
+ public:
+  explicit SceneTablePointerTarget(std::function<void(const SceneGesturePointer&)> onPointer,
+                                   QObject* parent = nullptr)
+      : QObject(parent), onPointer_(std::move(onPointer)) {}
+  void pointer(const SceneGesturePointer& pointer) const {
+    if (onPointer_) onPointer_(pointer);
+  }
+
+ private:
+  std::function<void(const SceneGesturePointer&)> onPointer_;
+};
+
+// Spans the whole table and hands every press, move, release and cancel of its window to
+// the screen, which finishes drags and sweeps wherever the pointer ends. It reads the
+// window's events rather than its children's: a dragged card's frame may leave the table
+// mid-gesture and take its pointer grab with it. It takes nothing, and a hidden table (the
+// other seat of a local match) passes nothing on.
+class SceneTablePointerListener : public ScenePointerWatcher {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* target READ target WRITE setTarget NOTIFY targetChanged)
+
+ public:
+  explicit SceneTablePointerListener(QQuickItem* parent = nullptr) : ScenePointerWatcher(false, parent) {
+    setFiltersChildMouseEvents(false);
+  }
+  ~SceneTablePointerListener() override;
+
+  [[nodiscard]] QObject* target() const { return target_; }
+  void setTarget(QObject* target);
+
+ Q_SIGNALS:
+  void targetChanged();
+
+ protected:
+  void watchPointer(const SceneGesturePointer& pointer) override;
+  bool childMouseEventFilter(QQuickItem*, QEvent*) override { return false; }
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<SceneTablePointerTarget> target_;
+  QPointer<QQuickWindow> window_;
+};
+
+}  // namespace zelk::online::game_scene::views
