@@ -68,9 +68,13 @@ void AccountService::registerExternalSignInMessages(MessageRegistry& messages) {
     insert.addBindValue(QString::fromStdString(detail::tokenDigest(code)));
     insert.addBindValue(expiresAt);
     run(insert);
+    // The browser is given a whole address, as it would be an identity provider's: this same
+    // server over HTTPS, under the name its certificate carries.
+    auto authUrl = std::string(externalSignInPath) + "?flow=" + flowId + "&code=" + code;
+    if (session.localPort() > 0) authUrl = "https://localhost:" + std::to_string(session.localPort()) + authUrl;
     session.reply(request, "googleLoginStarted",
                   {{"flowId", flowId},
-                   {"authUrl", std::string(externalSignInPath) + "?flow=" + flowId + "&code=" + code},
+                   {"authUrl", authUrl},
                    {"expiresAtUtc", QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC)
                                         .toString(Qt::ISODateWithMs)
                                         .toStdString()}});
