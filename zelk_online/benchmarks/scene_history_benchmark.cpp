@@ -160,6 +160,8 @@ QGuiApplication& application() {
   static char name[] = "zelk_online_benchmarks";
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = [] {
+    // Another benchmark of this program may have made it already.
+    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return existing;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("QT_QUICK_BACKEND", "software");
     return new QGuiApplication(argc, argv);

@@ -122,4 +122,6 @@ void ClientSession::handleJson(std::string_view utf8) {
 
 bool ClientSession::peerIsLoopback() const { return socket_->peerAddress().isLoopback(); }
 
+int ClientSession::localPort() const { return socket_->localPort(); }
+
 }  // namespace zelk::server

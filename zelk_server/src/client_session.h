@@ -36,6 +36,7 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
   [[nodiscard]] bool compactReplayV3Requested() const override { return compactReplayV3Requested_; }
   [[nodiscard]] bool peerIsLoopback() const override;
+  [[nodiscard]] int localPort() const override;
 
   // Sends the close frame and gives the client a moment to answer it.
   void close(int closeCode, const QString& reason);

@@ -5,12 +5,13 @@
 
 namespace zelk::server {
 
-protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protocol::UtcDateTime now) {
+protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protocol::UtcDateTime now,
+                                           bool externalSignInConfigured) {
   boost::json::object payload;
   payload["protocolVersion"] = serverProtocolVersion;
   payload["serverBuildTag"] = build::serverBuildTag;
   payload["environment"] = environment;
-  payload["googleSignInConfigured"] = false;
+  payload["googleSignInConfigured"] = externalSignInConfigured;
   payload["multiInstanceRouting"] = false;
   // Only what this server serves: replays now travel in the compact form to clients that ask.
   payload["wireCapabilities"] = boost::json::array{"wireV2", "compactReplayV3"};

@@ -64,7 +64,7 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
     if (closing_ && sessions_.empty()) emit allClosed();
   });
   const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-  session->send(connectedGreeting(environment_, now));
+  session->send(connectedGreeting(environment_, now, externalSignInConfigured_));
 }
 
 }  // namespace zelk::server

@@ -33,6 +33,9 @@ class GameServerInstance : public QObject {
   [[nodiscard]] int connectionCount() const { return static_cast<int>(sessions_.size()); }
   [[nodiscard]] ServerHealth health() const;
 
+  // What the greeting of each new connection reports of external sign-in.
+  void setExternalSignInConfigured(bool configured) { externalSignInConfigured_ = configured; }
+
   // Sends the envelope to every client connected now.
   void broadcast(const protocol::OnlineEnvelope& envelope);
 
@@ -52,6 +55,7 @@ class GameServerInstance : public QObject {
   TlsListener* listener_;
   std::vector<ClientSession*> sessions_;
   bool closing_ = false;
+  bool externalSignInConfigured_ = false;
 };
 
 }  // namespace zelk::server

@@ -40,6 +40,8 @@ class Session {
 
   // Whether the client connects from this computer.
   [[nodiscard]] virtual bool peerIsLoopback() const { return false; }
+  // The port of this server that the client reached; 0 when none is known.
+  [[nodiscard]] virtual int localPort() const { return 0; }
   // The account this connection signed in as; it ends with the connection.
   std::optional<std::string> signedInAccountId;
   // Expires when this connection ends, so that others may hold on to it safely.

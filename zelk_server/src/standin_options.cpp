@@ -90,6 +90,11 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
                      "connected client (\"clientUpdateAvailable\")."),
       QStringLiteral("seconds"));
   parser.addOption(publishUpdate);
+  const QCommandLineOption externalSignIn(
+      QStringLiteral("external-sign-in-test-page"),
+      QStringLiteral("For tests only: offer external sign-in and complete it on a page of this server, where any "
+                     "e-mail address may be typed to sign in as it without a password (this computer only)."));
+  parser.addOption(externalSignIn);
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -122,6 +127,7 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
     if (!port) return QStringLiteral("--%1 needs a port from 0 to 65535.").arg(option->names().first());
     *target = *port;
   }
+  options.externalSignInTestPage = parser.isSet(externalSignIn);
   if (parser.isSet(dataDir)) options.dataDir = parser.value(dataDir);
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);

@@ -24,6 +24,8 @@ struct StandinOptions {
   // Seconds after the start at which a newer signed release is published and
   // announced to the connected clients; 0 never.
   int publishUpdateAfterSeconds = 0;
+  // For tests: external sign-in completes on a page of this server instead of an identity provider.
+  bool externalSignInTestPage = false;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

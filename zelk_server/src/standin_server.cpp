@@ -90,6 +90,7 @@ void StandinServer::buildRoutesAndMessages() {
   for (const auto& email : options_.adminAccounts) grants.adminEmails.push_back(email.toStdString());
   accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
                                                std::move(grants));
+  if (options_.externalSignInTestPage) accounts_->serveExternalSignInTestPage();
   accounts_->registerMessages(messages_);
   // Replays and the staff tools.
   replays_ = std::make_unique<ReplayService>(QDir(options_.dataDir).filePath(QStringLiteral("replays.sqlite")), *accounts_);
@@ -202,6 +203,7 @@ bool StandinServer::start(QString* error) {
   for (std::size_t index = 0; index < games.size(); ++index) {
     auto* instance = new GameServerInstance(games[index].first, tls_, messages_, options_.webSocketIdleTimeoutMs, this);
     instances_[index] = instance;
+    instance->setExternalSignInConfigured(accounts_->externalSignInConfigured());
     try {
       buildGameRoutes(instance->router());
       accounts_->registerRoutes(instance->router());

@@ -7,28 +7,13 @@
 #include <map>
 
 #include "accounts/account_session_storage.h"
+#include "accounts/memory_account_secrets.h"
 #include "settings/memory_preferences_store.h"
 
 namespace zelk::online::accounts {
 namespace {
 
-// A secret store in memory that answers at once.
-class MemorySecrets final : public AccountSecretStorage {
- public:
-  Future<std::optional<QString>> read(const QString& key) override {
-    const auto found = values.find(key);
-    return Future<std::optional<QString>>::ready(found == values.end() ? std::nullopt : std::optional(found->second));
-  }
-  Future<void> write(const QString& key, const QString& value) override {
-    values[key] = value;
-    return Future<void>::ready();
-  }
-  Future<void> remove(const QString& key) override {
-    values.erase(key);
-    return Future<void>::ready();
-  }
-  std::map<QString, QString> values;
-};
+using MemorySecrets = test::MemoryAccountSecrets;
 
 protocol::OnlineAuthResult signedIn(std::optional<std::string> username = "Mira") {
   protocol::OnlineAccountView account;

@@ -3,6 +3,8 @@
 #include "zelk_build_settings.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslSocket>
@@ -87,6 +89,32 @@ QSslConfiguration StandinServer::trustedTls() {
                                                                     static_cast<qsizetype>(build::trustedCaFile.size()))));
   tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
   return tls;
+}
+
+online::OnlineGameClient::Dependencies StandinServer::onlineClientDependencies(online::Scheduler& scheduler) const {
+  online::OnlineGameClient::Dependencies deps;
+  deps.scheduler = &scheduler;
+  deps.synchronizeCatalog = [](const QString&) { return online::Future<void>::ready(); };
+  deps.configureCardPictures = [](const QString&, const QString&) {};
+  deps.servers = onlineServerSettings();
+  return deps;
+}
+
+int StandinServer::browse(const QUrl& url, const QByteArray& form) {
+  QNetworkAccessManager network;
+  QNetworkRequest request(url);
+  request.setSslConfiguration(trustedTls());
+  QNetworkReply* reply = nullptr;
+  if (form.isEmpty()) {
+    reply = network.get(request);
+  } else {
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+    reply = network.post(request, form);
+  }
+  const bool finished = waitUntil([&] { return reply->isFinished(); });
+  const int status = finished ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+  reply->deleteLater();
+  return status;
 }
 
 }  // namespace zelk::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/online_game_client.h"
 #include "online/online_server_defaults.h"
 
 #include <QProcess>
@@ -57,6 +58,13 @@ class StandinServer {
 
   // A client configuration that trusts the build's local authority and nothing else.
   [[nodiscard]] static QSslConfiguration trustedTls();
+
+  // What a real online client needs to talk to this stand-in, where the test
+  // wants neither the card catalogue read nor the card pictures set up.
+  [[nodiscard]] online::OnlineGameClient::Dependencies onlineClientDependencies(online::Scheduler& scheduler) const;
+  // The HTTP status a browser gets for a page of the stand-in, fetched, or posted
+  // to as a form when `form` holds the form's encoded fields.
+  static int browse(const QUrl& url, const QByteArray& form = {});
 
  private:
   bool readReadyLine();

@@ -1,5 +1,7 @@
 #include "accounts/account_service.h"
 
+#include "accounts/account_tokens.h"
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,12 +16,8 @@
 #include <stdexcept>
 
 namespace zelk::server {
-namespace {
 
-using protocol::OnlineEnvelope;
-
-constexpr qint64 flowLifetimeSeconds = 30 * 60;
-constexpr qint64 resendDelaySeconds = 60;
+namespace detail {
 
 std::string randomHex(std::size_t bytes) {
   std::string raw(bytes, '\0');
@@ -30,7 +28,6 @@ std::string randomHex(std::size_t bytes) {
   return hex;
 }
 
-// Tokens are stored as digests: whoever reads the file cannot resume anyone's session.
 std::string tokenDigest(const std::string& token) {
   unsigned char digest[crypto_generichash_BYTES];
   crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
@@ -40,6 +37,21 @@ std::string tokenDigest(const std::string& token) {
   hex.pop_back();
   return hex;
 }
+
+bool sameDigest(const std::string& expected, const std::string& given) {
+  return expected.size() == given.size() && sodium_memcmp(expected.data(), given.data(), given.size()) == 0;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::randomHex;
+using detail::tokenDigest;
+using protocol::OnlineEnvelope;
+
+constexpr qint64 flowLifetimeSeconds = 30 * 60;
+constexpr qint64 resendDelaySeconds = 60;
 
 std::string hashPassword(const std::string& password) {
   char hash[crypto_pwhash_STRBYTES];
@@ -138,6 +150,8 @@ void AccountService::migrate() {
       "CREATE TABLE IF NOT EXISTS email_flows (flow_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, email TEXT NOT NULL, "
       "kind TEXT NOT NULL, code_digest TEXT NOT NULL, verified INTEGER NOT NULL DEFAULT 0, link TEXT NOT NULL, "
       "expires_at INTEGER NOT NULL, resend_at INTEGER NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS external_sign_in_flows (flow_id TEXT PRIMARY KEY, code_digest TEXT NOT NULL, "
+      "account_id TEXT, expires_at INTEGER NOT NULL)",
       "CREATE TABLE IF NOT EXISTS account_mutations (account_id TEXT NOT NULL, mutation_id TEXT NOT NULL, "
       "result TEXT NOT NULL, PRIMARY KEY (account_id, mutation_id))",
   };
@@ -315,6 +329,7 @@ boost::json::object AccountService::verificationStart(const std::string& flowId)
 }
 
 void AccountService::registerMessages(MessageRegistry& messages) {
+  registerExternalSignInMessages(messages);
   messages.add("register", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = normalizedEmail(request.payload);
     requireNewPassword(request.payload);
@@ -559,13 +574,14 @@ std::optional<std::string> AccountService::flowAccount(const std::string& flowId
   if (!query.next() || query.value(2).toLongLong() < now()) return std::nullopt;
   const auto expected = query.value(1).toString().toStdString();
   const auto given = tokenDigest(code);
-  if (expected.size() != given.size() || sodium_memcmp(expected.data(), given.data(), given.size()) != 0) {
+  if (!detail::sameDigest(expected, given)) {
     return std::nullopt;
   }
   return query.value(0).toString().toStdString();
 }
 
 void AccountService::registerRoutes(HttpRouter& router) {
+  registerExternalSignInRoutes(router);
   // The reset link opens a small form; its answer sets the new password, ends
   // every session of the account and spends the link.
   router.add("GET", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
@@ -622,7 +638,7 @@ void AccountService::registerRoutes(HttpRouter& router) {
     if (!query.next() || query.value(2).toLongLong() < now()) return HttpResponse::notFound();
     const auto expected = query.value(1).toString().toStdString();
     const auto given = tokenDigest(code);
-    if (expected.size() != given.size() || sodium_memcmp(expected.data(), given.data(), given.size()) != 0) {
+    if (!detail::sameDigest(expected, given)) {
       return HttpResponse::notFound();
     }
     const auto accountId = query.value(0).toString();

@@ -32,6 +32,13 @@ class AccountService {
   AccountService(const AccountService&) = delete;
   AccountService& operator=(const AccountService&) = delete;
 
+  // For tests on this computer only, and off unless the stand-in is started so: external
+  // sign-in is offered, and its authorisation page is one of this server's own, where any
+  // e-mail address may be typed to sign in as it, in place of an identity provider.
+  // Call before registering the messages and routes.
+  void serveExternalSignInTestPage() { externalSignInTestPage_ = true; }
+  [[nodiscard]] bool externalSignInConfigured() const { return externalSignInTestPage_; }
+
   void registerMessages(MessageRegistry& messages);
   // The links of the e-mail flows, opened in the browser on development servers.
   void registerRoutes(HttpRouter& router);
@@ -95,7 +102,14 @@ class AccountService {
   [[nodiscard]] std::optional<std::string> flowAccount(const std::string& flowId, const std::string& code,
                                                        const std::string& kind) const;
 
+  // External sign-in: the flow the client polls, and the test page that completes it.
+  void registerExternalSignInMessages(MessageRegistry& messages);
+  void registerExternalSignInRoutes(HttpRouter& router);
+  // The account of that address, made (verified, without a password) when there is none.
+  std::string externalAccountFor(const std::string& email);
+
   QString connectionName_;
+  bool externalSignInTestPage_ = false;
   AccountProfileGrants grants_;
   struct LiveConnection {
     Session* session;

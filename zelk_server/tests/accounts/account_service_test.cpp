@@ -35,12 +35,16 @@ class AccountServiceTest : public ::testing::Test {
 
   OnlineEnvelope ask(Session& session, std::string type, boost::json::object payload,
                      std::optional<std::string> mutationId = std::nullopt) {
+    return askOn(messages, session, std::move(type), std::move(payload), std::move(mutationId));
+  }
+  OnlineEnvelope askOn(MessageRegistry& registry, Session& session, std::string type, boost::json::object payload,
+                       std::optional<std::string> mutationId = std::nullopt) {
     OnlineEnvelope request;
     request.type = std::move(type);
     request.payload = std::move(payload);
     request.requestId = "r-" + std::to_string(++requests);
     request.mutationId = std::move(mutationId);
-    messages.dispatch(session, request);
+    registry.dispatch(session, request);
     return static_cast<AccountSession&>(session).sent.back();
   }
 
@@ -279,6 +283,80 @@ TEST_F(AccountServiceTest, GivesNamedAccountsTheirProfileOnlyOnConnectionsFromTh
   EXPECT_EQ(fromAfar.payload.at("account").at("profile"), "Player");
   const auto here = ask(local, "login", {{"email", "tess@example.test"}, {"password", password}});
   EXPECT_EQ(here.payload.at("account").at("profile"), "Tester");
+}
+
+// Without an identity provider on loopback, a page of the stand-in names the account;
+// the flow outlives the connection that started it, as the client reconnects after
+// opening the browser.
+TEST_F(AccountServiceTest, TheExternalSignInTestPageCompletesOnlyTheFlowItStarted) {
+  AccountSession remote("production", false);
+  AccountSession local("production", true);
+  EXPECT_EQ(errorCode(ask(local, "beginGoogleLogin", {})), "google_sign_in_not_configured") << "the switch is off";
+
+  AccountService external{folder.filePath("external.sqlite"), {.testerEmails = {"tess@example.test"}, .adminEmails = {}}};
+  external.serveExternalSignInTestPage();
+  MessageRegistry externalMessages;
+  HttpRouter externalRouter;
+  external.registerMessages(externalMessages);
+  external.registerRoutes(externalRouter);
+  EXPECT_EQ(errorCode(askOn(externalMessages, remote, "beginGoogleLogin", {})), "google_sign_in_not_configured")
+      << "the page serves this computer only";
+
+  const auto page = [&](const QByteArray& method, const QUrl& link, const QString& email = {}) {
+    HttpRequest request;
+    request.method = method;
+    request.path = link.path();
+    if (method == "GET") {
+      request.query = QUrlQuery(link);
+    } else {
+      QUrlQuery form(link);
+      form.addQueryItem("email", QString::fromUtf8(QUrl::toPercentEncoding(email)));
+      request.body = form.toString(QUrl::FullyEncoded).toUtf8();
+    }
+    return externalRouter.handle(request).status;
+  };
+  // Starts a flow on `session`, names `email` on its page and answers the completion on a new connection.
+  const auto signInAs = [&](const std::string& environment, const QString& email) {
+    AccountSession starting(environment, true);
+    const auto start = askOn(externalMessages, starting, "beginGoogleLogin", {});
+    EXPECT_EQ(start.type, "googleLoginStarted");
+    const auto flowId = start.payload.at("flowId");
+    EXPECT_EQ(askOn(externalMessages, starting, "completeGoogleLogin", {{"flowId", flowId}}).type,
+              "googleLoginPending");
+    const QUrl link(QString::fromStdString(std::string(start.payload.at("authUrl").as_string())));
+    auto forged = link;
+    forged.setQuery("flow=" + QUrlQuery(link).queryItemValue("flow") + "&code=00");
+    EXPECT_EQ(page("GET", forged), 404);
+    EXPECT_EQ(page("POST", forged, email), 404);
+    EXPECT_EQ(page("GET", link), 200);
+    EXPECT_EQ(page("POST", link, "not an address"), 400);
+    EXPECT_EQ(page("POST", link, email), 200);
+    EXPECT_EQ(page("POST", link, "someone@example.test"), 404) << "a named flow cannot be named again";
+    AccountSession polling(environment, true);
+    auto answer = askOn(externalMessages, polling, "completeGoogleLogin", {{"flowId", flowId}});
+    EXPECT_EQ(errorCode(askOn(externalMessages, polling, "completeGoogleLogin", {{"flowId", flowId}})),
+              "flow_unknown")
+        << "spent";
+    return answer;
+  };
+
+  const auto player = signInAs("production", " Nova@Example.test ");
+  ASSERT_EQ(player.type, "authSucceeded");
+  const auto& account = player.payload.at("account");
+  EXPECT_EQ(account.at("email"), "nova@example.test");
+  EXPECT_EQ(account.at("emailVerified"), true);
+  EXPECT_EQ(account.at("hasPassword"), false);
+  EXPECT_EQ(account.at("requiresUsername"), true);
+  AccountSession resumed("production", true);
+  EXPECT_EQ(askOn(externalMessages, resumed, "resumeSession", {{"sessionToken", player.payload.at("sessionToken")}})
+                .payload.at("account")
+                .at("accountId"),
+            account.at("accountId"))
+      << "the same account again, with a session that resumes";
+  EXPECT_EQ(signInAs("production", "nova@example.test").payload.at("account").at("accountId"), account.at("accountId"));
+
+  EXPECT_EQ(errorCode(signInAs("development", "nova@example.test")), "development_access_denied");
+  EXPECT_EQ(signInAs("development", "tess@example.test").payload.at("account").at("profile"), "Tester");
 }
 
 }  // namespace
