@@ -522,6 +522,23 @@ void GameSceneScreenPage::updateTables() {
     };
     handlers.onCancelAttackTargetChoice = [=] { tap([](GameSceneScreenPointer& p) { p.cancelAttackTargetChoice(); }); };
     handlers.onClearLikeEmptyClick = [=] { tap([](GameSceneScreenPointer& p) { p.clearLikeEmptyClick(); }); };
+    // The pending-choice flows own the dock's group hints, the prepared hand and the trash viewer.
+    const auto choices = [this](const std::function<void(GameSceneScreenChoices&)>& step) {
+      guarded([&] { step(shownScreen().pendingChoices()); });
+    };
+    handlers.submitHintWithSceneContext = [=](const views::SceneTableHandlers::Hint& hint) {
+      choices([&](GameSceneScreenChoices& c) { c.handleDockHint(hint); });
+    };
+    handlers.onReleasePreparedHandCard = [=](const std::string& id, const std::optional<SceneRect>& rect) {
+      choices([&](GameSceneScreenChoices& c) { c.preparedHand().releasePreparedHandCard(id, rect); });
+    };
+    handlers.onChangePreparedHandOrder = [=](const views::SceneTableIds& ids) {
+      choices([&](GameSceneScreenChoices& c) { c.preparedHand().changePreparedHandOrder(ids); });
+    };
+    handlers.onOpenDiscardViewer = [=](bool showsOpponent) {
+      choices([&](GameSceneScreenChoices& c) { c.trashViewer().open(showsOpponent); });
+    };
+    shown.choicePresentation().fillTableInputs(inputs);
     shownPointer().setSurface(surface_.get());
     table_->setActionController(controller);
     table_->setInputs(inputs, handlers, text(composition.selfPlaymatId), text(composition.opponentPlaymatId));
