@@ -20,9 +20,15 @@ function(zelk_add_test_suite name)
       target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+  # Each ctest entry runs one shard of the program's tests in one process: starting the
+  # program once per test cost far more than the tests themselves.
+  set(last_shard 7)
+  foreach(shard RANGE ${last_shard})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
+    math(EXPR shard_count "${last_shard} + 1")
+    set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shard_count};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen;${ARG_PROPERTIES}")
+  endforeach()
 endfunction()
 
 # One benchmark program per library: every benchmarks/*.cpp beside it.
