@@ -260,7 +260,6 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
   QTest::qWait(400);
   const QImage played = scene.window().grabWindow();
   EXPECT_TRUE(test::saveScreenshot(played, QStringLiteral("game_scene_table_played_by_drag.png")));
-  played.save(QStringLiteral("/tmp/b10_table_played_by_drag.png"));
 
   // The dock's end-turn button passes the turn once held.
   const auto turnOf = [&] { return page->shownScreen().controller()->viewModel()->turnNumber; };
@@ -276,10 +275,10 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
     return endTurn != nullptr && endTurn->width() > 0;
   }));
   const QPoint hold = endTurn->mapToScene(QPointF(endTurn->width() / 2, endTurn->height() / 2)).toPoint();
+  // Held until the turn passes: on a busy machine the hold's timer may fire well after 700 ms.
   QTest::mousePress(&scene.window(), Qt::LeftButton, {}, hold);
-  QTest::qWait(900);
-  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, hold);
   EXPECT_TRUE(test::waitUntil([&] { return turnOf() > turn || page->pageForm() != "localTwoSeatHost"; }));
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, hold);
 }
 
 }  // namespace
