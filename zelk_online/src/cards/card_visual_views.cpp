@@ -132,7 +132,7 @@ QImage CardPictureImageProvider::requestImage(const QString& id, QSize* size, co
   return image;
 }
 
-Future<void> precacheCardVisual(QPointer<QObject> context, const QString& cardId, const QString& cardSet,
+Future<void> precacheCardVisual(QPointer<QObject> context, QString cardId, QString cardSet,
                                 CardVisualSize size, std::optional<int> cacheWidth) {
   if (!cardId.trimmed().isEmpty()) {
     const auto file = co_await CardVisualNetwork::cachedVisual(cardId, cardVisualSetCode(cardId, cardSet), size);
@@ -154,7 +154,7 @@ Future<void> precacheCardVisual(QPointer<QObject> context, const QString& cardId
 void CardVisualDecodeScope::setBucketDecodeWidths(bool bucket) {
   if (bucket == bucketDecodeWidths_) return;
   bucketDecodeWidths_ = bucket;
-  emit bucketDecodeWidthsChanged();
+  Q_EMIT bucketDecodeWidthsChanged();
 }
 
 CardVisualDecodeScope* CardVisualDecodeScope::maybeOf(const QQuickItem* item) {
@@ -173,21 +173,21 @@ CardVisualSource::CardVisualSource(QQuickItem* parent) : QQuickItem(parent) {}
 void CardVisualSource::setCardId(const QString& id) {
   if (id == cardId_) return;
   cardId_ = id;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   refresh();
 }
 
 void CardVisualSource::setCardSet(const QString& set) {
   if (set == cardSet_) return;
   cardSet_ = set;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   refresh();
 }
 
 void CardVisualSource::setAssetPath(const QString& path) {
   if (path == assetPath_) return;
   assetPath_ = path;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   refresh();
 }
 
@@ -195,15 +195,15 @@ void CardVisualSource::setLarge(bool large) {
   const auto size = large ? CardVisualSize::large : CardVisualSize::small;
   if (size == size_) return;
   size_ = size;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   refresh();
 }
 
 void CardVisualSource::setCacheWidth(int width) {
   if (width == cacheWidth_) return;
   cacheWidth_ = width;
-  emit inputsChanged();
-  emit pictureChanged();
+  Q_EMIT inputsChanged();
+  Q_EMIT pictureChanged();
 }
 
 std::optional<detail::RemoteCardPath> CardVisualSource::remotePath() const {
@@ -221,7 +221,7 @@ void CardVisualSource::componentComplete() {
     file_ = CardVisualNetwork::resolvedVisual(shown_->cardId, shown_->setCode, shown_->size);
     load();
   }
-  emit pictureChanged();
+  Q_EMIT pictureChanged();
 }
 
 void CardVisualSource::refresh() {
@@ -234,14 +234,14 @@ void CardVisualSource::refresh() {
                         : shown_ == next;
   if (same) {
     shown_ = next;
-    emit pictureChanged();
+    Q_EMIT pictureChanged();
     return;
   }
   shown_ = next;
   file_ = shown_ ? CardVisualNetwork::resolvedVisual(shown_->cardId, shown_->setCode, shown_->size) : std::nullopt;
   ++loadGeneration_;
   if (shown_) load();
-  emit pictureChanged();
+  Q_EMIT pictureChanged();
 }
 
 void CardVisualSource::load() {
@@ -253,7 +253,7 @@ void CardVisualSource::load() {
         const auto& file = result.get();
         if (!file) return;
         self->file_ = *file;
-        emit self->pictureChanged();
+        Q_EMIT self->pictureChanged();
       });
 }
 
@@ -277,14 +277,14 @@ QString CardVisualSource::pictureUrl() const {
 
 void CardVisualSource::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (cacheWidth_ == 0 && scope_ != nullptr && scope_->bucketDecodeWidths()) emit pictureChanged();
+  if (cacheWidth_ == 0 && scope_ != nullptr && scope_->bucketDecodeWidths()) Q_EMIT pictureChanged();
 }
 
 void CardVisualSource::itemChange(ItemChange change, const ItemChangeData& value) {
   QQuickItem::itemChange(change, value);
   if (complete_ && (change == ItemParentHasChanged || change == ItemSceneChange)) {
     watchScope();
-    emit pictureChanged();
+    Q_EMIT pictureChanged();
   }
 }
 

@@ -58,8 +58,8 @@ struct RemoteCardPath {
 // Decodes the card's picture into the shared decoded-image cache at the given
 // width, so that a picture view of the same file and width draws at once.
 // Completes when done, when there is nothing to decode or when `context` is
-// gone; never fails.
-Future<void> precacheCardVisual(QPointer<QObject> context, const QString& cardId, const QString& cardSet,
+// gone; never fails. The card is taken by value: the work outlives the caller's strings.
+Future<void> precacheCardVisual(QPointer<QObject> context, QString cardId, QString cardSet,
                                 CardVisualSize size, std::optional<int> cacheWidth);
 
 // The key of a decoded picture in the shared cache.
@@ -104,7 +104,7 @@ class CardVisualDecodeScope : public QQuickItem {
   // The nearest scope above the item, or none.
   static CardVisualDecodeScope* maybeOf(const QQuickItem* item);
 
- signals:
+ Q_SIGNALS:
   void bucketDecodeWidthsChanged();
 
  private:
@@ -153,7 +153,7 @@ class CardVisualSource : public QQuickItem {
   }
   int loadGeneration() const { return loadGeneration_; }
 
- signals:
+ Q_SIGNALS:
   void inputsChanged();
   void pictureChanged();
 
