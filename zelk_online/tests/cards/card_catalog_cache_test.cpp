@@ -18,7 +18,7 @@
 #include <random>
 
 namespace zelk::online::cards::detail {
-namespace {
+namespace card_catalog_cache_test {
 
 using test::testCatalogCards;
 using test::testCatalogDocument;
@@ -240,6 +240,9 @@ TEST(CardCatalogCacheKill, AWriterKilledAtRandomMomentsLeavesOneWholeCommittedCa
     QProcess writer;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(killWriterFolder), folder.path());
+    // The writer runs its one test whatever shard of the suite this run is.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     writer.setProcessEnvironment(environment);
     writer.setProcessChannelMode(QProcess::SeparateChannels);
     writer.start(QCoreApplication::applicationFilePath(),
@@ -270,5 +273,5 @@ TEST(CardCatalogCacheKill, AWriterKilledAtRandomMomentsLeavesOneWholeCommittedCa
   EXPECT_FALSE(loadCachedCards(folder.path(), QString::fromLatin1(killScope), "en").empty());
 }
 
-}  // namespace
+}  // namespace card_catalog_cache_test
 }  // namespace zelk::online::cards::detail

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "game_scene/screen/game_scene_screen_page.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_page_test {
 
 // The application's navigation stack with the home page under the match screen.
 const QByteArray navigation = R"(
@@ -193,12 +194,50 @@ TidewakeCardsById starterCharacters() {
   return cards;
 }
 
-// A Character in the controlled player's hand it may play now.
+// Whether the starter Character has no On Play ability: playing it asks nothing more of the player.
+bool plainStarterCharacter(const std::string& cardId) {
+  for (const auto* registry : {&engine::ZelkGeneratedSt01Registry::nativeDefinitions(),
+                               &engine::ZelkGeneratedSt02Registry::nativeDefinitions()}) {
+    if (const auto* found = registry->find(cardId)) {
+      const auto& abilities = (*found)->abilities;
+      return std::none_of(abilities.begin(), abilities.end(),
+                          [](const engine::AbilityDefinition& ability) { return ability.window == engine::AbilityWindow::onPlay; });
+    }
+  }
+  return false;
+}
+
+// A point of the hand card that no card drawn above it covers: the hand's cards overlap.
+// Each card sits in a holder of its own; the holders' stacking order says which is above.
+QPointF uncoveredPoint(QQuickItem& card) {
+  QQuickItem* holder = card.parentItem();
+  const auto rectOf = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  const QList<QQuickItem*> holders = holder->parentItem()->childItems();
+  const auto above = [&](QQuickItem* other) {
+    if (other->z() != holder->z()) return other->z() > holder->z();
+    return holders.indexOf(other) > holders.indexOf(holder);
+  };
+  const QRectF own = rectOf(&card);
+  for (int step = 1; step < 25; ++step) {
+    const QPointF point(own.left() + own.width() * step / 25, own.center().y());
+    const bool covered = std::any_of(holders.begin(), holders.end(), [&](QQuickItem* other) {
+      if (other == holder || !above(other)) return false;
+      for (QQuickItem* shown : other->childItems()) {
+        if (shown->isVisible() && shown->objectName().startsWith("game-scene-hand-") && rectOf(shown).contains(point)) return true;
+      }
+      return false;
+    });
+    if (!covered) return point;
+  }
+  return own.center();
+}
+
+// A Character without an On Play ability in the controlled player's hand it may play now.
 std::optional<engine::GameActionHint> playableHandCharacter(const SceneViewModel& model) {
   for (const auto& hint : model.legalActions) {
     if (hint.type != engine::GameActionType::playCard || !hint.cardInstanceId) continue;
     for (const auto& card : model.self.hand) {
-      if (card.instanceId == *hint.cardInstanceId && card.card) return hint;
+      if (card.instanceId == *hint.cardInstanceId && card.card && plainStarterCharacter(card.cardId)) return hint;
     }
   }
   return std::nullopt;
@@ -216,7 +255,7 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
 
   // Through the opening until the shown player may play a card from hand.
   std::optional<engine::GameActionHint> play;
-  for (int step = 0; step < 30 && !play; ++step) {
+  for (int step = 0; step < 40 && !play; ++step) {
     const auto model = page->shownScreen().controller()->viewModel();
     ASSERT_TRUE(model);
     play = playableHandCharacter(*model);
@@ -238,7 +277,11 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
   const SceneRect area = geometry->characterAreaRect;
 
   // A press, a drag into the own Character area and a release there play the card.
-  const QPoint from = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+  // The pointer rests on the card first, as a person's would: a card still lifted under an
+  // earlier pointer position would take the press.
+  QTest::mouseMove(&scene.window(), uncoveredPoint(*card).toPoint());
+  QTest::qWait(300);
+  const QPoint from = uncoveredPoint(*card).toPoint();
   const QPoint to = tableItem->mapToScene(QPointF(area.centerX(), area.centerY())).toPoint();
   const auto sequence = session->sequence();
   QTest::mousePress(&scene.window(), Qt::LeftButton, {}, from);
@@ -246,7 +289,10 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
     QTest::qWait(16);
     QTest::mouseMove(&scene.window(), from + (to - from) * i / 12);
   }
-  EXPECT_TRUE(page->shownScreen().pointerInput().activeDrag().has_value());
+  const auto& drag = page->shownScreen().pointerInput().activeDrag();
+  ASSERT_TRUE(drag.has_value());
+  ASSERT_TRUE(drag->payload.handCard.has_value());
+  EXPECT_EQ(drag->payload.handCard->instanceId, cardId);
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to);
   ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
   ASSERT_TRUE(test::waitUntil([&] {
@@ -281,5 +327,5 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, hold);
 }
 
-}  // namespace
+}  // namespace game_scene_screen_page_test
 }  // namespace zelk::online::game_scene
