@@ -10,6 +10,17 @@ function(zelk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  # The test files are compiled eight to a unit: each one alone spends most of its time
+  # reading the same headers. Each file keeps its helpers in a namespace named after it so
+  # that files sharing a unit do not clash. Shared fixtures, the program's own main and
+  # files run through moc stay on their own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS sources)
+    file(READ "${source}" text)
+    if(source MATCHES "/tests/support/" OR source MATCHES "/test_main\\.cpp$" OR text MATCHES "Q_OBJECT")
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   # The tests' own code gains little from full optimisation, which takes long to compile;
   # the libraries under test keep theirs.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)

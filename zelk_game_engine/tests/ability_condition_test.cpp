@@ -5,7 +5,7 @@
 #include "engine_errors.h"
 
 namespace zelk::engine {
-namespace {
+namespace ability_condition_test {
 
 static_assert(enumCount<AbilityConditionType>() == 55);
 static_assert(enumCount<AbilityConditionTarget>() == 38);
@@ -87,5 +87,5 @@ TEST(AbilityCondition, ReadingAPartOfAConditionWithNeitherFormIsAProgrammingErro
   EXPECT_THROW((void)broken.target(), StateError);
 }
 
-}  // namespace
+}  // namespace ability_condition_test
 }  // namespace zelk::engine

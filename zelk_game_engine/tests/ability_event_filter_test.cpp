@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace ability_event_filter_test {
 
 static_assert(enumIndex(AbilityEventPlayer::any) == 0 && enumIndex(AbilityEventPlayer::opponent) == 2);
 
@@ -15,5 +15,5 @@ TEST(AbilityEventFilter, DefaultOnlyWhenNothingIsAsked) {
   EXPECT_FALSE(AbilityEventFilter{.anyOf = {AbilityEventFilter{}}}.isDefault());
 }
 
-}  // namespace
+}  // namespace ability_event_filter_test
 }  // namespace zelk::engine

@@ -5,7 +5,7 @@
 #include "cards/ability_definition.h"
 
 namespace zelk::engine {
-namespace {
+namespace ability_timing_test {
 
 static_assert(enumCount<AbilityWindow>() == 46);
 static_assert(enumIndex(AbilityTimingConcerned::any) == 3);
@@ -124,5 +124,5 @@ TEST(AbilityTiming, RuntimeWindowsReadBackAsAuthoredCustomTimings) {
   EXPECT_EQ(ability(AbilityWindow::onAttacked).runtimeTiming().window, AbilityWindow::onAttacked);
 }
 
-}  // namespace
+}  // namespace ability_timing_test
 }  // namespace zelk::engine

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace card_definition_test {
 
 static_assert(enumCount<CardKeyword>() == 7);
 static_assert(enumCount<CardType>() == 5);
@@ -40,5 +40,5 @@ TEST(CardDefinition, NamedConstructorsZeroWhatTheKindDoesNotUse) {
   }
 }
 
-}  // namespace
+}  // namespace card_definition_test
 }  // namespace zelk::engine

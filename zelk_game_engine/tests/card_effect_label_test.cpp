@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 namespace zelk::engine {
-namespace {
+namespace card_effect_label_test {
 
 std::optional<std::string> labelText(const EffectDefinitionFields& fields) {
   const auto label = cardEffectLabelForAppliedBoardEffect(EffectDefinition(fields), "label-1", "p1:leader");
@@ -83,5 +83,5 @@ TEST(CardEffectLabel, EqualityAndHashCoverTheSource) {
   EXPECT_EQ(labels.size(), 2u);
 }
 
-}  // namespace
+}  // namespace card_effect_label_test
 }  // namespace zelk::engine

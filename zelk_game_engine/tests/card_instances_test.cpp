@@ -5,7 +5,7 @@
 #include "model_builders.h"
 
 namespace zelk::engine {
-namespace {
+namespace card_instances_test {
 
 TEST(BoardCard, ClearFlagsWinOverGivenOverrides) {
   const auto card = testing::leaderOf("p1").copyWith(
@@ -30,5 +30,5 @@ TEST(BoardCard, CopySharesTheListsItDoesNotReplace) {
   EXPECT_TRUE(rested.temporaryKeywords.sharesItemsWith(card.temporaryKeywords));
 }
 
-}  // namespace
+}  // namespace card_instances_test
 }  // namespace zelk::engine

@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace card_lookup_test {
 
 using namespace testing;
 
@@ -58,5 +58,5 @@ TEST(CardLookup, DefinitionsFollowTheHiddenAndMissingRules) {
   EXPECT_THROW((void)detail::cardDefinition(state, "TW09-404"), MissingCardDefinitionException);
 }
 
-}  // namespace
+}  // namespace card_lookup_test
 }  // namespace zelk::engine

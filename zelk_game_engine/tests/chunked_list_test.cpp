@@ -6,7 +6,7 @@
 #include "chunked_list.h"
 
 namespace zelk::engine {
-namespace {
+namespace chunked_list_test {
 
 ChunkedList<std::string> numbers(int count) {
   ChunkedList<std::string> list;
@@ -48,5 +48,5 @@ TEST(ChunkedList, ReadsLikeAList) {
   EXPECT_EQ(ChunkedList<std::string>(ImmutableList<std::string>{"a", "b"}).back(), "b");
 }
 
-}  // namespace
+}  // namespace chunked_list_test
 }  // namespace zelk::engine

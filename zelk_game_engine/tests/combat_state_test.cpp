@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace combat_state_test {
 
 TEST(CombatState, CopyReplacesTheNamedFieldsAndSharesTheRest) {
   const CombatState combat{.attackerPlayerId = "p1",
@@ -27,5 +27,5 @@ TEST(CombatState, CopyReplacesTheNamedFieldsAndSharesTheRest) {
   EXPECT_EQ(combat.copyWith(), combat);
 }
 
-}  // namespace
+}  // namespace combat_state_test
 }  // namespace zelk::engine

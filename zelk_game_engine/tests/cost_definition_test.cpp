@@ -5,7 +5,7 @@
 #include "engine_errors.h"
 
 namespace zelk::engine {
-namespace {
+namespace cost_definition_test {
 
 static_assert(enumCount<CostAction>() == 15);
 static_assert(enumCount<CostSubject>() == 17);
@@ -85,5 +85,5 @@ TEST(CostDefinition, UnknownLegacyTypeNameIsAnArgumentErrorNamingType) {
   }
 }
 
-}  // namespace
+}  // namespace cost_definition_test
 }  // namespace zelk::engine

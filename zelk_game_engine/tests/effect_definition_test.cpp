@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace effect_definition_test {
 
 static_assert(enumCount<EffectType>() == 60);
 
@@ -58,5 +58,5 @@ TEST(EffectDefinition, RemovalPredicatesFollowTheBoardMoveKind) {
   }
 }
 
-}  // namespace
+}  // namespace effect_definition_test
 }  // namespace zelk::engine

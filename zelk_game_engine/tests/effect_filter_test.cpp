@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace zelk::engine {
-namespace {
+namespace effect_filter_test {
 
 TEST(EffectFilter, AnySingleSettingMakesTheFilterNonEmpty) {
   EXPECT_TRUE(EffectFilter{}.isEmpty());
@@ -22,5 +22,5 @@ TEST(EffectFilter, AnySingleSettingMakesTheFilterNonEmpty) {
   for (std::size_t i = 0; i < oneSetting.size(); ++i) EXPECT_FALSE(oneSetting[i].isEmpty()) << "case " << i;
 }
 
-}  // namespace
+}  // namespace effect_filter_test
 }  // namespace zelk::engine

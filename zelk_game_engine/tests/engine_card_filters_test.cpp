@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_card_filters_test {
 
 using namespace testing;
 using detail::boardMatchesFilter;
@@ -198,5 +198,5 @@ TEST(EffectFilterEquivalence, NameOrderMatters) {
                                                   EffectFilter{.anyOf = {EffectFilter{.maxCost = 2}}}));
 }
 
-}  // namespace
+}  // namespace engine_card_filters_test
 }  // namespace zelk::engine

@@ -7,7 +7,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_combat_test {
 
 using testing::listener;
 using testing::waitingForAnswer;
@@ -348,5 +348,5 @@ TEST(CombatPower, EffectsAddToAndRemoveFromTheBattleCardsPower) {
   EXPECT_TRUE(detail::modifyCombatPower(raised, target, -1000)->combat->counterPowerByCardKey.empty());
 }
 
-}  // namespace
+}  // namespace engine_combat_test
 }  // namespace zelk::engine

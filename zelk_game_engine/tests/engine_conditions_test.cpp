@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_conditions_test {
 
 using namespace testing;
 using detail::conditionsMetForSource;
@@ -230,5 +230,5 @@ TEST(AbilityConditions, LegacyAndTypedFormsOfOneConditionAreEquivalent) {
   EXPECT_FALSE(detail::abilityConditionsAreEquivalent({legacy(Legacy::yourTurn)}, {legacy(Legacy::yourTurn, 1)}));
 }
 
-}  // namespace
+}  // namespace engine_conditions_test
 }  // namespace zelk::engine

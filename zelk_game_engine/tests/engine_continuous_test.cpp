@@ -5,7 +5,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_continuous_test {
 
 using namespace testing;
 using detail::ContinuousEffects;
@@ -313,5 +313,5 @@ TEST(StageAsBoardCard, KeepsOnlyCardAndFlags) {
   EXPECT_EQ(seen, (BoardCard{.card = stage.card, .rested = true, .basePower = 0, .skipNextRefreshActive = true}));
 }
 
-}  // namespace
+}  // namespace engine_continuous_test
 }  // namespace zelk::engine

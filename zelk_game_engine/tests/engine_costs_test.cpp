@@ -7,7 +7,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_costs_test {
 
 using namespace testing;
 using detail::AbilityCostDescriptor;
@@ -497,5 +497,5 @@ TEST(SourceBoardCost, AStageMustBeActiveOnlyToStayOnTheBoard) {
   EXPECT_TRUE(detail::sourceBoardCostAvailable(state, pending, detail::abilityCostDescriptor(cost(A::trash, S::source))));
 }
 
-}  // namespace
+}  // namespace engine_costs_test
 }  // namespace zelk::engine

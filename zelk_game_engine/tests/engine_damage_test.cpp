@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_damage_test {
 
 using testing::TestStateBuilder;
 
@@ -87,5 +87,5 @@ TEST(LifeDamage, ADirectDamageContinuationIsSeenOnAnyPendingEffect) {
   EXPECT_TRUE(detail::hasPendingDirectDamageContinuation(state));
 }
 
-}  // namespace
+}  // namespace engine_damage_test
 }  // namespace zelk::engine

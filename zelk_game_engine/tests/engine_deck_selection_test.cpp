@@ -5,7 +5,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_deck_selection_test {
 
 using detail::EffectExecution;
 using testing::plainCharacter;
@@ -280,5 +280,5 @@ TEST(DeckLookPackets, APlayToAFullBoardWaitsForTheCharacterToReplace) {
                            [&](const BoardCard& c) { return c.card.instanceId == replaced; }));
 }
 
-}  // namespace
+}  // namespace engine_deck_selection_test
 }  // namespace zelk::engine

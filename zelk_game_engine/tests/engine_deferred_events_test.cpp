@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_deferred_events_test {
 
 using testing::listener;
 using testing::listeningLeader;
@@ -93,5 +93,5 @@ TEST(DeferredEvents, AFlushedPlayOfACardThatLeftStillOpensOtherCardsWindows) {
   EXPECT_EQ(pendingKeys(detail::flushDeferredAutoEvents(state)), std::vector<std::string>{"saw-play"});
 }
 
-}  // namespace
+}  // namespace engine_deferred_events_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_actions_test {
 
 using detail::EffectExecution;
 using testing::abilityFor;
@@ -175,5 +175,5 @@ TEST(EventActivation, EveryPendingEffectQueuedFromTheMarkCarriesTheActivator) {
   }
 }
 
-}  // namespace
+}  // namespace engine_effect_actions_test
 }  // namespace zelk::engine

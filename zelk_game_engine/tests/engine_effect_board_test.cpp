@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_board_test {
 
 using detail::BoardEffectAction;
 using detail::BoardLocation;
@@ -551,5 +551,5 @@ TEST(BoardCardChanges, AStageKeepsOnlyItsRestedAndRefreshFlags) {
             "Board card not found.");
 }
 
-}  // namespace
+}  // namespace engine_effect_board_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_card_moves_test {
 
 using detail::CardMoveDescriptor;
 using detail::CardMoveDestination;
@@ -436,5 +436,5 @@ TEST(TrashPair, RefusesRepeatsAndCardsThatMissTheirSlot) {
   EXPECT_EQ(run({}).state, board.state);
 }
 
-}  // namespace
+}  // namespace engine_effect_card_moves_test
 }  // namespace zelk::engine

@@ -7,7 +7,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_costs_test {
 
 using namespace testing;
 using A = CostAction;
@@ -666,5 +666,5 @@ TEST(ActivationPaysAutomaticCosts, RestsTheSourceAndDonOnceAndThenRefuses) {
   EXPECT_EQ(again.state, first.state);
 }
 
-}  // namespace
+}  // namespace engine_effect_costs_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_damage_test {
 
 using testing::listener;
 using testing::listeningLeader;
@@ -199,5 +199,5 @@ TEST(EffectDamage, AFaceUpCardUnderTheFaceUpRuleGoesUnderTheDeckWithoutATrigger)
   EXPECT_EQ(*done.pendingEffect->storedSelectedTargets.find("__directDamageContinuation"), "true");
 }
 
-}  // namespace
+}  // namespace engine_effect_damage_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_don_test {
 
 using testing::plainCharacter;
 using testing::TestStateBuilder;
@@ -395,5 +395,5 @@ TEST(DonQueries, ListTheFieldDonAndTheStoredRestedDon) {
   EXPECT_FALSE(detail::activeDonEffectForAction({don(EffectDonAction::rest, 1)}, answer({})));
 }
 
-}  // namespace
+}  // namespace engine_effect_don_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_hand_draw_test {
 
 using detail::EffectExecution;
 using testing::plainCharacter;
@@ -472,5 +472,5 @@ TEST(HandReveals, RevealThenPlayRefusesBadReveals) {
   EXPECT_FALSE(single.state.playerById("p1").characters[1].rested);
 }
 
-}  // namespace
+}  // namespace engine_effect_hand_draw_test
 }  // namespace zelk::engine

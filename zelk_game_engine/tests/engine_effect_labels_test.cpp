@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_labels_test {
 
 using testing::plainCharacter;
 using testing::TestStateBuilder;
@@ -137,5 +137,5 @@ TEST(CardEffectLabels, RecordsOfCardsOffTheBoardAreSkippedWhereRequired) {
   }
 }
 
-}  // namespace
+}  // namespace engine_effect_labels_test
 }  // namespace zelk::engine

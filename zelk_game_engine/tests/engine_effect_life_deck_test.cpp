@@ -6,7 +6,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_life_deck_test {
 
 using testing::plainCharacter;
 using testing::TestStateBuilder;
@@ -493,5 +493,5 @@ TEST(BoardToLife, AnEmptyLifeTakesTheCharacterOnTopWithoutAsking) {
             "Choose a Character.");
 }
 
-}  // namespace
+}  // namespace engine_effect_life_deck_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_markers_and_misc_test {
 
 using detail::SpecialEffectAction;
 using testing::plainCharacter;
@@ -282,5 +282,5 @@ TEST(SpecialEffects, RedirectingTheAttackToAnotherDefendingCard) {
   EXPECT_FALSE(redirected.state.combat->targetIsLeader);
 }
 
-}  // namespace
+}  // namespace engine_effect_markers_and_misc_test
 }  // namespace zelk::engine

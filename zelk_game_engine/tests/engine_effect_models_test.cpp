@@ -5,7 +5,7 @@
 #include "engine/engine_deck_selection.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_models_test {
 
 TEST(EngineEffectModels, PrivateEnumerationsKeepTheirIndexOrderAndNames) {
   EXPECT_EQ(enumIndex(detail::EffectSelectionState::rested), 2u);
@@ -15,5 +15,5 @@ TEST(EngineEffectModels, PrivateEnumerationsKeepTheirIndexOrderAndNames) {
   EXPECT_EQ(enumFromName<detail::DeckSelectionMode>("playFromDeck"), detail::DeckSelectionMode::playFromDeck);
 }
 
-}  // namespace
+}  // namespace engine_effect_models_test
 }  // namespace zelk::engine

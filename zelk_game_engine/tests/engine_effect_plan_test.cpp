@@ -7,7 +7,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_plan_test {
 
 using detail::EffectExecution;
 using detail::EngineEffectPlan;
@@ -206,5 +206,5 @@ TEST(EffectExecutionLoop, MarkersStoreAConditionOrAddACostReduction) {
   EXPECT_FALSE(reduced.pendingEffect);
 }
 
-}  // namespace
+}  // namespace engine_effect_plan_test
 }  // namespace zelk::engine

@@ -5,7 +5,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_restrictions_test {
 
 using detail::BoardEffectAction;
 using detail::EffectExecution;
@@ -200,5 +200,5 @@ TEST(RestrictionEffects, BattleAndTrashHandProtectionsCoverWhatExistsNow) {
   EXPECT_EQ(untilNext.state.battleKoProtectionUntilNextTurnInstanceIds, ImmutableList<std::string>{source.card.instanceId});
 }
 
-}  // namespace
+}  // namespace engine_effect_restrictions_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effect_selection_test {
 
 using detail::EffectSelectionZone;
 using testing::TestStateBuilder;
@@ -175,5 +175,5 @@ TEST(EffectSelection, ACardTheRestCannotAffectIsOfferedWhenALaterStepReusesTheAn
   EXPECT_TRUE(detail::simpleBoardTargetMatches(state, pendingOf(state, {rest, weaken}), rest, located, probe));
 }
 
-}  // namespace
+}  // namespace engine_effect_selection_test
 }  // namespace zelk::engine

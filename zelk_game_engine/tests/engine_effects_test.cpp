@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_effects_test {
 
 using testing::listener;
 using testing::TestStateBuilder;
@@ -201,5 +201,5 @@ TEST(EffectStep, OpponentTargetsBelongToTheOwnersOpponent) {
             "p1");
 }
 
-}  // namespace
+}  // namespace engine_effects_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_events_test {
 
 using testing::listener;
 using testing::listeningCharacter;
@@ -127,5 +127,5 @@ TEST(ResultEvents, DescribeWhatChangedBetweenTwoStates) {
   EXPECT_TRUE(detail::eventsSince(before, before).empty());
 }
 
-}  // namespace
+}  // namespace engine_events_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_game_log_test {
 
 using detail::appendGameLogDrafts;
 using detail::appendLog;
@@ -152,5 +152,5 @@ TEST(GameLogText, CountPatternsMatchTheWholeMessageWithAnOptionalPeriod) {
   }
 }
 
-}  // namespace
+}  // namespace engine_game_log_test
 }  // namespace zelk::engine

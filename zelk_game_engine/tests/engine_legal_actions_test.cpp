@@ -5,7 +5,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_legal_actions_test {
 
 using testing::actionOf;
 using testing::plainCharacter;
@@ -297,5 +297,5 @@ TEST(ActionLabels, NameTheCardsAndTheAbilityKey) {
   EXPECT_EQ(detail::giveDonActionLabel("Deckhand"), "Give DON to Deckhand");
 }
 
-}  // namespace
+}  // namespace engine_legal_actions_test
 }  // namespace zelk::engine

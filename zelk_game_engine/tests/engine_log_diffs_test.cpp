@@ -4,7 +4,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_log_diffs_test {
 
 using detail::drawAmountsByPlayerFromEvents;
 using detail::eventGameLogDrafts;
@@ -192,5 +192,5 @@ TEST(LogPlayerName, NoneForeignAndKnown) {
   EXPECT_EQ(logPlayerName(state, std::string("zz")), "zz");
 }
 
-}  // namespace
+}  // namespace engine_log_diffs_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_log_drafts_test {
 
 using detail::appendGameLogDrafts;
 using detail::combatResultSegments;
@@ -377,5 +377,5 @@ TEST(ResolveEffectGameLog, APlayThatDrewAndLeftItsOnPlayWaitingLogsThePlayThenTh
   EXPECT_EQ(entryMessages(state), (std::vector<std::string>{"Play Played TC-P", "Played TC-P On Play :\nDraw 1"}));
 }
 
-}  // namespace
+}  // namespace engine_log_drafts_test
 }  // namespace zelk::engine

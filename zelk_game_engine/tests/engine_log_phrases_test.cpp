@@ -4,7 +4,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_log_phrases_test {
 
 using detail::logAbilityTimingLabel;
 using detail::logMessageFromSegments;
@@ -137,5 +137,5 @@ TEST(LogPhrases, BoardLeavePartSaysWhereTheCardWent) {
   EXPECT_EQ(partAfter(cleared, character), "Remove Char TC-1 from board");
 }
 
-}  // namespace
+}  // namespace engine_log_phrases_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_log_summary_test {
 
 using detail::drawAmountsByPlayerFromEvents;
 using detail::eventGameLogDrafts;
@@ -279,5 +279,5 @@ TEST(LogPendingForAction, NamedCardThenTheResolversOnlyEffectThenTheOnlyEffect) 
   EXPECT_EQ(found({}, std::nullopt), "none");
 }
 
-}  // namespace
+}  // namespace engine_log_summary_test
 }  // namespace zelk::engine

@@ -7,7 +7,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_main_actions_test {
 
 using detail::ActionValidation;
 using detail::ActionValidationMode;
@@ -538,5 +538,5 @@ TEST(GiveDon, RejectsBadTargetsAndBadSelections) {
   }
 }
 
-}  // namespace
+}  // namespace engine_main_actions_test
 }  // namespace zelk::engine

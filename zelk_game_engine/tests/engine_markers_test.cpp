@@ -5,7 +5,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_markers_test {
 
 using detail::EngineMarker;
 using detail::EngineMarkerKind;
@@ -27,5 +27,5 @@ TEST(EngineMarkers, OnlyNoOpEffectsCarryLiteralMarkers) {
   EXPECT_EQ(EngineMarker::fromEffect(EffectDefinition({.type = EffectType::drawCards})), std::nullopt);
 }
 
-}  // namespace
+}  // namespace engine_markers_test
 }  // namespace zelk::engine

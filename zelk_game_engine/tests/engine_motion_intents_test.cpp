@@ -5,7 +5,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_motion_intents_test {
 
 using testing::abilityFor;
 using testing::plainCharacter;
@@ -323,5 +323,5 @@ TEST(LifeLookReturnMotionHints, NumberTheReturningCardsBySourcePosition) {
   EXPECT_FALSE(detail::lifeLookReturnMotionHintForOrder(state, looking, {"elsewhere"}, "p1"));
 }
 
-}  // namespace
+}  // namespace engine_motion_intents_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_motion_viewer_filter_test {
 
 using testing::plainCharacter;
 using testing::TestStateBuilder;
@@ -169,5 +169,5 @@ TEST(MotionViewerFilter, CardMoveHintsKeepTheCardOnlyWhereItWasSeen) {
   EXPECT_TRUE(detail::publicCardMoveMotionHintsForViewer({}, "p1").empty());
 }
 
-}  // namespace
+}  // namespace engine_motion_viewer_filter_test
 }  // namespace zelk::engine

@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_native_conditions_test {
 
 using namespace testing;
 using Check = AbilityConditionCheck;
@@ -237,5 +237,5 @@ TEST(NativeConditions, ThisTurnRecordsAndTheCurrentAttacker) {
   EXPECT_TRUE(holds(state, typed(Target::opponentLife, Check::equals, 0, "removedThisTurn")));
 }
 
-}  // namespace
+}  // namespace engine_native_conditions_test
 }  // namespace zelk::engine

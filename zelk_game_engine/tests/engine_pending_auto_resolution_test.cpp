@@ -6,7 +6,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_auto_resolution_test {
 
 using detail::NoDecisionPendingAction;
 using detail::PendingChoiceDescriptor;
@@ -189,5 +189,5 @@ TEST(PendingAutoResolution, AnUnpaidOptionalCostIsDeclinedBeforePaymentOutsideLi
   EXPECT_EQ(detail::autoPassActionForEmptyHiddenChoice(pendingOf({plain()})), NoDecisionPendingAction::resolve);
 }
 
-}  // namespace
+}  // namespace engine_pending_auto_resolution_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_choice_builders_test {
 
 using detail::PendingChoiceDescriptor;
 using testing::TestStateBuilder;
@@ -223,5 +223,5 @@ TEST(ChoiceBuilders, TheOrderTimingLabelsNameTheWindows) {
   EXPECT_FALSE(detail::abilityOrderTimingLabel(AbilityWindow::staticAbility));
 }
 
-}  // namespace
+}  // namespace engine_pending_choice_builders_test
 }  // namespace zelk::engine

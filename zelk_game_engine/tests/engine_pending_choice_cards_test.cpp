@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_choice_cards_test {
 
 using detail::PendingChoiceDescriptor;
 using testing::plainCharacter;
@@ -293,5 +293,5 @@ TEST(RevealedHandPlayChoice, RevealFirstThenChooseTheActiveCard) {
   EXPECT_EQ(targetIds(*active), (std::vector<std::string>{a.instanceId, b.instanceId}));
 }
 
-}  // namespace
+}  // namespace engine_pending_choice_cards_test
 }  // namespace zelk::engine

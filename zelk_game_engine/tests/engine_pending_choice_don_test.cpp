@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_choice_don_test {
 
 using testing::markerEffect;
 using testing::plainCharacter;
@@ -172,5 +172,5 @@ TEST(DonChoices, DeckAndActiveChoicesOfferWhatIsLeft) {
   EXPECT_TRUE(rest->targets.empty());
 }
 
-}  // namespace
+}  // namespace engine_pending_choice_don_test
 }  // namespace zelk::engine

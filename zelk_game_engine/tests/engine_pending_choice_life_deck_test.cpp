@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_choice_life_deck_test {
 
 using testing::markerEffect;
 using testing::plainCharacter;
@@ -228,5 +228,5 @@ TEST(BoardChoices, StageAndOpposingBoardKoChoices) {
   EXPECT_EQ(stageChoice->targets[0].ownerPlayerId, "p2");
 }
 
-}  // namespace
+}  // namespace engine_pending_choice_life_deck_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_choice_spec_test {
 
 using detail::PendingChoiceDescriptor;
 using detail::PendingChoicePrivacy;
@@ -143,5 +143,5 @@ TEST(ChoiceDescriptor, AnEffectMatchesTheChoiceUnderItsKeyOrANumberedForm) {
   EXPECT_FALSE(detail::effectMatchesChoiceDescriptor(effect, {.selectionKey = "targetX"}));
 }
 
-}  // namespace
+}  // namespace engine_pending_choice_spec_test
 }  // namespace zelk::engine

@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_cost_choices_test {
 
 using namespace testing;
 using A = CostAction;
@@ -313,5 +313,5 @@ TEST(ChooseCostOptions, ElevenCostsFromZeroToTen) {
   EXPECT_EQ(options[10].label, "Cost 10");
 }
 
-}  // namespace
+}  // namespace engine_pending_cost_choices_test
 }  // namespace zelk::engine

@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_cost_resolution_test {
 
 using namespace testing;
 using A = CostAction;
@@ -259,5 +259,5 @@ TEST(EventActivationCosts, PaidWithTheActivationWhenMandatoryAndAutomatic) {
   EXPECT_TRUE(action.selectedTargets.empty());
 }
 
-}  // namespace
+}  // namespace engine_pending_cost_resolution_test
 }  // namespace zelk::engine

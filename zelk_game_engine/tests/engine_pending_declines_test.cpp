@@ -6,7 +6,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_declines_test {
 
 using testing::listener;
 using testing::TestStateBuilder;
@@ -140,5 +140,5 @@ TEST(PendingDeclines, QueuedSiblingsShareSourceKeyAndOwner) {
   EXPECT_EQ(kept.pendingEffects[1].id, "pending-4");
 }
 
-}  // namespace
+}  // namespace engine_pending_declines_test
 }  // namespace zelk::engine

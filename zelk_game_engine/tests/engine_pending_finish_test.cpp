@@ -6,7 +6,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_finish_test {
 
 using detail::AfterResolutionHookType;
 using testing::TestStateBuilder;
@@ -213,5 +213,5 @@ TEST(PendingFinish, ReleasedWaitersOfAGroupGetTheirOwnersOrderChoice) {
   EXPECT_EQ(detail::releaseSimultaneousWaitersAfterResolved(state, b), state);
 }
 
-}  // namespace
+}  // namespace engine_pending_finish_test
 }  // namespace zelk::engine

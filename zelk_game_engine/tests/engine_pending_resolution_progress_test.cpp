@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_resolution_progress_test {
 
 using testing::listener;
 using testing::TestStateBuilder;
@@ -131,5 +131,5 @@ TEST(ResolutionProgress, AnOptionalActivationIsStoredOnlyWhenTheActionActivates)
   EXPECT_EQ(*activated.storedSelectedTargets.find("__optionalActivation"), "activate");
 }
 
-}  // namespace
+}  // namespace engine_pending_resolution_progress_test
 }  // namespace zelk::engine

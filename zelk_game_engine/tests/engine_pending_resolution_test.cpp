@@ -6,7 +6,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_resolution_test {
 
 using testing::TestStateBuilder;
 using testing::waitingForAnswer;
@@ -334,5 +334,5 @@ TEST(PendingResolution, NumberedKeysAreTheBaseFollowedByAnInteger) {
   EXPECT_FALSE(detail::isNumberedSelectionKey("costBoardCard", "cost"));
 }
 
-}  // namespace
+}  // namespace engine_pending_resolution_test
 }  // namespace zelk::engine

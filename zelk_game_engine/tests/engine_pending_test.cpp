@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_test {
 
 using testing::listener;
 using testing::waitingForAnswer;
@@ -288,5 +288,5 @@ TEST(PendingQueue, ARepeatStartsAgainFromItsFirstStepWithOneRepeatFewer) {
   EXPECT_FALSE(detail::pendingShouldRepeat(repeating.copyWith({.repeatRemaining = 1})));
 }
 
-}  // namespace
+}  // namespace engine_pending_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_pending_validation_test {
 
 using testing::TestStateBuilder;
 using testing::waitingForAnswer;
@@ -298,5 +298,5 @@ TEST(PendingValidation, AnAuthorityRefusesAnswerKeysTheChoiceDoesNotOffer) {
   EXPECT_EQ(GameEngine::unofferedAnswerKey(state, otherType), std::nullopt);
 }
 
-}  // namespace
+}  // namespace engine_pending_validation_test
 }  // namespace zelk::engine

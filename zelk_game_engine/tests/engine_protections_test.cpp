@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_protections_test {
 
 using namespace testing;
 using detail::BoardProtectionAction;
@@ -264,5 +264,5 @@ TEST(LifeLock, LocksOnlyTheOwnersOwnEffectsWithItsMessage) {
   EXPECT_EQ(detail::lifeToHandByOwnEffectLockedMessage, "Life cards cannot be added to hand by your own effects now.");
 }
 
-}  // namespace
+}  // namespace engine_protections_test
 }  // namespace zelk::engine

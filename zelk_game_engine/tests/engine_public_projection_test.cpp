@@ -5,7 +5,7 @@
 #include "support/state_text.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_public_projection_test {
 
 using detail::publicStateForPlayer;
 using testing::plainCharacter;
@@ -521,5 +521,5 @@ TEST(PublicStabilization, StopsWithTheLastAcceptedStepWhenAForcedStepIsRejected)
   EXPECT_EQ(stopped.pieceMotionIntents, draw.pieceMotionIntents);
 }
 
-}  // namespace
+}  // namespace engine_public_projection_test
 }  // namespace zelk::engine

@@ -6,7 +6,7 @@
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_public_state_test {
 
 using testing::plainCharacter;
 using detail::LogDetails;
@@ -596,5 +596,5 @@ TEST(PublicSecondHands, SortAnOpponentsLifeReorderByLifeOriginWithFaceUpSlotsOnl
             (PublicSecondHandRevealSlot{.index = 1, .card = bottom, .sourceLifeIndex = 1, .sourceLifeFaceUp = true}));
 }
 
-}  // namespace
+}  // namespace engine_public_state_test
 }  // namespace zelk::engine

@@ -7,7 +7,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_replacements_test {
 
 using testing::plainCharacter;
 using testing::TestStateBuilder;
@@ -738,5 +738,5 @@ TEST(DeckOutReplacement, LeaderMarkersCountUnlessTheLeaderIsNegated) {
   }
 }
 
-}  // namespace
+}  // namespace engine_replacements_test
 }  // namespace zelk::engine

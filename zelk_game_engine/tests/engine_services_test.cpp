@@ -3,7 +3,7 @@
 #include "engine/engine_internal.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_services_test {
 
 TEST(RuleLog, KeepsItsNewestSixtyFourLines) {
   ImmutableList<std::string> lines;
@@ -13,5 +13,5 @@ TEST(RuleLog, KeepsItsNewestSixtyFourLines) {
   EXPECT_EQ(lines.back(), "line 69");
 }
 
-}  // namespace
+}  // namespace engine_services_test
 }  // namespace zelk::engine

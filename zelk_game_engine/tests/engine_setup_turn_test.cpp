@@ -6,7 +6,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_setup_turn_test {
 
 using testing::actionOf;
 using testing::markerEffect;
@@ -524,5 +524,5 @@ TEST(Turns, MainPhaseActionsAreRefusedOutsideTheMainPhase) {
   EXPECT_EQ(rejected->error->message, "This action is only available during the Main phase.");
 }
 
-}  // namespace
+}  // namespace engine_setup_turn_test
 }  // namespace zelk::engine

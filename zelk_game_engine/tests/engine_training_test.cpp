@@ -5,7 +5,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_training_test {
 
 using testing::plainCharacter;
 using testing::TestStateBuilder;
@@ -463,5 +463,5 @@ TEST(TrainingMoves, MoveDonBetweenCostAreaDeckAndCards) {
   ASSERT_TRUE(given.accepted);
   EXPECT_EQ(given.state.playerById("p1").leader.attachedDonIds, ImmutableList<std::string>{first});
 }
-}  // namespace
+}  // namespace engine_training_test
 }  // namespace zelk::engine

@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace engine_zone_moves_test {
 
 using detail::applyCardZoneMove;
 using detail::CardZoneMoveDestination;
@@ -299,5 +299,5 @@ TEST(DrawCards, RaisesOneEventPerCardDeferringThoseThatComeWhileAnEffectWaits) {
   EXPECT_EQ(drawn.deferredAutoEvents[0].kind, DeferredAutoEventKind::cardDrawn);
 }
 
-}  // namespace
+}  // namespace engine_zone_moves_test
 }  // namespace zelk::engine

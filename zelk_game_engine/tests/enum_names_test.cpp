@@ -5,7 +5,7 @@
 #include "cards/effect_definition.h"
 
 namespace zelk::engine {
-namespace {
+namespace enum_names_test {
 
 TEST(EnumNames, ValuesNamedAfterKeywordsKeepTheirOwnName) {
   EXPECT_EQ(enumName(EffectChoiceResolver::auto_), "auto");
@@ -21,5 +21,5 @@ TEST(EnumNames, NamesFollowDeclarationOrderAndAreCaseSensitive) {
   EXPECT_EQ(enumFromName<EffectDonState>("Rested"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace enum_names_test
 }  // namespace zelk::engine

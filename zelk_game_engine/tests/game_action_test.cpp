@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace game_action_test {
 
 static_assert(enumCount<GameActionType>() == 15);
 static_assert(enumIndex(GameActionType::training) == 14);
@@ -17,5 +17,5 @@ TEST(GameAction, BuiltWithoutActivateGoesOnAndHasNoSelections) {
   EXPECT_FALSE(action.trainingData);
 }
 
-}  // namespace
+}  // namespace game_action_test
 }  // namespace zelk::engine

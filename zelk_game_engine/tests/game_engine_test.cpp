@@ -4,7 +4,7 @@
 #include "support/main_road_fixtures.h"
 
 namespace zelk::engine {
-namespace {
+namespace game_engine_test {
 
 using testing::actionOf;
 using testing::plainCharacter;
@@ -314,5 +314,5 @@ TEST(GameEngineDeterministicPrefix, ProjectsNothingWhenThePlayedCardHasNoDefinit
                                                             playOf(fixture.character)));
 }
 
-}  // namespace
+}  // namespace game_engine_test
 }  // namespace zelk::engine

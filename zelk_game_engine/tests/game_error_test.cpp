@@ -5,7 +5,7 @@
 #include <set>
 
 namespace zelk::engine {
-namespace {
+namespace game_error_test {
 
 TEST(GameErrorCodes, TableHoldsFortyNineDistinctCodesInOrder) {
   const auto& table = GameErrorCodes::all();
@@ -43,5 +43,5 @@ TEST(GameError, WithCodeUsesTheGivenMessageOrTheDefault) {
   EXPECT_EQ(GameError::withCode("mystery").message, "The action was rejected.");
 }
 
-}  // namespace
+}  // namespace game_error_test
 }  // namespace zelk::engine

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace game_log_test {
 
 GameLogEntry drawEntry() {
   return GameLogEntry{.id = "log-1",
@@ -44,5 +44,5 @@ TEST(GameLogSegment, CopyClearsPrivateFieldsOnRequest) {
   EXPECT_EQ(enumName(GameLogVisibility::public_), "public");
 }
 
-}  // namespace
+}  // namespace game_log_test
 }  // namespace zelk::engine

@@ -5,7 +5,7 @@
 #include "model_builders.h"
 
 namespace zelk::engine {
-namespace {
+namespace game_player_test {
 
 TEST(GamePlayer, ClearStageWinsOverAGivenStage) {
   const StageCard stage{.card = testing::card("p1:deck:9", "TW01-099", "p1")};
@@ -17,5 +17,5 @@ TEST(GamePlayer, ClearStageWinsOverAGivenStage) {
   EXPECT_TRUE(same.deck.sharesItemsWith(withStage.deck));
 }
 
-}  // namespace
+}  // namespace game_player_test
 }  // namespace zelk::engine

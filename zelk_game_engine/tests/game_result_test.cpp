@@ -5,7 +5,7 @@
 #include "model_builders.h"
 
 namespace zelk::engine {
-namespace {
+namespace game_result_test {
 
 TEST(GameResult, RejectionKeepsTheStateAndCarriesOneRuleViolationWithTheMessage) {
   const auto state = testing::twoPlayerState();
@@ -30,5 +30,5 @@ TEST(GameResult, AcceptedWithoutEventsHasNoEventsAndNoError) {
   EXPECT_FALSE(result.error);
 }
 
-}  // namespace
+}  // namespace game_result_test
 }  // namespace zelk::engine

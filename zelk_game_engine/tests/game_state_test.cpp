@@ -7,7 +7,7 @@
 #include "models/missing_card_definition_exception.h"
 
 namespace zelk::engine {
-namespace {
+namespace game_state_test {
 
 using testing::twoPlayerState;
 
@@ -97,5 +97,5 @@ TEST(MissingCardDefinitionException, FillsInTheActionTypeOnlyWhenAbsent) {
   EXPECT_EQ(typed.withDefaultActionType(GameActionType::playCard).actionType(), GameActionType::training);
 }
 
-}  // namespace
+}  // namespace game_state_test
 }  // namespace zelk::engine

@@ -15,7 +15,7 @@
 // ability a card lists twice counts once there.
 
 namespace zelk::engine {
-namespace {
+namespace generated_card_pool_test {
 
 struct Census {
   std::map<CardType, int> types;
@@ -218,5 +218,5 @@ TEST(GeneratedCardPool, PrintsTheLeadersWithDeckRulesAndTheChoir) {
   EXPECT_GE(choir, 13);
 }
 
-}  // namespace
+}  // namespace generated_card_pool_test
 }  // namespace zelk::engine

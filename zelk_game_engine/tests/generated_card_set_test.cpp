@@ -9,7 +9,7 @@
 #include "generated/zelk_generated_registries.h"
 
 namespace zelk::engine {
-namespace {
+namespace generated_card_set_test {
 
 std::vector<std::string> keysOf(const CardRegistryMap& map) {
   std::vector<std::string> keys;
@@ -73,5 +73,5 @@ TEST(GeneratedCardSets, RefuseAnIdWithoutADefinition) {
   EXPECT_THROW((void)detail::nativeDefinitionsOf(broken), StateError);
 }
 
-}  // namespace
+}  // namespace generated_card_set_test
 }  // namespace zelk::engine

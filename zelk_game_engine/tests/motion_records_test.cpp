@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace motion_records_test {
 
 TEST(LifeLookReturnMotionSlot, ReturnPublicIndexDefaultsToThePublicIndex) {
   EXPECT_EQ(LifeLookReturnMotionSlot({.publicIndex = 2}).returnPublicIndex, 2);
@@ -11,5 +11,5 @@ TEST(LifeLookReturnMotionSlot, ReturnPublicIndexDefaultsToThePublicIndex) {
   EXPECT_EQ(LifeLookReturnMotionSlot().returnPublicIndex, 0);
 }
 
-}  // namespace
+}  // namespace motion_records_test
 }  // namespace zelk::engine

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace zelk::engine {
-namespace {
+namespace ordered_map_test {
 
 std::vector<std::string> keysOf(const OrderedMap<std::string, int>& map) {
   std::vector<std::string> keys;
@@ -41,5 +41,5 @@ TEST(OrderedMap, CopiesShareStorageAndEqualityFollowsOrder) {
   EXPECT_THROW((void)map.at("c"), std::out_of_range);
 }
 
-}  // namespace
+}  // namespace ordered_map_test
 }  // namespace zelk::engine

@@ -5,7 +5,7 @@
 #include "engine_errors.h"
 
 namespace zelk::engine {
-namespace {
+namespace pending_choice_views_test {
 
 using Role = PendingChoiceSelectionRole;
 
@@ -89,5 +89,5 @@ TEST(PendingChoiceSelectionKey, KeysBeginningWithTwoUnderscoresAreInternalWhatev
   EXPECT_FALSE((PendingChoiceSelectionKey{"target", Role::target}.isInternal()));
 }
 
-}  // namespace
+}  // namespace pending_choice_views_test
 }  // namespace zelk::engine

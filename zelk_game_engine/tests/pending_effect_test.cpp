@@ -5,7 +5,7 @@
 #include "model_builders.h"
 
 namespace zelk::engine {
-namespace {
+namespace pending_effect_test {
 
 PendingEffect queued() {
   return PendingEffect{
@@ -38,5 +38,5 @@ TEST(PendingEffect, ClearSimultaneousGroupIdWinsAndOtherFieldsAreShared) {
   EXPECT_EQ(cleared.ability.key, "tw01-001-on-play");
 }
 
-}  // namespace
+}  // namespace pending_effect_test
 }  // namespace zelk::engine

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::engine {
-namespace {
+namespace public_reveal_views_test {
 
 TEST(PublicTopDeckPreview, ShowsNothingWithoutAPlayerOrWithoutCards) {
   EXPECT_TRUE(PublicTopDeckPreview{}.showsNothing());
@@ -21,5 +21,5 @@ TEST(PublicSecondHandView, DefaultsHoldNothingBack) {
   EXPECT_FALSE(view.deckDisplayReservedCount);
 }
 
-}  // namespace
+}  // namespace public_reveal_views_test
 }  // namespace zelk::engine

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace zelk::engine::selfplay {
-namespace {
+namespace self_play_harness_test {
 
 // ZELK_SELF_PLAY_MATCHES and ZELK_SELF_PLAY_SEED run longer or other seeded series;
 // ZELK_SELF_PLAY_VIEWS=0 leaves out the per-viewer projections, the dearest check, for long runs.
@@ -72,5 +72,5 @@ TEST(SelfPlayHarness, NamesTheInvariantABrokenStateBreaks) {
   }
 }
 
-}  // namespace
+}  // namespace self_play_harness_test
 }  // namespace zelk::engine::selfplay

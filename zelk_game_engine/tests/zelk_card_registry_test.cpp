@@ -8,7 +8,7 @@
 #include "game_engine.h"
 
 namespace zelk::engine {
-namespace {
+namespace zelk_card_registry_test {
 
 TEST(ZelkCardRegistry, LooksUpExactIdsOnly) {
   const CardDefinition* first = ZelkCardRegistry::definition("TW01-001");
@@ -63,5 +63,5 @@ TEST(ZelkCardRegistry, StartsMatchesFromTheBuiltInTable) {
   EXPECT_TRUE(table.at("TW12-001").colors.sharesItemsWith(leader->colors));
 }
 
-}  // namespace
+}  // namespace zelk_card_registry_test
 }  // namespace zelk::engine

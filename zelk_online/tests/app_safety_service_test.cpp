@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace app_safety_service_test {
 
 using FakePlatform = test::FakeSafetyPlatform;
 
@@ -264,5 +264,5 @@ TEST(AppMemorySampleLine, WritesMebibytesWithOneDecimal) {
             QStringLiteral("rss=900.0MiB imageCache=1.5MiB imageEntries=7 liveImages=3 profile=normal"));
 }
 
-}  // namespace
+}  // namespace app_safety_service_test
 }  // namespace zelk::online

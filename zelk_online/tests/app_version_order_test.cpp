@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace app_version_order_test {
 
 struct VersionOrderCase {
   const char* candidate;
@@ -50,5 +50,5 @@ TEST(AppVersionParts, TakesVersionTextsApart) {
   EXPECT_TRUE(empty.preRelease.isEmpty());
 }
 
-}  // namespace
+}  // namespace app_version_order_test
 }  // namespace zelk::online

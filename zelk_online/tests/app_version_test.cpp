@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace app_version_test {
 
 struct VersionCase {
   const char* version;
@@ -27,5 +27,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VersionLabel, RunningBuildShowsItsDisplayVersion) { EXPECT_EQ(appGameVersionLabel(), QStringLiteral("alpha.24")); }
 
-}  // namespace
+}  // namespace app_version_test
 }  // namespace zelk::online

@@ -19,7 +19,7 @@
 #include "support/qml_harness.h"
 
 namespace zelk::online {
-namespace {
+namespace application_localization_controller_test {
 
 using test::LoopbackHttpServer;
 
@@ -395,5 +395,5 @@ TEST(ShippedTextCatalog, HoldsAFrenchTextForEveryEntry) {
   EXPECT_EQ(controller.translate("Resend in 42s"), "Renvoyer dans 42 s");
 }
 
-}  // namespace
+}  // namespace application_localization_controller_test
 }  // namespace zelk::online

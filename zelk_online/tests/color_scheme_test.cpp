@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace color_scheme_test {
 
 TEST(ColorScheme, ADarkTonalSchemeKeepsTheSeedHueAndReadableRoles) {
   const ZelkColorScheme scheme =
@@ -60,5 +60,5 @@ TEST(ZelkSemanticColorsLerp, MovesLinearlyBetweenTwoAccents) {
   EXPECT_NEAR(from.lerp(to, 0.5).accent.redF(), 0.5, 0.01);
 }
 
-}  // namespace
+}  // namespace color_scheme_test
 }  // namespace zelk::online

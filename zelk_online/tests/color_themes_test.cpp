@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::settings {
-namespace {
+namespace color_themes_test {
 
 TEST(ColorThemes, SixThemesInSettingsOrderWithDefaultFirst) {
   QStringList ids;
@@ -44,5 +44,5 @@ TEST(ColorThemes, ALayerCountsByItsOpacityOverTheBackground) {
   EXPECT_EQ(foregroundForLayerOnBackground(0xFFFFFFFF, 0x00000000), 0xFF000000u);
 }
 
-}  // namespace
+}  // namespace color_themes_test
 }  // namespace zelk::online::settings

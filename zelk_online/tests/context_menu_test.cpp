@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace context_menu_test {
 
 TEST(ContextMenuPlacement, OpensAboveTheAnchorAndStaysEightInsideTheWindow) {
   const QSizeF window(800, 600);
@@ -132,5 +132,5 @@ TEST_F(FloatingMenuEntranceTest, ShowsAtFullSizeAtOnceWhenThePlatformAsksForNoAn
   EXPECT_DOUBLE_EQ(scaleOf(part(scene, "zelk-floating-menu-scale")), 1.0);
 }
 
-}  // namespace
+}  // namespace context_menu_test
 }  // namespace zelk::online

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace country_flags_test {
 
 TEST(CountryCodes, AreTwoHundredFiftyWithNoCountryFirstAndTheRestInOrder) {
   const QStringList& codes = zelkCountryCodes();
@@ -125,5 +125,5 @@ TEST_F(CountryPickerTest, EscapeOrAnOutsideClickReturnsNone) {
   EXPECT_EQ(outcome(), "none");
 }
 
-}  // namespace
+}  // namespace country_flags_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace download_manifest_test {
 
 namespace json = boost::json;
 
@@ -114,5 +114,5 @@ TEST(DownloadManifest, ShowsTheDisplayVersionOrElseTheVersion) {
   EXPECT_EQ(manifest.visibleVersion(), QStringLiteral("alpha.25"));
 }
 
-}  // namespace
+}  // namespace download_manifest_test
 }  // namespace zelk::online

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace emoji_catalog_test {
 
 QString fromPoints(std::initializer_list<char32_t> points) {
   return QString::fromUcs4(points.begin(), static_cast<qsizetype>(points.size()));
@@ -70,5 +70,5 @@ TEST(RecentEmojisAfterChoice, PutsTheEmojiFirstOnceAndKeepsNine) {
   EXPECT_EQ(recentEmojisAfterChoice(nine, "x"), (QStringList{"x", "a", "b", "c", "d", "e", "f", "g", "h"}));
 }
 
-}  // namespace
+}  // namespace emoji_catalog_test
 }  // namespace zelk::online

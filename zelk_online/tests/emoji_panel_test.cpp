@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace emoji_panel_test {
 
 QString fromPoints(std::initializer_list<char32_t> points) {
   return QString::fromUcs4(points.begin(), static_cast<qsizetype>(points.size()));
@@ -121,5 +121,5 @@ TEST_F(EmojiPanelTest, TheFlagsCategoryDrawsFlagImagesAndASingleIndicatorIsText)
   EXPECT_FALSE(single->findChild<QQuickItem*>("emoji-flag")->isVisible());
 }
 
-}  // namespace
+}  // namespace emoji_panel_test
 }  // namespace zelk::online

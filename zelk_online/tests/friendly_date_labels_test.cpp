@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace friendly_date_labels_test {
 
 const QTimeZone paris("Europe/Paris");
 
@@ -47,5 +47,5 @@ TEST(FriendlyDateLabels, CountsCalendarDaysAcrossTheDaylightSavingChange) {
   EXPECT_EQ(friendlyDateLabel(parisTime(2026, 3, 28, 12, 0), parisTime(2026, 3, 30, 0, 30), paris), "28 March 2026");
 }
 
-}  // namespace
+}  // namespace friendly_date_labels_test
 }  // namespace zelk::online

@@ -4,7 +4,7 @@
 #include "support/scene_effect_mode_match.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_direct_effect_mode_test {
 
 using engine::PendingEffectChoiceZone;
 using Ids = std::vector<std::string>;
@@ -59,5 +59,5 @@ TEST_F(ControllerDirectEffectModeTest, ModesThatShareTheirTargetsOrResolveAtOnce
   EXPECT_TRUE(controller->directEffectModeFieldTargetIds().empty());
 }
 
-}  // namespace
+}  // namespace game_scene_controller_direct_effect_mode_test
 }  // namespace zelk::online::game_scene

@@ -3,7 +3,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_don_attach_test {
 
 using engine::PendingEffectChoiceZone;
 using Ids = std::vector<std::string>;
@@ -143,5 +143,5 @@ TEST_F(ControllerDonAttachTest, ASimpleAttachTakesOneDonOfTheReceivingCardsOwner
   EXPECT_EQ(session.submitted.size(), 2u);
 }
 
-}  // namespace
+}  // namespace game_scene_controller_don_attach_test
 }  // namespace zelk::online::game_scene

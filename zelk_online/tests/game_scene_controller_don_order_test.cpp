@@ -7,7 +7,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_don_order_test {
 
 using engine::PendingEffectChoiceZone;
 using engine::PendingEffectTargetView;
@@ -101,5 +101,5 @@ TEST_F(ControllerDonOrderTest, ShownDonIdsMapToTheIdsAChoiceUses) {
   EXPECT_EQ(controller->pendingDonIdForVisibleId(choice, "public-slot-2"), "public-slot-2");
 }
 
-}  // namespace
+}  // namespace game_scene_controller_don_order_test
 }  // namespace zelk::online::game_scene

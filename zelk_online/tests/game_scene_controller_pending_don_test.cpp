@@ -3,7 +3,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_pending_don_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
@@ -177,5 +177,5 @@ TEST_F(ControllerPendingDonTest, WithNoChoiceADonIsSelectedForGivingOnlyWhileGiv
   EXPECT_EQ(controller->selection().selectedDonIds, (Ids{"me:don:3", "me:don:2"}));
 }
 
-}  // namespace
+}  // namespace game_scene_controller_pending_don_test
 }  // namespace zelk::online::game_scene

@@ -3,7 +3,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_pending_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
@@ -246,5 +246,5 @@ TEST_F(ControllerPendingChoiceTest, AResolveHintPaysItsRestCostByPosition) {
   EXPECT_EQ(last().selectedDonIds.vector(), (Ids{"me:don:3", "me:don:4"}));
 }
 
-}  // namespace
+}  // namespace game_scene_controller_pending_test
 }  // namespace zelk::online::game_scene

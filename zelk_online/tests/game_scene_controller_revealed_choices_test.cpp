@@ -3,7 +3,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_revealed_choices_test {
 
 using engine::PendingEffectChoiceZone;
 using Targets = engine::OrderedMap<std::string, std::string>;
@@ -96,5 +96,5 @@ TEST_F(ControllerRevealedChoicesTest, DeckOrderLookDrawAndLifeAnswers) {
   EXPECT_EQ(last().selectedTargets, (Targets{{"deckTopCard", "t1"}}));
 }
 
-}  // namespace
+}  // namespace game_scene_controller_revealed_choices_test
 }  // namespace zelk::online::game_scene

@@ -7,7 +7,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_selection_test {
 
 using engine::GameActionType;
 using test::sceneBoardCard;
@@ -170,5 +170,5 @@ TEST_F(SceneSelectionTest, AnAttackNeedsASelectedAttackerAndAnExactlyMatchingHin
   EXPECT_TRUE(session.submitted[0].targetIsLeader);
 }
 
-}  // namespace
+}  // namespace game_scene_controller_selection_test
 }  // namespace zelk::online::game_scene

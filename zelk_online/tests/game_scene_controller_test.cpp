@@ -8,7 +8,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_controller_test {
 
 using engine::GameActionType;
 using test::FakeSceneSession;
@@ -196,5 +196,5 @@ TEST_F(GameSceneControllerTest, TheMotionAcknowledgementIsTheOneOfTheSnapshotsSe
   EXPECT_EQ(controller->viewModel()->acknowledgedActionType, std::nullopt);
 }
 
-}  // namespace
+}  // namespace game_scene_controller_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "navigation/zelk_motion.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_drag_models_test {
 
 using namespace std::chrono_literals;
 using detail::SceneDragPayload;
@@ -75,5 +75,5 @@ TEST(SceneDragModelsTest, AnExplicitNoneClearsTheGatherFieldsAndAnOmittedOneKeep
   EXPECT_EQ(group.id, "me:don:3");
 }
 
-}  // namespace
+}  // namespace game_scene_drag_models_test
 }  // namespace zelk::online::game_scene

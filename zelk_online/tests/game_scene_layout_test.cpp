@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_layout_test {
 
 constexpr double step = 33.86666666666667;
 
@@ -108,5 +108,5 @@ TEST(SceneCardSizingTest, SizesFollowTheCardWidthAndHeight) {
   EXPECT_EQ(sceneCardHoverOffset(card, SceneHoverDirection::up, true, true, true, 27.65), (std::array<double, 2>{0, 0}));
 }
 
-}  // namespace
+}  // namespace game_scene_layout_test
 }  // namespace zelk::online::game_scene

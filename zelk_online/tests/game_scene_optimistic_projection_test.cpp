@@ -4,7 +4,7 @@
 #include "support/scene_projection_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_optimistic_projection_test {
 
 using engine::CombatStep;
 using engine::GameAction;
@@ -216,5 +216,5 @@ TEST_F(SceneOptimisticProjectionTest, AMulliganClearsTheOfferedActions) {
   EXPECT_TRUE(scene.projectOptimisticAction(act(GameActionType::takeMulligan)).legalActions.empty());
 }
 
-}  // namespace
+}  // namespace game_scene_optimistic_projection_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_session_test {
 
 TEST(SceneListenersTest, AListenerMayRemoveItselfOrAnotherWhileTold) {
   SceneListeners listeners;
@@ -29,5 +29,5 @@ TEST(SceneListenersTest, AListenerMayRemoveItselfOrAnotherWhileTold) {
   EXPECT_EQ(told, (std::vector<int>{3, 4}));
 }
 
-}  // namespace
+}  // namespace game_scene_session_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_view_model_test {
 
 using engine::CardEffectLabel;
 using engine::CardEffectLabelKind;
@@ -224,5 +224,5 @@ TEST_F(SceneViewModelTest, HandsComeFromThePrivateHandsElseTheViewersOwnHand) {
   EXPECT_EQ(shown.lastRejectedActionId, "client-action-2");
 }
 
-}  // namespace
+}  // namespace game_scene_view_model_test
 }  // namespace zelk::online::game_scene

@@ -12,7 +12,7 @@
 #include "support/manual_scheduler.h"
 
 namespace zelk::online::battle {
-namespace {
+namespace local_self_game_session_test {
 
 using engine::CardDefinition;
 using engine::GameAction;
@@ -743,5 +743,5 @@ TEST_F(LocalSelfGameSessionTest, HistoryFramesShareWhatTheirStatesShare) {
   EXPECT_TRUE(frames.back().state.cardDefinitions.sharesEntriesWith(session->state().cardDefinitions));
 }
 
-}  // namespace
+}  // namespace local_self_game_session_test
 }  // namespace zelk::online::battle

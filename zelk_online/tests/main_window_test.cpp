@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace main_window_test {
 
 class RecordingChannel final : public HostWindowChannel {
  public:
@@ -153,5 +153,5 @@ TEST(LocalHostWindowChannel, TogglesItsWindowAndRefusesUnknownMethods) {
   EXPECT_EQ(received, QStringList{"systemResumed"});
 }
 
-}  // namespace
+}  // namespace main_window_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace manifest_signature_test {
 
 namespace json = boost::json;
 
@@ -140,5 +140,5 @@ TEST(CanonicalUpdateManifestBytes, SortsKeysDropsTheTopLevelSignatureAndEscapesM
   EXPECT_TRUE(manifest.contains("signature"));
 }
 
-}  // namespace
+}  // namespace manifest_signature_test
 }  // namespace zelk::online

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace overlay_dialogs_test {
 
 TEST(OverlayDismissStack, TheNewestTokenIsTopAndAnEmptyStackHasNone) {
   OverlayDismissStack stack;
@@ -229,5 +229,5 @@ Item {
   EXPECT_EQ(scene.property("dismissals").toInt(), 1);
 }
 
-}  // namespace
+}  // namespace overlay_dialogs_test
 }  // namespace zelk::online

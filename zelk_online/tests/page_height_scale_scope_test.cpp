@@ -14,7 +14,7 @@
 #include "support/qml_harness.h"
 
 namespace zelk::online {
-namespace {
+namespace page_height_scale_scope_test {
 
 struct ScopedTree {
   QQuickWindow window;
@@ -130,5 +130,5 @@ Window {
   }
 }
 
-}  // namespace
+}  // namespace page_height_scale_scope_test
 }  // namespace zelk::online

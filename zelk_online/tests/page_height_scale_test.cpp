@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace zelk::online {
-namespace {
+namespace page_height_scale_test {
 
 TEST(PageHeightScale, ScalesByTheDesignHeightAndIgnoresUnusableHeights) {
   const std::pair<double, double> cases[] = {
@@ -35,5 +35,5 @@ TEST(PageHeightScale, ViewsReadTheSameFactor) {
   EXPECT_DOUBLE_EQ(object->property("factor").toDouble(), 0.5);
 }
 
-}  // namespace
+}  // namespace page_height_scale_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::settings {
-namespace {
+namespace playmat_catalog_test {
 
 TEST(PlaymatCatalog, ThirtyPlaymatsInSettingsOrder) {
   const auto choices = PlaymatCatalog::choices();
@@ -30,5 +30,5 @@ TEST(PlaymatCatalog, LooksUpIdsExactlyAndDefaultsToBlue) {
   EXPECT_EQ(PlaymatCatalog::choiceById(u"graphite")->color, 0xFF24272Cu);
 }
 
-}  // namespace
+}  // namespace playmat_catalog_test
 }  // namespace zelk::online::settings

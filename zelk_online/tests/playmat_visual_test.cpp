@@ -6,7 +6,7 @@
 #include "support/qml_harness.h"
 
 namespace zelk {
-namespace {
+namespace playmat_visual_test {
 
 QColor centreColour(test::QmlHarness& harness) {
   const QImage picture = harness.grab();
@@ -22,5 +22,5 @@ TEST(PlaymatVisual, FillsItsAreaWithThePlaymatColourAndFallsBackToBlue) {
   EXPECT_EQ(centreColour(harness), QColor(0x20, 0x4E, 0x82));
 }
 
-}  // namespace
+}  // namespace playmat_visual_test
 }  // namespace zelk

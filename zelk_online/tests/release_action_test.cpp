@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace release_action_test {
 
 // One control whose place the test moves at will.
 struct Control {
@@ -220,11 +220,11 @@ TEST(ReleaseActionHitTest, ReadsTheMarkersOfAFreshHitTest) {
   EXPECT_EQ(releaseActionHitDisposition(root, QPointF(390, 290)), ReleaseActionHitDisposition::empty);
 }
 
-}  // namespace
+}  // namespace release_action_test
 }  // namespace zelk::online
 
 namespace zelk::online {
-namespace {
+namespace release_action_test {
 
 TEST(ReleaseActionScopeView, ARowRebuiltDuringThePressStillRunsTheArmedAction) {
   test::QuickScene scene(R"(
@@ -255,5 +255,5 @@ ReleaseActionScope {
   EXPECT_EQ(scene.property("fired").toInt(), 1);
 }
 
-}  // namespace
+}  // namespace release_action_test
 }  // namespace zelk::online

@@ -10,7 +10,7 @@
 #include "support/manual_scheduler.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace replay_game_session_test {
 
 using namespace std::chrono_literals;
 using engine::GameActionType;
@@ -270,5 +270,5 @@ TEST_F(ReplayGameSessionTest, ARecordNeedsAFrameAndAClient) {
   EXPECT_THROW(ReplayGameSession(scheduler, replay(threeTurns()), {}), engine::ArgumentError);
 }
 
-}  // namespace
+}  // namespace replay_game_session_test
 }  // namespace zelk::online::game_scene

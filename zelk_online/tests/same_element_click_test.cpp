@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace same_element_click_test {
 
 class SameElementClickTest : public ::testing::Test {
  protected:
@@ -88,5 +88,5 @@ Item {
   EXPECT_EQ(scene.property("taps").toInt(), 1);
 }
 
-}  // namespace
+}  // namespace same_element_click_test
 }  // namespace zelk::online

@@ -6,7 +6,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_action_policy_test {
 
 using engine::CombatStep;
 using engine::GameActionHint;
@@ -218,5 +218,5 @@ TEST(SceneActionPolicyTest, AnExactRestCostIsPaidFromItsHint) {
   EXPECT_EQ(SceneText::restDon(1), "Rest 1 DON");
 }
 
-}  // namespace
+}  // namespace scene_action_policy_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_don_order_test {
 
 using Ids = std::vector<std::string>;
 
@@ -66,5 +66,5 @@ TEST(SceneDonOrderTest, PendingTargetsStandForTheCostAreaDonTheyName) {
   EXPECT_EQ(scenePendingTargetIdForVisibleCostDon(choice, me, "me:don:2"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace scene_don_order_test
 }  // namespace zelk::online::game_scene

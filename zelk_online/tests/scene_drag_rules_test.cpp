@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_drag_rules_test {
 
 TEST(SceneDragRulesTest, ACardTouchingItsLaneHasLeftIt) {
   const SceneRect donLane{100, 300, 400, 440};
@@ -70,5 +70,5 @@ TEST(SceneDragRulesTest, LaneItemsSelectOnlyWhenTheyStayedInTheirLane) {
   EXPECT_EQ(resolveSceneDragRelease(don), SceneDragReleaseIntent::reorder);
 }
 
-}  // namespace
+}  // namespace scene_drag_rules_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_drop_geometry_test {
 
 TEST(SceneDropGeometryTest, TheLastListedTargetWinsWhereTargetsOverlap) {
   SceneDropGeometry geometry;
@@ -34,11 +34,11 @@ TEST(SceneDropGeometryTest, HandCardsAreAcceptedWhereTheirKindIsPlayed) {
   EXPECT_EQ(boundingSceneRect({{0, 5, 10, 10}, {-2, 8, 4, 30}}), (SceneRect{-2, 5, 10, 30}));
 }
 
-}  // namespace
+}  // namespace scene_drop_geometry_test
 }  // namespace zelk::online::game_scene
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_drop_geometry_test {
 
 SceneBoardCard boardCard(const std::string& id) { return SceneBoardCard{.instanceId = id}; }
 
@@ -79,5 +79,5 @@ TEST(SceneDropGeometryTest, TheTableFitPlacesTheDropAreasOnBothPlaymats) {
   EXPECT_GT(geometry.opponentTargets[1].rect.left, geometry.opponentTargets[0].rect.left);
 }
 
-}  // namespace
+}  // namespace scene_drop_geometry_test
 }  // namespace zelk::online::game_scene

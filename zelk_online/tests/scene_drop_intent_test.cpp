@@ -5,7 +5,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_drop_intent_test {
 
 using detail::SceneDragPayload;
 using detail::SceneDragState;
@@ -102,5 +102,5 @@ TEST_F(SceneDropIntentTest, AHandCharacterOnAFullAreaReplacesTheCharacterUnderTh
   EXPECT_EQ(last().replacementInstanceId, "c1");
 }
 
-}  // namespace
+}  // namespace scene_drop_intent_test
 }  // namespace zelk::online::game_scene

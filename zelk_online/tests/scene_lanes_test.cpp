@@ -5,7 +5,7 @@
 #include <string>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_lanes_test {
 
 const SceneSize card{100, 140};
 
@@ -66,5 +66,5 @@ TEST(SceneLaneLayoutTest, PickedItemsArePaintedLast) {
   EXPECT_EQ(scenePaintOrderForCardEffects(items, false, all), items);
 }
 
-}  // namespace
+}  // namespace scene_lanes_test
 }  // namespace zelk::online::game_scene

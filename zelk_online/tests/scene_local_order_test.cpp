@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_local_order_test {
 
 using Ids = std::vector<std::string>;
 
@@ -21,5 +21,5 @@ TEST(SceneLocalOrderTest, ABlockMovesToAPositionAmongTheRemainingIds) {
   EXPECT_EQ(moveSceneLocalOrder(order, "a", 2), (Ids{"b", "c", "a", "d"}));
 }
 
-}  // namespace
+}  // namespace scene_local_order_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_pending_choice_interaction_test {
 
 using engine::PendingEffectChoiceZone;
 using engine::PendingEffectTargetView;
@@ -139,5 +139,5 @@ TEST(ScenePendingChoiceInteractionTest, CostKeysAreTheirWordOrTheWordAndANumber)
   EXPECT_TRUE(Interaction::isStagedHandChoice(hand));
 }
 
-}  // namespace
+}  // namespace scene_pending_choice_interaction_test
 }  // namespace zelk::online::game_scene

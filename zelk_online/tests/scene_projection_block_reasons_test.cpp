@@ -4,7 +4,7 @@
 #include "support/scene_projection_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_projection_block_reasons_test {
 
 using engine::GameAction;
 using engine::GameActionType;
@@ -142,5 +142,5 @@ TEST_F(SceneProjectionBlockReasonsTest, AnAnswerWithoutAChoiceNeedsAHiddenEffect
             "missing_pending_choice");
 }
 
-}  // namespace
+}  // namespace scene_projection_block_reasons_test
 }  // namespace zelk::online::game_scene

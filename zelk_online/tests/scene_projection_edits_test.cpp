@@ -4,7 +4,7 @@
 #include "support/scene_projection_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_projection_edits_test {
 
 using detail::BoardRemovalDestination;
 using test::cardIds;
@@ -133,5 +133,5 @@ TEST(SceneProjectionEditsTest, PublicIdsAreFoundOnBoardsThenInTrashes) {
   EXPECT_EQ(detail::publicIdForInstance(scene, "absent"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace scene_projection_edits_test
 }  // namespace zelk::online::game_scene

@@ -4,7 +4,7 @@
 #include "support/scene_projection_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_projection_hints_test {
 
 using engine::GameActionType;
 using test::projectionBoardCard;
@@ -128,5 +128,5 @@ TEST(SceneProjectionHintsTest, BattleHintsOfferBlockersAndCountersToTheDefender)
   EXPECT_TRUE(detail::projectedLegalActions(attacking).empty());
 }
 
-}  // namespace
+}  // namespace scene_projection_hints_test
 }  // namespace zelk::online::game_scene

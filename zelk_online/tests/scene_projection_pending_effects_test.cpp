@@ -4,7 +4,7 @@
 #include "support/scene_projection_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_projection_pending_effects_test {
 
 using engine::AbilityDefinition;
 using engine::CardDefinition;
@@ -341,5 +341,5 @@ TEST_F(ScenePendingProjectionTest, ALookedAtCardChosenForTheHandArrivesAtTheEndO
   EXPECT_EQ(open.localOptimisticFallbackBlockReason(answer({{"target", "zz"}})), "hidden_or_ordered_choice");
 }
 
-}  // namespace
+}  // namespace scene_projection_pending_effects_test
 }  // namespace zelk::online::game_scene

@@ -7,7 +7,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_projection_safety_test {
 
 using engine::AbilityDefinition;
 using engine::CardDefinition;
@@ -219,5 +219,5 @@ TEST(SceneProjectionSafetyTest, MotionsOnlyFirstLeavesEveryActionToTheLocalFallb
   EXPECT_TRUE(scene.optimisticPieceMotionIntentsByActionId.contains("b"));
 }
 
-}  // namespace
+}  // namespace scene_projection_safety_test
 }  // namespace zelk::online::game_scene

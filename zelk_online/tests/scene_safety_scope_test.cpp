@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_safety_scope_test {
 
 TEST(SceneSafetyScopeTest, TheNearestScopeAboveAnItemGivesItsFlag) {
   QQuickItem root;
@@ -20,5 +20,5 @@ TEST(SceneSafetyScopeTest, TheNearestScopeAboveAnItemGivesItsFlag) {
   EXPECT_FALSE(scope.updateShouldNotify(scope));
 }
 
-}  // namespace
+}  // namespace scene_safety_scope_test
 }  // namespace zelk::online::game_scene

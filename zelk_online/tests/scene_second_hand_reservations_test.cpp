@@ -5,7 +5,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_second_hand_reservations_test {
 
 using engine::PendingEffect;
 using engine::PendingEffectChoiceView;
@@ -132,5 +132,5 @@ TEST(SceneSecondHandReservationsTest, RevealedHandPlaysCountTheCardsAlreadyPlaye
   EXPECT_EQ(detail::tw10058SecondHandPlayedIds(effect).ids(), (std::vector<std::string>{"b", "a"}));
 }
 
-}  // namespace
+}  // namespace scene_second_hand_reservations_test
 }  // namespace zelk::online::game_scene

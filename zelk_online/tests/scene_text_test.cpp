@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_text_test {
 
 TEST(SceneTextTest, FrenchLabelsReadInEnglish) {
   const std::vector<std::pair<std::string, std::string>> cases{
@@ -25,5 +25,5 @@ TEST(SceneTextTest, FrenchLabelsReadInEnglish) {
   EXPECT_EQ(SceneText::maxDonSelection(3), "Choose up to 3 DON!! cards.");
 }
 
-}  // namespace
+}  // namespace scene_text_test
 }  // namespace zelk::online::game_scene

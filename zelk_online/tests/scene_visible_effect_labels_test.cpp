@@ -5,7 +5,7 @@
 #include "support/scene_projection_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace scene_visible_effect_labels_test {
 
 using engine::CardEffectLabel;
 using engine::CardEffectLabelKind;
@@ -140,5 +140,5 @@ TEST(SceneVisibleEffectLabelsTest, DirectTargetsComeFromTheSceneWithoutAPublicSt
                   .empty());
 }
 
-}  // namespace
+}  // namespace scene_visible_effect_labels_test
 }  // namespace zelk::online::game_scene

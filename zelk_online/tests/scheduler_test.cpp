@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace zelk::online {
-namespace {
+namespace scheduler_test {
 
 using namespace std::chrono_literals;
 
@@ -44,5 +44,5 @@ TEST(QtEventLoopScheduler, RunsAfterTheNextFrameEvenWithoutAWindow) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
 }
 
-}  // namespace
+}  // namespace scheduler_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::settings {
-namespace {
+namespace settings_preferences_store_test {
 
 TEST(SettingsPreferencesStore, KeepsEachValueAndItsTypeAcrossReopening) {
   QTemporaryDir directory;
@@ -53,5 +53,5 @@ TEST(SettingsPreferencesStore, AValueWrittenByHandInAnotherFormIsAbsent) {
   EXPECT_FALSE(store.value("object").has_value());
 }
 
-}  // namespace
+}  // namespace settings_preferences_store_test
 }  // namespace zelk::online::settings

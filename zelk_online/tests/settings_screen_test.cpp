@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::settings {
-namespace {
+namespace settings_screen_test {
 
 TEST(SettingsPageMetrics, ScaleEverySizeWithinItsBounds) {
   struct Case {
@@ -137,5 +137,5 @@ TEST_F(SettingsScreenTest, AReleaseOverASwatchChoosesItAndAReleaseOutsideChanges
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "settings_screen_manga.png"));
 }
 
-}  // namespace
+}  // namespace settings_screen_test
 }  // namespace zelk::online::settings

@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace zelk::test {
-namespace {
+namespace standin_connection_test {
 
 // A real client socket to the stand-in that keeps every text frame it receives.
 class TestClient {
@@ -257,5 +257,5 @@ TEST_F(StandinConnection, StopsOnSigtermWithExitCodeZeroAndClosesItsClients) {
   EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
 }
 
-}  // namespace
+}  // namespace standin_connection_test
 }  // namespace zelk::test

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace startup_loading_test {
 
 TEST(StartupLoadingSizes, FollowTheSmallerSideWithinTheirBounds) {
   const struct {
@@ -126,5 +126,5 @@ TEST(StartupHandoffView, RevealsOver360Milliseconds) {
   EXPECT_DOUBLE_EQ(destination->scale(), 1.0);
 }
 
-}  // namespace
+}  // namespace startup_loading_test
 }  // namespace zelk::online

@@ -9,7 +9,7 @@
 #include "settings/memory_preferences_store.h"
 
 namespace zelk::online::settings {
-namespace {
+namespace ui_preferences_controller_test {
 
 namespace keys = preference_keys;
 
@@ -242,5 +242,5 @@ TEST_F(UiPreferencesTest, AFailingStoreEndsTheLoadWithoutNotifying) {
   EXPECT_EQ(preferences.colorThemeId(), "default");
 }
 
-}  // namespace
+}  // namespace ui_preferences_controller_test
 }  // namespace zelk::online::settings

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_coordinator_end_to_end_test {
 
 using test::readFile;
 using test::writeFile;
@@ -92,5 +92,5 @@ TEST(UpdateCoordinatorEndToEnd, AnAnnouncedReleaseIsDownloadedVerifiedAndHandedT
   gameClient.dispose();
 }
 
-}  // namespace
+}  // namespace update_coordinator_end_to_end_test
 }  // namespace zelk::online

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_coordinator_shell_test {
 
 using test::FakeUpdateBackend;
 
@@ -100,5 +100,5 @@ TEST_F(UpdateCoordinatorShellTest, WithAMatchScreenOpenOnlyTheBannerShows) {
   release();
 }
 
-}  // namespace
+}  // namespace update_coordinator_shell_test
 }  // namespace zelk::online

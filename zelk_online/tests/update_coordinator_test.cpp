@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_coordinator_test {
 
 using Phase = UpdateCoordinatorPhase;
 using test::FakeUpdateBackend;
@@ -246,5 +246,5 @@ TEST_F(UpdateCoordinatorTest, WithAMatchScreenOpenTheBannerShowsOnlyWhatThereIsT
   EXPECT_TRUE(coordinator->blocksStartup());
 }
 
-}  // namespace
+}  // namespace update_coordinator_test
 }  // namespace zelk::online

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_file_download_test {
 
 using test::LoopbackHttpServer;
 using Response = LoopbackHttpServer::Response;
@@ -274,5 +274,5 @@ TEST_F(UpdateFileDownloadTest, GivesUpOnEachTimeLimit) {
   }
 }
 
-}  // namespace
+}  // namespace update_file_download_test
 }  // namespace zelk::online

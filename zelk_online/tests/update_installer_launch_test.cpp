@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_installer_launch_test {
 
 using namespace std::chrono_literals;
 using test::readFile;
@@ -190,5 +190,5 @@ TEST(UpdaterProcessHostTest, ThisSystemNamesNoPowerShellAndRefusesToStartTheInst
 }
 #endif
 
-}  // namespace
+}  // namespace update_installer_launch_test
 }  // namespace zelk::online

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_installer_test {
 
 namespace json = boost::json;
 
@@ -266,5 +266,5 @@ TEST(SafeVersion, ReplacesCharactersAFolderNameShouldNotHold) {
   EXPECT_EQ(detail::safeVersion(QStringLiteral("1.0 beta/2\\x:é")), QStringLiteral("1.0_beta_2_x__"));
 }
 
-}  // namespace
+}  // namespace update_installer_test
 }  // namespace zelk::online

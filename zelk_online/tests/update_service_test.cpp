@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace update_service_test {
 
 namespace json = boost::json;
 using test::LoopbackHttpServer;
@@ -314,5 +314,5 @@ TEST_F(UpdateServiceFetch, RefusesPlainHttpToAnotherMachine) {
             QStringLiteral("Refused update address: http://192.0.2.1/download/manifest.json"));
 }
 
-}  // namespace
+}  // namespace update_service_test
 }  // namespace zelk::online

@@ -15,7 +15,7 @@
 #include <optional>
 
 namespace zelk::online {
-namespace {
+namespace update_standin_end_to_end_test {
 
 using test::readFile;
 using test::writeFile;
@@ -138,5 +138,5 @@ TEST_F(UpdateStandinEndToEnd, RefusesFilesServedShortOrLong) {
             "Update file data/card art/a b.png is larger than its signed size of 7 bytes.");
 }
 
-}  // namespace
+}  // namespace update_standin_end_to_end_test
 }  // namespace zelk::online

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace zelk_button_style_test {
 
 ZelkColorScheme schemeOf(const settings::UiColorThemeChoice& choice) {
   const AppColorTheme theme = appColorTheme(choice);
@@ -226,5 +226,5 @@ TEST(ZelkButtonView, DrawsItsShapeFromTheStyleAndItsTextInTheKindsColour) {
   applyTheme(settings::defaultColorTheme());
 }
 
-}  // namespace
+}  // namespace zelk_button_style_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace zelk_image_cache_test {
 
 // 16 x 16 ARGB32: 1,024 bytes.
 QImage smallPicture() {
@@ -88,5 +88,5 @@ TEST(ZelkImageCache, TheSafetyServiceSeesTheProcessCacheAndThePicturesStillInUse
   configureZelkImageCache();
 }
 
-}  // namespace
+}  // namespace zelk_image_cache_test
 }  // namespace zelk::online

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace zelk_motion_test {
 
 TEST(ZelkMotion, HalfwayThroughAPageTransitionForwardAndBack) {
   ZelkMotion motion;
@@ -27,11 +27,11 @@ TEST(ZelkMotion, TheHandOffGrowsTheDestinationWhileTheOverlayFades) {
   EXPECT_DOUBLE_EQ(motion.handoffOverlayOpacity(1.0), 0.0);
 }
 
-}  // namespace
+}  // namespace zelk_motion_test
 }  // namespace zelk::online
 
 namespace zelk::online {
-namespace {
+namespace zelk_motion_test {
 
 constexpr char navigationScene[] = R"(
 import QtQuick
@@ -93,5 +93,5 @@ TEST(ZelkNavigationStack, PushesIn360AndPopsIn260MillisecondsWhileTheCoveredPage
   EXPECT_EQ(stack->property("currentItem").value<QQuickItem*>(), first);
 }
 
-}  // namespace
+}  // namespace zelk_motion_test
 }  // namespace zelk::online

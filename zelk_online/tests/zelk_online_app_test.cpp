@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace zelk_online_app_test {
 
 struct Probe {
   QStringList events;
@@ -65,7 +65,7 @@ class FakeClient final : public AppOnlineClient {
   std::optional<QString> serverUrl() const override { return server; }
   std::optional<QString> sessionToken() const override { return token; }
   void dispose() override { probe_.events << "dispose client"; }
-  void notify() { emit changed(); }
+  void notify() { Q_EMIT changed(); }
   accounts::AccountGateClient* accountGateClient() override { return gateClient; }
   std::optional<QString> error, rejected, language, server, token;
   accounts::AccountGateClient* gateClient = nullptr;
@@ -351,5 +351,5 @@ TEST_F(ZelkOnlineAppTest, FrameFacts) {
   EXPECT_EQ(app->storedSessionRetryDelaysSeconds(), (QList<int>{1, 2, 5, 10, 30}));
 }
 
-}  // namespace
+}  // namespace zelk_online_app_test
 }  // namespace zelk::online

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online {
-namespace {
+namespace zelk_theme_test {
 
 ZelkColorScheme schemeOf(const settings::UiColorThemeChoice& choice) {
   const AppColorTheme theme = appColorTheme(choice);
@@ -76,5 +76,5 @@ TEST(ZelkThemeAnimation, ApplyingTheColoursAlreadyAimedAtStartsNothing) {
   EXPECT_FALSE(theme.animating());
 }
 
-}  // namespace
+}  // namespace zelk_theme_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace ability_definition_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -272,5 +272,5 @@ TEST(AbilityDefinitionJson, RefusesMalformedAbilities) {
   }
 }
 
-}  // namespace
+}  // namespace ability_definition_json_test
 }  // namespace zelk::protocol

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace account_records_test {
 
 using boost::json::parse;
 using Profile = OnlineAccountProfile;
@@ -140,5 +140,5 @@ TEST(AccountRecords, SmallRecordsTakeTheirDefaults) {
   EXPECT_THROW((void)OnlineOpponentProfileView::fromJson(parse(R"({"accountId":"a"})").as_object()), JsonTypeError);
 }
 
-}  // namespace
+}  // namespace account_records_test
 }  // namespace zelk::protocol

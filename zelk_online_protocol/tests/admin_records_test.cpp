@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace admin_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -63,5 +63,5 @@ TEST(AdminRecords, MonitorMetricsKeepOnlyNumbersAndBadBlocksAreSkipped) {
   EXPECT_EQ(readFailure([] { (void)OnlineServerMonitorView::fromJson(objectFrom(R"({"source":7})")); }), "type");
 }
 
-}  // namespace
+}  // namespace admin_records_test
 }  // namespace zelk::protocol

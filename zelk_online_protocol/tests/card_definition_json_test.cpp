@@ -8,7 +8,7 @@
 #include "cards/zelk_card_registry.h"
 
 namespace zelk::protocol {
-namespace {
+namespace card_definition_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -128,5 +128,5 @@ TEST(CardDefinitionJson, EveryBuiltInCardReadsBackFromItsWrittenTextUnchanged) {
   }
 }
 
-}  // namespace
+}  // namespace card_definition_json_test
 }  // namespace zelk::protocol

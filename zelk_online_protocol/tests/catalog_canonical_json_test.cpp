@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace catalog_canonical_json_test {
 
 struct CanonicalCase {
   const char* input;
@@ -52,5 +52,5 @@ TEST(CatalogCanonicalJsonText, RefusesANumberWithoutAJsonForm) {
   EXPECT_THROW((void)writeCatalogCanonicalJson(boost::json::parse("[1e400]")), JsonTypeError);
 }
 
-}  // namespace
+}  // namespace catalog_canonical_json_test
 }  // namespace zelk::protocol

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace compact_game_state_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -100,5 +100,5 @@ TEST(CompactGameState, MalformedCompactFormsFail) {
   }
 }
 
-}  // namespace
+}  // namespace compact_game_state_test
 }  // namespace zelk::protocol

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace compact_replay_test {
 
 using namespace engine;
 using test::readFailure;
@@ -152,5 +152,5 @@ TEST(CompactReplay, ObserverDonSlotsAreToldFromPlainDonIds) {
   EXPECT_TRUE(detail::usesObserverDonPresentationSlots(state));
 }
 
-}  // namespace
+}  // namespace compact_replay_test
 }  // namespace zelk::protocol

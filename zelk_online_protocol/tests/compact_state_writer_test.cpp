@@ -6,7 +6,7 @@
 #include "online_state_patch.h"
 
 namespace zelk::protocol {
-namespace {
+namespace compact_state_writer_test {
 
 boost::json::object parsed(std::string_view text) { return boost::json::parse(text).as_object(); }
 
@@ -55,5 +55,5 @@ TEST(CompactStateWriter, WritesPlayersByIdInTheirOrderAndReadsBack) {
   EXPECT_EQ(read.players.begin()->playerId, "p2");
 }
 
-}  // namespace
+}  // namespace compact_state_writer_test
 }  // namespace zelk::protocol

@@ -5,7 +5,7 @@
 #include <map>
 
 namespace zelk::protocol {
-namespace {
+namespace competitive_rules_test {
 
 TEST(CompetitiveRules, BlockComesFromTheFixedSetsBeforeTheTable) {
   const struct {
@@ -46,5 +46,5 @@ TEST(CompetitiveRules, CopyLimitIsFourSaveForTheUnlimitedCards) {
   EXPECT_EQ(onlineOfficialCopyLimitForCard(""), 4);
 }
 
-}  // namespace
+}  // namespace competitive_rules_test
 }  // namespace zelk::protocol

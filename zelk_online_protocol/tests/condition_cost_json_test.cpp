@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace condition_cost_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -182,5 +182,5 @@ TEST(ConditionCostJson, RefusesMalformedCosts) {
   }
 }
 
-}  // namespace
+}  // namespace condition_cost_json_test
 }  // namespace zelk::protocol

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace deck_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -87,5 +87,5 @@ TEST(DeckRecords, ASubmissionIsWrittenWholeAndItsLoadoutIgnoresTheDonCount) {
   for (const auto& player : state.players) EXPECT_EQ(player.donDeck.size() + player.costArea.size(), 10U);
 }
 
-}  // namespace
+}  // namespace deck_records_test
 }  // namespace zelk::protocol

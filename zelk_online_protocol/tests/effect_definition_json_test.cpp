@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace effect_definition_json_test {
 
 using namespace engine;
 using test::effectNaming;
@@ -164,5 +164,5 @@ TEST(EffectDefinitionJson, RefusesMalformedEffects) {
   }
 }
 
-}  // namespace
+}  // namespace effect_definition_json_test
 }  // namespace zelk::protocol

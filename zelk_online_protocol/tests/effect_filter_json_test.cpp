@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace effect_filter_json_test {
 
 using engine::CardKeyword;
 using engine::CardType;
@@ -126,5 +126,5 @@ TEST(EffectFilterJson, RefusesMalformedKeys) {
   }
 }
 
-}  // namespace
+}  // namespace effect_filter_json_test
 }  // namespace zelk::protocol

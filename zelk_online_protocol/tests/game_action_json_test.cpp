@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace game_action_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -74,5 +74,5 @@ TEST(GameActionJson, EventsAndErrorsKeepWhatTheyCarry) {
   EXPECT_EQ(readFailure([] { (void)gameErrorFromJson(objectFrom(R"({"code":"x"})")); }), "type");
 }
 
-}  // namespace
+}  // namespace game_action_json_test
 }  // namespace zelk::protocol

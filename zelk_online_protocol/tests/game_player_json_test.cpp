@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace game_player_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -57,5 +57,5 @@ TEST(GamePlayerJson, ReadingRulesOfTheSmallRecords) {
   EXPECT_FALSE(donCardFromJson(objectFrom(R"({"id":"d","rested":true})")).skipNextRefreshActive);
 }
 
-}  // namespace
+}  // namespace game_player_json_test
 }  // namespace zelk::protocol

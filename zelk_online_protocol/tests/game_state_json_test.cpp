@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace game_state_json_test {
 
 using namespace engine;
 using test::keysOf;
@@ -179,5 +179,5 @@ TEST(GameStateJson, MalformedMembersFailNamingTheirKind) {
   EXPECT_EQ(readFailure([] { (void)gameStateFromJson(objectFrom(R"({"status":"setup"})")); }), "type");
 }
 
-}  // namespace
+}  // namespace game_state_json_test
 }  // namespace zelk::protocol

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace gzip_codec_test {
 
 TEST(GzipCodec, WritesAGzipStreamThatInflatesToTheSameBytes) {
   const std::string text = std::string(5'000, 'a') + "\xc3\xa9t\xc3\xa9" + std::string(3'000, 'b');
@@ -33,5 +33,5 @@ TEST(GzipCodec, RefusesDataThatIsNotOneWholeGzipStream) {
   }
 }
 
-}  // namespace
+}  // namespace gzip_codec_test
 }  // namespace zelk::protocol

@@ -7,7 +7,7 @@
 #include <ctime>
 
 namespace zelk::protocol {
-namespace {
+namespace json_date_time_test {
 
 using namespace std::chrono;
 
@@ -92,5 +92,5 @@ TEST_F(LocalZone, TextWithoutZoneIsLocalTime) {
   EXPECT_EQ(parseIsoDateTime("+032767-12-31T01:59:59"), at(32767, 12, 30, 23, 59, 59));
 }
 
-}  // namespace
+}  // namespace json_date_time_test
 }  // namespace zelk::protocol

@@ -14,7 +14,7 @@ struct zelk::engine::EnumNames<zelk::protocol::SampleStatus> {
 };
 
 namespace zelk::protocol {
-namespace {
+namespace json_reading_test {
 
 using boost::json::parse;
 
@@ -112,11 +112,11 @@ TEST(JsonReading, NullableDateTimeParsesTextAndIgnoresTheRest) {
   EXPECT_FALSE(detail::lenientDateTime("soon"));
 }
 
-}  // namespace
+}  // namespace json_reading_test
 }  // namespace zelk::protocol
 
 namespace zelk::protocol {
-namespace {
+namespace json_reading_test {
 
 struct Sample {
   std::string name;
@@ -135,5 +135,5 @@ TEST(JsonReadingRecords, NestedRecordsAndListsFollowTheObjectRule) {
   EXPECT_THROW((void)detail::requiredRecord(json, "none", Sample::fromJson), FormatException);
 }
 
-}  // namespace
+}  // namespace json_reading_test
 }  // namespace zelk::protocol

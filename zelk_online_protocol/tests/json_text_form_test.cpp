@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace json_text_form_test {
 
 TEST(JsonTextForm, ValuesReadAsTheServerPrintsThem) {
   const struct {
@@ -16,5 +16,5 @@ TEST(JsonTextForm, ValuesReadAsTheServerPrintsThem) {
   }
 }
 
-}  // namespace
+}  // namespace json_text_form_test
 }  // namespace zelk::protocol

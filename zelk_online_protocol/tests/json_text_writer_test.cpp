@@ -7,7 +7,7 @@
 #include <string>
 
 namespace zelk::protocol::detail {
-namespace {
+namespace json_text_writer_test {
 
 std::string written(const auto& write) {
   std::string text;
@@ -71,5 +71,5 @@ TEST(JsonTextWriter, AppendsToWhatTheStringHeld) {
   EXPECT_EQ(text, "prefix:\"" + std::string(5000, 'z') + "\"");
 }
 
-}  // namespace
+}  // namespace json_text_writer_test
 }  // namespace zelk::protocol::detail

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace maintenance_records_test {
 
 using boost::json::parse;
 using namespace std::chrono;
@@ -201,5 +201,5 @@ TEST_F(ScheduleRequestValidation, WritesTrimmedTexts) {
             R"("notificationLeadMinutes":60,"expectedRevision":4})");
 }
 
-}  // namespace
+}  // namespace maintenance_records_test
 }  // namespace zelk::protocol

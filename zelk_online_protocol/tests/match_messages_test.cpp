@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace match_messages_test {
 
 using namespace engine;
 using test::keysOf;
@@ -112,5 +112,5 @@ TEST(MatchMessages, TheSubmissionAndTheFirstPlayerChoiceHaveOneKey) {
   EXPECT_EQ(boost::json::serialize(OnlineFirstPlayerChoice{.hostStarts = true}.toJson()), R"({"hostStarts":true})");
 }
 
-}  // namespace
+}  // namespace match_messages_test
 }  // namespace zelk::protocol

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace motion_log_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -71,5 +71,5 @@ TEST(MotionLogJson, NestedLinesRoundTripAndSegmentsPutTypeFirst) {
   EXPECT_TRUE(json.at("children").as_array()[0].as_object().at("segments").as_array().empty());
 }
 
-}  // namespace
+}  // namespace motion_log_json_test
 }  // namespace zelk::protocol

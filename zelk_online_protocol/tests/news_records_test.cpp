@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace news_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -64,5 +64,5 @@ TEST(NewsRecords, APageWithoutPostsOrCursorIsEmptyAndAlwaysWritesItsManagementFl
   EXPECT_EQ(readFailure([] { (void)OnlineNewsPage::fromJson(objectFrom(R"({"posts":{}})")); }), "type");
 }
 
-}  // namespace
+}  // namespace news_records_test
 }  // namespace zelk::protocol

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace online_envelope_test {
 
 boost::json::object parseObject(std::string_view text) { return boost::json::parse(text).as_object(); }
 
@@ -40,5 +40,5 @@ TEST(OnlineEnvelope, MissingTypeOrNonTextIdIsATypeError) {
   EXPECT_THROW(OnlineEnvelope::fromJson(parseObject(R"({"type":"a","actionId":3})")), JsonTypeError);
 }
 
-}  // namespace
+}  // namespace online_envelope_test
 }  // namespace zelk::protocol

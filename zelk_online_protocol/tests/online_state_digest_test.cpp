@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace zelk::protocol {
-namespace {
+namespace online_state_digest_test {
 
 using boost::json::parse;
 
@@ -131,5 +131,5 @@ TEST(OnlineStateDigest, DigestsAValueAtTheWireDepthLimitAndRefusesOneLevelMore) 
   EXPECT_THROW((void)detail::canonicalJson(deeper), FormatException);
 }
 
-}  // namespace
+}  // namespace online_state_digest_test
 }  // namespace zelk::protocol

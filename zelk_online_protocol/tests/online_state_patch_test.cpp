@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace online_state_patch_test {
 
 using boost::json::parse;
 using boost::json::serialize;
@@ -209,5 +209,5 @@ TEST(OnlineStatePatch, CopyJsonKeepsMemberOrder) {
   EXPECT_EQ(serialize(detail::copyJson(source)), serialize(source));
 }
 
-}  // namespace
+}  // namespace online_state_patch_test
 }  // namespace zelk::protocol

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace pending_choice_view_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -76,5 +76,5 @@ TEST(PendingChoiceViewJson, MalformedChoicesFail) {
             "format: Expected a JSON object.");
 }
 
-}  // namespace
+}  // namespace pending_choice_view_json_test
 }  // namespace zelk::protocol

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace pending_effect_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -81,5 +81,5 @@ TEST(PendingEffectJson, ACombatAlwaysWritesItsCounterPowerAndCountsMustBeNumbers
   EXPECT_EQ(combatStateFromJson(bad).counterPowerByCardKey.at("k"), 1500);
 }
 
-}  // namespace
+}  // namespace pending_effect_json_test
 }  // namespace zelk::protocol

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace player_view_json_test {
 
 using namespace engine;
 using test::objectFrom;
@@ -82,5 +82,5 @@ TEST(PlayerViewJson, APublicStateViewCarriesItsState) {
             "format: Expected a JSON object.");
 }
 
-}  // namespace
+}  // namespace player_view_json_test
 }  // namespace zelk::protocol

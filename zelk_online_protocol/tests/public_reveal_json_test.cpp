@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace public_reveal_json_test {
 
 using namespace engine;
 using test::keysOf;
@@ -66,5 +66,5 @@ TEST(PublicRevealJson, UnknownNamesFailWithTheirOwnMessages) {
             "argument name: Unknown enum value. (Hand)");
 }
 
-}  // namespace
+}  // namespace public_reveal_json_test
 }  // namespace zelk::protocol

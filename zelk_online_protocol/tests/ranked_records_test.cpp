@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace ranked_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -135,5 +135,5 @@ TEST(RankedRecords, RatingForTakesTheFirstOfTheAskedFormatAndLeader) {
   EXPECT_FALSE(profile.ratingFor(OnlineRankedFormat::standard, "M"));
 }
 
-}  // namespace
+}  // namespace ranked_records_test
 }  // namespace zelk::protocol

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace replay_payload_test {
 
 using test::readFailure;
 
@@ -75,5 +75,5 @@ TEST(ReplayPayload, BranchStatesComeInTheirTwoCompressedForms) {
   EXPECT_EQ(readFailure([] { (void)decodeCompressedBranchStatePayload(""); }), "format: Replay branch payload is empty.");
 }
 
-}  // namespace
+}  // namespace replay_payload_test
 }  // namespace zelk::protocol

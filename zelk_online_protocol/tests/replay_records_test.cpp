@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace replay_records_test {
 
 using namespace engine;
 using test::keysOf;
@@ -128,5 +128,5 @@ TEST(ReplayRecords, ABranchStateCarriesTheFullStateAndOnlyTextPlaymats) {
   EXPECT_EQ(readFailure([&] { (void)OnlineReplayBranchState::fromJson(bare); }), "format: Expected a JSON object.");
 }
 
-}  // namespace
+}  // namespace replay_records_test
 }  // namespace zelk::protocol

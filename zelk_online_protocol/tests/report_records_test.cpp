@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace report_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -143,5 +143,5 @@ TEST(ReportRecords, AdministratorChangesTrimWhatTheyCarry) {
             objectFrom(R"({"reportId":"p1","targetAccountId":" acc ","type":"online_ban","endsAtUtc":"2026-02-01T00:00:00.000Z","adminNote":"spam"})"));
 }
 
-}  // namespace
+}  // namespace report_records_test
 }  // namespace zelk::protocol

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace room_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -107,5 +107,5 @@ TEST(RoomRecords, MalformedRoomsFail) {
   for (const auto& [read, failure] : cases) EXPECT_EQ(readFailure(read), failure);
 }
 
-}  // namespace
+}  // namespace room_records_test
 }  // namespace zelk::protocol

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace rule_records_json_test {
 
 using namespace engine;
 using test::keysOf;
@@ -68,5 +68,5 @@ TEST(RuleRecordsJson, ACostReductionAndADelayedEffectRoundTrip) {
   EXPECT_EQ(delayedEffectFromJson(delayedEffectToJson(delayed)), delayed);
 }
 
-}  // namespace
+}  // namespace rule_records_json_test
 }  // namespace zelk::protocol

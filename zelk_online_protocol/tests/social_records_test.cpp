@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace social_records_test {
 
 using test::keysOf;
 using test::objectFrom;
@@ -185,5 +185,5 @@ TEST(SocialRecords, InvitesResultsAndBattlesHaveTheirDefaults) {
   EXPECT_EQ(battle.toJson().at("matchMode"), "training");
 }
 
-}  // namespace
+}  // namespace social_records_test
 }  // namespace zelk::protocol

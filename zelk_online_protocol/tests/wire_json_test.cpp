@@ -11,7 +11,7 @@
 #include <string>
 
 namespace zelk::protocol {
-namespace {
+namespace wire_json_test {
 
 std::string nested(std::size_t levels) {
   return std::string(levels, '[') + std::string(levels, ']');
@@ -99,5 +99,5 @@ TEST(WireJson, RefusesWhatIsNotOneStandardJsonTextInUtf8) {
             R"({"a":[1,-2,3.5E0,"é",true,null]})");
 }
 
-}  // namespace
+}  // namespace wire_json_test
 }  // namespace zelk::protocol

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::protocol {
-namespace {
+namespace wire_text_test {
 
 TEST(WireText, TrimsAsciiAndUnicodeWhiteSpaceOnly) {
   EXPECT_EQ(trimWhiteSpace("  \t\r\n a b \n"), "a b");
@@ -20,5 +20,5 @@ TEST(WireText, CountsUtf16CodeUnits) {
   EXPECT_EQ(utf16Length("\xf0\x9f\x98\x80"), 2U);
 }
 
-}  // namespace
+}  // namespace wire_text_test
 }  // namespace zelk::protocol

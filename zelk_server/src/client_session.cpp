@@ -31,7 +31,7 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
   connect(socket_, &QWebSocket::disconnected, this, [this] {
     closeGrace_.stop();
     idle_.stop();
-    emit ended();
+    Q_EMIT ended();
   });
 }
 

@@ -45,7 +45,7 @@ class ClientSession : public QObject, public Session {
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
 
- signals:
+ Q_SIGNALS:
   void ended();
 
  private:

@@ -41,7 +41,7 @@ void GameServerInstance::close() {
   closing_ = true;
   listener_->close();
   if (sessions_.empty()) {
-    emit allClosed();
+    Q_EMIT allClosed();
     return;
   }
   for (ClientSession* session : sessions_) {
@@ -61,7 +61,7 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
   connect(session, &ClientSession::ended, this, [this, session] {
     std::erase(sessions_, session);
     session->deleteLater();
-    if (closing_ && sessions_.empty()) emit allClosed();
+    if (closing_ && sessions_.empty()) Q_EMIT allClosed();
   });
   const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
   session->send(connectedGreeting(environment_, now, externalSignInConfigured_));

@@ -42,7 +42,7 @@ class GameServerInstance : public QObject {
   // Stops accepting and closes every client; allClosed() follows once the last one is gone.
   void close();
 
- signals:
+ Q_SIGNALS:
   void allClosed();
 
  private:

@@ -41,7 +41,7 @@ ShutdownSignals::~ShutdownSignals() {
 
 void ShutdownSignals::readSignal() {
   unsigned char byte = 0;
-  if (::read(signalPipe[1], &byte, 1) == 1) emit shutdownRequested(byte);
+  if (::read(signalPipe[1], &byte, 1) == 1) Q_EMIT shutdownRequested(byte);
 }
 
 }  // namespace zelk::server

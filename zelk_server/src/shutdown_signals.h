@@ -17,7 +17,7 @@ class ShutdownSignals : public QObject {
 
   [[nodiscard]] bool installed() const { return notifier_ != nullptr; }
 
- signals:
+ Q_SIGNALS:
   void shutdownRequested(int signalNumber);
 
  private:

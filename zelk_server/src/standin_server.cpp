@@ -257,7 +257,7 @@ void StandinServer::stop() {
   QTimer::singleShot(stopGraceMs, this, [this] {
     if (instancesOpen_ > 0) {
       instancesOpen_ = 0;
-      emit stopped();
+      Q_EMIT stopped();
     }
   });
   for (auto* instance : instances_) {

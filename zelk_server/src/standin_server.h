@@ -49,7 +49,7 @@ class StandinServer : public QObject {
 
   static constexpr int stopGraceMs = 3'000;
 
- signals:
+ Q_SIGNALS:
   void stopped();
 
  private:

@@ -230,7 +230,7 @@ TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router,
         socket->setMaxAllowedIncomingMessageSize(maxIncomingWebSocketMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(maxIncomingWebSocketMessageBytes);
         const QPointer<QSslSocket> transport = upgrading_.take(peerKey(socket->peerAddress(), socket->peerPort()));
-        emit webSocketConnected(socket, transport.data());
+        Q_EMIT webSocketConnected(socket, transport.data());
       }
     });
   }

@@ -68,7 +68,7 @@ class TlsListener : public QObject {
 
   [[nodiscard]] int handshakesInProgress() const { return handshakes_; }
 
- signals:
+ Q_SIGNALS:
   // A web socket finished its opening handshake; the receiver takes ownership.
   // `transport` is the connection under it, whose reads show any traffic at all.
   void webSocketConnected(QWebSocket* socket, QIODevice* transport);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace card_picture_routes_test {
 
 HttpResponse get(const HttpRouter& router, const QString& path) {
   HttpRequest request;
@@ -61,11 +61,11 @@ TEST(CardPictureRoutes, PaintsEachCardInItsOwnColours) {
   EXPECT_GT(bluePixel.blue(), bluePixel.red());
 }
 
-}  // namespace
+}  // namespace card_picture_routes_test
 }  // namespace zelk::server
 
 namespace zelk::server {
-namespace {
+namespace card_picture_routes_test {
 
 QByteArray sha256Hex(const QByteArray& bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -133,5 +133,5 @@ TEST(CardPicturesInACacheFolder, ListNoCardWhoseIdAClientWouldRefuseAndServeNoWr
   EXPECT_FALSE(publication.fileAt(QStringLiteral("/assets/cards/small/../TW01/TW01-001.jpg")));
 }
 
-}  // namespace
+}  // namespace card_picture_routes_test
 }  // namespace zelk::server

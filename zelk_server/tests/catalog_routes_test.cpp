@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace catalog_routes_test {
 
 HttpResponse get(const HttpRouter& router, const QString& language, const QByteArray& ifNoneMatch = {}) {
   HttpRequest request;
@@ -68,5 +68,5 @@ TEST_F(CatalogRoutes, ChoosesTheLanguageDocumentOrFallsBackToEnglish) {
   EXPECT_EQ(get(router, QString()).status, 400);
 }
 
-}  // namespace
+}  // namespace catalog_routes_test
 }  // namespace zelk::server

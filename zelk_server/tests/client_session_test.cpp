@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace zelk::server {
-namespace {
+namespace client_session_test {
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5'000) {
   QElapsedTimer clock;
@@ -221,5 +221,5 @@ TEST(ClientSession, InflatesAFrameOfExactlyTheLimit) {
             answerTo(request));
 }
 
-}  // namespace
+}  // namespace client_session_test
 }  // namespace zelk::server

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace connection_greeting_test {
 
 TEST(ConnectionGreeting, CarriesWhatTheClientChecksInTheWireKeyOrder) {
   const protocol::UtcDateTime now = protocol::parseIsoDateTime("2026-03-01T10:20:30.045Z");
@@ -20,5 +20,5 @@ TEST(ConnectionGreeting, CarriesWhatTheClientChecksInTheWireKeyOrder) {
   EXPECT_EQ(boost::json::serialize(greeting.payload), expected);
 }
 
-}  // namespace
+}  // namespace connection_greeting_test
 }  // namespace zelk::server

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace zelk::server {
-namespace {
+namespace core_messages_test {
 
 class WireSession : public Session {
  public:
@@ -69,5 +69,5 @@ TEST(CoreMessages, AConnectionThatCannotCompressAnswersWireV2Disabled) {
   EXPECT_EQ(session.sent[0].payload.at("enabled"), false);
 }
 
-}  // namespace
+}  // namespace core_messages_test
 }  // namespace zelk::server

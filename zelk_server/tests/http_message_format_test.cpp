@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace http_message_format_test {
 
 HttpRequestParsed parsedOf(const HttpRequestParseResult& result) {
   if (const auto* refusal = std::get_if<HttpRequestRefused>(&result)) {
@@ -112,5 +112,5 @@ TEST(HttpResponseWriting, SendsNoBodyOrLengthWithNotModified) {
   EXPECT_EQ(serializeHttpResponse(response, false, true), "HTTP/1.1 304 Not Modified\r\nConnection: keep-alive\r\n\r\n");
 }
 
-}  // namespace
+}  // namespace http_message_format_test
 }  // namespace zelk::server

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace http_routes_test {
 
 HttpRequest request(QByteArray method, QString path) {
   HttpRequest result;
@@ -43,5 +43,5 @@ TEST(HttpRouter, AnswersHeadWithTheGetRouteButNoOtherMethod) {
   EXPECT_EQ(router.handle(request("POST", "/health")).status, 404);
 }
 
-}  // namespace
+}  // namespace http_routes_test
 }  // namespace zelk::server

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace localization_routes_test {
 
 HttpRequest localizationRequest(const QString& language, const QByteArray& ifNoneMatch = {}) {
   HttpRequest request;
@@ -72,5 +72,5 @@ TEST(LocalizationRoutes, TheStandInCatalogueLoadsAndAMissingOneIsRefused) {
   EXPECT_THROW(registerLocalizationRoutes(other, QStringLiteral("/nonexistent/texts.json")), std::runtime_error);
 }
 
-}  // namespace
+}  // namespace localization_routes_test
 }  // namespace zelk::server

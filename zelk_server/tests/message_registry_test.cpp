@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace zelk::server {
-namespace {
+namespace message_registry_test {
 
 class RecordingSession : public Session {
  public:
@@ -74,5 +74,5 @@ TEST(MessageRegistry, RefusesASecondHandlerForOneType) {
   EXPECT_THROW(messages.add("ping", [](Session&, const protocol::OnlineEnvelope&) {}), std::logic_error);
 }
 
-}  // namespace
+}  // namespace message_registry_test
 }  // namespace zelk::server

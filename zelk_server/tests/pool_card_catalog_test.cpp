@@ -10,7 +10,7 @@
 #include <set>
 
 namespace zelk::server {
-namespace {
+namespace pool_card_catalog_test {
 
 using engine::ZelkCardRegistry;
 
@@ -108,5 +108,5 @@ TEST(PoolCardCatalog, PublishesSchemaTwoDocumentsWhoseDigestCoversTheirCards) {
   }
 }
 
-}  // namespace
+}  // namespace pool_card_catalog_test
 }  // namespace zelk::server

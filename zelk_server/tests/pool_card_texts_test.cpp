@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace pool_card_texts_test {
 
 using namespace engine;
 
@@ -68,5 +68,5 @@ TEST(PoolCardTexts, PutsKeywordsFirstAndTriggerAbilitiesApart) {
   EXPECT_EQ(vanilla.trigger, "");
 }
 
-}  // namespace
+}  // namespace pool_card_texts_test
 }  // namespace zelk::server

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace standin_options_test {
 
 std::variant<StandinOptions, QString, StandinHelp> parse(QStringList arguments) {
   arguments.prepend(QStringLiteral("zelk_server"));
@@ -87,5 +87,5 @@ TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   }
 }
 
-}  // namespace
+}  // namespace standin_options_test
 }  // namespace zelk::server

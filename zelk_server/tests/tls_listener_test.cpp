@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace zelk::server {
-namespace {
+namespace tls_listener_test {
 
 using test::Abandon;
 using test::AbandonedConnection;
@@ -303,5 +303,5 @@ TEST_F(HttpPort, KeepsMemoryBoundedWhileAClientPipelinesFileRequestsAndReadsNoth
   }
 }
 
-}  // namespace
+}  // namespace tls_listener_test
 }  // namespace zelk::server

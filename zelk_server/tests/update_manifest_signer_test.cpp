@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace update_manifest_signer_test {
 
 namespace json = boost::json;
 
@@ -54,5 +54,5 @@ TEST(UpdateSigningKey, RoundTripsThroughItsSeed) {
   EXPECT_THROW(UpdateSigningKey(QByteArray(31, 'x'), QStringLiteral("a")), std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace update_manifest_signer_test
 }  // namespace zelk::server

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace update_publication_test {
 
 TEST(UpdatePublication, CountsTheBuildNumberOnByOne) {
   const std::pair<const char*, const char*> cases[] = {
@@ -48,5 +48,5 @@ TEST(UpdatePublication, AnnouncesTheReleaseForWindows) {
   EXPECT_EQ(boost::json::serialize(envelope.payload), R"({"platform":"windows","version":"0.14.0-alpha.24+427"})");
 }
 
-}  // namespace
+}  // namespace update_publication_test
 }  // namespace zelk::server

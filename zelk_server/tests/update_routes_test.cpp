@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::server {
-namespace {
+namespace update_routes_test {
 
 namespace json = boost::json;
 
@@ -197,5 +197,5 @@ TEST(UpdateContentFromEnvironment, PublishesTheBuildsOwnVersionSignedByTheKeyItT
             0);
 }
 
-}  // namespace
+}  // namespace update_routes_test
 }  // namespace zelk::server

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace zelk_update_signer_test {
 
 namespace json = boost::json;
 
@@ -100,4 +100,4 @@ TEST_F(ZelkUpdateSignerSign, RefusesAValidityThatIsNotAWholeNumberOfDaysUpToAYea
   }
 }
 
-}  // namespace
+}  // namespace zelk_update_signer_test

@@ -84,7 +84,7 @@ class AccountGateClient : public QObject {
   // Gives the deck store the signed-in client, or takes it away.
   virtual void setDeckStoreAttached(bool attached) = 0;
 
- signals:
+ Q_SIGNALS:
   void sessionStateChanged();
 };
 

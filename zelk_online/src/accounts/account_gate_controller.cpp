@@ -133,19 +133,19 @@ bool AccountGateController::googleSignInOffered() const {
 void AccountGateController::setEmail(const QString& text) {
   if (text == email_) return;
   email_ = text;
-  emit fieldsChanged();
+  Q_EMIT fieldsChanged();
 }
 
 void AccountGateController::setPassword(const QString& text) {
   if (text == password_) return;
   password_ = text;
-  emit fieldsChanged();
+  Q_EMIT fieldsChanged();
 }
 
 void AccountGateController::setConfirmPassword(const QString& text) {
   if (text == confirmPassword_) return;
   confirmPassword_ = text;
-  emit fieldsChanged();
+  Q_EMIT fieldsChanged();
 }
 
 void AccountGateController::setUsernameText(const QString& text) {
@@ -153,7 +153,7 @@ void AccountGateController::setUsernameText(const QString& text) {
   // Announced even when unchanged, so that a view holding the refused text
   // takes the kept one back.
   username_ = kept;
-  emit fieldsChanged();
+  Q_EMIT fieldsChanged();
 }
 
 QString AccountGateController::verificationEmail() const {
@@ -218,7 +218,7 @@ Future<void> AccountGateController::initializeEnvironmentAndSession() {
       email_ = *chooserEmail_;
       choosingEnvironment_ = true;
       initializing_ = false;
-      emit fieldsChanged();
+      Q_EMIT fieldsChanged();
       rebuild();
       co_return;
     }
@@ -267,7 +267,7 @@ Future<void> AccountGateController::resumeStoredSession(bool offerEnvironment) {
       email_ = *chooserEmail_;
       choosingEnvironment_ = true;
       initializing_ = false;
-      emit fieldsChanged();
+      Q_EMIT fieldsChanged();
     } else {
       co_await markAuthenticated(address, result);
       if (!self) co_return;
@@ -354,7 +354,7 @@ void AccountGateController::toggleMode() {
   registering_ = !registering_;
   password_.clear();
   confirmPassword_.clear();
-  emit fieldsChanged();
+  Q_EMIT fieldsChanged();
   setError(std::nullopt);
   rebuild();
 }
@@ -735,7 +735,7 @@ Future<void> AccountGateController::runLogout() {
     email_ = *chooserEmail_;
     choosingEnvironment_ = true;
   }
-  emit fieldsChanged();
+  Q_EMIT fieldsChanged();
   rebuild();
 }
 
@@ -785,7 +785,7 @@ void AccountGateController::handleClientSessionStateChanged() {
   // Routing follows the client (a room opening, a username set): the view
   // hears every change, the steps below only decide about recovery.
   if (!mustRebuild && !becameDisconnected) {
-    emit changed();
+    Q_EMIT changed();
     return;
   }
   lastSuperseded_ = superseded;
@@ -919,7 +919,7 @@ void AccountGateController::rebuild() {
   } else if (!errorMessage_) {
     lastReportedError_.reset();
   }
-  emit changed();
+  Q_EMIT changed();
 }
 
 void AccountGateController::setError(std::optional<QString> error) { errorMessage_ = std::move(error); }
@@ -928,9 +928,9 @@ void AccountGateController::showTransientMessage(const QString& text) {
   transientMessage_ = text;
   transientTimer_ = scheduler().singleShot(transientMessageDuration, [this] {
     transientMessage_.clear();
-    emit changed();
+    Q_EMIT changed();
   });
-  emit changed();
+  Q_EMIT changed();
 }
 
 Future<void> AccountGateController::delay(std::chrono::milliseconds duration) {

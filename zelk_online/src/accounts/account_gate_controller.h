@@ -154,7 +154,7 @@ class AccountGateController : public QObject {
   // A call of the host window ("systemResumed").
   void handleWindowCall(const QString& method);
 
- signals:
+ Q_SIGNALS:
   void changed();
   void fieldsChanged();
 

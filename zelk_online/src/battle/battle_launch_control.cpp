@@ -51,7 +51,7 @@ double BattleLaunchControlState::slide() const {
 void BattleLaunchControlState::setProgress(double value) {
   if (value == progress_) return;
   progress_ = value;
-  emit progressChanged();
+  Q_EMIT progressChanged();
 }
 
 void BattleLaunchControlState::runTo(double target) {
@@ -77,8 +77,8 @@ void BattleLaunchControlState::toggleModeOverlay() {
   }
   entry_ = nextEntry_++;
   progress_ = 0;
-  emit panelChanged();
-  emit progressChanged();
+  Q_EMIT panelChanged();
+  Q_EMIT progressChanged();
   runTo(1);
 }
 
@@ -87,7 +87,7 @@ Future<void> BattleLaunchControlState::close() {
   if (entry_ == 0) return Future<void>::ready();
   closing_.emplace();
   auto running = closing_->future();
-  emit panelChanged();
+  Q_EMIT panelChanged();
   const int entry = entry_;
   disconnect(closeFinish_);
   if (progress_ <= 0) {
@@ -105,7 +105,7 @@ void BattleLaunchControlState::finishClose(int entry) {
   if (entry_ == entry) entry_ = 0;
   auto done = std::move(closing_);
   closing_.reset();
-  emit panelChanged();
+  Q_EMIT panelChanged();
   if (done) done->resolve();
 }
 
@@ -117,12 +117,12 @@ void BattleLaunchControlState::removeModeOverlayImmediately() {
   setProgress(0);
   auto done = std::move(closing_);
   closing_.reset();
-  if (wasShown || done) emit panelChanged();
+  if (wasShown || done) Q_EMIT panelChanged();
   if (done) done->resolve();
 }
 
 void BattleLaunchControlState::selectModeFromPanel(const QString& mode) {
-  emit modeSelected(mode);
+  Q_EMIT modeSelected(mode);
   (void)close();
 }
 

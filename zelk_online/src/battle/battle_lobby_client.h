@@ -65,7 +65,7 @@ class BattleLobbyClient : public QObject {
   // sender; none for a fake.
   [[nodiscard]] virtual OnlineGameClient* onlineClient() { return nullptr; }
 
- signals:
+ Q_SIGNALS:
   // After every change of what the getters answer.
   void changed();
 };

@@ -50,7 +50,7 @@ Future<void> BattleScreenController::toggleRankedQueue(OnlineRankedFormat format
   auto* lobby = lobbyClient();
   if (rankedQueueBusy_ || lobby == nullptr) co_return;
   rankedQueueBusy_ = true;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   std::optional<QString> failure;
   try {
     const auto queue = lobby->rankedQueue();
@@ -72,7 +72,7 @@ Future<void> BattleScreenController::toggleRankedQueue(OnlineRankedFormat format
   if (failure) detail::writeBattleDebugLog(QStringLiteral("Ranked queue unavailable: ") + *failure);
   if (!self) co_return;
   rankedQueueBusy_ = false;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 Future<void> BattleScreenController::createPrivateRoom() {
@@ -89,7 +89,7 @@ Future<void> BattleScreenController::createPrivateRoom() {
     co_return;
   }
   creatingPrivateRoom_ = true;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   std::exception_ptr failure;
   try {
     co_await lobby->createPrivateRoom(deck->id(), privateRoomFormat_, playmatId(), privateRoomTimerEnabled_);
@@ -99,7 +99,7 @@ Future<void> BattleScreenController::createPrivateRoom() {
   if (failure) reportError(failure);
   if (!self) co_return;
   creatingPrivateRoom_ = false;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 Future<bool> BattleScreenController::joinPrivateRoom(std::string code) {
@@ -136,7 +136,7 @@ Future<void> BattleScreenController::synchronizePendingBattleForDeck(decks::Save
   const bool pendingOnOtherDeck = pending && pending->senderDeckId != deck.id();
   if (!queueOnOtherDeck && !pendingOnOtherDeck && !room) co_return;
   rankedQueueBusy_ = true;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   bool failed = false;
   try {
     const auto report = decks::evaluateDeckLegality(deck, cardsById_);
@@ -191,7 +191,7 @@ Future<void> BattleScreenController::synchronizePendingBattleForDeck(decks::Save
   }
   if (!self) co_return;
   rankedQueueBusy_ = false;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 }  // namespace zelk::online::battle

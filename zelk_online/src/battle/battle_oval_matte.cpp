@@ -14,7 +14,7 @@ void BattleOvalMatte::setImageSource(const QString& source) {
   if (source == imageSource_) return;
   imageSource_ = source;
   image_ = source.isEmpty() ? QImage() : QImage(source);
-  emit matteChanged();
+  Q_EMIT matteChanged();
 }
 
 void BattleOvalMatte::paint(QPainter* painter) {

@@ -64,7 +64,7 @@ BattlePosterText::BattlePosterText(QQuickItem* parent) : QQuickPaintedItem(paren
 void BattlePosterText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  emit styleChanged();
+  Q_EMIT styleChanged();
 }
 
 QFont BattlePosterText::font() const {

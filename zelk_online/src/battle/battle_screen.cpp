@@ -127,7 +127,7 @@ void BattleScreenController::componentComplete() {
   // Without a client there is nothing to load; the home screen is not kept waiting.
   if (lobbyClient() == nullptr) {
     initialContentReported_ = true;
-    emit initialContentReady();
+    Q_EMIT initialContentReady();
   }
   startLoad();
 }
@@ -139,7 +139,7 @@ void BattleScreenController::setClient(QObject* client) {
   if (auto* lobby = lobbyClient()) {
     clientListener_ = connect(lobby, &BattleLobbyClient::changed, this, &BattleScreenController::refreshFromClient);
   }
-  emit clientChanged();
+  Q_EMIT clientChanged();
   if (completed_ && loadState_ == LoadState::idle) startLoad();
 }
 
@@ -148,7 +148,7 @@ QObject* BattleScreenController::preferencesObject() const { return preferences_
 void BattleScreenController::setPreferences(QObject* preferences) {
   if (preferences_ == preferences) return;
   preferences_ = preferences;
-  emit preferencesChanged();
+  Q_EMIT preferencesChanged();
 }
 
 BattleLobbyClient* BattleScreenController::lobbyClient() const { return qobject_cast<BattleLobbyClient*>(client_); }
@@ -173,13 +173,13 @@ std::string BattleScreenController::playmatId() const {
 void BattleScreenController::setPageWidth(double width) {
   if (pageWidth_ == width) return;
   pageWidth_ = width;
-  emit layoutChanged();
+  Q_EMIT layoutChanged();
 }
 
 void BattleScreenController::setPageHeight(double height) {
   if (pageHeight_ == height) return;
   pageHeight_ = height;
-  emit layoutChanged();
+  Q_EMIT layoutChanged();
 }
 
 BattleLobbyLayout BattleScreenController::layout() const {
@@ -214,7 +214,7 @@ void BattleScreenController::startLoad() {
   loadState_ = LoadState::loading;
   initialContentReported_ = false;
   const int generation = ++loadGeneration_;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   loadData(generation);
 }
 
@@ -245,7 +245,7 @@ Future<void> BattleScreenController::loadData(int generation) {
   lobby = lobbyClient();
   if (failed || lobby == nullptr) {
     loadState_ = LoadState::failed;
-    emit stateChanged();
+    Q_EMIT stateChanged();
     scheduleInitialContentReady();
     co_return;
   }
@@ -275,7 +275,7 @@ Future<void> BattleScreenController::loadData(int generation) {
     } catch (const std::exception& error) {
       detail::writeBattleDebugLog(QStringLiteral("Battle data unavailable: ") + QString::fromUtf8(error.what()));
       loadState_ = LoadState::failed;
-      emit stateChanged();
+      Q_EMIT stateChanged();
       scheduleInitialContentReady();
       co_return;
     }
@@ -319,9 +319,9 @@ Future<void> BattleScreenController::loadData(int generation) {
   loadState_ = LoadState::ready;
   // The client's own decks from here on, so that decks saved elsewhere show.
   decks_ = keptDecks(lobby->decks().empty() ? onlineDecks : lobby->decks());
-  emit stateChanged();
+  Q_EMIT stateChanged();
   // A stored private mode gives the poster less height.
-  emit layoutChanged();
+  Q_EMIT layoutChanged();
   scheduleInitialContentReady();
   scheduleProfileVisualPrecache();
 }
@@ -332,7 +332,7 @@ void BattleScreenController::refreshFromClient() {
   if (lobby == nullptr) return;
   decks_ = keptDecks(lobby->decks());
   replays_ = lobby->replays();
-  emit stateChanged();
+  Q_EMIT stateChanged();
   scheduleProfileVisualPrecache();
 }
 
@@ -375,7 +375,7 @@ void BattleScreenController::handleCardCatalogChanged() {
   if (!active || active->empty()) return;
   cardsById_ = byId(active);
   profilePrecacheScheduled_ = false;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   scheduleProfileVisualPrecache();
 }
 
@@ -385,7 +385,7 @@ void BattleScreenController::scheduleInitialContentReady() {
   const int generation = loadGeneration_;
   initialContentTask_ = scheduler().afterNextFrame([this, generation] {
     initialContentTask_ = scheduler().afterNextFrame([this, generation] {
-      if (loadGeneration_ == generation) emit initialContentReady();
+      if (loadGeneration_ == generation) Q_EMIT initialContentReady();
     });
   });
 }
@@ -430,8 +430,8 @@ void BattleScreenController::selectBattleMode(const QString& value) {
   const auto mode = detail::battleModeFromName(value.toStdString());
   if (!mode || *mode == mode_) return;
   mode_ = *mode;
-  emit stateChanged();
-  emit layoutChanged();
+  Q_EMIT stateChanged();
+  Q_EMIT layoutChanged();
   const auto account = accountIdText();
   if (account && uiPreferences() != nullptr) {
     try {
@@ -448,7 +448,7 @@ void BattleScreenController::selectPrivateRoomFormat(const QString& value) {
   const auto format = detail::privateRoomFormatFromName(value.toStdString());
   if (!format || *format == privateRoomFormat_) return;
   privateRoomFormat_ = *format;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   const auto account = accountIdText();
   if (account && uiPreferences() != nullptr) {
     try {
@@ -464,7 +464,7 @@ void BattleScreenController::selectPrivateRoomFormat(const QString& value) {
 void BattleScreenController::setPrivateRoomTimerEnabled(bool enabled) {
   if (privateRoomTimerEnabled_ == enabled) return;
   privateRoomTimerEnabled_ = enabled;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 std::optional<decks::SavedDeck> BattleScreenController::deckWithId(const std::string& id) const {
@@ -501,7 +501,7 @@ Future<void> BattleScreenController::chooseDeck() {
   if (!self || !chosen) co_return;
   const auto previous = selectedDeckId_;
   selectedDeckId_ = *chosen;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   const auto account = accountIdText();
   if (account && uiPreferences() != nullptr) {
     try {
@@ -660,7 +660,7 @@ void BattleScreenController::playSelectedMode() {
 void BattleScreenController::joinPrivateRoomByCode(const QString& code) {
   if (joiningRoom_ || busy()) return;
   joiningRoom_ = true;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   QPointer<BattleScreenController> self(this);
   joinPrivateRoom(code.trimmed().toStdString()).then([self](const Future<bool>& done) {
     bool joined = false;
@@ -670,8 +670,8 @@ void BattleScreenController::joinPrivateRoomByCode(const QString& code) {
     }
     if (!self) return;
     self->joiningRoom_ = false;
-    emit self->stateChanged();
-    emit self->joinFinished(joined);
+    Q_EMIT self->stateChanged();
+    Q_EMIT self->joinFinished(joined);
   });
 }
 
@@ -679,10 +679,10 @@ void BattleScreenController::joinPrivateRoomByCode(const QString& code) {
 
 void BattleScreenController::showNotice(const QString& message) {
   notice_ = message;
-  emit noticeChanged();
+  Q_EMIT noticeChanged();
   noticeTask_ = scheduler().singleShot(battleNoticeDuration, [this] {
     notice_.clear();
-    emit noticeChanged();
+    Q_EMIT noticeChanged();
   });
 }
 
@@ -691,7 +691,7 @@ Future<std::optional<std::string>> BattleScreenController::openDeckPicker(std::v
   if (picker_) picker_->answer.resolve(std::nullopt);
   picker_.emplace(PickerRequest{std::move(keyPrefix), std::move(title), std::move(items), {}});
   auto answer = picker_->answer.future();
-  emit pickerChanged();
+  Q_EMIT pickerChanged();
   return answer;
 }
 
@@ -699,7 +699,7 @@ void BattleScreenController::choosePickerDeck(const QString& deckId) {
   if (!picker_) return;
   auto answer = picker_->answer;
   picker_.reset();
-  emit pickerChanged();
+  Q_EMIT pickerChanged();
   answer.resolve(deckId.toStdString());
 }
 
@@ -707,7 +707,7 @@ void BattleScreenController::dismissPicker() {
   if (!picker_) return;
   auto answer = picker_->answer;
   picker_.reset();
-  emit pickerChanged();
+  Q_EMIT pickerChanged();
   answer.resolve(std::nullopt);
 }
 

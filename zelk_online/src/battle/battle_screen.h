@@ -49,7 +49,7 @@ class BattleCardCatalog : public QObject {
   virtual Future<cards::TidewakeCardList> loadAllCards() = 0;
   // The active catalogue without waiting; empty before the first load.
   [[nodiscard]] virtual cards::TidewakeCardList activeCards() const = 0;
- signals:
+ Q_SIGNALS:
   void revisionChanged();
 };
 
@@ -86,7 +86,7 @@ class LocalSelfGameHost : public QObject {
   // screen closes. False, and the match ended, when the window has no screen to show it.
   Q_INVOKABLE bool openMatchScreen(QObject* anyItemOfWindow, QObject* uiPreferences = nullptr);
 
- signals:
+ Q_SIGNALS:
   void closedChanged();
 
  private:
@@ -240,7 +240,7 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
   Future<void> openSoloSetup(bool training);
   Future<void> chooseDeck();
 
- signals:
+ Q_SIGNALS:
   void clientChanged();
   void preferencesChanged();
   void layoutChanged();

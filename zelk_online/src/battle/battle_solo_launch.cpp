@@ -36,7 +36,7 @@ void LocalSelfGameHost::close() {
   if (closed_) return;
   closed_ = true;
   session_->dispose();
-  emit closedChanged();
+  Q_EMIT closedChanged();
   closedPromise_.resolve();
 }
 
@@ -109,11 +109,11 @@ void BattleScreenController::openLocalMatch(std::unique_ptr<LocalSelfGameHost> h
   connect(page, &LocalSelfGameHost::closedChanged, this, [this, page] {
     if (localMatchHost_ != page) return;
     localMatchHost_.clear();
-    emit localMatchHostChanged();
+    Q_EMIT localMatchHostChanged();
     page->deleteLater();
   });
   localMatchHost_ = page;
-  emit localMatchHostChanged();
+  Q_EMIT localMatchHostChanged();
 }
 
 }  // namespace zelk::online::battle

@@ -55,7 +55,7 @@ PennickSymbol::PennickSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) { s
 void PennickSymbol::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
-  emit colorChanged();
+  Q_EMIT colorChanged();
   update();
 }
 

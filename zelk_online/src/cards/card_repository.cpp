@@ -145,7 +145,7 @@ void CardRepository::installActiveCatalog(const QString& scope, const std::strin
   if (!force && cards == activeCatalog_) return;
   activeCatalog_ = cards;
   ++catalogRevision_;
-  emit catalogRevisionChanged(catalogRevision_);
+  Q_EMIT catalogRevisionChanged(catalogRevision_);
 }
 
 QFuture<void> CardRepository::configureOnlineCatalog(const QString& serverUrl) {

@@ -80,7 +80,7 @@ class CardRepository : public QObject {
   // the server's host, port and user information kept.
   [[nodiscard]] static QUrl catalogRequestUrl(const QString& serverUrl, const std::string& languageCode);
 
- signals:
+ Q_SIGNALS:
   void catalogRevisionChanged(int revision);
 
  private:

@@ -32,7 +32,7 @@ void CardVisualPreparationGateController::run() {
   if (running_) return;
   running_ = true;
   error_ = nullptr;
-  emit changed();
+  Q_EMIT changed();
 
   std::shared_ptr<CardVisualInstaller> installer =
       installerFactory() ? installerFactory()() : std::make_unique<CardVisualInstaller>();
@@ -42,7 +42,7 @@ void CardVisualPreparationGateController::run() {
     installation = installer->ensureInstalled([this, shown](CardVisualInstallProgress progress) {
       if (!*shown) return;
       progress_ = progress;
-      emit changed();
+      Q_EMIT changed();
     });
   } catch (...) {
     installation = Future<void>::failed(std::current_exception());
@@ -56,7 +56,7 @@ void CardVisualPreparationGateController::run() {
       ready_ = true;
     }
     running_ = false;
-    emit changed();
+    Q_EMIT changed();
   });
 }
 

@@ -44,7 +44,7 @@ class CardVisualPreparationGateController : public QObject {
   // Starts one installation; nothing while one runs.
   Q_INVOKABLE void run();
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -74,7 +74,7 @@ void ProgressiveCardVisualLoadController::setLoadsPerFrame(int loads) {
   if (disposed_ || loads == loadsPerFrame_) return;
   loadsPerFrame_ = loads;
   if (loads != 0) {
-    emit changed();
+    Q_EMIT changed();
     scheduleDrain();
     return;
   }
@@ -139,7 +139,7 @@ void ProgressiveCardVisualLoadController::drainNextBatch() {
         grew = true;
       }
     }
-    if (grew) emit changed();
+    if (grew) Q_EMIT changed();
     completeIdleWaitersIfNeeded();
     scheduleDrain();
   };
@@ -176,7 +176,7 @@ void ProgressiveCardVisualLoadController::revealPendingFallbacks() {
       grew = true;
     }
   }
-  if (grew) emit changed();
+  if (grew) Q_EMIT changed();
   auto waiters = std::move(idleWaiters_);
   idleWaiters_.clear();
   for (auto& waiter : waiters) waiter.resolve();
@@ -203,7 +203,7 @@ void ProgressiveCardVisualLoadController::dispose() {
 void ProgressiveCardVisualScope::setController(ProgressiveCardVisualLoadController* controller) {
   if (controller == controller_) return;
   controller_ = controller;
-  emit controllerChanged();
+  Q_EMIT controllerChanged();
 }
 
 ProgressiveCardVisualScope* ProgressiveCardVisualScope::maybeOf(const QQuickItem* item) {
@@ -231,21 +231,21 @@ ProgressiveCardVisualState::~ProgressiveCardVisualState() {
 void ProgressiveCardVisualState::setCardId(const QString& id) {
   if (id == cardId_) return;
   cardId_ = id;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   inputsMoved(true);
 }
 
 void ProgressiveCardVisualState::setCardSet(const QString& set) {
   if (set == cardSet_) return;
   cardSet_ = set;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   inputsMoved(false);
 }
 
 void ProgressiveCardVisualState::setCacheWidth(int width) {
   if (width == cacheWidth_) return;
   cacheWidth_ = width;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   inputsMoved(true);
 }
 
@@ -307,11 +307,11 @@ void ProgressiveCardVisualState::ask() {
                                       });
   }
   if (loaded == loaded_) {
-    emit loadedChanged();  // the controller may have come or gone
+    Q_EMIT loadedChanged();  // the controller may have come or gone
     return;
   }
   loaded_ = loaded;
-  emit loadedChanged();
+  Q_EMIT loadedChanged();
 }
 
 }  // namespace zelk::online::cards

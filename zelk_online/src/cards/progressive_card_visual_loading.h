@@ -65,7 +65,7 @@ class ProgressiveCardVisualLoadController : public QObject {
   int queuedCount() const { return static_cast<int>(queue_.size()); }
   int inFlightCount() const { return static_cast<int>(inFlight_.size()); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -110,7 +110,7 @@ class ProgressiveCardVisualScope : public QQuickItem {
   static ProgressiveCardVisualLoadController* maybeControllerOf(const QQuickItem* item);
   static ProgressiveCardVisualScope* maybeOf(const QQuickItem* item);
 
- signals:
+ Q_SIGNALS:
   void controllerChanged();
 
  private:
@@ -141,7 +141,7 @@ class ProgressiveCardVisualState : public QQuickItem {
   bool loaded() const { return loaded_; }
   bool hasController() const { return controller_ != nullptr; }
 
- signals:
+ Q_SIGNALS:
   void inputsChanged();
   void loadedChanged();
 

@@ -94,10 +94,10 @@ const SavedDeck* DecksScreenState::listedDeck(const std::string& id) const {
 void DecksScreenState::showNotice(const QString& text) {
   if (!shown()) return;
   notice_ = text;
-  emit noticeChanged();
+  Q_EMIT noticeChanged();
   noticeTimer_ = scheduler().singleShot(deckNoticeDuration, [this] {
     notice_.clear();
-    emit noticeChanged();
+    Q_EMIT noticeChanged();
   });
 }
 
@@ -132,7 +132,7 @@ Future<void> DecksScreenState::runCreateNewDeck() {
   const auto draft = newDraftDeck();
   if (!searchText_.isEmpty()) {
     searchText_.clear();
-    emit searchTextChanged();
+    Q_EMIT searchTextChanged();
   }
   ++deckRevision_;
   draftDeck_ = draft;
@@ -145,7 +145,7 @@ Future<void> DecksScreenState::runCreateNewDeck() {
   hoverTimer_.cancel();
   assignHoveredCard(nullptr);
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
   if (allCards_.empty()) detach(loadCardsForDraft());
   focusSearchField();
 }
@@ -158,7 +158,7 @@ Future<void> DecksScreenState::loadCardsForDraft() {
     if (!*alive || !allCards_.empty() || !loaded) co_return;
     installCards(*loaded);
     changed();
-    emit poolChanged();
+    Q_EMIT poolChanged();
   } catch (...) {
     // The draft waits for the page's own load.
   }
@@ -217,7 +217,7 @@ Future<void> DecksScreenState::runDeleteDeck(SavedDeck deck) {
     reportFailure(failure, false);
   }
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
   focusSearchField();
 }
 
@@ -343,7 +343,7 @@ Future<void> DecksScreenState::runImportDeckFromClipboard() {
         deckBuilderMode_ = detail::defaultDeckBuilderModeFor(listedDeck(imported.id()));
         deckBuilderModeDeckId_ = imported.id();
         changed();
-        emit poolChanged();
+        Q_EMIT poolChanged();
         showNotice(QStringLiteral("Deck imported from clipboard."));
       }
     }
@@ -384,7 +384,7 @@ void DecksScreenState::setDeckBuilderMode(DeckBuilderMode mode) {
   deckBuilderMode_ = mode;
   deckBuilderModeDeckId_ = shownDeck != nullptr ? std::optional(shownDeck->id()) : std::nullopt;
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
   focusSearchField();
 }
 

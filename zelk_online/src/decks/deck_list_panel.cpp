@@ -214,12 +214,12 @@ void DeckListPanel::setSchedulerForTesting(Scheduler* scheduler) { testScheduler
 
 DeckListPanel::DeckListPanel(QObject* parent)
     : QObject(parent),
-      logic_({.onSelect = [this](const std::string& id) { emit selectRequested(QString::fromStdString(id)); },
+      logic_({.onSelect = [this](const std::string& id) { Q_EMIT selectRequested(QString::fromStdString(id)); },
               .onReorder =
                   [this](const std::vector<std::string>& ids) {
                     QStringList order;
                     for (const auto& id : ids) order.push_back(QString::fromStdString(id));
-                    emit reorderRequested(order);
+                    Q_EMIT reorderRequested(order);
                   },
               .redraw = [this] { rebuildTiles(); },
               .shown = [this] { return !disposed_; }}) {
@@ -241,16 +241,16 @@ void DeckListPanel::setDecks(const QVariantList& decks) {
   std::vector<std::string> ids;
   for (const auto& row : decks) ids.push_back(row.toMap().value("id").toString().toStdString());
   const bool orderChanged = logic_.setDecks(std::move(ids));
-  emit decksChanged();
-  emit layoutChanged();
+  Q_EMIT decksChanged();
+  Q_EMIT layoutChanged();
   rebuildTiles();
-  if (orderChanged) emit closeMenuRequested();
+  if (orderChanged) Q_EMIT closeMenuRequested();
 }
 
 void DeckListPanel::setSelectedDeckId(const QString& id) {
   if (id == selectedDeckId_) return;
   selectedDeckId_ = id;
-  emit selectedDeckIdChanged();
+  Q_EMIT selectedDeckIdChanged();
   rebuildTiles();
 }
 
@@ -258,7 +258,7 @@ void DeckListPanel::setColumnWidth(double width) {
   if (width == columnWidth_) return;
   columnWidth_ = width;
   logic_.setColumnWidth(width);
-  emit layoutChanged();
+  Q_EMIT layoutChanged();
   rebuildTiles();
 }
 
@@ -292,7 +292,7 @@ void DeckListPanel::rebuildTiles() {
                     {"hasLeader", deck.value("hasLeader")}});
   }
   tiles_->setRows(rows);
-  emit placementsChanged();
+  Q_EMIT placementsChanged();
 }
 
 void DeckListPanel::pointerDown(const QString& deckId, int buttons, double localY, double contentY, int pointer) {
@@ -321,7 +321,7 @@ void DeckListPanel::dispose() {
   if (disposed_) return;
   logic_.dispose();
   disposed_ = true;
-  emit closeMenuRequested();
+  Q_EMIT closeMenuRequested();
 }
 
 }  // namespace zelk::online::decks

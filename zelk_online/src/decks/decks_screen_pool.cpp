@@ -166,7 +166,7 @@ void DecksScreenState::handlePoolCardTap(const cards::TidewakeCard& card, bool f
       saveMessage_.reset();
       assignHoveredCard(nullptr);
       changed();
-      emit poolChanged();
+      Q_EMIT poolChanged();
       queueSave(updated);
     } else {
       replaceDeck(updated);
@@ -236,7 +236,7 @@ void DecksScreenState::deleteDeckAndSelectDraft(const SavedDeck& deck) {
     if (listed.id() != deck.id()) remaining.push_back(listed);
   const auto draft = newDraftDeck();
   searchText_.clear();
-  emit searchTextChanged();
+  Q_EMIT searchTextChanged();
   const bool wasPersisted = persistedDeckIds_.contains(deck.id());
   // The timer is cancelled below: another deck's waiting edit is written first.
   flushWaitingEditOfOtherDeck(deck.id());
@@ -254,7 +254,7 @@ void DecksScreenState::deleteDeckAndSelectDraft(const SavedDeck& deck) {
   saving_ = writesRunning();
   assignHoveredCard(nullptr);
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
   auto deletion = deletePersistedDeckIfNeeded(deck, wasPersisted);
   (void)deletion;
 }
@@ -269,7 +269,7 @@ void DecksScreenState::assignHoveredCard(const cards::TidewakeCardPtr& card) {
   hoveredCardId_ = id;
   if (differs) {
     hoveredCard_ = card;
-    emit hoveredCardChanged();
+    Q_EMIT hoveredCardChanged();
   }
 }
 
@@ -307,7 +307,7 @@ void DecksScreenState::setCardPoolFormatFilter(CardPoolFormatFilter filter) {
   formatFilter_ = filter;
   clearHoveredCardIfNotVisible();
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
   storePoolControl(preferences_, services_.reportError,
                    [&](settings::UiPreferencesController& prefs) { prefs.setDeckBuilderFormatFilter(formatFilterText()); });
   focusSearchField();
@@ -318,7 +318,7 @@ void DecksScreenState::setCardPoolSortMode(CardPoolSortMode mode) {
     sortMode_ = mode;
     clearHoveredCardIfNotVisible();
     changed();
-    emit poolChanged();
+    Q_EMIT poolChanged();
     storePoolControl(preferences_, services_.reportError,
                      [&](settings::UiPreferencesController& prefs) { prefs.setDeckBuilderSortMode(sortModeText()); });
   }
@@ -330,7 +330,7 @@ void DecksScreenState::setSeparateEventStage(bool value) {
     separateEventStage_ = value;
     clearHoveredCardIfNotVisible();
     changed();
-    emit poolChanged();
+    Q_EMIT poolChanged();
     storePoolControl(preferences_, services_.reportError,
                      [&](settings::UiPreferencesController& prefs) { prefs.setDeckBuilderSeparateEventStage(value); });
   }
@@ -353,7 +353,7 @@ void DecksScreenState::selectDeck(const QString& deckId) {
   saveMessage_.reset();
   assignHoveredCard(nullptr);
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
   focusSearchField();
 }
 

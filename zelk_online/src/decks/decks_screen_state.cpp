@@ -265,7 +265,7 @@ DecksScreenState::DecksScreenState(DecksScreenServices services, QObject* parent
   if (!services_.hasPendingDecks) services_.hasPendingDecks = [] { return DeckStorage().hasPendingDecks(); };
   if (!services_.attachClient) services_.attachClient = [](OnlineGameClient* c) { DeckStorage::setOnlineClient(c); };
   if (!services_.reportError) services_.reportError = [](const QString& m) { AppErrorNotifications::instance().show(m); };
-  if (!services_.requestSearchFocus) services_.requestSearchFocus = [this] { emit searchFocusRequested(); };
+  if (!services_.requestSearchFocus) services_.requestSearchFocus = [this] { Q_EMIT searchFocusRequested(); };
   if (!services_.signedInServerDecks) {
     services_.signedInServerDecks = [this]() -> std::optional<std::vector<SavedDeck>> {
       auto* client = qobject_cast<OnlineGameClient*>(client_.data());
@@ -298,14 +298,14 @@ Scheduler& DecksScreenState::scheduler() const {
 QObject* DecksScreenState::visualLoadControllerObject() const { return visualLoadController_; }
 
 void DecksScreenState::changed() {
-  if (shown()) emit stateChanged();
+  if (shown()) Q_EMIT stateChanged();
 }
 
 void DecksScreenState::setClient(QObject* client) {
   if (client_ == client) return;
   client_ = client;
   attachStoreToClient();
-  emit clientChanged();
+  Q_EMIT clientChanged();
 }
 
 void DecksScreenState::attachStoreToClient() {
@@ -323,15 +323,15 @@ void DecksScreenState::setPreferences(QObject* preferences) {
     sortMode_ = detail::sortModeFromPreference(prefs->deckBuilderSortMode());
     separateEventStage_ = prefs->deckBuilderSeparateEventStage();
     changed();
-    emit poolChanged();
+    Q_EMIT poolChanged();
   }
-  emit preferencesChanged();
+  Q_EMIT preferencesChanged();
 }
 
 void DecksScreenState::setActivationCount(int count) {
   if (count == activationCount_) return;
   activationCount_ = count;
-  emit activationCountChanged();
+  Q_EMIT activationCountChanged();
   frameTasks_.push_back(scheduler().afterNextFrame([this] {
     detach(syncDecksFromClient());
     if (shown() && loaded_ && effectiveDeckBuilderModeFor(selectedDeck()) == DeckBuilderMode::edit)
@@ -348,7 +348,7 @@ void DecksScreenState::setVisualLoadingMode(QObject* holder) {
         connect(modes, &VisualLoadingModeHolder::valueChanged, this, &DecksScreenState::syncVisualLoadBudget);
   }
   syncVisualLoadBudget();
-  emit visualLoadingModeChanged();
+  Q_EMIT visualLoadingModeChanged();
 }
 
 void DecksScreenState::syncVisualLoadBudget() {
@@ -462,7 +462,7 @@ Future<void> DecksScreenState::runLoadData() {
     if (pending) saveMessage_ = QString::fromStdString(DeckSyncPendingException().what());
     else saveMessage_.reset();
     changed();
-    emit poolChanged();
+    Q_EMIT poolChanged();
   } catch (...) {
     if (!*alive) co_return;
     const auto failure = std::current_exception();
@@ -510,7 +510,7 @@ Future<void> DecksScreenState::prepareInitialContent() {
   if (!*alive) co_return;
   initialContentTimer_.cancel();
   co_await nextFrame();
-  if (*alive) emit initialContentReady();
+  if (*alive) Q_EMIT initialContentReady();
 }
 
 void DecksScreenState::focusSearchField() {
@@ -523,17 +523,17 @@ void DecksScreenState::focusSearchField() {
 }
 
 void DecksScreenState::handleSearchFocusChanged(bool focused) {
-  emit searchFocusChanged(focused);
+  Q_EMIT searchFocusChanged(focused);
   changed();
 }
 
 void DecksScreenState::setSearchText(const QString& text) {
   if (text == searchText_) return;
   searchText_ = text;
-  emit searchTextChanged();
+  Q_EMIT searchTextChanged();
   clearHoveredCardIfNotVisible();
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
 }
 
 void DecksScreenState::handleCardCatalogChanged() {
@@ -543,10 +543,10 @@ void DecksScreenState::handleCardCatalogChanged() {
   if (hoveredCardId_) {
     const auto card = cardsById_.find(*hoveredCardId_);
     hoveredCard_ = card == cardsById_.end() ? nullptr : card->second;
-    emit hoveredCardChanged();
+    Q_EMIT hoveredCardChanged();
   }
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -800,7 +800,7 @@ Future<void> DecksScreenState::syncDecksFromClient() {
     assignHoveredCard(nullptr);
   }
   changed();
-  emit poolChanged();
+  Q_EMIT poolChanged();
 }
 
 }  // namespace zelk::online::decks

@@ -5,7 +5,7 @@ namespace zelk::online::game_scene {
 void SceneSafetyScope::setUltraSafeMode(bool ultraSafeMode) {
   if (ultraSafeMode_ == ultraSafeMode) return;
   ultraSafeMode_ = ultraSafeMode;
-  emit ultraSafeModeChanged();
+  Q_EMIT ultraSafeModeChanged();
 }
 
 SceneSafetyScope* SceneSafetyScope::maybeOf(const QQuickItem* item) {

@@ -25,7 +25,7 @@ class SceneSafetyScope : public QQuickItem {
   // Items below never need to hear of a new flag: it is fixed while the screen stands.
   [[nodiscard]] bool updateShouldNotify(const SceneSafetyScope& oldScope) const;
 
- signals:
+ Q_SIGNALS:
   void ultraSafeModeChanged();
 
  private:

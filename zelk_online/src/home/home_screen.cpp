@@ -50,7 +50,7 @@ QString VisualLoadingModeHolder::name() const {
 bool VisualLoadingModeHolder::assign(int value) {
   if (value == value_) return false;
   value_ = value;
-  emit valueChanged();
+  Q_EMIT valueChanged();
   return true;
 }
 
@@ -91,7 +91,7 @@ void HomeScreenController::start() {
   friendsHolder_->assign(static_cast<int>(friendsVisualLoadingMode()));
   for (const HomeTab tab : {HomeTab::data, HomeTab::help, HomeTab::admin}) readyPages_.append(static_cast<int>(tab));
   syncAdminOverviewPolling();
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void HomeScreenController::setClient(QObject* client) {
@@ -101,34 +101,34 @@ void HomeScreenController::setClient(QObject* client) {
   if (auto* home = homeClient()) {
     clientListener_ = connect(home, &HomeOnlineClient::changed, this, &HomeScreenController::handleClientChanged);
   }
-  emit clientChanged();
+  Q_EMIT clientChanged();
   if (!started_) {
     // The page stack reads this while the screen is being built.
     warmUp_ = clientHoldsSession();
-    emit stateChanged();
+    Q_EMIT stateChanged();
     return;
   }
   raisePageGeneration();
   syncAdminOverviewPolling();
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void HomeScreenController::setAccountProfile(const QString& profile) {
   if (profile == accountProfile_) return;
   accountProfile_ = profile;
-  emit accountProfileChanged();
+  Q_EMIT accountProfileChanged();
   handleClientChanged();
 }
 
 void HomeScreenController::handleClientChanged() {
   if (!started_) return;
   if (polledAsAdmin_ != isAdmin()) syncAdminOverviewPolling();
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void HomeScreenController::raisePageGeneration() {
   ++pageGeneration_;
-  emit pageGenerationChanged();
+  Q_EMIT pageGenerationChanged();
 }
 
 bool HomeScreenController::isAdmin() const {
@@ -160,16 +160,16 @@ void HomeScreenController::selectTab(int index) {
   if (!tab) return;
   if (*tab == HomeTab::admin && !isAdmin()) return;
   if (*tab != selectedTab_) {
-    emit focusReleaseRequested();
+    Q_EMIT focusReleaseRequested();
     selectedTab_ = *tab;
     if (*tab == HomeTab::decks) ++decksActivation_;
-    emit stateChanged();
+    Q_EMIT stateChanged();
     syncVisualLoadingModes();
     return;
   }
   if (*tab == HomeTab::friends) {
     ++friendsReselectCount_;
-    emit stateChanged();
+    Q_EMIT stateChanged();
   }
 }
 
@@ -178,40 +178,40 @@ void HomeScreenController::handlePageActivated(int index) {
   if (!tab) return;
   selectedTab_ = *tab;
   if (*tab == HomeTab::decks) ++decksActivation_;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void HomeScreenController::handlePageSettled(int index) {
   const auto tab = detail::homeTabForIndex(index);
   if (!tab || *tab == settledTab_) return;
   settledTab_ = *tab;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   syncVisualLoadingModes();
   if (*tab != HomeTab::friends) return;
   friendsFocusTask_ = scheduler().afterNextFrame([this] {
     if (selectedTab_ != HomeTab::friends || settledTab_ != HomeTab::friends) return;
     ++friendsFocusRequest_;
-    emit friendsFocusRequestChanged();
+    Q_EMIT friendsFocusRequestChanged();
   });
 }
 
 void HomeScreenController::markPageReady(int index) {
   if (!detail::homeTabForIndex(index) || readyPages_.contains(index)) return;
   readyPages_.append(index);
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void HomeScreenController::handleAllPagesWarmed() {
   if (startupReady_) return;
   startupReady_ = true;
-  emit stateChanged();
+  Q_EMIT stateChanged();
   syncVisualLoadingModes();
 }
 
 void HomeScreenController::handleDeckCardSearchFocusChanged(bool focused) {
   if (focused == deckCardSearchFocused_) return;
   deckCardSearchFocused_ = focused;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void HomeScreenController::syncAdminOverviewPolling() {
@@ -247,7 +247,7 @@ void HomeScreenController::refreshAdminOverview() {
     const auto total = std::clamp<std::int64_t>(moderation.get() + bugReports.get(), 0, 1'000'000);
     if (static_cast<int>(total) == self->adminBadgeCount_) return;
     self->adminBadgeCount_ = static_cast<int>(total);
-    emit self->stateChanged();
+    Q_EMIT self->stateChanged();
   };
   moderation->then([apply](const auto&) { apply(); });
   bugReports->then([apply](const auto&) { apply(); });
@@ -288,7 +288,7 @@ void PreloadedPageStackController::afterFrame(std::function<void()> task) {
 
 void PreloadedPageStackController::changed() {
   ++revision_;
-  emit stateChanged();
+  Q_EMIT stateChanged();
 }
 
 void PreloadedPageStackController::componentComplete() {
@@ -314,7 +314,7 @@ void PreloadedPageStackController::setPageCount(int count) {
       if (!warmedPages_.contains(page)) warmedPages_.append(page);
     }
   }
-  emit pageCountChanged();
+  Q_EMIT pageCountChanged();
   if (initialized_) changed();
 }
 
@@ -322,20 +322,20 @@ void PreloadedPageStackController::setWarmUp(bool warmUp) {
   // Whether pages are prepared is decided once, when the stack starts.
   if (initialized_ || warmUp == warmUp_) return;
   warmUp_ = warmUp;
-  emit warmUpChanged();
+  Q_EMIT warmUpChanged();
 }
 
 void PreloadedPageStackController::setPersistentPages(const QList<int>& pages) {
   if (pages == persistentPages_) return;
   persistentPages_ = pages;
-  emit persistentPagesChanged();
+  Q_EMIT persistentPagesChanged();
   if (initialized_) changed();
 }
 
 void PreloadedPageStackController::setReadyPages(const QList<int>& pages) {
   if (pages == readyPages_) return;
   readyPages_ = pages;
-  emit readyPagesChanged();
+  Q_EMIT readyPagesChanged();
   if (!initialized_) return;
   changed();
   afterFrame([this] { warmNextReadyPage(); });
@@ -344,7 +344,7 @@ void PreloadedPageStackController::setReadyPages(const QList<int>& pages) {
 void PreloadedPageStackController::setIndex(int index) {
   if (index == index_) return;
   index_ = index;
-  emit indexChanged();
+  Q_EMIT indexChanged();
   if (!initialized_) return;
   pendingIndex_.reset();
   if (moving_ && targetIndex_ == index) {
@@ -364,7 +364,7 @@ void PreloadedPageStackController::setIndex(int index) {
 void PreloadedPageStackController::setProgress(double progress) {
   if (progress == progress_) return;
   progress_ = progress;
-  emit progressChanged();
+  Q_EMIT progressChanged();
 }
 
 double PreloadedPageStackController::position() const {
@@ -379,7 +379,7 @@ bool PreloadedPageStackController::allPagesAreWarmed() const {
 
 void PreloadedPageStackController::warmNextReadyPage() {
   if (allPagesAreWarmed()) {
-    emit allPagesWarmed();
+    Q_EMIT allPagesWarmed();
     return;
   }
   if (warmingIndex_ || moving_) return;
@@ -417,7 +417,7 @@ void PreloadedPageStackController::completeWarmup(int page, int generation) {
       changed();
       if (pendingIndex_ == page) {
         pendingIndex_.reset();
-        emit pageActivated(page);
+        Q_EMIT pageActivated(page);
         startNavigation(page);
         changed();
         return;
@@ -440,8 +440,8 @@ void PreloadedPageStackController::animateToPosition(int target, double start, d
   progress_ = 0;
   moving_ = true;
   changed();
-  emit progressChanged();
-  emit animationRestarted();
+  Q_EMIT progressChanged();
+  Q_EMIT animationRestarted();
 }
 
 void PreloadedPageStackController::animationFinished() {
@@ -453,8 +453,8 @@ void PreloadedPageStackController::animationFinished() {
   positionAnimation_.reset();
   progress_ = 0;
   changed();
-  emit progressChanged();
-  emit pageSettled(visibleIndex_);
+  Q_EMIT progressChanged();
+  Q_EMIT pageSettled(visibleIndex_);
   afterFrame([this] { warmNextReadyPage(); });
 }
 

@@ -68,7 +68,7 @@ class HomeOnlineClient : public QObject {
   virtual Future<std::int64_t> newModerationReportCount() = 0;
   // Bug reports in status new.
   virtual Future<std::int64_t> newBugReportCount() = 0;
- signals:
+ Q_SIGNALS:
   void changed();
 };
 
@@ -87,7 +87,7 @@ class VisualLoadingModeHolder : public QObject {
   // Answers whether the value changed.
   bool assign(int value);
 
- signals:
+ Q_SIGNALS:
   void valueChanged();
 
  private:
@@ -175,7 +175,7 @@ class HomeScreenController : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void markPageReady(int tab);
   Q_INVOKABLE void handleDeckCardSearchFocusChanged(bool focused);
 
- signals:
+ Q_SIGNALS:
   void clientChanged();
   void accountProfileChanged();
   void pageGenerationChanged();
@@ -288,7 +288,7 @@ class PreloadedPageStackController : public QObject, public QQmlParserStatus {
   // The page's place from the bottom of the stack (0 at the bottom).
   Q_INVOKABLE int stackOrder(int page) const;
 
- signals:
+ Q_SIGNALS:
   void indexChanged();
   void pageCountChanged();
   void readyPagesChanged();

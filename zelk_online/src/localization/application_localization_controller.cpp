@@ -76,7 +76,7 @@ void CurrentLocalization::setController(ApplicationLocalizationController* contr
     textsConnection_ = connect(controller, &ApplicationLocalizationController::textsChanged, this,
                                &CurrentLocalization::changed);
   }
-  emit changed();
+  Q_EMIT changed();
 }
 
 ApplicationLocalizationController::ApplicationLocalizationController(LocalizationControllerOptions options,
@@ -152,7 +152,7 @@ void ApplicationLocalizationController::activate(bool notify) {
   templates_.reset();
   if (notify && !disposed_) {
     ++revision_;
-    emit textsChanged();
+    Q_EMIT textsChanged();
   }
 }
 
@@ -298,7 +298,7 @@ void ApplicationLocalizationController::dispose() {
 
 void ApplicationLocalizationController::reportLoadFailure(const QString& context, const QString& details) {
   qWarning().noquote() << "Error" << context << ":" << details;
-  emit loadFailed(context, details);
+  Q_EMIT loadFailed(context, details);
 }
 
 QString appTr(const QString& text) {

@@ -87,7 +87,7 @@ class ApplicationLocalizationController : public QObject {
   // https for a wss server and http otherwise; nothing without a host.
   static std::optional<QUrl> localizationEndpoint(const QString& serverUrl, const QString& language);
 
- signals:
+ Q_SIGNALS:
   void textsChanged();
   // A shipped catalogue or text cache that could not be read; context is one of
   // the two load contexts above.
@@ -136,7 +136,7 @@ class CurrentLocalization : public QObject {
   static CurrentLocalization& instance();
   [[nodiscard]] ApplicationLocalizationController* controller() const { return controller_; }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -5,7 +5,7 @@ namespace zelk::online {
 ApplicationLocalizationScope::ApplicationLocalizationScope(QObject* parent) : QObject(parent) {
   connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, [this] {
     ++revision_;
-    emit revisionChanged();
+    Q_EMIT revisionChanged();
   });
 }
 

@@ -25,7 +25,7 @@ class ApplicationLocalizationScope : public QObject {
   [[nodiscard]] QObject* controller() const { return ApplicationLocalizationController::current(); }
   Q_INVOKABLE QString tr(const QString& text) const { return appTr(text); }
 
- signals:
+ Q_SIGNALS:
   void revisionChanged();
 
  private:

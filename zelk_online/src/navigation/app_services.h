@@ -46,7 +46,7 @@ class AppUiPreferences : public QObject {
   virtual void dispose() {}
   // The controller the settings page changes; none where there is no such page.
   virtual QObject* preferencesObject() { return nullptr; }
- signals:
+ Q_SIGNALS:
   void changed();
 };
 
@@ -59,7 +59,7 @@ class AppLocalization : public QObject {
   virtual QFuture<void> setLanguage(const QString& languageCode, const QString& serverUrl) = 0;
   virtual QString locale() const = 0;
   virtual void dispose() {}
- signals:
+ Q_SIGNALS:
   void changed();
 };
 
@@ -84,7 +84,7 @@ class AppOnlineClient : public QObject {
   virtual accounts::AccountGateClient* accountGateClient() { return nullptr; }
   // What the update coordinator follows of the client; none without a real client.
   virtual UpdateCoordinatorClient* updateCoordinatorClient() { return nullptr; }
- signals:
+ Q_SIGNALS:
   void changed();
 };
 

@@ -19,14 +19,14 @@ StartupHandoffController::StartupHandoffController(QObject* parent) : QObject(pa
 void StartupHandoffController::componentComplete() {
   complete_ = true;
   value_ = loading_ ? 0.0 : 1.0;
-  emit valueChanged();
+  Q_EMIT valueChanged();
   setOverlayShown(loading_);
 }
 
 void StartupHandoffController::setLoading(bool loading) {
   if (loading == loading_) return;
   loading_ = loading;
-  emit loadingChanged();
+  Q_EMIT loadingChanged();
   if (!complete_) return;
   if (loading_) {
     setRevealing(false);
@@ -43,14 +43,14 @@ void StartupHandoffController::setLoading(bool loading) {
 void StartupHandoffController::setReducedMotion(bool reduced) {
   if (reduced == reducedMotion_) return;
   reducedMotion_ = reduced;
-  emit reducedMotionChanged();
+  Q_EMIT reducedMotionChanged();
   if (complete_ && reducedMotion_ && !loading_ && value_ != 1.0) settle();
 }
 
 void StartupHandoffController::setValue(double value) {
   if (value == value_) return;
   value_ = value;
-  emit valueChanged();
+  Q_EMIT valueChanged();
 }
 
 void StartupHandoffController::revealFinished() {
@@ -69,13 +69,13 @@ void StartupHandoffController::settle() {
 void StartupHandoffController::setOverlayShown(bool shown) {
   if (shown == overlayShown_) return;
   overlayShown_ = shown;
-  emit overlayShownChanged();
+  Q_EMIT overlayShownChanged();
 }
 
 void StartupHandoffController::setRevealing(bool revealing) {
   if (revealing == revealing_) return;
   revealing_ = revealing;
-  emit revealingChanged();
+  Q_EMIT revealingChanged();
 }
 
 }  // namespace zelk::online

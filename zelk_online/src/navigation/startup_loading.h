@@ -66,7 +66,7 @@ class StartupHandoffController : public QObject, public QQmlParserStatus {
   // The view's animation has reached its end.
   Q_INVOKABLE void revealFinished();
 
- signals:
+ Q_SIGNALS:
   void loadingChanged();
   void reducedMotionChanged();
   void valueChanged();

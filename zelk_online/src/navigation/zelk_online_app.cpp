@@ -109,7 +109,7 @@ void ZelkOnlineApp::startSignedInStandIn() {
     if (!self) return;
     if (outcome.hasError()) self->report(QStringLiteral("while connecting to the game server"), QString::fromStdString(errorText(outcome.error())));
     self->signedInStandInReady_ = true;
-    emit self->signedInStandInReadyChanged();
+    Q_EMIT self->signedInStandInReadyChanged();
   });
 }
 

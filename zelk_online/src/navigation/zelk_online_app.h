@@ -99,7 +99,7 @@ class ZelkOnlineApp : public QObject {
   Q_INVOKABLE bool handleKey(int key, int modifiers);
   Q_INVOKABLE void toggleFullscreen();
 
- signals:
+ Q_SIGNALS:
   void presentationChanged();
   void signedInStandInReadyChanged();
 

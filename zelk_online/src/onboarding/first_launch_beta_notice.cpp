@@ -20,7 +20,7 @@ void FirstLaunchBetaNotice::showIfNeeded() {
   }
   if (!claimed || !attached_) return;
   dialogRequested_ = true;
-  emit showRequested();
+  Q_EMIT showRequested();
 }
 
 }  // namespace zelk::online

@@ -35,7 +35,7 @@ class FirstLaunchBetaNotice : public QObject {
   // The view has left the screen: no dialog any more.
   Q_INVOKABLE void detach() { attached_ = false; }
 
- signals:
+ Q_SIGNALS:
   void showRequested();
 
  private:

@@ -14,10 +14,10 @@ class WebSocketChannel final : public OnlineChannel {
     socket_.setSslConfiguration(onlineSslConfiguration());
     connect(&socket_, &QWebSocket::connected, this, &OnlineChannel::opened);
     connect(&socket_, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
-      emit frameReceived({.binary = false, .bytes = text.toStdString()});
+      Q_EMIT frameReceived({.binary = false, .bytes = text.toStdString()});
     });
     connect(&socket_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) {
-      emit frameReceived({.binary = true, .bytes = data.toStdString()});
+      Q_EMIT frameReceived({.binary = true, .bytes = data.toStdString()});
     });
     connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
       end(socket_.errorString());
@@ -47,7 +47,7 @@ class WebSocketChannel final : public OnlineChannel {
   void end(const QString& reason) {
     if (ended_) return;
     ended_ = true;
-    emit ended(reason);
+    Q_EMIT ended(reason);
   }
 
   QWebSocket socket_;

@@ -24,7 +24,7 @@ class OnlineChannel : public QObject {
   // Closes without waiting; no signal follows.
   virtual void close() = 0;
 
- signals:
+ Q_SIGNALS:
   void opened();
   void frameReceived(const zelk::online::OnlineFrame& frame);
   // An error or the end of the stream; emitted once at most.

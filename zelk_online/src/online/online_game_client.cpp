@@ -134,7 +134,7 @@ void OnlineGameClient::requireNewBattlesAllowed() const {
 }
 
 void OnlineGameClient::notifyListeners() {
-  if (!disposed_) emit changed();
+  if (!disposed_) Q_EMIT changed();
 }
 
 void OnlineGameClient::dispose() {

@@ -464,7 +464,7 @@ class OnlineGameClient : public QObject {
                                                                          const std::optional<protocol::OnlineNewsPost>& post,
                                                                          bool preserveViewerVote = false);
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  protected:

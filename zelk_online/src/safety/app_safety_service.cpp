@@ -123,7 +123,7 @@ void AppSafetyService::initialize() {
   log(QStringLiteral("startup version=") + dependencies_.version + QStringLiteral(" previousUnclean=") +
       QString::fromLatin1(previousRunUnclean_ ? "true" : "false") +
       QStringLiteral(" previousExit=unknown androidModel=unknown androidSdk=unknown memoryClassMiB=unknown"));
-  if (previousRunUnclean_) emit changed();
+  if (previousRunUnclean_) Q_EMIT changed();
 }
 
 void AppSafetyService::installErrorHandlers() {
@@ -228,7 +228,7 @@ void AppSafetyService::stepDown(const AppMemorySample& sample, const QString& la
   dependencies_.imageCache->configure(imageCacheProfile_);
   log(label + sample.toLogLine());
   runCallback(callback, sample);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void AppSafetyService::handlePlatformMemoryPressure() {
@@ -245,7 +245,7 @@ void AppSafetyService::handlePlatformMemoryPressure() {
     memoryCriticalRaised_ = true;
     runCallback(onMemoryCritical_, sample);
   }
-  emit changed();
+  Q_EMIT changed();
 }
 
 void AppSafetyService::sampleMemory() {

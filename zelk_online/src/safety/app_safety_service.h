@@ -76,7 +76,7 @@ class AppSafetyService : public QObject {
   QString logFilePath();
   QString markerFilePath();
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

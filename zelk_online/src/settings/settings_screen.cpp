@@ -27,8 +27,8 @@ void SettingsScreenModel::setPreferences(QObject* preferences) {
   preferences_ = controller;
   if (controller != nullptr)
     listener_ = connect(controller, &UiPreferencesController::changed, this, &SettingsScreenModel::changed);
-  emit preferencesChanged();
-  emit changed();
+  Q_EMIT preferencesChanged();
+  Q_EMIT changed();
 }
 
 void SettingsScreenModel::setScale(double scale) {
@@ -36,7 +36,7 @@ void SettingsScreenModel::setScale(double scale) {
   if (scale == scale_) return;
   scale_ = scale;
   metrics_ = SettingsPageMetrics::forScale(scale);
-  emit scaleChanged();
+  Q_EMIT scaleChanged();
 }
 
 QColor SettingsScreenModel::textColor() const {

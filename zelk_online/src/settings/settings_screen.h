@@ -74,7 +74,7 @@ class SettingsScreenModel : public QObject {
   Q_INVOKABLE void chooseColorTheme(const QString& id);
   Q_INVOKABLE void choosePlaymat(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void preferencesChanged();
   void scaleChanged();
   void changed();

@@ -121,7 +121,7 @@ void UiPreferencesController::load() {
   loadRecent(keys::friendsRecentReactions, friendsRecentReactions_);
 
   friendNicknames_ = decodeFriendNicknames(store_->string(keys::friendNicknames).value_or(QString()));
-  emit changed();
+  Q_EMIT changed();
 }
 
 const UiColorThemeChoice& UiPreferencesController::selectedColorTheme() const {
@@ -145,43 +145,43 @@ void UiPreferencesController::setColorTheme(const QString& id) {
   colorThemeId_ = knownColorThemeId(id).value_or(QStringLiteral("default"));
   store_->setString(preference_keys::colorTheme, colorThemeId_);
   store_->remove(preference_keys::backgroundColor);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setPlaymat(const QString& id) {
   playmatId_ = PlaymatCatalog::choiceById(id) != nullptr ? id : PlaymatCatalog::defaultChoice().idText();
   store_->setString(preference_keys::playmat, playmatId_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setDeckBuilderFormatFilter(const QString& value) {
   deckBuilderFormatFilter_ = oneOf(value, deckBuilderFormats, QStringLiteral("all"));
   store_->setString(preference_keys::deckBuilderFormat, deckBuilderFormatFilter_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setDeckBuilderSortMode(const QString& value) {
   deckBuilderSortMode_ = oneOf(value, deckBuilderSortModes, QStringLiteral("number"));
   store_->setString(preference_keys::deckBuilderSort, deckBuilderSortMode_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setDeckBuilderSeparateEventStage(bool separate) {
   deckBuilderSeparateEventStage_ = separate;
   store_->setBoolean(preference_keys::deckBuilderSeparate, separate);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setFriendsRecentEmojis(const QStringList& emojis) {
   friendsRecentEmojis_ = normalizeRecentEmojis(emojis);
   store_->setStringList(preference_keys::friendsRecentEmojis, friendsRecentEmojis_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setFriendsRecentReactions(const QStringList& reactions) {
   friendsRecentReactions_ = normalizeRecentEmojis(reactions);
   store_->setStringList(preference_keys::friendsRecentReactions, friendsRecentReactions_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::setFriendNickname(const QString& accountId, const QString& friendAccountId,
@@ -194,7 +194,7 @@ void UiPreferencesController::setFriendNickname(const QString& accountId, const 
     friendNicknames_.insert(key, trimmed);
   }
   storeNicknames();
-  emit changed();
+  Q_EMIT changed();
 }
 
 void UiPreferencesController::storeNicknames() {

@@ -100,7 +100,7 @@ class UiPreferencesController : public QObject {
   }
   [[nodiscard]] QColor playmatColor() const { return QColor::fromRgba(selectedPlaymat().color); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -92,7 +92,7 @@ void ZelkTheme::finishAnimation() {
 
 void ZelkTheme::show(const Colors& colors) {
   shown_ = colors;
-  emit changed();
+  Q_EMIT changed();
 }
 
 }  // namespace zelk::online

@@ -105,7 +105,7 @@ class ZelkTheme : public QObject {
   int cornerRadius() const { return controlCornerRadius; }
   int animationDuration() const { return themeAnimationMilliseconds; }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -78,7 +78,7 @@ void UpdateCoordinator::dispose() {
 
 void UpdateCoordinator::notify() {
   // A check or download that outlives the coordinator's end changes what nobody sees.
-  if (!disposed_) emit changed();
+  if (!disposed_) Q_EMIT changed();
 }
 
 void UpdateCoordinator::setPhase(Phase phase) {

@@ -100,7 +100,7 @@ class UpdateCoordinator : public QObject {
   [[nodiscard]] const std::optional<UpdateCheckResult>& lastResult() const { return lastResult_; }
   [[nodiscard]] bool hasPreparedPlan() const { return plan_.has_value(); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -25,7 +25,7 @@ class UpdateCoordinatorClient : public QObject {
   [[nodiscard]] virtual int announcementRevision() const = 0;
   [[nodiscard]] virtual std::optional<Announcement> announcement() const = 0;
 
- signals:
+ Q_SIGNALS:
   void changed();
 };
 

@@ -5,7 +5,7 @@ namespace zelk::online {
 void UpdateCoordinatorScope::setCoordinator(UpdateCoordinator* coordinator) {
   if (coordinator_ == coordinator) return;
   coordinator_ = coordinator;
-  emit coordinatorChanged();
+  Q_EMIT coordinatorChanged();
 }
 
 UpdateCoordinatorScope* UpdateCoordinatorScope::nearest(const QQuickItem* item) {

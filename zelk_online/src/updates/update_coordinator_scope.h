@@ -28,7 +28,7 @@ class UpdateCoordinatorScope : public QQuickItem {
   // The coordinator of the nearest scope at or above the item, or none.
   [[nodiscard]] static UpdateCoordinator* maybeOf(const QQuickItem* item);
 
- signals:
+ Q_SIGNALS:
   void coordinatorChanged();
 
  private:

@@ -37,14 +37,14 @@ CenteredWrapRow::CenteredWrapRow(QQuickItem* parent) : QQuickItem(parent) {}
 void CenteredWrapRow::setSpacing(qreal spacing) {
   if (qFuzzyCompare(spacing, spacing_)) return;
   spacing_ = spacing;
-  emit spacingChanged();
+  Q_EMIT spacingChanged();
   polish();
 }
 
 void CenteredWrapRow::setRunSpacing(qreal spacing) {
   if (qFuzzyCompare(spacing, runSpacing_)) return;
   runSpacing_ = spacing;
-  emit runSpacingChanged();
+  Q_EMIT runSpacingChanged();
   polish();
 }
 
@@ -95,7 +95,7 @@ void CenteredWrapRow::updatePolish() {
     lastTop = position.y();
   }
   runCount_ = runs;
-  emit laidOut();
+  Q_EMIT laidOut();
 }
 
 }  // namespace zelk::online

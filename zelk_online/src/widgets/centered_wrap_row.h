@@ -37,7 +37,7 @@ class CenteredWrapRow : public QQuickItem {
   void setRunSpacing(qreal spacing);
   int runCount() const { return runCount_; }
 
- signals:
+ Q_SIGNALS:
   void spacingChanged();
   void runSpacingChanged();
   void laidOut();

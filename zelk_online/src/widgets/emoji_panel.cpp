@@ -13,7 +13,7 @@ EmojiPanelModel::EmojiPanelModel(QObject* parent)
 void EmojiPanelModel::setRecentEmojis(const QStringList& emojis) {
   if (emojis == recentEmojis_) return;
   recentEmojis_ = emojis;
-  emit recentEmojisChanged();
+  Q_EMIT recentEmojisChanged();
 }
 
 QString EmojiPanelModel::selectedCategory() const {
@@ -39,7 +39,7 @@ void EmojiPanelModel::selectCategory(const QString& word) {
   const int index = static_cast<int>(info->category);
   if (index == selected_) return;
   selected_ = index;
-  emit selectedCategoryChanged();
+  Q_EMIT selectedCategoryChanged();
 }
 
 QString EmojiPanelModel::flagCodeFor(const QString& emoji) const { return emojiFlagCode(emoji).value_or(QString()); }

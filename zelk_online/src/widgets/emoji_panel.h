@@ -46,7 +46,7 @@ class EmojiPanelModel : public QObject {
   // How a host keeps its recent list after a choice.
   Q_INVOKABLE QStringList recentAfterChoice(const QStringList& recent, const QString& emoji) const;
 
- signals:
+ Q_SIGNALS:
   void recentEmojisChanged();
   void selectedCategoryChanged();
 

@@ -34,7 +34,7 @@ void OverlayDialogResult::complete(const QVariant& result) {
   if (done_) return;
   done_ = true;
   result_ = result;
-  emit finished(result_);
+  Q_EMIT finished(result_);
 }
 
 OverlayDialogHost::OverlayDialogHost(QQuickItem* parent) : QQuickItem(parent) {
@@ -52,7 +52,7 @@ OverlayDialogHost::~OverlayDialogHost() {
 void OverlayDialogHost::setDialogItem(QQuickItem* item) {
   if (item == dialogItem_) return;
   dialogItem_ = item;
-  emit dialogItemChanged();
+  Q_EMIT dialogItemChanged();
 }
 
 void OverlayDialogHost::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -84,13 +84,13 @@ void OverlayDialogHost::close(const QVariant& result) {
   if (closing_) return;
   closing_ = true;
   result_ = result.isValid() && !result.isNull() ? result : QVariant();
-  emit closingChanged();
+  Q_EMIT closingChanged();
 }
 
 void OverlayDialogHost::finishClose() {
   if (!closing_ || finished_) return;
   finished_ = true;
-  emit closed(result_);
+  Q_EMIT closed(result_);
 }
 
 OverlayDialogResult* ZelkOverlayDialogs::open(QQuickItem* anyItemOfWindow, QQmlComponent* content,
@@ -169,7 +169,7 @@ bool DismissOnOutsideClickUp::eventFilter(QObject* watched, QEvent* event) {
     outside_.press(pointerIdOf(mouse), isTop, !insideGroup(mouse->scenePosition()));
   } else if (event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (outside_.release(pointerIdOf(mouse), isTop, !itemContains(this, mouse->scenePosition()))) emit dismissed();
+    if (outside_.release(pointerIdOf(mouse), isTop, !itemContains(this, mouse->scenePosition()))) Q_EMIT dismissed();
   }
   return QQuickItem::eventFilter(watched, event);
 }

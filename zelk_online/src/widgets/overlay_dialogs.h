@@ -28,7 +28,7 @@ class OverlayDialogResult : public QObject {
   QQuickItem* host() const { return host_; }
   void complete(const QVariant& result);
 
- signals:
+ Q_SIGNALS:
   void finished(const QVariant& result);
 
  private:
@@ -60,7 +60,7 @@ class OverlayDialogHost : public QQuickItem {
   // Called by the view when the closing motion has ended.
   Q_INVOKABLE void finishClose();
 
- signals:
+ Q_SIGNALS:
   void dialogItemChanged();
   void barrierDismissibleChanged();
   void closingChanged();
@@ -111,7 +111,7 @@ class DismissOnOutsideClickUp : public QQuickItem {
   explicit DismissOnOutsideClickUp(QQuickItem* parent = nullptr);
   ~DismissOnOutsideClickUp() override;
 
- signals:
+ Q_SIGNALS:
   void dismissed();
   void groupIdChanged();
 
@@ -140,7 +140,7 @@ class TapRegionGroupMember : public QQuickItem {
   ~TapRegionGroupMember() override;
   QString groupId() const { return groupId_; }
 
- signals:
+ Q_SIGNALS:
   void groupIdChanged();
 
  private:

@@ -9,7 +9,7 @@ PageHeightScaleScope::PageHeightScaleScope(QQuickItem* parent) : QQuickItem(pare
 void PageHeightScaleScope::setPageHeight(double height) {
   if (height == pageHeight_) return;
   pageHeight_ = height;
-  emit pageHeightChanged();
+  Q_EMIT pageHeightChanged();
 }
 
 PageHeightScaleReading* PageHeightScaleScope::qmlAttachedProperties(QObject* object) {
@@ -24,8 +24,8 @@ PageHeightScaledText::PageHeightScaledText(QQuickItem* parent)
 void PageHeightScaledText::setMultiplier(double multiplier) {
   if (multiplier == multiplier_) return;
   multiplier_ = multiplier;
-  emit multiplierChanged();
-  emit textScaleChanged();
+  Q_EMIT multiplierChanged();
+  Q_EMIT textScaleChanged();
 }
 
 double PageHeightScaledText::textScale() const { return pageHeightScaleOf(this).factor * multiplier_; }
@@ -97,11 +97,11 @@ void PageHeightScaleReading::refresh() {
   const double textScale = pageHeightTextScaleOf(viewer_);
   if (factor != factor_) {
     factor_ = factor;
-    emit factorChanged();
+    Q_EMIT factorChanged();
   }
   if (textScale != textScale_) {
     textScale_ = textScale;
-    emit textScaleChanged();
+    Q_EMIT textScaleChanged();
   }
 }
 

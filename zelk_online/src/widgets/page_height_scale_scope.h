@@ -32,7 +32,7 @@ class PageHeightScaleScope : public QQuickItem {
 
   static PageHeightScaleReading* qmlAttachedProperties(QObject* object);
 
- signals:
+ Q_SIGNALS:
   void pageHeightChanged();
 
  private:
@@ -54,7 +54,7 @@ class PageHeightScaledText : public QQuickItem {
   void setMultiplier(double multiplier);
   double textScale() const;
 
- signals:
+ Q_SIGNALS:
   void multiplierChanged();
   void textScaleChanged();
 
@@ -85,7 +85,7 @@ class PageHeightScaleReading : public QObject {
   double factor() const { return factor_; }
   double textScale() const { return textScale_; }
 
- signals:
+ Q_SIGNALS:
   void factorChanged();
   void textScaleChanged();
 

@@ -28,7 +28,7 @@ ReleaseActionArea::ReleaseActionArea(QQuickItem* parent)
           .globalRect = [this] { return globalRect(); },
           .primaryAction = [this] { return wrap(pressedAction_); },
           .secondaryAction = [this] { return wrap(secondaryPressedAction_); },
-          .changed = [this] { emit stateChanged(); },
+          .changed = [this] { Q_EMIT stateChanged(); },
       }) {
   setAcceptedMouseButtons(Qt::AllButtons);
   setAcceptHoverEvents(true);
@@ -48,27 +48,27 @@ ReleaseAction ReleaseActionArea::wrap(const QJSValue& action) const {
 
 void ReleaseActionArea::setPressedAction(const QJSValue& action) {
   pressedAction_ = action;
-  emit actionsChanged();
-  emit stateChanged();
+  Q_EMIT actionsChanged();
+  Q_EMIT stateChanged();
 }
 
 void ReleaseActionArea::setSecondaryPressedAction(const QJSValue& action) {
   secondaryPressedAction_ = action;
-  emit actionsChanged();
-  emit stateChanged();
+  Q_EMIT actionsChanged();
+  Q_EMIT stateChanged();
 }
 
 void ReleaseActionArea::setReleaseActionId(const QString& id) {
   if (id == releaseActionId_) return;
   releaseActionId_ = id;
   syncScope();
-  emit releaseActionIdChanged();
+  Q_EMIT releaseActionIdChanged();
 }
 
 void ReleaseActionArea::setCursorShape(int shape) {
   if (shape == cursorShape()) return;
   setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
-  emit cursorShapeChanged();
+  Q_EMIT cursorShapeChanged();
 }
 
 std::optional<QColor> ReleaseActionArea::feedbackColorValue() const {

@@ -52,7 +52,7 @@ class ReleaseActionArea : public QQuickItem {
 
   ReleaseActionHitMarker marker() const;
 
- signals:
+ Q_SIGNALS:
   void actionsChanged();
   void markerChanged();
   void stateChanged();
@@ -121,7 +121,7 @@ class ReleaseActionHitBlocker : public QQuickItem {
   explicit ReleaseActionHitBlocker(QQuickItem* parent = nullptr);
   bool countsAsEmptyChain() const { return countsAsEmptyChain_; }
 
- signals:
+ Q_SIGNALS:
   void countsAsEmptyChainChanged();
 
  protected:

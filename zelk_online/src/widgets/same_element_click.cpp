@@ -73,10 +73,10 @@ SameElementClickRegion::SameElementClickRegion(QQuickItem* parent) : QQuickItem(
             if (window() == nullptr || width() <= 0 || height() <= 0) return false;
             return QRectF(0, 0, width(), height()).contains(mapFromScene(scene));
           },
-          .onTap = [this] { emit tap(); },
-          .onSecondaryTap = [this] { emit secondaryTap(); },
-          .onSecondaryTapUp = [this](QPointF point) { emit secondaryTapUp(point); },
-          .onLongPress = [this](QPointF origin) { emit longPress(origin); },
+          .onTap = [this] { Q_EMIT tap(); },
+          .onSecondaryTap = [this] { Q_EMIT secondaryTap(); },
+          .onSecondaryTapUp = [this](QPointF point) { Q_EMIT secondaryTapUp(point); },
+          .onLongPress = [this](QPointF origin) { Q_EMIT longPress(origin); },
       },
       schedulerForTesting != nullptr ? *schedulerForTesting : QtEventLoopScheduler::instance());
 }
@@ -88,7 +88,7 @@ void SameElementClickRegion::setSchedulerForTesting(Scheduler* scheduler) { sche
 void SameElementClickRegion::setLongPressDuration(int milliseconds) {
   longPressDuration_ = std::chrono::milliseconds(milliseconds);
   logic_->setLongPressDuration(longPressDuration_);
-  emit longPressDurationChanged();
+  Q_EMIT longPressDurationChanged();
 }
 
 // A long press is only tracked when someone listens for it.
@@ -122,7 +122,7 @@ void SameElementClickRegion::mousePressEvent(QMouseEvent* event) {
 void SameElementClickRegion::setPrimaryPressed(bool pressed) {
   if (pressed == primaryPressed_) return;
   primaryPressed_ = pressed;
-  emit primaryPressedChanged();
+  Q_EMIT primaryPressedChanged();
 }
 
 void SameElementClickRegion::mouseMoveEvent(QMouseEvent* event) {

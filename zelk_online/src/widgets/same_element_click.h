@@ -73,7 +73,7 @@ class SameElementClickRegion : public QQuickItem {
   void setLongPressDuration(int milliseconds);
   bool primaryPressed() const { return primaryPressed_; }
 
- signals:
+ Q_SIGNALS:
   void tap();
   void secondaryTap();
   void secondaryTapUp(QPointF point);

@@ -124,7 +124,7 @@ void ZelkButtonAppearance::setKind(int kind) {
   const auto value = static_cast<ZelkButtonKind>(std::clamp(kind, 0, static_cast<int>(ZelkButtonKind::danger)));
   if (value == kind_) return;
   kind_ = value;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
 }
 
 void ZelkButtonAppearance::setStyle(ZelkButtonStyle* style) {
@@ -134,13 +134,13 @@ void ZelkButtonAppearance::setStyle(ZelkButtonStyle* style) {
   if (style != nullptr) {
     styleConnection_ = connect(style, &ZelkButtonStyle::changed, this, &ZelkButtonAppearance::update);
   }
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
 }
 
 void ZelkButtonAppearance::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
 }
 
 void ZelkButtonAppearance::setColor(const QColor& color) {
@@ -148,13 +148,13 @@ void ZelkButtonAppearance::setColor(const QColor& color) {
   const std::optional<QColor> value = color.isValid() && color.alpha() > 0 ? std::optional(color) : std::nullopt;
   if (value == color_) return;
   color_ = value;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
 }
 
 void ZelkButtonAppearance::setHasIcon(bool hasIcon) {
   if (hasIcon == hasIcon_) return;
   hasIcon_ = hasIcon;
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
 }
 
 void ZelkButtonAppearance::update() {
@@ -162,7 +162,7 @@ void ZelkButtonAppearance::update() {
       style_ ? std::optional<ButtonStyle>(style_->style()) : std::optional<ButtonStyle>();
   look_ = zelkButtonLook(kind_, detail::neutralizedStyle(style), ZelkTheme::instance().scheme(), enabled_, color_,
                          hasIcon_);
-  emit lookChanged();
+  Q_EMIT lookChanged();
 }
 
 }  // namespace zelk::online

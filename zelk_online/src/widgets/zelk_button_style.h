@@ -103,7 +103,7 @@ class ZelkButtonStyle : public QObject {
   void setCornerRadius(qreal radius) { set(style_.cornerRadius, radius >= 0 ? std::optional<double>(radius) : std::nullopt); }
   void resetCornerRadius() { set(style_.cornerRadius, std::nullopt); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -111,7 +111,7 @@ class ZelkButtonStyle : public QObject {
   void set(std::optional<T>& field, const std::type_identity_t<std::optional<T>>& value) {
     if (field == value) return;
     field = value;
-    emit changed();
+    Q_EMIT changed();
   }
 
   ButtonStyle style_;
@@ -176,7 +176,7 @@ class ZelkButtonAppearance : public QObject {
   qreal iconSize() const { return look_.iconSize; }
   qreal spacing() const { return look_.spacing; }
 
- signals:
+ Q_SIGNALS:
   void inputsChanged();
   void lookChanged();
 

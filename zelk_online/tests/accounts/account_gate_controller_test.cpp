@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::accounts {
-namespace {
+namespace account_gate_controller_test {
 
 using protocol::OnlineAccountProfile;
 using protocol::OnlineAccountView;
@@ -593,6 +593,6 @@ TEST_F(AccountGateTest, SystemResumedWhileSignedOutDoesNothing) {
   EXPECT_FALSE(gate().overlayVisible());
 }
 
-}  // namespace
+}  // namespace account_gate_controller_test
 }  // namespace zelk::online::accounts
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::accounts {
-namespace {
+namespace account_gate_screen_test {
 
 using protocol::OnlineAccountProfile;
 using protocol::OnlineAccountView;
@@ -268,5 +268,5 @@ TEST_F(AccountGateScreenTest, ASignedInPlayerGetsTheHomeScreenBehindTheCardPictu
   EXPECT_TRUE(test::waitUntil([&] { return shown(*scene, "account-match-host"); }));
 }
 
-}  // namespace
+}  // namespace account_gate_screen_test
 }  // namespace zelk::online::accounts

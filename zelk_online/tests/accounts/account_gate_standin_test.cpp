@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::accounts {
-namespace {
+namespace account_gate_standin_test {
 
 using protocol::OnlineAccountProfile;
 using protocol::OnlineAuthResult;
@@ -143,5 +143,5 @@ TEST_F(AccountGateAgainstStandin, APlayersForgedTesterProfileIsRefusedOnTheDevel
   EXPECT_EQ(gate->page(), "form");
 }
 
-}  // namespace
+}  // namespace account_gate_standin_test
 }  // namespace zelk::online::accounts

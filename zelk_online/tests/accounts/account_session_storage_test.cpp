@@ -11,7 +11,7 @@
 #include "settings/memory_preferences_store.h"
 
 namespace zelk::online::accounts {
-namespace {
+namespace account_session_storage_test {
 
 using MemorySecrets = test::MemoryAccountSecrets;
 
@@ -143,5 +143,5 @@ TEST(PlatformAccountSecretStorage, WritesReadsAndDeletesAndKeepsAnyFallbackFileU
   }
 }
 
-}  // namespace
+}  // namespace account_session_storage_test
 }  // namespace zelk::online::accounts

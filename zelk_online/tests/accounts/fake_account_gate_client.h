@@ -112,7 +112,7 @@ class FakeAccountGateClient : public online::accounts::AccountGateClient {
     ++logouts;
     accountValue.reset();
     token.reset();
-    emit sessionStateChanged();
+    Q_EMIT sessionStateChanged();
     return Future<void>::ready();
   }
   void disconnect() override { ++disconnects; }
@@ -124,9 +124,9 @@ class FakeAccountGateClient : public online::accounts::AccountGateClient {
     accountValue = view;
     token = std::move(sessionToken);
     phase = AccountConnectionPhase::connected;
-    emit sessionStateChanged();
+    Q_EMIT sessionStateChanged();
   }
-  void change() { emit sessionStateChanged(); }
+  void change() { Q_EMIT sessionStateChanged(); }
 };
 
 class FakeSessionStore : public online::accounts::AccountSessionStore {

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace zelk::online::battle::detail {
-namespace {
+namespace battle_bounty_poster_test {
 
 TEST(BattleBountyPosterTest, EachFormatGroupsDigitsWithItsOwnSeparator) {
   struct Case {
@@ -70,5 +70,5 @@ TEST(BattleBountyPosterTest, TheViewsGetElementsLaidOutOnThePostersSize) {
   EXPECT_TRUE(values.wantedElement("signature", 500, 705).isEmpty());
 }
 
-}  // namespace
+}  // namespace battle_bounty_poster_test
 }  // namespace zelk::online::battle::detail

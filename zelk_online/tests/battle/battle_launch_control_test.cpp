@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_launch_control_test {
 
 using test::onlineDeck;
 
@@ -240,10 +240,10 @@ TEST_F(BattleLaunchControlViewTest, ThePlayButtonFollowsTheModesLegality) {
   EXPECT_NE(fill->property("color").value<QColor>(), illegalColour);
   // Without decks nothing is illegal and nothing can start.
   client.deckList.clear();
-  emit client.changed();
+  Q_EMIT client.changed();
   EXPECT_EQ(label->property("text").toString(), "Play");
   EXPECT_FALSE(enabled(play));
 }
 
-}  // namespace
+}  // namespace battle_launch_control_test
 }  // namespace zelk::online::battle

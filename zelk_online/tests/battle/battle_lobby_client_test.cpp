@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_lobby_client_test {
 
 template <typename T>
 T settled(const Future<T>& future, int timeoutMs = 15'000) {
@@ -120,5 +120,5 @@ TEST_F(BattleLobbyEndToEnd, QueuesCreatesAndJoinsRoomsAndTheStandInChecksTheDeck
   EXPECT_FALSE(ada.rankedQueue().searching);
 }
 
-}  // namespace
+}  // namespace battle_lobby_client_test
 }  // namespace zelk::online::battle

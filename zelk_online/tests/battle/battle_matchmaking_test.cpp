@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_matchmaking_test {
 
 using protocol::OnlineMatchMode;
 using protocol::OnlinePrivateRoomFormat;
@@ -214,5 +214,5 @@ TEST_F(BattleMatchmakingTest, ANewDeckResendsThePendingInviteAndCancelsItWhenTha
   EXPECT_EQ(errors, (std::vector<std::string>{pendingBattleStopped}));
 }
 
-}  // namespace
+}  // namespace battle_matchmaking_test
 }  // namespace zelk::online::battle

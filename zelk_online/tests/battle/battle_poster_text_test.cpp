@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle::detail {
-namespace {
+namespace battle_poster_text_test {
 
 QFont posterFont(int size = 40) {
   QFont font(QStringLiteral("Tinos"));
@@ -76,5 +76,5 @@ TEST(BattlePosterTextTest, ATextThatLaysOutEmptyDrawsNothing) {
   EXPECT_TRUE(inkRight);
 }
 
-}  // namespace
+}  // namespace battle_poster_text_test
 }  // namespace zelk::online::battle::detail

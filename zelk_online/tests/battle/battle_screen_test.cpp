@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_screen_test {
 
 using detail::BattleMode;
 using protocol::OnlinePrivateRoomFormat;
@@ -157,7 +157,7 @@ TEST_F(BattleScreenTest, ChoosingADeckStoresItAndADeletedDeckFallsBackForDisplay
   EXPECT_EQ(stored("zelk_ui_battle_deck_v1"), "d2");
 
   client.deckList = {onlineDeck("d1", "First")};
-  emit client.changed();
+  Q_EMIT client.changed();
   EXPECT_EQ(lobby->selectedRankedDeck()->id(), "d1");
   EXPECT_EQ(lobby->selectedDeckIdValue(), "d2");
   EXPECT_EQ(stored("zelk_ui_battle_deck_v1"), "d2");
@@ -202,7 +202,7 @@ TEST_F(BattleScreenTest, TheLeadersOfTheBestRatingAndTheLastThreeMatchesAreDecod
   const std::string blue = test::blueLeader.id;
   const std::string banned = test::bannedLeader.id;
   EXPECT_EQ(decoded, (std::vector<std::vector<std::string>>{{blue, banned, blue, banned, banned, blue}}));
-  emit client.changed();
+  Q_EMIT client.changed();
   scheduler.renderFrame();
   EXPECT_EQ(decoded.size(), 1u);
   catalog.changeTo(test::testCatalogue());
@@ -322,5 +322,5 @@ TEST_F(BattleScreenViewTest, TheHomeScreensBattlePageIsTheLobby) {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "battle_lobby_in_home.png"));
 }
 
-}  // namespace
+}  // namespace battle_screen_test
 }  // namespace zelk::online::battle

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_screen_values_test {
 
 using detail::BattleMode;
 using protocol::OnlinePrivateRoomFormat;
@@ -179,5 +179,5 @@ TEST(BattleScreenValues, LayoutProportions) {
                    (199.6 - 2 * std::min(12.0, 0.025 * 199.6)) / 3);
 }
 
-}  // namespace
+}  // namespace battle_screen_values_test
 }  // namespace zelk::online::battle

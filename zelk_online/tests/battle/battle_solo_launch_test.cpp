@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_solo_launch_test {
 
 using protocol::OnlineRankedFormat;
 using test::onlineDeck;
@@ -103,5 +103,5 @@ TEST_F(BattleSoloLaunchTest, WithoutADeckANoticeShowsForFourSecondsAndNoPickerOp
   EXPECT_EQ(lobby->notice(), "");
 }
 
-}  // namespace
+}  // namespace battle_solo_launch_test
 }  // namespace zelk::online::battle

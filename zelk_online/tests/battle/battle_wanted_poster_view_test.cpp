@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace battle_wanted_poster_view_test {
 
 using test::onlineDeck;
 
@@ -120,7 +120,7 @@ TEST_F(BattleWantedPosterViewTest, TheKeelmarkPosterShowsTheBountyAsSymbolRows) 
 
   // Below ten million nothing is shown.
   client.profile.ratings = {standardRating(keelmarkLeader.id, 9'999'999)};
-  emit client.changed();
+  Q_EMIT client.changed();
   EXPECT_TRUE(test::waitUntil([&] { return scene->find("battle-keelmark-diamond-0") == nullptr; }));
 }
 
@@ -130,5 +130,5 @@ TEST_F(BattleWantedPosterViewTest, WithoutDecksThePosterReadsNoDeckAndItsPicture
   EXPECT_EQ(text(scene->find("battle-wanted-bounty")), "0-");
 }
 
-}  // namespace
+}  // namespace battle_wanted_poster_view_test
 }  // namespace zelk::online::battle

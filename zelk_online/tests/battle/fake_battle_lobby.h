@@ -73,14 +73,14 @@ class FakeLobbyClient : public online::battle::BattleLobbyClient {
       room.reset();
       pending.reset();
       queue = {.searching = true, .format = format, .deckId = deckId};
-      emit changed();
+      Q_EMIT changed();
     }
     return done;
   }
   online::Future<void> leaveRankedQueue() override {
     auto done = answer("leaveRankedQueue", "leaveRankedQueue");
     queue = {};
-    emit changed();
+    Q_EMIT changed();
     return done;
   }
   online::Future<void> createPrivateRoom(std::string deckId, protocol::OnlinePrivateRoomFormat format,
@@ -89,7 +89,7 @@ class FakeLobbyClient : public online::battle::BattleLobbyClient {
                                                 " " + playmatId + (timerEnabled ? " timer" : " no-timer"));
     if (!failing.contains("createPrivateRoom")) {
       room = waitingRoom(format, timerEnabled);
-      emit changed();
+      Q_EMIT changed();
     }
     return done;
   }
@@ -99,7 +99,7 @@ class FakeLobbyClient : public online::battle::BattleLobbyClient {
   void leaveRoom() override {
     calls.push_back("leaveRoom");
     room.reset();
-    emit changed();
+    Q_EMIT changed();
   }
   online::Future<void> sendGameInvite(std::string deckId, std::string friendAccountId,
                                       protocol::OnlineMatchMode matchMode, std::string playmatId) override {
@@ -110,7 +110,7 @@ class FakeLobbyClient : public online::battle::BattleLobbyClient {
     auto done = answer("cancelPendingBattle", "cancelPendingBattle");
     if (!failing.contains("cancelPendingBattle")) {
       pending.reset();
-      emit changed();
+      Q_EMIT changed();
     }
     return done;
   }
@@ -175,7 +175,7 @@ class FakeCardCatalog : public online::battle::BattleCardCatalog {
   online::cards::TidewakeCardList activeCards() const override { return active; }
   void changeTo(online::cards::TidewakeCardList next) {
     active = std::move(next);
-    emit revisionChanged();
+    Q_EMIT revisionChanged();
   }
 };
 

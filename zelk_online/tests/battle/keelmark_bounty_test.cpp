@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace zelk::online::battle {
-namespace {
+namespace keelmark_bounty_test {
 
 TEST(KeelmarkBountyTest, BreaksABountyIntoCrownsStarsAndDiamonds) {
   struct Case {
@@ -42,5 +42,5 @@ TEST(KeelmarkBountyTest, AnAbsurdBountyDrawsABoundedRow) {
   EXPECT_EQ(rows[1].size(), 8u);
 }
 
-}  // namespace
+}  // namespace keelmark_bounty_test
 }  // namespace zelk::online::battle

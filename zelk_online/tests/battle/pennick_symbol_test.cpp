@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::battle {
-namespace {
+namespace pennick_symbol_test {
 
 TEST(PennickSymbolTest, TheGlyphFillsItsBoxEvenOddWithTheBowlsCounterOpen) {
   const QSizeF box(241, 381);
@@ -36,5 +36,5 @@ TEST(PennickSymbolTest, TheGlyphStretchesWithItsBox) {
   EXPECT_NEAR(pennickAspect, 241.0 / 381.0, 1e-12);
 }
 
-}  // namespace
+}  // namespace pennick_symbol_test
 }  // namespace zelk::online::battle

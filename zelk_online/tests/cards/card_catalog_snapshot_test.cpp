@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace zelk::online::cards::detail {
-namespace {
+namespace card_catalog_snapshot_test {
 
 using test::testCatalogCards;
 using test::testCatalogDocument;
@@ -147,5 +147,5 @@ TEST(CardCatalogBody, DecodesByTheDeclaredCharsetElseUtf8ForJsonElseLatin1) {
   }
 }
 
-}  // namespace
+}  // namespace card_catalog_snapshot_test
 }  // namespace zelk::online::cards::detail

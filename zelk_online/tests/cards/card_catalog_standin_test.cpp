@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_catalog_standin_test {
 
 using detail::CardCatalogCacheDatabase;
 using detail::openCacheDatabase;
@@ -77,11 +77,11 @@ TEST(CardCatalogAgainstStandin, DownloadsVerifiesCachesAndRevalidatesTheServersC
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-}  // namespace
+}  // namespace card_catalog_standin_test
 }  // namespace zelk::online::cards
 
 namespace zelk::online::cards {
-namespace {
+namespace card_catalog_standin_test {
 
 TEST(CardCatalogAgainstStandin, ReadsTheWholePoolWithItsCatalogueOnlyCardsInBothLanguages) {
   test::StandinServer server;
@@ -103,5 +103,5 @@ TEST(CardCatalogAgainstStandin, ReadsTheWholePoolWithItsCatalogueOnlyCardsInBoth
   EXPECT_EQ(repository.activeCards()->size(), english->size());
 }
 
-}  // namespace
+}  // namespace card_catalog_standin_test
 }  // namespace zelk::online::cards

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_id_order_test {
 
 TEST(CompareCardIdsBySetNumber, OrdersByFamilyThenSetThenCardNumber) {
   const std::vector<std::string> ordered{
@@ -32,5 +32,5 @@ TEST(CompareCardIdsBySetNumber, CountsAnOverlongNumberAsZero) {
   EXPECT_LT(compareCardIdsBySetNumber("TW01-99999999999999999999", "TW01-001"), 0);
 }
 
-}  // namespace
+}  // namespace card_id_order_test
 }  // namespace zelk::online::cards

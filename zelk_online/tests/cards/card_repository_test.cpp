@@ -19,7 +19,7 @@
 #include <random>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_repository_test {
 
 using detail::CardCatalogCacheDatabase;
 using detail::openCacheDatabase;
@@ -489,5 +489,5 @@ TEST_F(CardRepositoryTest, RefusesACacheScopeThatIsNotAScopeName) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-}  // namespace
+}  // namespace card_repository_test
 }  // namespace zelk::online::cards

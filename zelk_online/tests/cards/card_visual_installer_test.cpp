@@ -13,7 +13,7 @@
 #include <set>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_visual_installer_test {
 
 std::string hashOf(const QByteArray& bytes) { return detail::sha256Hex(bytes); }
 
@@ -233,5 +233,5 @@ TEST(CardVisualInstaller, FormatsByteCounts) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(detail::formatBytes(bytes), text) << bytes;
 }
 
-}  // namespace
+}  // namespace card_visual_installer_test
 }  // namespace zelk::online::cards

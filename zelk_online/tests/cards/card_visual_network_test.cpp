@@ -14,7 +14,7 @@
 #include <map>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_visual_network_test {
 
 using zelk::test::FakeContent;
 using zelk::test::hashOf;
@@ -237,5 +237,5 @@ TEST(CardVisualNetwork, GivesEachCatalogueCardALogicalPicturePath) {
   EXPECT_EQ(cardVisualAssetPath(nullptr, CardVisualSize::small), std::nullopt);
 }
 
-}  // namespace
+}  // namespace card_visual_network_test
 }  // namespace zelk::online::cards

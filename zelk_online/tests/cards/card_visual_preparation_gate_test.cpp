@@ -13,7 +13,7 @@
 #include <set>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_visual_preparation_gate_test {
 
 // Installers of one picture whose manifest arrives when the test says so, and
 // whose download fails while `failing` is set.
@@ -117,5 +117,5 @@ CardVisualPreparationGate {
   EXPECT_FALSE(scene.find("card-visual-preparation")->isVisible());
 }
 
-}  // namespace
+}  // namespace card_visual_preparation_gate_test
 }  // namespace zelk::online::cards

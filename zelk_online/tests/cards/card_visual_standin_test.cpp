@@ -12,7 +12,7 @@
 #include <iostream>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_visual_standin_test {
 
 using test::StandinServer;
 using test::waitUntil;
@@ -90,5 +90,5 @@ TEST(CardPicturesAgainstStandin, InstallsThePoolsPicturesFromAFreshAndFromAResta
   }
 }
 
-}  // namespace
+}  // namespace card_visual_standin_test
 }  // namespace zelk::online::cards

@@ -13,7 +13,7 @@
 #include <limits>
 
 namespace zelk::online::cards {
-namespace {
+namespace card_visual_views_test {
 
 constexpr double unbounded = std::numeric_limits<double>::infinity();
 
@@ -183,5 +183,5 @@ TEST_F(CardPictureViewTest, PrecachingDecodesAtTheWidthTheViewAsksForAndOnlyPict
   EXPECT_FALSE(dropped.hasError());
 }
 
-}  // namespace
+}  // namespace card_visual_views_test
 }  // namespace zelk::online::cards

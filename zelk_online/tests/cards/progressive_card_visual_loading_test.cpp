@@ -9,7 +9,7 @@
 #include <deque>
 
 namespace zelk::online::cards {
-namespace {
+namespace progressive_card_visual_loading_test {
 
 // Loads that end when the test says so, recorded in the order they started.
 class ProgressiveLoadingTest : public ::testing::Test {
@@ -148,5 +148,5 @@ TEST_F(ProgressiveLoadingTest, AfterDisposeNothingLoadsAndARunningBatchTouchesNo
   EXPECT_EQ(started, QStringList{"TW01-001"});
 }
 
-}  // namespace
+}  // namespace progressive_card_visual_loading_test
 }  // namespace zelk::online::cards

@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace zelk::online::cards {
-namespace {
+namespace tidewake_card_test {
 
 boost::json::object characterJson() {
   return boost::json::parse(R"({"category":"Character","id":"TW01-004","name":"Harbour Lookout","number":"004",
@@ -131,5 +131,5 @@ TEST(TidewakeCardValues, LowerCaseColourSetMergesColoursThatDifferOnlyInCase) {
   EXPECT_EQ(card->colorsLowerSet(), (std::set<std::string>{"red"}));
 }
 
-}  // namespace
+}  // namespace tidewake_card_test
 }  // namespace zelk::online::cards

@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_builder_actions_test {
 
 using namespace std::chrono_literals;
 
@@ -341,5 +341,5 @@ TEST_F(DeckBuilderActionsTest, ANewDeckWhileLoadingShowsTheDraftAndInstallsTheCa
   EXPECT_EQ(page->selectedDeckId(), page->draftDeck()->id()) << "the load leaves the new draft selected";
 }
 
-}  // namespace
+}  // namespace deck_builder_actions_test
 }  // namespace zelk::online::decks

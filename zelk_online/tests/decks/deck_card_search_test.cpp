@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_card_search_test {
 
 using test::TestCard;
 using Ids = std::vector<std::string>;
@@ -99,5 +99,5 @@ TEST(DeckCardSearch, SplitsWordsAtSeparatorsAndKeepsTheJoinedForm) {
   EXPECT_EQ(detail::compactDeckSearchText("Équipe-1!"), "quipe1");
 }
 
-}  // namespace
+}  // namespace deck_card_search_test
 }  // namespace zelk::online::decks

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_legality_test {
 
 using test::TestCard;
 using Issues = std::vector<std::string>;
@@ -143,5 +143,5 @@ TEST(DeckLegality, PerCardTests) {
   EXPECT_EQ(detail::printedCost(&leader), 0);
 }
 
-}  // namespace
+}  // namespace deck_legality_test
 }  // namespace zelk::online::decks

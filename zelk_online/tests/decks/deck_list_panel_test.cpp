@@ -5,7 +5,7 @@
 #include <chrono>
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_list_panel_test {
 
 using namespace std::chrono_literals;
 using Clock = DeckListPanelLogic::Clock;
@@ -179,5 +179,5 @@ TEST(DeckListPanel, TheDuplicateNumberIsTheDigitsEndingTheDisplayName) {
   for (const auto& [name, label] : cases) EXPECT_EQ(deckDuplicateLabel(name), label) << name;
 }
 
-}  // namespace
+}  // namespace deck_list_panel_test
 }  // namespace zelk::online::decks

@@ -8,7 +8,7 @@
 #include <QTest>
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_pictures_test {
 
 TEST(DeckPictures, TheQuantityBadgeShowsForSeveralCopiesAndForOneOnlyWhereAsked) {
   struct Case {
@@ -123,5 +123,5 @@ Row {
   EXPECT_DOUBLE_EQ(badge.top(), 7);
 }
 
-}  // namespace
+}  // namespace deck_pictures_test
 }  // namespace zelk::online::decks

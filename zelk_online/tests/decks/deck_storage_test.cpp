@@ -7,7 +7,7 @@
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_storage_test {
 
 using namespace std::chrono_literals;
 
@@ -209,5 +209,5 @@ TEST_F(DeckStorageTest, AnImportKeptOnTheDeviceWhileOfflineCountsAsImported) {
   EXPECT_EQ(failure(broken), "Decklist must contain exactly one leader.");
 }
 
-}  // namespace
+}  // namespace deck_storage_test
 }  // namespace zelk::online::decks

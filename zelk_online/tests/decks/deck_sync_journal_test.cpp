@@ -3,7 +3,7 @@
 #include "decks/deck_sync_journal.h"
 
 namespace zelk::online::decks {
-namespace {
+namespace deck_sync_journal_test {
 
 TEST(DeckSyncJournal, AJournalReadsBackToEqualDecksAndMutationsWhateverItsVersionSays) {
   const SavedDeck deck("d1", "Tide", "TW01-001", {{"TW01-002", 4}}, std::nullopt, true, 3);
@@ -28,5 +28,5 @@ TEST(DeckSyncJournal, AJournalReadsBackToEqualDecksAndMutationsWhateverItsVersio
   EXPECT_EQ(sparse.pending[0].mutationId, "");
 }
 
-}  // namespace
+}  // namespace deck_sync_journal_test
 }  // namespace zelk::online::decks

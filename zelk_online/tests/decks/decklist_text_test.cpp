@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::decks {
-namespace {
+namespace decklist_text_test {
 
 using Order = std::vector<std::string>;
 
@@ -85,5 +85,5 @@ TEST(DecklistText, WritesALeaderTheCatalogueLacksAndNoLeaderLineWhenBlank) {
             "2xTW01-004");
 }
 
-}  // namespace
+}  // namespace decklist_text_test
 }  // namespace zelk::online::decks

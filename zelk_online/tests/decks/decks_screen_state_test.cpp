@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace zelk::online::decks {
-namespace {
+namespace decks_screen_state_test {
 
 using namespace std::chrono_literals;
 using test::TestCard;
@@ -442,5 +442,5 @@ TEST_F(DecksScreenStateTest, TheLoadBudgetFollowsTheModeAndScrolling) {
     EXPECT_EQ(detail::loadsPerFrameFor(mode, scrolling), loads) << mode;
 }
 
-}  // namespace
+}  // namespace decks_screen_state_test
 }  // namespace zelk::online::decks

@@ -10,7 +10,7 @@
 #include <QTest>
 
 namespace zelk::online::decks {
-namespace {
+namespace decks_screen_view_test {
 
 using namespace std::chrono_literals;
 
@@ -212,5 +212,5 @@ DecksScreen { objectName: "decks" }
   EXPECT_EQ(state->notice(), "");
 }
 
-}  // namespace
+}  // namespace decks_screen_view_test
 }  // namespace zelk::online::decks

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::decks {
-namespace {
+namespace saved_deck_test {
 
 using Order = std::vector<std::string>;
 
@@ -97,5 +97,5 @@ TEST(SavedDeck, TotalsNothingForAnEmptyDeckAndSaturatesHugeCounts) {
   EXPECT_EQ(huge.totalCards(), std::numeric_limits<std::int64_t>::max());
 }
 
-}  // namespace
+}  // namespace saved_deck_test
 }  // namespace zelk::online::decks

@@ -12,7 +12,7 @@
 #include "support/scene_prepared_hand_host.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_choice_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
@@ -467,5 +467,5 @@ TEST_F(ScreenChoiceMatchTest, ALocalMatchIsPlayedToItsEndThroughTheSeatsPointerI
   EXPECT_EQ(counterStrips, 1);
 }
 
-}  // namespace
+}  // namespace game_scene_screen_choice_test
 }  // namespace zelk::online::game_scene

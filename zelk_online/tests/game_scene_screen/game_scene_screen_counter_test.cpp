@@ -6,7 +6,7 @@
 #include "support/scene_prepared_hand_host.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_counter_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
@@ -149,5 +149,5 @@ TEST_F(CounterChainTest, TheAttackSourceFollowsTheSelectionAndBlockersWaitForThe
   EXPECT_FALSE(triggered.blockerTargetChoiceActive());
 }
 
-}  // namespace
+}  // namespace game_scene_screen_counter_test
 }  // namespace zelk::online::game_scene

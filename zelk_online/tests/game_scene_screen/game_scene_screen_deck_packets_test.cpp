@@ -6,7 +6,7 @@
 #include "support/scene_prepared_hand_host.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_deck_packets_test {
 
 using engine::PendingEffectChoiceZone;
 using Ids = std::vector<std::string>;
@@ -157,5 +157,5 @@ TEST_F(DeckPacketsTest, TheOrderAlwaysHoldsEveryCardThatStays) {
   EXPECT_EQ(GameSceneDeckPackets::normalizedOrder(effect, {}, {}), (Ids{"r1", "r2", "r3"}));
 }
 
-}  // namespace
+}  // namespace game_scene_screen_deck_packets_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "support/game_scene_screen_pointer_fakes.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_drag_test {
 
 using detail::SceneDragPayload;
 using engine::GameActionType;
@@ -265,5 +265,5 @@ TEST_F(SceneCardDragTest, ATouchDragRemovesAShownPreviewAndAMouseDragShowsItsCar
   EXPECT_EQ(state().pressedCardId, "h2");
 }
 
-}  // namespace
+}  // namespace game_scene_screen_drag_test
 }  // namespace zelk::online::game_scene

@@ -6,7 +6,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_exit_test {
 
 class GameSceneScreenExitTest : public ::testing::Test {
  protected:
@@ -183,5 +183,5 @@ TEST_F(GameSceneScreenExitTest, ConcedingALocalMatchBeforeItStartsReturnsHome) {
   EXPECT_TRUE(local->closed());
 }
 
-}  // namespace
+}  // namespace game_scene_screen_exit_test
 }  // namespace zelk::online::game_scene

@@ -8,7 +8,7 @@
 #pragma pop_macro("slots")
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_pointer_handlers_test {
 
 using std::chrono::milliseconds;
 
@@ -58,5 +58,5 @@ TEST_F(SceneCardPointerHandlersTest, AFrameWithoutPreviewOrWithAnUnknownCardOpen
   EXPECT_FALSE(pointer().cardPreview());
 }
 
-}  // namespace
+}  // namespace game_scene_screen_pointer_handlers_test
 }  // namespace zelk::online::game_scene

@@ -5,7 +5,7 @@
 #include "support/game_scene_screen_pointer_fakes.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_pointer_test {
 
 using engine::GameActionType;
 using test::sceneHint;
@@ -266,5 +266,5 @@ TEST(SceneGestureElapsedTest, TakesTheEventClockWhenItTellsElseTheFrameClockNeve
   }
 }
 
-}  // namespace
+}  // namespace game_scene_screen_pointer_test
 }  // namespace zelk::online::game_scene

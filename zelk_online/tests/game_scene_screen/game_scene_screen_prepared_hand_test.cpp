@@ -6,7 +6,7 @@
 #include "support/scene_prepared_hand_host.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_prepared_hand_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
@@ -305,5 +305,5 @@ TEST_F(PreparedHandTest, TheHandOrderResetsOncePerOwnMulligan) {
   EXPECT_EQ(host.events, Ids{"mulliganReset:h1,h2,h3,h4"});
 }
 
-}  // namespace
+}  // namespace game_scene_screen_prepared_hand_test
 }  // namespace zelk::online::game_scene

@@ -3,7 +3,7 @@
 #include "support/game_scene_screen_pointer_fakes.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_preview_test {
 
 using std::chrono::milliseconds;
 
@@ -145,5 +145,5 @@ TEST(ScenePreviewSourceTest, MatchesTheIdOrAComposedIdEndingWithIt) {
   EXPECT_FALSE(scenePreviewSourceMatchesInteraction(":c1", "x:c1"));
 }
 
-}  // namespace
+}  // namespace game_scene_screen_preview_test
 }  // namespace zelk::online::game_scene

@@ -3,7 +3,7 @@
 #include "support/game_scene_screen_pointer_fakes.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_range_test {
 
 using engine::GameActionType;
 using engine::TrainingCardZone;
@@ -152,5 +152,5 @@ TEST_F(ScenePaintSelectionTest, ASecondaryPressOnAnOwnCharacterSweepsUnlessAView
   }
 }
 
-}  // namespace
+}  // namespace game_scene_screen_range_test
 }  // namespace zelk::online::game_scene

@@ -9,7 +9,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_session_swaps_test {
 
 using protocol::OnlineReplayStatus;
 
@@ -260,5 +260,5 @@ TEST_F(PlayFromHereTest, NothingIsPlayedFromTheLastFrameOfAGameWonOtherwise) {
   won.dispose();
 }
 
-}  // namespace
+}  // namespace game_scene_screen_session_swaps_test
 }  // namespace zelk::online::game_scene

@@ -9,7 +9,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_test {
 
 using Composition = GameScenePageComposition;
 
@@ -158,5 +158,5 @@ TEST(SameStringListTest, ComparesLengthThenEveryIndexInOrder) {
   EXPECT_FALSE(sameStringList(List{"a"}, List{"a", "b"}));
 }
 
-}  // namespace
+}  // namespace game_scene_screen_test
 }  // namespace zelk::online::game_scene

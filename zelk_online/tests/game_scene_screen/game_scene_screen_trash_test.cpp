@@ -6,7 +6,7 @@
 #include "support/scene_prepared_hand_host.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_trash_test {
 
 using engine::PendingEffectChoiceZone;
 using Ids = std::vector<std::string>;
@@ -90,5 +90,5 @@ TEST_F(TrashViewerTest, AnEmptyTrashOrARefusedTrainingTargetStaysClosed) {
   EXPECT_FALSE(viewer.state().open);
 }
 
-}  // namespace
+}  // namespace game_scene_screen_trash_test
 }  // namespace zelk::online::game_scene

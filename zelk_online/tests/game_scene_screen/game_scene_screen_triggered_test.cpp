@@ -6,7 +6,7 @@
 #include "support/scene_prepared_hand_host.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace game_scene_screen_triggered_test {
 
 using engine::GameActionType;
 using Ids = std::vector<std::string>;
@@ -185,5 +185,5 @@ TEST_F(TriggeredEffectsTest, KeepAndMulliganWaitForTheOpeningDeal) {
   }
 }
 
-}  // namespace
+}  // namespace game_scene_screen_triggered_test
 }  // namespace zelk::online::game_scene

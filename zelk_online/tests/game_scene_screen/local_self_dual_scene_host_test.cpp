@@ -8,7 +8,7 @@
 #include "support/game_scene_screen_fakes.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace local_self_dual_scene_host_test {
 
 class LocalSelfDualSceneHostTest : public ::testing::Test {
  protected:
@@ -136,5 +136,5 @@ TEST_F(LocalSelfDualSceneHostTest, ASeatsReturnHomeAsksTheOuterScreen) {
   EXPECT_EQ(environment.popsToFirst, 1);
 }
 
-}  // namespace
+}  // namespace local_self_dual_scene_host_test
 }  // namespace zelk::online::game_scene

@@ -12,7 +12,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene {
-namespace {
+namespace online_scene_client_test {
 
 // A replay of one unfinished frame between "p1" and "p2".
 protocol::OnlineReplayData oneFrameReplay() {
@@ -96,5 +96,5 @@ TEST_F(OnlineSceneClientTest, AServerRefusalReachesTheErrorNotifierAndKeepsTheRe
   EXPECT_EQ(screen->activeSession(), replay.get());
 }
 
-}  // namespace
+}  // namespace online_scene_client_test
 }  // namespace zelk::online::game_scene

@@ -18,7 +18,7 @@
 #include <deque>
 
 namespace zelk::online {
-namespace {
+namespace home_screen_test {
 
 using detail::HomeTab;
 using protocol::OnlineAccountProfile;
@@ -46,7 +46,7 @@ class FakeHomeClient : public HomeOnlineClient {
   }
   void become(std::optional<OnlineAccountProfile> next) {
     profile = next;
-    emit changed();
+    Q_EMIT changed();
   }
 };
 
@@ -588,7 +588,7 @@ TEST_F(HomeScreenViewTest, ASignedInClientKeepsTheCoverUntilEveryPageIsPrepared)
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "home_screen_friends.png"));
 }
 
-}  // namespace
+}  // namespace home_screen_test
 }  // namespace zelk::online
 
 #include "home_screen_test.moc"

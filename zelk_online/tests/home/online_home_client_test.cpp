@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_home_client_test {
 
 class OnlineHomeClientTest : public test::OnlineClientFixture {};
 
@@ -44,5 +44,5 @@ TEST_F(OnlineHomeClientTest, TheStaffBadgeCountsTheNewReportsOfBothOverviews) {
   EXPECT_EQ(bugs.get(), 3);
 }
 
-}  // namespace
+}  // namespace online_home_client_test
 }  // namespace zelk::online

@@ -5,7 +5,7 @@
 #include "game_scene/motion/motion_don_presentation.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_don_trajectory_test {
 
 using namespace std::chrono_literals;
 
@@ -102,5 +102,5 @@ TEST(MotionDonPresentationTest, ANewDurationKeepsARunningMovesProgress) {
   EXPECT_EQ(controller.activeMoveCount(), 0U);
 }
 
-}  // namespace
+}  // namespace motion_don_trajectory_test
 }  // namespace zelk::online::game_scene::motion

@@ -8,7 +8,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_endpoint_test {
 
 using engine::PieceMotionZone;
 
@@ -145,5 +145,5 @@ TEST(MotionEndpoint, AnonymousOpponentAttachesTakeActiveCostDonFromTheRight) {
   EXPECT_FALSE(usesOpponentRightAnonymousActiveAttachSource(snapshot, restedSource));
 }
 
-}  // namespace
+}  // namespace motion_endpoint_test
 }  // namespace zelk::online::game_scene::motion

@@ -4,7 +4,7 @@
 #include "motion/motion_scope_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_flight_queue_test {
 
 using test::flightOf;
 using test::ScopeFixture;
@@ -138,5 +138,5 @@ TEST(MotionFlightQueueTest, AFlightWaitingForItsFirstPaintStaysStillUntilThePain
   EXPECT_TRUE(scope.state().activeFlights.empty());
 }
 
-}  // namespace
+}  // namespace motion_flight_queue_test
 }  // namespace zelk::online::game_scene::motion

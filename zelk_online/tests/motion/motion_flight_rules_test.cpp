@@ -5,7 +5,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_flight_rules_test {
 
 using test::card;
 using test::ids;
@@ -212,5 +212,5 @@ TEST(MotionFlightRules, ResolveActionForgetsTheContextOnlyWhenTheEffectIsOver) {
   EXPECT_FALSE(contexts.contains("p1"));
 }
 
-}  // namespace
+}  // namespace motion_flight_rules_test
 }  // namespace zelk::online::game_scene::motion

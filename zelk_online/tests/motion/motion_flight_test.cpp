@@ -5,7 +5,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_flight_test {
 
 using test::ids;
 
@@ -80,5 +80,5 @@ TEST(MotionFlight, SemanticKeysCompareAllSevenValues) {
   EXPECT_EQ(withTarget.text(), "card/p1/c1/hand/character//null");
 }
 
-}  // namespace
+}  // namespace motion_flight_test
 }  // namespace zelk::online::game_scene::motion

@@ -6,7 +6,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_layer_test {
 
 using test::card;
 using test::ids;
@@ -379,5 +379,5 @@ TEST_F(MotionLayerTest, ClearingOtherBatchesLeavesTheOpeningDealAloneAndMayKeepL
   EXPECT_EQ(services.cleanups.size(), 1U);
 }
 
-}  // namespace
+}  // namespace motion_layer_test
 }  // namespace zelk::online::game_scene::motion

@@ -5,7 +5,7 @@
 #include "support/manual_scheduler.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_positioned_test {
 
 using namespace std::chrono_literals;
 
@@ -161,5 +161,5 @@ TEST(MotionGatherOffsetTest, AZeroDurationOrDisabledAnimationsDrawTheCardInPlace
   }
 }
 
-}  // namespace
+}  // namespace motion_positioned_test
 }  // namespace zelk::online::game_scene::motion

@@ -5,7 +5,7 @@
 #include "motion/motion_scope_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_scope_mask_test {
 
 using test::filedFlightOf;
 using test::flightOf;
@@ -100,5 +100,5 @@ TEST(MotionScopeMaskTest, HandSlotsAreHeldForRunningAndWaitingArrivalsOfAPlayers
   EXPECT_EQ(reservations[1].slotKey, "hand:p1:c2");
 }
 
-}  // namespace
+}  // namespace motion_scope_mask_test
 }  // namespace zelk::online::game_scene::motion

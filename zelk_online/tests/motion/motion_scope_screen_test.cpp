@@ -5,7 +5,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_scope_screen_test {
 
 using test::ids;
 
@@ -159,5 +159,5 @@ TEST(MotionScopeScreenTest, OnlyALookAtTheDeckTopIntoTheHandRebindsARevealedRele
   }
 }
 
-}  // namespace
+}  // namespace motion_scope_screen_test
 }  // namespace zelk::online::game_scene::motion

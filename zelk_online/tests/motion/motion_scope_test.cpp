@@ -5,7 +5,7 @@
 #include "motion/motion_scope_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_scope_test {
 
 using test::card;
 using test::descriptorOf;
@@ -318,5 +318,5 @@ TEST(MotionScopeReportTest, TheOpeningHandDealFlagIsReportedAfterItsFrameWhileIt
   EXPECT_EQ(fixture.dealActive, (std::vector<bool>{true, false}));
 }
 
-}  // namespace
+}  // namespace motion_scope_test
 }  // namespace zelk::online::game_scene::motion

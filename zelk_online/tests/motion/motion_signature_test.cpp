@@ -8,7 +8,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_signature_test {
 
 using test::card;
 using test::snapshot;
@@ -115,5 +115,5 @@ TEST(MotionSignature, TheFingerprintFollowsPlacesAndRolesButNotRectsRestedFlagsO
   }
 }
 
-}  // namespace
+}  // namespace motion_signature_test
 }  // namespace zelk::online::game_scene::motion

@@ -5,7 +5,7 @@
 #include "game_scene/motion/motion_snapshot_keys.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_snapshot_builder_test {
 
 SceneHandCard handCard(const std::string& id, bool hidden = false) {
   return {.hidden = hidden, .instanceId = id, .cardId = "TW01-001"};
@@ -283,11 +283,11 @@ TEST(MotionSnapshotBuilder, OnlyTheOpponentsSecondHandsWithAnonymousFaceUpLifeCa
                                         "c"}));
 }
 
-}  // namespace
+}  // namespace motion_snapshot_builder_test
 }  // namespace zelk::online::game_scene::motion
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_snapshot_builder_test {
 
 engine::PendingEffect revealAndPlay(std::int64_t progress) {
   const engine::EffectDefinition step({.type = engine::EffectType::revealHandThenPlayOneAndRestOtherIfCheap});
@@ -354,5 +354,5 @@ TEST(MotionSnapshotBuilder, PreparedHandStripAndPublicLifeReveals) {
   EXPECT_LT(at("l0"), at("l1")) << "the reveal keeps the Life entry's place";
 }
 
-}  // namespace
+}  // namespace motion_snapshot_builder_test
 }  // namespace zelk::online::game_scene::motion

@@ -7,7 +7,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_snapshot_keys_test {
 
 using engine::PieceMotionZone;
 using test::card;
@@ -126,5 +126,5 @@ TEST(MotionSnapshotKeys, HandCardRectKeepsCountAndIndexInsideTheLane) {
   EXPECT_EQ(sceneMotionHandCardRect(lane, card, 0, true, -2), one.rectForIndex(0));
 }
 
-}  // namespace
+}  // namespace motion_snapshot_keys_test
 }  // namespace zelk::online::game_scene::motion

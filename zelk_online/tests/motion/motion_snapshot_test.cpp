@@ -5,7 +5,7 @@
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
-namespace {
+namespace motion_snapshot_test {
 
 using test::card;
 using test::snapshot;
@@ -38,5 +38,5 @@ TEST(MotionSnapshot, DiffOrderVisitsNamedEntriesFirstThenTheRestOnce) {
   EXPECT_EQ(visited, (std::vector<std::string>{"c", "a", "b"}));
 }
 
-}  // namespace
+}  // namespace motion_snapshot_test
 }  // namespace zelk::online::game_scene::motion

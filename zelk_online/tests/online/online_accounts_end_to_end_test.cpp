@@ -8,7 +8,7 @@
 #include "support/standin_server_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_accounts_end_to_end_test {
 
 template <typename T>
 const T& settled(const Future<T>& future, int timeoutMs = 15'000) {
@@ -104,5 +104,5 @@ TEST_F(OnlineAccountsEndToEnd, RegistersVerifiesSignsInAndResumesAfterTheServerD
   }
 }
 
-}  // namespace
+}  // namespace online_accounts_end_to_end_test
 }  // namespace zelk::online

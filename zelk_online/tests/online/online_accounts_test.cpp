@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_accounts_test {
 
 using namespace std::chrono_literals;
 
@@ -207,5 +207,5 @@ TEST_F(OnlineAccounts, FollowsAccountLinksOnlyFromADevelopmentOrLoopbackServer) 
   }
 }
 
-}  // namespace
+}  // namespace online_accounts_test
 }  // namespace zelk::online

@@ -3,7 +3,7 @@
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_battles_test {
 
 using namespace std::chrono_literals;
 using protocol::OnlineSocialView;
@@ -149,5 +149,5 @@ TEST_F(OnlineBattles, SpectatingAFriendOutsideABattleRoutesByTheirAccount) {
   EXPECT_EQ(channel.lastSent().payload.at("resourceId"), "room-5");
 }
 
-}  // namespace
+}  // namespace online_battles_test
 }  // namespace zelk::online

@@ -7,7 +7,7 @@
 #include "zelk_build_settings.h"
 
 namespace zelk::online {
-namespace {
+namespace online_channel_test {
 
 TEST(OnlineChannel, TrustsTheBuildsAuthorityBesideTheSystemsOnes) {
   const auto system = QSslConfiguration::defaultConfiguration().caCertificates();
@@ -20,5 +20,5 @@ TEST(OnlineChannel, TrustsTheBuildsAuthorityBesideTheSystemsOnes) {
   for (const auto& certificate : system) EXPECT_TRUE(trusted.contains(certificate));
 }
 
-}  // namespace
+}  // namespace online_channel_test
 }  // namespace zelk::online

@@ -6,7 +6,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_connection_test {
 
 using namespace std::chrono_literals;
 using protocol::OnlineEnvelope;
@@ -362,5 +362,5 @@ TEST_F(OnlineHeartbeat, StopsForGoodWhenTheClientIsDisposed) {
   EXPECT_EQ(scheduler.pendingTimers(), 0u);
 }
 
-}  // namespace
+}  // namespace online_connection_test
 }  // namespace zelk::online

@@ -4,7 +4,7 @@
 #include "support/catalog_test_cards.h"
 
 namespace zelk::online {
-namespace {
+namespace online_deck_conversion_test {
 
 using decks::SavedDeck;
 
@@ -67,5 +67,5 @@ TEST(OnlineDeckConversion, ASubmissionCarriesTheTrimmedNameOrPlayerAndTenDon) {
   EXPECT_EQ(OnlineDeckConversion::toOnlineSubmission(deck, {}, " Mira ").displayName, "Mira");
 }
 
-}  // namespace
+}  // namespace online_deck_conversion_test
 }  // namespace zelk::online

@@ -4,7 +4,7 @@
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_decks_test {
 
 using protocol::OnlineSavedDeck;
 
@@ -82,5 +82,5 @@ TEST_F(OnlineDecks, AListWithAnUnreadableDeckFailsAsAWholeAndListDecksIsShared) 
   EXPECT_FALSE(client->decksLoaded());
 }
 
-}  // namespace
+}  // namespace online_decks_test
 }  // namespace zelk::online

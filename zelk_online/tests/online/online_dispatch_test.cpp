@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_dispatch_test {
 
 using protocol::OnlineEnvelope;
 
@@ -105,5 +105,5 @@ TEST_F(OnlineDispatch, ASignInConnectsAndStartsTheHeartbeat) {
   EXPECT_EQ(scheduler.pendingTimers(), 1u);
 }
 
-}  // namespace
+}  // namespace online_dispatch_test
 }  // namespace zelk::online

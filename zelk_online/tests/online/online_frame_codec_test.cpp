@@ -7,7 +7,7 @@
 #include "wire_json.h"
 
 namespace zelk::online {
-namespace {
+namespace online_frame_codec_test {
 
 // An envelope whose JSON text is exactly `size` bytes long.
 protocol::OnlineEnvelope envelopeOfSize(std::size_t size) {
@@ -82,5 +82,5 @@ TEST(OnlineFrameCodec, ReadsTextFramesAsEnvelopesAndRefusesJsonThatIsNoObject) {
   EXPECT_THROW((void)decodeEnvelopeFrame({.binary = false, .bytes = "{"}), std::exception);
 }
 
-}  // namespace
+}  // namespace online_frame_codec_test
 }  // namespace zelk::online

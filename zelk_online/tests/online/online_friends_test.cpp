@@ -3,7 +3,7 @@
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_friends_test {
 
 using protocol::OnlineFriendMessageView;
 using protocol::OnlineSocialView;
@@ -180,5 +180,5 @@ TEST_F(OnlineFriends, RequestsAnswersAndReadMarksShowAtOnce) {
   EXPECT_FALSE(client->social().messages[1].readAtUtc);
 }
 
-}  // namespace
+}  // namespace online_friends_test
 }  // namespace zelk::online

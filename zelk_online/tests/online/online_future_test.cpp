@@ -6,7 +6,7 @@
 #include <string>
 
 namespace zelk::online {
-namespace {
+namespace online_future_test {
 
 Future<int> doubled(Future<int> input, std::string& trace) {
   trace += "started;";
@@ -52,5 +52,5 @@ TEST(OnlineFuture, PassesErrorsOnThroughEveryWaitingCoroutine) {
   EXPECT_EQ(trace, "started;");
 }
 
-}  // namespace
+}  // namespace online_future_test
 }  // namespace zelk::online

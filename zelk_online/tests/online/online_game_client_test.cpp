@@ -3,7 +3,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_game_client_test {
 
 using namespace std::chrono_literals;
 
@@ -89,5 +89,5 @@ TEST_F(OnlineGameClientLife, TakesTheMaintenanceOfAnAdministratorSnapshot) {
   EXPECT_FALSE(client->newBattlesBlocked());
 }
 
-}  // namespace
+}  // namespace online_game_client_test
 }  // namespace zelk::online

@@ -6,7 +6,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_game_scene_launcher_test {
 
 class OnlineGameSceneLauncher : public test::OnlineClientFixture {
  protected:
@@ -61,5 +61,5 @@ TEST_F(OnlineGameSceneLauncher, TheSessionAnswersFromTheClientAndNotifiesWithIt)
   EXPECT_EQ(session.errorMessage(), "Not connected to an online server.");
 }
 
-}  // namespace
+}  // namespace online_game_scene_launcher_test
 }  // namespace zelk::online

@@ -3,7 +3,7 @@
 #include "online/online_live_replay_recorder.h"
 
 namespace zelk::online {
-namespace {
+namespace online_live_replay_recorder_test {
 
 using protocol::OnlineActionAck;
 using protocol::OnlineLiveReplayCompletion;
@@ -123,5 +123,5 @@ TEST(OnlineLiveReplayRecorder, CompactStepsAreReplayedFromTheBootstrapState) {
   EXPECT_FALSE(recorder.matchId());
 }
 
-}  // namespace
+}  // namespace online_live_replay_recorder_test
 }  // namespace zelk::online

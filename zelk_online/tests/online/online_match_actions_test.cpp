@@ -3,7 +3,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_match_actions_test {
 
 using engine::GameAction;
 using engine::GameActionType;
@@ -113,5 +113,5 @@ TEST_F(OnlineMatchActions, NoActionIsTakenWhileATrainingRewindWaitsForItsAnswer)
   EXPECT_TRUE(submittedIds(channel).empty());
 }
 
-}  // namespace
+}  // namespace online_match_actions_test
 }  // namespace zelk::online

@@ -7,7 +7,7 @@
 #include "support/standin_server_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_match_end_to_end_test {
 
 using engine::GameAction;
 using engine::GameActionType;
@@ -167,5 +167,5 @@ TEST_F(OnlineMatchEndToEnd, AFinishedMatchIsReadyAsAReplayTheMomentItEnds) {
   }
 }
 
-}  // namespace
+}  // namespace online_match_end_to_end_test
 }  // namespace zelk::online

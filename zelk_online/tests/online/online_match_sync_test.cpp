@@ -4,7 +4,7 @@
 #include "support/online_match_states.h"
 
 namespace zelk::online {
-namespace {
+namespace online_match_sync_test {
 
 using protocol::OnlineEnvelope;
 
@@ -196,5 +196,5 @@ TEST_F(OnlineMatchSync, LateDeltasOfAnEarlierMatchAreIgnored) {
   EXPECT_EQ(client->wireMatchId(), "match-2");
 }
 
-}  // namespace
+}  // namespace online_match_sync_test
 }  // namespace zelk::online

@@ -3,7 +3,7 @@
 #include "online/online_mutation_coordinator.h"
 
 namespace zelk::online {
-namespace {
+namespace online_mutation_coordinator_test {
 
 using Text = std::string;
 
@@ -52,5 +52,5 @@ TEST(OnlineMutationCoordinator, UnknownIdsChangeNothingButTheCanonicalChangeStil
   EXPECT_EQ(coordinator.visibleValue(), "W");
 }
 
-}  // namespace
+}  // namespace online_mutation_coordinator_test
 }  // namespace zelk::online

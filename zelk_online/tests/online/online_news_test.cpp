@@ -3,7 +3,7 @@
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_news_test {
 
 using protocol::OnlineNewsPage;
 using protocol::OnlineNewsPost;
@@ -124,5 +124,5 @@ TEST_F(OnlineNews, AFurtherPageAnsweredAsNewsPageKeepsTheEarlierPages) {
   EXPECT_EQ(idsOf(client->news()), (std::vector<std::string>{"n9"}));
 }
 
-}  // namespace
+}  // namespace online_news_test
 }  // namespace zelk::online

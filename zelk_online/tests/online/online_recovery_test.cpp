@@ -3,7 +3,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_recovery_test {
 
 using namespace std::chrono_literals;
 
@@ -241,5 +241,5 @@ TEST_F(OnlineRecovery, ARefusedResumeFailsTheRecoveryAndKeepsTheSocket) {
   EXPECT_FALSE(fresh.closed);
 }
 
-}  // namespace
+}  // namespace online_recovery_test
 }  // namespace zelk::online

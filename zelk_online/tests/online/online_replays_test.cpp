@@ -9,7 +9,7 @@
 #include "support/wait.h"
 
 namespace zelk::online {
-namespace {
+namespace online_replays_test {
 
 using protocol::OnlineEnvelope;
 
@@ -163,5 +163,5 @@ TEST_F(OnlineReplays, TheServerFeedsTheStatusTableAndTheListAndSignOutForgetsThe
   EXPECT_FALSE(client->replayStatusFor("r-1"));
 }
 
-}  // namespace
+}  // namespace online_replays_test
 }  // namespace zelk::online

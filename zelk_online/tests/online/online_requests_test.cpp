@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_requests_test {
 
 using namespace std::chrono_literals;
 using protocol::OnlineEnvelope;
@@ -193,5 +193,5 @@ TEST(OnlineRequestPayload, ReadsNestedObjectsOnly) {
   }
 }
 
-}  // namespace
+}  // namespace online_requests_test
 }  // namespace zelk::online

@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_room_auto_navigator_test {
 
 class OnlineRoomAutoNavigatorTest : public test::OnlineClientFixture {
  protected:
@@ -45,5 +45,5 @@ TEST_F(OnlineRoomAutoNavigatorTest, OpensTheMatchPageOncePerRoomAndOnlyOnItsOwnP
   EXPECT_EQ(opened, (std::vector<std::string>{"room-1", "room-2"}));
 }
 
-}  // namespace
+}  // namespace online_room_auto_navigator_test
 }  // namespace zelk::online

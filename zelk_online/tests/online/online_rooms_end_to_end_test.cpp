@@ -4,7 +4,7 @@
 #include "support/standin_players.h"
 
 namespace zelk::online {
-namespace {
+namespace online_rooms_end_to_end_test {
 
 using engine::GameAction;
 using engine::GameActionType;
@@ -174,5 +174,5 @@ TEST_F(OnlineRoomsEndToEnd, ARankedMatchEndsWithItsResultAndMovesTheWinnersBount
   EXPECT_EQ(rook.rankedProfile().ratings[0].losses, 1);
 }
 
-}  // namespace
+}  // namespace online_rooms_end_to_end_test
 }  // namespace zelk::online

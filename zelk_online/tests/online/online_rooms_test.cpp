@@ -3,7 +3,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_rooms_test {
 
 using protocol::OnlineEnvelope;
 
@@ -170,5 +170,5 @@ TEST_F(OnlineRooms, LeavingClearsTheRoomAndTheMatch) {
   EXPECT_TRUE(client->roomChatMessages().empty());
 }
 
-}  // namespace
+}  // namespace online_rooms_test
 }  // namespace zelk::online

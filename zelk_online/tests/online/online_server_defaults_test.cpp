@@ -5,7 +5,7 @@
 #include "json_errors.h"
 
 namespace zelk::online {
-namespace {
+namespace online_server_defaults_test {
 
 const OnlineServerSettings& testServers() {
   static const OnlineServerSettings settings{
@@ -201,5 +201,5 @@ TEST(OnlineServerDefaults, FillsInTheDefaultPortOfTheScheme) {
   EXPECT_EQ(uriWithDefaultPort(QUrl(QStringLiteral("ftp://a.test/x"))).port(), -1);
 }
 
-}  // namespace
+}  // namespace online_server_defaults_test
 }  // namespace zelk::online

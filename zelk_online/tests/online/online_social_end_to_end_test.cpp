@@ -7,7 +7,7 @@
 #include "support/standin_server_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_social_end_to_end_test {
 
 template <typename T>
 T settled(const Future<T>& future, int timeoutMs = 15'000) {
@@ -164,5 +164,5 @@ TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponen
   EXPECT_TRUE(ada.room()->matchStarted) << "a ranked match starts without a choice";
 }
 
-}  // namespace
+}  // namespace online_social_end_to_end_test
 }  // namespace zelk::online

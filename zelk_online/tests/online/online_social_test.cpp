@@ -4,7 +4,7 @@
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_social_test {
 
 using protocol::onlineCompactSocialToJson;
 using protocol::onlineStateDigest;
@@ -233,5 +233,5 @@ TEST_F(OnlineSocial, ListSocialIsSharedWhileItRunsAndTheSignOutForgetsEverything
   EXPECT_EQ(client->socialRevision(), 0);
 }
 
-}  // namespace
+}  // namespace online_social_test
 }  // namespace zelk::online

@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_spectator_game_session_test {
 
 class OnlineSpectatorGameSessionTest : public test::OnlineClientFixture {};
 
@@ -36,5 +36,5 @@ TEST_F(OnlineSpectatorGameSessionTest, FollowsTheWatchedMatchUntilDisposed) {
   EXPECT_EQ(notified, before);
 }
 
-}  // namespace
+}  // namespace online_spectator_game_session_test
 }  // namespace zelk::online

@@ -4,7 +4,7 @@
 #include "support/online_client_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_staff_requests_test {
 
 using protocol::OnlineEnvelope;
 
@@ -117,5 +117,5 @@ TEST_F(OnlineStaffRequests, ChangingTheAdministratorsOwnProfileUpdatesTheAccount
   EXPECT_EQ(client->account()->profile, protocol::OnlineAccountProfile::tester);
 }
 
-}  // namespace
+}  // namespace online_staff_requests_test
 }  // namespace zelk::online

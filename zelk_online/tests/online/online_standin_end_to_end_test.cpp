@@ -4,7 +4,7 @@
 #include "support/standin_server_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_standin_end_to_end_test {
 
 using protocol::OnlineEnvelope;
 
@@ -73,5 +73,5 @@ TEST_F(OnlineStandinEndToEnd, AServerThatRefusesTheWebSocketFailsTheConnectionAt
   EXPECT_EQ(client.connectionPhase(), OnlineConnectionPhase::disconnected);
 }
 
-}  // namespace
+}  // namespace online_standin_end_to_end_test
 }  // namespace zelk::online

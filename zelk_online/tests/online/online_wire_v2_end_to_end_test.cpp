@@ -7,7 +7,7 @@
 #include "support/standin_server_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace online_wire_v2_end_to_end_test {
 
 using protocol::OnlineEnvelope;
 
@@ -24,7 +24,7 @@ class RecordingChannel final : public OnlineChannel {
     connect(inner_.get(), &OnlineChannel::ended, this, &OnlineChannel::ended);
     connect(inner_.get(), &OnlineChannel::frameReceived, this, [this](const OnlineFrame& frame) {
       log_.received.push_back(frame);
-      emit frameReceived(frame);
+      Q_EMIT frameReceived(frame);
     });
   }
 
@@ -106,5 +106,5 @@ TEST_F(OnlineWireV2EndToEnd, NegotiatesWireV2AndCarriesALargeEnvelopeCompressedB
   EXPECT_EQ(client.connectionPhase(), OnlineConnectionPhase::connected);
 }
 
-}  // namespace
+}  // namespace online_wire_v2_end_to_end_test
 }  // namespace zelk::online

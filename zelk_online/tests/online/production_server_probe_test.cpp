@@ -9,7 +9,7 @@
 #include "support/standin_server_fixture.h"
 
 namespace zelk::online {
-namespace {
+namespace production_server_probe_test {
 
 using std::chrono::milliseconds;
 
@@ -86,5 +86,5 @@ TEST(ProductionServerProbe, GivesUpOnAServerThatAcceptsButNeverAnswers) {
   EXPECT_LT(clock.elapsed(), 3000);
 }
 
-}  // namespace
+}  // namespace production_server_probe_test
 }  // namespace zelk::online

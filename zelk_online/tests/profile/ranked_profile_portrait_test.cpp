@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::profile {
-namespace {
+namespace ranked_profile_portrait_test {
 
 using protocol::OnlineRankedFormat;
 using protocol::OnlineRankedLeaderRating;
@@ -110,5 +110,5 @@ TEST(RankedProfilePortraitTest, TheHeaderScalesEverySizeAndShowsTheInitialWithou
   EXPECT_DOUBLE_EQ(half.primeSize, 8);
 }
 
-}  // namespace
+}  // namespace ranked_profile_portrait_test
 }  // namespace zelk::online::profile

@@ -20,9 +20,9 @@ class FakeOnlineChannel : public online::OnlineChannel {
   void sendFrame(const online::OnlineFrame& frame) override { sent.push_back(frame); }
   void close() override { closed = true; }
 
-  void open() { emit opened(); }
-  void end() { emit ended(QStringLiteral("closed")); }
-  void receive(const online::OnlineFrame& frame) { emit frameReceived(frame); }
+  void open() { Q_EMIT opened(); }
+  void end() { Q_EMIT ended(QStringLiteral("closed")); }
+  void receive(const online::OnlineFrame& frame) { Q_EMIT frameReceived(frame); }
   void receive(const boost::json::object& envelope) {
     receive(online::OnlineFrame{.binary = false, .bytes = boost::json::serialize(envelope)});
   }

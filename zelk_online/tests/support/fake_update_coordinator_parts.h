@@ -24,12 +24,12 @@ class FakeUpdateCoordinatorClient : public online::UpdateCoordinatorClient {
 
   void setConnected(bool value) {
     isConnected = value;
-    emit changed();
+    Q_EMIT changed();
   }
   void announce(const QString& platform, const QString& version) {
     held = Announcement{platform, version};
     ++revision;
-    emit changed();
+    Q_EMIT changed();
   }
 };
 

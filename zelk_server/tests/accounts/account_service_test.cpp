@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace zelk::server {
-namespace {
+namespace account_service_test {
 
 using protocol::OnlineEnvelope;
 
@@ -359,5 +359,5 @@ TEST_F(AccountServiceTest, TheExternalSignInTestPageCompletesOnlyTheFlowItStarte
   EXPECT_EQ(signInAs("development", "tess@example.test").payload.at("account").at("profile"), "Tester");
 }
 
-}  // namespace
+}  // namespace account_service_test
 }  // namespace zelk::server

@@ -3,7 +3,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace deck_service_test {
 
 class DeckServiceTest : public test::SignedInPlayers {
  protected:
@@ -70,5 +70,5 @@ TEST_F(DeckServiceTest, EachAccountSeesItsOwnDecksAndBadDecksAreRefusedWithoutRe
   EXPECT_EQ(refusal(ask(stranger, "listDecks")), "Login required.");
 }
 
-}  // namespace
+}  // namespace deck_service_test
 }  // namespace zelk::server

@@ -16,7 +16,7 @@
 #include "online_state_patch.h"
 
 namespace zelk::server {
-namespace {
+namespace room_service_test {
 
 using protocol::OnlineEnvelope;
 
@@ -240,5 +240,5 @@ TEST_F(RoomServiceTest, LeavingClosesTheRoomForTheOtherPlayer) {
   EXPECT_EQ(ask(guest, "sendRoomChatMessage", {{"body", "hello"}}).type, "error");
 }
 
-}  // namespace
+}  // namespace room_service_test
 }  // namespace zelk::server

@@ -8,7 +8,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace room_spectators_test {
 
 using protocol::OnlineEnvelope;
 
@@ -101,5 +101,5 @@ TEST_F(RoomSpectators, TheWatchEndsWhenThePlayersLeaveTheRoom) {
             "not_in_battle");
 }
 
-}  // namespace
+}  // namespace room_spectators_test
 }  // namespace zelk::server

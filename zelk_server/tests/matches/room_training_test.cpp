@@ -7,7 +7,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace room_training_test {
 
 using protocol::OnlineEnvelope;
 
@@ -134,5 +134,5 @@ TEST_F(RoomTraining, AHandIsShownOnlyWhenItsOwnerAgreesAndHiddenAgainAtTheirWord
   for (const auto& card : guestHandSeenByHost()) EXPECT_EQ(card.publicId, engine::unknownCardId);
 }
 
-}  // namespace
+}  // namespace room_training_test
 }  // namespace zelk::server

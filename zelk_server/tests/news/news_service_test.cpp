@@ -3,7 +3,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace news_service_test {
 
 class NewsServiceTest : public test::SignedInPlayers {
  protected:
@@ -75,5 +75,5 @@ TEST_F(NewsServiceTest, PagesComeAsNewsListWithACursorAndVotesCountPerReader) {
   EXPECT_EQ(refusal(mutate(mira, "setNewsVote", {{"newsId", id}, {"vote", "Like"}})), "Vote like or dislike.");
 }
 
-}  // namespace
+}  // namespace news_service_test
 }  // namespace zelk::server

@@ -3,7 +3,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace ranked_queue_service_test {
 
 class RankedQueueServiceTest : public test::SignedInPlayers {
  protected:
@@ -91,5 +91,5 @@ TEST_F(RankedQueueServiceTest, ADeckTheFormatRefusesIsTurnedAwayWhateverTheClien
   EXPECT_EQ(mutate(mira, "joinRankedQueue", {{"format", "extra"}, {"deckId", "old"}}).type, "mutationAccepted");
 }
 
-}  // namespace
+}  // namespace ranked_queue_service_test
 }  // namespace zelk::server

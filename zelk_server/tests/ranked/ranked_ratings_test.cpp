@@ -11,7 +11,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace ranked_ratings_test {
 
 using protocol::OnlineEnvelope;
 using protocol::OnlineRankedFormat;
@@ -107,5 +107,5 @@ TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
   EXPECT_EQ(protocol::OnlineRankedProfile::fromJson(other.payload), read);
 }
 
-}  // namespace
+}  // namespace ranked_ratings_test
 }  // namespace zelk::server

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 namespace zelk::server {
-namespace {
+namespace replay_service_test {
 
 using test::RecordingSession;
 using test::SignedInSessions;
@@ -118,5 +118,5 @@ TEST_F(ReplayServiceTest, AReplayThatDoesNotExpandIsNotKept) {
   EXPECT_FALSE(replays.replay("replay-3"));
 }
 
-}  // namespace
+}  // namespace replay_service_test
 }  // namespace zelk::server

@@ -5,7 +5,7 @@
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
-namespace {
+namespace social_service_test {
 
 using protocol::OnlineEnvelope;
 using protocol::OnlineSocialView;
@@ -172,5 +172,5 @@ TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAn
   EXPECT_EQ(mira.pushes().back().type, "gameInviteUpdated");
 }
 
-}  // namespace
+}  // namespace social_service_test
 }  // namespace zelk::server

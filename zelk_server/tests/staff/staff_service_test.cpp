@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 namespace zelk::server {
-namespace {
+namespace staff_service_test {
 
 using test::RecordingSession;
 using test::SignedInSessions;
@@ -156,5 +156,5 @@ TEST_F(StaffServiceTest, MaintenanceIsScheduledAtTheExpectedRevisionAndCancelled
   EXPECT_EQ(monitor.payload.at("servingServerId"), "standin");
 }
 
-}  // namespace
+}  // namespace staff_service_test
 }  // namespace zelk::server

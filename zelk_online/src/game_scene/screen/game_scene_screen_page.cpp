@@ -423,7 +423,7 @@ void GameSceneScreenPage::routeRemoved() {
 void GameSceneScreenPage::confirm(const SceneConfirmation& dialog, std::function<void(bool)> answer) {
   const int id = nextConfirmation_++;
   confirmations_.emplace(id, std::move(answer));
-  emit confirmationRequested(id, text(dialog.title), text(dialog.text), text(dialog.confirmLabel),
+  Q_EMIT confirmationRequested(id, text(dialog.title), text(dialog.text), text(dialog.confirmLabel),
                              text(dialog.confirmKey));
 }
 
@@ -444,7 +444,7 @@ void GameSceneScreenPage::rebuild() {
     changedAgain_ = false;
     guarded([this] { updateTables(); });
     guarded([this] { refreshSideViews(); });
-    emit changed();
+    Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
 }

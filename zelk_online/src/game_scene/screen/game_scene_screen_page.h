@@ -155,7 +155,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   // The page's route was removed and its pop transition ended.
   Q_INVOKABLE void routeRemoved();
 
- signals:
+ Q_SIGNALS:
   void changed();
   void routeAboveFirstChanged();
   void confirmationRequested(int id, const QString& title, const QString& text, const QString& confirmLabel,
@@ -168,8 +168,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Scheduler& scheduler() override { return scheduler_; }
   void confirm(const SceneConfirmation& dialog, std::function<void(bool)> answer) override;
   [[nodiscard]] bool routeAboveFirst() const override { return routeAboveFirst_; }
-  void popToFirstRoute() override { emit popToFirstRequested(); }
-  void leaveRoute() override { emit leaveRouteRequested(); }
+  void popToFirstRoute() override { Q_EMIT popToFirstRequested(); }
+  void leaveRoute() override { Q_EMIT leaveRouteRequested(); }
   void afterRouteRemoved(std::function<void()> done) override;
   void reportError(const std::string& message) override;
   void rebuild() override;

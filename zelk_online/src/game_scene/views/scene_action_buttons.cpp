@@ -157,7 +157,7 @@ void SceneHoldEndTurnModel::clearConfirmation() {
 
 void SceneHoldEndTurnModel::changed() {
   shownValue_ = progress_.value(scheduler_.monotonicNow());
-  emit progressChanged();
+  Q_EMIT progressChanged();
 }
 
 // ---- selectors
@@ -225,7 +225,7 @@ SceneRoomActionDockModel::~SceneRoomActionDockModel() = default;
 void SceneRoomActionDockModel::setInput(GameSceneSession* session, const protocol::OnlineRoomView* room) {
   session_ = session;
   room_ = room != nullptr ? std::make_unique<protocol::OnlineRoomView>(*room) : nullptr;
-  emit changed();
+  Q_EMIT changed();
 }
 
 QString SceneRoomActionDockModel::content() const {

@@ -69,7 +69,7 @@ class SceneHoldEndTurnModel : public QObject {
   // The submission was rejected or a new snapshot arrived: the button can be held again.
   void clearConfirmation();
 
- signals:
+ Q_SIGNALS:
   void progressChanged();
 
  private:

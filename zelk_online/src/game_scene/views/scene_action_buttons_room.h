@@ -42,7 +42,7 @@ class SceneRoomActionDockModel : public QObject {
   Q_INVOKABLE void backToHome();
   Q_INVOKABLE void chooseFirst(bool viewerGoesFirst);
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -356,7 +356,7 @@ void SceneActionDockModel::rebuild() {
   std::erase_if(state_->selectors, [&](const auto& entry) { return !state_->itemsByKey.contains(entry.first); });
   if (state_->input.targeting) watchEndTurnOutcome();
   items_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QVariantMap SceneActionDockModel::row(const SceneActionDockItem& entry, std::size_t index) {

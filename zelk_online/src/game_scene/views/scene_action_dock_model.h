@@ -74,7 +74,7 @@ class SceneActionDockModel : public QObject {
   Q_INVOKABLE QVariantList cardActionRows() const;
   Q_INVOKABLE void pressCardAction(const QString& key);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:

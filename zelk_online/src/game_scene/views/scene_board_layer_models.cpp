@@ -127,7 +127,7 @@ void SceneBoardCardLayerModel::setInput(const SceneBoardCardLayerInput& input, s
     });
   }
   rebuild();
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QString SceneBoardCardLayerModel::layerKey() const {
@@ -241,7 +241,7 @@ void SceneCostDonLayerModel::setInput(const SceneCostDonLayerInput& input,
   state_->input = input;
   state_->pendingSelectedDonIds = pendingSelectedDonIds;
   rebuild();
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QString SceneCostDonLayerModel::stackKey() const {
@@ -378,7 +378,7 @@ void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneI
     }
   }
   dons_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 void SceneAttachedDonLaneModel::tap(const QString& id) {

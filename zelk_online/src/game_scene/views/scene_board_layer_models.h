@@ -76,7 +76,7 @@ class SceneBoardCardLayerModel : public QObject {
   // Board coordinates, as the positioned box reports them.
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:
@@ -139,7 +139,7 @@ class SceneCostDonLayerModel : public QObject {
   Q_INVOKABLE void hitAreaTap(const QString& id);
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:
@@ -172,7 +172,7 @@ class SceneAttachedDonLaneModel : public QObject {
 
   Q_INVOKABLE void tap(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:

@@ -230,7 +230,7 @@ bool SceneSelectedCardActions::show(const QString& instanceId, const QVariantMap
   if (shown.isEmpty()) return false;
   state_->buttons = sceneMobileSelectionActions(*state_->targeting, id);
   cardInstanceId_ = instanceId;
-  emit actionsChanged();
+  Q_EMIT actionsChanged();
   return dialog_->show(QString::fromLatin1(closeLabel), QString::fromLatin1(dialogKey), shown,
                        !state_->buttons.empty());
 }

@@ -49,7 +49,7 @@ class SceneSelectedCardActions : public QObject {
   [[nodiscard]] const std::vector<SceneActionButton>& buttons() const;
   [[nodiscard]] QString cardInstanceId() const { return cardInstanceId_; }
 
- signals:
+ Q_SIGNALS:
   void actionsChanged();
 
  private:

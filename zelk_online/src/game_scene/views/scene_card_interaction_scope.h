@@ -74,7 +74,7 @@ class SceneCardInteractionScope : public QObject {
   // Not owned; the screen outlives its table.
   void setHandlers(SceneCardPointerHandlers* handlers);
 
- signals:
+ Q_SIGNALS:
   void snapshotChanged();
   void tapTimeoutChanged();
   void hoverEnabledChanged();

@@ -34,28 +34,28 @@ void SceneCardPointerArea::setScope(SceneCardInteractionScope* scope) {
     connect(scope_, &SceneCardInteractionScope::snapshotChanged, this, &SceneCardPointerArea::liftChanged);
     connect(scope_, &SceneCardInteractionScope::hoverEnabledChanged, this, &SceneCardPointerArea::liftChanged);
   }
-  emit configurationChanged();
+  Q_EMIT configurationChanged();
 }
 
 void SceneCardPointerArea::setSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   rememberHalo();
-  emit configurationChanged();
+  Q_EMIT configurationChanged();
 }
 
 void SceneCardPointerArea::setTargetable(bool targetable) {
   if (targetable_ == targetable) return;
   targetable_ = targetable;
   rememberHalo();
-  emit configurationChanged();
+  Q_EMIT configurationChanged();
 }
 
 void SceneCardPointerArea::setHaloColor(const QColor& color) {
   if (haloColor_ == color) return;
   haloColor_ = color;
   rememberHalo();
-  emit configurationChanged();
+  Q_EMIT configurationChanged();
 }
 
 void SceneCardPointerArea::rememberHalo() {
@@ -128,25 +128,25 @@ void SceneCardPointerArea::mousePressEvent(QMouseEvent* event) {
 
   if (interactive_ && (primary || secondary)) {
     if (SceneCardPointerHandlers* screen = handlers()) screen->cardPointerDown(resolvedId(), preview_, pointer);
-    if (resolvedId().isEmpty() || !hasPreview()) emit hoverEntered();
+    if (resolvedId().isEmpty() || !hasPreview()) Q_EMIT hoverEntered();
   }
   if (secondary) {
     tap_.forget();
     secondaryPointer_ = pointer.pointerId;
-    emit secondaryPointerDown(eventMap);
+    Q_EMIT secondaryPointerDown(eventMap);
   }
   if (interactive_ && primary && directTap_ && !hasDragPayload_) {
     tap_.press(pointer.pointerId, pointer.scenePosition, restedInTurnedBox_ ? fallbackSceneRect() : rect,
                pointer.timestamp, SceneFrameClock::instance().now());
   }
-  if (primary && hasDragPayload_) emit dragPointerDown(rect, visualValue, eventMap);
-  if (primary) emit primaryPointerDown(rect, visualValue, eventMap);
+  if (primary && hasDragPayload_) Q_EMIT dragPointerDown(rect, visualValue, eventMap);
+  if (primary) Q_EMIT primaryPointerDown(rect, visualValue, eventMap);
 }
 
 void SceneCardPointerArea::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   if (!isVisible()) return;
-  emit pointerMoved(sceneCardPointerEventMap(pointerEvent(*event)));
+  Q_EMIT pointerMoved(sceneCardPointerEventMap(pointerEvent(*event)));
 }
 
 void SceneCardPointerArea::mouseReleaseEvent(QMouseEvent* event) {
@@ -154,14 +154,14 @@ void SceneCardPointerArea::mouseReleaseEvent(QMouseEvent* event) {
   pressed_.reset();
   if (!isVisible()) return;
   const SceneCardPointerEvent pointer = pointerEvent(*event);
-  emit pointerReleased(sceneCardPointerEventMap(pointer));
+  Q_EMIT pointerReleased(sceneCardPointerEventMap(pointer));
   if (interactive_) {
     if (SceneCardPointerHandlers* screen = handlers()) screen->cardPointerUp(resolvedId(), pointer);
   }
   if (event->button() == Qt::RightButton) {
     const bool same = secondaryPointer_ == pointer.pointerId;
     secondaryPointer_.reset();
-    if (same && secondaryTap_ && contains(event->position())) emit secondaryTapped();
+    if (same && secondaryTap_ && contains(event->position())) Q_EMIT secondaryTapped();
     return;
   }
   const auto tapRect = tap_.tapRect();
@@ -171,7 +171,7 @@ void SceneCardPointerArea::mouseReleaseEvent(QMouseEvent* event) {
                                 SceneFrameClock::instance().now(), limit);
   if (tap && interactive_ && directTap_ && tapRect) {
     const QRectF current = currentSceneRect();
-    emit tapped(current.isEmpty() ? *tapRect : current);
+    Q_EMIT tapped(current.isEmpty() ? *tapRect : current);
   }
 }
 
@@ -180,7 +180,7 @@ void SceneCardPointerArea::mouseUngrabEvent() {
   const SceneCardPointerEvent pointer = *pressed_;
   pressed_.reset();
   secondaryPointer_.reset();
-  emit pointerCancelled(sceneCardPointerEventMap(pointer));
+  Q_EMIT pointerCancelled(sceneCardPointerEventMap(pointer));
   if (interactive_) {
     if (SceneCardPointerHandlers* screen = handlers()) screen->cardPointerCancel(resolvedId(), pointer);
   }
@@ -190,7 +190,7 @@ void SceneCardPointerArea::mouseUngrabEvent() {
 void SceneCardPointerArea::notifyHover(QPointF scenePosition) {
   if (!isVisible()) return;
   if (SceneCardPointerHandlers* screen = handlers()) screen->cardPointerEnter(resolvedId(), preview_, scenePosition);
-  if (resolvedId().isEmpty() || !hasPreview()) emit hoverEntered();
+  if (resolvedId().isEmpty() || !hasPreview()) Q_EMIT hoverEntered();
 }
 
 void SceneCardPointerArea::hoverEnterEvent(QHoverEvent* event) { notifyHover(event->scenePosition()); }
@@ -200,7 +200,7 @@ void SceneCardPointerArea::hoverMoveEvent(QHoverEvent* event) { notifyHover(even
 void SceneCardPointerArea::hoverLeaveEvent(QHoverEvent* event) {
   if (!isVisible()) return;
   if (SceneCardPointerHandlers* screen = handlers()) screen->cardPointerExit(resolvedId(), event->scenePosition());
-  emit hoverExited();
+  Q_EMIT hoverExited();
 }
 
 }  // namespace zelk::online::game_scene::views

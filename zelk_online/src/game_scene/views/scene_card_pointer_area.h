@@ -86,7 +86,7 @@ class SceneCardPointerArea : public QQuickItem {
   [[nodiscard]] QRectF currentSceneRect() const;
   [[nodiscard]] QRectF fallbackSceneRect() const;
 
- signals:
+ Q_SIGNALS:
   void configurationChanged();
   void liftChanged();
   void hoverEntered();

@@ -27,21 +27,21 @@ bool SceneCardPreviewDialogModel::show(const QString& barrierLabel, const QStrin
   pageKey_ = pageKey;
   preview_ = preview;
   hasFooter_ = hasFooter;
-  emit changed();
+  Q_EMIT changed();
   return true;
 }
 
 void SceneCardPreviewDialogModel::close() {
   if (!open_) return;
   open_ = false;
-  emit changed();
-  emit closed();
+  Q_EMIT changed();
+  Q_EMIT closed();
 }
 
 void SceneCardPreviewDialogModel::setMounted(bool mounted) {
   if (mounted_ == mounted) return;
   mounted_ = mounted;
-  emit changed();
+  Q_EMIT changed();
 }
 
 }  // namespace zelk::online::game_scene::views

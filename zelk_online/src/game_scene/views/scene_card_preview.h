@@ -58,7 +58,7 @@ class SceneCardPreviewDialogModel : public QObject {
   }
   Q_INVOKABLE QSizeF previewBox(double width, double height) const { return sceneCardPreviewBox({width, height}); }
 
- signals:
+ Q_SIGNALS:
   void changed();
   void closed();
 

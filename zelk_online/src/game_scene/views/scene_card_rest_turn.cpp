@@ -42,14 +42,14 @@ void SceneCardRestTurn::setRested(bool rested) {
   if (rested_ == rested) return;
   rested_ = rested;
   inputChanged();
-  emit valueChanged();
+  Q_EMIT valueChanged();
 }
 
 void SceneCardRestTurn::setFixedTurn(double turn) {
   if (fixedTurn_ == turn) return;
   fixedTurn_ = turn;
   inputChanged();
-  emit valueChanged();
+  Q_EMIT valueChanged();
 }
 
 double SceneCardRestTurn::angle() const {
@@ -67,7 +67,7 @@ std::optional<SceneCardRestAnimation> SceneCardRestTurn::animation() const {
 }
 
 void SceneCardRestTurn::inputChanged() {
-  emit inputsChanged();
+  Q_EMIT inputsChanged();
   const auto current = animation();
   if (fixedTurn_ >= 0) {
     synchronisedWith_.reset();
@@ -111,14 +111,14 @@ void SceneCardRestTurn::advance() {
 void SceneCardRestTurn::setValue(double value) {
   if (value_ == value) return;
   value_ = value;
-  emit valueChanged();
+  Q_EMIT valueChanged();
 }
 
 void SceneCardRestTurn::setRunning(bool running) {
   if (running_ == running) return;
   running_ = running;
-  emit runningChanged();
-  emit valueChanged();
+  Q_EMIT runningChanged();
+  Q_EMIT valueChanged();
 }
 
 }  // namespace zelk::online::game_scene::views

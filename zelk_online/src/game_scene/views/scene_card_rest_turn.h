@@ -57,7 +57,7 @@ class SceneCardRestTurn : public QObject {
 
   Q_INVOKABLE void advance();
 
- signals:
+ Q_SIGNALS:
   void inputsChanged();
   void valueChanged();
   void runningChanged();

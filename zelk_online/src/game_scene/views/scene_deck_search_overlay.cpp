@@ -79,7 +79,7 @@ void SceneDeckSearchOverlayModel::setInput(const std::vector<SceneHandCard>& car
                     {QStringLiteral("previewable"), !previewFor(card.instanceId).isEmpty()}});
   }
   tiles_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QVariantMap SceneDeckSearchOverlayModel::grid(double maxWidth, double maxHeight) const {

@@ -72,7 +72,7 @@ class SceneDeckSearchOverlayModel : public QObject {
   Q_INVOKABLE void hoverEnter(const QString& id);
   Q_INVOKABLE void hoverExit(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:

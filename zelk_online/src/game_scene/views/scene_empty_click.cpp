@@ -55,7 +55,7 @@ void SceneEmptySelectionDetector::setHandlerObject(QObject* object) {
   if (handlerObject_ == object) return;
   handlerObject_ = object;
   handler_ = dynamic_cast<SceneEmptyClickHandler*>(object);
-  emit handlerChanged();
+  Q_EMIT handlerChanged();
 }
 
 QQuickItem* SceneEmptySelectionDetector::hitRoot() { return window() != nullptr ? window()->contentItem() : this; }

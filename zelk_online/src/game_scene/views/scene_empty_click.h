@@ -78,7 +78,7 @@ class SceneEmptySelectionDetector : public ScenePointerWatcher {
   [[nodiscard]] QObject* handlerObject() const { return handlerObject_; }
   void setHandlerObject(QObject* object);
 
- signals:
+ Q_SIGNALS:
   void handlerChanged();
 
  protected:

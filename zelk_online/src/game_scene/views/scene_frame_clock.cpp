@@ -23,7 +23,7 @@ std::chrono::microseconds SceneFrameClock::now() const {
 
 void SceneFrameClock::setManualNow(std::optional<std::chrono::microseconds> now) {
   manualNow_ = now;
-  emit manualTimeChanged();
+  Q_EMIT manualTimeChanged();
 }
 
 }  // namespace zelk::online::game_scene::views

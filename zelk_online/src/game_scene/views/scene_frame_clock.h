@@ -28,7 +28,7 @@ class SceneFrameClock : public QObject {
   // A fixed time for tests; none returns to the running clock.
   void setManualNow(std::optional<std::chrono::microseconds> now);
 
- signals:
+ Q_SIGNALS:
   void manualTimeChanged();
 
  private:

@@ -146,7 +146,7 @@ void ScenePlayerHandStripModel::setInput(const ScenePlayerHandStripInput& input)
     rows.push_back(std::move(row));
   }
   tiles_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 bool ScenePlayerHandStripModel::empty() const { return state_->view.empty; }
@@ -258,7 +258,7 @@ void SceneOpponentHandStripModel::rebuild() {
     rows.push_back(std::move(row));
   }
   slots_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 double SceneOpponentHandStripModel::width() const { return state_->view.width; }
@@ -319,7 +319,7 @@ void SceneLocalSelfHandStripModel::setInput(const SceneLocalSelfHandStripInput& 
   int z = 0;
   for (const auto& tile : state_->view.tiles) rows.push_back(handTileRow(tile, z++));
   tiles_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QString SceneLocalSelfHandStripModel::stripKey() const { return text(state_->view.stripKey); }
@@ -392,7 +392,7 @@ void ScenePublicSecondHandStripModel::setInput(const ScenePublicSecondHandStripI
     rows.push_back(std::move(row));
   }
   slots_.setRows(rows);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QString ScenePublicSecondHandStripModel::stripKey() const { return text(state_->view.stripKey); }
@@ -517,7 +517,7 @@ void SceneSecondHandStripModel::rebuild() {
     returning.push_back(std::move(row));
   }
   returnTiles_.setRows(returning);
-  emit inputChanged();
+  Q_EMIT inputChanged();
 }
 
 QString SceneSecondHandStripModel::stripKey() const { return text(state_->view.stripKey); }

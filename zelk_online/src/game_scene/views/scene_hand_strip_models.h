@@ -90,7 +90,7 @@ class ScenePlayerHandStripModel : public QObject {
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);
   Q_INVOKABLE void originConsumed(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:
@@ -146,7 +146,7 @@ class SceneOpponentHandStripModel : public QObject {
   Q_INVOKABLE void showPreview(const QString& id);
   Q_INVOKABLE void hidePreview(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:
@@ -196,7 +196,7 @@ class SceneLocalSelfHandStripModel : public QObject {
   Q_INVOKABLE void showPreview(const QString& id);
   Q_INVOKABLE void hidePreview(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:
@@ -233,7 +233,7 @@ class ScenePublicSecondHandStripModel : public QObject {
   Q_INVOKABLE void showPreview(const QString& id);
   Q_INVOKABLE void hidePreview(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:
@@ -290,7 +290,7 @@ class SceneSecondHandStripModel : public QObject {
   Q_INVOKABLE void showPreview(const QString& id);
   Q_INVOKABLE void hidePreview(const QString& id);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
 
  private:

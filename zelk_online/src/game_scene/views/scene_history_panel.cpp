@@ -83,8 +83,8 @@ void SceneHistoryPanelModel::setClient(OnlineGameClient* client, settings::UiPre
     chat_->setHostSelectsMode(hostSelectsMode_);
     if (hostSelectsMode_ && !revealOnly_) chat_->scrollToEndAfterBuild();
   }
-  emit chatChanged();
-  emit inputChanged();
+  Q_EMIT chatChanged();
+  Q_EMIT inputChanged();
 }
 
 void SceneHistoryPanelModel::update(const Inputs& next) {
@@ -104,7 +104,7 @@ void SceneHistoryPanelModel::update(const Inputs& next) {
       chat_->setHostSelectsMode(hostSelectsMode_);
       chat_->refresh();
     }
-    emit inputChanged();
+    Q_EMIT inputChanged();
   } catch (const std::exception& error) {
     if (actions_.reportError) actions_.reportError(error.what());
   }
@@ -118,7 +118,7 @@ void SceneHistoryPanelModel::rebuildHistory() {
   const bool stepChanged = step != combatStep_;
   combatStep_ = step;
   if (cache_->holds(model, revealOnly_)) {
-    if (stepChanged) emit historyChanged();
+    if (stepChanged) Q_EMIT historyChanged();
     return;
   }
   ++historyBuilds_;
@@ -128,19 +128,19 @@ void SceneHistoryPanelModel::rebuildHistory() {
   rows_.setRows(model != nullptr ? historyListRows(items, model->self.playerId, model->opponent.playerId, &cache_->rows)
                                  : std::vector<QVariantMap>{});
   cache_->keep(model, revealOnly_);
-  emit historyChanged();
+  Q_EMIT historyChanged();
 }
 
 void SceneHistoryPanelModel::setHistoryFollowEnabled(bool value) {
   if (historyFollow_ == value) return;
   historyFollow_ = value;
-  emit historyFollowChanged();
+  Q_EMIT historyFollowChanged();
   if (actions_.historyFollowChanged) actions_.historyFollowChanged(value);
 }
 
 void SceneHistoryPanelModel::scrollHistoryToEndAfterBuild() {
   historyScroll_ = scheduler_.afterNextFrame([this] {
-    if (historyListAttached_) emit scrollHistoryToEnd();
+    if (historyListAttached_) Q_EMIT scrollHistoryToEnd();
     setHistoryFollowEnabled(true);
   });
 }

@@ -78,7 +78,7 @@ class SceneHistoryPanelModel : public QObject {
   Q_INVOKABLE void reportHistoryScroll(double offset, double maxExtent);
   Q_INVOKABLE void setHistoryListAttached(bool attached);
 
- signals:
+ Q_SIGNALS:
   void inputChanged();
   void historyChanged();
   void historyFollowChanged();

@@ -26,7 +26,7 @@ const ZelkColorScheme& scheme() { return ZelkTheme::instance().scheme(); }
 SceneHistoryStyle::SceneHistoryStyle(QObject* parent) : QObject(parent) {
   connect(&ZelkTheme::instance(), &ZelkTheme::changed, this, [this] {
     ++revision_;
-    emit changed();
+    Q_EMIT changed();
   });
 }
 

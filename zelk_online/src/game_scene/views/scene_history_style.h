@@ -34,7 +34,7 @@ class SceneHistoryStyle : public QObject {
   Q_INVOKABLE QColor chatComposerLine() const;
   Q_INVOKABLE QColor chatIconColor() const;
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

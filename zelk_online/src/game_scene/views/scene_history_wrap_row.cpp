@@ -30,14 +30,14 @@ SceneHistoryWrapRow::SceneHistoryWrapRow(QQuickItem* parent) : CenteredWrapRow(p
 void SceneHistoryWrapRow::setMaxWidth(qreal width) {
   if (qFuzzyCompare(width, maxWidth_)) return;
   maxWidth_ = width;
-  emit layoutInputChanged();
+  Q_EMIT layoutInputChanged();
   polish();
 }
 
 void SceneHistoryWrapRow::setAlignEnd(bool alignEnd) {
   if (alignEnd == alignEnd_) return;
   alignEnd_ = alignEnd;
-  emit layoutInputChanged();
+  Q_EMIT layoutInputChanged();
   polish();
 }
 

@@ -31,7 +31,7 @@ class SceneHistoryWrapRow : public CenteredWrapRow {
   [[nodiscard]] bool alignEnd() const { return alignEnd_; }
   void setAlignEnd(bool alignEnd);
 
- signals:
+ Q_SIGNALS:
   void layoutInputChanged();
 
  protected:

@@ -66,10 +66,10 @@ void SceneKeyedListModel::setRows(const std::vector<QVariantMap>& incoming) {
         if (current.value(fields_[field]) != wanted.value(fields_[field])) changedRoles.push_back(Qt::UserRole + field);
       }
       current = wanted;
-      emit dataChanged(index(i), index(i), changedRoles);
+      Q_EMIT dataChanged(index(i), index(i), changedRoles);
     }
   }
-  if (count() != before) emit countChanged();
+  if (count() != before) Q_EMIT countChanged();
 }
 
 QVariantMap SceneKeyedListModel::row(int index) const {

@@ -34,7 +34,7 @@ class SceneKeyedListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
- signals:
+ Q_SIGNALS:
   void countChanged();
 
  private:

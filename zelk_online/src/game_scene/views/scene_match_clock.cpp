@@ -60,7 +60,7 @@ void SceneMatchClock::setLines(const std::vector<SceneMatchClockLine>& lines) {
                     {QStringLiteral("first"), rows.empty()}});
   }
   lines_.setRows(rows);
-  if (wasShown != shown()) emit changed();
+  if (wasShown != shown()) Q_EMIT changed();
 }
 
 }  // namespace zelk::online::game_scene::views

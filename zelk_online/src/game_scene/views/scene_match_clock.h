@@ -62,7 +62,7 @@ class SceneMatchClock : public QObject {
   [[nodiscard]] bool shown() const { return lines_.count() > 0; }
   [[nodiscard]] SceneKeyedListModel* lines() { return &lines_; }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -194,7 +194,7 @@ void ScenePanelRetargetGesture::reset() {
 void ScenePanelGestures::setBottomUtilityAvailable(bool available) {
   if (bottomUtilityAvailable_ == available) return;
   bottomUtilityAvailable_ = available;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void ScenePanelGestures::menuSwipeDown(const SceneGesturePointer& event, ReleaseActionHitDisposition disposition) {
@@ -228,7 +228,7 @@ void ScenePanelGestures::retargetUp(const SceneGesturePointer& event) {
 void ScenePanelGestureLayer::setGestures(ScenePanelGestures* gestures) {
   if (gestures_ == gestures) return;
   gestures_ = gestures;
-  emit gesturesChanged();
+  Q_EMIT gesturesChanged();
 }
 
 void ScenePanelGestureLayer::watchPointer(const SceneGesturePointer& pointer) {

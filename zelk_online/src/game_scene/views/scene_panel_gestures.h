@@ -135,7 +135,7 @@ class ScenePanelGestures : public QObject {
   void retargetUp(const SceneGesturePointer& event);
   void retargetCancel(int pointer) { retarget_.pointerCancel(pointer); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -160,7 +160,7 @@ class ScenePanelGestureLayer : public ScenePointerWatcher {
   [[nodiscard]] ScenePanelGestures* gestures() const { return gestures_; }
   void setGestures(ScenePanelGestures* gestures);
 
- signals:
+ Q_SIGNALS:
   void gesturesChanged();
 
  protected:

@@ -134,7 +134,7 @@ void ScenePlaymatBoardPresenter::setInput(const ScenePlaymatBoardInput& given, s
   costDonLayer_.setInput(scenePlaymatCostDonLayerInput(input), input.pendingSelectedDonIds);
   attachedDonLanes_.setLanes(scenePlaymatAttachedDonLanes(input), input.cardFlightDuration);
   rebuild();
-  emit changed();
+  Q_EMIT changed();
 }
 
 void ScenePlaymatBoardPresenter::rebuild() {

@@ -130,7 +130,7 @@ class ScenePlaymatBoardPresenter : public QObject {
   Q_INVOKABLE void showPreview(const QVariant& preview);
   Q_INVOKABLE void hidePreview(const QString& cardId);
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

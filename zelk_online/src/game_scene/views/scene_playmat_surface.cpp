@@ -74,25 +74,25 @@ SceneCombatArrowShape sceneCombatArrowShape(const SceneCombatArrowGeometry& geom
 void ScenePlaymatZones::setBoardWidth(double width) {
   if (width_ == width) return;
   width_ = width;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void ScenePlaymatZones::setBoardHeight(double height) {
   if (height_ == height) return;
   height_ = height;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void ScenePlaymatZones::setMirrored(bool mirrored) {
   if (mirrored_ == mirrored) return;
   mirrored_ = mirrored;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void ScenePlaymatZones::setColor(const QColor& color) {
   if (color_ == color) return;
   color_ = color;
-  emit changed();
+  Q_EMIT changed();
 }
 
 QVariantList ScenePlaymatZones::entries() const {
@@ -110,19 +110,19 @@ QVariantList ScenePlaymatZones::entries() const {
 void SceneCombatArrow::setStart(QPointF start) {
   if (start_ == start) return;
   start_ = start;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneCombatArrow::setEnd(QPointF end) {
   if (end_ == end) return;
   end_ = end;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneCombatArrow::setHeadSize(double size) {
   if (headSize_ == size) return;
   headSize_ = size;
-  emit changed();
+  Q_EMIT changed();
 }
 
 SceneCombatArrowShape SceneCombatArrow::shape() const {

@@ -105,7 +105,7 @@ class ScenePlaymatZones : public QObject {
   [[nodiscard]] double captionSize() const { return ink().captionSize; }
   [[nodiscard]] double surfaceRadius() const { return scenePlaymatSurfaceRadius(layout()); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -149,7 +149,7 @@ class SceneCombatArrow : public QObject {
   [[nodiscard]] QPointF headLeft() const { return shape().headLeft; }
   [[nodiscard]] QPointF headRight() const { return shape().headRight; }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

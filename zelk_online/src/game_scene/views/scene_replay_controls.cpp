@@ -50,7 +50,7 @@ SceneReplayControlsModel::SceneReplayControlsModel(QObject* parent) : QObject(pa
 void SceneReplayControlsModel::setBranchLoading(bool loading) {
   if (branchLoading_ == loading) return;
   branchLoading_ = loading;
-  emit changed();
+  Q_EMIT changed();
 }
 
 int SceneReplayControlsModel::frameIndex() const { return session_ != nullptr ? static_cast<int>(session_->frameIndex()) : 0; }
@@ -103,7 +103,7 @@ void SceneReplayControlsModel::seekTo(double value) {
   const auto index = sceneReplaySeekIndex(value);
   act([index](ReplayGameSession& replay) { replay.seek(index); });
   // A seek pauses without telling the listeners; the controls still show the pause.
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneReplayControlsModel::chooseSpeed(double value) {
@@ -122,13 +122,13 @@ SceneLocalSelfUtilityPanelModel::SceneLocalSelfUtilityPanelModel(QObject* parent
 void SceneLocalSelfUtilityPanelModel::setTraining(bool training) {
   if (training_ == training) return;
   training_ = training;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneLocalSelfUtilityPanelModel::setTrainingToolsActive(bool active) {
   if (trainingToolsActive_ == active) return;
   trainingToolsActive_ = active;
-  emit changed();
+  Q_EMIT changed();
 }
 
 QString SceneLocalSelfUtilityPanelModel::keyPrefix() const {
@@ -155,7 +155,7 @@ void SceneLocalSelfUtilityPanelModel::setOpponentHandHidden(bool hidden) {
   if (session_ == nullptr) return;
   reported([&] { session_->setLocalSelfOpponentHandHidden(hidden); });
   // The switch shows the session's value, also when the session kept its own.
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneLocalSelfUtilityPanelModel::undoTurn() { call(undoTurnEnabled(), callbacks_.onUndoLocalTurn); }

@@ -70,7 +70,7 @@ class SceneReplayControlsModel : public QObject {
   void setSession(ReplayGameSession* session) { session_ = session; }
   [[nodiscard]] ReplayGameSession* session() const { return session_; }
   // Tells the view to read everything again.
-  void refresh() { emit changed(); }
+  void refresh() { Q_EMIT changed(); }
   void setBranchLoading(bool loading);
   void setOnPlayFromHere(std::function<void()> onPlayFromHere) { onPlayFromHere_ = std::move(onPlayFromHere); }
 
@@ -101,7 +101,7 @@ class SceneReplayControlsModel : public QObject {
   Q_INVOKABLE void chooseSpeed(double value);
   Q_INVOKABLE void playFromHere();
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -144,7 +144,7 @@ class SceneLocalSelfUtilityPanelModel : public QObject {
   explicit SceneLocalSelfUtilityPanelModel(QObject* parent = nullptr);
 
   void setSession(LocalSelfHistorySession* session) { session_ = session; }
-  void refresh() { emit changed(); }
+  void refresh() { Q_EMIT changed(); }
   void setTraining(bool training);
   void setTrainingToolsActive(bool active);
   void setCallbacks(SceneLocalHistoryCallbacks callbacks) { callbacks_ = std::move(callbacks); }
@@ -168,7 +168,7 @@ class SceneLocalSelfUtilityPanelModel : public QObject {
   Q_INVOKABLE void redoAction();
   Q_INVOKABLE void redoTurn();
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -95,7 +95,7 @@ void SceneRoomChatLaneModel::rebuildMessages() {
     }
   }
   messages_.setRows(rows);
-  if (had != hasMessages() || !rows.empty()) emit messagesChanged();
+  if (had != hasMessages() || !rows.empty()) Q_EMIT messagesChanged();
 }
 
 void SceneRoomChatLaneModel::refresh() {
@@ -121,13 +121,13 @@ bool SceneRoomChatLaneModel::shouldFollow() const { return !actions_.followChang
 void SceneRoomChatLaneModel::setFollowEnabled(bool value) {
   if (follow_ == value) return;
   follow_ = value;
-  emit followChanged();
+  Q_EMIT followChanged();
   if (actions_.followChanged) actions_.followChanged(value);
 }
 
 void SceneRoomChatLaneModel::scrollToEndAfterBuild() {
   scrollTask_ = scheduler_.afterNextFrame([this] {
-    if (listAttached_) emit scrollToEnd();
+    if (listAttached_) Q_EMIT scrollToEnd();
     setFollowEnabled(true);
   });
 }
@@ -145,11 +145,11 @@ void SceneRoomChatLaneModel::setListAttached(bool attached) {
 bool SceneRoomChatLaneModel::setComposerText(const QString& text) {
   if (text == composerText_) return true;
   if (roomChatVisibleLength(text) > roomChatMaximumLength) {
-    emit composerTextChanged();
+    Q_EMIT composerTextChanged();
     return false;
   }
   composerText_ = text;
-  emit composerTextChanged();
+  Q_EMIT composerTextChanged();
   return true;
 }
 
@@ -162,10 +162,10 @@ bool SceneRoomChatLaneModel::send() {
   } catch (const std::exception& error) {
     report(error);
   }
-  emit focusComposer();
+  Q_EMIT focusComposer();
   if (!sent) return false;
   composerText_.clear();
-  emit composerTextChanged();
+  Q_EMIT composerTextChanged();
   scrollToEndAfterBuild();
   return true;
 }
@@ -180,7 +180,7 @@ int SceneRoomChatLaneModel::insertEmoji(const QString& emoji, int selectionStart
   const auto insertion = roomChatInsert(composerText_, selectionStart, selectionEnd, emoji);
   const bool inserted = setComposerText(insertion.text);
   recentEmojis_ = recentEmojisAfterChoice(recentEmojis_, emoji);
-  emit recentEmojisChanged();
+  Q_EMIT recentEmojisChanged();
   if (state_->preferences) {
     try {
       state_->preferences->setFriendsRecentEmojis(recentEmojis_);
@@ -188,45 +188,45 @@ int SceneRoomChatLaneModel::insertEmoji(const QString& emoji, int selectionStart
       report(error);
     }
   }
-  emit focusComposer();
+  Q_EMIT focusComposer();
   return inserted ? insertion.cursor : -1;
 }
 
 void SceneRoomChatLaneModel::toggleEmojiOverlay() {
   emojiOverlayOpen_ = !emojiOverlayOpen_;
-  emit emojiOverlayOpenChanged();
-  emit focusComposer();
+  Q_EMIT emojiOverlayOpenChanged();
+  Q_EMIT focusComposer();
 }
 
 void SceneRoomChatLaneModel::hideEmojiOverlay() {
   if (!emojiOverlayOpen_) return;
   emojiOverlayOpen_ = false;
-  emit emojiOverlayOpenChanged();
+  Q_EMIT emojiOverlayOpenChanged();
 }
 
 void SceneRoomChatLaneModel::setEmoteHovered(bool hovered) {
   if (emoteHovered_ == hovered && (hovered || !emotePressed_)) return;
   emoteHovered_ = hovered;
   if (!hovered) emotePressed_ = false;
-  emit emoteStateChanged();
+  Q_EMIT emoteStateChanged();
 }
 
 void SceneRoomChatLaneModel::setEmoteFocused(bool focused) {
   if (emoteFocused_ == focused) return;
   emoteFocused_ = focused;
-  emit emoteStateChanged();
+  Q_EMIT emoteStateChanged();
 }
 
 void SceneRoomChatLaneModel::emotePointerPressed(bool primaryOnly) {
   if (!primaryOnly || emotePressed_) return;
   emotePressed_ = true;
-  emit emoteStateChanged();
+  Q_EMIT emoteStateChanged();
 }
 
 void SceneRoomChatLaneModel::emotePointerReleased() {
   if (!emotePressed_) return;
   emotePressed_ = false;
-  emit emoteStateChanged();
+  Q_EMIT emoteStateChanged();
 }
 
 double SceneRoomChatLaneModel::emoteHighlightAlpha() const {

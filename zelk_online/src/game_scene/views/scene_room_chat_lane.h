@@ -132,7 +132,7 @@ class SceneRoomChatLaneModel : public QObject {
   Q_INVOKABLE bool twoRowComposer(double width) const { return roomChatComposerTwoRows(width); }
   Q_INVOKABLE double sendButtonWidth(double width) const { return roomChatSendButtonWidth(width); }
 
- signals:
+ Q_SIGNALS:
   void messagesChanged();
   void composerTextChanged();
   void recentEmojisChanged();

@@ -115,7 +115,7 @@ void SceneSideMenuModel::rebuild() {
                                    .client = client_,
                                    .canConcede = controller_ != nullptr && controller_->canConcede(),
                                    .returnToReplay = static_cast<bool>(callbacks_.onReturnToReplay)});
-  emit changed();
+  Q_EMIT changed();
 }
 
 QVariantList SceneSideMenuModel::entries() const {

@@ -119,7 +119,7 @@ class SceneSideMenuModel : public QObject {
   // A press on the item with this key: the menu closes first, then the item acts.
   Q_INVOKABLE void press(const QString& key);
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -121,11 +121,11 @@ void SceneDesktopChatRevealPanelModel::rebuild() {
   presentation_.sync(snapshot_, viewModel_.get());
   presentation_.leaveTrainingOutsideTrainingRoom(snapshot_.trainingRoom);
   trainingUnread_ = snapshot_.trainingRoom && client_ != nullptr && client_->trainingRewindAwaitsMe();
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneDesktopChatRevealPanelModel::changedIf(bool changed) {
-  if (changed) emit this->changed();
+  if (changed) Q_EMIT this->changed();
 }
 
 void SceneDesktopChatRevealPanelModel::select(const QString& mode) {
@@ -149,7 +149,7 @@ SceneDesktopReplayRevealPanelModel::SceneDesktopReplayRevealPanelModel(QObject* 
 void SceneDesktopReplayRevealPanelModel::setShowReveal(bool value) {
   if (showReveal_ == value) return;
   showReveal_ = value;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneDesktopReplayRevealPanelModel::selectReveal() { setShowReveal(true); }
@@ -168,7 +168,7 @@ void SceneDesktopRevealHistoryPanelModel::setHistorySession(LocalSelfHistorySess
 
 void SceneDesktopRevealHistoryPanelModel::refresh() {
   utility_.refresh();
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneDesktopRevealHistoryPanelModel::setTraining(bool training) { utility_.setTraining(training); }
@@ -176,7 +176,7 @@ void SceneDesktopRevealHistoryPanelModel::setTraining(bool training) { utility_.
 void SceneDesktopRevealHistoryPanelModel::setShowUtility(bool value) {
   if (!utility_.hasSession() || showUtility_ == value) return;
   showUtility_ = value;
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SceneDesktopRevealHistoryPanelModel::selectReveal() { setShowUtility(false); }

@@ -127,7 +127,7 @@ class SceneDesktopChatRevealPanelModel : public QObject {
   Q_INVOKABLE void reportRevealFollow(bool atBottom);
   Q_INVOKABLE void reportChatFollow(bool atBottom);
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -160,7 +160,7 @@ class SceneDesktopReplayRevealPanelModel : public QObject {
   Q_INVOKABLE void selectReveal();
   Q_INVOKABLE void selectReplay();
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -202,7 +202,7 @@ class SceneDesktopRevealHistoryPanelModel : public QObject {
   Q_INVOKABLE void selectReveal();
   Q_INVOKABLE void selectUtility();
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -60,7 +60,7 @@ void SceneStatusOverlays::setInput(const SceneStatusOverlayInput& input) {
   roomClosed_ = input.room && input.room->closed;
   spectators_ = input.room ? sceneSpectatorCounts(input.room->spectatorCountsByPlayerId, input.sessionPlayerId)
                            : SceneSpectatorCounts{};
-  emit changed();
+  Q_EMIT changed();
 }
 
 }  // namespace zelk::online::game_scene::views

@@ -85,7 +85,7 @@ class SceneStatusOverlays : public QObject {
   [[nodiscard]] int ownSpectatorCount() const { return static_cast<int>(spectators_.own); }
   [[nodiscard]] int otherSpectatorCount() const { return static_cast<int>(spectators_.other); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

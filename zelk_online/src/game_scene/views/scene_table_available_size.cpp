@@ -5,14 +5,14 @@ namespace zelk::online::game_scene::views {
 void SceneTableAvailableSize::setAvailableWidth(double width) {
   if (width == width_) return;
   width_ = width;
-  emit availableChanged();
+  Q_EMIT availableChanged();
   availableSizeChanged();
 }
 
 void SceneTableAvailableSize::setAvailableHeight(double height) {
   if (height == height_) return;
   height_ = height;
-  emit availableChanged();
+  Q_EMIT availableChanged();
   availableSizeChanged();
 }
 

@@ -20,7 +20,7 @@ class SceneTableAvailableSize : public QObject {
   [[nodiscard]] double availableHeight() const { return height_; }
   void setAvailableHeight(double height);
 
- signals:
+ Q_SIGNALS:
   void availableChanged();
 
  protected:

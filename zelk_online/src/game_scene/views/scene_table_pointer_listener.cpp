@@ -6,7 +6,7 @@ void SceneTablePointerListener::setTarget(QObject* target) {
   auto* typed = qobject_cast<SceneTablePointerTarget*>(target);
   if (typed == target_) return;
   target_ = typed;
-  emit targetChanged();
+  Q_EMIT targetChanged();
 }
 
 SceneTablePointerListener::~SceneTablePointerListener() {

@@ -210,14 +210,14 @@ const SceneTableBuildState* SceneTablePresenter::state() const {
 void SceneTablePresenter::setDockDesiredHeight(double height) {
   if (height == dockDesiredHeight_) return;
   dockDesiredHeight_ = height;
-  emit availableChanged();
+  Q_EMIT availableChanged();
   rebuild();
 }
 
 void SceneTablePresenter::setCardPreview(const QVariant& preview) {
   if (preview == cardPreview_) return;
   cardPreview_ = preview;
-  emit cardPreviewChanged();
+  Q_EMIT cardPreviewChanged();
 }
 
 QObject* SceneTablePresenter::statusOverlays() const { return &state_->overlays; }
@@ -228,7 +228,7 @@ bool SceneTablePresenter::ready() const { return state_->build.has_value(); }
 void SceneTablePresenter::rebuild() {
   // The dock's height follows its items, which follow the build; a second pass fits it.
   if (buildOnce()) buildOnce();
-  emit changed();
+  Q_EMIT changed();
 }
 
 bool SceneTablePresenter::buildOnce() {
@@ -262,7 +262,7 @@ bool SceneTablePresenter::buildOnce() {
   const double asked = dock_->desiredHeight();
   if (asked == dockDesiredHeight_) return false;
   dockDesiredHeight_ = asked;
-  emit availableChanged();
+  Q_EMIT availableChanged();
   return true;
 }
 

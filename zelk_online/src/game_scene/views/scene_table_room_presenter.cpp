@@ -74,7 +74,7 @@ void SceneRoomTablePresenter::rebuild() {
     selfTiles_.setRows(tileRows(state_->layout->selfTiles));
     opponentTiles_.setRows(tileRows(state_->layout->opponentTiles));
   }
-  emit changed();
+  Q_EMIT changed();
 }
 
 bool SceneRoomTablePresenter::ready() const { return state_->layout.has_value(); }

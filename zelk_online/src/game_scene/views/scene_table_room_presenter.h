@@ -62,7 +62,7 @@ class SceneRoomTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] QString selfPlaymatId() const;
   [[nodiscard]] QString opponentPlaymatId() const;
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

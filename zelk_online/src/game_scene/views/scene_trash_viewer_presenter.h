@@ -138,7 +138,7 @@ class SceneTrashViewer : public QObject {
   Q_INVOKABLE void previewExit(const QString& sceneCardId);
   Q_INVOKABLE void returnMotionFinished(int serial);
 
- signals:
+ Q_SIGNALS:
   void changed();
   void gridChanged();
 

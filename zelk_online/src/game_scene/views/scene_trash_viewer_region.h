@@ -25,7 +25,7 @@ class SceneTrashViewerRegion : public ScenePointerWatcher {
   // Opaque: presses on the gaps land here, blocked from the backdrop.
   explicit SceneTrashViewerRegion(QQuickItem* parent = nullptr) : ScenePointerWatcher(true, parent) {}
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  protected:

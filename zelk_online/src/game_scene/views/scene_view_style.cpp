@@ -30,7 +30,7 @@ const ZelkColorScheme& scheme() { return ZelkTheme::instance().scheme(); }
 SceneViewStyle::SceneViewStyle(QObject* parent) : QObject(parent) {
   connect(&ZelkTheme::instance(), &ZelkTheme::changed, this, [this] {
     ++revision_;
-    emit changed();
+    Q_EMIT changed();
   });
 }
 

@@ -59,7 +59,7 @@ class SceneViewStyle : public QObject {
                                           bool faceDown, bool unknown) const;
   Q_INVOKABLE QString selectionOrderKey(const QString& interactionId, int selectionOrder) const;
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:

@@ -14,7 +14,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_action_buttons_test {
 
 using namespace std::chrono_literals;
 using engine::GameActionType;
@@ -246,5 +246,5 @@ TEST_F(DockViewTest, TheRoomDockLetsTheChooserPickAndShowsWaitingTexts) {
   EXPECT_TRUE(test::waitUntil([&] { return home == 1; }));
 }
 
-}  // namespace
+}  // namespace scene_action_buttons_test
 }  // namespace zelk::online::game_scene::views

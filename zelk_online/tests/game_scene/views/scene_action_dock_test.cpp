@@ -7,7 +7,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_action_dock_test {
 
 using namespace std::chrono_literals;
 using engine::GameActionType;
@@ -376,5 +376,5 @@ TEST(SceneFirstPlayerChoice, TheSeriesChooserElseTheHostChooses) {
   EXPECT_EQ(sceneRoomDockContent(waiting), SceneRoomDockContent::backToHome);
 }
 
-}  // namespace
+}  // namespace scene_action_dock_test
 }  // namespace zelk::online::game_scene::views

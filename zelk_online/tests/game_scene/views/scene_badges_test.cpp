@@ -5,7 +5,7 @@
 #include "settings/color_themes.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_badges_test {
 
 using engine::CardEffectLabel;
 using Kind = engine::CardEffectLabelKind;
@@ -89,5 +89,5 @@ TEST(SceneBadges, LabelTextIsChosenOnTheOpaqueBackground) {
             QColor::fromRgba(settings::foregroundForBackground(0xFFD32F2F)));
 }
 
-}  // namespace
+}  // namespace scene_badges_test
 }  // namespace zelk::online::game_scene::views

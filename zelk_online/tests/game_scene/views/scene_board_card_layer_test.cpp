@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_board_card_layer_test {
 
 using namespace std::chrono_literals;
 
@@ -118,5 +118,5 @@ TEST(SceneBoardCardLayer, SelectionTargetsAndMotionOrigins) {
   EXPECT_EQ(find("c2").motionId, 7);
 }
 
-}  // namespace
+}  // namespace scene_board_card_layer_test
 }  // namespace zelk::online::game_scene::views

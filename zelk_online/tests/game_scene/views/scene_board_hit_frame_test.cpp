@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_board_hit_frame_test {
 
 TEST(SceneBoardHitFrame, GrowsOverTheLifeColumnOnTheSideItHangsFrom) {
   // Half the design width: the Life column starts 9 px outside the playmat.
@@ -32,5 +32,5 @@ TEST(SceneBoardHitFrame, GrowsOverTheLifeColumnOnTheSideItHangsFrom) {
   }
 }
 
-}  // namespace
+}  // namespace scene_board_hit_frame_test
 }  // namespace zelk::online::game_scene::views

@@ -17,7 +17,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_board_views_test {
 
 using namespace std::chrono_literals;
 
@@ -294,11 +294,11 @@ TEST(ScenePileViews, CountsBadgesAndTheInvisibleTrashTapArea) {
   EXPECT_EQ(scene.property("trashTaps").toInt(), 1);
 }
 
-}  // namespace
+}  // namespace scene_board_views_test
 }  // namespace zelk::online::game_scene::views
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_board_views_test {
 
 TEST(ScenePlaymatSurfaceView, TheOpponentsPlaymatRoundsItsBottomCornersAndCaptionsEveryZone) {
   const QByteArray page = R"(
@@ -324,5 +324,5 @@ Item {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-playmat-surfaces.png"));
 }
 
-}  // namespace
+}  // namespace scene_board_views_test
 }  // namespace zelk::online::game_scene::views

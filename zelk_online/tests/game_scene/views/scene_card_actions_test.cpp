@@ -6,7 +6,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_card_actions_test {
 
 using engine::GameActionType;
 using Ids = std::vector<std::string>;
@@ -154,5 +154,5 @@ TEST_F(CardActionsTest, PreviewDataComesFromHandPreparedAndOwnBoardCards) {
   EXPECT_TRUE(sceneMobileCardPreviewData(t, "o1").isEmpty());
 }
 
-}  // namespace
+}  // namespace scene_card_actions_test
 }  // namespace zelk::online::game_scene::views

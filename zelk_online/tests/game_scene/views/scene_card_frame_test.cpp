@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_card_frame_test {
 
 using namespace std::chrono_literals;
 using Direction = SceneCardRestAnimationDirection;
@@ -117,5 +117,5 @@ TEST(SceneCardFrame, TapRules) {
   EXPECT_FALSE(tracker.release(1, {50, 50}, 6ms, 0us, 300ms));
 }
 
-}  // namespace
+}  // namespace scene_card_frame_test
 }  // namespace zelk::online::game_scene::views

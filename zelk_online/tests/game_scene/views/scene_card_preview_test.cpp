@@ -10,7 +10,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_card_preview_test {
 
 TEST(SceneCardPreview, TheDialogPageIsBoundByWidthAndByHeightInTheCardsRatio) {
   EXPECT_DOUBLE_EQ(sceneCardPreviewDialogWidth(400, 2000), 0.88 * 400);
@@ -67,5 +67,5 @@ TEST(SceneCardPreview, ABarrierTapLeavesTheDialogOpen) {
   EXPECT_TRUE(test::waitUntil([&] { return !scene.find("game-scene-card-preview-barrier")->isVisible(); }));
 }
 
-}  // namespace
+}  // namespace scene_card_preview_test
 }  // namespace zelk::online::game_scene::views

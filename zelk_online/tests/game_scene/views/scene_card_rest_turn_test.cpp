@@ -5,7 +5,7 @@
 #include "game_scene/views/scene_frame_clock.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_card_rest_turn_test {
 
 using namespace std::chrono_literals;
 
@@ -69,5 +69,5 @@ TEST_F(SceneCardRestTurnTest, WithoutAnimationTheRestedFlagDecidesAndAFixedTurnW
   EXPECT_DOUBLE_EQ(turn.angle(), 45);
 }
 
-}  // namespace
+}  // namespace scene_card_rest_turn_test
 }  // namespace zelk::online::game_scene::views

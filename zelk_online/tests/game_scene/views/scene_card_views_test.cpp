@@ -13,7 +13,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_card_views_test {
 
 // Stands in for the match screen's card pointer handlers.
 class RecordingPointerHandlers : public SceneCardPointerHandlers {
@@ -214,5 +214,5 @@ TEST_F(SceneCardViews, AHaloThatGoesAwayKeepsItsLastColour) {
   EXPECT_EQ(area->property("drawnHaloColor").value<QColor>(), shown);
 }
 
-}  // namespace
+}  // namespace scene_card_views_test
 }  // namespace zelk::online::game_scene::views

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_cost_don_layer_test {
 
 SceneCostDonLayerInput lane(std::vector<SceneDonView> dons, bool isOpponent = false) {
   SceneCostDonLayerInput in;
@@ -131,5 +131,5 @@ TEST(SceneAttachedDonLane, FanGeometryOrderAndMasks) {
   EXPECT_FALSE(masked[0].tappable);
 }
 
-}  // namespace
+}  // namespace scene_cost_don_layer_test
 }  // namespace zelk::online::game_scene::views

@@ -11,7 +11,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_deck_search_overlay_test {
 
 constexpr QSizeF designCard{99.46, 138.25};
 constexpr double designGap = 0.16 * 99.46;
@@ -140,5 +140,5 @@ TEST(SceneDeckSearchOverlay, TwelveCardsShowInRowsOfSevenAndFiveAndTheBackdropTa
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-deck-search-overlay.png"));
 }
 
-}  // namespace
+}  // namespace scene_deck_search_overlay_test
 }  // namespace zelk::online::game_scene::views

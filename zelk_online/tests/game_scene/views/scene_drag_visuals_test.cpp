@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_drag_visuals_test {
 
 TEST(SceneDragVisuals, DonGroupSpreadsAcrossItsWidth) {
   const auto five = draggedDonGroupLayout(5, {300, 138.25});
@@ -47,5 +47,5 @@ TEST(SceneDragVisuals, APayloadWithoutItsCardStillDraws) {
   EXPECT_DOUBLE_EQ(don.value("gatherX").toDouble(), 3);
 }
 
-}  // namespace
+}  // namespace scene_drag_visuals_test
 }  // namespace zelk::online::game_scene::views

@@ -8,7 +8,7 @@
 #include "support/quick_scene.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_empty_click_test {
 
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
@@ -106,5 +106,5 @@ TEST(SceneEmptySelectionDetector, ReportsClicksFromEmptySpaceWithWhereTheyEnded)
   EXPECT_FALSE(clicks[1].releasedOnActiveTarget);
 }
 
-}  // namespace
+}  // namespace scene_empty_click_test
 }  // namespace zelk::online::game_scene::views

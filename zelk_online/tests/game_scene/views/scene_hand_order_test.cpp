@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_hand_order_test {
 
 SceneHandCard card(const std::string& id, const std::string& cardId = "TW01-001") {
   return SceneHandCard{.instanceId = id, .cardId = cardId};
@@ -58,5 +58,5 @@ TEST(SceneHandOrder, HandRevealsKeepTheirOwnFreeIndexAndTheOthersTakeTheHighestF
   for (const auto& c : cases) EXPECT_EQ(slotsOf(publicHandRevealsByIndex(c.reveals, c.count)), c.expected) << c.name;
 }
 
-}  // namespace
+}  // namespace scene_hand_order_test
 }  // namespace zelk::online::game_scene::views

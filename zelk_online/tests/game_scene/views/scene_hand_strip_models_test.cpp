@@ -29,7 +29,7 @@ inline ScenePublicSecondHand secondHandOf(std::vector<ScenePublicSecondHandSlot>
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_hand_strip_models_test {
 
 using namespace std::chrono_literals;
 
@@ -331,5 +331,5 @@ TEST_F(SceneHandStripViews, APreparedCardClickReturnsItAndASecondaryTapReturnsAl
   EXPECT_EQ(preparedHand.calls, (std::vector<std::string>{"release pb from rect", "release all"}));
 }
 
-}  // namespace
+}  // namespace scene_hand_strip_models_test
 }  // namespace zelk::online::game_scene::views

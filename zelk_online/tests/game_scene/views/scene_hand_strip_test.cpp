@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_hand_strip_test {
 
 constexpr SceneSize cardSize{100, 140};
 
@@ -267,5 +267,5 @@ TEST(SceneLocalSelfHandStripTest, ShowsTheOtherSeatsHandInModelOrderForTrainingT
   EXPECT_DOUBLE_EQ(view.width, 300);
 }
 
-}  // namespace
+}  // namespace scene_hand_strip_test
 }  // namespace zelk::online::game_scene::views

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_history_entries_test {
 
 using engine::GameLogEntry;
 using engine::GameLogEntryType;
@@ -192,5 +192,5 @@ TEST(SceneHistoryEntries, CompactionSortsAndOpensAGroupForEachNewTurn) {
   EXPECT_EQ(itemSummary(compactHistoryItems(historyEntries(plain))), (std::vector<std::string>{"1", "2", "3"}));
 }
 
-}  // namespace
+}  // namespace scene_history_entries_test
 }  // namespace zelk::online::game_scene::views

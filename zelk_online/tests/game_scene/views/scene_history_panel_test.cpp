@@ -15,7 +15,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_history_panel_test {
 
 using engine::GameLogEntry;
 using engine::GameLogEntryType;
@@ -205,5 +205,5 @@ TEST(SceneHistoryLaneView, DrawsSeparatorsPillsStepsAndMentionsAndFollowsTheEnd)
   EXPECT_TRUE(panel.historyFollow());
 }
 
-}  // namespace
+}  // namespace scene_history_panel_test
 }  // namespace zelk::online::game_scene::views

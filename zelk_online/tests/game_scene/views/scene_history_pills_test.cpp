@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_history_pills_test {
 
 using engine::GameLogEntryType;
 using engine::GameLogLine;
@@ -145,5 +145,5 @@ TEST(SceneHistoryPills, AnUnchangedEntryReusesItsRowAndAChangedOneIsRemade) {
   EXPECT_EQ(after[1].value("key").toString(), "pill-2");
 }
 
-}  // namespace
+}  // namespace scene_history_pills_test
 }  // namespace zelk::online::game_scene::views

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_history_wrap_row_test {
 
 TEST(SceneHistoryWrapRow, RunsSitAtTheStartOrTheEndWithItemsCentredOnTheirRun) {
   const std::vector<QSizeF> sizes{{40, 14}, {30, 20}, {50, 14}};
@@ -21,5 +21,5 @@ TEST(SceneHistoryWrapRow, RunsSitAtTheStartOrTheEndWithItemsCentredOnTheirRun) {
   EXPECT_EQ(sceneHistoryWrapLayout({{140, 14}}, 100, 4, true).positions, std::vector<QPointF>{QPointF(0, 0)});
 }
 
-}  // namespace
+}  // namespace scene_history_wrap_row_test
 }  // namespace zelk::online::game_scene::views

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_keyed_list_model_test {
 
 QVariantMap row(const QString& key, int value) { return {{"key", key}, {"value", value}}; }
 
@@ -49,5 +49,5 @@ TEST(SceneKeyedListModel, SameRowsChangeNothingAndRepeatedKeysAreDropped) {
   EXPECT_EQ(model.roleNames().value(Qt::UserRole), "key");
 }
 
-}  // namespace
+}  // namespace scene_keyed_list_model_test
 }  // namespace zelk::online::game_scene::views

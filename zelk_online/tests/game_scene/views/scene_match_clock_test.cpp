@@ -8,7 +8,7 @@
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_match_clock_test {
 
 TEST(SceneClockText, RoundsUpToWholeSeconds) {
   const std::pair<std::int64_t, const char*> cases[] = {
@@ -83,5 +83,5 @@ Rectangle {
   EXPECT_FALSE(narrow.find("game-scene-match-timer")->isVisible());
 }
 
-}  // namespace
+}  // namespace scene_match_clock_test
 }  // namespace zelk::online::game_scene::views

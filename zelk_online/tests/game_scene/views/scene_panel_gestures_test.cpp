@@ -8,7 +8,7 @@
 #include "support/quick_scene.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_panel_gestures_test {
 
 using namespace std::chrono_literals;
 using Side = ScenePanelSide;
@@ -204,5 +204,5 @@ TEST(ScenePanelGestureLayer, OpensPanelsFromSwipesOnTheTableButNotFromItsButtons
   EXPECT_EQ(host.commands, (std::vector<ScenePanelCommand>{{Side::history, true}, {Side::menu, true}}));
 }
 
-}  // namespace
+}  // namespace scene_panel_gestures_test
 }  // namespace zelk::online::game_scene::views

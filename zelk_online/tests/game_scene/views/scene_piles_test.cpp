@@ -5,7 +5,7 @@
 #include "game_scene/game_scene_layout.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_piles_test {
 
 SceneHandCard card(const std::string& id) { return SceneHandCard{.instanceId = id, .cardId = "TW01-001"}; }
 
@@ -72,5 +72,5 @@ TEST(ScenePiles, LifeTilesPreviewOnlyKnownCardsWhileEnabled) {
   EXPECT_FALSE(sceneLifeTilePreviews(SceneLifeCard::faceDown(), true));
 }
 
-}  // namespace
+}  // namespace scene_piles_test
 }  // namespace zelk::online::game_scene::views

@@ -15,7 +15,7 @@
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_playmat_board_test {
 
 using namespace std::chrono_literals;
 using engine::CardEffectLabel;
@@ -533,5 +533,5 @@ TEST_F(ScenePlaymatBoardTaps, TheTableFindsEveryKeyedPartOfBothBoards) {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-playmat-boards.png"));
 }
 
-}  // namespace
+}  // namespace scene_playmat_board_test
 }  // namespace zelk::online::game_scene::views

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_playmat_surface_test {
 
 TEST(ScenePlaymatSurface, EightZonesInPaintingOrderGrownByFour) {
   const auto layout = ScenePlaymatLayout::resolve({700, 495});
@@ -48,5 +48,5 @@ TEST(ScenePlaymatSurface, CombatArrowKeepsAHeadSizeFromBothCards) {
   EXPECT_EQ(shape.headRight, QPointF(2.5, 85));
 }
 
-}  // namespace
+}  // namespace scene_playmat_surface_test
 }  // namespace zelk::online::game_scene::views

@@ -15,7 +15,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_replay_controls_test {
 
 using engine::GameActionType;
 
@@ -300,5 +300,5 @@ TEST_F(SceneReplayControlsTest, ViewsStepTheReplayAndTheLocalHistory) {
   replay.removeListener(listener);
 }
 
-}  // namespace
+}  // namespace scene_replay_controls_test
 }  // namespace zelk::online::game_scene::views

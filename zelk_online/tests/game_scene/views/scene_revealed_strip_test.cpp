@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_revealed_strip_test {
 
 using namespace std::chrono_literals;
 
@@ -152,5 +152,5 @@ TEST(ScenePreparedHandStripTest, AClickReturnsTheCardASecondaryTapReturnsAllAndA
             (std::vector<std::string>{"release b from rect", "release all", "order ba", "rects b"}));
 }
 
-}  // namespace
+}  // namespace scene_revealed_strip_test
 }  // namespace zelk::online::game_scene::views

@@ -15,7 +15,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_room_chat_lane_test {
 
 TEST(SceneRoomChatComposer, GrowsWithItsLinesUpToThree) {
   const std::vector<std::pair<QString, double>> cases{
@@ -262,5 +262,5 @@ TEST_F(SceneRoomChatLane, TheLaneSendsFromTheKeyboardAndPicksEmojis) {
   EXPECT_FALSE(panel.chat()->emojiOverlayOpen()) << "the button closes the open picker itself";
 }
 
-}  // namespace
+}  // namespace scene_room_chat_lane_test
 }  // namespace zelk::online::game_scene::views

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_second_hand_strip_test {
 
 using namespace std::chrono_literals;
 
@@ -207,5 +207,5 @@ TEST(ScenePublicSecondHandStripTest, AFaceUpLifeCardShowsTheBackUnderItsSourceIn
   EXPECT_FALSE(fromHand.positions[2].fromRect);
 }
 
-}  // namespace
+}  // namespace scene_second_hand_strip_test
 }  // namespace zelk::online::game_scene::views

@@ -17,7 +17,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_side_menu_test {
 
 class FakeMenuClient : public SceneSideMenuClient {
  public:
@@ -313,5 +313,5 @@ TEST_F(SceneSideMenuTest, TheViewShowsPlainTextAndActsOnRelease) {
   controller.dispose();
 }
 
-}  // namespace
+}  // namespace scene_side_menu_test
 }  // namespace zelk::online::game_scene::views

@@ -15,7 +15,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_side_panels_test {
 
 using Mode = SceneDesktopChatRevealMode;
 
@@ -255,5 +255,5 @@ TEST(SceneSidePanelViews, ModeBarsDotsAndTheLaneSlot) {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_side_panels.png")));
 }
 
-}  // namespace
+}  // namespace scene_side_panels_test
 }  // namespace zelk::online::game_scene::views

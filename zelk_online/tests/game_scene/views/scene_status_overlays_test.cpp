@@ -9,7 +9,7 @@
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_status_overlays_test {
 
 SceneViewModel finished(std::optional<std::string> winner) {
   SceneViewModel model;
@@ -139,5 +139,5 @@ TEST(SceneStatusOverlayViews, TheLoadingViewWaitsForTheSnapshot) {
   EXPECT_EQ(scene.find("game-scene-loading")->property("text").toString(), "Waiting for the match snapshot.");
 }
 
-}  // namespace
+}  // namespace scene_status_overlays_test
 }  // namespace zelk::online::game_scene::views

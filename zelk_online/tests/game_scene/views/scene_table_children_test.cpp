@@ -8,7 +8,7 @@
 #include "support/scene_table_fixture.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_children_test {
 
 using engine::PendingEffectChoiceZone;
 
@@ -147,5 +147,5 @@ TEST_F(SceneTableChildrenTest, AFinishedMatchShowsItsResultAndNoClockWithoutARoo
   EXPECT_FALSE(presenter.matchClock()->property("shown").toBool());
 }
 
-}  // namespace
+}  // namespace scene_table_children_test
 }  // namespace zelk::online::game_scene::views

@@ -7,7 +7,7 @@
 #include <limits>
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_layout_test {
 
 using Kind = SceneTableLayerKind;
 
@@ -175,5 +175,5 @@ TEST(SceneTableLayoutTest, TheArrowScalesWithTheCard) {
   EXPECT_DOUBLE_EQ(sceneTableArrowHead(fit), 0.42 * fit.cardSize.width);
 }
 
-}  // namespace
+}  // namespace scene_table_layout_test
 }  // namespace zelk::online::game_scene::views

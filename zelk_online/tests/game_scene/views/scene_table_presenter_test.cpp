@@ -14,7 +14,7 @@
 #include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_presenter_test {
 
 class SceneTablePresenterTest : public test::SceneTableTest {
  protected:
@@ -156,5 +156,5 @@ SceneRoomTable { }
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_room_table.png")));
 }
 
-}  // namespace
+}  // namespace scene_table_presenter_test
 }  // namespace zelk::online::game_scene::views

@@ -6,7 +6,7 @@
 #include "support/scene_fixtures.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_room_test {
 
 protocol::OnlineRoomPlayerView seat(const std::string& id, const std::string& leader = "TW01-001") {
   protocol::OnlineRoomPlayerView player;
@@ -151,5 +151,5 @@ TEST(SceneTableRoomTest, APresenterShowsAClosedRoomAndDiffsItsTiles) {
   EXPECT_EQ(reset, 0);
 }
 
-}  // namespace
+}  // namespace scene_table_room_test
 }  // namespace zelk::online::game_scene::views

@@ -5,7 +5,7 @@
 #include "support/scene_table_fixture.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_state_test {
 
 using engine::PendingEffectChoiceZone;
 using Ids = SceneTableIds;
@@ -205,5 +205,5 @@ TEST_F(SceneTableStateTest, TheResultCardIsLeftOutInTrainingAndReplays) {
   EXPECT_FALSE(build(inputs()).gameOverResult);
 }
 
-}  // namespace
+}  // namespace scene_table_state_test
 }  // namespace zelk::online::game_scene::views

@@ -5,7 +5,7 @@
 #include "support/scene_choice_fixture.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_targeting_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
@@ -238,5 +238,5 @@ TEST_F(TableTargetingTest, DonActiveChoicesTakeTheArrangedOrderRestedFirst) {
   EXPECT_TRUE(sceneEligiblePendingDonActiveIds(*model, {}, nullptr).empty());
 }
 
-}  // namespace
+}  // namespace scene_table_targeting_test
 }  // namespace zelk::online::game_scene::views

@@ -5,7 +5,7 @@
 #include "support/scene_table_fixture.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_table_wiring_test {
 
 using engine::PendingEffectChoiceZone;
 using Ids = SceneTableIds;
@@ -204,5 +204,5 @@ TEST_F(SceneTableWiringTest, TrainingLifeIdsNameEveryOwnCardAndOnlyKnownOpponent
   EXPECT_TRUE(other.selectedLifeIds.empty());
 }
 
-}  // namespace
+}  // namespace scene_table_wiring_test
 }  // namespace zelk::online::game_scene::views

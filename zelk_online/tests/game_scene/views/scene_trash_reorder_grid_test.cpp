@@ -11,7 +11,7 @@
 #include "support/quick_scene.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_trash_reorder_grid_test {
 
 using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;
@@ -279,5 +279,5 @@ TEST(SceneTrashReorderGridView, DragsATileToAnotherSlotAndClicksSelectInTraining
   EXPECT_EQ(handlers.selected, (Ids{"D"}));
 }
 
-}  // namespace
+}  // namespace scene_trash_reorder_grid_test
 }  // namespace zelk::online::game_scene::views

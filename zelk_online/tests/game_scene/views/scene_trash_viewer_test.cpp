@@ -12,7 +12,7 @@
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
-namespace {
+namespace scene_trash_viewer_test {
 
 constexpr SceneSize designCard{99.46, 138.25};
 constexpr double designGap = 0.16 * 99.46;
@@ -303,5 +303,5 @@ TEST_F(SceneTrashViewerView, AScrolledGridClosesOnItsGapsAndNotOnItsCards) {
   EXPECT_EQ(closes(), 1);
 }
 
-}  // namespace
+}  // namespace scene_trash_viewer_test
 }  // namespace zelk::online::game_scene::views
