@@ -255,8 +255,10 @@ TEST_F(BattleScreenViewTest, ThePlayButtonJoinsTheQueueAndASecondPressLeavesIt) 
   EXPECT_TRUE(test::waitUntil([&] { return scene->find("battle-ranked-deck-picker-d2") != nullptr; }));
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_deck_picker.png"));
   click(*scene, "battle-ranked-deck-picker-d2");
+  // The dialog answers once its closing motion has ended.
+  EXPECT_TRUE(test::waitUntil([&] { return !shown->pickerOpen(); }));
   EXPECT_EQ(shown->selectedDeckIdValue(), "d2");
-  EXPECT_FALSE(shown->pickerOpen());
+  EXPECT_EQ(scene->find("battle-ranked-deck-picker-grid"), nullptr);
   EXPECT_EQ(shown->playLabel(), "Illegal");
 }
 
