@@ -3,6 +3,7 @@
 
 #include "decks/deck_card_search.h"
 #include "decks/deck_legality.h"
+#include "decks/deck_legality_badge.h"
 #include "decks/decks_screen_state.h"
 #include "settings/ui_preferences_controller.h"
 
@@ -425,6 +426,7 @@ QVariantList DecksScreenState::deckLinesList() const {
   if (deck == nullptr) return lines;
   for (const auto& line : deckEntries(*deck)) {
     lines.append(QVariantMap{{"id", QString::fromStdString(line.card->id())},
+                             {"set", QString::fromStdString(line.card->set())},
                              {"name", QString::fromStdString(line.card->name())},
                              {"category", categoryText(*line.card)},
                              {"cost", costText(*line.card)},
@@ -441,6 +443,7 @@ QVariantList DecksScreenState::poolCardsList() {
   cards.reserve(static_cast<qsizetype>(pool.size()));
   for (const auto& card : pool) {
     cards.append(QVariantMap{{"id", QString::fromStdString(card->id())},
+                             {"set", QString::fromStdString(card->set())},
                              {"name", QString::fromStdString(card->name())},
                              {"category", categoryText(*card)},
                              {"color", QString::fromStdString(card->color())},
@@ -479,5 +482,25 @@ QString DecksScreenState::sortModeText() const {
 }
 
 void DecksScreenState::setSortModeText(const QString& text) { setCardPoolSortMode(detail::sortModeFromPreference(text)); }
+
+QVariantMap DecksScreenState::selectedDeckLegality() const {
+  const auto* deck = selectedDeck();
+  std::optional<DeckLegalityReport> report;
+  // Without catalogue cards nothing can be judged.
+  if (deck != nullptr && !cardsById_.empty()) report = evaluateDeckLegality(*deck, cardsById_);
+  return DeckLegalityBadgeState::fromReport(report).toVariant();
+}
+
+bool DecksScreenState::selectedDeckHasLeaderId() const {
+  const auto* deck = selectedDeck();
+  return deck != nullptr && !detail::trimmedText(deck->leaderId()).empty();
+}
+
+QVariantMap DecksScreenState::hoveredCardEntry() const {
+  if (!hoveredCard_) return {};
+  return {{"id", QString::fromStdString(hoveredCard_->id())},
+          {"set", QString::fromStdString(hoveredCard_->set())},
+          {"name", QString::fromStdString(hoveredCard_->name())}};
+}
 
 }  // namespace zelk::online::decks

@@ -174,6 +174,13 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(QVariantList deckListEntries READ deckListEntries NOTIFY stateChanged)
   // The transient confirmation at the foot of the page; empty when none.
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+  // The build area's status bar: the legality pill ({label, detail, tooltip, kind}), the save's progress.
+  Q_PROPERTY(QVariantMap selectedDeckLegality READ selectedDeckLegality NOTIFY stateChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
+  Q_PROPERTY(bool hasSaveMessage READ hasSaveMessage NOTIFY stateChanged)
+  Q_PROPERTY(bool selectedDeckHasLeaderId READ selectedDeckHasLeaderId NOTIFY stateChanged)
+  // The card the overview shows: {id, set, name}, empty when none.
+  Q_PROPERTY(QVariantMap hoveredCardEntry READ hoveredCardEntry NOTIFY hoveredCardChanged)
 
  public:
   explicit DecksScreenState(QObject* parent = nullptr);
@@ -291,6 +298,10 @@ class DecksScreenState : public QObject {
   Q_INVOKABLE void setBuilderModeText(const QString& mode);
   QVariantList deckListEntries() const;
   QString notice() const { return notice_; }
+  QVariantMap selectedDeckLegality() const;
+  bool hasSaveMessage() const { return saveMessage_.has_value(); }
+  bool selectedDeckHasLeaderId() const;
+  QVariantMap hoveredCardEntry() const;
 
  Q_SIGNALS:
   void clientChanged();

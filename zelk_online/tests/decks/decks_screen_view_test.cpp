@@ -82,7 +82,11 @@ DecksScreen { objectName: "decks" }
   int ready = 0;
   QObject::connect(state, &DecksScreenState::initialContentReady, [&] { ++ready; });
   clock.runNextTurns();
-  for (int i = 0; i < 4; ++i) clock.renderFrame();
+  // The pool's pictures load a few a frame before the page calls itself ready.
+  for (int i = 0; i < 60 && ready == 0; ++i) {
+    clock.renderFrame();
+    QTest::qWait(5);
+  }
   EXPECT_EQ(ready, 1);
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("card-pool-card-TW08-901") != nullptr; }));
   EXPECT_EQ(scene.find("card-pool-card-TW08-810"), nullptr) << "only leaders while choosing one";
@@ -103,15 +107,15 @@ DecksScreen { objectName: "decks" }
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].totalCards(), 50);
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-save-status")->property("text").toString() == "Saved"; }));
-  EXPECT_NE(scene.find("deck-line-TW08-901"), nullptr);
+  EXPECT_NE(scene.find("deck-card-pile-TW08-901"), nullptr);
 
   // A secondary click on a line removes all its copies.
-  click("deck-line-TW08-822", Qt::RightButton);
+  click("deck-card-pile-TW08-822", Qt::RightButton);
   EXPECT_EQ(state->selectedDeckTotal(), 48);
   click("card-pool-card-TW08-822", Qt::RightButton);
   EXPECT_EQ(state->selectedDeckTotal(), 52);
-  click("deck-line-TW08-822", Qt::LeftButton);
-  click("deck-line-TW08-822", Qt::LeftButton);
+  click("deck-card-pile-TW08-822", Qt::LeftButton);
+  click("deck-card-pile-TW08-822", Qt::LeftButton);
   clock.advance(450ms);
   EXPECT_EQ(stored.at(0).totalCards(), 50);
   QTest::qWait(50);
