@@ -253,6 +253,7 @@ TEST_F(BattleScreenViewTest, ThePlayButtonJoinsTheQueueAndASecondPressLeavesIt) 
   click(*scene, "battle-ranked-selected-deck");
   ASSERT_TRUE(shown->pickerOpen());
   EXPECT_TRUE(test::waitUntil([&] { return scene->find("battle-ranked-deck-picker-d2") != nullptr; }));
+  QTest::qWait(300);  // the dialog's opening motion
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_deck_picker.png"));
   click(*scene, "battle-ranked-deck-picker-d2");
   // The dialog answers once its closing motion has ended.
