@@ -158,7 +158,7 @@ class SceneTableChoiceViewsTest : public SceneTablePresenterTest {
     handlers.onChangePreparedHandOrder = [this](const SceneTableIds& ids) { calls.push_back("reorder:" + ids.front()); };
   }
 
-  [[nodiscard]] QStringList tileKeys() const {
+  [[nodiscard]] QStringList tileKeys() {
     QStringList keys;
     auto* items = presenter.trashViewer()->items();
     for (int i = 0; i < items->count(); ++i) keys << items->row(i).value("key").toString();
@@ -208,7 +208,7 @@ TEST_F(SceneTableChoiceViewsTest, TheTrashViewerShowsTheViewedSideInItsOrderAndA
   EXPECT_FALSE(presenter.trashViewer()->staticGrid());
 }
 
-TEST_F(SceneTableChoiceViewsTest, ThePreparedStripReleasesItsCardsUnlessTheyStillFly) {
+TEST_F(SceneTableChoiceViewsTest, ThePreparedStripTakesItsModesKeysAndHidesCardsStillInFlight) {
   auto in = inputs();
   const std::vector<SceneHandCard> hand{{.instanceId = "h1", .cardId = "TW01-010"},
                                         {.instanceId = "h2", .cardId = "TW01-010"}};
@@ -218,15 +218,12 @@ TEST_F(SceneTableChoiceViewsTest, ThePreparedStripReleasesItsCardsUnlessTheyStil
   auto* strip = presenter.preparedStrip();
   EXPECT_EQ(strip->stripKey(), "game-scene-counter-strip");
   ASSERT_EQ(strip->tiles()->count(), 2);
-  const QString first = QString::fromStdString(hand[0].instanceId);
-  strip->frameTap(first, {10, 10, 50, 70});
-  EXPECT_EQ(calls, (std::vector<std::string>{"release:" + hand[0].instanceId + ":rect"}));
+  EXPECT_EQ(strip->tiles()->row(0).value("frameKey").toString(), "game-scene-counter-card-h1");
+  EXPECT_FALSE(strip->tiles()->row(0).value("masked").toBool());
 
-  // A card the motion layer still flies takes no tap.
-  calls.clear();
-  presenter.setMotionMask({.hiddenCardIds = {hand[0].instanceId}});
-  strip->frameTap(first, {10, 10, 50, 70});
-  EXPECT_TRUE(calls.empty());
+  // A card the motion layer still flies is masked in the strip.
+  presenter.setMotionMask({.hiddenCardIds = {"h1"}});
+  EXPECT_TRUE(strip->tiles()->row(0).value("masked").toBool());
 
   // Any other prepared mode shares the pending hand choice's strip.
   in.preparedHandMode = SceneTablePreparedMode::handTrash;
