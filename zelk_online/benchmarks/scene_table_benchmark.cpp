@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "../tests/support/manual_scheduler.h"
@@ -159,18 +160,17 @@ QGuiApplication& application() {
   return *app;
 }
 
-// The whole table on the software renderer while the own hand is reordered by a drag: on
-// every frame the dragged card moves one slot along the hand, the table is rebuilt with that
-// order and drawn. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10 Characters,
-// 20 DON!! in the cost areas and 20 attached. Reports the mean and worst frame and the card
-// rectangles the views reported to C++ per frame.
-void BM_SceneTableHandReorderFrames(benchmark::State& state) {
+// The whole table on the software renderer, rebuilt and drawn once a frame with the inputs
+// `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
+// Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean and worst frame and
+// the card rectangles the views reported to C++ per frame.
+void runTableFrames(benchmark::State& state, HeavyTable& table,
+                    const std::function<SceneTableInputs(std::int64_t frame)>& step) {
   application();
-  HeavyTable table;
   SceneTablePresenter presenter(table.scheduler);
   presenter.setActionController(table.controller.get());
   presenter.setTargetingFactory(sceneTableOwnTargetingFactory({}));
-  presenter.setInputs(table.inputs, {}, "blue", "crimson");
+  presenter.setInputs(step(0), {}, "blue", "crimson");
 
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
@@ -190,8 +190,6 @@ void BM_SceneTableHandReorderFrames(benchmark::State& state) {
   QCoreApplication::processEvents();
   benchmark::DoNotOptimize(window.grabWindow());
 
-  auto order = table.inputs.localHandOrder;
-  std::size_t slot = 0;
   double worst = 0;
   double total = 0;
   std::int64_t frames = 0;
@@ -199,13 +197,7 @@ void BM_SceneTableHandReorderFrames(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    // The dragged card passes its neighbour: one step of the reorder.
-    const std::size_t next = (slot + 1) % order.size();
-    std::swap(order[slot], order[next]);
-    slot = next;
-    auto inputs = table.inputs;
-    inputs.localHandOrder = order;
-    presenter.setInputs(inputs, {}, "blue", "crimson");
+    presenter.setInputs(step(frames + 1), {}, "blue", "crimson");
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(window.grabWindow());
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -220,7 +212,46 @@ void BM_SceneTableHandReorderFrames(benchmark::State& state) {
   state.counters["rect_reports_per_frame"] =
       static_cast<double>(presenter.rectReportCount() - reportsBefore) / static_cast<double>(frames);
 }
+
+// The own hand reordered by a drag: on every frame the dragged card passes its neighbour.
+void BM_SceneTableHandReorderFrames(benchmark::State& state) {
+  HeavyTable table;
+  auto order = table.inputs.localHandOrder;
+  std::size_t slot = 0;
+  runTableFrames(state, table, [&](std::int64_t frame) {
+    if (frame > 0) {
+      const std::size_t next = (slot + 1) % order.size();
+      std::swap(order[slot], order[next]);
+      slot = next;
+    }
+    auto inputs = table.inputs;
+    inputs.localHandOrder = order;
+    return inputs;
+  });
+}
 BENCHMARK(BM_SceneTableHandReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The own trash of 40 open over the same table as a reorder grid: on every frame one tile
+// passes its neighbour, as a drag across the grid moves it.
+void BM_SceneTableTrashReorderFrames(benchmark::State& state) {
+  HeavyTable table;
+  SceneTableIds order;
+  for (const auto& card : table.inputs.viewModel->self.trash) order.push_back(card.instanceId);
+  if (order.size() != 40) state.SkipWithError("no trash of 40");
+  std::size_t slot = 0;
+  runTableFrames(state, table, [&](std::int64_t frame) {
+    if (frame > 0) {
+      const std::size_t next = (slot + 1) % order.size();
+      std::swap(order[slot], order[next]);
+      slot = next;
+    }
+    auto inputs = table.inputs;
+    inputs.discardViewerOpen = true;
+    inputs.selfDiscardViewerOrder = order;
+    return inputs;
+  });
+}
+BENCHMARK(BM_SceneTableTrashReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelk::online::game_scene::views

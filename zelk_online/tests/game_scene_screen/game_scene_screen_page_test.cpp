@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include "game_scene/screen/game_scene_screen_page.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,127 @@ TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughThe
   QTest::mousePress(&scene.window(), Qt::LeftButton, {}, hold);
   EXPECT_TRUE(test::waitUntil([&] { return turnOf() > turn || page->pageForm() != "localTwoSeatHost"; }));
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, hold);
+}
+
+// The shown player's first hint of the type that `wanted` accepts.
+std::optional<engine::GameActionHint> shownHint(GameSceneScreenPage& page, engine::GameActionType type,
+                                                const std::function<bool(const engine::GameActionHint&)>& wanted = {}) {
+  auto* controller = page.shownScreen().controller();
+  if (controller == nullptr || !controller->viewModel()) return std::nullopt;
+  for (const auto& hint : controller->viewModel()->legalActions) {
+    if (hint.type == type && (!wanted || wanted(hint))) return hint;
+  }
+  return std::nullopt;
+}
+
+TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPassesTheCounterStep) {
+  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  session = owned.get();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
+      scene.root(), *session, {.cardsById = starterCharacters(), .safetyService = &safety}, std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  click("game-scene-start-match");
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+
+  // Through the controller: both keep their hands, the first player ends the turn, the second
+  // attacks the first player's Leader, and the defender lets the block go by.
+  const auto submit = [&](const engine::GameActionHint& hint) {
+    const auto sequence = session->sequence();
+    ASSERT_FALSE(page->shownScreen().controller()->submitHint(hint).empty());
+    ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
+  };
+  std::optional<engine::GameActionHint> counter;
+  bool attacked = false;
+  for (int step = 0; step < 40 && !counter; ++step) {
+    const auto model = page->shownScreen().controller()->viewModel();
+    ASSERT_TRUE(model);
+    counter = shownHint(*page, engine::GameActionType::activateCounter,
+                        [](const engine::GameActionHint& hint) { return hint.cardInstanceId.has_value(); });
+    if (counter) break;
+    if (const auto keep = shownHint(*page, engine::GameActionType::keepOpeningHand)) {
+      submit(*keep);
+    } else if (const auto attack = model->turnNumber >= 2 && !attacked
+                                       ? shownHint(*page, engine::GameActionType::declareAttack,
+                                                   [](const auto& hint) { return hint.targetIsLeader; })
+                                       : std::nullopt) {
+      attacked = true;
+      submit(*attack);
+    } else if (const auto advance = shownHint(*page, engine::GameActionType::advanceCombat)) {
+      submit(*advance);
+    } else if (const auto phase = shownHint(*page, engine::GameActionType::advancePhase)) {
+      submit(*phase);
+    } else if (const auto end = shownHint(*page, engine::GameActionType::endTurn)) {
+      submit(*end);
+    } else {
+      FAIL() << "no way on at step " << step;
+    }
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(counter.has_value());
+  const std::string cardId = *counter->cardInstanceId;
+
+  // A click on the counter card sets it aside in the counter strip.
+  const QString handKey = QString::fromStdString("game-scene-hand-" + cardId);
+  const QString stripKey = QString::fromStdString("game-scene-counter-card-" + cardId);
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    card = scene.findShown(handKey);
+    return card != nullptr && card->width() > 0;
+  })) << handKey.toStdString();
+  QTest::qWait(300);
+  QTest::mouseMove(&scene.window(), uncoveredPoint(*card).toPoint());
+  QTest::qWait(300);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, uncoveredPoint(*card).toPoint());
+  auto* strip = page->tablePresenter()->preparedStrip();
+  const auto prepared = [&] {
+    QStringList ids;
+    for (int i = 0; i < strip->tiles()->count(); ++i) ids << strip->tiles()->row(i).value("instanceId").toString();
+    return ids;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return prepared() == QStringList{QString::fromStdString(cardId)}; }))
+      << prepared().join(",").toStdString();
+  QQuickItem* aside = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    aside = scene.findShown(stripKey);
+    return aside != nullptr && aside->width() > 0;
+  })) << stripKey.toStdString();
+  EXPECT_NE(scene.findShown("game-scene-counter-strip"), nullptr);
+  QTest::qWait(400);
+  const QImage asideShot = scene.window().grabWindow();
+  EXPECT_TRUE(test::saveScreenshot(asideShot, QStringLiteral("game_scene_table_counter_strip.png")));
+
+  // A click on it in the strip takes it back into the hand.
+  const QPoint back = aside->mapToScene(QPointF(aside->width() / 2, aside->height() / 2)).toPoint();
+  QTest::mouseMove(&scene.window(), back);
+  QTest::qWait(100);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, back);
+  ASSERT_TRUE(test::waitUntil([&] { return prepared().isEmpty(); }));
+  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown(stripKey) == nullptr; }));
+
+  // The dock's button for letting the counter step go answers it.
+  const auto pass = shownHint(*page, engine::GameActionType::advanceCombat);
+  ASSERT_TRUE(pass.has_value());
+  QQuickItem* button = nullptr;
+  QStringList seen;
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* dock = page->tablePresenter()->actionDock();
+    if (dock == nullptr) return false;
+    seen.clear();
+    for (int i = 0; i < dock->items()->count(); ++i) {
+      const auto row = dock->items()->row(i);
+      seen << row.value("key").toString() + "=" + row.value("label").toString();
+      if (row.value("label").toString() == QString::fromStdString(pass->label)) {
+        button = scene.findShown("game-scene-dock-item-" + row.value("key").toString());
+      }
+    }
+    return button != nullptr && button->width() > 0;
+  })) << seen.join(", ").toStdString() << " / " << pass->label;
+  const auto sequence = session->sequence();
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                    button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+  ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
+  EXPECT_FALSE(shownHint(*page, engine::GameActionType::activateCounter).has_value());
 }
 
 }  // namespace game_scene_screen_page_test

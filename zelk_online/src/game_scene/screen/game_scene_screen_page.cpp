@@ -538,7 +538,38 @@ void GameSceneScreenPage::updateTables() {
     handlers.onOpenDiscardViewer = [=](bool showsOpponent) {
       choices([&](GameSceneScreenChoices& c) { c.trashViewer().open(showsOpponent); });
     };
-    shown.choicePresentation().fillTableInputs(inputs);
+    const auto presentation = shown.choicePresentation();
+    presentation.fillTableInputs(inputs);
+    inputs.selfDiscardViewerOrder = presentation.trashViewer.selfOrder;
+    inputs.opponentDiscardViewerOrder = presentation.trashViewer.opponentOrder;
+    inputs.selfDiscardViewerMerged = presentation.trashViewer.selfMerged;
+    inputs.opponentDiscardViewerMerged = presentation.trashViewer.opponentMerged;
+    handlers.onCloseDiscardViewer = [=] { choices([](GameSceneScreenChoices& c) { c.trashViewer().close(); }); };
+    handlers.onToggleDiscardViewerMerged = [=](bool showsOpponent) {
+      choices([&](GameSceneScreenChoices& c) { c.trashViewer().toggleMerged(showsOpponent); });
+    };
+    handlers.onChangeDiscardViewerOrder = [=](bool showsOpponent, const views::SceneTableIds& ids) {
+      choices([&](GameSceneScreenChoices& c) { c.trashViewer().changeOrder(showsOpponent, ids); });
+    };
+    handlers.onBeginLookedDeckOrderWithSelection = [=](const std::string& id) {
+      choices([&](GameSceneScreenChoices& c) { c.deckPackets().beginOrderWithSelection(id); });
+    };
+    handlers.onBeginLookedDeckOrderWithSelectionFromRect = [=](const std::string& id, const SceneRect& rect) {
+      choices([&](GameSceneScreenChoices& c) { c.deckPackets().beginOrderWithSelectionFromRect(id, rect); });
+    };
+    handlers.onRevealedCardSecondaryTap = [=](const std::string& id) {
+      choices([&](GameSceneScreenChoices& c) { c.deckPackets().handleRevealedCardSecondaryTap(id); });
+    };
+    handlers.onChangeLookedDeckOrder = [=](const views::SceneTableIds& ids) {
+      choices([&](GameSceneScreenChoices& c) { c.deckPackets().changeOrder(ids); });
+    };
+    handlers.onRecordPreparedHandMotionRects = [=](const std::string& id, const SceneRect& current,
+                                                   const SceneRect& slot) {
+      choices([&](GameSceneScreenChoices& c) { c.preparedHand().recordPreparedHandCardRects(id, current, slot); });
+    };
+    handlers.onReleaseSelectedPreparedHandCards = [=] {
+      choices([](GameSceneScreenChoices& c) { c.preparedHand().releasePreparedHandSelection(); });
+    };
     shownPointer().setSurface(surface_.get());
     table_->setActionController(controller);
     table_->setInputs(inputs, handlers, text(composition.selfPlaymatId), text(composition.opponentPlaymatId));

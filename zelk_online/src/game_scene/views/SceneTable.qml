@@ -92,7 +92,8 @@ Item {
                         readonly property SceneTablePresenter presenter: table.presenter
                         readonly property SceneCardInteractionScope scope: cardScope
                         anchors.fill: parent
-                        sourceComponent: table.slotByLayer[layer.model.layer] || null
+                        sourceComponent: table.slotByLayer[layer.model.layer]
+                                         || table.choiceSlotByLayer[layer.model.layer] || null
                     }
                 }
             }
@@ -214,6 +215,74 @@ Item {
 
         SceneActionDock {
             dockModel: table.presenter.actionDock
+        }
+    }
+
+    // ---- the pending choices' views, drawn where their slot is left empty
+
+    // By layer: the public second hand (4), the revealed cards (7), the prepared hand (8),
+    // the trash viewer (16) and the deck search (17).
+    readonly property var choiceSlotByLayer: ({ 4: defaultPublicSecondHand, 7: defaultRevealedStrip,
+                                                8: defaultPreparedStrip, 16: defaultDiscardViewer,
+                                                17: defaultDeckSearch })
+
+    // The host through which the screen opens a card's actions: the card preview dialog
+    // with the card's selection actions below it.
+    readonly property SceneSelectedCardActions selectedCardActions: table.presenter.selectedCardActions
+
+    SceneCardPreviewDialog {
+        objectName: "game-scene-selected-card-actions-host"
+        anchors.fill: parent
+        dialogModel: table.presenter.cardActionsDialog
+        // A card's actions open only while the table is shown.
+        Component.onCompleted: dialogModel.mounted = true
+        Component.onDestruction: if (dialogModel) dialogModel.mounted = false
+        footer: Component {
+            SceneCardActionsFooter {
+                dockModel: table.presenter.actionDock
+                cardActions: table.presenter.selectedCardActions
+            }
+        }
+    }
+
+    Component {
+        id: defaultPublicSecondHand
+        SceneSecondHandStripPublic {
+            stripModel: table.presenter.publicSecondHandStrip
+            scope: parent ? parent.scope : null
+        }
+    }
+
+    Component {
+        id: defaultRevealedStrip
+        SceneSecondHandStrip {
+            stripModel: table.presenter.revealedStrip
+            scope: parent ? parent.scope : null
+        }
+    }
+
+    Component {
+        id: defaultPreparedStrip
+        SceneSecondHandStrip {
+            stripModel: table.presenter.preparedStrip
+            scope: parent ? parent.scope : null
+        }
+    }
+
+    // The overlays cover the whole table; their layer rows are the viewport.
+    Component {
+        id: defaultDiscardViewer
+        SceneTrashViewerOverlay {
+            viewer: table.presenter.trashViewer
+            scope: parent ? parent.scope : null
+        }
+    }
+
+    Component {
+        id: defaultDeckSearch
+        SceneDeckSearchOverlay {
+            overlayModel: table.presenter.deckSearch
+            scope: parent ? parent.scope : null
         }
     }
 }

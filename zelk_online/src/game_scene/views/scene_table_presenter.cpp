@@ -2,7 +2,11 @@
 #include "game_scene/views/scene_table_wiring.h"
 #include "game_scene/views/scene_table_children.h"
 
+#include "game_scene/views/scene_card_frame.h"
 #include "game_scene/views/scene_match_clock.h"
+#include "game_scene/views/scene_revealed_strip.h"
+#include "game_scene/views/scene_second_hand_strip_public.h"
+#include "game_scene/views/scene_trash_viewer_presenter.h"
 #include "game_scene/views/scene_status_overlays.h"
 
 #include "game_scene/views/scene_table_presenter.h"
@@ -12,6 +16,26 @@ namespace zelk::online::game_scene::views {
 namespace {
 
 SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
+
+SceneIdSet idSet(const SceneTableIds& ids) { return {ids.begin(), ids.end()}; }
+
+ScenePreparedHandSelectionMode stripMode(SceneTablePreparedMode mode) {
+  using Strip = ScenePreparedHandSelectionMode;
+  switch (mode) {
+    case SceneTablePreparedMode::handCost: return Strip::handCost;
+    case SceneTablePreparedMode::handRevealCost: return Strip::handRevealCost;
+    case SceneTablePreparedMode::handRevealEffect: return Strip::handRevealEffect;
+    case SceneTablePreparedMode::handTrash: return Strip::handTrash;
+    case SceneTablePreparedMode::handPlacement: return Strip::handPlacement;
+    case SceneTablePreparedMode::counter: break;
+  }
+  return Strip::counter;
+}
+
+QVariantMap handCardPreview(const SceneHandCard& card) {
+  return sceneVisibleCardPreview(QString::fromStdString(card.cardId), QString::fromStdString(card.label()),
+                                 QString::fromStdString(card.instanceId), false, card.hidden);
+}
 
 }  // namespace
 
@@ -120,6 +144,63 @@ class SceneTablePresenter::HandRoutes : public SceneHandDragHandlers {
   SceneTablePresenter& table_;
 };
 
+// The prepared strip's and the trash viewer's operations, passed on to this build's
+// handlers; cards the motion layer still flies are not taken.
+class SceneTablePresenter::ChoiceRoutes : public ScenePreparedHandOperations, public SceneTrashViewerHandlers {
+ public:
+  explicit ChoiceRoutes(SceneTablePresenter& table) : table_(table) {}
+
+  void releasePreparedHandCard(const std::string& id, const std::optional<SceneRect>& rect) override {
+    if (rect) {
+      table_.route([&](const SceneTableRouting& r) { r.preparedCardRelease(id, *rect); });
+    } else {
+      table_.route([&](const SceneTableRouting& r) { r.preparedCardTap(id); });
+    }
+  }
+  void recordPreparedHandCardRects(const std::string& id, const SceneRect& current, const SceneRect& slot) override {
+    if (const auto& record = handlers().onRecordPreparedHandMotionRects) record(id, current, slot);
+  }
+  void changePreparedHandOrder(const std::vector<std::string>& ids) override {
+    table_.route([&](const SceneTableRouting& r) { r.preparedReorder(ids); });
+  }
+  void releasePreparedHandSelection() override {
+    if (const auto release = handlers().onReleaseSelectedPreparedHandCards) release();
+  }
+
+  void closeTrashViewer() override {
+    if (const auto close = handlers().onCloseDiscardViewer) close();
+  }
+  void toggleTrashViewerMerged() override {
+    if (const auto toggle = handlers().onToggleDiscardViewerMerged) toggle(showsOpponent());
+  }
+  void changeTrashViewerOrder(const std::vector<std::string>& instanceIds) override {
+    if (const auto change = handlers().onChangeDiscardViewerOrder) change(showsOpponent(), instanceIds);
+  }
+  void selectTrashCard(const std::string& instanceId) override {
+    if (const auto select = handlers().onSelectTrashCard) select(instanceId);
+  }
+  void selectTrainingTrashCard(const std::string& instanceId) override {
+    if (const auto select = handlers().onSelectTrainingTrashCard) select(instanceId);
+  }
+  void reorderTrainingTrashSelection(const std::vector<std::string>& ids) override {
+    if (const auto reorder = handlers().onReorderTrainingTrashSelection) reorder(ids);
+  }
+  void showCardPreview(const QVariantMap& preview) override {
+    if (table_.state_->pointer.showPreview) table_.state_->pointer.showPreview(preview);
+  }
+  void hideCardPreview(const std::string& sceneCardId) override {
+    if (table_.state_->pointer.hidePreview) table_.state_->pointer.hidePreview(sceneCardId);
+  }
+
+ private:
+  // A handler may rebuild the table and replace the handlers; each call works on a copy.
+  [[nodiscard]] SceneTableHandlers handlers() const { return table_.state_->handlers; }
+  [[nodiscard]] bool showsOpponent() const {
+    return table_.state_->inputs && table_.state_->inputs->discardViewerShowsOpponent;
+  }
+  SceneTablePresenter& table_;
+};
+
 SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
     : SceneTableAvailableSize(parent),
       scheduler_(scheduler),
@@ -129,7 +210,11 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
       boardRoutes_(std::make_unique<BoardRoutes>(*this)),
       handRoutes_(std::make_unique<HandRoutes>(*this)),
       selfBoard_(scheduler),
-      opponentBoard_(scheduler) {
+      opponentBoard_(scheduler),
+      choiceRoutes_(std::make_unique<ChoiceRoutes>(*this)),
+      trashViewer_(std::make_unique<SceneTrashViewer>()) {
+  trashViewer_->setHandlers(choiceRoutes_.get());
+  cardActions_.setDialog(&cardActionsDialog_);
   selfBoard_.setHandlers(boardRoutes_.get());
   opponentBoard_.setHandlers(boardRoutes_.get());
   playerHand_.setDragHandlers(handRoutes_.get());
@@ -150,6 +235,7 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
                           .preview = preview(),
                           .cardRectChanged = [this](const std::string&, const SceneRect&) { ++rectReports_; }});
   opponentHand_.setActions({.preview = preview()});
+  publicSecondHand_.setPreviewActions(preview());
 }
 
 SceneTablePresenter::~SceneTablePresenter() = default;
@@ -193,6 +279,18 @@ void SceneTablePresenter::setActionController(GameSceneController* controller) {
   if (controller != nullptr) {
     dock_ = std::make_unique<SceneActionDockModel>(*controller, scheduler_);
     dock_->setHandlers(state_->dock);
+    dock_->setCardActions(&cardActions_, &cardActionsDialog_);
+    deckSearch_.setActions(SceneDeckSearchActions::forController(
+        *controller,
+        [this](const QVariantMap& preview) {
+          if (state_->pointer.showPreview) state_->pointer.showPreview(preview);
+        },
+        [this](const std::string& id) {
+          if (state_->pointer.hidePreview) state_->pointer.hidePreview(id);
+        }));
+  } else {
+    deckSearch_.setActions({});
+    cardActions_.setTargeting(nullptr);
   }
 }
 
@@ -236,6 +334,7 @@ bool SceneTablePresenter::buildOnce() {
   if (!inputs || !inputs->viewModel || !inputs->controller) {
     state_->build.reset();
     layers_.setRows({});
+    cardActions_.setTargeting(nullptr);
     return false;
   }
   inputs->dockDesiredHeight = dockDesiredHeight_;
@@ -277,6 +376,106 @@ void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,
   opponentHand_.setInput(sceneTableOpponentHandStripInput(inputs, build, state_->mask));
   updateDock(build, targeting);
   updateOverlays(build);
+  updateChoiceViews(build);
+}
+
+void SceneTablePresenter::updateChoiceViews(const SceneTableBuildState& build) {
+  const auto& inputs = *state_->inputs;
+  const auto& mask = state_->mask;
+  const auto& fit = build.fit;
+  const auto hidden = idSet(mask.hiddenCardIds);
+  const auto preview = [this](const SceneHandCard& card) {
+    if (state_->pointer.showPreview) state_->pointer.showPreview(handCardPreview(card));
+  };
+  const auto hidePreview = [this](const std::string& id) {
+    if (state_->pointer.hidePreview) state_->pointer.hidePreview(id);
+  };
+
+  ScenePublicSecondHandStripInput second;
+  if (build.opponentPublicSecondHand) second.secondHand = *build.opponentPublicSecondHand;
+  second.cardSize = fit.cardSize;
+  second.laneWidth = fit.publicSecondHandRect.width();
+  second.revealSourceRect = build.neutralRevealSourceRect;
+  second.hiddenCardIds = hidden;
+  second.hiddenSlotKeys = idSet(mask.hiddenSlotKeys);
+  publicSecondHand_.setInput(second);
+
+  SceneRevealedStripInput revealed;
+  revealed.cards = build.shownRevealedCards;
+  revealed.cardSize = fit.cardSize;
+  revealed.laneRect = fit.revealedCardsRect;
+  revealed.laneWidth = fit.revealedCardsRect.width();
+  if (build.revealedChoice && !inputs.lookedDeckOrderActive && !build.revealHoldApplies) {
+    revealed.targetableIds = idSet(build.revealedChoiceValidIds);
+  }
+  revealed.interactive = !build.revealHoldApplies;
+  revealed.reorderable = build.revealedChoice && !build.revealedChoice->deckPlacementOptions.empty();
+  revealed.lookedDeckOrderActive = inputs.lookedDeckOrderActive;
+  if (build.revealedChoice) {
+    const SceneTableIds chosen = build.revealHoldApplies        ? inputs.revealValidationHoldIds
+                                 : inputs.lookedDeckOrderActive ? inputs.lookedDeckOrderSelectedIds
+                                                                : inputs.controller->pendingChoiceSelectionIds();
+    revealed.selectedIds = idSet(chosen);
+    revealed.selectionOrder = chosen;
+  }
+  revealed.hiddenCardIds = hidden;
+  revealed.retainedIds = idSet(mask.retainedRevealedCardIds);
+  revealed.displayOrder = build.shownRevealedOrder.value_or(inputs.lookedDeckOrder);
+  revealed.workingOrder = build.shownRevealedOrder.value_or(inputs.lookedDeckWorkingOrder);
+  const auto handlers = [this] { return state_->handlers; };
+  revealedStrip_.setRevealed(
+      revealed, {.onSelect =
+                     [handlers](const std::string& id) {
+                       if (const auto begin = handlers().onBeginLookedDeckOrderWithSelection) begin(id);
+                     },
+                 .onSelectWithRect =
+                     [handlers](const std::string& id, const SceneRect& rect) {
+                       if (const auto begin = handlers().onBeginLookedDeckOrderWithSelectionFromRect) begin(id, rect);
+                     },
+                 .onSecondaryTap =
+                     [handlers](const std::string& id) {
+                       if (const auto tap = handlers().onRevealedCardSecondaryTap) tap(id);
+                     },
+                 .onOrderChanged =
+                     [handlers](const std::vector<std::string>& ids) {
+                       if (const auto change = handlers().onChangeLookedDeckOrder) change(ids);
+                     },
+                 .onShowPreview = preview,
+                 .onHidePreview = hidePreview});
+
+  ScenePreparedHandStripInput prepared;
+  prepared.mode = stripMode(inputs.preparedHandMode.value_or(SceneTablePreparedMode::counter));
+  prepared.cards = inputs.preparedHandCards;
+  prepared.cardSize = fit.cardSize;
+  prepared.laneRect = fit.revealedCardsRect;
+  prepared.laneWidth = fit.revealedCardsRect.width();
+  prepared.hiddenCardIds = hidden;
+  preparedStrip_.setPrepared(prepared, choiceRoutes_.get(), {.onShowPreview = preview, .onHidePreview = hidePreview});
+
+  deckSearch_.setInput(build.deckSearchCards, build.deckSearchChoice ? &*build.deckSearchChoice : nullptr,
+                       QSizeF(fit.cardSize.width, fit.cardSize.height), fit.sceneGap(),
+                       std::set<std::string>(hidden.begin(), hidden.end()));
+  updateTrashViewer(build);
+}
+
+void SceneTablePresenter::updateTrashViewer(const SceneTableBuildState& build) {
+  const auto& inputs = *state_->inputs;
+  const bool opponent = inputs.discardViewerShowsOpponent;
+  const auto& player = opponent ? inputs.viewModel->opponent : inputs.viewModel->self;
+  SceneTrashViewerInput viewer;
+  // A closed viewer has no tiles, so its layer has nothing to draw when it comes back.
+  if (inputs.discardViewerOpen) viewer.trash = player.trash;
+  viewer.showsOpponent = opponent;
+  viewer.tableSize = build.fit.viewportSize;
+  viewer.cardSize = build.fit.cardSize;
+  viewer.sceneGap = build.fit.sceneGap();
+  viewer.order = opponent ? inputs.opponentDiscardViewerOrder : inputs.selfDiscardViewerOrder;
+  viewer.merged = opponent ? inputs.opponentDiscardViewerMerged : inputs.selfDiscardViewerMerged;
+  viewer.pendingChoice = discardViewerPendingChoice(build.trashChoice, viewer.trash);
+  if (viewer.pendingChoice) viewer.pendingSelectedIds = inputs.controller->pendingChoiceSelectionIds();
+  viewer.trainingSelectable = inputs.trainingToolsActive && (!opponent || build.localTraining);
+  viewer.trainingSelectionKeys = inputs.trainingSelectionKeys;
+  trashViewer_->setInput(std::move(viewer));
 }
 
 void SceneTablePresenter::updateOverlays(const SceneTableBuildState& build) {
@@ -308,9 +507,11 @@ void SceneTablePresenter::updateDock(const SceneTableBuildState& build, const Sc
   const auto& inputs = *state_->inputs;
   if (const auto* own = dynamic_cast<const SceneTableOwnTargeting*>(targeting)) {
     dock_->setInput(sceneTableActionDockInput(own->targeting(), inputs, build, state_->mask));
+    cardActions_.setTargeting(&own->targeting());
   } else {
     const SceneTableTargeting plain(sceneTableTargetingInput(inputs, {}));
     dock_->setInput(sceneTableActionDockInput(plain, inputs, build, state_->mask));
+    cardActions_.setTargeting(&plain);
   }
 }
 

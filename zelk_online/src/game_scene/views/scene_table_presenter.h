@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "game_scene/views/scene_action_dock_model.h"
+#include "game_scene/views/scene_card_actions_model.h"
+#include "game_scene/views/scene_deck_search_overlay_model.h"
 #include "game_scene/views/scene_hand_strip_models.h"
 #include "game_scene/views/scene_playmat_board_presenter.h"
 #include "game_scene/views/scene_table_available_size.h"
@@ -36,6 +38,7 @@ class SceneTableTargetingSource;
 class SceneTableRouting;
 struct SceneTablePointerRoutes;
 struct SceneActionDockHandlers;
+class SceneTrashViewer;
 
 // The match table as its QML view sees it: the fit and placement for the size the view
 // reports, the shown layers as keyed rows (a layer that comes or goes is inserted or
@@ -77,6 +80,20 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(QString opponentPlaymatId READ opponentPlaymatId NOTIFY changed)
   Q_PROPERTY(int ownSpectatorCount READ ownSpectatorCount NOTIFY changed)
   Q_PROPERTY(int otherSpectatorCount READ otherSpectatorCount NOTIFY changed)
+  // The pending choices' views over the table: the opponent's public second hand, the
+  // revealed cards, the prepared-hand selection, the deck search and the trash viewer.
+  Q_PROPERTY(zelk::online::game_scene::views::ScenePublicSecondHandStripModel* publicSecondHandStrip READ
+                 publicSecondHandStrip CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneSecondHandStripModel* revealedStrip READ revealedStrip CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneSecondHandStripModel* preparedStrip READ preparedStrip CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneDeckSearchOverlayModel* deckSearch READ deckSearch CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneTrashViewer* trashViewer READ trashViewer CONSTANT)
+  // The host through which the screen opens a card's actions, and the dialog it opens.
+  Q_PROPERTY(zelk::online::game_scene::views::SceneSelectedCardActions* selectedCardActions READ selectedCardActions
+                 CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneCardPreviewDialogModel* cardActionsDialog READ cardActionsDialog
+                 CONSTANT)
+  Q_MOC_INCLUDE("game_scene/views/scene_trash_viewer_presenter.h")
 
  public:
   using TargetingFactory = std::function<std::unique_ptr<SceneTableTargetingSource>(const SceneTableInputs&)>;
@@ -146,6 +163,14 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_INVOKABLE void preparedCardRelease(const QString& id, QRectF rect);
   Q_INVOKABLE void preparedReorder(const QStringList& ids);
 
+  [[nodiscard]] ScenePublicSecondHandStripModel* publicSecondHandStrip() { return &publicSecondHand_; }
+  [[nodiscard]] SceneSecondHandStripModel* revealedStrip() { return &revealedStrip_; }
+  [[nodiscard]] SceneSecondHandStripModel* preparedStrip() { return &preparedStrip_; }
+  [[nodiscard]] SceneDeckSearchOverlayModel* deckSearch() { return &deckSearch_; }
+  [[nodiscard]] SceneTrashViewer* trashViewer() { return trashViewer_.get(); }
+  [[nodiscard]] SceneSelectedCardActions* selectedCardActions() { return &cardActions_; }
+  [[nodiscard]] SceneCardPreviewDialogModel* cardActionsDialog() { return &cardActionsDialog_; }
+
  Q_SIGNALS:
   void changed();
   void cardPreviewChanged();
@@ -154,6 +179,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   struct State;
   class BoardRoutes;
   class HandRoutes;
+  class ChoiceRoutes;
   void availableSizeChanged() override { rebuild(); }
   void rebuild();
   // True when the dock asks for another height than the one this build was fitted with.
@@ -161,6 +187,8 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void updateChildren(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
   void updateDock(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
   void updateOverlays(const SceneTableBuildState& build);
+  void updateChoiceViews(const SceneTableBuildState& build);
+  void updateTrashViewer(const SceneTableBuildState& build);
   void route(const std::function<void(const SceneTableRouting&)>& step);
 
   Scheduler& scheduler_;
@@ -173,6 +201,14 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   ScenePlayerHandStripModel playerHand_;
   SceneOpponentHandStripModel opponentHand_;
   std::unique_ptr<SceneActionDockModel> dock_;
+  std::unique_ptr<ChoiceRoutes> choiceRoutes_;
+  ScenePublicSecondHandStripModel publicSecondHand_;
+  SceneSecondHandStripModel revealedStrip_;
+  SceneSecondHandStripModel preparedStrip_;
+  SceneDeckSearchOverlayModel deckSearch_;
+  std::unique_ptr<SceneTrashViewer> trashViewer_;
+  SceneCardPreviewDialogModel cardActionsDialog_;
+  SceneSelectedCardActions cardActions_;
   GameSceneController* actionController_ = nullptr;
   QString selfPlaymat_;
   QString opponentPlaymat_;

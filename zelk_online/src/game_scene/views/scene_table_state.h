@@ -87,6 +87,12 @@ struct SceneTableInputs {
   bool replayRevealPanel = false;
   // What the dock asks for its items; 0 for none.
   double dockDesiredHeight = 0;
+
+  // The trash viewer's display order and merged flag of each side.
+  SceneTableIds selfDiscardViewerOrder{};
+  SceneTableIds opponentDiscardViewerOrder{};
+  bool selfDiscardViewerMerged = false;
+  bool opponentDiscardViewerMerged = false;
 };
 
 // The targeting questions the table asks on every build: which ids an open choice, an

@@ -169,6 +169,7 @@ void SceneTableHandlers::bindController(GameSceneController& controller) {
   };
   blockerHintFor = [&controller](const std::string& id) { return controller.activateBlockerHintForCard(id); };
   abilityHintFor = [&controller](const std::string& id) { return controller.activateAbilityHintForCard(id); };
+  onSelectTrashCard = [&controller](const std::string& id) { controller.selectTrashCard(id); };
   if (!submitHintWithSceneContext) {
     submitHintWithSceneContext = [&controller](const Hint& hint) { controller.submitHint(hint); };
   }

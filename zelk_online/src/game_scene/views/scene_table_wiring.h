@@ -115,6 +115,21 @@ struct SceneTableHandlers {
 
   // The controller's operations bound to a controller that outlives the handlers.
   void bindController(GameSceneController& controller);
+
+  // The trash viewer's, the revealed strip's and the prepared strip's flows.
+  std::function<void()> onCloseDiscardViewer{};
+  std::function<void(bool showsOpponent)> onToggleDiscardViewerMerged{};
+  std::function<void(bool showsOpponent, const SceneTableIds& ids)> onChangeDiscardViewerOrder{};
+  std::function<void(const std::string& id)> onSelectTrashCard{};
+  std::function<void(const std::string& id)> onSelectTrainingTrashCard{};
+  std::function<void(const SceneTableIds& ids)> onReorderTrainingTrashSelection{};
+  std::function<void(const std::string& id)> onBeginLookedDeckOrderWithSelection{};
+  std::function<void(const std::string& id, const SceneRect& rect)> onBeginLookedDeckOrderWithSelectionFromRect{};
+  std::function<void(const std::string& id)> onRevealedCardSecondaryTap{};
+  std::function<void(const SceneTableIds& ids)> onChangeLookedDeckOrder{};
+  std::function<void(const std::string& id, const SceneRect& current, const SceneRect& slot)>
+      onRecordPreparedHandMotionRects{};
+  std::function<void()> onReleaseSelectedPreparedHandCards{};
 };
 
 // The small routing the table does itself between its children and the handlers.

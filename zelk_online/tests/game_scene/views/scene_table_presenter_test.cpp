@@ -1,5 +1,6 @@
 #include "game_scene/views/scene_table_wiring.h"
 #include "game_scene/views/scene_table_room.h"
+#include "game_scene/views/scene_trash_viewer_presenter.h"
 
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
@@ -120,6 +121,114 @@ SceneTable { }
   EXPECT_TRUE(test::waitUntil([&] { return scene.find("game-scene-action-dock")->height() > 0; }));
   QTest::qWait(200);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_table.png")));
+
+  // The host around the table opens a card's actions over it.
+  EXPECT_EQ(scene.findShown("game-scene-selected-card-actions-host"), nullptr);
+  EXPECT_TRUE(presenter.selectedCardActions()->show(QStringLiteral("me-leader")));
+  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-selected-card-actions-host") != nullptr; }));
+  EXPECT_EQ(presenter.cardActionsDialog()->pageKey(), "game-scene-selected-card-actions");
+}
+
+// Both trashes hold three cards; the own trash is the one a trash choice picks from.
+class SceneTableChoiceViewsTest : public SceneTablePresenterTest {
+ protected:
+  SceneTableChoiceViewsTest() {
+    session.currentSnapshot = test::withSummaries(
+        *session.currentSnapshot,
+        [](auto& me) {
+          me.trash = {test::sceneCard("t1", "TW01-010"), test::sceneCard("t2", "TW01-010"),
+                      test::sceneCard("t3", "TW01-010")};
+        },
+        [](auto& them) {
+          them.trash = {test::sceneCard("u1", "TW01-010", "them"), test::sceneCard("u2", "TW01-010", "them"),
+                        test::sceneCard("u3", "TW01-010", "them")};
+        });
+    session.changed();
+    handlers.onCloseDiscardViewer = [this] { calls.push_back("close"); };
+    handlers.onToggleDiscardViewerMerged = [this](bool opponent) {
+      calls.push_back(opponent ? "merge:opponent" : "merge:self");
+    };
+    handlers.onChangeDiscardViewerOrder = [this](bool opponent, const SceneTableIds& ids) {
+      calls.push_back(std::string(opponent ? "order:opponent:" : "order:self:") + ids.front());
+    };
+    handlers.onSelectTrashCard = [this](const std::string& id) { calls.push_back("select:" + id); };
+    handlers.onReleasePreparedHandCard = [this](const std::string& id, const std::optional<SceneRect>& rect) {
+      calls.push_back("release:" + id + (rect ? ":rect" : ""));
+    };
+    handlers.onChangePreparedHandOrder = [this](const SceneTableIds& ids) { calls.push_back("reorder:" + ids.front()); };
+  }
+
+  [[nodiscard]] QStringList tileKeys() {
+    QStringList keys;
+    auto* items = presenter.trashViewer()->items();
+    for (int i = 0; i < items->count(); ++i) keys << items->row(i).value("key").toString();
+    return keys;
+  }
+
+  SceneTableHandlers handlers;
+  std::vector<std::string> calls;
+};
+
+TEST_F(SceneTableChoiceViewsTest, TheTrashViewerShowsTheViewedSideInItsOrderAndAnswersThroughTheScreen) {
+  auto in = inputs();
+  presenter.setInputs(in, handlers, "blue", "blue");
+  EXPECT_FALSE(presenter.trashViewer()->shown());
+
+  // The opponent's trash in the order the screen keeps, as a reorder grid.
+  in.discardViewerOpen = true;
+  in.discardViewerShowsOpponent = true;
+  in.opponentDiscardViewerOrder = {"u2", "u3", "u1"};
+  in.selfDiscardViewerOrder = {"t3", "t2", "t1"};
+  presenter.setInputs(in, handlers, "blue", "blue");
+  ASSERT_TRUE(presenter.trashViewer()->shown());
+  EXPECT_EQ(presenter.trashViewer()->side(), "opponent");
+  EXPECT_FALSE(presenter.trashViewer()->staticGrid());
+  EXPECT_EQ(tileKeys(), (QStringList{"u2", "u3", "u1"}));
+  presenter.trashViewer()->pressModeButton(QStringLiteral("merged"));
+  presenter.trashViewer()->requestClose();
+  EXPECT_EQ(calls, (std::vector<std::string>{"merge:opponent", "close"}));
+
+  // The own trash under a choice that picks from it: a static grid whose tap answers it.
+  calls.clear();
+  open(choiceIn(engine::PendingEffectChoiceZone::trash, {"t2"}));
+  in = inputs();
+  in.discardViewerOpen = true;
+  in.selfDiscardViewerOrder = {"t3", "t2", "t1"};
+  presenter.setInputs(in, handlers, "blue", "blue");
+  ASSERT_TRUE(presenter.trashViewer()->shown());
+  EXPECT_EQ(presenter.trashViewer()->side(), "self");
+  EXPECT_TRUE(presenter.trashViewer()->staticGrid());
+  EXPECT_EQ(tileKeys(), (QStringList{"t3", "t2", "t1"}));
+  presenter.trashViewer()->tapItem(QStringLiteral("t2"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"select:t2"}));
+
+  // The same choice does not pick from the opponent's trash.
+  in.discardViewerShowsOpponent = true;
+  presenter.setInputs(in, handlers, "blue", "blue");
+  EXPECT_FALSE(presenter.trashViewer()->staticGrid());
+}
+
+TEST_F(SceneTableChoiceViewsTest, ThePreparedStripTakesItsModesKeysAndHidesCardsStillInFlight) {
+  auto in = inputs();
+  const std::vector<SceneHandCard> hand{{.instanceId = "h1", .cardId = "TW01-010"},
+                                        {.instanceId = "h2", .cardId = "TW01-010"}};
+  in.preparedHandCards = hand;
+  in.preparedHandMode = SceneTablePreparedMode::counter;
+  presenter.setInputs(in, handlers, "blue", "blue");
+  auto* strip = presenter.preparedStrip();
+  EXPECT_EQ(strip->stripKey(), "game-scene-counter-strip");
+  ASSERT_EQ(strip->tiles()->count(), 2);
+  EXPECT_EQ(strip->tiles()->row(0).value("frameKey").toString(), "game-scene-counter-card-h1");
+  EXPECT_FALSE(strip->tiles()->row(0).value("masked").toBool());
+
+  // A card the motion layer still flies is masked in the strip.
+  presenter.setMotionMask({.hiddenCardIds = {"h1"}});
+  EXPECT_TRUE(strip->tiles()->row(0).value("masked").toBool());
+
+  // Any other prepared mode shares the pending hand choice's strip.
+  in.preparedHandMode = SceneTablePreparedMode::handTrash;
+  presenter.setInputs(in, handlers, "blue", "blue");
+  EXPECT_EQ(strip->stripKey(), "game-scene-pending-hand-choice-strip");
 }
 
 TEST(SceneRoomTablePresenterTest, AFixtureRoomTableShowsBothLeadersAndTheDock) {
