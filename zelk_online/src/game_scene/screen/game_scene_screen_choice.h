@@ -23,6 +23,7 @@ class GameSceneScreen;
 
 namespace views {
 struct SceneTableInputs;
+struct SceneActionDockHandlers;
 }
 
 // What the pending-choice flows hand the table on one rebuild. Lists are copies; the
@@ -105,6 +106,14 @@ class GameSceneScreenChoices final : public ScenePreparedHandHost,
   void deactivate();
   // The table's dock: a group hint goes to the triggered effects, any other to the controller.
   void handleDockHint(const engine::GameActionHint& hint);
+
+  // ---- the dock's controls these flows answer
+  // Runs a step on the flows of the screen on show: the local two-seat table switches seats.
+  using ShownFlows = std::function<void(const std::function<void(GameSceneScreenChoices&)>&)>;
+  // Sets the dock's handlers that belong to these flows (attack and Blocker targets, the
+  // prepared-hand submit and pass, the revealed order, deck placement and the triggered
+  // group); the others are left as they are.
+  static void fillDockHandlers(views::SceneActionDockHandlers& dock, const ShownFlows& shown);
 
   // ---- the flows' host
   [[nodiscard]] GameSceneController* controller() const override;
