@@ -8,6 +8,7 @@
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
+#include "game_scene/views/scene_table_wiring.h"
 #include "motion/motion_scope_test_support.h"
 #include "support/quick_scene.h"
 #include "support/scene_fixtures.h"
@@ -46,7 +47,9 @@ TEST(SceneMotionPictureTest, OnlyIdsAndSetsOfOurShapeBecomePicturePaths) {
     const auto picture = sceneMotionPictureFor(visual);
     EXPECT_EQ(!picture.faceHidden, c.face) << c.id << " " << c.set;
     EXPECT_EQ(picture.cardSet, QString::fromLatin1(c.expectedSet)) << c.id << " " << c.set;
-    if (!c.face) EXPECT_TRUE(picture.cardId.isEmpty()) << c.id;
+    if (!c.face) {
+      EXPECT_TRUE(picture.cardId.isEmpty()) << c.id;
+    }
   }
   const auto back = sceneMotionPictureFor(SceneMotionVisual::cardBack());
   EXPECT_TRUE(back.faceHidden);
@@ -97,7 +100,7 @@ class SceneMotionLayerTest : public zelk::test::SceneTableTest {
   SceneMotionLayer* layerIn(zelk::test::QuickScene& scene) {
     SceneMotionLayer* layer = nullptr;
     zelk::test::waitUntil([&] {
-      layer = scene.window().contentItem()->findChild<SceneMotionLayer*>();
+      layer = qobject_cast<SceneMotionLayer*>(scene.find("game-scene-motion-layer"));
       return layer != nullptr && layer->scope() != nullptr;
     });
     return layer;
@@ -140,6 +143,7 @@ SceneTable { }
   EXPECT_DOUBLE_EQ(shownOpacity(real), 1);
 
   const auto data = playToC1(*layer->scope());
+  layer->buildNow();
   layer->scope()->enqueue({data}, false);
   layer->polish();
   const QString key = QStringLiteral("game-scene-motion-flight-0:explicit:m1");
@@ -169,6 +173,7 @@ SceneTable { }
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  layer->buildNow();
   layer->scope()->enqueue({playToC1(*layer->scope(), true)}, false);
   layer->polish();
   const auto& flights = layer->scope()->state().activeFlights;
@@ -178,7 +183,7 @@ SceneTable { }
   ASSERT_TRUE(zelk::test::waitUntil([&] {
     return !layer->scope()->state().activeFlights.empty() && layer->scope()->state().activeFlights.front().second.firstPaintSeen;
   }));
-  EXPECT_EQ(scene.find("game-scene-motion-waiting-paint-0:explicit:m1"), nullptr);
+  EXPECT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-motion-waiting-paint-0:explicit:m1") == nullptr; }));
 }
 
 }  // namespace motion_quick_layer_test

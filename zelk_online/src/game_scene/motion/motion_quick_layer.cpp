@@ -132,7 +132,8 @@ void SceneMotionLayer::ensureScope() {
       .clock = &state_->clock,
       .requestRebuild =
           [this] {
-            polish();
+            // A build refreshes its rows itself when it ends.
+            if (!state_->building) polish();
             if (window()) window()->update();
           },
       .frameInProgress = [this] { return state_->building; },
@@ -148,6 +149,8 @@ void SceneMotionLayer::buildNow() {
   try {
     ensureScope();
     state_->building = true;
+    // Flights the build starts run from now, not from the last painted frame.
+    state_->clock.tick(std::chrono::microseconds(state_->elapsed.nsecsElapsed() / 1000));
     auto snapshotInputs = snapshotInputsFor(*inputs, *build);
     SceneMotionScopeConfig config;
     if (state_->fill) state_->fill(snapshotInputs, config);
