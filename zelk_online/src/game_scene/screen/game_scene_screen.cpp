@@ -199,8 +199,8 @@ void GameSceneScreen::handleControllerChanged() {
 void GameSceneScreen::handleControllerActionSubmitted(const engine::GameAction& action,
                                                       const std::shared_ptr<const SceneViewModel>& model,
                                                       const std::string& actionId) {
-  static_cast<void>(actionId);
   if (state_.safetyService != nullptr) state_.safetyService->recordAction(std::string(engine::enumName(action.type)));
+  bindPendingMotionOrigin(action, model, actionId);
   choices_.actionSubmitted(action, model);
 }
 
@@ -435,6 +435,21 @@ bool GameSceneScreenPointer::forgetDragReleaseOrigins(const std::vector<std::str
     removed = true;
   }
   return removed;
+}
+
+void GameSceneScreenPointer::keepDragReleaseOrigin(const motion::SceneMotionDragReleaseOrigin& origin) {
+  dragReleaseOrigins_ = dragReleaseOrigins_.set(origin.id, origin);
+}
+
+// A card taken from a look at the deck's top flies into the hand from where it was dropped,
+// once the submitted action's motion arrives.
+void GameSceneScreen::bindPendingMotionOrigin(const engine::GameAction& action,
+                                              const std::shared_ptr<const SceneViewModel>& model,
+                                              const std::string& actionId) {
+  if (!model) return;
+  if (auto bound = motion::sceneBoundPendingMotionOrigin(action, *model, actionId, pointer_.dragReleaseOrigins())) {
+    pointer_.keepDragReleaseOrigin(*bound);
+  }
 }
 
 }  // namespace zelk::online::game_scene

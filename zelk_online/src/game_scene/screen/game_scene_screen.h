@@ -311,6 +311,8 @@ class GameSceneScreen {
   };
   MotionHost motionHost_{*this};
   motion::SceneMotionScreenBookkeeping motionBookkeeping_{motionHost_};
+  void bindPendingMotionOrigin(const engine::GameAction& action, const std::shared_ptr<const SceneViewModel>& model,
+                               const std::string& actionId);
 };
 
 }  // namespace zelk::online::game_scene

@@ -285,4 +285,14 @@ Item {
             scope: parent ? parent.scope : null
         }
     }
+
+    // ---- the motion layer: every flight is drawn over the table, above the boards and hands,
+    // unless a slot of its own is given.
+    Component {
+        id: defaultMotionFlights
+        SceneMotionLayerView { }
+    }
+    Item {
+        Component.onCompleted: if (!table.motionFlights) table.motionFlights = defaultMotionFlights
+    }
 }

@@ -593,4 +593,10 @@ void SceneTablePresenter::preparedReorder(const QStringList& ids) {
   route([&](const SceneTableRouting& r) { r.preparedReorder(list); });
 }
 
+// ==== the motion layer reads what the last build was given
+
+const SceneTableInputs* SceneTablePresenter::motionInputs() const {
+  return state_->inputs ? &*state_->inputs : nullptr;
+}
+
 }  // namespace zelk::online::game_scene::views

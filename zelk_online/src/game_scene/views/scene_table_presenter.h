@@ -216,6 +216,11 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   std::int64_t buildCount_ = 0;
   std::int64_t rectReports_ = 0;
   QVariant cardPreview_;
+
+  // ==== the motion layer reads what the last build was given
+ public:
+  // None before the first build.
+  [[nodiscard]] const SceneTableInputs* motionInputs() const;
 };
 
 }  // namespace zelk::online::game_scene::views

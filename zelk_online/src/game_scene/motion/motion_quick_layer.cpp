@@ -1,0 +1,241 @@
+#include "game_scene/motion/motion_quick_layer.h"
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+
+#include <exception>
+
+#include "game_scene/motion/motion_quick_rows.h"
+#include "game_scene/motion/motion_scope.h"
+#include "game_scene/motion/motion_snapshot_builder.h"
+#include "game_scene/views/scene_table_state.h"
+#include "scheduler.h"
+
+namespace zelk::online::game_scene::motion {
+
+namespace {
+
+bool sameMask(const views::SceneTableMotionMask& a, const views::SceneTableMotionMask& b) {
+  return a.hiddenCardIds == b.hiddenCardIds && a.hiddenDonIds == b.hiddenDonIds &&
+         a.hiddenLifeKeys == b.hiddenLifeKeys && a.hiddenSlotKeys == b.hiddenSlotKeys &&
+         a.blockedPendingSourceIds == b.blockedPendingSourceIds &&
+         a.retainedRevealedCardIds == b.retainedRevealedCardIds;
+}
+
+SceneMotionSnapshotInputs snapshotInputsFor(const views::SceneTableInputs& inputs,
+                                            const views::SceneTableBuildState& build) {
+  const auto& fit = build.fit;
+  SceneMotionSnapshotInputs snapshot;
+  snapshot.tableFit = fit;
+  snapshot.ownPlaymatRect = fit.selfBoardRect;
+  snapshot.ownHandRect = fit.selfHandRect;
+  snapshot.opponentPlaymatRect = fit.opponentBoardRect;
+  snapshot.opponentHandRect = fit.opponentHandRect;
+  snapshot.revealedLaneRect = fit.revealedCardsRect;
+  snapshot.preparedLaneRect = fit.revealedCardsRect;
+  if (build.opponentPublicSecondHand) snapshot.publicSecondHands.push_back(*build.opponentPublicSecondHand);
+  snapshot.preparedHandCards = inputs.preparedHandCards;
+  snapshot.localCostDonOrder = inputs.localDonOrder;
+  snapshot.localHandOrder = inputs.localHandOrder;
+  snapshot.hiddenPrimaryHandIds = inputs.hiddenPrimaryHandCardIds;
+  snapshot.isOnlineMatch = inputs.sessionIsOnlineClient;
+  return snapshot;
+}
+
+}  // namespace
+
+struct SceneMotionLayer::State {
+  std::unique_ptr<QtEventLoopScheduler> ownScheduler{};
+  Scheduler* scheduler = nullptr;
+  SceneMotionScopeServices* flightSources = nullptr;
+  ScreenHooks fill{};
+  SceneMotionAnimationClock clock{};
+  QElapsedTimer elapsed{};
+  std::unique_ptr<SceneMotionScope> scope{};
+  std::optional<views::SceneTableMotionMask> appliedMask{};
+  std::optional<SceneSize> size{};
+  bool building = false;
+  int running = 0;
+};
+
+SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
+    : QQuickItem(parent),
+      state_(std::make_unique<State>()),
+      rows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
+             QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
+             QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
+             QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
+             QStringLiteral("faceHidden"), QStringLiteral("donAsset")}) {
+  setObjectName(QStringLiteral("game-scene-motion-layer"));
+  state_->elapsed.start();
+}
+
+SceneMotionLayer::~SceneMotionLayer() {
+  QObject::disconnect(presenterConnection_);
+  QObject::disconnect(frameConnection_);
+  if (state_->scope) state_->scope->dispose();
+  // The table keeps no mask of a layer that is gone.
+  if (presenter_ && state_->appliedMask && !sameMask(*state_->appliedMask, {})) presenter_->setMotionMask({});
+}
+
+void SceneMotionLayer::setPresenter(views::SceneTablePresenter* presenter) {
+  if (presenter_ == presenter) return;
+  QObject::disconnect(presenterConnection_);
+  presenter_ = presenter;
+  if (presenter_) {
+    presenterConnection_ =
+        connect(presenter_, &views::SceneTablePresenter::changed, this, &SceneMotionLayer::tableChanged);
+  }
+  tableChanged();
+  Q_EMIT presenterChanged();
+}
+
+void SceneMotionLayer::setOriginX(double x) {
+  if (originX_ == x) return;
+  originX_ = x;
+  refreshRows();
+  Q_EMIT originChanged();
+}
+
+void SceneMotionLayer::setOriginY(double y) {
+  if (originY_ == y) return;
+  originY_ = y;
+  refreshRows();
+  Q_EMIT originChanged();
+}
+
+int SceneMotionLayer::runningFlights() const { return state_->running; }
+
+void SceneMotionLayer::setScheduler(Scheduler* scheduler) { state_->scheduler = scheduler; }
+void SceneMotionLayer::setFlightSources(SceneMotionScopeServices* sources) { state_->flightSources = sources; }
+void SceneMotionLayer::setScreenHooks(ScreenHooks fill) { state_->fill = std::move(fill); }
+
+SceneMotionScope* SceneMotionLayer::scope() const { return state_->scope.get(); }
+
+void SceneMotionLayer::tableChanged() {
+  // The table rebuilds while the layer hands it the mask; that build shows nothing new.
+  if (state_->building) return;
+  polish();
+}
+
+void SceneMotionLayer::updatePolish() { buildNow(); }
+
+void SceneMotionLayer::ensureScope() {
+  if (state_->scope) return;
+  if (!state_->scheduler) {
+    state_->ownScheduler = std::make_unique<QtEventLoopScheduler>();
+    state_->ownScheduler->setFrameWindow(window());
+    state_->scheduler = state_->ownScheduler.get();
+  }
+  SceneMotionScopeEnvironment environment{
+      .scheduler = state_->scheduler,
+      .clock = &state_->clock,
+      .requestRebuild =
+          [this] {
+            // A build refreshes its rows itself when it ends.
+            if (!state_->building) polish();
+            if (window()) window()->update();
+          },
+      .frameInProgress = [this] { return state_->building; },
+      .flightSources = state_->flightSources};
+  state_->scope = std::make_unique<SceneMotionScope>(std::move(environment), SceneMotionScopeConfig{});
+}
+
+void SceneMotionLayer::buildNow() {
+  if (!presenter_) return;
+  const auto* inputs = presenter_->motionInputs();
+  const auto* build = presenter_->state();
+  if (inputs == nullptr || build == nullptr || !inputs->viewModel) return;
+  try {
+    ensureScope();
+    state_->building = true;
+    // Flights the build starts run from now, not from the last painted frame.
+    state_->clock.tick(std::chrono::microseconds(state_->elapsed.nsecsElapsed() / 1000));
+    auto snapshotInputs = snapshotInputsFor(*inputs, *build);
+    SceneMotionScopeConfig config;
+    if (state_->fill) state_->fill(snapshotInputs, config);
+    config.snapshot = buildSceneMotionSnapshot(*inputs->viewModel, snapshotInputs);
+    config.startPolicy = build->startPolicy;
+    auto& scope = *state_->scope;
+    const SceneSize size = build->fit.viewportSize;
+    if (!state_->size || *state_->size != size) {
+      state_->size = size;
+      scope.dependenciesChanged(size, SceneMotionPlatformFlags::read(false));
+    }
+    scope.update(std::move(config));
+    const auto mask = sceneTableMotionMaskFor(*scope.build());
+    if (!state_->appliedMask || !sameMask(*state_->appliedMask, mask)) {
+      state_->appliedMask = mask;
+      presenter_->setMotionMask(mask);
+    }
+    state_->building = false;
+  } catch (const std::exception& error) {
+    // A build that fails draws the table unmasked, as without a motion layer.
+    state_->building = false;
+    qWarning("motion layer build failed: %s", error.what());
+  }
+  refreshRows();
+}
+
+void SceneMotionLayer::refreshRows() {
+  if (!state_->scope) return;
+  rows_.setRows(sceneMotionLayerRows(*state_->scope, originX_, originY_));
+  const int running = static_cast<int>(state_->scope->state().activeFlights.size());
+  if (running != state_->running || running > 0) {
+    state_->running = running;
+    Q_EMIT flightsChanged();
+  }
+}
+
+void SceneMotionLayer::frame() {
+  state_->clock.tick(std::chrono::microseconds(state_->elapsed.nsecsElapsed() / 1000));
+  if (!state_->scope) return;
+  const bool moving = state_->clock.runningControllers() > 0 || !state_->scope->state().activeFlights.empty();
+  if (moving || state_->running > 0) refreshRows();
+  if (moving && window()) window()->update();
+}
+
+void SceneMotionLayer::flightFirstPaint(const QString& flightKey) {
+  if (state_->scope) state_->scope->handleFlightFirstPaint(flightKey.toStdString());
+}
+
+void SceneMotionLayer::pointerHover(double x, double y) {
+  if (!state_->scope) return;
+  const auto& config = state_->scope->config();
+  if (!config.onHideCardPreview || !config.visibleCardPreview) return;
+  for (const auto& [key, flight] : state_->scope->state().activeFlights) {
+    if (flight.data.visual.kind != SceneMotionItemKind::card) continue;
+    if (!sceneMotionHoverLeft(flight.currentRect(), x, y)) continue;
+    if (const auto preview = previewForFlightData(flight.data, config.visibleCardPreview)) {
+      config.onHideCardPreview(preview->sourceKey);
+    }
+  }
+}
+
+bool SceneMotionLayer::pressAt(double x, double y, Qt::MouseButton button) {
+  if (!state_->scope || button != Qt::LeftButton) return false;
+  const auto key = sceneMotionFlightAt(*state_->scope, x, y);
+  if (!key) return false;
+  for (const auto& [startedKey, flight] : state_->scope->state().activeFlights) {
+    if (startedKey != *key) continue;
+    const auto rect = flight.currentRect();
+    state_->scope->handleFlightDragStart(*key, rect);
+    return true;
+  }
+  return false;
+}
+
+void SceneMotionLayer::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) connectWindow(value.window);
+  QQuickItem::itemChange(change, value);
+}
+
+void SceneMotionLayer::connectWindow(QQuickWindow* window) {
+  QObject::disconnect(frameConnection_);
+  if (window == nullptr) return;
+  if (state_->ownScheduler) state_->ownScheduler->setFrameWindow(window);
+  frameConnection_ = connect(window, &QQuickWindow::afterAnimating, this, &SceneMotionLayer::frame);
+  polish();
+}
+
+}  // namespace zelk::online::game_scene::motion

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+#include "game_scene/views/scene_keyed_list_model.h"
+#include "game_scene/views/scene_table_presenter.h"
+
+namespace zelk::online {
+class Scheduler;
+}
+
+namespace zelk::online::game_scene::motion {
+
+class SceneMotionScope;
+class SceneMotionScopeServices;
+struct SceneMotionScopeConfig;
+struct SceneMotionSnapshotInputs;
+
+// The motion layer over the match table. It owns the motion scope: in its polish step it
+// builds the motion snapshot from the table's last build, runs the scope's build, hands the
+// mask to the table and lists what flies as rows that its QML view draws; on every frame it
+// ticks the scope's animation clock. Its rows are in its own coordinates: `originX` and
+// `originY` are where the layer stands in the table.
+class SceneMotionLayer : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(zelk::online::game_scene::views::SceneTablePresenter* presenter READ presenter WRITE setPresenter NOTIFY
+                 presenterChanged)
+  Q_PROPERTY(double originX READ originX WRITE setOriginX NOTIFY originChanged)
+  Q_PROPERTY(double originY READ originY WRITE setOriginY NOTIFY originChanged)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* flights READ flights CONSTANT)
+  Q_PROPERTY(int runningFlights READ runningFlights NOTIFY flightsChanged)
+
+ public:
+  explicit SceneMotionLayer(QQuickItem* parent = nullptr);
+  ~SceneMotionLayer() override;
+
+  [[nodiscard]] views::SceneTablePresenter* presenter() const { return presenter_; }
+  void setPresenter(views::SceneTablePresenter* presenter);
+  [[nodiscard]] double originX() const { return originX_; }
+  void setOriginX(double x);
+  [[nodiscard]] double originY() const { return originY_; }
+  void setOriginY(double y);
+  [[nodiscard]] views::SceneKeyedListModel* flights() { return &rows_; }
+  [[nodiscard]] int runningFlights() const;
+
+  // Before the first build: timers and after-frame work (the application's own otherwise),
+  // the flight sources of engine intents, hints and the opening-hand deal (none: only the
+  // compared moves fly) and the screen's part of every build: its origins and intents for
+  // the snapshot, its callbacks and flight duration for the scope.
+  void setScheduler(Scheduler* scheduler);
+  void setFlightSources(SceneMotionScopeServices* sources);
+  using ScreenHooks = std::function<void(SceneMotionSnapshotInputs&, SceneMotionScopeConfig&)>;
+  void setScreenHooks(ScreenHooks fill);
+
+  [[nodiscard]] SceneMotionScope* scope() const;
+  // Builds now rather than in the next polish step.
+  void buildNow();
+
+  // From the flight views.
+  Q_INVOKABLE void flightFirstPaint(const QString& flightKey);
+  // The pointer moved over the layer (scene point): a flying card it left hides its preview.
+  Q_INVOKABLE void pointerHover(double x, double y);
+  // A primary press at a scene point grabs the top draggable flight there; true when one was taken.
+  bool pressAt(double x, double y, Qt::MouseButton button);
+
+ Q_SIGNALS:
+  void presenterChanged();
+  void originChanged();
+  void flightsChanged();
+
+ protected:
+  void updatePolish() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+ private:
+  struct State;
+  void ensureScope();
+  void tableChanged();
+  void frame();
+  void refreshRows();
+  void connectWindow(QQuickWindow* window);
+
+  std::unique_ptr<State> state_;
+  QPointer<views::SceneTablePresenter> presenter_;
+  double originX_ = 0;
+  double originY_ = 0;
+  views::SceneKeyedListModel rows_;
+  QMetaObject::Connection presenterConnection_;
+  QMetaObject::Connection frameConnection_;
+};
+
+}  // namespace zelk::online::game_scene::motion

@@ -1,0 +1,155 @@
+#include "game_scene/motion/motion_quick_rows.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <numbers>
+
+#include "game_scene/views/scene_table_state.h"
+
+namespace zelk::online::game_scene::motion {
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+QVariantMap baseRow(const QString& key, const QString& kind, const std::string& flightKey, const SceneRect& rect,
+                    double originX, double originY, const SceneMotionVisual& visual) {
+  const auto picture = sceneMotionPictureFor(visual);
+  return {{QStringLiteral("key"), key},
+          {QStringLiteral("kind"), kind},
+          {QStringLiteral("flightKey"), text(flightKey)},
+          {QStringLiteral("x"), rect.left - originX},
+          {QStringLiteral("y"), rect.top - originY},
+          {QStringLiteral("width"), rect.width()},
+          {QStringLiteral("height"), rect.height()},
+          {QStringLiteral("rotation"), 0.0},
+          {QStringLiteral("waitingPaint"), false},
+          {QStringLiteral("draggable"), false},
+          {QStringLiteral("cardId"), picture.cardId},
+          {QStringLiteral("cardSet"), picture.cardSet},
+          {QStringLiteral("cardName"), picture.cardName},
+          {QStringLiteral("label"), picture.label},
+          {QStringLiteral("faceHidden"), picture.faceHidden},
+          {QStringLiteral("donAsset"), picture.donAsset}};
+}
+
+constexpr double quarterTurnDegrees = 90.0;
+
+std::vector<std::string> toVector(const IdSet& ids) { return ids.ids(); }
+
+}  // namespace
+
+bool sceneMotionSafeCardId(const QString& cardId) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]+-\\d{3}$"));
+  return pattern.match(cardId).hasMatch();
+}
+
+bool sceneMotionSafeSetCode(const QString& setCode) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]+$"));
+  return pattern.match(setCode).hasMatch();
+}
+
+SceneMotionPicture sceneMotionPictureFor(const SceneMotionVisual& visual) {
+  SceneMotionPicture picture;
+  picture.label = text(visual.label);
+  if (visual.kind == SceneMotionItemKind::don) {
+    picture.faceHidden = true;
+    picture.donAsset = visual.imageAsset ? text(*visual.imageAsset) : QStringLiteral("assets/other/small/DonCard.jpg");
+    return picture;
+  }
+  if (visual.faceDown || !visual.card) {
+    picture.faceHidden = true;
+    return picture;
+  }
+  const auto id = text(visual.card->id()).trimmed();
+  auto set = text(visual.card->set()).trimmed().toUpper();
+  if (set.isEmpty()) set = id.section(QLatin1Char('-'), 0, 0).toUpper();
+  if (!sceneMotionSafeCardId(id) || !sceneMotionSafeSetCode(set)) {
+    picture.faceHidden = true;
+    return picture;
+  }
+  picture.cardId = id;
+  picture.cardSet = set;
+  picture.cardName = text(visual.card->name());
+  return picture;
+}
+
+std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX, double originY) {
+  std::vector<QVariantMap> rows;
+  // A Life card whose own flight runs is left out of the frozen picture; one still waiting stays.
+  for (const auto& lane : scope.frozenHiddenLifeLanes()) {
+    for (auto index = static_cast<std::int64_t>(lane.slotRects.size()) - 1; index >= 0; --index) {
+      const bool hidden = std::ranges::find(lane.hiddenIndices, index) != lane.hiddenIndices.end();
+      const bool pending = std::ranges::find(lane.pendingIndices, index) != lane.pendingIndices.end();
+      if (hidden && !pending) continue;
+      auto visual = lane.visualsByIndex.contains(index) ? lane.visualsByIndex.at(index) : SceneMotionVisual::cardBack();
+      if (!lane.visualsByIndex.contains(index)) visual.label = "Card";
+      rows.push_back(baseRow(QStringLiteral("game-scene-motion-frozen-life-%1-%2").arg(text(lane.playerId)).arg(index),
+                             QStringLiteral("frozenLife"), "", lane.slotRects[static_cast<std::size_t>(index)], originX,
+                             originY, visual));
+    }
+  }
+
+  const auto& state = scope.state();
+  const auto addPending = [&](const SceneMotionFlightData& data) {
+    if (!data.showsPendingSource) return;
+    const auto& visual = data.pendingSourceVisual.label.empty() && !data.pendingSourceVisual.card
+                             ? data.visual
+                             : data.pendingSourceVisual;
+    auto row = baseRow(QStringLiteral("game-scene-motion-pending-source-") + text(data.key),
+                       QStringLiteral("pendingSource"), data.key, data.from, originX, originY, visual);
+    // The source of a card turning to active lies rested.
+    if (data.restDirection == SceneCardRestAnimationDirection::toActive) {
+      row[QStringLiteral("rotation")] = quarterTurnDegrees;
+    }
+    rows.push_back(std::move(row));
+  };
+  for (const auto& batch : state.queuedBatches) {
+    for (const auto& data : batch.remaining) addPending(data);
+  }
+  for (const auto& data : state.deferredTransitionFlights) addPending(data);
+
+  for (const auto& [startedKey, flight] : state.activeFlights) {
+    const double eased = flight.easedProgress();
+    auto row = baseRow(QStringLiteral("game-scene-motion-flight-") + text(startedKey), QStringLiteral("flight"),
+                       startedKey, flight.rectAt(eased), originX, originY, flight.data.visual);
+    if (flight.data.restDirection) {
+      const double turn = *flight.data.restDirection == SceneCardRestAnimationDirection::toRested ? eased : 1 - eased;
+      row[QStringLiteral("rotation")] = turn * quarterTurnDegrees;
+    }
+    row[QStringLiteral("waitingPaint")] = flight.data.waitsForFirstPaintHandoff && !flight.firstPaintSeen;
+    row[QStringLiteral("draggable")] = flight.data.allowsDrag && flight.data.dragPayload.has_value();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y) {
+  const auto& flights = scope.state().activeFlights;
+  for (auto it = flights.rbegin(); it != flights.rend(); ++it) {
+    const auto& flight = it->second;
+    if (!flight.data.allowsDrag || !flight.data.dragPayload) continue;
+    if (flight.currentRect().contains(x, y)) return it->first;
+  }
+  return std::nullopt;
+}
+
+bool sceneMotionHoverLeft(const SceneRect& flight, double x, double y) {
+  constexpr double slack = 2;
+  return !(x >= flight.left - slack && x < flight.right + slack && y >= flight.top - slack &&
+           y < flight.bottom + slack);
+}
+
+views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask) {
+  views::SceneTableMotionMask table;
+  table.hiddenCardIds = toVector(mask.hiddenCardIdsForZone());
+  table.hiddenDonIds = toVector(mask.hiddenDonIds);
+  table.hiddenLifeKeys = toVector(mask.hiddenLifeKeys);
+  table.hiddenSlotKeys = toVector(mask.hiddenSlotKeys);
+  table.blockedPendingSourceIds = toVector(mask.blockedOnPlayPendingIds);
+  table.retainedRevealedCardIds = toVector(mask.retainedCardIdsForZone());
+  return table;
+}
+
+}  // namespace zelk::online::game_scene::motion

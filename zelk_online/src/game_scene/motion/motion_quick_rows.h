@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+#include "game_scene/motion/motion_scope.h"
+
+namespace zelk::online::game_scene::views {
+struct SceneTableMotionMask;
+}
+
+namespace zelk::online::game_scene::motion {
+
+// The picture of a card flight: a card id and set code from the server become parts of a
+// path only when they look like ours; anything else is drawn as the card back.
+struct SceneMotionPicture {
+  QString cardId{};
+  QString cardSet{};
+  QString cardName{};
+  QString label{};
+  // A card back, or a DON!! card when donAsset is set.
+  bool faceHidden = false;
+  QString donAsset{};
+
+  friend bool operator==(const SceneMotionPicture&, const SceneMotionPicture&) = default;
+};
+
+[[nodiscard]] bool sceneMotionSafeCardId(const QString& cardId);
+[[nodiscard]] bool sceneMotionSafeSetCode(const QString& setCode);
+[[nodiscard]] SceneMotionPicture sceneMotionPictureFor(const SceneMotionVisual& visual);
+
+// The rows the motion layer draws over the table, bottom to top: frozen Life sources, waiting
+// flights' sources, then the running flights in the order they started. Each row: key, kind
+// ("frozenLife", "pendingSource" or "flight"), flightKey, x, y, width, height (relative to
+// `origin`), rotation (degrees), waitingPaint, draggable, and the picture's fields.
+[[nodiscard]] std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX,
+                                                            double originY);
+
+// The flight under a scene point (the top one first), for a grab; none when nothing can be taken.
+[[nodiscard]] std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y);
+
+// Whether the pointer has left a flying card's rectangle grown by the 2 px hover slack.
+[[nodiscard]] bool sceneMotionHoverLeft(const SceneRect& flight, double x, double y);
+
+// The scope's mask in the table's terms.
+[[nodiscard]] views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask);
+
+}  // namespace zelk::online::game_scene::motion

@@ -1,0 +1,190 @@
+#include "game_scene/motion/motion_quick_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+#include "game_scene/motion/motion_quick_rows.h"
+#include "game_scene/motion/motion_scope.h"
+#include "game_scene/views/scene_table_presenter.h"
+#include "game_scene/views/scene_table_state.h"
+#include "game_scene/views/scene_table_wiring.h"
+#include "motion/motion_scope_test_support.h"
+#include "support/quick_scene.h"
+#include "support/scene_fixtures.h"
+#include "support/scene_table_fixture.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+namespace zelk::online::game_scene::motion {
+namespace motion_quick_layer_test {
+
+std::shared_ptr<const cards::TidewakeCard> catalogueCard(const std::string& id, const std::string& set) {
+  auto fields = zelk::test::sceneCardFields(id, "Card");
+  fields.set = set;
+  return std::make_shared<cards::EventCard>(fields, "1");
+}
+
+TEST(SceneMotionPictureTest, OnlyIdsAndSetsOfOurShapeBecomePicturePaths) {
+  struct Case {
+    std::string id;
+    std::string set;
+    bool face;
+    const char* expectedSet;
+  };
+  const std::vector<Case> cases{
+      {"TW01-010", "TW01", true, "TW01"},
+      // The set falls back to the id's prefix, in capitals.
+      {"TW01-010", "", true, "TW01"},
+      {"TW01-010", " tw01 ", true, "TW01"},
+      {"../TW01-010", "TW01", false, ""},
+      {"TW01-10", "TW01", false, ""},
+      {"tw01-010", "TW01", false, ""},
+      {"TW01-010", "TW/01", false, ""},
+  };
+  for (const auto& c : cases) {
+    SceneMotionVisual visual{.kind = SceneMotionItemKind::card, .label = "Card", .card = catalogueCard(c.id, c.set)};
+    const auto picture = sceneMotionPictureFor(visual);
+    EXPECT_EQ(!picture.faceHidden, c.face) << c.id << " " << c.set;
+    EXPECT_EQ(picture.cardSet, QString::fromLatin1(c.expectedSet)) << c.id << " " << c.set;
+    if (!c.face) {
+      EXPECT_TRUE(picture.cardId.isEmpty()) << c.id;
+    }
+  }
+  const auto back = sceneMotionPictureFor(SceneMotionVisual::cardBack());
+  EXPECT_TRUE(back.faceHidden);
+  const auto don = sceneMotionPictureFor({.kind = SceneMotionItemKind::don, .label = "DON!!"});
+  EXPECT_EQ(don.donAsset, "assets/other/small/DonCard.jpg");
+}
+
+TEST(SceneMotionHoverTest, AFlyingCardKeepsItsPreviewWithinTwoPixels) {
+  const SceneRect card{100, 100, 200, 240};
+  struct Case {
+    double x;
+    double y;
+    bool left;
+  };
+  for (const auto& c : std::vector<Case>{{98, 150, false},
+                                         {97.9, 150, true},
+                                         {201.9, 150, false},
+                                         {202, 150, true},
+                                         {150, 98, false},
+                                         {150, 242, true}}) {
+    EXPECT_EQ(sceneMotionHoverLeft(card, c.x, c.y), c.left) << c.x << "," << c.y;
+  }
+}
+
+TEST(SceneTableMotionMaskTest, TheTableHidesWhatTheScopeHidesButKeepsRetainedRevealedCards) {
+  SceneMotionMask mask;
+  mask.hiddenCardIds = test::ids({"a", "r"});
+  mask.hiddenDonIds = test::ids({"d1"});
+  mask.hiddenLifeKeys = test::ids({"me:0"});
+  mask.retainedPresentationKeys = {{.zone = SceneMotionZone::revealed, .id = "r"}};
+  const auto table = sceneTableMotionMaskFor(mask);
+  EXPECT_EQ(table.hiddenCardIds, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(table.hiddenDonIds, (std::vector<std::string>{"d1"}));
+  EXPECT_EQ(table.hiddenLifeKeys, (std::vector<std::string>{"me:0"}));
+  EXPECT_EQ(table.retainedRevealedCardIds, (std::vector<std::string>{"r"}));
+}
+
+// The table with its motion layer in an offscreen window.
+class SceneMotionLayerTest : public zelk::test::SceneTableTest {
+ protected:
+  SceneMotionLayerTest() {
+    presenter.setAvailableWidth(1600);
+    presenter.setAvailableHeight(900);
+    presenter.setActionController(controller.get());
+    presenter.setInputs(inputs(), {}, "blue", "crimson");
+  }
+
+  SceneMotionLayer* layerIn(zelk::test::QuickScene& scene) {
+    SceneMotionLayer* layer = nullptr;
+    zelk::test::waitUntil([&] {
+      layer = qobject_cast<SceneMotionLayer*>(scene.find("game-scene-motion-layer"));
+      return layer != nullptr && layer->scope() != nullptr;
+    });
+    return layer;
+  }
+
+  // A card of the own hand lane played onto the slot of c1.
+  SceneMotionFlightData playToC1(const SceneMotionScope& scope, bool waitForPaint = false) {
+    const auto* target = scope.config().snapshot.entry("c1");
+    EXPECT_NE(target, nullptr);
+    const auto hand = presenter.state()->fit.selfHandRect;
+    auto data = test::flightOf("c1", SceneRect::fromLTWH(hand.left + 40, hand.top, target->rect.width(),
+                                                         target->rect.height()),
+                               target->rect);
+    data.key = "explicit:m1";
+    data.visual = {.kind = SceneMotionItemKind::card, .label = "Played", .card = catalogueCard("TW01-010", "TW01")};
+    data.waitsForFirstPaintHandoff = waitForPaint;
+    return data;
+  }
+
+  static double shownOpacity(const QQuickItem* item) {
+    double opacity = 1;
+    for (; item != nullptr; item = item->parentItem()) opacity *= item->opacity();
+    return opacity;
+  }
+
+  views::SceneTablePresenter presenter{scheduler};
+};
+
+TEST_F(SceneMotionLayerTest, APlayedCardFliesToItsSlotWhileTheRealCardIsHidden) {
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  const auto* real = scene.find("game-scene-card-c1");
+  EXPECT_DOUBLE_EQ(shownOpacity(real), 1);
+
+  const auto data = playToC1(*layer->scope());
+  layer->buildNow();
+  layer->scope()->enqueue({data}, false);
+  layer->polish();
+  const QString key = QStringLiteral("game-scene-motion-flight-0:explicit:m1");
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find(key) != nullptr; }));
+  const auto* flight = scene.find(key);
+  // The only visible copy of the card is the flying one, and it takes no input.
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return shownOpacity(real) == 0; }));
+  EXPECT_FALSE(flight->isEnabled());
+  const double startY = flight->mapToScene({0, 0}).y();
+  QTest::qWait(90);
+  EXPECT_TRUE(zelk::test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_flight.png")));
+  // It travels towards the slot and lands there in 230 ms.
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find(key) == nullptr; }, 2000));
+  EXPECT_LT(data.to.top, data.from.top);
+  EXPECT_LT(data.to.top, startY);
+  EXPECT_TRUE(zelk::test::waitUntil([&] { return shownOpacity(real) == 1; }));
+  EXPECT_EQ(layer->runningFlights(), 0);
+}
+
+TEST_F(SceneMotionLayerTest, AFlightWaitingForItsFirstPaintShowsOnceItsFallbackHasPainted) {
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  layer->buildNow();
+  layer->scope()->enqueue({playToC1(*layer->scope(), true)}, false);
+  layer->polish();
+  const auto& flights = layer->scope()->state().activeFlights;
+  ASSERT_EQ(flights.size(), 1U);
+  // No picture is cached here: the fallback paints at once, so the handoff comes a frame later.
+  EXPECT_FALSE(flights.front().second.firstPaintSeen);
+  ASSERT_TRUE(zelk::test::waitUntil([&] {
+    return !layer->scope()->state().activeFlights.empty() && layer->scope()->state().activeFlights.front().second.firstPaintSeen;
+  }));
+  EXPECT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-motion-waiting-paint-0:explicit:m1") == nullptr; }));
+}
+
+}  // namespace motion_quick_layer_test
+}  // namespace zelk::online::game_scene::motion
