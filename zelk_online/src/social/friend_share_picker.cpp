@@ -3,6 +3,7 @@
 #include "social/friends_social_index.h"
 #include "widgets/overlay_dialogs.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,10 +12,32 @@
 
 namespace zelk::online::social {
 
+namespace {
+
+// An item made by QML in the window the player works in, for callers that
+// hold no item of their own.
+QQuickItem* itemOfActiveWindow() {
+  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+  if (window == nullptr) {
+    for (auto* candidate : QGuiApplication::topLevelWindows()) {
+      window = qobject_cast<QQuickWindow*>(candidate);
+      if (window != nullptr && window->isVisible()) break;
+    }
+  }
+  if (window == nullptr) return nullptr;
+  for (auto* child : window->contentItem()->childItems()) {
+    if (qmlEngine(child) != nullptr) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Future<std::optional<std::string>> showFriendSharePicker(QQuickItem* anyItemOfWindow,
                                                          std::vector<decks::FriendShareChoice> friends,
                                                          QString keyPrefix, QString title) {
   Promise<std::optional<std::string>> chosen;
+  if (anyItemOfWindow == nullptr) anyItemOfWindow = itemOfActiveWindow();
   QQmlEngine* engine = anyItemOfWindow ? qmlEngine(anyItemOfWindow) : nullptr;
   if (engine == nullptr || anyItemOfWindow->window() == nullptr) {
     chosen.resolve(std::nullopt);

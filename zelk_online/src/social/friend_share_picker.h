@@ -23,8 +23,8 @@ namespace zelk::online::social {
 inline constexpr double friendSharePickerWidth = 440;
 inline constexpr double friendSharePickerHeight = 520;
 
-// Opens the picker over the window of `anyItemOfWindow`; a missing window
-// yields none at once.
+// Opens the picker over the window of `anyItemOfWindow` (none: the window the
+// player works in); without a window it yields none at once.
 [[nodiscard]] Future<std::optional<std::string>> showFriendSharePicker(QQuickItem* anyItemOfWindow,
                                                                        std::vector<decks::FriendShareChoice> friends,
                                                                        QString keyPrefix, QString title);

@@ -29,6 +29,10 @@ void click(test::QuickScene& scene, const QString& key, Qt::MouseButton button =
   QTest::mouseClick(&scene.window(), button, {}, last);
 }
 
+void typeText(QQuickWindow& window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+}
+
 QString textOf(test::QuickScene& scene, const QString& key) {
   auto* item = scene.findShown(key);
   return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(key);
@@ -106,13 +110,13 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   // A friend request by user name; blank sends nothing.
   click(*scene, "friends-add-open");
   click(*scene, "friends-add-username");
-  QTest::keyClicks(&scene->window(), "  ");
+  typeText(scene->window(), "  ");
   click(*scene, "friends-add-submit");
   ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
   EXPECT_EQ(world.errors, QStringList{"Username is required."});
   click(*scene, "friends-add-open");
   click(*scene, "friends-add-username");
-  QTest::keyClicks(&scene->window(), " rook");
+  typeText(scene->window(), " rook");
   QTest::keyClick(&scene->window(), Qt::Key_Return);
   ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
   EXPECT_EQ(world.sent.back(), "request rook");
@@ -123,7 +127,7 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   click(*scene, "friends-context-rename");
   ASSERT_TRUE(gone(*scene, "friends-context-menu"));
   click(*scene, "friends-rename-field");
-  QTest::keyClicks(&scene->window(), QString(41, QLatin1Char('a')));
+  typeText(scene->window(), QString(41, QLatin1Char('a')));
   EXPECT_EQ(textOf(*scene, "friends-rename-field").size(), 40);
   EXPECT_EQ(textOf(*scene, "friends-rename-username"), QStringLiteral("Real username: Cy"));
   click(*scene, "friends-rename-save");
@@ -190,10 +194,10 @@ Item {}
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "friends_share_picker.png"));
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("deck-friend-search")->hasActiveFocus(); }));
-  QTest::keyClicks(&scene.window(), "zz");
+  typeText(scene.window(), "zz");
   ASSERT_TRUE(test::waitUntil([&] { return textOf(scene, "deck-friend-empty") == "No friend found."; }));
   for (int i = 0; i < 2; ++i) QTest::keyClick(&scene.window(), Qt::Key_Backspace);
-  QTest::keyClicks(&scene.window(), "GAM");
+  typeText(scene.window(), "GAM");
   ASSERT_TRUE(gone(scene, "deck-friend-1"));
   click(scene, "deck-friend-3");
   ASSERT_TRUE(test::waitUntil([&] { return chosen.isDone(); }));

@@ -76,7 +76,7 @@ struct FriendsScreenWorld {
               else nicknames.erase(selfId + "::" + id);
             },
         .reportError = [this](const QString& text) { errors.push_back(text); },
-        .openFriendProfile = [](const protocol::OnlineFriendView& f) { profilesOpened.push_back(f.accountId); },
+        .openFriendProfile = [this](const protocol::OnlineFriendView& f) { profilesOpened.push_back(f.accountId); },
     };
   }
 };
