@@ -57,7 +57,9 @@ TEST(FriendsScreenEndToEnd, ARequestAcceptedOnOnePageListsBothFriendsOnBothPages
   ASSERT_TRUE(test::waitUntil([&] { return listedUsernames(adaPage) == QStringList{"Rook"}; }, 15'000));
   ASSERT_TRUE(test::waitUntil([&] { return listedUsernames(rookPage) == QStringList{"Ada"}; }, 15'000));
   EXPECT_EQ(rookPage.incomingRequestCount(), 0);
-  EXPECT_EQ(adaPage.selectedFriendIdText().toStdString(), rook.account()->accountId);
+  // The first friend is selected after the next frame.
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return adaPage.selectedFriendIdText().toStdString() == rook.account()->accountId; }));
   EXPECT_EQ(adaPage.friendRows()[0].toMap().value("preview"), QStringLiteral("Online"));
 
   // The portrait request is answered (a player without ratings keeps the initial).
