@@ -105,12 +105,16 @@ FocusScope {
                             preferences: root.preferences
                         }
                     },
-                    HomePagePlaceholder {
+                    SocialFriendsScreen {
                         objectName: "home-page-friends"
-                        title: "Friends"
-                        // Starts anew with another client or preferences object.
+                        // Follows another client or preferences object itself.
                         property int generation: home.pageGeneration
-                        Component.onCompleted: home.markPageReady(3)
+                        client: root.client ? root.client.gameClient : null
+                        preferences: root.preferences
+                        reselectCount: home.friendsReselectCount
+                        visualLoadingMode: home.friendsVisualLoadingModeHolder
+                        focusRequest: home.friendsFocusRequest
+                        onInitialContentReady: home.markPageReady(3)
                     },
                     HomeComingSoonPage {
                         objectName: "home-page-data"

@@ -51,6 +51,7 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
   Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY changed)
+  Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changed)
   Q_PROPERTY(QColor outline READ outline NOTIFY changed)
@@ -92,6 +93,7 @@ class ZelkTheme : public QObject {
   QColor onSurface() const { return shown_.scheme.onSurface; }
   QColor onSurfaceVariant() const { return shown_.scheme.onSurfaceVariant; }
   QColor surfaceContainerLowest() const { return shown_.scheme.surfaceContainerLowest; }
+  QColor surfaceContainerLow() const { return shown_.scheme.surfaceContainerLow; }
   QColor surfaceContainerHigh() const { return shown_.scheme.surfaceContainerHigh; }
   QColor surfaceContainerHighest() const { return shown_.scheme.surfaceContainerHighest; }
   QColor outline() const { return shown_.scheme.outline; }

@@ -1,6 +1,7 @@
 #include "home/home_screen.h"
 
 #include "decks/decks_screen_state.h"
+#include "social/friends_screen_state.h"
 
 #include "online/online_errors.h"
 #include "support/manual_animation_driver.h"
@@ -471,8 +472,10 @@ class HomeScreenViewTest : public ::testing::Test {
     HomeScreenController::setSchedulerForTesting(&scheduler);
     PreloadedPageStackController::setSchedulerForTesting(&scheduler);
     decks::DecksScreenState::setServicesForTesting(&deckServices);
+    social::FriendsScreenState::setServicesForTesting(&friendsServices);
   }
   ~HomeScreenViewTest() override {
+    social::FriendsScreenState::setServicesForTesting(nullptr);
     decks::DecksScreenState::setServicesForTesting(nullptr);
     HomeScreenController::setSchedulerForTesting(nullptr);
     PreloadedPageStackController::setSchedulerForTesting(nullptr);
@@ -509,6 +512,13 @@ Item {
       .attachClient = [](OnlineGameClient*) {},
       .reportError = [](const QString&) {},
       .requestSearchFocus = [] {},
+  };
+  // The friends page with no cards and no client, on the same clock.
+  social::FriendsScreenServices friendsServices{
+      .scheduler = &scheduler,
+      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
+      .activeCards = [] { return cards::TidewakeCardList(); },
+      .reportError = [](const QString&) {},
   };
 };
 

@@ -1,0 +1,103 @@
+#include "social/friend_share_picker.h"
+
+#include "social/friends_social_index.h"
+#include "widgets/overlay_dialogs.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariantMap>
+
+namespace zelk::online::social {
+
+namespace {
+
+// An item made by QML in the window the player works in, for callers that
+// hold no item of their own.
+QQuickItem* itemOfActiveWindow() {
+  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+  if (window == nullptr) {
+    for (auto* candidate : QGuiApplication::topLevelWindows()) {
+      window = qobject_cast<QQuickWindow*>(candidate);
+      if (window != nullptr && window->isVisible()) break;
+    }
+  }
+  if (window == nullptr) return nullptr;
+  for (auto* child : window->contentItem()->childItems()) {
+    if (qmlEngine(child) != nullptr) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Future<std::optional<std::string>> showFriendSharePicker(QQuickItem* anyItemOfWindow,
+                                                         std::vector<decks::FriendShareChoice> friends,
+                                                         QString keyPrefix, QString title) {
+  Promise<std::optional<std::string>> chosen;
+  if (anyItemOfWindow == nullptr) anyItemOfWindow = itemOfActiveWindow();
+  QQmlEngine* engine = anyItemOfWindow ? qmlEngine(anyItemOfWindow) : nullptr;
+  if (engine == nullptr || anyItemOfWindow->window() == nullptr) {
+    chosen.resolve(std::nullopt);
+    return chosen.future();
+  }
+  QQmlComponent content(engine, QUrl(QStringLiteral("qrc:/ZelkOnline/SocialFriendSharePicker.qml")));
+  ZelkOverlayDialogs dialogs;
+  auto* result = dialogs.open(anyItemOfWindow, &content);
+  if (result == nullptr) {
+    chosen.resolve(std::nullopt);
+    return chosen.future();
+  }
+  QVariantList listed;
+  for (const auto& entry : friends) {
+    listed.push_back(QVariantMap{{QStringLiteral("accountId"), QString::fromStdString(entry.accountId)},
+                                 {QStringLiteral("username"), QString::fromStdString(entry.displayName)}});
+  }
+  if (auto* dialog = result->host() ? result->host()->property("dialogItem").value<QQuickItem*>() : nullptr) {
+    dialog->setProperty("friends", listed);
+    dialog->setProperty("keyPrefix", keyPrefix);
+    dialog->setProperty("title", title);
+  }
+  QObject::connect(result, &OverlayDialogResult::finished, result, [chosen](const QVariant& value) mutable {
+    const auto id = value.toString();
+    chosen.resolve(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+  });
+  return chosen.future();
+}
+
+void FriendSharePickerModel::setFriends(const QVariantList& friends) {
+  friends_ = friends;
+  Q_EMIT changed();
+}
+
+void FriendSharePickerModel::setSearchText(const QString& text) {
+  if (text == searchText_) return;
+  searchText_ = text;
+  Q_EMIT changed();
+}
+
+QVariantList FriendSharePickerModel::rows() const {
+  std::vector<protocol::OnlineFriendView> views;
+  for (const auto& entry : friends_) {
+    const auto map = entry.toMap();
+    views.push_back({.accountId = map.value(QStringLiteral("accountId")).toString().toStdString(),
+                     .username = map.value(QStringLiteral("username")).toString().toStdString()});
+  }
+  QVariantList rows;
+  for (const auto& view : friendSharePickerFriends(views, searchText_)) {
+    const auto username = QString::fromStdString(view.username);
+    rows.push_back(QVariantMap{{QStringLiteral("accountId"), QString::fromStdString(view.accountId)},
+                               {QStringLiteral("username"), username},
+                               {QStringLiteral("initial"), friendInitial(username)}});
+  }
+  return rows;
+}
+
+QString FriendSharePickerModel::emptyText() const {
+  if (friends_.isEmpty()) return QStringLiteral("No friends yet.");
+  return rows().isEmpty() ? QStringLiteral("No friend found.") : QString();
+}
+
+}  // namespace zelk::online::social

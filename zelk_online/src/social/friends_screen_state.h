@@ -1,0 +1,266 @@
+#pragma once
+
+// The friends page's state: the social state it shows and its per-friend
+// index, the selected friend, the list's order, search and rows, the friend
+// requests and management actions, the friends' portraits and the page's
+// first content. Everything it waits for comes through injected services, so
+// the page runs headless under a manual clock.
+
+#include "cards/tidewake_card.h"
+#include "social/friends_social_index.h"
+#pragma push_macro("slots")
+#undef slots
+#include "deck_records.h"
+#include "ranked_records.h"
+#pragma pop_macro("slots")
+#ifndef Q_MOC_RUN
+#include "online/online_future.h"
+#endif
+#include "scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zelk::online::cards {
+class ProgressiveCardVisualLoadController;
+}
+
+namespace zelk::online::social {
+
+inline constexpr std::chrono::milliseconds friendsInitialContentBound{8000};
+inline constexpr int friendNicknameMaximumLength = 40;
+
+// What the page reaches the world through; each one left empty takes the
+// application's own (the signed-in online client, the shared card
+// repository and preferences, the Qt event loop, the error notifier).
+struct FriendsScreenServices {
+  Scheduler* scheduler = nullptr;
+  std::function<protocol::OnlineSocialView()> social;
+  std::function<std::optional<std::string>()> selfAccountId;
+  std::function<Future<protocol::OnlineSocialView>()> listSocial;
+  std::function<bool()> decksLoaded;
+  std::function<std::vector<protocol::OnlineSavedDeck>()> decks;
+  std::function<Future<std::vector<protocol::OnlineSavedDeck>>()> listDecks;
+  std::function<Future<void>(std::string username)> sendFriendRequest;
+  std::function<Future<void>(bool accept, std::string requestId)> respondFriendRequest;
+  std::function<Future<void>(std::string friendAccountId)> removeFriend;
+  std::function<Future<void>(std::string friendAccountId)> markFriendMessagesRead;
+  std::function<Future<protocol::OnlineRankedProfile>(std::string accountId)> getPublicRankedProfile;
+  std::function<Future<cards::TidewakeCardList>()> loadAllCards;
+  std::function<cards::TidewakeCardList()> activeCards;
+  std::function<std::optional<QString>(const QString& selfId, const QString& friendId)> friendNickname;
+  std::function<void(const QString& selfId, const QString& friendId, const std::optional<QString>& nickname)>
+      setFriendNickname;
+  std::function<void(const QString&)> reportError;
+  // The public profile dialog of a friend; by default the page's profileRequested signal.
+  std::function<void(const protocol::OnlineFriendView&)> openFriendProfile;
+};
+
+class FriendsScreenState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The home screen's inputs.
+  Q_PROPERTY(QObject* client READ clientObject WRITE setClient NOTIFY inputsChanged)
+  Q_PROPERTY(QObject* preferences READ preferencesObject WRITE setPreferences NOTIFY inputsChanged)
+  Q_PROPERTY(int reselectCount READ reselectCount WRITE setReselectCount NOTIFY inputsChanged)
+  Q_PROPERTY(QObject* visualLoadingMode READ visualLoadingModeObject WRITE setVisualLoadingMode NOTIFY inputsChanged)
+  Q_PROPERTY(int focusRequest READ focusRequest WRITE setFocusRequest NOTIFY inputsChanged)
+  // The page's size, for its layout.
+  Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double pageHeight READ pageHeight WRITE setPageHeight NOTIFY layoutChanged)
+  Q_PROPERTY(bool twoPanes READ twoPanes NOTIFY layoutChanged)
+  Q_PROPERTY(bool showsConversation READ showsConversation NOTIFY layoutChanged)
+  Q_PROPERTY(double listWidth READ listWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double listHeight READ listHeight NOTIFY layoutChanged)
+  // What the list pane shows.
+  Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY stateChanged)
+  Q_PROPERTY(QString sortMode READ sortModeText WRITE setSortModeText NOTIFY stateChanged)
+  Q_PROPERTY(bool hasFriends READ hasFriends NOTIFY stateChanged)
+  // Each row: accountId, username, displayName, initial, preview, timeLabel,
+  // ratingLine, unreadCount, online, inBattle, selected, portraitCardId,
+  // portraitCardSet, portraitCardName.
+  Q_PROPERTY(QVariantList friendRows READ friendRows NOTIFY stateChanged)
+  Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY stateChanged)
+  Q_PROPERTY(int incomingRequestCount READ incomingRequestCount NOTIFY stateChanged)
+  Q_PROPERTY(QString selectedFriendId READ selectedFriendIdText NOTIFY stateChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+  Q_PROPERTY(bool initialContentIsReady READ initialContentIsReady NOTIFY stateChanged)
+  Q_PROPERTY(QObject* visualLoadController READ visualLoadControllerObject CONSTANT)
+
+ public:
+  explicit FriendsScreenState(QObject* parent = nullptr);
+  FriendsScreenState(FriendsScreenServices services, QObject* parent = nullptr);
+  ~FriendsScreenState() override;
+
+  // The services of pages made by QML; none gives the application's own.
+  static void setServicesForTesting(const FriendsScreenServices* services);
+
+  QObject* clientObject() const { return client_; }
+  void setClient(QObject* client);
+  QObject* preferencesObject() const { return preferences_; }
+  void setPreferences(QObject* preferences);
+  int reselectCount() const { return reselectCount_; }
+  void setReselectCount(int count);
+  QObject* visualLoadingModeObject() const { return loadingModeHolder_; }
+  void setVisualLoadingMode(QObject* holder);
+  int focusRequest() const { return focusRequest_; }
+  void setFocusRequest(int request);
+
+  double pageWidth() const { return pageWidth_; }
+  void setPageWidth(double width);
+  double pageHeight() const { return pageHeight_; }
+  void setPageHeight(double height);
+  bool twoPanes() const { return layout().twoPanes; }
+  bool showsConversation() const { return layout().showsConversation; }
+  double listWidth() const { return layout().listWidth; }
+  double listHeight() const { return layout().listHeight; }
+
+  QString searchText() const { return searchText_; }
+  void setSearchText(const QString& text);
+  QString sortModeText() const;
+  void setSortModeText(const QString& mode);
+  FriendSortMode sortMode() const { return sortMode_; }
+  void setSortMode(FriendSortMode mode);
+  bool hasFriends() const { return !social_.friends.empty(); }
+  QVariantList friendRows() const;
+  QString emptyListText() const;
+  int incomingRequestCount() const { return static_cast<int>(social_.incomingRequests.size()); }
+  QString selectedFriendIdText() const { return QString::fromStdString(selectedFriendId_.value_or(std::string())); }
+  bool busy() const { return busy_; }
+  bool initialContentIsReady() const { return initialContentReady_; }
+  QObject* visualLoadControllerObject() const;
+
+  // The friends in list order for the current mode, cached per social state,
+  // mode and local activity.
+  [[nodiscard]] const std::vector<protocol::OnlineFriendView>& sortedFriends();
+  [[nodiscard]] std::vector<protocol::OnlineFriendView> filteredFriends();
+  // The friend the conversation shows: the selected one while listed, else the first.
+  [[nodiscard]] std::optional<protocol::OnlineFriendView> effectiveSelectedFriend();
+  [[nodiscard]] const FriendsSocialIndex& socialIndex() const { return socialIndex_; }
+  [[nodiscard]] const protocol::OnlineSocialView& social() const { return social_; }
+  [[nodiscard]] const cards::TidewakeCardsById& cardsById() const { return cardsById_; }
+  [[nodiscard]] const std::map<std::string, std::string>& portraitLeaderIds() const { return *portraitLeaderIds_; }
+  [[nodiscard]] std::optional<std::string> selectedFriendId() const { return selectedFriendId_; }
+  [[nodiscard]] int clientGeneration() const { return clientGeneration_; }
+  [[nodiscard]] int loadsPerFrame() const;
+  // When the player last wrote to the friend from this page.
+  void noteLocalConversationActivity(const std::string& friendAccountId, protocol::UtcDateTime at);
+
+  // The page's actions.
+  Q_INVOKABLE void selectFriend(const QString& accountId);
+  Q_INVOKABLE void handleClientChanged();
+  // Each request: requestId, username, incoming; incoming first, then outgoing.
+  Q_INVOKABLE QVariantList requestsSnapshot() const;
+  Q_INVOKABLE void respondFriendRequest(const QString& requestId, bool accept);
+  Q_INVOKABLE void sendFriendRequest(const QString& username);
+  Q_INVOKABLE QString usernameOf(const QString& accountId) const;
+  Q_INVOKABLE QString nicknameOf(const QString& accountId) const;
+  Q_INVOKABLE QString displayNameOf(const QString& accountId) const;
+  Q_INVOKABLE void renameFriend(const QString& accountId, const QString& nickname);
+  Q_INVOKABLE void removeFriend(const QString& accountId);
+  Q_INVOKABLE void openFriendProfile(const QString& accountId);
+  Q_INVOKABLE void loadFriendPortrait(const QString& accountId);
+  // The friends the share pickers offer: accountId, username.
+  Q_INVOKABLE QVariantList shareFriends() const;
+  // The decks that may be shared or used for a battle: those with a leader.
+  Future<std::vector<protocol::OnlineSavedDeck>> availableDecks();
+  // Runs one page action at a time; a call while one runs is dropped.
+  Future<void> run(std::function<Future<void>()> action);
+  Q_INVOKABLE void dispose();
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void layoutChanged();
+  void stateChanged();
+  void initialContentReady();
+  // The view puts the keyboard focus in the message field.
+  void messageFocusRequested();
+  void profileRequested(const QString& accountId, const QString& username, const QString& countryCode);
+
+ private:
+  Scheduler& scheduler() const;
+  FriendsPageLayout layout() const;
+  void takeSocial();
+  void rebuildSocialIndex();
+  void invalidateSortedFriends() { sortedFriendsRevision_ = -1; }
+  void syncSelectedFriend();
+  void scheduleMarkFriendMessagesRead(const std::string& friendId);
+  void syncVisualLoadBudget();
+  std::optional<QString> nicknameFor(const std::string& friendId) const;
+  const protocol::OnlineFriendView* friendById(const std::string& id) const;
+  void reportError(const QString& text);
+  void changed();
+  void afterFrame(std::function<void()> task);
+  Future<void> nextFrame();
+  Future<void> loadCardCatalog();
+  Future<void> refresh();
+  Future<void> refreshDecksInBackground();
+  Future<void> prepareInitialContent(Future<void> catalogue, Future<void> refreshing);
+  Future<void> runPortraitLoad(std::string accountId);
+  Future<void> runSendFriendRequest(std::string username);
+  Future<void> runRemoveFriend(protocol::OnlineFriendView friendView);
+  void handleCardCatalogChanged();
+  void setCatalogue(const cards::TidewakeCardList& cards);
+  void bindClient();
+
+  FriendsScreenServices services_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  QPointer<QObject> client_;
+  QMetaObject::Connection clientListener_;
+  QPointer<QObject> preferences_;
+  QMetaObject::Connection preferencesListener_;
+  int reselectCount_ = 0;
+  QPointer<QObject> loadingModeHolder_;
+  QMetaObject::Connection loadingModeListener_;
+  int focusRequest_ = 0;
+  double pageWidth_ = 0;
+  double pageHeight_ = 0;
+
+  QString searchText_;
+  QString searchQuery_;
+  FriendSortMode sortMode_ = FriendSortMode::recent;
+  std::optional<std::string> selectedFriendId_;
+  std::map<std::string, protocol::UtcDateTime> localConversationActivity_;
+  bool refreshing_ = false;
+  bool initialContentReady_ = false;
+  bool initialContentStarted_ = false;
+  bool busy_ = false;
+  std::set<std::string> markReadInFlight_;
+  cards::TidewakeCardsById cardsById_;
+  std::shared_ptr<const std::map<std::string, std::string>> portraitLeaderIds_ =
+      std::make_shared<const std::map<std::string, std::string>>();
+  std::set<std::string> portraitLoadsInFlight_;
+  std::set<std::string> portraitLoadsDone_;
+  int clientGeneration_ = 0;
+  cards::ProgressiveCardVisualLoadController* visualLoadController_ = nullptr;
+
+  protocol::OnlineSocialView social_;
+  std::optional<std::string> indexedSelfAccountId_;
+  // Raised each time the page takes another social state: the cache's key.
+  int socialGeneration_ = 0;
+  FriendsSocialIndex socialIndex_;
+  std::vector<protocol::OnlineFriendView> sortedFriendsCache_;
+  int sortedFriendsSocial_ = -1;
+  FriendSortMode sortedFriendsMode_ = FriendSortMode::recent;
+  int localActivityRevision_ = 0;
+  int sortedFriendsRevision_ = -1;
+
+  std::vector<ScheduledTask> frameTasks_;
+  ScheduledTask initialContentTimer_;
+  ScheduledTask selectionTask_;
+  bool disposed_ = false;
+};
+
+}  // namespace zelk::online::social

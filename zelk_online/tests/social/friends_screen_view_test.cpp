@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "social/friend_share_picker.h"
+#include "social/friends_screen_state.h"
+#include "support/friends_screen_world.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <QTest>
+
+namespace zelk::online::social {
+namespace friends_screen_view_test {
+
+using test::friendNamed;
+
+// Clicks the middle of a named item once it is shown and has stopped moving.
+void click(test::QuickScene& scene, const QString& key, Qt::MouseButton button = Qt::LeftButton) {
+  QPoint last(-1, -1);
+  ASSERT_TRUE(test::waitUntil([&] {
+    QQuickItem* item = scene.findShown(key);
+    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    const bool settled = centre == last;
+    last = centre;
+    if (!settled) QTest::qWait(20);
+    return settled;
+  })) << key.toStdString();
+  QTest::mouseClick(&scene.window(), button, {}, last);
+}
+
+void typeText(QQuickWindow& window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+}
+
+QString textOf(test::QuickScene& scene, const QString& key) {
+  auto* item = scene.findShown(key);
+  return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(key);
+}
+
+bool gone(test::QuickScene& scene, const QString& key) {
+  return test::waitUntil([&] { return scene.findShown(key) == nullptr; });
+}
+
+std::unique_ptr<test::QuickScene> openPage(test::FriendsScreenWorld& world, QSize size) {
+  auto services = world.services();
+  FriendsScreenState::setServicesForTesting(&services);
+  auto scene = std::make_unique<test::QuickScene>(R"(
+import QtQuick
+import ZelkOnline
+SocialFriendsScreen { objectName: "friends" }
+)",
+                                                  size);
+  FriendsScreenState::setServicesForTesting(nullptr);
+  world.clock.runNextTurns();
+  for (int i = 0; i < 4; ++i) world.clock.renderFrame();
+  return scene;
+}
+
+// The page with the pointer: rows and badges, a selection, the requests
+// dialog's answer, a request by user name, a rename and a removal.
+TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
+  test::FriendsScreenWorld world;
+  auto ada = friendNamed("ada", "Ada", 3);
+  ada.online = true;
+  ada.bestRankedRating = protocol::OnlineRankedLeaderRating{.leaderId = "TW01-001", .bounty = 1500000};
+  auto bo = friendNamed("bo", "Bo");
+  bo.battleRoomId = "room-1";
+  world.social.friends = {ada, bo, friendNamed("cy", "Cy")};
+  world.social.messages = {{.messageId = "m1", .fromAccountId = "me", .toAccountId = "ada", .body = "Ahoy",
+                            .createdAtUtc = protocol::UtcDateTime{std::chrono::seconds{1772366000}}}};
+  world.social.friends[0].lastMessageAtUtc = world.social.messages[0].createdAtUtc;
+  world.social.incomingRequests = {{.requestId = "r1", .fromUsername = "Rook"},
+                                   {.requestId = "r2", .fromUsername = "Quill"}};
+  world.social.outgoingRequests = {{.requestId = "r3", .toUsername = "Mast"}};
+  auto scene = openPage(world, {1100, 700});
+  auto* state = scene->root()->property("state").value<FriendsScreenState*>();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->initialContentIsReady());
+
+  EXPECT_EQ(textOf(*scene, "friends-friend-ada-preview"), QStringLiteral("You: Ahoy"));
+  EXPECT_EQ(textOf(*scene, "friends-friend-ada-rating"), QStringLiteral("TW01-001 · 1500000 Pennicks · STANDARD"));
+  EXPECT_EQ(scene->findShown("friends-friend-ada-unread")->property("count").toInt(), 3);
+  EXPECT_EQ(scene->findShown("friends-requests-badge")->property("count").toInt(), 2);
+  EXPECT_NE(scene->findShown("friends-spectate-bo"), nullptr) << "a friend in a match shows the battle badge";
+  EXPECT_NE(scene->findShown("friends-avatar-cy"), nullptr);
+  EXPECT_NE(scene->findShown("friends-conversation-pane"), nullptr);
+  EXPECT_DOUBLE_EQ(scene->findShown("friends-list-pane")->width(), 275);
+  QTest::qWait(50);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_screen.png"));
+
+  click(*scene, "friends-friend-cy");
+  EXPECT_EQ(state->selectedFriendId(), std::optional<std::string>("cy"));
+  click(*scene, "friends-friend-ada");
+  EXPECT_EQ(world.sent.back(), "read ada");
+
+  // The requests dialog: incoming first, then outgoing; an answer closes it.
+  click(*scene, "friends-requests-open");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-request-r3") != nullptr; }));
+  EXPECT_EQ(textOf(*scene, "friends-request-r1-subtitle"), QStringLiteral("Wants to be friends"));
+  EXPECT_EQ(textOf(*scene, "friends-request-r3-subtitle"), QStringLiteral("Request pending"));
+  EXPECT_LT(scene->findShown("friends-request-r2")->y(), scene->findShown("friends-request-r3")->y());
+  EXPECT_EQ(scene->findShown("friends-request-r3-accept"), nullptr);
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_requests_dialog.png"));
+  click(*scene, "friends-request-r2-accept");
+  ASSERT_TRUE(gone(*scene, "friends-requests-dialog"));
+  EXPECT_EQ(world.sent.back(), "accept r2");
+
+  // A friend request by user name; blank sends nothing.
+  click(*scene, "friends-add-open");
+  click(*scene, "friends-add-username");
+  typeText(scene->window(), "  ");
+  click(*scene, "friends-add-submit");
+  ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
+  EXPECT_EQ(world.errors, QStringList{"Username is required."});
+  click(*scene, "friends-add-open");
+  click(*scene, "friends-add-username");
+  typeText(scene->window(), " rook");
+  QTest::keyClick(&scene->window(), Qt::Key_Return);
+  ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
+  EXPECT_EQ(world.sent.back(), "request rook");
+
+  // The friend's menu: a nickname of at most 40 characters, then a removal.
+  click(*scene, "friends-friend-cy", Qt::RightButton);
+  ASSERT_NE(scene->findShown("friends-context-menu"), nullptr);
+  click(*scene, "friends-context-rename");
+  ASSERT_TRUE(gone(*scene, "friends-context-menu"));
+  click(*scene, "friends-rename-field");
+  typeText(scene->window(), QString(41, QLatin1Char('a')));
+  EXPECT_EQ(textOf(*scene, "friends-rename-field").size(), 40);
+  EXPECT_EQ(textOf(*scene, "friends-rename-username"), QStringLiteral("Real username: Cy"));
+  click(*scene, "friends-rename-save");
+  ASSERT_TRUE(gone(*scene, "friends-rename-dialog"));
+  ASSERT_TRUE(test::waitUntil([&] { return textOf(*scene, "friends-friend-cy-name") == QString(40, 'a') + " (Cy)"; }));
+
+  click(*scene, "friends-friend-cy", Qt::RightButton);
+  click(*scene, "friends-context-remove");
+  ASSERT_TRUE(test::waitUntil([&] {
+    return textOf(*scene, "friends-remove-text") == "Remove " + QString(40, 'a') + " (Cy) from your friends?";
+  }));
+  click(*scene, "friends-remove-cancel");
+  ASSERT_TRUE(gone(*scene, "friends-remove-dialog"));
+  EXPECT_NE(world.sent.back(), "remove cy");
+  click(*scene, "friends-friend-cy", Qt::RightButton);
+  click(*scene, "friends-context-remove");
+  click(*scene, "friends-remove-confirm");
+  ASSERT_TRUE(gone(*scene, "friends-remove-dialog"));
+  EXPECT_EQ(world.sent.back(), "remove cy");
+  EXPECT_FALSE(world.nicknames.contains("me::cy"));
+
+  click(*scene, "friends-friend-ada", Qt::RightButton);
+  click(*scene, "friends-context-profile");
+  EXPECT_EQ(world.profilesOpened, std::vector<std::string>{"ada"});
+}
+
+// Narrow pages stack the list over the conversation; without friends the list
+// stands alone with neither search nor sort bar.
+TEST(FriendsScreenView, ANarrowPageStacksThePanesAndAnEmptyOneShowsOnlyTheList) {
+  test::FriendsScreenWorld world;
+  world.social.friends = {friendNamed("ada", "Ada")};
+  auto scene = openPage(world, {700, 1000});
+  EXPECT_DOUBLE_EQ(scene->findShown("friends-list-pane")->height(), 360);
+  EXPECT_NE(scene->findShown("friends-conversation-pane"), nullptr);
+  click(*scene, "friends-sort-unread");
+  ASSERT_TRUE(test::waitUntil([&] { return textOf(*scene, "friends-list-empty") == "No unread conversations."; }));
+  QTest::qWait(50);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_screen_narrow.png"));
+
+  test::FriendsScreenWorld empty;
+  auto lonely = openPage(empty, {700, 600});
+  EXPECT_DOUBLE_EQ(lonely->findShown("friends-list-pane")->height(), 600);
+  EXPECT_EQ(lonely->findShown("friends-conversation-pane"), nullptr);
+  EXPECT_EQ(lonely->findShown("friends-search"), nullptr);
+  EXPECT_EQ(lonely->findShown("friends-sort-recent"), nullptr);
+  EXPECT_EQ(textOf(*lonely, "friends-list-empty"), QStringLiteral("No friends yet."));
+  EXPECT_EQ(lonely->findShown("friends-requests-badge"), nullptr);
+}
+
+// The share picker the deck builder and the replays open: sorted, searched by
+// user name, a click yields the account id and a dismissal none.
+TEST(FriendsScreenView, TheSharePickerYieldsTheChosenFriendOrNone) {
+  test::QuickScene scene(R"(
+import QtQuick
+Item {}
+)",
+                         {900, 700});
+  const std::vector<decks::FriendShareChoice> friends{{"1", "beta"}, {"2", "Alpha"}, {"3", "gamma"}};
+  auto chosen = showFriendSharePicker(scene.root(), friends, "deck-friend", "Share deck");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("deck-friend-3") != nullptr; }));
+  const auto y = [&](const char* key) { return scene.findShown(key)->y(); };
+  EXPECT_LT(y("deck-friend-2"), y("deck-friend-1"));
+  EXPECT_LT(y("deck-friend-1"), y("deck-friend-3"));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "friends_share_picker.png"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("deck-friend-search")->hasActiveFocus(); }));
+  typeText(scene.window(), "zz");
+  ASSERT_TRUE(test::waitUntil([&] { return textOf(scene, "deck-friend-empty") == "No friend found."; }));
+  for (int i = 0; i < 2; ++i) QTest::keyClick(&scene.window(), Qt::Key_Backspace);
+  typeText(scene.window(), "GAM");
+  ASSERT_TRUE(gone(scene, "deck-friend-1"));
+  click(scene, "deck-friend-3");
+  ASSERT_TRUE(test::waitUntil([&] { return chosen.isDone(); }));
+  EXPECT_EQ(chosen.get(), std::optional<std::string>("3"));
+
+  auto dismissed = showFriendSharePicker(scene.root(), {}, "replay-friend", "Share replay");
+  ASSERT_TRUE(test::waitUntil([&] { return textOf(scene, "replay-friend-empty") == "No friends yet."; }));
+  QTest::qWait(300);
+  QTest::keyClick(&scene.window(), Qt::Key_Escape);
+  ASSERT_TRUE(test::waitUntil([&] { return dismissed.isDone(); }));
+  EXPECT_EQ(dismissed.get(), std::nullopt);
+}
+
+}  // namespace friends_screen_view_test
+}  // namespace zelk::online::social

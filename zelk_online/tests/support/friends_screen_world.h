@@ -1,0 +1,84 @@
+#pragma once
+
+// The friends page's world held in memory, for the page's tests.
+
+#include "social/friends_screen_state.h"
+#include "support/manual_scheduler.h"
+
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelk::test {
+
+inline protocol::OnlineFriendView friendNamed(const std::string& id, const std::string& username, int unread = 0) {
+  return {.accountId = id, .username = username, .unreadCount = unread};
+}
+
+// The page's world held in memory: the social state, the nicknames, and a
+// record of every request the page sends, answered at once unless told to wait.
+struct FriendsScreenWorld {
+  test::ManualScheduler clock;
+  protocol::OnlineSocialView social;
+  std::optional<std::string> self = std::string("me");
+  std::map<QString, QString> nicknames;
+  std::vector<std::string> sent;
+  QStringList errors;
+  std::optional<online::Promise<void>> heldAction;
+  std::optional<online::Promise<protocol::OnlineSocialView>> heldRefresh;
+  std::map<std::string, online::Promise<protocol::OnlineRankedProfile>> profiles;
+  bool failActions = false;
+  std::vector<std::string> profilesOpened;
+
+  online::Future<void> answer(std::string what) {
+    sent.push_back(std::move(what));
+    if (heldAction) return heldAction->future();
+    if (failActions) return online::Future<void>::failed(std::make_exception_ptr(std::runtime_error("Refused.")));
+    return online::Future<void>::ready();
+  }
+
+  online::social::FriendsScreenServices services() {
+    return {
+        .scheduler = &clock,
+        .social = [this] { return social; },
+        .selfAccountId = [this] { return self; },
+        .listSocial =
+            [this] {
+              if (heldRefresh) return heldRefresh->future();
+              return online::Future<protocol::OnlineSocialView>::ready(social);
+            },
+        .decksLoaded = [] { return true; },
+        .decks = [] { return std::vector<protocol::OnlineSavedDeck>{}; },
+        .listDecks = [] { return online::Future<std::vector<protocol::OnlineSavedDeck>>::ready(std::vector<protocol::OnlineSavedDeck>{}); },
+        .sendFriendRequest = [this](std::string name) { return answer("request " + name); },
+        .respondFriendRequest =
+            [this](bool accept, std::string id) { return answer((accept ? "accept " : "decline ") + id); },
+        .removeFriend = [this](std::string id) { return answer("remove " + id); },
+        .markFriendMessagesRead = [this](std::string id) { return answer("read " + id); },
+        .getPublicRankedProfile =
+            [this](std::string id) {
+              sent.push_back("profile " + id);
+              return profiles[id].future();
+            },
+        .loadAllCards = [] { return online::Future<online::cards::TidewakeCardList>::ready(online::cards::TidewakeCardList()); },
+        .activeCards = [] { return online::cards::TidewakeCardList(); },
+        .friendNickname = [this](const QString& selfId, const QString& id) -> std::optional<QString> {
+          const auto found = nicknames.find(selfId + "::" + id);
+          if (found == nicknames.end()) return std::nullopt;
+          return found->second;
+        },
+        .setFriendNickname =
+            [this](const QString& selfId, const QString& id, const std::optional<QString>& nickname) {
+              if (nickname) nicknames[selfId + "::" + id] = *nickname;
+              else nicknames.erase(selfId + "::" + id);
+            },
+        .reportError = [this](const QString& text) { errors.push_back(text); },
+        .openFriendProfile = [this](const protocol::OnlineFriendView& f) { profilesOpened.push_back(f.accountId); },
+    };
+  }
+};
+
+}  // namespace zelk::test
