@@ -4,7 +4,8 @@
 
 #include <QMouseEvent>
 #include <QQuickWindow>
-#include <QVariantAnimation>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -85,7 +86,7 @@ PointerScrollSurface::~PointerScrollSurface() {
   autoScroll_->changed = nullptr;
   autoScroll_->stop();
   for (auto& entry : animated_) {
-    if (entry->animation != nullptr) entry->animation->stop();
+    if (entry->animation != nullptr) entry->animation->deleteLater();
   }
 }
 
@@ -175,22 +176,28 @@ bool PointerScrollSurface::smoothScroll(QPointF windowPoint, double dx, double d
   }
   const auto target = entry->target.step(dx, dy, geometry.axis, geometry.offset, geometry.minExtent, geometry.maxExtent);
   if (!target) return true;
-  if (entry->animation != nullptr) entry->animation->stop();
-  auto* animation = new QVariantAnimation(view);
-  animation->setDuration(static_cast<int>(smoothScrollDuration.count()));
-  animation->setEasingCurve(QEasingCurve::OutCubic);
-  animation->setStartValue(geometry.offset);
-  animation->setEndValue(*target);
+  // Driven by a timer of its own and the wall clock, not by the window's frames, so the
+  // glide ends on time whether or not the scene is being drawn.
+  if (entry->animation != nullptr) entry->animation->deleteLater();
+  auto* timer = new QTimer(view);
+  timer->setInterval(8);
+  const double from = geometry.offset;
+  const double to = *target;
   const bool vertical = geometry.vertical;
-  connect(animation, &QVariantAnimation::valueChanged, view,
-          [view, vertical](const QVariant& value) { setOffset(view, vertical, value.toDouble()); });
   const auto generation = entry->target.generation();
   std::weak_ptr<Animated> held = entry;
-  connect(animation, &QObject::destroyed, this, [held, generation] {
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  connect(timer, &QTimer::timeout, view, [view, timer, from, to, vertical, clock] {
+    const double progress = static_cast<double>(clock->elapsed()) / static_cast<double>(smoothScrollDuration.count());
+    setOffset(view, vertical, from + (to - from) * smoothScrollEase(progress));
+    if (progress >= 1.0) timer->deleteLater();
+  });
+  connect(timer, &QObject::destroyed, this, [held, generation] {
     if (auto animated = held.lock()) animated->target.animationEnded(generation);
   });
-  entry->animation = animation;
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  entry->animation = timer;
+  timer->start();
   return true;
 }
 

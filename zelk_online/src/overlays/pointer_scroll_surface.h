@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QVariantAnimation;
+class QTimer;
 
 namespace zelk::online::overlays {
 
@@ -50,7 +50,7 @@ class PointerScrollSurface : public QQuickItem {
  private:
   struct Animated {
     SmoothScrollTarget target;
-    QPointer<QVariantAnimation> animation;
+    QPointer<QTimer> animation;
     bool vertical = true;
   };
   void watch(QQuickWindow* window);

@@ -36,6 +36,7 @@ TEST_F(MaintenanceEndToEnd, AScheduleReachesEveryPlayersBannerAndTheLockFollowsO
   request.title = "Maintenance scheduled";
   request.playerMessage = "Servers restart tonight.";
   request.notificationLeadMinutes = 60;
+  request.targetRelease = "1.0.0";
   EXPECT_THROW(test::settledOnStandin(rook.scheduleAdminMaintenance(request)), std::runtime_error);
   EXPECT_FALSE(banner.shown());
 
