@@ -122,6 +122,7 @@ TEST_F(OverlayViewsTest, ThePendingBannersSitApartAndDeclineAnswersTheNewestInvi
   EXPECT_EQ(invite->y(), 10);
   EXPECT_EQ(invite->x() + invite->width(), overlay->width() - 10);
   EXPECT_GE(ranked->x(), 149);
+  EXPECT_TRUE(test::waitUntil([&] { return overlay->opacity() == 1; })) << "fades in over 160 ms";
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("pending_battle_overlay.png")));
 
   clickAt(item(QStringLiteral("incoming-battle-invite-decline")));
