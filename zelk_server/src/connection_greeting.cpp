@@ -6,7 +6,7 @@
 namespace zelk::server {
 
 protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protocol::UtcDateTime now,
-                                           bool externalSignInConfigured) {
+                                           bool externalSignInConfigured, const boost::json::object* maintenance) {
   boost::json::object payload;
   payload["protocolVersion"] = serverProtocolVersion;
   payload["serverBuildTag"] = build::serverBuildTag;
@@ -15,7 +15,7 @@ protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protoco
   payload["multiInstanceRouting"] = false;
   // Only what this server serves: replays now travel in the compact form to clients that ask.
   payload["wireCapabilities"] = boost::json::array{"wireV2", "compactReplayV3"};
-  payload["maintenance"] = protocol::OnlineMaintenanceState::none(now).toJson();
+  payload["maintenance"] = maintenance != nullptr ? *maintenance : protocol::OnlineMaintenanceState::none(now).toJson();
   protocol::OnlineEnvelope greeting;
   greeting.type = "connected";
   greeting.payload = std::move(payload);

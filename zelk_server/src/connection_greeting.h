@@ -12,6 +12,7 @@ inline constexpr int serverProtocolVersion = 176;
 // The first message on every new web socket: what the client checks before it
 // counts the server as compatible, and the maintenance state it starts from.
 protocol::OnlineEnvelope connectedGreeting(std::string_view environment, protocol::UtcDateTime now,
-                                           bool externalSignInConfigured = false);
+                                           bool externalSignInConfigured = false,
+                                           const boost::json::object* maintenance = nullptr);
 
 }  // namespace zelk::server

@@ -5,6 +5,7 @@
 #include "tls_listener.h"
 
 #include <chrono>
+#include <optional>
 #include <QWebSocket>
 
 namespace zelk::server {
@@ -64,7 +65,8 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
     if (closing_ && sessions_.empty()) Q_EMIT allClosed();
   });
   const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-  session->send(connectedGreeting(environment_, now, externalSignInConfigured_));
+  const auto maintenance = maintenanceState_ ? std::optional(maintenanceState_()) : std::nullopt;
+  session->send(connectedGreeting(environment_, now, externalSignInConfigured_, maintenance ? &*maintenance : nullptr));
 }
 
 }  // namespace zelk::server

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <functional>
+
 #include <string>
 
 class QWebSocket;
@@ -35,6 +37,8 @@ class GameServerInstance : public QObject {
 
   // What the greeting of each new connection reports of external sign-in.
   void setExternalSignInConfigured(bool configured) { externalSignInConfigured_ = configured; }
+  // The maintenance state the greeting of each new connection carries; none: no maintenance.
+  void setMaintenanceState(std::function<boost::json::object()> state) { maintenanceState_ = std::move(state); }
 
   // Sends the envelope to every client connected now.
   void broadcast(const protocol::OnlineEnvelope& envelope);
@@ -56,6 +60,7 @@ class GameServerInstance : public QObject {
   std::vector<ClientSession*> sessions_;
   bool closing_ = false;
   bool externalSignInConfigured_ = false;
+  std::function<boost::json::object()> maintenanceState_;
 };
 
 }  // namespace zelk::server

@@ -26,6 +26,16 @@ void MessageRegistry::add(std::string type, Handler handler) {
   if (!inserted) throw std::logic_error("A handler for '" + type + "' is already registered.");
 }
 
+void MessageRegistry::guard(const std::string& type, Handler check) {
+  const auto handler = handlers_.find(type);
+  if (handler == handlers_.end()) throw std::logic_error("No handler for '" + type + "' to guard.");
+  handler->second = [check = std::move(check), inner = std::move(handler->second)](Session& session,
+                                                                                   const protocol::OnlineEnvelope& envelope) {
+    check(session, envelope);
+    inner(session, envelope);
+  };
+}
+
 void MessageRegistry::dispatch(Session& session, const protocol::OnlineEnvelope& envelope) const {
   const auto handler = handlers_.find(envelope.type);
   if (handler == handlers_.end()) {

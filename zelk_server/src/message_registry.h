@@ -69,6 +69,9 @@ class MessageRegistry {
   // Throws std::logic_error when the type already has a handler.
   void add(std::string type, Handler handler);
   [[nodiscard]] bool handles(const std::string& type) const { return handlers_.contains(type); }
+  // Runs `check` before the type's handler; a check that throws refuses the request.
+  // Throws std::logic_error when the type has no handler.
+  void guard(const std::string& type, Handler check);
 
   // Every request (an envelope with a request id) gets exactly one answer: the
   // handler's, or "error" when the type is unknown or the handler refused it.

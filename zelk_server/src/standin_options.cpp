@@ -95,6 +95,16 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       QStringLiteral("For tests only: offer external sign-in and complete it on a page of this server, where any "
                      "e-mail address may be typed to sign in as it without a password (this computer only)."));
   parser.addOption(externalSignIn);
+  const QCommandLineOption maintenanceIn(
+      QStringLiteral("maintenance-in-seconds"),
+      QStringLiteral("Schedule a maintenance window that starts this many seconds after the start (30 minutes "
+                     "long); its phases move on this server's clock and are announced to every client."),
+      QStringLiteral("seconds"));
+  const QCommandLineOption maintenanceLead(
+      QStringLiteral("maintenance-lead-minutes"),
+      QStringLiteral("How many minutes before its start that window is announced (37 to 1440, default 60)."),
+      QStringLiteral("minutes"));
+  parser.addOptions({maintenanceIn, maintenanceLead});
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -147,6 +157,22 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--publish-update-after-seconds needs a whole number of seconds from 1 to 86400.");
     }
     options.publishUpdateAfterSeconds = seconds;
+  }
+  if (parser.isSet(maintenanceIn)) {
+    bool ok = false;
+    const int seconds = parser.value(maintenanceIn).trimmed().toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 7 * 86'400) {
+      return QStringLiteral("--maintenance-in-seconds needs a whole number of seconds from 1 to 604800.");
+    }
+    options.maintenanceStartsInSeconds = seconds;
+  }
+  if (parser.isSet(maintenanceLead)) {
+    bool ok = false;
+    const int minutes = parser.value(maintenanceLead).trimmed().toInt(&ok);
+    if (!ok || minutes < 37 || minutes > 1'440) {
+      return QStringLiteral("--maintenance-lead-minutes needs a whole number of minutes from 37 to 1440.");
+    }
+    options.maintenanceLeadMinutes = minutes;
   }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();

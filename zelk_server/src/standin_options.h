@@ -26,6 +26,10 @@ struct StandinOptions {
   int publishUpdateAfterSeconds = 0;
   // For tests: external sign-in completes on a page of this server instead of an identity provider.
   bool externalSignInTestPage = false;
+  // For manual runs and tests: a maintenance window starting this many seconds after the
+  // start, announced this many minutes before it; 0 seconds schedules none.
+  int maintenanceStartsInSeconds = 0;
+  int maintenanceLeadMinutes = 60;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

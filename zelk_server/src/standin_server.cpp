@@ -163,6 +163,18 @@ void StandinServer::buildRoutesAndMessages() {
   };
   news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
   news_->registerMessages(messages_);
+  // Maintenance: no new battle starts while it blocks them; an accepted invite starts one,
+  // a declined one does not.
+  const auto refuseWhileBlocked = [this](Session&, const protocol::OnlineEnvelope&) {
+    staff_->refuseWhileBattlesBlocked();
+  };
+  for (const char* type : {"joinRankedQueue", "createPrivateRoom", "joinPrivateRoom", "requestRematch"}) {
+    messages_.guard(type, refuseWhileBlocked);
+  }
+  messages_.guard("respondGameInvite", [this](Session&, const protocol::OnlineEnvelope& request) {
+    const auto* accept = request.payload.if_contains("accept");
+    if (accept != nullptr && accept->is_bool() && accept->get_bool()) staff_->refuseWhileBattlesBlocked();
+  });
 }
 
 // and the HTTP resources of each game server here.
@@ -212,11 +224,34 @@ bool StandinServer::start(QString* error) {
       *error = QString::fromUtf8(failure.what());
       return false;
     }
+    instance->setMaintenanceState([this] { return staff_->maintenanceState().toJson(); });
     connect(instance, &GameServerInstance::allClosed, this, &StandinServer::instanceClosed);
     if (!instance->listen(games[index].second, error)) return false;
   }
   content_ = new TlsListener(tls_, contentRouter_, TlsListener::WebSockets::refused, {}, this);
   if (!content_->listen(options_.contentPort, error)) return false;
+  // The phases of a window move with the clock alone; every change is announced to everyone.
+  staff_->maintenanceChanged = [this](const protocol::OnlineMaintenanceState& state) {
+    protocol::OnlineEnvelope changed;
+    changed.type = "maintenanceStateChanged";
+    changed.payload = state.toJson();
+    for (auto* instance : instances_) {
+      if (instance != nullptr) instance->broadcast(changed);
+    }
+  };
+  auto* maintenanceClock = new QTimer(this);
+  connect(maintenanceClock, &QTimer::timeout, this, [this] {
+    try {
+      staff_->checkMaintenancePhase();
+    } catch (const std::exception& failure) {
+      qWarning().noquote() << "Cannot announce the maintenance phase:" << failure.what();
+    }
+  });
+  maintenanceClock->start(std::chrono::seconds(1));
+  if (options_.maintenanceStartsInSeconds > 0) {
+    staff_->scheduleMaintenance(std::chrono::seconds(options_.maintenanceStartsInSeconds),
+                                options_.maintenanceLeadMinutes);
+  }
   if (options_.publishUpdateAfterSeconds > 0) {
     QTimer::singleShot(std::chrono::seconds(options_.publishUpdateAfterSeconds), this, &StandinServer::publishNewerRelease);
   }

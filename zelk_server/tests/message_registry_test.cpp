@@ -68,6 +68,25 @@ TEST(MessageRegistry, AnswersEveryFailedRequestWithOneErrorAndIgnoresFailedNotic
   }
 }
 
+TEST(MessageRegistry, AGuardRefusesBeforeTheHandlerRuns) {
+  MessageRegistry messages;
+  int handled = 0;
+  bool blocked = true;
+  messages.add("joinRankedQueue", [&](Session&, const protocol::OnlineEnvelope&) { ++handled; });
+  messages.guard("joinRankedQueue", [&](Session&, const protocol::OnlineEnvelope&) {
+    if (blocked) throw RequestRefused("maintenance_battle_lock", "Back soon.");
+  });
+  RecordingSession session;
+  messages.dispatch(session, request("joinRankedQueue", "r1"));
+  ASSERT_EQ(session.sent.size(), 1u);
+  EXPECT_EQ(session.sent[0].payload.at("code"), "maintenance_battle_lock");
+  EXPECT_EQ(handled, 0);
+  blocked = false;
+  messages.dispatch(session, request("joinRankedQueue", "r2"));
+  EXPECT_EQ(handled, 1);
+  EXPECT_THROW(messages.guard("unknown", [](Session&, const protocol::OnlineEnvelope&) {}), std::logic_error);
+}
+
 TEST(MessageRegistry, RefusesASecondHandlerForOneType) {
   MessageRegistry messages;
   registerCoreMessages(messages);

@@ -72,6 +72,19 @@ TEST(StandinOptions, PublishesANewerReleaseOnlyWhenToldWhen) {
   EXPECT_EQ(std::get<StandinOptions>(parse({"--publish-update-after-seconds", "30"})).publishUpdateAfterSeconds, 30);
 }
 
+TEST(StandinOptions, SchedulesAMaintenanceWindowOnlyWhenToldWhen) {
+  const auto none = std::get<StandinOptions>(parse({}));
+  EXPECT_EQ(none.maintenanceStartsInSeconds, 0);
+  const auto scheduled =
+      std::get<StandinOptions>(parse({"--maintenance-in-seconds", "2400", "--maintenance-lead-minutes", "37"}));
+  EXPECT_EQ(scheduled.maintenanceStartsInSeconds, 2400);
+  EXPECT_EQ(scheduled.maintenanceLeadMinutes, 37);
+  for (const QStringList& wrong : {QStringList{"--maintenance-in-seconds", "0"}, QStringList{"--maintenance-lead-minutes", "36"},
+                                   QStringList{"--maintenance-lead-minutes", "1441"}}) {
+    EXPECT_TRUE(std::holds_alternative<QString>(parse(wrong))) << wrong.join(' ').toStdString();
+  }
+}
+
 TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   const QStringList wrong[] = {{"--production-ports", "47101"},   {"--production-ports", "1,2,3"},
                                {"--development-port", "65536"},   {"--content-port", "x"},

@@ -120,11 +120,12 @@ FocusScope {
                         objectName: "home-page-data"
                         textObjectName: "home-data-coming-soon"
                     },
-                    HomePagePlaceholder {
+                    AdminScreen {
                         objectName: "home-page-admin"
-                        title: "Admin"
+                        client: root.client ? root.client.gameClient : null
+                        preferences: root.preferences
                         // The staff page polls only while it is the selected page.
-                        property bool active: home.selectedTab === 5
+                        active: home.selectedTab === 5
                     }
                 ]
             }

@@ -56,15 +56,31 @@ ApplicationWindow {
             }
 
             // Above every page and dialog: the pending-battle overlay, then the
-            // maintenance banner, once their screens land.
+            // maintenance banner.
             Item {
                 objectName: "pending-battle-overlay-layer"
                 anchors.fill: parent
+
+                OverlayPendingBattle {
+                    objectName: "pending-battle-overlay"
+                    client: window.app.homeClient ? window.app.homeClient.gameClient : null
+                    preferences: window.app.uiPreferencesObject
+                }
             }
 
             Item {
                 objectName: "maintenance-banner-layer"
                 anchors.fill: parent
+
+                OverlayMaintenanceBanner {
+                    objectName: "maintenance-banner"
+                    client: window.app.homeClient ? window.app.homeClient.gameClient : null
+                }
+            }
+
+            // Middle-button auto-scroll and smooth wheel scrolling for every scroll view.
+            OverlayScrollMarker {
+                objectName: "pointer-scroll-surface"
             }
         }
     }

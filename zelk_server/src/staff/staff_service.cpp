@@ -228,14 +228,52 @@ boost::json::object StaffService::moderationOverview() const {
   return {{"statusCounts", std::move(counts)}, {"activeOnlineBanCount", bans}, {"activeGameChatMuteCount", mutes}};
 }
 
-boost::json::object StaffService::adminMaintenanceSnapshot() const {
+protocol::OnlineMaintenanceState StaffService::maintenanceState() const {
   const auto now = nowUtc();
-  const auto state = maintenance_ ? protocol::OnlineMaintenanceState::forWindow([&] {
-    auto window = *maintenance_;
-    window.serverNowUtc = now;
-    return window;
-  }()) : protocol::OnlineMaintenanceState::none(now);
-  protocol::OnlineAdminMaintenanceSnapshot snapshot{.state = state,
+  if (!maintenance_) return protocol::OnlineMaintenanceState::none(now);
+  auto window = *maintenance_;
+  window.serverNowUtc = now;
+  return protocol::OnlineMaintenanceState::forWindow(window);
+}
+
+void StaffService::announceMaintenance() {
+  const auto state = maintenanceState();
+  announcedPhase_ = state.phase;
+  if (maintenanceChanged) maintenanceChanged(state);
+}
+
+void StaffService::checkMaintenancePhase() {
+  if (maintenanceState().phase != announcedPhase_) announceMaintenance();
+}
+
+void StaffService::refuseWhileBattlesBlocked() const {
+  const auto state = maintenanceState();
+  if (!state.newBattlesBlocked()) return;
+  const auto message = trimmed(state.playerMessage);
+  throw RequestRefused("maintenance_battle_lock",
+                       message.empty() ? "New battles are temporarily disabled for maintenance." : message);
+}
+
+void StaffService::scheduleMaintenance(std::chrono::seconds startsIn, std::int64_t notificationLeadMinutes) {
+  protocol::OnlineMaintenanceWindow window;
+  window.maintenanceId = newId("maintenance-");
+  window.startsAtUtc = std::chrono::time_point_cast<std::chrono::milliseconds>(nowUtc() + startsIn);
+  window.expectedEndAtUtc = window.startsAtUtc + std::chrono::minutes(30);
+  window.title = "Maintenance scheduled";
+  window.playerMessage = "Maintenance will start soon. Matches in progress may finish.";
+  window.notificationLeadMinutes = notificationLeadMinutes;
+  window.revision = ++maintenanceRevision_;
+  maintenance_ = window;
+  maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
+                                                         .maintenanceId = window.maintenanceId,
+                                                         .eventType = "scheduled",
+                                                         .createdAtUtc = nowUtc(),
+                                                         .actorName = "system"});
+  announceMaintenance();
+}
+
+boost::json::object StaffService::adminMaintenanceSnapshot() const {
+  protocol::OnlineAdminMaintenanceSnapshot snapshot{.state = maintenanceState(),
                                                     .connectedPlayers = static_cast<std::int64_t>(accounts_.liveConnectionCount()),
                                                     .rooms = 0,
                                                     .activeMatches = 0,
@@ -504,6 +542,9 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     if (const auto* lead = payload.if_contains("notificationLeadMinutes"); lead != nullptr && lead->is_number()) {
       window.notificationLeadMinutes = static_cast<std::int64_t>(lead->to_number<double>());
     }
+    if (window.notificationLeadMinutes < 37 || window.notificationLeadMinutes > 1'440) {
+      refuse("The notice period must be between 37 and 1,440 minutes.");
+    }
     window.revision = ++maintenanceRevision_;
     maintenance_ = window;
     maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
@@ -512,6 +553,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
                                                            .createdAtUtc = nowUtc(),
                                                            .actorName = adminId});
     replyToMutation(session, request, adminId, adminMaintenanceSnapshot());
+    announceMaintenance();
   });
   messages.add("cancelAdminMaintenance", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
@@ -528,6 +570,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
                                                            .actorName = adminId});
     maintenance_.reset();
     replyToMutation(session, request, adminId, adminMaintenanceSnapshot());
+    announceMaintenance();
   });
   messages.add("getAdminReleasePipeline", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,17 @@ class StaffService {
 
   void registerMessages(MessageRegistry& messages);
 
+  // The maintenance state every player holds, evaluated on the server's clock now.
+  [[nodiscard]] protocol::OnlineMaintenanceState maintenanceState() const;
+  // Schedules a window from the server's own settings (30 minutes long), as an administrator would.
+  void scheduleMaintenance(std::chrono::seconds startsIn, std::int64_t notificationLeadMinutes);
+  // Takes up a change of phase that only the passing of time made; announces it.
+  void checkMaintenancePhase();
+  // Throws RequestRefused while maintenance blocks new battles.
+  void refuseWhileBattlesBlocked() const;
+  // Given the state after each schedule, cancellation and change of phase.
+  std::function<void(const protocol::OnlineMaintenanceState&)> maintenanceChanged;
+
  private:
   QSqlDatabase database() const;
   // The first answer to an account's mutation, when it was already applied.
@@ -68,6 +80,8 @@ class StaffService {
   std::optional<protocol::OnlineMaintenanceWindow> maintenance_;
   std::vector<protocol::OnlineMaintenanceAuditEvent> maintenanceEvents_;
   std::int64_t maintenanceRevision_ = 0;
+  protocol::OnlineMaintenancePhase announcedPhase_ = protocol::OnlineMaintenancePhase::none;
+  void announceMaintenance();
   boost::json::array promotions_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace zelk::server {
 namespace staff_service_test {
@@ -154,6 +155,41 @@ TEST_F(StaffServiceTest, MaintenanceIsScheduledAtTheExpectedRevisionAndCancelled
   EXPECT_EQ(cancelled.payload.at("result").at("state").at("status"), "none");
   const auto monitor = ask(admin, "getServerMonitorSnapshot");
   EXPECT_EQ(monitor.payload.at("servingServerId"), "standin");
+}
+
+
+// The stand-in's own clock moves a window on: each change of phase is announced once, and
+// from the battle lock on no new battle starts.
+TEST_F(StaffServiceTest, AWindowMovesThroughItsPhasesOnTheServersClockAndLocksNewBattles) {
+  std::vector<protocol::OnlineMaintenancePhase> announced;
+  staff.maintenanceChanged = [&](const protocol::OnlineMaintenanceState& state) { announced.push_back(state.phase); };
+  // The lock falls 2,220 seconds before the start: one second from now.
+  staff.scheduleMaintenance(std::chrono::seconds(2221), 60);
+  ASSERT_EQ(announced, std::vector{protocol::OnlineMaintenancePhase::announced});
+  EXPECT_NO_THROW(staff.refuseWhileBattlesBlocked());
+  staff.checkMaintenancePhase();
+  EXPECT_EQ(announced.size(), 1U) << "no change, no announcement";
+  QThread::msleep(1'100);
+  staff.checkMaintenancePhase();
+  ASSERT_EQ(announced.size(), 2U);
+  EXPECT_EQ(announced.back(), protocol::OnlineMaintenancePhase::battleLock);
+  try {
+    staff.refuseWhileBattlesBlocked();
+    ADD_FAILURE() << "a battle started during the lock";
+  } catch (const RequestRefused& refusal) {
+    EXPECT_EQ(refusal.code, "maintenance_battle_lock");
+    EXPECT_STREQ(refusal.what(), "Maintenance will start soon. Matches in progress may finish.");
+  }
+}
+
+TEST_F(StaffServiceTest, TheNoticePeriodMustLieBetween37And1440Minutes) {
+  for (const auto& [lead, accepted] : std::vector<std::pair<int, bool>>{{36, false}, {37, true}, {1440, true}, {1441, false}}) {
+    const auto revision = ask(admin, "getAdminMaintenance").payload.at("state").at("revision");
+    const boost::json::object window{{"startsAtUtc", "2999-01-01T00:00:00.000Z"}, {"expectedEndAtUtc", "2999-01-01T01:00:00.000Z"},
+                                     {"notificationLeadMinutes", lead}, {"expectedRevision", revision}};
+    const auto answer = ask(admin, "scheduleAdminMaintenance", window, "lead:" + std::to_string(lead));
+    EXPECT_EQ(answer.type == "mutationAccepted", accepted) << lead;
+  }
 }
 
 }  // namespace staff_service_test

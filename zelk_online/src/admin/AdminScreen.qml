@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import ZelkOnline
+
+// The administration page: a section selector with the counts of new reports over the five
+// section screens, which stay alive while another section is shown.
+Rectangle {
+    id: root
+
+    property QtObject client: null
+    property QtObject preferences: null
+    property bool active: false
+    // Tests hand in a model on their own clock.
+    property AdminScreenModel model: AdminScreenModel {
+        client: root.client
+        active: root.active
+    }
+
+    color: ZelkTheme.background
+
+    AppText {
+        objectName: "admin-access-required"
+        anchors.centerIn: parent
+        visible: !root.model.accessGranted
+        label: "Administrator access required"
+        color: ZelkTheme.onSurfaceVariant
+        font.pixelSize: 18
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.model.accessGranted
+        sourceComponent: ColumnLayout {
+            spacing: 12
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 64
+                contentWidth: selector.width + 32
+                flickableDirection: Flickable.HorizontalFlick
+                clip: true
+
+                Row {
+                    id: selector
+                    objectName: "admin-section-selector"
+                    x: 16
+                    y: 12
+                    spacing: 0
+
+                    Repeater {
+                        model: root.model.sectionLabels
+
+                        ZelkButton {
+                            required property int index
+                            required property string modelData
+                            objectName: "admin-section-" + index
+                            releaseActionId: objectName
+                            height: 40
+                            kind: root.model.section === index ? ZelkButton.Kind.Filled : ZelkButton.Kind.Outlined
+                            text: ["\u2665 ", "\u2692 ", "\u263A ", "\u2731 ", "\u2696 "][index] + modelData
+                            pressedAction: function() { root.model.section = index }
+                        }
+                    }
+                }
+            }
+
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: root.model.section
+
+                HomePagePlaceholder {
+                    objectName: "admin-section-monitor"
+                    title: "Monitor"
+                    property bool active: root.model.active && root.model.section === 0
+                }
+                HomePagePlaceholder {
+                    objectName: "admin-section-maintenance"
+                    title: "Maintenance"
+                    property bool active: root.model.active && root.model.section === 1
+                }
+                HomePagePlaceholder {
+                    objectName: "admin-section-users"
+                    title: "Users"
+                    property bool active: root.model.active && root.model.section === 2
+                }
+                HomePagePlaceholder {
+                    objectName: "admin-section-bug-reports"
+                    title: "Bug reports"
+                    property bool active: root.model.active && root.model.section === 3
+                }
+                HomePagePlaceholder {
+                    objectName: "admin-section-moderation"
+                    title: "Moderation"
+                    property bool active: root.model.active && root.model.section === 4
+                }
+            }
+        }
+    }
+}
