@@ -271,6 +271,12 @@ SceneMotionEntry attached(const std::string& id, const std::string& owner, const
   return entry;
 }
 
+// Ends are placed only for players the table lays out.
+void laidOut(SceneMotionSnapshot& snapshot) {
+  const SceneMotionPlayerAnchors anchors{.donDeckTopRect = SceneRect::fromLTWH(0, 60, 10, 14)};
+  snapshot.anchorsByPlayerId = {{"p1", anchors}, {"p2", anchors}};
+}
+
 TEST(MotionDonPresentationTest, GivingTwoOfFiveDonReflowsTheOtherThreeAndMovesTheTwo) {
   Fixture f;
   std::vector<SceneMotionEntry> before;
@@ -292,6 +298,8 @@ TEST(MotionDonPresentationTest, GivingTwoOfFiveDonReflowsTheOtherThreeAndMovesTh
     intents.push_back(give);
   }
   current.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents));
+  laidOut(previous);
+  laidOut(current);
   const auto consumed = reconcileDonPresentation(f.controller, previous, current, nullptr);
   EXPECT_TRUE(consumed.empty());
   const auto* reflow = f.controller.costLaneReflow("p1");
@@ -300,7 +308,8 @@ TEST(MotionDonPresentationTest, GivingTwoOfFiveDonReflowsTheOtherThreeAndMovesTh
   for (const auto& [id, path] : reflow->trajectories) reflowed.push_back(id);
   EXPECT_EQ(reflowed, (std::vector<std::string>{"d2", "d3", "d4"}));
   EXPECT_EQ(reflow->trajectories[0].second.start, SceneRect::fromLTWH(24, 0, 10, 14));
-  EXPECT_EQ(f.controller.activeMoveCount(), 2U);
+  ASSERT_EQ(f.controller.activeMoveCount(), 2U);
+  ASSERT_NE(f.controller.activeMove("p1::d0"), nullptr);
   EXPECT_EQ(f.controller.activeMove("p1::d0")->command.attachSourceIndex, 0);
 
   // The same snapshot again changes nothing.
@@ -324,6 +333,8 @@ TEST(MotionDonPresentationTest, AnOpponentsAnonymousGiveMatchesTheLaneByCostInde
                          .destination = {.zone = PieceMotionZone::attachedDon, .index = 0, .targetInstanceId = "L2"},
                          .sourceRested = false};
   current.pieceMotionIntents = ImmutableList<PieceMotionIntent>({give});
+  laidOut(previous);
+  laidOut(current);
   reconcileDonPresentation(f.controller, previous, current, nullptr);
   const auto* reflow = f.controller.costLaneReflow("p2");
   ASSERT_NE(reflow, nullptr);
@@ -342,7 +353,8 @@ TEST(MotionDonPresentationTest, ADonGoingBackToItsDeckShowsTheBack) {
   Fixture f;
   auto previous = test::snapshot({costDon("d1", "p1", 0, 0)}, "server:4");
   auto current = test::snapshot({}, "server:5");
-  current.anchorsByPlayerId = {{"p1", SceneMotionPlayerAnchors{.donDeckTopRect = SceneRect::fromLTWH(0, 60, 10, 14)}}};
+  laidOut(previous);
+  laidOut(current);
   current.acknowledgedActionId = "a5";
   current.acknowledgedPlayerId = "p1";
   current.pieceMotionIntents =

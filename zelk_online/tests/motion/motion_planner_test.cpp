@@ -350,8 +350,12 @@ TEST(MotionPlannerTest, LookedAtLifeCardsReturnSixtyFivePercentApartAndAHintPlay
   EXPECT_EQ(planned.running(), 1U);
   planned.fixture.clock.advance(149500us);
   EXPECT_EQ(planned.running(), 2U);
+  ASSERT_EQ(scope.state().queuedBatches.size(), 1U);
+  EXPECT_EQ(scope.state().queuedBatches.front().remaining.size(), 1U);
   planned.fixture.clock.advance(149500us);
-  EXPECT_EQ(planned.running(), 3U);
+  EXPECT_TRUE(scope.state().queuedBatches.empty() || scope.state().queuedBatches.front().remaining.empty())
+      << "the third starts 65 % into the second";
+  EXPECT_EQ(planned.running(), 2U) << "the first has landed";
   planned.fixture.frame(400ms);
   planned.fixture.frame(16ms);
   ASSERT_FALSE(scope.hasActiveMotion());

@@ -171,8 +171,9 @@ void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
     // Setup Life slots stay hidden only while a comparison will still play the moves that fill them.
     std::vector<const SceneMotionSnapshot*> queued;
     for (const auto& transition : state_.queuedTransitions) queued.push_back(&transition.next);
-    const bool compared = state_.previousSnapshot && policy != SceneMotionStartPolicy::paused &&
-                          isAnimableSnapshotTransition(*state_.previousSnapshot, snapshot);
+    // A paused snapshot is compared when the pause ends, unless a later one takes its place.
+    const bool compared = state_.previousSnapshot && (policy == SceneMotionStartPolicy::paused ||
+                                                      isAnimableSnapshotTransition(*state_.previousSnapshot, snapshot));
     for (auto* transaction : settleSetupLifeReservations(transactions_, snapshot, compared, queued)) {
       reportCompletedMotionTransaction(*transaction);
     }
