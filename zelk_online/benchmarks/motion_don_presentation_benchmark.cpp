@@ -9,7 +9,8 @@
 
 // One frame tick of a busy table: 13 card flights in the air,
 // 10 DON!! moves and the reflows of both cost lanes, all on the scope's frame clock. The
-// paths are long enough that nothing lands while the benchmark runs.
+// paths are long and each tick moves the clock by a microsecond, so nothing lands while the
+// benchmark runs.
 
 namespace zelk::online::game_scene::motion {
 namespace {
@@ -89,7 +90,7 @@ void BM_MotionFrameTickWithDonPresentation(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    table.clock.advance(16ms);
+    table.clock.advance(1us);
     benchmark::DoNotOptimize(table.scope->donPresentation().frameForPlayer("p1"));
   }
 }
