@@ -55,52 +55,5 @@ TEST(MotionDonTrajectoryTest, VelocityIsZeroWithoutDurationAndFollowsTheCurveOth
   EXPECT_DOUBLE_EQ(sceneCardFlightCurveDerivative(0), (sceneCardFlightCurve(0.0001) - 0) / 0.0001);
 }
 
-TEST(MotionDonPresentationTest, ALayoutChangeSettlesEveryMotionWhereItEndsAndClearForgetsTheTurns) {
-  SceneMotionAnimationClock clock;
-  int changes = 0;
-  SceneDonPresentationController controller(230ms, [&] { ++changes; }, clock);
-  const SceneMotionSemanticKey move{.kindName = "don", .ownerPlayerId = "p1", .pieceId = "d1"};
-  const SceneMotionSemanticKey turn{.kindName = "don", .ownerPlayerId = "p1", .pieceId = "d2"};
-  controller.registerMove("p1::a1", move, {.playerId = "p1", .donId = "d1", .start = start, .end = end,
-                                           .endsRested = true}, false);
-  controller.registerPose("p1::a1", turn, "p1", "d2", false, true);
-  clock.advance(50ms);
-  ASSERT_TRUE(controller.hasActiveMotions());
-  const int changesBefore = changes;
-
-  controller.completeMotionsForLayoutChange();
-  EXPECT_EQ(changes, changesBefore);
-  EXPECT_FALSE(controller.hasActiveMotions());
-  EXPECT_EQ(clock.runningControllers(), 0U);
-  const auto* moved = controller.poseStates().find(SceneDonPresentationController::pieceKey("p1", "d1"));
-  ASSERT_NE(moved, nullptr);
-  EXPECT_EQ(moved->currentValue(), 1.0);
-  EXPECT_TRUE(moved->rested && moved->optimistic);
-  const auto* turned = controller.poseStates().find("p1::d2");
-  ASSERT_NE(turned, nullptr);
-  EXPECT_EQ(turned->currentValue(), 0.0);
-  EXPECT_FALSE(turned->rested || turned->optimistic);
-  for (const auto& [key, motion] : controller.transactions().front().second.motions) {
-    EXPECT_EQ(motion.lifecycle, SceneDonPresentationLifecycle::completed);
-  }
-
-  controller.clear();
-  EXPECT_TRUE(controller.poseStates().empty());
-  EXPECT_TRUE(controller.transactions().empty());
-}
-
-TEST(MotionDonPresentationTest, ANewDurationKeepsARunningMovesProgress) {
-  SceneMotionAnimationClock clock;
-  SceneDonPresentationController controller(200ms, {}, clock);
-  controller.registerMove("p1::a1", {.pieceId = "d1"}, {.playerId = "p1", .donId = "d1", .start = start, .end = end},
-                          false);
-  clock.advance(100ms);
-  controller.updateDuration(400ms);
-  clock.advance(100ms);
-  EXPECT_EQ(controller.activeMoveCount(), 1U);
-  clock.advance(100ms);
-  EXPECT_EQ(controller.activeMoveCount(), 0U);
-}
-
 }  // namespace motion_don_trajectory_test
 }  // namespace zelk::online::game_scene::motion

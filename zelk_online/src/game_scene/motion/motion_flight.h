@@ -114,6 +114,15 @@ struct SceneMotionFlightData {
   // A waiting arrival whose hand slot the next snapshot already counts.
   bool handArrivalAlreadyCounted = false;
   bool waitsForFirstPaintHandoff = false;
+  // The card slides under its destination (a card put under the deck).
+  bool bottomInsertion = false;
+  // Cards arriving one by one in a lane: "<owner>:<timing group>", the arrival's place in the
+  // group, the cards the lane held before and the lane; running arrivals are re-laid on it.
+  std::optional<std::string> orderedArrivalKey{};
+  std::optional<std::int64_t> orderedArrivalOrdinal{};
+  std::optional<std::int64_t> orderedArrivalBaseCount{};
+  std::optional<SceneRect> orderedArrivalLaneRect{};
+  bool orderedArrivalLaneCentered = false;
 
   [[nodiscard]] SceneMotionFlightData copyWith(const SceneMotionFlightChanges& changes) const;
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include "game_scene/motion/motion_don_reconciliation.h"
 #include "game_scene/motion/motion_entry_rules.h"
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/motion/motion_planner.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/motion/motion_signature.h"
 #include "game_scene/motion/motion_snapshot_keys.h"
@@ -165,6 +167,23 @@ void SceneMotionScope::updateDeferredTransitionFlights(const SceneMotionSnapshot
 
 void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
   const auto policy = config_.startPolicy;
+  {
+    // Setup Life slots stay hidden only while a comparison will still play the moves that fill them.
+    std::vector<const SceneMotionSnapshot*> queued;
+    for (const auto& transition : state_.queuedTransitions) queued.push_back(&transition.next);
+    // A paused snapshot is compared when the pause ends, unless a later one takes its place.
+    const bool compared = state_.previousSnapshot && (policy == SceneMotionStartPolicy::paused ||
+                                                      isAnimableSnapshotTransition(*state_.previousSnapshot, snapshot));
+    for (auto* transaction : settleSetupLifeReservations(transactions_, snapshot, compared, queued)) {
+      reportCompletedMotionTransaction(*transaction);
+    }
+    // The DON!! moves, turns and cost-lane reflows of the actions the snapshot shows.
+    if (state_.previousSnapshot) {
+      reportConsumedDragReleaseOrigins(reconcileDonPresentation(*donPresentation_, *state_.previousSnapshot, snapshot,
+                                                                config_.laneMotionCurrentRects));
+    }
+    donPresentation_->synchronizeCostLaneLayouts(sceneCostLaneRectsByPlayer(snapshot));
+  }
   if (!state_.previousSnapshot) {
     adoptSnapshot(snapshot);
     if (policy == SceneMotionStartPolicy::normal && snapshot.openingHandDealEligible) {
