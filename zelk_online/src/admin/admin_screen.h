@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef Q_MOC_RUN
 #include "online/online_future.h"
+#endif
 #include "scheduler.h"
 
 #include <QObject>

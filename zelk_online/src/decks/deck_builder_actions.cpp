@@ -9,6 +9,7 @@
 #include "online/online_deck_conversion.h"
 #include "online/online_errors.h"
 #include "online/online_game_client.h"
+#include "social/friend_share_picker.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -77,9 +78,9 @@ void fillActionServices(DecksScreenServices& services, std::function<OnlineGameC
     };
   }
   if (!services.showFriendSharePicker) {
-    // Until the friends screen's picker exists nobody is chosen, so nothing is sent.
-    services.showFriendSharePicker = [](std::vector<FriendShareChoice>, QString, QString) {
-      return Future<std::optional<std::string>>::ready(std::nullopt);
+    // The friends screen's picker, over the window the player is using.
+    services.showFriendSharePicker = [](std::vector<FriendShareChoice> friends, QString keyPrefix, QString title) {
+      return social::showFriendSharePicker(nullptr, std::move(friends), std::move(keyPrefix), std::move(title));
     };
   }
 }

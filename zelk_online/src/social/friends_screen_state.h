@@ -47,25 +47,25 @@ inline constexpr int friendNicknameMaximumLength = 40;
 // repository and preferences, the Qt event loop, the error notifier).
 struct FriendsScreenServices {
   Scheduler* scheduler = nullptr;
-  std::function<protocol::OnlineSocialView()> social;
-  std::function<std::optional<std::string>()> selfAccountId;
-  std::function<Future<protocol::OnlineSocialView>()> listSocial;
-  std::function<bool()> decksLoaded;
-  std::function<std::vector<protocol::OnlineSavedDeck>()> decks;
-  std::function<Future<std::vector<protocol::OnlineSavedDeck>>()> listDecks;
-  std::function<Future<void>(std::string username)> sendFriendRequest;
-  std::function<Future<void>(bool accept, std::string requestId)> respondFriendRequest;
-  std::function<Future<void>(std::string friendAccountId)> removeFriend;
-  std::function<Future<void>(std::string friendAccountId)> markFriendMessagesRead;
-  std::function<Future<protocol::OnlineRankedProfile>(std::string accountId)> getPublicRankedProfile;
-  std::function<Future<cards::TidewakeCardList>()> loadAllCards;
-  std::function<cards::TidewakeCardList()> activeCards;
-  std::function<std::optional<QString>(const QString& selfId, const QString& friendId)> friendNickname;
+  std::function<protocol::OnlineSocialView()> social{};
+  std::function<std::optional<std::string>()> selfAccountId{};
+  std::function<Future<protocol::OnlineSocialView>()> listSocial{};
+  std::function<bool()> decksLoaded{};
+  std::function<std::vector<protocol::OnlineSavedDeck>()> decks{};
+  std::function<Future<std::vector<protocol::OnlineSavedDeck>>()> listDecks{};
+  std::function<Future<void>(std::string username)> sendFriendRequest{};
+  std::function<Future<void>(bool accept, std::string requestId)> respondFriendRequest{};
+  std::function<Future<void>(std::string friendAccountId)> removeFriend{};
+  std::function<Future<void>(std::string friendAccountId)> markFriendMessagesRead{};
+  std::function<Future<protocol::OnlineRankedProfile>(std::string accountId)> getPublicRankedProfile{};
+  std::function<Future<cards::TidewakeCardList>()> loadAllCards{};
+  std::function<cards::TidewakeCardList()> activeCards{};
+  std::function<std::optional<QString>(const QString& selfId, const QString& friendId)> friendNickname{};
   std::function<void(const QString& selfId, const QString& friendId, const std::optional<QString>& nickname)>
-      setFriendNickname;
-  std::function<void(const QString&)> reportError;
+      setFriendNickname{};
+  std::function<void(const QString&)> reportError{};
   // The public profile dialog of a friend; by default the page's profileRequested signal.
-  std::function<void(const protocol::OnlineFriendView&)> openFriendProfile;
+  std::function<void(const protocol::OnlineFriendView&)> openFriendProfile{};
 };
 
 class FriendsScreenState : public QObject {

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "game_scene/motion/motion_planner.h"
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/motion/motion_snapshot_builder.h"
@@ -48,6 +49,9 @@ struct SceneMotionLayer::State {
   std::unique_ptr<QtEventLoopScheduler> ownScheduler{};
   Scheduler* scheduler = nullptr;
   SceneMotionScopeServices* flightSources = nullptr;
+  // The layer's own planner when nobody gives it one, with the Life-look hints it has played.
+  std::unique_ptr<SceneMotionFlightPlanner> planner{};
+  std::unordered_set<std::string> playedLifeLookHints{};
   ScreenHooks fill{};
   SceneMotionAnimationClock clock{};
   QElapsedTimer elapsed{};
@@ -138,7 +142,16 @@ void SceneMotionLayer::ensureScope() {
           },
       .frameInProgress = [this] { return state_->building; },
       .flightSources = state_->flightSources};
+  if (environment.flightSources == nullptr) {
+    state_->planner = std::make_unique<SceneMotionFlightPlanner>();
+    environment.flightSources = state_->planner.get();
+  }
   state_->scope = std::make_unique<SceneMotionScope>(std::move(environment), SceneMotionScopeConfig{});
+  if (state_->planner) {
+    state_->planner->bind({.transactions = &state_->scope->transactions(),
+                           .playedLifeLookHintSignatures = &state_->playedLifeLookHints,
+                           .tw10058MotionContexts = &state_->scope->state().tw10058MotionContexts});
+  }
 }
 
 void SceneMotionLayer::buildNow() {

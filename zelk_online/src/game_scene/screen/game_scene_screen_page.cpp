@@ -745,6 +745,9 @@ void GameSceneScreenPage::wireTablePointer() {
       if (auto* controller = shownScreen().controller()) controller->confirmPendingMoveAttachedDonSelection();
     });
   };
+  // The pending choices' own dock items: attack and Blocker targets, the prepared hand, deck placement and order.
+  GameSceneScreenChoices::fillDockHandlers(
+      dock, [this](const auto& step) { guarded([&] { step(shownScreen().pendingChoices()); }); });
   table_->setDockHandlers(dock);
 
   tablePointer_ = std::make_unique<views::SceneTablePointerTarget>([this](const views::SceneGesturePointer& pointer) {
