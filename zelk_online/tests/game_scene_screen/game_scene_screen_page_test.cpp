@@ -52,6 +52,18 @@ class GameSceneScreenPageTest : public ::testing::Test {
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
   }
 
+  // Opens a local self-play match of the crimson starter and starts it on the two-seat table.
+  void openStartedLocalMatch(QPointer<GameSceneScreenPage>& page, TidewakeCardsById cardsById = {}) {
+    auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+    session = owned.get();
+    page = openGameSceneScreen(scene.root(), *session,
+                               {.cardsById = std::move(cardsById), .safetyService = &safety}, std::move(owned));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+    click("game-scene-start-match");
+    ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  }
+
   // Plays the controlled player's first legal action through the shown seat's controller.
   void playOne(GameSceneScreenPage& page) {
     auto* controller = page.shownScreen().controller();
@@ -138,14 +150,8 @@ TEST_F(GameSceneScreenPageTest, ASessionWithoutASnapshotOrRoomWaitsForIt) {
 }
 
 TEST_F(GameSceneScreenPageTest, TheLocalPanelStepsBackAndTheSideMenuConcedes) {
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
-  session = owned.get();
-  QPointer<GameSceneScreenPage> page =
-      openGameSceneScreen(scene.root(), *session, {.safetyService = &safety}, std::move(owned));
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-start-match");
-  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page));
   playOne(*page);
   ASSERT_TRUE(test::waitUntil([&] { return session->canUndo(); }));
 
@@ -245,14 +251,8 @@ std::optional<engine::GameActionHint> playableHandCharacter(const SceneViewModel
 }
 
 TEST_F(GameSceneScreenPageTest, PlaysACardFromHandByDragAndEndsTheTurnThroughTheDock) {
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
-  session = owned.get();
-  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
-      scene.root(), *session, {.cardsById = starterCharacters(), .safetyService = &safety}, std::move(owned));
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-start-match");
-  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
 
   // Through the opening until the shown player may play a card from hand.
   std::optional<engine::GameActionHint> play;
@@ -340,14 +340,8 @@ std::optional<engine::GameActionHint> shownHint(GameSceneScreenPage& page, engin
 }
 
 TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPassesTheCounterStep) {
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
-  session = owned.get();
-  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
-      scene.root(), *session, {.cardsById = starterCharacters(), .safetyService = &safety}, std::move(owned));
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-start-match");
-  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
 
   // Through the controller: both keep their hands, the first player ends the turn, the second
   // attacks the first player's Leader, and the defender lets the block go by.
