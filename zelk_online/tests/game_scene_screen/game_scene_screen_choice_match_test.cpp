@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 
-#include "cards/zelk_card_registry.h"
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "support/game_scene_screen_fakes.h"
+#include "support/scene_choice_cards.h"
 #include "support/scene_choice_dock.h"
 
 namespace zelk::online::game_scene {
@@ -15,50 +14,13 @@ namespace game_scene_screen_choice_match_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
+using test::plainBody;
+using test::poolCard;
+using test::withAbility;
 
-const engine::CardDefinition& poolCard(const std::string& id) {
-  const auto& pool = engine::ZelkCardRegistry::nativeDefinitions();
-  const auto* found = pool.find(id);
-  if (found == nullptr) throw std::runtime_error("the pool lacks " + id);
-  return **found;
-}
-
-bool sharesColour(const engine::CardDefinition& card, const engine::CardDefinition& leader) {
-  return std::any_of(card.colors.begin(), card.colors.end(), [&leader](const std::string& colour) {
-    return std::find(leader.colors.begin(), leader.colors.end(), colour) != leader.colors.end();
-  });
-}
-
-// A plain cheap Character of the pool in the Leader's colours, with a Counter value.
-const engine::CardDefinition* plainBody(const engine::CardDefinition& leader) {
-  for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) {
-    static_cast<void>(id);
-    if (card->type == engine::CardType::character && card->abilities.empty() && card->keywords.empty() &&
-        card->cost == 1 && card->counter > 0 && sharesColour(*card, leader)) {
-      return card;
-    }
-  }
-  return nullptr;
-}
-
-engine::CardDefinition withAbility(const engine::CardDefinition& body, const std::string& id,
-                                   engine::AbilityDefinition ability) {
-  engine::CardDefinition card = body;
-  card.id = id;
-  card.name = body.name + " (" + id + ")";
-  card.abilities = engine::ImmutableList<engine::AbilityDefinition>{std::move(ability)};
-  return card;
-}
-
-engine::AbilityDefinition onPlay(const std::string& key, engine::EffectDefinition effect) {
-  engine::AbilityDefinition ability{.key = key, .window = engine::AbilityWindow::onPlay};
-  ability.effects = engine::ImmutableList<engine::EffectDefinition>{std::move(effect)};
-  return ability;
-}
-
-// The pool's own cards hold no look at the deck and no pick from the trash, so the test
-// gives two plain bodies of the pool those abilities; the third carries the end-of-turn
-// draw of a pool Character as it is. The Leader of the pool answers an opponent's attack.
+// Two plain bodies of the pool look at the deck and pick from the trash; the third carries
+// the end-of-turn draw of a pool Character as it is. The Leader of the pool answers an
+// opponent's attack.
 struct ChoiceDecks {
   protocol::OnlineDeckSubmission ada;
   protocol::OnlineDeckSubmission bo;
@@ -74,24 +36,8 @@ ChoiceDecks choiceDecks() {
     decks.missing = "a plain Character in the Leader's colours";
     return decks;
   }
-  using engine::EffectCardDestination;
-  const auto look = withAbility(
-      *body, "PLAIN-LOOK",
-      onPlay("plain-look-on-play", engine::EffectDefinition({.type = engine::EffectType::lookAtTopDeckCardsAndMoveSelection,
-                                                          .amount = 3,
-                                                          .selectionKey = "deckCard",
-                                                          .selectionMode = engine::EffectSelectionMode::upTo,
-                                                          .selectedDestination = EffectCardDestination::hand,
-                                                          .remainingDestination = EffectCardDestination::bottomDeck})));
-  const auto salvage = withAbility(
-      *body, "PLAIN-SALVAGE",
-      onPlay("plain-salvage-on-play",
-             engine::EffectDefinition({.type = engine::EffectType::zoneMoveEffect,
-                                       .amount = 1,
-                                       .selectionMode = engine::EffectSelectionMode::upTo,
-                                       .selectionAmount = 1,
-                                       .zoneMoveSource = engine::EffectZoneMoveSource::trash,
-                                       .zoneMoveDestination = engine::EffectZoneMoveDestination::hand})));
+  const auto look = test::plainLookCard(*body);
+  const auto salvage = test::plainSalvageCard(*body);
   auto duskAbility = dusk.abilities[0];
   const auto evening = withAbility(*body, "PLAIN-DUSK", duskAbility);
 
@@ -106,13 +52,7 @@ ChoiceDecks choiceDecks() {
   }
   decks.ada.mainDeckIds = engine::ImmutableList<std::string>(main);
 
-  const auto bosLeader = engine::CardDefinition::leader(
-      {.id = "PLAIN-L-Bo", .name = "Bo Captain", .power = 5000, .life = 5, .colors = body->colors});
-  decks.bo.displayName = "Bo";
-  decks.bo.deckName = "Bo's deck";
-  decks.bo.leaderId = bosLeader.id;
-  decks.bo.cardDefinitions = {bosLeader, *body};
-  decks.bo.mainDeckIds = engine::ImmutableList<std::string>(std::vector<std::string>(50, body->id));
+  decks.bo = test::singleCardDeck("Bo", test::plainLeader("PLAIN-L-Bo", "Bo Captain", body->colors), *body);
   return decks;
 }
 
