@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
@@ -66,12 +67,11 @@ struct Reached {
   int attacks = 0;
 };
 
-class ChoiceMatchTest : public ::testing::Test {
+// A local match of two decks on the two-seat table, without a window.
+class LocalSeatsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    decks = choiceDecks();
-    ASSERT_TRUE(decks.missing.empty()) << "the pool holds no " << decks.missing;
-    local = std::make_unique<battle::LocalSelfGameSession>(scheduler, decks.ada, decks.bo, "crimson", false);
+  void start(const protocol::OnlineDeckSubmission& ada, const protocol::OnlineDeckSubmission& bo) {
+    local = std::make_unique<battle::LocalSelfGameSession>(scheduler, ada, bo, "crimson", false);
     GameSceneScreenParams params;
     params.session = local.get();
     params.safetyService = &safety;
@@ -90,6 +90,21 @@ class ChoiceMatchTest : public ::testing::Test {
   GameSceneScreen& seat() {
     auto& host = *screen->localSelfDualSceneHost();
     return host.seat(host.visibleIndex());
+  }
+
+  test::ManualScheduler scheduler;
+  test::FakeScreenEnvironment environment{scheduler};
+  test::FakeSceneSafety safety;
+  std::unique_ptr<battle::LocalSelfGameSession> local;
+  std::unique_ptr<GameSceneScreen> screen;
+};
+
+class ChoiceMatchTest : public LocalSeatsTest {
+ protected:
+  void SetUp() override {
+    decks = choiceDecks();
+    ASSERT_TRUE(decks.missing.empty()) << "the pool holds no " << decks.missing;
+    start(decks.ada, decks.bo);
   }
 
   static std::optional<engine::GameActionHint> hintOf(
@@ -125,12 +140,7 @@ class ChoiceMatchTest : public ::testing::Test {
   // One decision of the seat on show; false once the match is over.
   bool step(Reached& reached);
 
-  test::ManualScheduler scheduler;
-  test::FakeScreenEnvironment environment{scheduler};
-  test::FakeSceneSafety safety;
   ChoiceDecks decks;
-  std::unique_ptr<battle::LocalSelfGameSession> local;
-  std::unique_ptr<GameSceneScreen> screen;
 };
 
 bool ChoiceMatchTest::step(Reached& reached) {
@@ -238,5 +248,91 @@ TEST_F(ChoiceMatchTest, ALocalMatchAnswersTriggeredEffectsTrashChoicesAndLookedA
   EXPECT_GE(reached.attacks, 3);
 }
 
+
+// Ada plays only copies of the trash pick, Bo plain Characters: Bo's first attack puts Ada's
+// Counter card in her trash, and her next copy asks her to pick it back.
+class TrashChoiceSeatsTest : public LocalSeatsTest {
+ protected:
+  void SetUp() override {
+    const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", poolCard("TW01-004").colors);
+    const auto* body = plainBody(adaLeader);
+    ASSERT_NE(body, nullptr);
+    start(test::singleCardDeck("Ada", adaLeader, test::plainSalvageCard(*body)),
+          test::singleCardDeck("Bo", test::plainLeader("PLAIN-L-Bo", "Bo Captain", body->colors), *body));
+  }
+
+  GameSceneScreen& seatOf(const std::string& playerId) {
+    auto& host = *screen->localSelfDualSceneHost();
+    for (std::size_t index = 0; index < host.seatCount(); ++index) {
+      if (host.playerView(index).playerId() == playerId) return host.seat(index);
+    }
+    throw std::runtime_error("no seat for " + playerId);
+  }
+};
+
+TEST_F(TrashChoiceSeatsTest, OnlyTheResolvingSeatOpensItsTrashForTheChoiceAndClosesItOnceAnswered) {
+  bool attacked = false;
+  bool countered = false;
+  std::optional<engine::PendingEffectChoiceView> choice;
+  for (int step = 0; step < 120 && !choice; ++step) {
+    GameSceneController& controller = *seat().controller();
+    const auto model = controller.viewModel();
+    ASSERT_TRUE(model);
+    const auto hint = [&](GameActionType type, const std::function<bool(const engine::GameActionHint&)>& fits = {}) {
+      for (const auto& candidate : model->legalActions) {
+        if (candidate.type == type && (!fits || fits(candidate))) return std::optional(candidate);
+      }
+      return std::optional<engine::GameActionHint>();
+    };
+    std::optional<engine::GameActionHint> next;
+    const bool ada = model->viewerPlayerId == local->hostPlayerId();
+    if (ada && model->turnNumber >= 3 && !model->self.trash.empty() && !model->combat) {
+      next = hint(GameActionType::playCard);
+    } else if (!ada && !attacked) {
+      next = hint(GameActionType::declareAttack, [](const auto& h) { return h.targetIsLeader; });
+      attacked = next.has_value();
+    } else if (ada && !countered) {
+      next = hint(GameActionType::activateCounter, [](const auto& h) { return h.cardInstanceId.has_value(); });
+      countered = next.has_value();
+    }
+    for (const auto type : {GameActionType::keepOpeningHand, GameActionType::advanceCombat,
+                            GameActionType::advancePhase, GameActionType::endTurn}) {
+      if (!next) next = hint(type);
+    }
+    ASSERT_TRUE(next.has_value()) << "no way on at step " << step;
+    ASSERT_FALSE(controller.submitHint(*next).empty());
+    settle();
+    ASSERT_TRUE(environment.errors.empty()) << environment.errors.front();
+    const auto now = seat().controller()->viewModel();
+    const auto* pending = now->pendingEffectChoice();
+    if (pending != nullptr && pending->zone == PendingEffectChoiceZone::trash) choice = *pending;
+  }
+  ASSERT_TRUE(choice.has_value()) << "the match reached no trash choice";
+  const std::string effectId = choice->pendingEffectId;
+  const std::string card = choice->validInstanceIds().front();
+
+  // Ada's seat shows her own trash as the choice's fixed grid; Bo's seat opens nothing.
+  GameSceneScreen& ada = seatOf(local->hostPlayerId());
+  ASSERT_EQ(&seat(), &ada);
+  const auto& state = ada.pendingChoices().trashViewer().state();
+  EXPECT_TRUE(state.open);
+  EXPECT_FALSE(state.showsOpponent);
+  EXPECT_TRUE(state.openedForPendingChoice);
+  EXPECT_EQ(state.pendingEffectId, effectId);
+  EXPECT_TRUE(ada.choicePresentation().trashViewer.open);
+  EXPECT_FALSE(seatOf(local->guestPlayerId()).pendingChoices().trashViewer().state().open);
+
+  // The viewer stays open until the choice is answered, then closes by itself.
+  ada.pendingChoices().trashViewer().close();
+  EXPECT_TRUE(state.open);
+  ada.controller()->selectTrashCard(card);
+  settle();
+  if (ada.controller()->viewModel()->pendingEffectChoice() != nullptr) {
+    ada.pendingChoices().preparedHand().submitPreparedHandSelection();
+    settle();
+  }
+  EXPECT_NE(ada.controller()->viewModel()->self.handCard(card), nullptr);
+  EXPECT_FALSE(state.open);
+}
 }  // namespace game_scene_screen_choice_match_test
 }  // namespace zelk::online::game_scene

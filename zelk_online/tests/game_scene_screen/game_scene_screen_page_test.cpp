@@ -514,6 +514,13 @@ class GameSceneScreenPageChoiceTest : public GameSceneScreenPageTest {
     FAIL() << "the match did not get there";
   }
 
+  // Ada plays a copy of her card through the controller.
+  void playACopy() {
+    const auto play = hintOf(*model(), engine::GameActionType::playCard);
+    ASSERT_TRUE(play.has_value());
+    ASSERT_NO_FATAL_FAILURE(submit(*play));
+  }
+
   // Ada's main phase of her turn `turn`, with a card to play.
   std::function<bool(const SceneViewModel&)> adaMayPlay(int turn) {
     return [this, turn](const SceneViewModel& shown) {
@@ -617,9 +624,7 @@ TEST_F(GameSceneScreenPageChoiceTest, OpensTheTrashFromItsPileAndTakesACardBackT
 
   // Playing a copy asks for a card of the trash: the viewer opens by itself as a fixed grid,
   // and a click on the card takes it into the hand.
-  const auto play = hintOf(*model(), engine::GameActionType::playCard);
-  ASSERT_TRUE(play.has_value());
-  ASSERT_NO_FATAL_FAILURE(submit(*play));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
   ASSERT_TRUE(test::waitUntil([&] { return viewer.state().open && viewer.state().openedForPendingChoice; }))
       << "the trash choice did not open the viewer";
   const QString tile = QString::fromStdString("game-scene-discard-viewer-card-self-" + salvaged);
@@ -642,9 +647,7 @@ TEST_F(GameSceneScreenPageChoiceTest, OpensTheTrashFromItsPileAndTakesACardBackT
 TEST_F(GameSceneScreenPageChoiceTest, PicksALookedAtCardAndPutsTheRestAtTheBottomByMouse) {
   ASSERT_NO_FATAL_FAILURE(openMatchOf(test::plainLookCard));
   ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
-  const auto play = hintOf(*model(), engine::GameActionType::playCard);
-  ASSERT_TRUE(play.has_value());
-  ASSERT_NO_FATAL_FAILURE(submit(*play));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
   engine::ImmutableList<std::string> looked;
   ASSERT_TRUE(test::waitUntil([&] {
     const auto shown = model();
@@ -656,13 +659,22 @@ TEST_F(GameSceneScreenPageChoiceTest, PicksALookedAtCardAndPutsTheRestAtTheBotto
   // A click on a looked-at card picks it; "Validate order" then sends the pick, the others
   // going to the bottom.
   const QString card = QString::fromStdString("game-scene-revealed-" + picked);
-  ASSERT_NE(shownItem(card), nullptr);
-  screenshot(QStringLiteral("game_scene_looked_at_packet.png"));
+  // The looked-at cards fly in from the deck first: the click waits for them to land.
+  auto* strip = page->tablePresenter()->revealedStrip();
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (int i = 0; i < strip->tiles()->count(); ++i) {
+      const auto row = strip->tiles()->row(i);
+      if (row.value("instanceId").toString().toStdString() == picked) return !row.value("masked").toBool();
+    }
+    return false;
+  }));
+  QTest::qWait(400);
   ASSERT_TRUE(clickOn(card));
   ASSERT_TRUE(test::waitUntil([&] {
     const auto& ids = page->shownScreen().choicePresentation().deckPacketSelectedIds;
     return std::find(ids.begin(), ids.end(), picked) != ids.end();
   }));
+  screenshot(QStringLiteral("game_scene_looked_at_packet.png"));
   // The first press orders the pick, the next sends it; the two others are then ordered for
   // the bottom the same way.
   const auto answered = [&] { return inHand(*model(), picked) && model()->pendingEffectChoice() == nullptr; };
@@ -688,9 +700,7 @@ TEST_F(GameSceneScreenPageChoiceTest, PicksALookedAtCardAndPutsTheRestAtTheBotto
 TEST_F(GameSceneScreenPageChoiceTest, PassesAnOptionalEndOfTurnEffectFromTheDockByMouse) {
   ASSERT_NO_FATAL_FAILURE(openMatchOf(test::plainEveningDrawCard));
   ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
-  const auto play = hintOf(*model(), engine::GameActionType::playCard);
-  ASSERT_TRUE(play.has_value());
-  ASSERT_NO_FATAL_FAILURE(submit(*play));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
   // Ada ends her turn; her Character's draw waits for her.
   ASSERT_NO_FATAL_FAILURE(advanceUntil([](const SceneViewModel& shown) {
     return hintOf(shown, engine::GameActionType::declinePendingEffect).has_value();
