@@ -17,7 +17,10 @@
 #include <memory>
 
 #include "../tests/support/manual_scheduler.h"
+#include "../tests/motion/motion_scope_test_support.h"
 #include "../tests/support/scene_fixtures.h"
+#include "game_scene/motion/motion_quick_layer.h"
+#include "game_scene/motion/motion_scope.h"
 
 // What one rebuild of the match table costs, as it runs on every pointer move: the
 // per-build values, both boards' and the hand strip's inputs, and the presenter's whole
@@ -164,8 +167,10 @@ QGuiApplication& application() {
 // `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
 // Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean and worst frame and
 // the card rectangles the views reported to C++ per frame.
+// `beforeFrame`, when given, runs with the table item before each frame's build.
 void runTableFrames(benchmark::State& state, HeavyTable& table,
-                    const std::function<SceneTableInputs(std::int64_t frame)>& step) {
+                    const std::function<SceneTableInputs(std::int64_t frame)>& step,
+                    const std::function<void(QQuickItem& table, std::int64_t frame)>& beforeFrame = {}) {
   application();
   SceneTablePresenter presenter(table.scheduler);
   presenter.setActionController(table.controller.get());
@@ -197,6 +202,7 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
+    if (beforeFrame) beforeFrame(*item, frames + 1);
     presenter.setInputs(step(frames + 1), {}, "blue", "crimson");
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(window.grabWindow());
@@ -253,5 +259,45 @@ void BM_SceneTableTrashReorderFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneTableTrashReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
+
+motion::SceneMotionLayer* motionLayerIn(QQuickItem& item) {
+  if (auto* layer = qobject_cast<motion::SceneMotionLayer*>(&item)) return layer;
+  for (QQuickItem* child : item.childItems()) {
+    if (auto* layer = motionLayerIn(*child)) return layer;
+  }
+  return nullptr;
+}
+
+// The same table while ten cards fly from the hand lane to the trash: a new volley of ten
+// leaves whenever the last one has landed, so most frames draw ten flights.
+void BM_SceneTableTenCardFlightFrames(benchmark::State& state) {
+  HeavyTable table;
+  double flying = 0;
+  std::int64_t counted = 0;
+  runTableFrames(
+      state, table, [&](std::int64_t) { return table.inputs; },
+      [&](QQuickItem& item, std::int64_t frame) {
+        auto* layer = motionLayerIn(item);
+        if (layer == nullptr || layer->scope() == nullptr) {
+          state.SkipWithError("no motion layer");
+          return;
+        }
+        flying += layer->runningFlights();
+        ++counted;
+        if (layer->runningFlights() > 0) return;
+        std::vector<motion::SceneMotionFlightData> volley;
+        for (int i = 0; i < 10; ++i) {
+          const double left = 300 + 60 * i;
+          auto data = motion::test::flightOf("me-h" + std::to_string(i), SceneRect::fromLTWH(left, 720, 99.46, 138.25),
+                                             SceneRect::fromLTWH(1400, 500, 99.46, 138.25));
+          data.key = "explicit:volley-" + std::to_string(frame) + "-" + std::to_string(i);
+          volley.push_back(std::move(data));
+        }
+        layer->scope()->enqueue(volley, false);
+        layer->polish();
+      });
+  if (counted > 0) state.counters["flights_per_frame"] = flying / static_cast<double>(counted);
+}
+BENCHMARK(BM_SceneTableTenCardFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace zelk::online::game_scene::views

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "cards/zelk_card_registry.h"
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "support/game_scene_screen_fakes.h"
+#include "support/scene_choice_cards.h"
 #include "support/scene_choice_dock.h"
 
 namespace zelk::online::game_scene {
@@ -15,50 +15,13 @@ namespace game_scene_screen_choice_match_test {
 
 using engine::GameActionType;
 using engine::PendingEffectChoiceZone;
+using test::plainBody;
+using test::poolCard;
+using test::withAbility;
 
-const engine::CardDefinition& poolCard(const std::string& id) {
-  const auto& pool = engine::ZelkCardRegistry::nativeDefinitions();
-  const auto* found = pool.find(id);
-  if (found == nullptr) throw std::runtime_error("the pool lacks " + id);
-  return **found;
-}
-
-bool sharesColour(const engine::CardDefinition& card, const engine::CardDefinition& leader) {
-  return std::any_of(card.colors.begin(), card.colors.end(), [&leader](const std::string& colour) {
-    return std::find(leader.colors.begin(), leader.colors.end(), colour) != leader.colors.end();
-  });
-}
-
-// A plain cheap Character of the pool in the Leader's colours, with a Counter value.
-const engine::CardDefinition* plainBody(const engine::CardDefinition& leader) {
-  for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) {
-    static_cast<void>(id);
-    if (card->type == engine::CardType::character && card->abilities.empty() && card->keywords.empty() &&
-        card->cost == 1 && card->counter > 0 && sharesColour(*card, leader)) {
-      return card;
-    }
-  }
-  return nullptr;
-}
-
-engine::CardDefinition withAbility(const engine::CardDefinition& body, const std::string& id,
-                                   engine::AbilityDefinition ability) {
-  engine::CardDefinition card = body;
-  card.id = id;
-  card.name = body.name + " (" + id + ")";
-  card.abilities = engine::ImmutableList<engine::AbilityDefinition>{std::move(ability)};
-  return card;
-}
-
-engine::AbilityDefinition onPlay(const std::string& key, engine::EffectDefinition effect) {
-  engine::AbilityDefinition ability{.key = key, .window = engine::AbilityWindow::onPlay};
-  ability.effects = engine::ImmutableList<engine::EffectDefinition>{std::move(effect)};
-  return ability;
-}
-
-// The pool's own cards hold no look at the deck and no pick from the trash, so the test
-// gives two plain bodies of the pool those abilities; the third carries the end-of-turn
-// draw of a pool Character as it is. The Leader of the pool answers an opponent's attack.
+// Two plain bodies of the pool look at the deck and pick from the trash; the third carries
+// the end-of-turn draw of a pool Character as it is. The Leader of the pool answers an
+// opponent's attack.
 struct ChoiceDecks {
   protocol::OnlineDeckSubmission ada;
   protocol::OnlineDeckSubmission bo;
@@ -74,24 +37,8 @@ ChoiceDecks choiceDecks() {
     decks.missing = "a plain Character in the Leader's colours";
     return decks;
   }
-  using engine::EffectCardDestination;
-  const auto look = withAbility(
-      *body, "PLAIN-LOOK",
-      onPlay("plain-look-on-play", engine::EffectDefinition({.type = engine::EffectType::lookAtTopDeckCardsAndMoveSelection,
-                                                          .amount = 3,
-                                                          .selectionKey = "deckCard",
-                                                          .selectionMode = engine::EffectSelectionMode::upTo,
-                                                          .selectedDestination = EffectCardDestination::hand,
-                                                          .remainingDestination = EffectCardDestination::bottomDeck})));
-  const auto salvage = withAbility(
-      *body, "PLAIN-SALVAGE",
-      onPlay("plain-salvage-on-play",
-             engine::EffectDefinition({.type = engine::EffectType::zoneMoveEffect,
-                                       .amount = 1,
-                                       .selectionMode = engine::EffectSelectionMode::upTo,
-                                       .selectionAmount = 1,
-                                       .zoneMoveSource = engine::EffectZoneMoveSource::trash,
-                                       .zoneMoveDestination = engine::EffectZoneMoveDestination::hand})));
+  const auto look = test::plainLookCard(*body);
+  const auto salvage = test::plainSalvageCard(*body);
   auto duskAbility = dusk.abilities[0];
   const auto evening = withAbility(*body, "PLAIN-DUSK", duskAbility);
 
@@ -106,13 +53,7 @@ ChoiceDecks choiceDecks() {
   }
   decks.ada.mainDeckIds = engine::ImmutableList<std::string>(main);
 
-  const auto bosLeader = engine::CardDefinition::leader(
-      {.id = "PLAIN-L-Bo", .name = "Bo Captain", .power = 5000, .life = 5, .colors = body->colors});
-  decks.bo.displayName = "Bo";
-  decks.bo.deckName = "Bo's deck";
-  decks.bo.leaderId = bosLeader.id;
-  decks.bo.cardDefinitions = {bosLeader, *body};
-  decks.bo.mainDeckIds = engine::ImmutableList<std::string>(std::vector<std::string>(50, body->id));
+  decks.bo = test::singleCardDeck("Bo", test::plainLeader("PLAIN-L-Bo", "Bo Captain", body->colors), *body);
   return decks;
 }
 
@@ -126,12 +67,11 @@ struct Reached {
   int attacks = 0;
 };
 
-class ChoiceMatchTest : public ::testing::Test {
+// A local match of two decks on the two-seat table, without a window.
+class LocalSeatsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    decks = choiceDecks();
-    ASSERT_TRUE(decks.missing.empty()) << "the pool holds no " << decks.missing;
-    local = std::make_unique<battle::LocalSelfGameSession>(scheduler, decks.ada, decks.bo, "crimson", false);
+  void start(const protocol::OnlineDeckSubmission& ada, const protocol::OnlineDeckSubmission& bo) {
+    local = std::make_unique<battle::LocalSelfGameSession>(scheduler, ada, bo, "crimson", false);
     GameSceneScreenParams params;
     params.session = local.get();
     params.safetyService = &safety;
@@ -150,6 +90,21 @@ class ChoiceMatchTest : public ::testing::Test {
   GameSceneScreen& seat() {
     auto& host = *screen->localSelfDualSceneHost();
     return host.seat(host.visibleIndex());
+  }
+
+  test::ManualScheduler scheduler;
+  test::FakeScreenEnvironment environment{scheduler};
+  test::FakeSceneSafety safety;
+  std::unique_ptr<battle::LocalSelfGameSession> local;
+  std::unique_ptr<GameSceneScreen> screen;
+};
+
+class ChoiceMatchTest : public LocalSeatsTest {
+ protected:
+  void SetUp() override {
+    decks = choiceDecks();
+    ASSERT_TRUE(decks.missing.empty()) << "the pool holds no " << decks.missing;
+    start(decks.ada, decks.bo);
   }
 
   static std::optional<engine::GameActionHint> hintOf(
@@ -185,12 +140,7 @@ class ChoiceMatchTest : public ::testing::Test {
   // One decision of the seat on show; false once the match is over.
   bool step(Reached& reached);
 
-  test::ManualScheduler scheduler;
-  test::FakeScreenEnvironment environment{scheduler};
-  test::FakeSceneSafety safety;
   ChoiceDecks decks;
-  std::unique_ptr<battle::LocalSelfGameSession> local;
-  std::unique_ptr<GameSceneScreen> screen;
 };
 
 bool ChoiceMatchTest::step(Reached& reached) {
@@ -298,5 +248,91 @@ TEST_F(ChoiceMatchTest, ALocalMatchAnswersTriggeredEffectsTrashChoicesAndLookedA
   EXPECT_GE(reached.attacks, 3);
 }
 
+
+// Ada plays only copies of the trash pick, Bo plain Characters: Bo's first attack puts Ada's
+// Counter card in her trash, and her next copy asks her to pick it back.
+class TrashChoiceSeatsTest : public LocalSeatsTest {
+ protected:
+  void SetUp() override {
+    const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", poolCard("TW01-004").colors);
+    const auto* body = plainBody(adaLeader);
+    ASSERT_NE(body, nullptr);
+    start(test::singleCardDeck("Ada", adaLeader, test::plainSalvageCard(*body)),
+          test::singleCardDeck("Bo", test::plainLeader("PLAIN-L-Bo", "Bo Captain", body->colors), *body));
+  }
+
+  GameSceneScreen& seatOf(const std::string& playerId) {
+    auto& host = *screen->localSelfDualSceneHost();
+    for (std::size_t index = 0; index < host.seatCount(); ++index) {
+      if (host.playerView(index).playerId() == playerId) return host.seat(index);
+    }
+    throw std::runtime_error("no seat for " + playerId);
+  }
+};
+
+TEST_F(TrashChoiceSeatsTest, OnlyTheResolvingSeatOpensItsTrashForTheChoiceAndClosesItOnceAnswered) {
+  bool attacked = false;
+  bool countered = false;
+  std::optional<engine::PendingEffectChoiceView> choice;
+  for (int step = 0; step < 120 && !choice; ++step) {
+    GameSceneController& controller = *seat().controller();
+    const auto model = controller.viewModel();
+    ASSERT_TRUE(model);
+    const auto hint = [&](GameActionType type, const std::function<bool(const engine::GameActionHint&)>& fits = {}) {
+      for (const auto& candidate : model->legalActions) {
+        if (candidate.type == type && (!fits || fits(candidate))) return std::optional(candidate);
+      }
+      return std::optional<engine::GameActionHint>();
+    };
+    std::optional<engine::GameActionHint> next;
+    const bool ada = model->viewerPlayerId == local->hostPlayerId();
+    if (ada && model->turnNumber >= 3 && !model->self.trash.empty() && !model->combat) {
+      next = hint(GameActionType::playCard);
+    } else if (!ada && !attacked) {
+      next = hint(GameActionType::declareAttack, [](const auto& h) { return h.targetIsLeader; });
+      attacked = next.has_value();
+    } else if (ada && !countered) {
+      next = hint(GameActionType::activateCounter, [](const auto& h) { return h.cardInstanceId.has_value(); });
+      countered = next.has_value();
+    }
+    for (const auto type : {GameActionType::keepOpeningHand, GameActionType::advanceCombat,
+                            GameActionType::advancePhase, GameActionType::endTurn}) {
+      if (!next) next = hint(type);
+    }
+    ASSERT_TRUE(next.has_value()) << "no way on at step " << step;
+    ASSERT_FALSE(controller.submitHint(*next).empty());
+    settle();
+    ASSERT_TRUE(environment.errors.empty()) << environment.errors.front();
+    const auto now = seat().controller()->viewModel();
+    const auto* pending = now->pendingEffectChoice();
+    if (pending != nullptr && pending->zone == PendingEffectChoiceZone::trash) choice = *pending;
+  }
+  ASSERT_TRUE(choice.has_value()) << "the match reached no trash choice";
+  const std::string effectId = choice->pendingEffectId;
+  const std::string card = choice->validInstanceIds().front();
+
+  // Ada's seat shows her own trash as the choice's fixed grid; Bo's seat opens nothing.
+  GameSceneScreen& ada = seatOf(local->hostPlayerId());
+  ASSERT_EQ(&seat(), &ada);
+  const auto& state = ada.pendingChoices().trashViewer().state();
+  EXPECT_TRUE(state.open);
+  EXPECT_FALSE(state.showsOpponent);
+  EXPECT_TRUE(state.openedForPendingChoice);
+  EXPECT_EQ(state.pendingEffectId, effectId);
+  EXPECT_TRUE(ada.choicePresentation().trashViewer.open);
+  EXPECT_FALSE(seatOf(local->guestPlayerId()).pendingChoices().trashViewer().state().open);
+
+  // The viewer stays open until the choice is answered, then closes by itself.
+  ada.pendingChoices().trashViewer().close();
+  EXPECT_TRUE(state.open);
+  ada.controller()->selectTrashCard(card);
+  settle();
+  if (ada.controller()->viewModel()->pendingEffectChoice() != nullptr) {
+    ada.pendingChoices().preparedHand().submitPreparedHandSelection();
+    settle();
+  }
+  EXPECT_NE(ada.controller()->viewModel()->self.handCard(card), nullptr);
+  EXPECT_FALSE(state.open);
+}
 }  // namespace game_scene_screen_choice_match_test
 }  // namespace zelk::online::game_scene

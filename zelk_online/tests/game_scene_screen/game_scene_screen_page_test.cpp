@@ -7,12 +7,14 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "enum_names.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
 #include "support/fake_update_coordinator_parts.h"
 #include "support/game_scene_screen_fakes.h"
 #include "support/quick_scene.h"
+#include "support/scene_choice_cards.h"
 #include "support/scene_fixtures.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
@@ -54,7 +56,12 @@ class GameSceneScreenPageTest : public ::testing::Test {
 
   // Opens a local self-play match of the crimson starter and starts it on the two-seat table.
   void openStartedLocalMatch(QPointer<GameSceneScreenPage>& page, TidewakeCardsById cardsById = {}) {
-    auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+    openStartedMatch(page, makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson"), std::move(cardsById));
+  }
+
+  // The same for a local match of the given decks.
+  void openStartedMatch(QPointer<GameSceneScreenPage>& page, std::unique_ptr<battle::LocalSelfGameSession> owned,
+                        TidewakeCardsById cardsById = {}) {
     session = owned.get();
     page = openGameSceneScreen(scene.root(), *session,
                                {.cardsById = std::move(cardsById), .safetyService = &safety}, std::move(owned));
@@ -441,6 +448,273 @@ TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPa
                     button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
   ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
   EXPECT_FALSE(shownHint(*page, engine::GameActionType::activateCounter).has_value());
+}
+
+
+// ---- the pending-choice flows by mouse, on matches of one test card a deck: every draw is
+// that card, so the match takes the same course whatever the shuffle.
+
+class GameSceneScreenPageChoiceTest : public GameSceneScreenPageTest {
+ protected:
+  using Hint = engine::GameActionHint;
+  using Chooser = std::function<std::optional<Hint>(const SceneViewModel&)>;
+
+  // Ada, the first player, plays fifty copies of `card`; Bo plays plain Characters. Neither
+  // Leader has an ability.
+  void openMatchOf(const std::function<engine::CardDefinition(const engine::CardDefinition&)>& make) {
+    const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", test::poolCard("TW01-004").colors);
+    const auto* body = test::plainBody(adaLeader);
+    ASSERT_NE(body, nullptr);
+    auto owned = std::make_unique<battle::LocalSelfGameSession>(
+        QtEventLoopScheduler::instance(), test::singleCardDeck("Ada", adaLeader, make(*body)),
+        test::singleCardDeck("Bo", test::plainLeader("PLAIN-L-Bo", "Bo Captain", body->colors), *body), "crimson",
+        false);
+    ASSERT_NO_FATAL_FAILURE(openStartedMatch(page, std::move(owned)));
+  }
+
+  std::shared_ptr<const SceneViewModel> model() { return page->shownScreen().controller()->viewModel(); }
+  bool adaShown() { return model()->viewerPlayerId == session->hostPlayerId(); }
+
+  static std::optional<Hint> hintOf(const SceneViewModel& shown, engine::GameActionType type,
+                                    const std::function<bool(const Hint&)>& wanted = {}) {
+    for (const auto& hint : shown.legalActions) {
+      if (hint.type == type && (!wanted || wanted(hint))) return hint;
+    }
+    return std::nullopt;
+  }
+
+  static std::string hintLabels(const SceneViewModel& shown) {
+    std::string labels;
+    for (const auto& hint : shown.legalActions) labels += std::string(engine::enumName(hint.type)) + " '" + hint.label + "'; ";
+    return labels;
+  }
+
+  void submit(const Hint& hint) {
+    const auto sequence = session->sequence();
+    ASSERT_FALSE(page->shownScreen().controller()->submitHint(hint).empty()) << hint.label;
+    ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; })) << hint.label;
+  }
+
+  // Moves the match on through the shown seat's controller until `reached` holds: `choose`'s
+  // hint first, else keeping the hand, letting combat steps go and ending phases and turns.
+  void advanceUntil(const std::function<bool(const SceneViewModel&)>& reached, const Chooser& choose = {}) {
+    using engine::GameActionType;
+    for (int step = 0; step < 80; ++step) {
+      const auto shown = model();
+      ASSERT_TRUE(shown);
+      if (reached(*shown)) return;
+      std::optional<Hint> next = choose ? choose(*shown) : std::nullopt;
+      for (const auto type : {GameActionType::keepOpeningHand, GameActionType::advanceCombat,
+                              GameActionType::advancePhase, GameActionType::endTurn}) {
+        if (!next) next = hintOf(*shown, type);
+      }
+      ASSERT_TRUE(next.has_value()) << "no way on at step " << step << ": " << hintLabels(*shown);
+      ASSERT_NO_FATAL_FAILURE(submit(*next));
+    }
+    FAIL() << "the match did not get there";
+  }
+
+  // Ada plays a copy of her card through the controller.
+  void playACopy() {
+    const auto play = hintOf(*model(), engine::GameActionType::playCard);
+    ASSERT_TRUE(play.has_value());
+    ASSERT_NO_FATAL_FAILURE(submit(*play));
+  }
+
+  // Ada's main phase of her turn `turn`, with a card to play.
+  std::function<bool(const SceneViewModel&)> adaMayPlay(int turn) {
+    return [this, turn](const SceneViewModel& shown) {
+      return shown.viewerPlayerId == session->hostPlayerId() && shown.activePlayerId == shown.viewerPlayerId &&
+             shown.turnNumber >= turn && !shown.combat && hintOf(shown, engine::GameActionType::playCard).has_value();
+    };
+  }
+
+  QQuickItem* shownItem(const QString& key) {
+    QQuickItem* item = nullptr;
+    test::waitUntil([&] {
+      item = scene.findShown(key);
+      return item != nullptr && item->width() > 0;
+    });
+    return item;
+  }
+
+  // A person's click on the item of that key once it shows: the pointer rests on it first.
+  // The item is looked up at once before the click: the table rebuilds its views freely.
+  bool clickOn(const QString& key, std::optional<QPointF> at = std::nullopt) {
+    QQuickItem* item = shownItem(key);
+    if (item == nullptr) return false;
+    const QPoint point = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2))).toPoint();
+    QTest::mouseMove(&scene.window(), point);
+    QTest::qWait(100);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, point);
+    return true;
+  }
+
+  // The key of the dock's button of that label, once the dock shows it; empty if it does not.
+  QString dockButton(const QString& label) {
+    QString key;
+    test::waitUntil([&] {
+      key.clear();
+      auto* dock = page->tablePresenter()->actionDock();
+      if (dock == nullptr) return false;
+      for (int i = 0; i < dock->items()->count(); ++i) {
+        const auto row = dock->items()->row(i);
+        if (row.value("label").toString() == label) key = "game-scene-dock-item-" + row.value("key").toString();
+      }
+      QQuickItem* button = key.isEmpty() ? nullptr : scene.findShown(key);
+      return button != nullptr && button->width() > 0;
+    });
+    return key;
+  }
+
+  QStringList dockLabels() {
+    QStringList labels;
+    if (auto* dock = page->tablePresenter()->actionDock()) {
+      for (int i = 0; i < dock->items()->count(); ++i) labels << dock->items()->row(i).value("label").toString();
+    }
+    return labels;
+  }
+
+  void screenshot(const QString& name) {
+    QTest::qWait(400);
+    EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), name));
+  }
+
+  [[nodiscard]] static bool inHand(const SceneViewModel& shown, const std::string& id) {
+    return shown.self.handCard(id) != nullptr;
+  }
+
+  QPointer<GameSceneScreenPage> page;
+};
+
+TEST_F(GameSceneScreenPageChoiceTest, OpensTheTrashFromItsPileAndTakesACardBackThroughTheViewerByMouse) {
+  ASSERT_NO_FATAL_FAILURE(openMatchOf(test::plainSalvageCard));
+  // Bo attacks on his first turn; Ada counters with a copy, which goes to her trash.
+  bool attacked = false;
+  bool countered = false;
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(
+      [&](const SceneViewModel& shown) { return adaMayPlay(3)(shown) && !shown.self.trash.empty(); },
+      [&](const SceneViewModel& shown) -> std::optional<Hint> {
+        if (!attacked && shown.viewerPlayerId == session->guestPlayerId()) {
+          if (auto attack = hintOf(shown, engine::GameActionType::declareAttack,
+                                   [](const Hint& hint) { return hint.targetIsLeader; })) {
+            attacked = true;
+            return attack;
+          }
+        }
+        if (countered) return std::nullopt;
+        auto counter = hintOf(shown, engine::GameActionType::activateCounter,
+                              [](const Hint& hint) { return hint.cardInstanceId.has_value(); });
+        countered = counter.has_value();
+        return counter;
+      }));
+  ASSERT_EQ(model()->self.trash.size(), 1U);
+  const std::string salvaged = model()->self.trash.front().instanceId;
+  auto& viewer = page->shownScreen().pendingChoices().trashViewer();
+
+  // A click on the pile opens the viewer as a reorder grid; a click on the backdrop closes it.
+  ASSERT_TRUE(clickOn("game-scene-trash-self"));
+  ASSERT_TRUE(test::waitUntil([&] { return viewer.state().open; }));
+  EXPECT_FALSE(viewer.state().openedForPendingChoice);
+  EXPECT_FALSE(viewer.state().showsOpponent);
+  ASSERT_NE(shownItem("game-scene-discard-viewer-self"), nullptr);
+  screenshot(QStringLiteral("game_scene_trash_viewer_reorder.png"));
+  ASSERT_TRUE(clickOn("game-scene-discard-viewer-backdrop-self", QPointF(8, 8)));
+  ASSERT_TRUE(test::waitUntil([&] { return !viewer.state().open; }));
+
+  // Playing a copy asks for a card of the trash: the viewer opens by itself as a fixed grid,
+  // and a click on the card takes it into the hand.
+  ASSERT_NO_FATAL_FAILURE(playACopy());
+  ASSERT_TRUE(test::waitUntil([&] { return viewer.state().open && viewer.state().openedForPendingChoice; }))
+      << "the trash choice did not open the viewer";
+  const QString tile = QString::fromStdString("game-scene-discard-viewer-card-self-" + salvaged);
+  ASSERT_NE(shownItem(tile), nullptr);
+  screenshot(QStringLiteral("game_scene_trash_viewer_choice.png"));
+  ASSERT_TRUE(clickOn(tile));
+  if (!test::waitUntil([&] { return inHand(*model(), salvaged); }, 1500)) {
+    // An "up to" pick waits for its confirmation.
+    QString confirm;
+    for (const QString& label : dockLabels()) {
+      if (label != "Pass") confirm = dockButton(label);
+    }
+    ASSERT_FALSE(confirm.isEmpty()) << dockLabels().join(", ").toStdString();
+    ASSERT_TRUE(clickOn(confirm));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return inHand(*model(), salvaged); }));
+  EXPECT_TRUE(test::waitUntil([&] { return !viewer.state().open; }));
+}
+
+TEST_F(GameSceneScreenPageChoiceTest, PicksALookedAtCardAndPutsTheRestAtTheBottomByMouse) {
+  ASSERT_NO_FATAL_FAILURE(openMatchOf(test::plainLookCard));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
+  engine::ImmutableList<std::string> looked;
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto shown = model();
+    if (const auto* choice = shown->pendingEffectChoice()) looked = choice->validInstanceIds();
+    return looked.size() == 3;
+  }));
+  const std::string picked = looked.front();
+
+  // A click on a looked-at card picks it; "Validate order" then sends the pick, the others
+  // going to the bottom.
+  const QString card = QString::fromStdString("game-scene-revealed-" + picked);
+  // The looked-at cards fly in from the deck first: the click waits for them to land.
+  auto* strip = page->tablePresenter()->revealedStrip();
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (int i = 0; i < strip->tiles()->count(); ++i) {
+      const auto row = strip->tiles()->row(i);
+      if (row.value("instanceId").toString().toStdString() == picked) return !row.value("masked").toBool();
+    }
+    return false;
+  }));
+  QTest::qWait(400);
+  ASSERT_TRUE(clickOn(card));
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto& ids = page->shownScreen().choicePresentation().deckPacketSelectedIds;
+    return std::find(ids.begin(), ids.end(), picked) != ids.end();
+  }));
+  screenshot(QStringLiteral("game_scene_looked_at_packet.png"));
+  // The first press orders the pick, the next sends it; the two others are then ordered for
+  // the bottom the same way.
+  const auto answered = [&] { return inHand(*model(), picked) && model()->pendingEffectChoice() == nullptr; };
+  for (int press = 0; press < 6 && !answered(); ++press) {
+    QString button = dockButton("Validate order");
+    if (button.isEmpty()) button = dockButton("Bottom");
+    ASSERT_FALSE(button.isEmpty()) << dockLabels().join(", ").toStdString();
+    ASSERT_TRUE(clickOn(button));
+    test::waitUntil(answered, 1000);
+  }
+  ASSERT_TRUE(inHand(*model(), picked));
+  EXPECT_EQ(model()->pendingEffectChoice(), nullptr);
+  // The two others lie at the bottom of her deck.
+  const auto& deck = session->state().players.front().deck;
+  ASSERT_GE(deck.size(), 2U);
+  std::vector<std::string> bottom{deck[deck.size() - 2].instanceId, deck[deck.size() - 1].instanceId};
+  std::vector<std::string> rest(looked.begin() + 1, looked.end());
+  std::sort(bottom.begin(), bottom.end());
+  std::sort(rest.begin(), rest.end());
+  EXPECT_EQ(bottom, rest);
+}
+
+TEST_F(GameSceneScreenPageChoiceTest, PassesAnOptionalEndOfTurnEffectFromTheDockByMouse) {
+  ASSERT_NO_FATAL_FAILURE(openMatchOf(test::plainEveningDrawCard));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
+  // Ada ends her turn; her Character's draw waits for her.
+  ASSERT_NO_FATAL_FAILURE(advanceUntil([](const SceneViewModel& shown) {
+    return hintOf(shown, engine::GameActionType::declinePendingEffect).has_value();
+  }));
+  ASSERT_TRUE(adaShown());
+  const std::size_t hand = model()->self.hand.size();
+  const auto turn = model()->turnNumber;
+  const QString pass = dockButton("Pass Effect");
+  ASSERT_FALSE(pass.isEmpty()) << dockLabels().join(", ").toStdString();
+  screenshot(QStringLiteral("game_scene_pass_effect.png"));
+  ASSERT_TRUE(clickOn(pass));
+  ASSERT_TRUE(test::waitUntil([&] { return model()->turnNumber > turn; }));
+  // The turn passed without the draw.
+  EXPECT_EQ(session->state().players.front().hand.size(), hand);
 }
 
 }  // namespace game_scene_screen_page_test

@@ -50,6 +50,8 @@ struct SceneTablePresenter::State {
   SceneActionDockHandlers dock{};
   SceneStatusOverlays overlays{};
   SceneMatchClock clock{};
+  std::map<std::string, SceneLaneMotionOrigin> stripEntrances{};
+  std::function<void(const std::vector<std::string>& ids)> stripEntrancesSpent{};
 };
 
 // The boards' taps take the table's routing; their drags, sweeps and previews go on to the
@@ -260,6 +262,13 @@ void SceneTablePresenter::setMotionMask(const SceneTableMotionMask& mask) {
   rebuild();
 }
 
+void SceneTablePresenter::setStripEntranceOrigins(std::map<std::string, SceneLaneMotionOrigin> origins,
+                                                  std::function<void(const std::vector<std::string>& ids)> spent) {
+  state_->stripEntrances = std::move(origins);
+  state_->stripEntrancesSpent = std::move(spent);
+  rebuild();
+}
+
 void SceneTablePresenter::setTargetingFactory(TargetingFactory factory) {
   state_->targeting = std::move(factory);
   rebuild();
@@ -422,9 +431,14 @@ void SceneTablePresenter::updateChoiceViews(const SceneTableBuildState& build) {
   revealed.retainedIds = idSet(mask.retainedRevealedCardIds);
   revealed.displayOrder = build.shownRevealedOrder.value_or(inputs.lookedDeckOrder);
   revealed.workingOrder = build.shownRevealedOrder.value_or(inputs.lookedDeckWorkingOrder);
+  revealed.entranceOrigins = state_->stripEntrances;
   const auto handlers = [this] { return state_->handlers; };
+  const auto entered = [this](const SceneIdSet& ids) {
+    if (const auto spent = state_->stripEntrancesSpent) spent(std::vector<std::string>(ids.begin(), ids.end()));
+  };
   revealedStrip_.setRevealed(
-      revealed, {.onSelect =
+      revealed, {.onEntranceOriginsConsumed = entered,
+                 .onSelect =
                      [handlers](const std::string& id) {
                        if (const auto begin = handlers().onBeginLookedDeckOrderWithSelection) begin(id);
                      },
@@ -450,7 +464,9 @@ void SceneTablePresenter::updateChoiceViews(const SceneTableBuildState& build) {
   prepared.laneRect = fit.revealedCardsRect;
   prepared.laneWidth = fit.revealedCardsRect.width();
   prepared.hiddenCardIds = hidden;
-  preparedStrip_.setPrepared(prepared, choiceRoutes_.get(), {.onShowPreview = preview, .onHidePreview = hidePreview});
+  prepared.entranceOrigins = state_->stripEntrances;
+  preparedStrip_.setPrepared(prepared, choiceRoutes_.get(),
+                             {.onEntranceOriginsConsumed = entered, .onShowPreview = preview, .onHidePreview = hidePreview});
 
   deckSearch_.setInput(build.deckSearchCards, build.deckSearchChoice ? &*build.deckSearchChoice : nullptr,
                        QSizeF(fit.cardSize.width, fit.cardSize.height), fit.sceneGap(),

@@ -10,7 +10,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game_scene/views/scene_action_dock_model.h"
 #include "game_scene/views/scene_card_actions_model.h"
@@ -19,6 +22,7 @@
 #include "game_scene/views/scene_playmat_board_presenter.h"
 #include "game_scene/views/scene_table_available_size.h"
 #include "game_scene/views/scene_keyed_list_model.h"
+#include "game_scene/views/scene_lane_motion.h"
 #include "scheduler.h"
 
 namespace zelk::online::game_scene {
@@ -107,6 +111,11 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void clear();
   // Until the motion layer hands one over, the table draws unmasked.
   void setMotionMask(const SceneTableMotionMask& mask);
+  // Where cards coming into the revealed and prepared strips start, by card id, from the
+  // screen's motion bookkeeping; `spent` hears the ids whose entrance a strip started.
+  // Without them the strips' cards appear in place.
+  void setStripEntranceOrigins(std::map<std::string, SceneLaneMotionOrigin> origins,
+                               std::function<void(const std::vector<std::string>& ids)> spent);
   // Until set, the stand-in targeting reads only the open choice's candidates, and the dock
   // reads the table's own targeting without card pictures.
   void setTargetingFactory(TargetingFactory factory);

@@ -231,6 +231,29 @@ TEST_F(SceneTableChoiceViewsTest, ThePreparedStripTakesItsModesKeysAndHidesCards
   EXPECT_EQ(strip->stripKey(), "game-scene-pending-hand-choice-strip");
 }
 
+TEST_F(SceneTableChoiceViewsTest, AStripCardWithAnEntranceOriginComesFromItAndReportsItSpent) {
+  auto in = inputs();
+  in.preparedHandCards = {{.instanceId = "h1", .cardId = "TW01-010"}, {.instanceId = "h2", .cardId = "TW01-010"}};
+  in.preparedHandMode = SceneTablePreparedMode::counter;
+  presenter.setInputs(in, handlers, "blue", "blue");
+  std::vector<std::string> spent;
+  presenter.setStripEntranceOrigins(
+      {{"h2", {.zone = "hand", .sourceRect = SceneRect::fromLTWH(40, 700, 99, 138), .ordinal = 7}}},
+      [&spent](const std::vector<std::string>& ids) { spent.insert(spent.end(), ids.begin(), ids.end()); });
+  auto* strip = presenter.preparedStrip();
+  ASSERT_EQ(strip->tiles()->count(), 2);
+  EXPECT_EQ(strip->tiles()->row(0).value("motionId").toString(), "");
+  const auto entering = strip->tiles()->row(1);
+  EXPECT_EQ(entering.value("motionId").toString(), "7");
+  // From the origin, in the strip's own coordinates.
+  const auto lane = presenter.state()->fit.revealedCardsRect;
+  EXPECT_DOUBLE_EQ(entering.value("fromX").toDouble(), 40 - lane.left);
+  EXPECT_DOUBLE_EQ(entering.value("fromY").toDouble(), 700 - lane.top);
+  strip->originConsumed(QStringLiteral("h1"));
+  strip->originConsumed(QStringLiteral("h2"));
+  EXPECT_EQ(spent, (std::vector<std::string>{"h2"}));
+}
+
 TEST(SceneRoomTablePresenterTest, AFixtureRoomTableShowsBothLeadersAndTheDock) {
   SceneRoomTablePresenter presenter;
   protocol::OnlineRoomView room;
