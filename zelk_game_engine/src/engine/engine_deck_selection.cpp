@@ -146,10 +146,14 @@ std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(co
   } else if (selected == Destination::trash && remaining == Destination::bottomDeck) {
     descriptor.remainingPlacements = {"bottom"};
   } else if (selected == Destination::none && remaining == Destination::topDeck) {
-    return LookedDeckPacketDescriptor{.effect = effect, .choiceZone = orderZone, .remainingPlacements = {"top"}};
+    // Built in place: g++ mistakes the moved-from empty selection for uninitialised.
+    descriptor.choiceZone = orderZone;
+    descriptor.remainingPlacements = {"top"};
+    return descriptor;
   } else if (selected == Destination::none && remaining == Destination::none) {
-    return LookedDeckPacketDescriptor{.effect = effect, .choiceZone = orderZone,
-                                      .remainingPlacements = {"top", "bottom"}};
+    descriptor.choiceZone = orderZone;
+    descriptor.remainingPlacements = {"top", "bottom"};
+    return descriptor;
   } else {
     return std::nullopt;
   }
