@@ -64,8 +64,8 @@ Loader {
             spacing: lower.g
             leftPreferred: lower.typesPreferred
             rightPreferred: lower.attributesPreferred
-            left: types
-            right: attributes
+            leftView: types
+            rightView: attributes
         }
     }
 }

@@ -10,8 +10,8 @@ Item {
     property real spacing: 0
     property real leftPreferred: 0
     property real rightPreferred: 0
-    property Component left: null
-    property Component right: null
+    property Component leftView: null
+    property Component rightView: null
     readonly property var widths: stats.naturalWidths(spacing, leftPreferred, width, rightPreferred)
     readonly property bool fits: widths.left > 0 && widths.right > 0
 
@@ -23,13 +23,13 @@ Item {
             active: natural.fits
             width: natural.widths.left
             height: natural.height
-            sourceComponent: natural.left
+            sourceComponent: natural.leftView
         }
         Loader {
             active: natural.fits
             width: natural.widths.right
             height: natural.height
-            sourceComponent: natural.right
+            sourceComponent: natural.rightView
         }
     }
 }

@@ -4,7 +4,7 @@ import ZelkOnline
 // The searchers beside (or above) the counters; the counters alone when the
 // deck has no searcher. Only the arrangement in use is built.
 Loader {
-    id: top
+    id: topRow
 
     required property DeckStatsPanelModel stats
     property real pageScale: 1
@@ -16,45 +16,45 @@ Loader {
     Component {
         id: countersOnly
         DeckStatsCounters {
-            stats: top.stats
-            pageScale: top.pageScale
+            stats: topRow.stats
+            pageScale: topRow.pageScale
         }
     }
     Component {
         id: stackedRow
         Column {
-            spacing: top.g
+            spacing: topRow.g
             DeckStatsSearchers {
-                stats: top.stats
-                pageScale: top.pageScale
-                width: top.width
-                height: Math.max(0, (top.height - top.g) / 2)
+                stats: topRow.stats
+                pageScale: topRow.pageScale
+                width: topRow.width
+                height: Math.max(0, (topRow.height - topRow.g) / 2)
             }
             DeckStatsCounters {
-                stats: top.stats
-                pageScale: top.pageScale
-                width: top.width
-                height: Math.max(0, (top.height - top.g) / 2)
+                stats: topRow.stats
+                pageScale: topRow.pageScale
+                width: topRow.width
+                height: Math.max(0, (topRow.height - topRow.g) / 2)
             }
         }
     }
     Component {
         id: sideBySide
         DeckStatsNaturalRow {
-            stats: top.stats
-            spacing: top.g
-            leftPreferred: top.stats.searchersPreferredWidth * top.pageScale
-            rightPreferred: 378 * top.pageScale
-            left: Component {
+            stats: topRow.stats
+            spacing: topRow.g
+            leftPreferred: topRow.stats.searchersPreferredWidth * topRow.pageScale
+            rightPreferred: 378 * topRow.pageScale
+            leftView: Component {
                 DeckStatsSearchers {
-                    stats: top.stats
-                    pageScale: top.pageScale
+                    stats: topRow.stats
+                    pageScale: topRow.pageScale
                 }
             }
-            right: Component {
+            rightView: Component {
                 DeckStatsCounters {
-                    stats: top.stats
-                    pageScale: top.pageScale
+                    stats: topRow.stats
+                    pageScale: topRow.pageScale
                 }
             }
         }

@@ -127,7 +127,7 @@ Rectangle {
                                 objectName: "deck-build-panel"
                                 width: editor.width
                                 height: DeckBuilderLayout.buildAreaHeight(body.pageScale, editor.height)
-                                deckState: deckState
+                                deckState: page.state
                                 pageScale: body.pageScale
                             }
 
@@ -153,7 +153,7 @@ Rectangle {
                 Component {
                     id: poolPart
                     DeckCardPoolArea {
-                        deckState: deckState
+                        deckState: page.state
                         pageScale: body.pageScale
                     }
                 }
@@ -161,7 +161,7 @@ Rectangle {
                 Component {
                     id: statsPart
                     DeckStatsPanel {
-                        deckState: deckState
+                        deckState: page.state
                         pageScale: body.pageScale
                     }
                 }

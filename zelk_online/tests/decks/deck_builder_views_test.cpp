@@ -220,11 +220,13 @@ TEST_F(DeckBuilderScrolling, TheScrollbarDragsAndTheWheelRefreshesTheHoveredCard
   ASSERT_NE(grid, nullptr);
   const auto number = [&](const char* name) { return grid->property(name).toDouble(); };
   ASSERT_TRUE(test::waitUntil([&] { return number("contentHeight") > grid->height() + 100; }));
-  const double maxExtent = number("contentHeight") - grid->height();
-  const auto offset = [&] { return number("contentY") - number("originY"); };
+  QTest::qWait(100);
   auto* bar = shown("card-pool-scrollbar");
   auto* thumb = shown("card-pool-scrollbar-thumb");
   ASSERT_NE(thumb, nullptr);
+  const auto offset = [&] { return number("contentY") - number("originY"); };
+  const double maxExtent = bar->property("maxExtent").toDouble();
+  EXPECT_NEAR(maxExtent, number("contentHeight") - grid->height(), 0.5);
   const double freeTravel = bar->height() - thumb->height();
   ASSERT_GT(freeTravel, 80);
 
@@ -339,12 +341,13 @@ DeckCardOverview { width: 300; height: 420 }
   const auto show = [&](const char* id) {
     overview->setProperty("card", QVariantMap{{"id", id}, {"set", "TW01"}, {"name", id}});
   };
+  // The loading picture is drawn fully transparent; the displayed one is not.
+  const auto displayed = [&](const char* id) {
+    auto* image = scene.find(QStringLiteral("deck-card-overview-image-") + id);
+    return image != nullptr && image->opacity() == 1 && image->property("frameReady").toBool();
+  };
   show("TW01-001");
-  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-card-overview-image-TW01-001") != nullptr; }));
-  ASSERT_TRUE(test::waitUntil([&] {
-    auto* image = scene.find("deck-card-overview-image-TW01-001");
-    return image != nullptr && image->property("frameReady").toBool();
-  }));
+  ASSERT_TRUE(test::waitUntil([&] { return displayed("TW01-001"); }));
 
   content.holding = true;
   show("TW01-002");
@@ -363,8 +366,7 @@ DeckCardOverview { width: 300; height: 420 }
   content.release();
   EXPECT_TRUE(test::waitUntil([&] {
     return scene.find("deck-card-overview-retained-image-TW01-001") == nullptr &&
-           scene.find("deck-card-overview-image-TW01-001") == nullptr &&
-           scene.find("deck-card-overview-image-TW01-002") != nullptr;
+           scene.find("deck-card-overview-image-TW01-001") == nullptr && displayed("TW01-002");
   }));
   overview->setProperty("card", QVariantMap{});
   EXPECT_NE(scene.find("deck-card-overview-empty"), nullptr) << "leaving every card empties it at once";

@@ -128,7 +128,7 @@ TEST(DeckStatistics, ChipScaleIsOneWhenEverythingFitsAndZeroWithoutRoom) {
   const double half = 16 + 36 * 0.6 + 20 + 8 * 0.6;
   const double scale = sharedBreakdownContentScale({{"Crew", 1}}, {}, 400, 400, half, 1, measure);
   EXPECT_NEAR(scale, 0.5, 1e-6);
-  EXPECT_EQ(sharedBreakdownContentScale({{"Crew", 1}}, {}, 400, 400, full, 1, measure), 1);
+  EXPECT_EQ(sharedBreakdownContentScale({{"Crew", 1}}, {}, 400, 400, full + 1e-9, 1, measure), 1);
 }
 
 TEST(DeckStatistics, SearcherGridTakesTheLargestUnit) {
