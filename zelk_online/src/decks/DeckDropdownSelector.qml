@@ -132,7 +132,7 @@ SameElementClickRegion {
                         width: dismiss.width
                         height: dismiss.height
                         radius: 10 * selector.c
-                        color: ZelkTheme.surfaceContainer
+                        color: ZelkTheme.surface
                         border.color: ZelkTheme.outlineVariant
                         clip: true
 
