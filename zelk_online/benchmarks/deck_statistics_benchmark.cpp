@@ -9,6 +9,7 @@
 #include "support/quick_scene.h"
 
 #include <QGuiApplication>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ const char* const searcherTexts[] = {
     "[Harbor Lookout] and add it to your hand. Then, place the rest at the bottom of your deck in any order.",
     "[On Play] Look at 4 cards from the top of your deck; reveal up to 2 {Saltwind Crew} type cards with a cost of "
     "3 or less and add them to your hand. Then, place the rest at the bottom of your deck in any order.",
-    "If your Leader has the {Saltwind Crew} type, look at 3 cards from the top of your deck and add up to 1 red "
+    "If your Leader has the {Tide Choir} type, look at 3 cards from the top of your deck and add up to 1 red "
     "Event or Stage card to your hand. Then, trash the rest.",
 };
 
@@ -91,7 +92,7 @@ BENCHMARK(DeckStatisticsOfAFiftyCardDeck)->Unit(benchmark::kMicrosecond);
 
 // From the page's activation to its first content, one frame at a time with
 // the loader's budget of 2 pictures a frame. Frames are drawn as fast as the
-// machine allows; "at60Hz" adds the frames' own 16.7 ms.
+// machine allows, a millisecond apart; "at60Hz" counts the frames at 16.7 ms.
 void DecksPageFirstContentWithAFiftyCardDeck(benchmark::State& state) {
   if (QCoreApplication::instance() == nullptr) {
     static int argc = 1;
@@ -135,7 +136,8 @@ DecksScreen {}
     while (!ready && frames < 2000) {
       clock.renderFrame();
       scene.window().update();
-      QCoreApplication::processEvents();
+      // Picture lookups end on other threads; give them a moment, as a frame would.
+      QTest::qWait(1);
       ++frames;
     }
     state.PauseTiming();
