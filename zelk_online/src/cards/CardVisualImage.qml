@@ -17,6 +17,8 @@ Item {
     property int cacheWidth: 0
 
     readonly property string pictureUrl: source.pictureUrl
+    // The first frame of this card's own picture (or of its fallback, once no file is found) is drawn.
+    readonly property bool frameReady: !source.lookingUp && picture.frameReady
 
     CardVisualSource {
         id: source
@@ -28,6 +30,7 @@ Item {
     }
 
     CardVisualPicture {
+        id: picture
         anchors.fill: parent
         source: source.pictureUrl
         fillMode: root.fillMode

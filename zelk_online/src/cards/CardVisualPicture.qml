@@ -20,6 +20,10 @@ Item {
     readonly property Image shownImage: front === 0 ? first : second
     readonly property bool showingFallback: source === ""
         || (fallbackOnError && shownImage.status === Image.Error && shownImage.source.toString() === source)
+    // The current source is on screen: its picture decoded (or failed), or the fallback box.
+    readonly property bool frameReady: showingFallback
+        || (shownImage.source.toString() === source
+            && (shownImage.status === Image.Ready || shownImage.status === Image.Error))
 
     onSourceChanged: {
         const back = front === 0 ? second : first

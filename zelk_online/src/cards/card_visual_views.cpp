@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <utility>
 
 namespace zelk::online::cards {
 
@@ -240,6 +241,7 @@ void CardVisualSource::refresh() {
   shown_ = next;
   file_ = shown_ ? CardVisualNetwork::resolvedVisual(shown_->cardId, shown_->setCode, shown_->size) : std::nullopt;
   ++loadGeneration_;
+  lookingUp_ = false;
   if (shown_) load();
   Q_EMIT pictureChanged();
 }
@@ -247,13 +249,14 @@ void CardVisualSource::refresh() {
 void CardVisualSource::load() {
   const int generation = ++loadGeneration_;
   QPointer<CardVisualSource> self(this);
+  lookingUp_ = !file_;
   CardVisualNetwork::cachedVisual(shown_->cardId, shown_->setCode, shown_->size)
       .then([self, generation](const Future<std::optional<QString>>& result) {
-        if (!self || generation != self->loadGeneration_ || result.hasError()) return;
-        const auto& file = result.get();
-        if (!file) return;
-        self->file_ = *file;
-        Q_EMIT self->pictureChanged();
+        if (!self || generation != self->loadGeneration_) return;
+        const bool wasLookingUp = std::exchange(self->lookingUp_, false);
+        const std::optional<QString> file = result.hasError() ? std::nullopt : result.get();
+        if (file) self->file_ = *file;
+        if (file || wasLookingUp) Q_EMIT self->pictureChanged();
       });
 }
 

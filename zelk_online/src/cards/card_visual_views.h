@@ -131,6 +131,9 @@ class CardVisualSource : public QQuickItem {
   // that is not a card picture, that asset.
   Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY pictureChanged)
   Q_PROPERTY(int decodeWidth READ decodeWidth NOTIFY pictureChanged)
+  // A card picture whose local file is still being looked up: the fallback
+  // shown meanwhile is not yet the view's own picture.
+  Q_PROPERTY(bool lookingUp READ lookingUp NOTIFY pictureChanged)
 
  public:
   explicit CardVisualSource(QQuickItem* parent = nullptr);
@@ -152,6 +155,7 @@ class CardVisualSource : public QQuickItem {
     return resolvedCardVisualFallbackLabel(label, cardName, cardId);
   }
   int loadGeneration() const { return loadGeneration_; }
+  bool lookingUp() const { return lookingUp_; }
 
  Q_SIGNALS:
   void inputsChanged();
@@ -178,6 +182,7 @@ class CardVisualSource : public QQuickItem {
   std::optional<QString> file_;
   int loadGeneration_ = 0;
   bool complete_ = false;
+  bool lookingUp_ = false;
   QPointer<CardVisualDecodeScope> scope_;
   QMetaObject::Connection scopeListener_;
 };

@@ -2,7 +2,8 @@ import QtQuick
 import ZelkOnline
 
 // The hovered card shown large. A new card's picture is prepared unseen
-// while the previous one stays; they swap after the new one's first frame.
+// while the previous one stays; they swap after the frame that follows the
+// new picture's first decoded frame.
 Item {
     id: overview
 
@@ -30,7 +31,9 @@ Item {
             overview.loading = null
         } else {
             overview.loading = overview.card
-            overview.markLoadingReady(next, overview.generation)
+            // A picture already decoded reports its frame at once.
+            if (loadingImage.frameReady && loadingImage.cardId === next)
+                overview.markLoadingReady(next, overview.generation)
         }
     }
 
@@ -85,8 +88,11 @@ Item {
         }
 
         CardVisualImage {
+            id: loadingImage
             visible: overview.loading !== null
             opacity: 0
+            onFrameReadyChanged: if (frameReady && overview.loading !== null && cardId === overview.idOf(overview.loading))
+                                     overview.markLoadingReady(cardId, overview.generation)
             objectName: overview.loading ? "deck-card-overview-image-" + overview.loading.id : ""
             anchors.fill: parent
             large: true

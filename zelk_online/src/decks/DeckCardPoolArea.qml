@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // The card pool: the hovered-card overview at the left, then the search
@@ -119,11 +120,15 @@ Item {
                         border.color: search.activeFocus ? ZelkTheme.primary : ZelkTheme.outline
                     }
 
-                    Text {
+                    IconImage {
+                        objectName: "deck-search-icon"
+                        readonly property real side: 24 * area.pageScale * 0.95
                         x: (42 * area.pageScale * 0.95 - width) / 2
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "⌕"
-                        font.pixelSize: 24 * area.pageScale * 0.95
+                        width: side
+                        height: side
+                        sourceSize: Qt.size(Math.ceil(side), Math.ceil(side))
+                        source: "qrc:/ZelkOnline/resources/assets/ui/decks/search.svg"
                         color: ZelkTheme.onSurfaceVariant
                     }
 
@@ -136,12 +141,15 @@ Item {
                         width: 30 * area.pageScale * 0.95
                         height: 40 * area.pageScale * 0.95
 
-                        Text {
+                        IconImage {
                             objectName: "deck-search-info"
+                            readonly property real side: 19 * area.pageScale * 0.95
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "ⓘ"
-                            font.pixelSize: 19 * area.pageScale * 0.95
+                            width: side
+                            height: side
+                            sourceSize: Qt.size(Math.ceil(side), Math.ceil(side))
+                            source: "qrc:/ZelkOnline/resources/assets/ui/decks/info.svg"
                             color: ZelkTheme.onSurfaceVariant
                             opacity: 0.86
                         }

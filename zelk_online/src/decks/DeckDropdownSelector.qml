@@ -1,9 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // The card pool's compact drop-down: a pill button opening a menu of options
-// under itself. A second click on the button closes the menu unchosen.
+// under itself on the window's top layer. The button and the menu share a tap
+// group, so a second click on the button closes the menu unchosen and a
+// release anywhere else closes it too.
 SameElementClickRegion {
     id: selector
 
@@ -16,12 +18,46 @@ SameElementClickRegion {
     property bool hovered: false
     signal selected(var value)
 
+    readonly property bool menuOpen: menuEntry !== null
+    property Item menuEntry: null
+    // One group per selector, made once.
+    property string tapGroup: ""
+
     readonly property real c: pageScale * 0.95
     readonly property real mix: primaryPressed ? 0.18 : (hovered ? 0.10 : 0)
 
     width: baseWidth * c
     height: face.implicitHeight
-    onTap: menu.opened ? menu.close() : menu.open()
+    onTap: open()
+    onVisibleChanged: if (!visible) close()
+    Component.onCompleted: tapGroup = "deck-dropdown-" + Math.random().toString(36).slice(2)
+    Component.onDestruction: close()
+
+    function open() {
+        if (selector.menuEntry !== null) {
+            selector.close()
+            return
+        }
+        const window = selector.Window.window
+        if (!window) return
+        const anchor = selector.mapToItem(window.contentItem, selector.width / 2, selector.height)
+        selector.menuEntry = menuComponent.createObject(window.contentItem, {
+            anchorX: anchor.x,
+            anchorY: anchor.y + 6 * selector.c
+        })
+    }
+    function close() {
+        if (selector.menuEntry === null) return
+        const entry = selector.menuEntry
+        selector.menuEntry = null
+        entry.destroy()
+    }
+
+    // Presses on the button are not outside clicks for its open menu.
+    TapRegionGroupMember {
+        anchors.fill: parent
+        groupId: selector.tapGroup
+    }
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
@@ -54,55 +90,82 @@ SameElementClickRegion {
             font.weight: 800
             color: ZelkTheme.onPrimaryContainer
         }
-        Text {
+        IconImage {
             id: arrow
             anchors.right: parent.right
             anchors.rightMargin: 12 * selector.c
             anchors.verticalCenter: parent.verticalCenter
-            text: "▾"
-            font.pixelSize: 20 * selector.c
+            width: 20 * selector.c
+            height: width
+            sourceSize: Qt.size(Math.ceil(width), Math.ceil(width))
+            source: "qrc:/ZelkOnline/resources/assets/ui/decks/dropdown-arrow.svg"
             color: ZelkTheme.onPrimaryContainer
         }
     }
 
-    Popup {
-        id: menu
-        // The button's own presses toggle the menu; everything else outside closes it.
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnReleaseOutsideParent
-        x: (selector.width - width) / 2
-        y: selector.height + 6 * selector.c
-        width: selector.width
-        padding: 0
-        background: Rectangle {
-            objectName: selector.objectName + "-menu"
-            radius: 10 * selector.c
-            color: ZelkTheme.surfaceContainerHigh
-            border.color: ZelkTheme.outlineVariant
-        }
-        contentItem: Column {
-            width: menu.width
-            Repeater {
-                model: selector.options
-                delegate: ReleaseActionInkWell {
-                    required property var modelData
-                    objectName: modelData.key
-                    width: menu.width
-                    height: 44 * selector.c
-                    tapAction: function() {
-                        menu.close()
-                        selector.selected(modelData.value)
-                    }
-                    AppText {
-                        anchors.fill: parent
-                        anchors.leftMargin: 12 * selector.c
-                        anchors.rightMargin: 12 * selector.c
-                        verticalAlignment: Text.AlignVCenter
-                        label: modelData.label
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: 14
-                        font.weight: 700
-                        color: ZelkTheme.onSurface
+    Component {
+        id: menuComponent
+        Item {
+            id: layer
+            // The top centre of the menu in the layer's coordinates.
+            property real anchorX: 0
+            property real anchorY: 0
+            anchors.fill: parent
+            z: 1000000
+
+            DismissOnOutsideClickUp {
+                id: dismiss
+                groupId: selector.tapGroup
+                x: layer.anchorX - width / 2
+                y: layer.anchorY
+                width: selector.width
+                height: rows.height
+                onDismissed: selector.close()
+
+                ZelkFloatingMenuEntrance {
+                    width: parent.width
+                    height: parent.height
+                    origin: Qt.AlignBottom | Qt.AlignHCenter
+
+                    Rectangle {
+                        objectName: selector.objectName + "-menu"
+                        width: dismiss.width
+                        height: dismiss.height
+                        radius: 10 * selector.c
+                        color: ZelkTheme.surface
+                        border.color: ZelkTheme.outlineVariant
+                        clip: true
+
+                        Column {
+                            id: rows
+                            width: dismiss.width
+                            Repeater {
+                                model: selector.options
+                                delegate: ReleaseActionInkWell {
+                                    required property var modelData
+                                    objectName: modelData.key
+                                    width: rows.width
+                                    height: 44 * selector.c
+                                    tapAction: function() {
+                                        const value = modelData.value
+                                        selector.close()
+                                        selector.selected(value)
+                                    }
+                                    AppText {
+                                        anchors.fill: parent
+                                        anchors.leftMargin: 12 * selector.c
+                                        anchors.rightMargin: 12 * selector.c
+                                        verticalAlignment: Text.AlignVCenter
+                                        label: modelData.label
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        font.pixelSize: 14
+                                        font.weight: 700
+                                        color: ZelkTheme.onSurface
+                                    }
+                                }
+                            }
+                        }
                     }
                 }
             }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import ZelkOnline
 
 // The deck builder page: the deck list, the selected deck's piles with its
-// status, and the card pool with its search. Names come
+// status, and below them the card pool with its search or, in Stats mode,
+// the deck's statistics. Names come
 // from the user and the server, so they are shown as plain text only.
 Rectangle {
     id: page
@@ -21,7 +22,7 @@ Rectangle {
     color: ZelkTheme.background
 
     // Every measure of the page follows its height.
-    readonly property real pageScale: Math.max(0.01, PageHeightScaleScope.factor)
+    readonly property real pageScale: body.pageScale
 
     DecksScreenState {
         id: deckState
@@ -33,11 +34,13 @@ Rectangle {
         onSearchFocusChanged: (focused) => page.searchFocusChanged(focused)
         onSearchFocusRequested: {
             // Another text field keeps the keyboard focus it holds.
+            const pool = lowerPart.item && lowerPart.item.searchField ? lowerPart.item : null
+            if (!pool) return
             const focusItem = page.Window.activeFocusItem
-            if (focusItem && focusItem !== poolArea.searchField && focusItem instanceof TextInput)
+            if (focusItem && focusItem !== pool.searchField && focusItem instanceof TextInput)
                 return
             if (page.visible)
-                poolArea.searchField.forceActiveFocus()
+                pool.searchField.forceActiveFocus()
         }
     }
 
@@ -45,78 +48,124 @@ Rectangle {
         anchors.fill: parent
         controller: deckState.visualLoadController
 
-        AppText {
-            anchors.centerIn: parent
-            visible: !deckState.loaded && !deckState.hasLoadError
-            label: "Loading decks..."
-            color: ZelkTheme.onSurfaceVariant
-        }
+        PageHeightScaleScope {
+            anchors.fill: parent
+            pageHeight: height
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 12
-            visible: deckState.hasLoadError
-            AppText {
-                label: "Decks could not be loaded."
-                color: ZelkTheme.onSurface
+            Rectangle {
+                id: body
+                objectName: "deck-builder-root"
+                anchors.fill: parent
+                color: ZelkTheme.surface
+                readonly property real pageScale: Math.max(0.01, PageHeightScaleScope.factor)
+
+                // A failed load shows only its error and the way to try again.
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 12
+                    visible: deckState.hasLoadError
+                    AppText {
+                        label: "Decks could not be loaded."
+                        color: ZelkTheme.onSurface
+                    }
+                    Button {
+                        objectName: "deck-load-retry"
+                        text: "Retry"
+                        onClicked: deckState.loadData()
+                    }
+                }
+
+                Row {
+                    id: content
+                    visible: !deckState.hasLoadError
+                    anchors.fill: parent
+
+                    // The deck list. Before the first load only "Import" and "New deck" act.
+                    DeckListPanel {
+                        id: deckList
+                        width: 156
+                        height: content.height
+                        decks: deckState.loaded ? deckState.deckListEntries : []
+                        selectedDeckId: deckState.loaded ? deckState.selectedDeckId : ""
+                        onSelectRequested: (deckId) => { if (deckState.loaded) deckState.selectDeck(deckId) }
+                        onCreateRequested: deckState.createNewDeck()
+                        onImportRequested: deckState.importDeckFromClipboard()
+                        onCopyRequested: (deckId) => { if (deckState.loaded) deckState.copyDecklist(deckId) }
+                        onShareRequested: (deckId) => { if (deckState.loaded) deckState.shareDeck(deckId) }
+                        onDeleteRequested: (deckId) => { if (deckState.loaded) deckState.deleteDeck(deckId) }
+                        onReorderRequested: (deckIds) => { if (deckState.loaded) deckState.commitDeckOrderIds(deckIds) }
+                    }
+
+                    Rectangle {
+                        width: 1
+                        height: content.height
+                        color: ZelkTheme.outline
+                        opacity: 0.4
+                    }
+
+                    // The editor: the build area above the card pool or the statistics.
+                    Item {
+                        id: editor
+                        width: Math.max(0, content.width - deckList.width - 1)
+                        height: content.height
+
+                        AppText {
+                            anchors.centerIn: parent
+                            visible: !deckState.loaded
+                            label: "Loading decks..."
+                            color: ZelkTheme.onSurfaceVariant
+                        }
+
+                        Column {
+                            visible: deckState.loaded
+                            width: editor.width
+                            height: editor.height
+
+                            // The selected deck's piles, its mode rail and status bar.
+                            DeckBuildArea {
+                                id: buildArea
+                                objectName: "deck-build-panel"
+                                width: editor.width
+                                height: DeckBuilderLayout.buildAreaHeight(body.pageScale, editor.height)
+                                deckState: page.state
+                                pageScale: body.pageScale
+                            }
+
+                            Rectangle {
+                                width: editor.width
+                                height: 1
+                                color: ZelkTheme.outline
+                                opacity: 0.4
+                            }
+
+                            // The card search and pool while editing; the statistics in Stats mode.
+                            Loader {
+                                id: lowerPart
+                                width: editor.width
+                                height: Math.max(0, editor.height - buildArea.height - 1)
+                                active: deckState.loaded
+                                sourceComponent: deckState.builderMode === "stats" ? statsPart : poolPart
+                            }
+                        }
+                    }
+                }
+
+                Component {
+                    id: poolPart
+                    DeckCardPoolArea {
+                        deckState: page.state
+                        pageScale: body.pageScale
+                    }
+                }
+
+                Component {
+                    id: statsPart
+                    DeckStatsPanel {
+                        deckState: page.state
+                        pageScale: body.pageScale
+                    }
+                }
             }
-            Button {
-                objectName: "deck-load-retry"
-                text: "Retry"
-                onClicked: deckState.loadData()
-            }
-        }
-
-        // The deck list. Before the first load only "Import" and "New deck" act.
-        DeckListPanel {
-            id: deckList
-            anchors.left: parent.left
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: 156
-            decks: deckState.deckListEntries
-            selectedDeckId: deckState.selectedDeckId
-            onSelectRequested: (deckId) => { if (deckState.loaded) deckState.selectDeck(deckId) }
-            onCreateRequested: deckState.createNewDeck()
-            onImportRequested: deckState.importDeckFromClipboard()
-            onCopyRequested: (deckId) => deckState.copyDecklist(deckId)
-            onShareRequested: (deckId) => deckState.shareDeck(deckId)
-            onDeleteRequested: (deckId) => deckState.deleteDeck(deckId)
-            onReorderRequested: (deckIds) => deckState.commitDeckOrderIds(deckIds)
-        }
-
-        Rectangle {
-            id: listDivider
-            anchors.left: deckList.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: 1
-            color: ZelkTheme.outline
-            opacity: 0.4
-        }
-
-        // The selected deck's piles, its mode rail and status bar.
-        DeckBuildArea {
-            id: buildArea
-            visible: deckState.loaded
-            anchors.left: listDivider.right
-            anchors.right: parent.right
-            anchors.top: parent.top
-            height: parent.height * 0.36
-            deckState: deckState
-            pageScale: page.pageScale
-        }
-
-        // The card search, its controls and the card pool.
-        DeckCardPoolArea {
-            id: poolArea
-            visible: deckState.loaded
-            anchors.left: listDivider.right
-            anchors.right: parent.right
-            anchors.top: buildArea.bottom
-            anchors.bottom: parent.bottom
-            deckState: deckState
-            pageScale: page.pageScale
         }
     }
 

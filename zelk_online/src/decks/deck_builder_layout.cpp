@@ -123,6 +123,17 @@ double deckOverviewWidthFor(std::optional<double> maxWidth, std::optional<double
   return std::min(width, std::max(180.0, *maxWidth - 360 * pageScale - 16));
 }
 
+double deckBuildHeightFor(double pageScale, double height) {
+  const double s = pageScale;
+  const double cardHeight = deckCardHeightForScale(deckBuilderCardFactor * s);
+  const double wanted = 0.75 * (tunedSpacing(6, s) + tunedSpacing(8, s) + 2 * cardHeight + tunedSpacing(8, s) +
+                                tunedControl(48, s) + tunedControl(148, s) + 2);
+  if (!std::isfinite(height)) return wanted;
+  if (height > 480 * s) return std::min(wanted, height - 260 * s);
+  const double reserve = std::min(260 * s, height / 2);
+  return std::max(0.0, std::min(wanted, height - reserve));
+}
+
 const QString& deckSearchHelpText() {
   static const QString text = QStringList{
       QStringLiteral("Separate terms with spaces to combine filters"),

@@ -94,6 +94,11 @@ struct DeckScrollbarGeometry {
 [[nodiscard]] double deckOverviewWidthFor(std::optional<double> maxWidth, std::optional<double> maxHeight,
                                           double pageScale);
 
+// The build area's height when the editor below the deck list is `height`
+// high (infinite or not a number for unbounded): the lower part keeps at
+// least 260 units, or half of a short page.
+[[nodiscard]] double deckBuildHeightFor(double pageScale, double height);
+
 // The search help shown by the card pool's info icon.
 [[nodiscard]] const QString& deckSearchHelpText();
 
@@ -139,6 +144,9 @@ class DeckBuilderLayout : public QObject {
   Q_INVOKABLE double scrollbarDragOffset(double startOffset, double travelled, double height, double thumbLength,
                                          double maxExtent) const;
   Q_INVOKABLE double overviewWidth(double maxWidth, double maxHeight, double pageScale) const;
+  Q_INVOKABLE double buildAreaHeight(double pageScale, double height) const {
+    return deckBuildHeightFor(pageScale, height);
+  }
 };
 
 }  // namespace zelk::online::decks

@@ -131,5 +131,21 @@ TEST(DeckBuilderLayout, SearchHelpIsEightLines) {
   EXPECT_TRUE(help.endsWith("Full categories search exact categories"));
 }
 
+// The build area keeps to its wanted height and leaves the lower part 260
+// units, or half of a short page.
+TEST(DeckBuilderLayout, BuildAreaHeightLeavesRoomBelow) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double scale;
+    double height;
+    double want;
+  };
+  const std::vector<Case> cases{
+      {1, 1000, 358.95}, {1, 600, 340}, {1, 400, 200}, {1, inf, 358.95},
+      {1, std::numeric_limits<double>::quiet_NaN(), 358.95}, {2, 2000, 716.4}, {1, 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(deckBuildHeightFor(c.scale, c.height), c.want, 1e-6) << c.height;
+}
+
 }  // namespace deck_builder_layout_test
 }  // namespace zelk::online::decks

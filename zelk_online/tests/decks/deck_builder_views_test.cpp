@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "decks/deck_searcher_hit_chances.h"
+#include "decks/deck_statistics.h"
 #include "decks/decks_screen_state.h"
 #include "support/catalog_test_cards.h"
+#include "support/fake_card_content.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
 
 #include <QTest>
+#include <QWheelEvent>
 
 namespace zelk::online::decks {
 namespace deck_builder_views_test {
@@ -24,7 +28,14 @@ class DeckBuilderViews : public ::testing::Test {
       catalogue->push_back(test::makeCard({.id = "TW08-8" + std::to_string(10 + i),
                                            .name = "Saltwind Deckhand " + std::to_string(i + 1),
                                            .cost = std::to_string(1 + (13 - i) % 6)}));
+    for (int i = 0; i < extraCards; ++i)
+      catalogue->push_back(test::makeCard({.id = "TW08-7" + std::to_string(10 + i),
+                                           .name = "Harbor Hand " + std::to_string(i + 1), .cost = "7"}));
     auto cards = DeckCardCounts{}.set("TW08-810", 4).set("TW08-811", 2).set("TW08-812", 1);
+    if (withSearcher) {
+      catalogue->push_back(searcherCard());
+      cards = cards.set(searcherId, 4);
+    }
     stored.push_back(SavedDeck("deck-1", "Tide Leader", "TW08-901", cards, std::nullopt, false, 0));
     services = {
         .scheduler = &clock,
@@ -56,6 +67,18 @@ DecksScreen {}
     for (int i = 0; i < 4; ++i) clock.renderFrame();
   }
 
+  static constexpr const char* searcherId = "TW08-830";
+  static cards::TidewakeCardPtr searcherCard() {
+    return test::makeCard(
+        {.id = searcherId,
+         .name = "Harbor Lookout",
+         .type = "Harbor",
+         .cost = "2",
+         .power = "2000",
+         .effect = "[On Play] Look at 5 cards from the top of your deck; reveal up to 1 {Saltwind Crew} type card "
+                   "and add it to your hand. Then, place the rest at the bottom of your deck in any order."});
+  }
+
   QQuickItem* shown(const QString& key) {
     QQuickItem* item = nullptr;
     test::waitUntil([&] {
@@ -84,6 +107,9 @@ DecksScreen {}
     return badge != nullptr && badge->isVisible();
   }
 
+  // Set by the fixtures below before the page is built.
+  int extraCards = 0;
+  bool withSearcher = false;
   test::ManualScheduler clock;
   std::shared_ptr<std::vector<cards::TidewakeCardPtr>> catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
   std::vector<SavedDeck> stored;
@@ -150,6 +176,21 @@ TEST_F(DeckBuilderViews, TheSortAndFormatMenusAndTheSeparateToggleChooseForThePa
   ASSERT_NE(shown("deck-sort-option-cost"), nullptr);
   QTest::qWait(250);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "deck_builder_sort_menu.png"));
+  // A second click on the open selector closes it unchosen; so does a click elsewhere, on release.
+  const auto sort = state->sortModeText();
+  click("deck-sort-selector");
+  EXPECT_TRUE(test::waitUntil([&] { return scene->find("deck-sort-option-cost") == nullptr; }));
+  EXPECT_EQ(state->sortModeText(), sort);
+  click("deck-sort-selector");
+  ASSERT_NE(shown("deck-sort-option-number"), nullptr);
+  const QPoint elsewhere = scene->centerOf("deck-card-count");
+  QTest::mousePress(&scene->window(), Qt::LeftButton, {}, elsewhere);
+  EXPECT_NE(scene->find("deck-sort-option-number"), nullptr) << "a press alone keeps the menu";
+  QTest::mouseRelease(&scene->window(), Qt::LeftButton, {}, elsewhere);
+  EXPECT_TRUE(test::waitUntil([&] { return scene->find("deck-sort-option-number") == nullptr; }));
+  EXPECT_EQ(state->sortModeText(), sort);
+
+  click("deck-sort-selector");
   click("deck-sort-option-cost");
   EXPECT_EQ(state->sortModeText(), "cost");
   EXPECT_TRUE(test::waitUntil([&] { return textOf("deck-sort-selector-label") == "Sort: Cost"; }));
@@ -163,6 +204,172 @@ TEST_F(DeckBuilderViews, TheSortAndFormatMenusAndTheSeparateToggleChooseForThePa
   const bool separate = state->separateEventStage();
   click("deck-separate-event-stage");
   EXPECT_EQ(state->separateEventStage(), !separate);
+}
+
+class DeckBuilderScrolling : public DeckBuilderViews {
+ public:
+  DeckBuilderScrolling() { extraCards = 42; }
+};
+
+// The pool's scrollbar: a drag moves the content by the distance travelled
+// over the free travel; a tap jumps; the wheel under a resting pointer moves
+// the hovered card to the one now under it.
+TEST_F(DeckBuilderScrolling, TheScrollbarDragsAndTheWheelRefreshesTheHoveredCard) {
+  ASSERT_NE(state, nullptr);
+  auto* grid = shown("card-pool");
+  ASSERT_NE(grid, nullptr);
+  const auto number = [&](const char* name) { return grid->property(name).toDouble(); };
+  ASSERT_TRUE(test::waitUntil([&] { return number("contentHeight") > grid->height() + 100; }));
+  QTest::qWait(100);
+  auto* bar = shown("card-pool-scrollbar");
+  auto* thumb = shown("card-pool-scrollbar-thumb");
+  ASSERT_NE(thumb, nullptr);
+  const auto offset = [&] { return number("contentY") - number("originY"); };
+  const double maxExtent = bar->property("maxExtent").toDouble();
+  EXPECT_NEAR(maxExtent, number("contentHeight") - grid->height(), 0.5);
+  const double freeTravel = bar->height() - thumb->height();
+  ASSERT_GT(freeTravel, 80);
+
+  const QPoint start = scene->centerOf("card-pool-scrollbar-thumb");
+  QTest::mousePress(&scene->window(), Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(&scene->window(), start + QPoint(0, step * 10));
+  QTest::mouseRelease(&scene->window(), Qt::LeftButton, {}, start + QPoint(0, 60));
+  EXPECT_NEAR(offset(), 60 / freeTravel * maxExtent, 1.5);
+  EXPECT_NEAR(thumb->y(), 60, 1.5) << "the thumb follows the pointer";
+
+  const QPointF barTop = bar->mapToScene(QPointF(bar->width() / 2, 0));
+  QTest::mouseClick(&scene->window(), Qt::LeftButton, {},
+                    QPoint(qRound(barTop.x()), qRound(barTop.y() + bar->height() / 4)));
+  EXPECT_NEAR(offset(), maxExtent / 4, maxExtent / bar->height() + 1);
+
+  // Back to the top; the pointer rests on the first tile.
+  grid->setProperty("contentY", number("originY"));
+  const auto poolIds = [&] {
+    QStringList ids;
+    for (const auto& card : state->poolCardsList()) ids.push_back(card.toMap().value("id").toString());
+    return ids;
+  };
+  const QString first = poolIds().first();
+  const QPoint pointer = scene->centerOf("card-pool-card-" + first);
+  QTest::mouseMove(&scene->window(), pointer - QPoint(2, 2));
+  QTest::mouseMove(&scene->window(), pointer);
+  ASSERT_TRUE(test::waitUntil([&] { return state->hoveredCardIdText() == first; }));
+
+  QWheelEvent wheel(QPointF(pointer), scene->window().mapToGlobal(QPointF(pointer)), QPoint(0, 0), QPoint(0, -240),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&scene->window(), &wheel);
+  ASSERT_TRUE(test::waitUntil([&] { return offset() > 1; }));
+  const auto tileUnder = [&]() -> QString {
+    for (const auto& id : poolIds()) {
+      auto* tile = scene->find("card-pool-card-" + id);
+      if (tile == nullptr || !tile->isVisible()) continue;
+      if (tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())).contains(QPointF(pointer))) return id;
+    }
+    return {};
+  };
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !tileUnder().isEmpty() && tileUnder() != first && state->hoveredCardIdText() == tileUnder();
+  })) << "hovered " << state->hoveredCardIdText().toStdString() << ", under the pointer "
+      << tileUnder().toStdString();
+}
+
+class DeckBuilderStats : public DeckBuilderViews {
+ public:
+  DeckBuilderStats() { withSearcher = true; }
+};
+
+// Stats mode puts the statistics in the pool's place; hovering a searcher's
+// picture shows it in the overview.
+TEST_F(DeckBuilderStats, TheStatisticsPanelReplacesThePoolInStatsMode) {
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(shown("card-pool"), nullptr);
+  EXPECT_EQ(scene->find("deck-stats-panel"), nullptr);
+  auto* buildPanel = shown("deck-build-panel");
+  ASSERT_NE(buildPanel, nullptr);
+  EXPECT_NEAR(buildPanel->height(), 358.95, 0.01) << "a page 900 high";
+
+  click("deck-builder-mode-stats");
+  ASSERT_NE(shown("deck-stats-panel"), nullptr);
+  EXPECT_TRUE(test::waitUntil([&] { return scene->find("card-pool") == nullptr; }));
+  EXPECT_NE(shown("deck-stats-content"), nullptr);
+  EXPECT_NE(shown("deck-card-overview-column"), nullptr);
+
+  const QString id = searcherId;
+  ASSERT_NE(shown("deck-searcher-hit-chance-section"), nullptr);
+  ASSERT_NE(shown("deck-searcher-stat-" + id), nullptr);
+  // N = 10 after the searcher leaves, K = 7 Saltwind Crew cards, 5 looked at.
+  EXPECT_EQ(textOf("deck-searcher-stat-" + id + "-1-plus"),
+            formatSearcherProbability(probabilityAtLeastHits(1, 5, 7, 10)));
+  EXPECT_NE(shown("deck-counter-chart"), nullptr);
+  EXPECT_NE(shown("deck-counter-1000"), nullptr);
+  EXPECT_EQ(textOf("deck-counter-count-1000"), "(11)");
+  EXPECT_EQ(scene->find("deck-counter-0"), nullptr) << "empty buckets are left out";
+  EXPECT_NE(shown("deck-types-section"), nullptr);
+  EXPECT_NE(shown("deck-stat-deck types-Saltwind Crew"), nullptr);
+  EXPECT_NE(shown("deck-stat-deck attributes-Wind"), nullptr);
+
+  QTest::mouseMove(&scene->window(), scene->centerOf("deck-searcher-stat-hover-" + id) - QPoint(3, 3));
+  QTest::mouseMove(&scene->window(), scene->centerOf("deck-searcher-stat-hover-" + id));
+  EXPECT_TRUE(test::waitUntil([&] { return state->hoveredCardIdText() == id; }));
+  EXPECT_TRUE(test::waitUntil([&] { return scene->find("deck-card-overview-image-" + id) != nullptr; }));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "deck_builder_stats.png"));
+
+  click("deck-builder-mode-edit");
+  EXPECT_NE(shown("card-pool"), nullptr);
+  EXPECT_EQ(scene->find("deck-stats-panel"), nullptr);
+}
+
+// The overview keeps the card shown until the next card's picture has its
+// first frame, then swaps.
+TEST(DeckCardOverviewView, KeepsThePreviousCardUntilTheNextPictureHasAFrame) {
+  test::FakeContent content;
+  const auto first = test::tinyJpeg(Qt::red);
+  const auto second = test::tinyJpeg(Qt::green);
+  content.serveManifest(cards::CardVisualSize::large,
+                        R"({"files":{"TW01/TW01-001.jpg":")" + test::hashOf(first) + R"(","TW01/TW01-002.jpg":")" +
+                            test::hashOf(second) + R"("}})");
+  content.files[QStringLiteral("/assets/cards/large/TW01/TW01-001.jpg")] = first;
+  content.files[QStringLiteral("/assets/cards/large/TW01/TW01-002.jpg")] = second;
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+DeckCardOverview { width: 300; height: 420 }
+)",
+                         {300, 420});
+  auto* overview = scene.root();
+  const auto show = [&](const char* id) {
+    overview->setProperty("card", QVariantMap{{"id", id}, {"set", "TW01"}, {"name", id}});
+  };
+  // The loading picture is drawn fully transparent; the displayed one is not.
+  const auto displayed = [&](const char* id) {
+    auto* image = scene.find(QStringLiteral("deck-card-overview-image-") + id);
+    return image != nullptr && image->opacity() == 1 && image->property("frameReady").toBool();
+  };
+  show("TW01-001");
+  ASSERT_TRUE(test::waitUntil([&] { return displayed("TW01-001"); }));
+
+  content.holding = true;
+  show("TW01-002");
+  for (int i = 0; i < 5; ++i) {
+    scene.window().update();
+    QTest::qWait(20);
+  }
+  EXPECT_NE(scene.find("deck-card-overview-retained-image-TW01-001"), nullptr) << "the picture is still looked up";
+  EXPECT_EQ(scene.find("deck-card-overview-image-TW01-001"), nullptr);
+
+  // Back to the shown card before the next is ready: nothing swaps.
+  show("TW01-001");
+  EXPECT_NE(scene.find("deck-card-overview-image-TW01-001"), nullptr);
+  show("TW01-002");
+  content.holding = false;
+  content.release();
+  EXPECT_TRUE(test::waitUntil([&] {
+    return scene.find("deck-card-overview-retained-image-TW01-001") == nullptr &&
+           scene.find("deck-card-overview-image-TW01-001") == nullptr && displayed("TW01-002");
+  }));
+  overview->setProperty("card", QVariantMap{});
+  EXPECT_NE(scene.find("deck-card-overview-empty"), nullptr) << "leaving every card empties it at once";
 }
 
 }  // namespace deck_builder_views_test

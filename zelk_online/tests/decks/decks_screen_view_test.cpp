@@ -216,5 +216,52 @@ DecksScreen { objectName: "decks" }
   EXPECT_EQ(state->notice(), "");
 }
 
+// While the first load runs only "Import" and "New deck" act and the editor's
+// place is empty; a failed load shows only its error, whose Retry loads again.
+TEST(DecksScreenView, ThePageBodyWhileLoadingAndAfterAFailedLoad) {
+  test::ManualScheduler clock;
+  auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  catalogue->push_back(test::makeCard({.category = "Leader", .id = "TW08-901", .name = "Tide Leader"}));
+  std::vector<SavedDeck> stored;
+  auto services = memoryServices(clock, catalogue, stored);
+  Promise<std::vector<SavedDeck>> decks;
+  int loads = 0;
+  bool failing = false;
+  services.loadDecks = [&] {
+    ++loads;
+    if (failing) return Future<std::vector<SavedDeck>>::failed(std::make_exception_ptr(std::runtime_error("offline")));
+    return decks.future();
+  };
+  DecksScreenState::setServicesForTesting(&services);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+DecksScreen {}
+)",
+                         {1200, 800});
+  DecksScreenState::setServicesForTesting(nullptr);
+  auto* state = scene.root()->property("state").value<DecksScreenState*>();
+  clock.runNextTurns();
+  ASSERT_FALSE(state->loaded());
+  ASSERT_NE(scene.find("deck-builder-root"), nullptr);
+  EXPECT_TRUE(scene.find("deck-list-panel")->isVisible());
+  auto* buildPanel = scene.find("deck-build-panel");
+  EXPECT_TRUE(buildPanel == nullptr || !buildPanel->isVisible()) << "the editor's place is empty";
+  EXPECT_EQ(scene.find("card-pool"), nullptr);
+  EXPECT_TRUE(scene.find("deck-list-new")->isVisible());
+  EXPECT_TRUE(scene.find("deck-import")->isVisible());
+
+  failing = true;
+  decks.reject(std::make_exception_ptr(std::runtime_error("offline")));
+  clock.runNextTurns();
+  ASSERT_TRUE(test::waitUntil([&] { return state->hasLoadError(); }));
+  EXPECT_FALSE(scene.find("deck-list-panel")->isVisible()) << "only the error view";
+  ASSERT_NE(scene.find("deck-load-retry"), nullptr);
+  const int before = loads;
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-load-retry"));
+  clock.runNextTurns();
+  EXPECT_EQ(loads, before + 1);
+}
+
 }  // namespace decks_screen_view_test
 }  // namespace zelk::online::decks

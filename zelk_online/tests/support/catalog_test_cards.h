@@ -24,12 +24,13 @@ struct TestCard {
   std::string attribute = "Wind";
   std::string trigger = "";
   std::string block = "2";
+  std::string effect = "";
 };
 
 inline online::cards::TidewakeCardPtr makeCard(const TestCard& card) {
   boost::json::object json{{"category", card.category}, {"id", card.id},       {"name", card.name},
                            {"number", card.id},         {"rarity", "C"},       {"type", card.type},
-                           {"color", card.color},       {"effect", ""},        {"trigger", card.trigger},
+                           {"color", card.color},       {"effect", card.effect},        {"trigger", card.trigger},
                            {"set", "Test Tides"},       {"block", card.block}, {"power", card.power},
                            {"attribute", card.attribute}, {"life", "5"},       {"counter", card.counter},
                            {"cost", card.cost}};
