@@ -157,12 +157,12 @@ Item {
   click("bug-report-scope-card");
   ASSERT_NE(scene.find("bug-report-card-search"), nullptr);
   click("bug-report-card-search");
-  QTest::keyClicks(&scene.window(), "bold");
+  scene.type("bold");
   QCoreApplication::processEvents();
   click("bug-report-card-option-TW02-001");
   EXPECT_EQ(dialog.selectedCardId(), "TW02-001");
   click("bug-report-message");
-  QTest::keyClicks(&scene.window(), "Flew twice");
+  scene.type("Flew twice");
   click("bug-report-submit");
   ASSERT_EQ(sent.size(), 1U);
   EXPECT_EQ(sent[0].draft.message, "Flew twice");

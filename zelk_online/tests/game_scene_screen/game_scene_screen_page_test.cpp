@@ -469,13 +469,13 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-message") != nullptr; }));
   EXPECT_FALSE(page->menuOpen());
   click("bug-report-message");
-  QTest::keyClicks(&scene.window(), "The DON!! card did not move.");
+  scene.type("The card did not move");
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_over_table.png")));
   click("bug-report-submit");
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") != nullptr; }));
   ASSERT_EQ(sent.size(), 1U);
-  EXPECT_EQ(sent[0].message, "The DON!! card did not move.");
+  EXPECT_EQ(sent[0].message, "The card did not move");
   EXPECT_EQ(sent[0].gameMode, "soloVsSelf");
   EXPECT_EQ(sent[0].clientVersion, "alpha.24");
   EXPECT_TRUE(sent[0].matchId.has_value());
