@@ -8,6 +8,7 @@
 
 #include "battle/local_self_game_session.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/screen/online_scene_client.h"
 #include "settings/ui_preferences_controller.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_deck_conversion.h"
@@ -44,9 +45,14 @@ bool LocalSelfGameHost::openMatchScreen(QObject* anyItemOfWindow, QObject* uiPre
   if (closed_) return false;
   game_scene::GameSceneScreenPage* screen = nullptr;
   try {
-    screen = game_scene::openGameSceneScreen(
-        qobject_cast<QQuickItem*>(anyItemOfWindow), *session_,
-        {.cardsById = cardsById_, .uiPreferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences)});
+    game_scene::GameSceneScreenPage::Options options{
+        .cardsById = cardsById_,
+        .uiPreferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences),
+        .showGestureNotice = true};
+    if (auto* online = client_ != nullptr ? client_->onlineClient() : nullptr) {
+      options.bugReportSubmitter = game_scene::sceneBugReportSubmitterOf(*online);
+    }
+    screen = game_scene::openGameSceneScreen(qobject_cast<QQuickItem*>(anyItemOfWindow), *session_, std::move(options));
   } catch (const std::exception& error) {
     AppErrorNotifications::instance().show(error);
   }

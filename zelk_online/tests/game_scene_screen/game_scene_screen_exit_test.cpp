@@ -63,7 +63,9 @@ TEST_F(GameSceneScreenExitTest, BackFirstClosesWhatCoversTheTable) {
       {"side menu", [](GameSceneScreen& screen) { screen.openMenu(); },
        [](const GameSceneScreen& screen) { return screen.state().endDrawerOpen; }},
       {"reveal panel", [](GameSceneScreen& screen) { screen.setMobilePanelForTesting(SceneMobilePanelSide::reveal); },
-       [](const GameSceneScreen& screen) { return screen.state().mobilePanelSide.has_value(); }},
+       [](const GameSceneScreen& screen) {
+         return screen.state().mobilePanelSide.has_value() && !screen.state().mobilePanelClosing;
+       }},
   };
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.name);

@@ -717,5 +717,47 @@ TEST_F(GameSceneScreenPageChoiceTest, PassesAnOptionalEndOfTurnEffectFromTheDock
   EXPECT_EQ(session->state().players.front().hand.size(), hand);
 }
 
+// ==== the periphery: the bug report from the side menu of a local match
+
+TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
+  std::vector<protocol::OnlineBugReportSubmission> sent;
+  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  session = owned.get();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
+      scene.root(), *session,
+      {.safetyService = &safety,
+       .bugReportSubmitter =
+           [&sent](const protocol::OnlineBugReportSubmission& submission, SceneBugReportDone done) {
+             sent.push_back(submission);
+             done(std::nullopt);
+           }},
+      std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  click("game-scene-start-match");
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+
+  click("game-scene-menu-button");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-menu-report-bug") != nullptr; }));
+  click("game-scene-menu-report-bug");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-message") != nullptr; }));
+  EXPECT_FALSE(page->menuOpen());
+  click("bug-report-message");
+  scene.type("The card did not move");
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_over_table.png")));
+  click("bug-report-submit");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") != nullptr; }));
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].message, "The card did not move");
+  EXPECT_EQ(sent[0].gameMode, "soloVsSelf");
+  EXPECT_EQ(sent[0].clientVersion, "alpha.24");
+  EXPECT_TRUE(sent[0].matchId.has_value());
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_thanks.png")));
+  click("bug-report-confirmation-close");
+  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") == nullptr; }));
+}
+
 }  // namespace game_scene_screen_page_test
 }  // namespace zelk::online::game_scene

@@ -89,10 +89,11 @@ class FakeSceneSafety : public online::game_scene::SceneSafetyService {
 class FakeReplaySessionClient : public online::game_scene::ReplaySessionClient {
  public:
   std::optional<protocol::OnlineRoomView> room() const override { return std::nullopt; }
-  void requestRematch() override {}
+  void requestRematch() override { ++rematches; }
   void leaveRoom() override { ++leaves; }
   void clearReplayBranchCache(const std::string&) override {}
   int leaves = 0;
+  int rematches = 0;
 };
 
 // The test answers every fetch itself.

@@ -60,6 +60,11 @@ class QuickScene {
 
   QVariant property(const char* name) const { return root_->property(name); }
 
+  // Types the text into the item that has the keyboard focus, one key at a time.
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window_, c.toLatin1());
+  }
+
  private:
   static QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
     if (item->objectName() == objectName) return item;

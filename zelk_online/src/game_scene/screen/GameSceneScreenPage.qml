@@ -266,4 +266,65 @@ Item {
             ]
         }
     }
+
+    // ==== the periphery: the ranked clock strip, the bottom notice and the dialogs the
+    // screen asks for
+    SceneMatchClockBox {
+        clock: root.screen.matchClock
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    ZelkSnackBar {
+        objectName: "game-scene-snack-bar"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        message: root.screen.snackText
+    }
+
+    Connections {
+        target: root.screen
+        function onGestureNoticeRequested() { ZelkOverlayDialogs.open(root, gestureNotice, false) }
+        function onBlockingNoticeRequested() { ZelkOverlayDialogs.open(root, closingNotice, false) }
+        function onBugReportThanksRequested() { ZelkOverlayDialogs.open(root, bugReportThanks) }
+        function onBugReportRequested() {
+            const result = ZelkOverlayDialogs.open(root, bugReportDialog, false)
+            // Closed any other way than by the dialog itself: cancelled.
+            const report = root.screen.bugReportDialog
+            result.finished.connect(function() { report.cancel() })
+        }
+        function onOpponentProfileRequested(username, countryCode) {
+            root.opponentProfile = { username: username, countryCode: countryCode }
+            ZelkOverlayDialogs.open(root, opponentProfileDialog)
+        }
+    }
+    property var opponentProfile: ({ username: "", countryCode: "" })
+
+    Component {
+        id: gestureNotice
+        MatchGestureNotice {}
+    }
+    Component {
+        id: closingNotice
+        MatchClosingNotice { message: root.screen.blockingNoticeText }
+    }
+    Component {
+        id: bugReportDialog
+        MatchBugReportDialog {
+            report: root.screen.bugReportDialog
+            screenHeight: root.height
+        }
+    }
+    Component {
+        id: bugReportThanks
+        MatchBugReportThanks {}
+    }
+    Component {
+        id: opponentProfileDialog
+        MatchOpponentProfile {
+            username: root.opponentProfile.username
+            countryCode: root.opponentProfile.countryCode
+        }
+    }
 }

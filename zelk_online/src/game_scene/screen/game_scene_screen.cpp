@@ -39,16 +39,12 @@ void GameSceneScreen::show() {
   state_.seenTrainingRewindRevision = trainingRewindRevisionOf(*state_.activeSession);
   createController();
   choices_.syncPendingTrashViewer(false);
-  if (!params_.embedded) {
-    const auto room = params_.session->room();
-    state_.safetyService->enterMatch(std::nullopt,
-                                     room ? std::optional<std::string>(room->roomId) : std::optional<std::string>());
-    safetyEntered_ = true;
-  }
+  if (!params_.embedded) periphery_.enterSceneSafetyMode();
   syncLocalSelfDualHost();
   afterFrame([this] {
     maybePrepareReplay();
     syncEmbeddedMenuRequest();
+    periphery_.showFirstGameGestureNoticeIfNeeded();
   });
 }
 
@@ -89,8 +85,7 @@ void GameSceneScreen::dispose() {
     dualHost_->dispose();
     dualHost_.reset();
   }
-  if (safetyEntered_ && state_.safetyService != nullptr) state_.safetyService->leaveMatch();
-  safetyEntered_ = false;
+  periphery_.leaveSceneSafetyMode();
   releaseController();
   if (state_.branchLocalSession) {
     state_.branchLocalSession->dispose();
@@ -226,6 +221,7 @@ void GameSceneScreen::setStartDrawerOpen(bool open) {
   if (state_.startDrawerOpen == open) return;
   state_.startDrawerOpen = open;
   if (shown()) requestRebuild();
+  periphery_.handleMobilePanelChanged(SceneMobilePanelSide::history, open);
 }
 
 void GameSceneScreen::setEndDrawerOpen(bool open) {
@@ -234,29 +230,14 @@ void GameSceneScreen::setEndDrawerOpen(bool open) {
   // A copy: the host may give this screen new parameters while it is told.
   if (const auto told = params_.onEmbeddedMenuChanged) told(open);
   if (shown()) requestRebuild();
+  periphery_.handleMobilePanelChanged(SceneMobilePanelSide::menu, open);
 }
 
-void GameSceneScreen::closeMenu() {
-  if (state_.mobilePanelSide == SceneMobilePanelSide::menu) state_.mobilePanelSide.reset();
-  if (state_.endDrawerOpen) {
-    setEndDrawerOpen(false);
-  } else if (shown()) {
-    requestRebuild();
-  }
-}
+void GameSceneScreen::closeMenu() { periphery_.closeMenu(); }
 
-void GameSceneScreen::closeHistory() {
-  if (state_.mobilePanelSide == SceneMobilePanelSide::history) state_.mobilePanelSide.reset();
-  state_.startDrawerOpen = false;
-  if (shown()) requestRebuild();
-}
+void GameSceneScreen::closeHistory() { periphery_.closeHistory(); }
 
-void GameSceneScreen::closeMobilePanel(SceneMobilePanelSide side) {
-  if (state_.mobilePanelSide != side) return;
-  state_.mobilePanelSide.reset();
-  state_.mobilePanelClosing = false;
-  if (shown()) requestRebuild();
-}
+void GameSceneScreen::closeMobilePanel(SceneMobilePanelSide side) { periphery_.closeMobilePanel(side); }
 
 void GameSceneScreen::resetMobilePanels() {
   state_.mobilePanelCloseTimer.cancel();

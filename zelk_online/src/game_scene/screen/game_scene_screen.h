@@ -19,6 +19,7 @@
 #include "game_scene/screen/game_scene_screen_pointer.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
 #include "game_scene/motion/motion_scope_screen.h"
+#include "game_scene/screen/game_scene_screen_periphery.h"
 #include "battle/local_self_game_session.h"
 #pragma pop_macro("slots")
 
@@ -44,7 +45,8 @@ struct GameSceneScreenParams {
   SceneSafetyService* safetyService = nullptr;
   // The online client, for a live match and for the replay operations.
   SceneOnlineClient* onlineClient = nullptr;
-  std::function<void()> bugReportSubmitter{};
+  // Sends the bug reports of this screen instead of the online client.
+  std::function<void(const protocol::OnlineBugReportSubmission&, SceneBugReportDone)> bugReportSubmitter{};
   bool showGestureNotice = false;
   bool embedded = false;
   bool active = true;
@@ -313,6 +315,15 @@ class GameSceneScreen {
   motion::SceneMotionScreenBookkeeping motionBookkeeping_{motionHost_};
   void bindPendingMotionOrigin(const engine::GameAction& action, const std::shared_ptr<const SceneViewModel>& model,
                                const std::string& actionId);
+
+  // ==== the periphery: mobile panels, memory safety and the first-game notice, local
+  // history, rematch, the opponent's menu and the bug report.
+ public:
+  [[nodiscard]] GameSceneScreenPeriphery& periphery() { return periphery_; }
+
+ private:
+  friend class GameSceneScreenPeriphery;
+  GameSceneScreenPeriphery periphery_{*this};
 };
 
 }  // namespace zelk::online::game_scene

@@ -74,7 +74,8 @@ bool GameSceneScreen::dismissSceneSurfaceForBack() {
     environment_.hideKeyboard();
     return true;
   }
-  const auto panel = state_.mobilePanelSide;
+  // A panel already closing covers nothing any more.
+  const auto panel = state_.mobilePanelClosing ? std::nullopt : state_.mobilePanelSide;
   if (panel == SceneMobilePanelSide::reveal || panel == SceneMobilePanelSide::bottomUtility) {
     closeMobilePanel(*panel);
     return true;

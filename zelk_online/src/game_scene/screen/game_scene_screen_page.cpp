@@ -122,6 +122,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   params.safetyService = options.safetyService;
   params.onlineClient = options.onlineClient;
   params.showGestureNotice = options.showGestureNotice;
+  params.bugReportSubmitter = std::move(options.bugReportSubmitter);
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
   wireTablePointer();
   screen_->show();
@@ -354,7 +355,10 @@ void GameSceneScreenPage::guarded(const std::function<void()>& step) {
 }
 
 void GameSceneScreenPage::setHistoryOpen(bool open) {
-  guarded([this, open] { shownScreen().setStartDrawerOpen(open); });
+  guarded([this, open] {
+    auto& panels = shownScreen().periphery();
+    open ? panels.openHistory() : panels.closeHistory();
+  });
 }
 
 void GameSceneScreenPage::requestBack() {
@@ -370,7 +374,10 @@ void GameSceneScreenPage::concede() {
 }
 
 void GameSceneScreenPage::setMenuOpen(bool open) {
-  guarded([this, open] { shownScreen().setEndDrawerOpen(open); });
+  guarded([this, open] {
+    auto& panels = shownScreen().periphery();
+    open ? panels.openMenu() : panels.closeMenu();
+  });
 }
 
 void GameSceneScreenPage::submitAction(int index) {
@@ -444,6 +451,7 @@ void GameSceneScreenPage::rebuild() {
     changedAgain_ = false;
     guarded([this] { updateTables(); });
     guarded([this] { refreshSideViews(); });
+    guarded([this] { refreshRankedClock(); });
     Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -630,13 +638,10 @@ void GameSceneScreenPage::refreshSideViews() {
       .closeMenu = [this] { shownScreen().closeMenu(); },
       .onBackToHome = [this] { shownScreen().backToHome(); },
       .onConcede = [this] { shownScreen().concede(); },
-      .onReportBug = [this] {
-        if (const auto submit = shownScreen().params().bugReportSubmitter) submit();
-      },
-      // The opponent's report, mute and profile come with the online screen's own handlers.
-      .onReportOpponent = [] {},
-      .onOpenOpponentProfile = [] {},
-      .onMuteOpponent = [] {},
+      .onReportBug = [this] { guarded([this] { shownScreen().periphery().openBugReport(); }); },
+      .onReportOpponent = [this] { guarded([this] { shownScreen().periphery().reportOpponent(); }); },
+      .onOpenOpponentProfile = [this] { guarded([this] { shownScreen().periphery().openOpponentProfile(); }); },
+      .onMuteOpponent = [this] { guarded([this] { shownScreen().periphery().muteOpponent(); }); },
       .onReturnToReplay = returnToReplay ? std::function<void()>([this] { screen_->returnToReplay(); })
                                          : std::function<void()>{},
   });
@@ -666,10 +671,10 @@ void GameSceneScreenPage::refreshSideViews() {
                 [](detail::GameSceneScreenState& state) { state.trainingToolsVisible = !state.trainingToolsVisible; });
             rebuild();
           },
-      .onUndoLocalAction = [this] { if (auto* local = shownHistorySession()) local->undo(); },
-      .onRedoLocalAction = [this] { if (auto* local = shownHistorySession()) local->redo(); },
-      .onUndoLocalTurn = [this] { if (auto* local = shownHistorySession()) local->undoTurn(); },
-      .onRedoLocalTurn = [this] { if (auto* local = shownHistorySession()) local->redoTurn(); },
+      .onUndoLocalAction = [this] { guarded([this] { shownScreen().periphery().undoLocalAction(); }); },
+      .onRedoLocalAction = [this] { guarded([this] { shownScreen().periphery().redoLocalAction(); }); },
+      .onUndoLocalTurn = [this] { guarded([this] { shownScreen().periphery().undoLocalTurn(); }); },
+      .onRedoLocalTurn = [this] { guarded([this] { shownScreen().periphery().redoLocalTurn(); }); },
   });
   revealHistoryPanel_.refresh();
 }
@@ -722,11 +727,7 @@ void GameSceneScreenPage::wireTablePointer() {
   // The dock's flows that the screen owns come with it; these are the ones the page reaches.
   views::SceneActionDockHandlers dock;
   dock.backToHome = [this] { guarded([&] { shownScreen().backToHome(); }); };
-  dock.requestRematch = [this] {
-    guarded([&] {
-      if (auto* session = shownScreen().activeSession()) session->requestRematch();
-    });
-  };
+  dock.requestRematch = [this] { guarded([&] { shownScreen().periphery().requestRematch(); }); };
   dock.passPendingSelection = [this] {
     guarded([&] {
       if (auto* controller = shownScreen().controller()) controller->passPendingSelection();
@@ -785,6 +786,75 @@ void GameSceneScreenPage::bindTable(QQuickItem* sceneArea, views::SceneCardInter
   surface_ = std::make_unique<QuickScenePointerSurface>(sceneArea);
   screen_->pointerInput().setSurface(surface_.get());
   shownPointer().setSurface(surface_.get());
+}
+
+}  // namespace zelk::online::game_scene
+
+namespace zelk::online::game_scene {
+
+// ---- the periphery
+
+void GameSceneScreenPage::openBugReport() {
+  guarded([this] { shownScreen().periphery().openBugReport(); });
+}
+
+void GameSceneScreenPage::openMobilePanel(const QString& side) {
+  guarded([this, side] {
+    auto& panels = shownScreen().periphery();
+    if (side == QStringLiteral("menu")) panels.openMenu();
+    if (side == QStringLiteral("history")) panels.openHistory();
+    if (side == QStringLiteral("reveal")) panels.openReveal();
+    if (side == QStringLiteral("bottomUtility")) panels.openBottomUtility();
+  });
+}
+
+void GameSceneScreenPage::showSnackBar(const std::string& text, std::chrono::milliseconds duration) {
+  snackText_ = QString::fromStdString(text);
+  snackTimer_.cancel();
+  snackTimer_ = scheduler_.singleShot(duration, [this] {
+    snackText_.clear();
+    Q_EMIT peripheryChanged();
+  });
+  Q_EMIT peripheryChanged();
+}
+
+void GameSceneScreenPage::showBlockingNotice(const std::string& text) {
+  blockingNoticeText_ = QString::fromStdString(text);
+  Q_EMIT peripheryChanged();
+  Q_EMIT blockingNoticeRequested();
+}
+
+void GameSceneScreenPage::openBugReport(SceneBugReportRequest request, std::function<void(bool sent)> closed) {
+  // One report at a time: a second request while the dialog is open is dropped.
+  if (bugReportOpen_) return;
+  bugReportOpen_ = true;
+  // The closed dialog's state stays until the next one, as its view may still read it.
+  if (bugReportDialog_) bugReportDialog_.release()->deleteLater();
+  bugReportDialog_ = std::make_unique<detail::GameBugReportDialogState>(std::move(request));
+  connect(bugReportDialog_.get(), &detail::GameBugReportDialogState::finished, this,
+          [this, closed = std::move(closed)](bool sent) {
+            bugReportOpen_ = false;
+            guarded([&] { closed(sent); });
+          });
+  Q_EMIT peripheryChanged();
+  Q_EMIT bugReportRequested();
+}
+
+void GameSceneScreenPage::showOpponentProfile(const protocol::OnlineOpponentProfileView& profile,
+                                              std::function<void()> closed) {
+  Q_EMIT opponentProfileRequested(QString::fromStdString(profile.username), QString::fromStdString(profile.countryCode));
+  closed();
+}
+
+void GameSceneScreenPage::refreshRankedClock() {
+  const GameSceneScreen& shown = shownScreen();
+  const GameSceneSession* session = shown.activeSession();
+  if (session == nullptr || shown.composition().table != GameScenePageComposition::Table::table) {
+    rankedStatus_.update(std::nullopt, std::nullopt, std::nullopt);
+    return;
+  }
+  const auto room = session->room();
+  rankedStatus_.update(room, views::sceneMatchClock(session->snapshot(), room), session->playerId());
 }
 
 }  // namespace zelk::online::game_scene

@@ -26,6 +26,8 @@
 #include "game_scene/views/scene_table_pointer_listener.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
+#include "game_scene/screen/game_scene_screen_bug_report_dialog.h"
+#include "game_scene/screen/game_scene_screen_clock.h"
 
 class QQuickItem;
 
@@ -88,6 +90,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
     SceneSafetyService* safetyService = nullptr;
     SceneOnlineClient* onlineClient = nullptr;
     bool showGestureNotice = false;
+    std::function<void(const protocol::OnlineBugReportSubmission&, SceneBugReportDone)> bugReportSubmitter{};
   };
 
   // The session must outlive the page unless it is handed over in `owned`.
@@ -232,6 +235,49 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   std::unique_ptr<CardHandlers> cardHandlers_;
   std::unique_ptr<ScenePointerSurface> surface_;
   QPointer<QQuickItem> sceneArea_;
+
+  // ==== the periphery: the bottom notice, the closing notice, the first-game notice, the
+  // bug report dialog, the opponent's profile and the ranked clock strip
+  Q_PROPERTY(QString snackText READ snackText NOTIFY peripheryChanged)
+  Q_PROPERTY(QString blockingNoticeText READ blockingNoticeText NOTIFY peripheryChanged)
+  Q_PROPERTY(zelk::online::game_scene::detail::GameBugReportDialogState* bugReportDialog READ bugReportDialog NOTIFY
+                 peripheryChanged)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneMatchClock* matchClock READ matchClock CONSTANT)
+
+ public:
+  [[nodiscard]] QString snackText() const { return snackText_; }
+  [[nodiscard]] QString blockingNoticeText() const { return blockingNoticeText_; }
+  [[nodiscard]] detail::GameBugReportDialogState* bugReportDialog() const { return bugReportDialog_.get(); }
+  [[nodiscard]] views::SceneMatchClock* matchClock() { return &matchClock_; }
+  // The views' mobile gestures and the tests reach the panels and the report through these.
+  Q_INVOKABLE void openBugReport();
+  Q_INVOKABLE void openMobilePanel(const QString& side);
+
+ Q_SIGNALS:
+  void peripheryChanged();
+  void gestureNoticeRequested();
+  void bugReportRequested();
+  void bugReportThanksRequested();
+  void blockingNoticeRequested();
+  // Plain texts from the server.
+  void opponentProfileRequested(const QString& username, const QString& countryCode);
+
+ private:
+  void showSnackBar(const std::string& text, std::chrono::milliseconds duration) override;
+  void showBlockingNotice(const std::string& text) override;
+  void showGestureNotice() override { Q_EMIT gestureNoticeRequested(); }
+  void openBugReport(SceneBugReportRequest request, std::function<void(bool sent)> closed) override;
+  void showBugReportThanks() override { Q_EMIT bugReportThanksRequested(); }
+  void showOpponentProfile(const protocol::OnlineOpponentProfileView& profile, std::function<void()> closed) override;
+  void refreshRankedClock();
+
+  QString snackText_{};
+  ScheduledTask snackTimer_{};
+  QString blockingNoticeText_{};
+  std::unique_ptr<detail::GameBugReportDialogState> bugReportDialog_{};
+  bool bugReportOpen_ = false;
+  views::SceneMatchClock matchClock_{};
+  detail::RankedSceneStatus rankedStatus_{scheduler_, matchClock_};
 };
 
 }  // namespace zelk::online::game_scene

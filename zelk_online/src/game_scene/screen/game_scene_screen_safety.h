@@ -16,6 +16,10 @@ class AppSceneSafetyService final : public SceneSafetyService {
   void updateMatchContext(const std::optional<std::string>& matchId, const std::optional<std::string>& roomId) override;
   void recordAction(const std::string& actionName) override;
   void leaveMatch() override;
+  void startWatchdog(MemoryHandler onCritical, MemoryHandler onWarning) override;
+  void useNormalImageCache(bool emptyFirst) override;
+  void log(const std::string& text) override;
+  void closeApplication(std::chrono::milliseconds delay) override;
 
  private:
   AppSafetyService& service_;

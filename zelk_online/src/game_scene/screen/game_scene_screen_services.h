@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,6 +8,8 @@
 
 #include "game_scene/game_scene_session.h"
 #include "game_scene/replay_game_session.h"
+#include "game_scene/screen/game_scene_screen_bug_report_request.h"
+#include "account_records.h"
 #include "replay_records.h"
 #include "scheduler.h"
 
@@ -50,6 +53,28 @@ class GameSceneScreenEnvironment {
   virtual void reportError(const std::string& message) = 0;
   // The screen changed what it shows.
   virtual void rebuild() = 0;
+
+  // ---- the periphery's notices and dialogs
+  // A bottom notice that goes away by itself.
+  virtual void showSnackBar(const std::string& text, std::chrono::milliseconds duration) {
+    static_cast<void>(text);
+    static_cast<void>(duration);
+  }
+  // A notice the user cannot dismiss: it stays until the program has closed.
+  virtual void showBlockingNotice(const std::string& text) { static_cast<void>(text); }
+  // The one-time "Game menus" dialog about the swipe gestures.
+  virtual void showGestureNotice() {}
+  // `closed` answers once: true after a sent report, false otherwise.
+  virtual void openBugReport(SceneBugReportRequest request, std::function<void(bool sent)> closed) {
+    static_cast<void>(request);
+    closed(false);
+  }
+  virtual void showBugReportThanks() {}
+  // `closed` runs once the profile is closed again.
+  virtual void showOpponentProfile(const protocol::OnlineOpponentProfileView& profile, std::function<void()> closed) {
+    static_cast<void>(profile);
+    closed();
+  }
 };
 
 // The parts of the safety service a match screen uses.
@@ -61,6 +86,19 @@ class SceneSafetyService {
                                   const std::optional<std::string>& roomId) = 0;
   virtual void recordAction(const std::string& actionName) = 0;
   virtual void leaveMatch() = 0;
+
+  // ---- memory-safety mode; each handler is given the sample's one-line text.
+  using MemoryHandler = std::function<void(const std::string& sampleLine)>;
+  virtual void startWatchdog(MemoryHandler onCritical, MemoryHandler onWarning) {
+    static_cast<void>(onCritical);
+    static_cast<void>(onWarning);
+  }
+  // The normal image cache limits, recorded as the current profile; `emptyFirst` drops the
+  // cached and live images before.
+  virtual void useNormalImageCache(bool emptyFirst) { static_cast<void>(emptyFirst); }
+  virtual void log(const std::string& text) { static_cast<void>(text); }
+  // Quits through the program's normal exit path after the delay, whatever becomes of the screen.
+  virtual void closeApplication(std::chrono::milliseconds delay) { static_cast<void>(delay); }
 };
 
 // The update coordinator found above the screen: while a screen holds it no prepared update
@@ -93,6 +131,21 @@ class SceneOnlineClient {
   // The client as the side menu and the chat/reveal panel read it; none without one.
   [[nodiscard]] virtual views::SceneSideMenuClient* sideMenuClient() { return nullptr; }
   [[nodiscard]] virtual const views::SceneChatRevealClient* chatRevealClient() const { return nullptr; }
+
+  // ---- the opponent menu and the bug report; each answers once, with no error when done.
+  using Done = std::function<void(const std::optional<std::string>& error)>;
+  virtual void muteCurrentOpponent(Done done) { done(std::string(noOnlineOperation)); }
+  virtual void reportCurrentOpponent(Done done) { done(std::string(noOnlineOperation)); }
+  virtual void getCurrentOpponentProfile(Answer<protocol::OnlineOpponentProfileView> answer) {
+    answer(nullptr, noOnlineOperation);
+  }
+  virtual void submitBugReport(const protocol::OnlineBugReportSubmission& submission, Done done) {
+    static_cast<void>(submission);
+    done(std::string(noOnlineOperation));
+  }
+
+ private:
+  static constexpr const char* noOnlineOperation = "The online client does not offer this operation.";
 };
 
 }  // namespace zelk::online::game_scene

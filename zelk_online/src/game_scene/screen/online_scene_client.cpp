@@ -64,4 +64,67 @@ void OnlineSceneClient::leaveRoom() {
   reportFailure([this] { client_.leaveRoom(); });
 }
 
+// ---- the opponent menu and the bug report
+
+namespace online_scene_client_detail {
+
+// Answers once the request completes: none when it succeeded, else the failure's text.
+template <typename T>
+void doneWhenSettled(const Future<T>& future, SceneOnlineClient::Done done) {
+  future.then([done = std::move(done)](const Future<T>& settled) {
+    try {
+      done(settled.hasError() ? std::optional<std::string>(errorText(settled.error())) : std::nullopt);
+    } catch (const std::exception& error) {
+      AppErrorNotifications::instance().show(error);
+    }
+  });
+}
+
+template <typename T>
+void startRequest(const std::function<Future<T>()>& request, const SceneOnlineClient::Done& done) {
+  try {
+    const Future<T> started = request();
+    doneWhenSettled(started, done);
+  } catch (const std::exception& error) {
+    done(std::string(error.what()));
+  }
+}
+
+}  // namespace online_scene_client_detail
+
+void OnlineSceneClient::muteCurrentOpponent(Done done) {
+  const std::function<Future<void>()> request = [this] { return client_.muteCurrentOpponent(); };
+  online_scene_client_detail::startRequest(request, done);
+}
+
+void OnlineSceneClient::reportCurrentOpponent(Done done) {
+  const std::function<Future<protocol::OnlinePlayerReportReceipt>()> request = [this] {
+    return client_.reportCurrentOpponent();
+  };
+  online_scene_client_detail::startRequest(request, done);
+}
+
+void OnlineSceneClient::getCurrentOpponentProfile(Answer<protocol::OnlineOpponentProfileView> answer) {
+  try {
+    const Future<protocol::OnlineOpponentProfileView> fetched = client_.getCurrentOpponentProfile();
+    answerWhenDone(fetched, std::move(answer));
+  } catch (const std::exception& error) {
+    answer(nullptr, error.what());
+  }
+}
+
+void OnlineSceneClient::submitBugReport(const protocol::OnlineBugReportSubmission& submission, Done done) {
+  sceneBugReportSubmitterOf(client_)(submission, std::move(done));
+}
+
+std::function<void(const protocol::OnlineBugReportSubmission&, SceneBugReportDone)> sceneBugReportSubmitterOf(
+    OnlineGameClient& client) {
+  return [&client](const protocol::OnlineBugReportSubmission& submission, SceneBugReportDone done) {
+    const std::function<Future<protocol::OnlineBugReportReceipt>()> request = [&client, submission] {
+      return client.submitBugReport(submission);
+    };
+    online_scene_client_detail::startRequest(request, done);
+  };
+}
+
 }  // namespace zelk::online::game_scene

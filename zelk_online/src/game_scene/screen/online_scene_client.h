@@ -30,6 +30,10 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   [[nodiscard]] std::int64_t trainingRewindRevision() const override { return client_.trainingRewindResetCount(); }
   [[nodiscard]] views::SceneSideMenuClient* sideMenuClient() override { return &menuClient_; }
   [[nodiscard]] const views::SceneChatRevealClient* chatRevealClient() const override { return &menuClient_; }
+  void muteCurrentOpponent(Done done) override;
+  void reportCurrentOpponent(Done done) override;
+  void getCurrentOpponentProfile(Answer<protocol::OnlineOpponentProfileView> answer) override;
+  void submitBugReport(const protocol::OnlineBugReportSubmission& submission, Done done) override;
 
  private:
   // The replay's view of the live room; its failures go to the error notifier.
@@ -42,5 +46,9 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   const GameSceneSession& liveSession_;
   views::OnlineSceneMenuClient menuClient_;
 };
+
+// Sends the match screen's bug reports through the client, for hosts whose session is not the client.
+[[nodiscard]] std::function<void(const protocol::OnlineBugReportSubmission&, SceneBugReportDone)>
+sceneBugReportSubmitterOf(OnlineGameClient& client);
 
 }  // namespace zelk::online::game_scene

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import ZelkOnline
+
+// Shown once per machine, on the first game: how the side menus open on a touch screen.
+ZelkOverlayPanel {
+    id: panel
+
+    required property var dialogHost
+
+    function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
+
+    objectName: "first-game-gesture-notice"
+    title: tr("Game menus")
+
+    content: Label {
+        width: 340
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: panel.tr("Swipe left or right on the game board to open the side menus.")
+        color: ZelkTheme.onSurfaceVariant
+        font.pixelSize: 15
+    }
+    actions: [
+        ZelkButton {
+            objectName: "first-game-gesture-notice-confirm"
+            kind: ZelkButton.Kind.Filled
+            text: panel.tr("Got it")
+            pressedAction: function() { panel.dialogHost.close(true) }
+        }
+    ]
+}

@@ -1,0 +1,120 @@
+#include "game_scene/screen/game_scene_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/game_scene_periphery_fakes.h"
+#include "support/scene_fixtures.h"
+
+namespace zelk::online::game_scene {
+namespace game_scene_screen_rematch_test {
+
+protocol::OnlineReplayData finishedReplay() {
+  protocol::OnlineReplayData data;
+  data.summary.replayId = "replay-7";
+  data.summary.selfPlayerId = "me";
+  data.summary.opponentPlayerId = "them";
+  for (int index = 0; index < 2; ++index) {
+    protocol::OnlineReplayFrame frame;
+    frame.serverActionSequence = 10 + index;
+    frame.snapshot = test::sceneSnapshot(frame.serverActionSequence);
+    data.frames.push_back(frame);
+  }
+  data.frames.back().snapshot.view.status = engine::GameStatus::finished;
+  return data;
+}
+
+class GameSceneScreenRematchTest : public test::PeripheryScreenTest {
+ protected:
+  // A local match whose host kept their opening hand: one step to go back.
+  std::unique_ptr<battle::LocalSelfGameSession> startedLocalMatch() {
+    auto local = test::localMatch(scheduler);
+    local->chooseFirstPlayer(true);
+    scheduler.runNextTurns();
+    return local;
+  }
+
+  void keepOpeningHand(GameSceneScreen& screen) {
+    auto& seat = screen.localSelfDualSceneHost()->seat(screen.localSelfDualSceneHost()->visibleIndex());
+    seat.controller()->submitHint(seat.controller()->viewModel()->legalActions.front());
+    scheduler.runNextTurns();
+    scheduler.renderFrame();
+  }
+};
+
+TEST_F(GameSceneScreenRematchTest, AHistoryStepRunsWithoutFlightsForOneFrame) {
+  auto local = startedLocalMatch();
+  auto screen = open(*local);
+  keepOpeningHand(*screen);
+  ASSERT_TRUE(local->canUndo());
+  const auto revision = local->historyRevision();
+  const auto rebuilds = screen->rebuildCount();
+
+  screen->periphery().undoLocalAction();
+  EXPECT_TRUE(screen->state().motionResetActive);
+  EXPECT_GT(screen->rebuildCount(), rebuilds);
+  EXPECT_NE(local->historyRevision(), revision);
+  EXPECT_TRUE(local->canRedo());
+  scheduler.renderFrame();
+  EXPECT_FALSE(screen->state().motionResetActive);
+
+  screen->periphery().redoLocalAction();
+  EXPECT_TRUE(screen->state().motionResetActive);
+  scheduler.renderFrame();
+  EXPECT_FALSE(local->canRedo());
+}
+
+TEST_F(GameSceneScreenRematchTest, AStepThatIsNotPossibleIsIgnored) {
+  auto local = startedLocalMatch();
+  auto screen = open(*local);
+  ASSERT_FALSE(local->canUndoTurn());
+  const auto rebuilds = screen->rebuildCount();
+  const auto revision = local->historyRevision();
+  screen->periphery().undoLocalTurn();
+  screen->periphery().redoLocalTurn();
+  screen->periphery().redoLocalAction();
+  EXPECT_FALSE(screen->state().motionResetActive);
+  EXPECT_EQ(screen->rebuildCount(), rebuilds);
+  EXPECT_EQ(local->historyRevision(), revision);
+
+  // Sessions without a local history take no step at all.
+  test::FakeSceneSession withoutHistory;
+  auto other = open(withoutHistory);
+  other->periphery().undoLocalAction();
+  EXPECT_FALSE(other->state().motionResetActive);
+}
+
+TEST_F(GameSceneScreenRematchTest, ARematchFromTheReplayOfALiveMatchEndsTheReplayAndFollowsTheClient) {
+  test::FakeSceneSession live;
+  live.currentSnapshot->replayId = "replay-7";
+  online.live = &live;
+  online.recorded.emplace("replay-7", finishedReplay());
+  auto screen = open(live);
+  live.currentSnapshot->view.status = engine::GameStatus::finished;
+  live.currentSnapshot->serverActionSequence += 1;
+  live.changed();
+  scheduler.runNextTurns();
+  ASSERT_NE(dynamic_cast<ReplayGameSession*>(screen->activeSession()), nullptr);
+
+  screen->periphery().requestRematch();
+  EXPECT_EQ(online.replayClient.rematches, 1);
+  EXPECT_EQ(screen->activeSession(), &live);
+  EXPECT_EQ(screen->state().preparedReplaySession, nullptr);
+  ASSERT_NE(screen->controller(), nullptr);
+}
+
+TEST_F(GameSceneScreenRematchTest, ARematchFromALobbyReplayGoesToThatReplay) {
+  test::FakeReplaySessionClient lobby;
+  ReplayGameSession replay(scheduler, finishedReplay(),
+                           ReplayGameSession::Clients{.replayClient = &lobby, .openedFromLiveMatch = false});
+  auto screen = open(replay);
+  screen->periphery().requestRematch();
+  EXPECT_EQ(screen->activeSession(), &replay);
+  EXPECT_EQ(online.replayClient.rematches, 0);
+  screen->dispose();
+  replay.dispose();
+}
+
+}  // namespace game_scene_screen_rematch_test
+}  // namespace zelk::online::game_scene
