@@ -119,7 +119,7 @@ TEST_F(SceneScreenMotionOriginsTest, APlayedHandCardFliesFromWhereItWasDroppedAn
   openOwn();
   const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
   press(hand("h1"), slot);
-  const SceneOffset drop = centre(geometry().ownBoardRect);
+  const SceneOffset drop = centre(geometry().characterAreaRect);
   move(drop, 100);
   const SceneRect dropped = pointer().activeDrag()->currentRect();
   release(drop, 400);

@@ -107,7 +107,10 @@ void SceneMotionLaneOrigins::discard(const std::vector<std::string>& ids) {
 
 void SceneMotionLaneOrigins::syncMatchId(const std::string& matchId) {
   if (matchId_ == matchId) return;
+  // Origins recorded before the first match id was seen belong to that match.
+  const bool first = !matchId_;
   matchId_ = matchId;
+  if (first) return;
   origins_.clear();
   currentRects_ = {};
   pendingHoverRects_.clear();
