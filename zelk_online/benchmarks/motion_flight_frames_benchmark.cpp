@@ -17,6 +17,7 @@
 #include "game_scene/game_scene_controller.h"
 #include "game_scene/motion/motion_quick_layer.h"
 #include "game_scene/motion/motion_scope.h"
+#include "game_scene/views/scene_table_children.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
 #include "game_scene/views/scene_table_wiring.h"
@@ -68,6 +69,15 @@ struct FlightTable {
   views::SceneTableInputs inputs;
 };
 
+// Items that loaders make hang off the visual tree, not the object tree.
+SceneMotionLayer* motionLayerUnder(QQuickItem* item) {
+  if (auto* layer = qobject_cast<SceneMotionLayer*>(item)) return layer;
+  for (auto* child : item->childItems()) {
+    if (auto* layer = motionLayerUnder(child)) return layer;
+  }
+  return nullptr;
+}
+
 double percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -112,7 +122,7 @@ void runFlightFrames(benchmark::State& state,
   for (int i = 0; i < 50 && (layer == nullptr || layer->scope() == nullptr); ++i) {
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(window.grabWindow());
-    layer = item->findChild<SceneMotionLayer*>(QStringLiteral("game-scene-motion-layer"));
+    layer = motionLayerUnder(item);
     if (layer != nullptr) layer->buildNow();
   }
   if (layer == nullptr || layer->scope() == nullptr) {
