@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "enum_names.h"
+#include "game_scene/motion/motion_quick_layer.h"
+#include "game_scene/motion/motion_scope.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
@@ -757,6 +759,73 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_thanks.png")));
   click("bug-report-confirmation-close");
   EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") == nullptr; }));
+}
+
+// ---- the table's motion layer in a real local match
+
+TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhereItWasLetGo) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
+  motion::SceneMotionLayer* layer = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
+    return layer != nullptr && layer->scope() != nullptr;
+  }));
+  // The opening hands are dealt card by card once the match starts.
+  if (layer->runningFlights() > 0 || test::waitUntil([&] { return layer->runningFlights() > 0; }, 1500)) {
+    QTest::qWait(120);
+    EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_opening_deal.png")));
+  } else {
+    ADD_FAILURE() << "no opening-hand flight";
+  }
+
+  std::optional<engine::GameActionHint> play;
+  for (int step = 0; step < 40 && !play; ++step) {
+    const auto model = page->shownScreen().controller()->viewModel();
+    ASSERT_TRUE(model);
+    play = playableHandCharacter(*model);
+    if (!play) playOne(*page);
+  }
+  ASSERT_TRUE(play.has_value());
+  const std::string cardId = *play->cardInstanceId;
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    card = scene.findShown(QString::fromStdString("game-scene-hand-" + cardId));
+    return card != nullptr && card->width() > 0 && layer->runningFlights() == 0;
+  }, 5000));
+  QQuickItem* tableItem = scene.findShown("game-scene-table");
+  ASSERT_NE(tableItem, nullptr);
+  QTest::qWait(300);
+  const SceneRect area = page->shownScreen().pointerInput().dropGeometry()->characterAreaRect;
+  QTest::mouseMove(&scene.window(), uncoveredPoint(*card).toPoint());
+  QTest::qWait(300);
+  const QPoint from = uncoveredPoint(*card).toPoint();
+  const QPoint to = tableItem->mapToScene(QPointF(area.centerX(), area.centerY())).toPoint();
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) {
+    QTest::qWait(16);
+    QTest::mouseMove(&scene.window(), from + (to - from) * i / 12);
+  }
+  ASSERT_TRUE(page->shownScreen().pointerInput().activeDrag().has_value());
+  const SceneRect released = page->shownScreen().pointerInput().activeDrag()->currentRect();
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to);
+
+  // The card flies from where it was let go, not from its old hand slot, and the layer takes
+  // the screen's release origin once.
+  std::optional<SceneRect> start;
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (const auto& [key, running] : layer->scope()->state().activeFlights) {
+      if (running.data.movingCardIds.contains(cardId)) start = running.data.from;
+    }
+    return start.has_value();
+  }, 3000));
+  EXPECT_NEAR(start->centerX(), released.centerX(), 2.0);
+  EXPECT_NEAR(start->centerY(), released.centerY(), 2.0);
+  QTest::qWait(60);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_played_by_drag.png")));
+  EXPECT_TRUE(test::waitUntil([&] {
+    return !page->shownScreen().pointerInput().dragReleaseOrigins().contains(cardId) && layer->runningFlights() == 0;
+  }, 3000));
 }
 
 }  // namespace game_scene_screen_page_test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game_scene/motion/motion_scope.h"
+#include "game_scene/scene_lanes.h"
 #include "motion/motion_scope_test_support.h"
 
 namespace zelk::online::game_scene::motion {
@@ -136,6 +137,45 @@ TEST(MotionFlightQueueTest, AFlightWaitingForItsFirstPaintStaysStillUntilThePain
   EXPECT_TRUE(scope.state().activeFlights.front().second.finalPaintPending);
   fixture.scheduler.renderFrame();
   EXPECT_TRUE(scope.state().activeFlights.empty());
+}
+
+TEST(MotionFlightQueueTest, CardsDrawnOneAfterAnotherSpreadOverTheFinalHandWhileInTheAir) {
+  ScopeFixture fixture;
+  auto first = snapshot({});
+  first.cardSize = {100, 140};
+  auto& scope = fixture.show(first);
+  const auto handLane = SceneRect::fromLTWH(0, 600, 1000, 140);
+  // Two cards already in hand; the drawn ones take the slots after them.
+  const auto drawn = [&](int ordinal) {
+    auto flight = flightOf("d" + std::to_string(ordinal));
+    flight.key = "explicit:draw-" + std::to_string(ordinal);
+    flight.orderedArrivalKey = "p1:draw";
+    flight.orderedArrivalOrdinal = ordinal;
+    flight.orderedArrivalBaseCount = 2;
+    flight.orderedArrivalLaneRect = handLane;
+    return flight;
+  };
+  const auto slot = [&](std::int64_t count, std::int64_t index) {
+    return SceneLaneLayout::hand({100, 140}, false, count, handLane).rectForIndex(index);
+  };
+  scope.enqueue({drawn(0)}, false);
+  ASSERT_EQ(scope.state().activeFlights.size(), 1U);
+  EXPECT_EQ(scope.state().activeFlights[0].second.data.to, slot(3, 2));
+
+  fixture.frame(100ms);
+  const auto drawnOnScreen = scope.state().activeFlights[0].second.currentRect();
+  scope.enqueue({drawn(1)}, false);
+  ASSERT_EQ(scope.state().activeFlights.size(), 2U);
+  const auto& earlier = scope.state().activeFlights[0].second;
+  EXPECT_EQ(earlier.data.to, slot(4, 2));
+  // The earlier card turns from where it is drawn and keeps its look.
+  EXPECT_EQ(earlier.currentRect(), drawnOnScreen);
+  EXPECT_EQ(scope.state().activeFlights[1].second.data.to, slot(4, 3));
+  // A flight of no group keeps its own end.
+  auto plain = flightOf("x");
+  const auto plainTo = plain.to;
+  scope.enqueue({plain}, false);
+  EXPECT_EQ(scope.state().activeFlights[2].second.data.to, plainTo);
 }
 
 }  // namespace motion_flight_queue_test

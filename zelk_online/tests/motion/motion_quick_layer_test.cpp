@@ -4,7 +4,9 @@
 
 #include <QQuickItem>
 
+#include "game_scene/motion/motion_don_presentation.h"
 #include "game_scene/motion/motion_quick_rows.h"
+#include "game_scene/motion/motion_snapshot_keys.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
@@ -18,6 +20,8 @@
 
 namespace zelk::online::game_scene::motion {
 namespace motion_quick_layer_test {
+
+using namespace std::chrono_literals;
 
 std::shared_ptr<const cards::TidewakeCard> catalogueCard(const std::string& id, const std::string& set) {
   auto fields = zelk::test::sceneCardFields(id, "Card");
@@ -85,6 +89,43 @@ TEST(SceneTableMotionMaskTest, TheTableHidesWhatTheScopeHidesButKeepsRetainedRev
   EXPECT_EQ(table.hiddenDonIds, (std::vector<std::string>{"d1"}));
   EXPECT_EQ(table.hiddenLifeKeys, (std::vector<std::string>{"me:0"}));
   EXPECT_EQ(table.retainedRevealedCardIds, (std::vector<std::string>{"r"}));
+}
+
+TEST(SceneMotionDonRowsTest, DonCardsInFlightAreListedUnlessABoardDrawsThem) {
+  test::ScopeFixture fixture;
+  auto& scope = fixture.show(test::snapshot({}));
+  const auto moveOf = [](const std::string& motionId, const std::string& donId,
+                         std::optional<std::int64_t> attachSourceIndex) {
+    engine::PieceMotionIntent intent{.motionId = motionId,
+                                     .kind = engine::PieceMotionKind::don,
+                                     .ownerPlayerId = "p1",
+                                     .cardInstanceId = donId,
+                                     .source = {.zone = engine::PieceMotionZone::donDeck},
+                                     .destination = {.zone = engine::PieceMotionZone::costArea}};
+    SceneDonPresentationMoveCommand command{.transactionId = "p1::a1",
+                                            .actionId = "a1",
+                                            .motionId = motionId,
+                                            .ownerPlayerId = "p1",
+                                            .donId = donId,
+                                            .fromRect = SceneRect::fromLTWH(0, 0, 10, 14),
+                                            .toRect = SceneRect::fromLTWH(100, 0, 10, 14),
+                                            .visual = sceneMotionDonVisual(true),
+                                            .attachSourceIndex = attachSourceIndex};
+    return std::make_pair(intent, command);
+  };
+  const auto descriptor = test::descriptorOf("a1", 1, false);
+  for (const auto& [intent, command] : {moveOf("m1", "d1", std::nullopt), moveOf("m2", "d2", 0)}) {
+    scope.donPresentation().registerMove(descriptor, intent, command);
+  }
+  fixture.frame(100ms);
+  const auto rows = sceneMotionDonMoveRows(scope, 0, 50);
+  ASSERT_EQ(rows.size(), 1U);
+  const auto* moving = scope.donPresentation().activeMove("p1::d1");
+  ASSERT_NE(moving, nullptr);
+  EXPECT_EQ(rows[0].value("key").toString().toStdString(), sceneDonPresentationMoveKey(*moving));
+  EXPECT_DOUBLE_EQ(rows[0].value("x").toDouble(), moving->currentRect().left);
+  EXPECT_DOUBLE_EQ(rows[0].value("y").toDouble(), moving->currentRect().top - 50);
+  EXPECT_FALSE(rows[0].value("donAsset").toString().isEmpty());
 }
 
 // The table with its motion layer in an offscreen window.
@@ -184,6 +225,48 @@ SceneTable { }
     return !layer->scope()->state().activeFlights.empty() && layer->scope()->state().activeFlights.front().second.firstPaintSeen;
   }));
   EXPECT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-motion-waiting-paint-0:explicit:m1") == nullptr; }));
+}
+
+TEST_F(SceneMotionLayerTest, TheScreenLinkOfItsTableFeedsEveryBuildAndHandsOverAGrabbedFlight) {
+  int builds = 0;
+  std::vector<std::string> grabbed;
+  auto link = std::make_unique<SceneMotionScreenLink>(
+      &presenter, [&](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) {
+        ++builds;
+        config.onFlightDragStart = [&](const detail::SceneDragPayload& payload, const SceneRect&) {
+          grabbed.push_back(payload.id);
+        };
+      });
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(link->layer(), layer);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  layer->buildNow();
+  EXPECT_GT(builds, 0);
+
+  auto data = playToC1(*layer->scope());
+  data.allowsDrag = true;
+  data.dragPayload = detail::SceneDragPayload{.kind = SceneDragItemKind::boardCard, .id = "c1"};
+  layer->scope()->enqueue({data}, false);
+  const auto rect = layer->scope()->state().activeFlights.front().second.currentRect();
+  // Only a primary press over the card takes it.
+  EXPECT_FALSE(link->pressAt(rect.centerX(), rect.centerY(), Qt::RightButton));
+  EXPECT_FALSE(link->pressAt(rect.right + 1, rect.centerY(), Qt::LeftButton));
+  EXPECT_TRUE(link->pressAt(rect.centerX(), rect.centerY(), Qt::LeftButton));
+  EXPECT_EQ(grabbed, (std::vector<std::string>{"c1"}));
+  EXPECT_TRUE(layer->scope()->state().activeFlights.empty());
+
+  // Without the screen the layer still builds, with nothing of the screen's.
+  link.reset();
+  const int before = builds;
+  layer->buildNow();
+  EXPECT_EQ(builds, before);
 }
 
 }  // namespace motion_quick_layer_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game_scene/motion/motion_don_presentation.h"
+#include "game_scene/motion/motion_keys.h"
+#include "game_scene/motion/motion_snapshot_keys.h"
 #include "motion/motion_scope_test_support.h"
 
 namespace zelk::online::game_scene::motion {
@@ -316,6 +319,58 @@ TEST(MotionScopeReportTest, TheOpeningHandDealFlagIsReportedAfterItsFrameWhileIt
   fixture.frame();
   EXPECT_FALSE(scope.openingHandDealActive());
   EXPECT_EQ(fixture.dealActive, (std::vector<bool>{true, false}));
+}
+
+// p1's cost-area DON!! drawn at x.
+SceneMotionEntry laneDon(const std::string& id, std::int64_t slot, double x, bool rested = false) {
+  auto entry = card(id, "p1", Zone::costDon, sceneMotionCostDonSlotKey("p1", slot), SceneRect::fromLTWH(x, 0, 10, 14));
+  entry.visual = sceneMotionDonVisual(true);
+  entry.rested = rested;
+  return entry;
+}
+
+TEST(MotionScopeDonTest, ARefusedReflowSlidesBackToTheLaneTheSnapshotShows) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(matchSnapshot(3, {laneDon("d1", 0, 0), laneDon("d2", 1, 12)}));
+  const SceneDonLaneRects shown({{"d1", SceneRect::fromLTWH(0, 0, 10, 14)}, {"d2", SceneRect::fromLTWH(12, 0, 10, 14)}});
+  const SceneDonLaneRects moved({{"d1", SceneRect::fromLTWH(40, 0, 10, 14)}, {"d2", SceneRect::fromLTWH(52, 0, 10, 14)}});
+  scope.donPresentation().registerCostLaneReflow(descriptorOf("a1", 3, false), shown, "p1", moved);
+  fixture.frame(100ms);
+
+  auto refused = matchSnapshot(3, {laneDon("d1", 0, 0), laneDon("d2", 1, 12)});
+  refused.rejectedActionId = "a1";
+  fixture.present(refused);
+  // The cards go back from where they are to where the lane lays them out, not at once.
+  const auto* reflow = scope.donPresentation().costLaneReflow("p1");
+  ASSERT_NE(reflow, nullptr);
+  EXPECT_FALSE(reflow->optimistic);
+  EXPECT_EQ(reflow->targetRects(), shown);
+}
+
+TEST(MotionScopeDonTest, AFinishedTurnSettlesOnceTheSnapshotShowsTheCardSoAndIsForgottenWhenItIsGone) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(matchSnapshot(3, {laneDon("d1", 0, 0)}));
+  engine::PieceMotionIntent turn{.motionId = "t1",
+                                 .kind = engine::PieceMotionKind::don,
+                                 .ownerPlayerId = "p1",
+                                 .cardInstanceId = "d1",
+                                 .source = {.zone = engine::PieceMotionZone::costArea},
+                                 .destination = {.zone = engine::PieceMotionZone::costArea},
+                                 .sourceRested = false,
+                                 .destinationRested = true};
+  scope.donPresentation().registerPose(descriptorOf("a1", 3, false), turn, std::nullopt);
+  fixture.frame(400ms);
+  const auto piece = SceneDonPresentationController::pieceKey("p1", "d1");
+  ASSERT_NE(scope.donPresentation().poseStates().find(piece), nullptr);
+
+  // Still shown active: the optimistic turn stays rested.
+  scope.synchronizeDonPresentation();
+  ASSERT_NE(scope.donPresentation().poseStates().find(piece), nullptr);
+  EXPECT_EQ(scope.donPresentation().poseStates().find(piece)->value, 1.0);
+  // The card left the cost area: nothing of its turn is kept.
+  fixture.present(matchSnapshot(4, {}));
+  scope.synchronizeDonPresentation();
+  EXPECT_EQ(scope.donPresentation().poseStates().find(piece), nullptr);
 }
 
 }  // namespace motion_scope_test

@@ -2,7 +2,8 @@ import QtQuick
 import ZelkOnline
 
 // The motion layer over the table, in the table's flights slot: frozen Life pictures, the
-// sources of waiting flights and every card in flight, drawn where the motion scope puts them.
+// sources of waiting flights and every card in flight, then the DON!! cards in flight, drawn
+// where the motion scope puts them.
 // It takes no pointer input; grabbing a flight goes through the scene's pointer routing.
 SceneMotionLayer {
     id: motionLayer
@@ -26,6 +27,22 @@ SceneMotionLayer {
                 required property var model
                 flight: model
                 onFirstPainted: key => motionLayer.flightFirstPaint(key)
+            }
+        }
+    }
+
+    // DON!! cards in flight go above the card flights.
+    Item {
+        objectName: "game-scene-don-presentation-layer"
+        anchors.fill: parent
+        visible: motionLayer.donMoves.count > 0
+
+        Repeater {
+            model: motionLayer.donMoves
+
+            delegate: SceneMotionFlightCard {
+                required property var model
+                flight: model
             }
         }
     }

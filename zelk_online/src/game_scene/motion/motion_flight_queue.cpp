@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "game_scene/motion/motion_scope.h"
+#include "game_scene/scene_lanes.h"
 
 namespace zelk::online::game_scene::motion {
 
@@ -101,9 +102,37 @@ void SceneMotionScope::appendAndStartBatch(SceneMotionFlights flights, bool isOp
   reportInteractionCleanup(ids);
 }
 
-void SceneMotionScope::startFlight(const SceneMotionFlightData& data, std::optional<int> batchId) {
-  // Hand arrivals of one timing group are laid out over the final hand width once the
-  // explicit flights carry their ordinals.
+SceneMotionFlightData SceneMotionScope::retargetActiveHandTimingGroup(const SceneMotionFlightData& data) {
+  if (!data.orderedArrivalKey || !data.orderedArrivalOrdinal || !data.orderedArrivalBaseCount ||
+      !data.orderedArrivalLaneRect) {
+    return data;
+  }
+  const auto& group = *data.orderedArrivalKey;
+  const std::int64_t base = *data.orderedArrivalBaseCount;
+  std::int64_t last = *data.orderedArrivalOrdinal;
+  for (const auto& [key, flight] : state_.activeFlights) {
+    if (flight.data.orderedArrivalKey == group && flight.data.orderedArrivalOrdinal) {
+      last = std::max(last, *flight.data.orderedArrivalOrdinal);
+    }
+  }
+  // The lane is laid out for the hand as it will be once the whole group has landed.
+  const auto lane = SceneLaneLayout::hand(config_.snapshot.cardSize, data.orderedArrivalLaneCentered,
+                                          std::clamp<std::int64_t>(last + base + 1, 1, 20),
+                                          *data.orderedArrivalLaneRect);
+  const auto slot = [&](std::int64_t ordinal) {
+    return lane.rectForIndex(std::clamp<std::int64_t>(base + ordinal, 0, lane.count() - 1));
+  };
+  for (auto& [key, flight] : state_.activeFlights) {
+    if (flight.data.orderedArrivalKey != group || !flight.data.orderedArrivalOrdinal) continue;
+    flight.updateData(flight.data.copyWith({.to = slot(*flight.data.orderedArrivalOrdinal)}), true, true);
+  }
+  return data.copyWith({.to = slot(*data.orderedArrivalOrdinal)});
+}
+
+void SceneMotionScope::startFlight(const SceneMotionFlightData& planned, std::optional<int> batchId) {
+  // Hand arrivals of one timing group spread over the final hand width while the first ones
+  // are still in the air.
+  const auto data = retargetActiveHandTimingGroup(planned);
   setMotionLifecycle(data, SceneMotionLifecycle::active);
   const auto startedKey = std::to_string(nextFlightOrdinal_++) + ":" + data.key;
   SceneMotionFlight flight;

@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "game_scene/motion/motion_planner.h"
 #include "game_scene/motion/motion_quick_rows.h"
@@ -43,7 +45,40 @@ SceneMotionSnapshotInputs snapshotInputsFor(const views::SceneTableInputs& input
   return snapshot;
 }
 
+std::vector<SceneMotionScreenLink*>& motionScreenLinks() {
+  static std::vector<SceneMotionScreenLink*> links;
+  return links;
+}
+
 }  // namespace
+
+SceneMotionScreenLink::SceneMotionScreenLink(const views::SceneTablePresenter* table, SceneMotionLayer::ScreenHooks hooks)
+    : table_(table), hooks_(std::move(hooks)) {
+  motionScreenLinks().push_back(this);
+}
+
+SceneMotionScreenLink::~SceneMotionScreenLink() {
+  std::erase(motionScreenLinks(), this);
+  // A layer that outlives the screen builds without the screen's part.
+  if (layer_) layer_->setScreenHooks({});
+}
+
+SceneMotionScreenLink* SceneMotionScreenLink::forTable(const views::SceneTablePresenter* table) {
+  if (table == nullptr) return nullptr;
+  for (auto* link : motionScreenLinks()) {
+    if (link->table_ == table) return link;
+  }
+  return nullptr;
+}
+
+void SceneMotionScreenLink::attach(SceneMotionLayer* layer) {
+  layer_ = layer;
+  layer->setScreenHooks(hooks_);
+}
+
+bool SceneMotionScreenLink::pressAt(double x, double y, Qt::MouseButton button) const {
+  return layer_ && layer_->pressAt(x, y, button);
+}
 
 struct SceneMotionLayer::State {
   std::unique_ptr<QtEventLoopScheduler> ownScheduler{};
@@ -69,7 +104,12 @@ SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
              QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
              QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
              QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
-             QStringLiteral("faceHidden"), QStringLiteral("donAsset")}) {
+             QStringLiteral("faceHidden"), QStringLiteral("donAsset")}),
+      donRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
+                QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
+                QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
+                QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
+                QStringLiteral("faceHidden"), QStringLiteral("donAsset")}) {
   setObjectName(QStringLiteral("game-scene-motion-layer"));
   state_->elapsed.start();
 }
@@ -86,6 +126,7 @@ void SceneMotionLayer::setPresenter(views::SceneTablePresenter* presenter) {
   if (presenter_ == presenter) return;
   QObject::disconnect(presenterConnection_);
   presenter_ = presenter;
+  if (auto* link = SceneMotionScreenLink::forTable(presenter_)) link->attach(this);
   if (presenter_) {
     presenterConnection_ =
         connect(presenter_, &views::SceneTablePresenter::changed, this, &SceneMotionLayer::tableChanged);
@@ -177,6 +218,7 @@ void SceneMotionLayer::buildNow() {
     }
     scope.update(std::move(config));
     const auto mask = sceneTableMotionMaskFor(*scope.build());
+    scope.synchronizeDonPresentation();
     if (!state_->appliedMask || !sameMask(*state_->appliedMask, mask)) {
       state_->appliedMask = mask;
       presenter_->setMotionMask(mask);
@@ -193,6 +235,7 @@ void SceneMotionLayer::buildNow() {
 void SceneMotionLayer::refreshRows() {
   if (!state_->scope) return;
   rows_.setRows(sceneMotionLayerRows(*state_->scope, originX_, originY_));
+  donRows_.setRows(sceneMotionDonMoveRows(*state_->scope, originX_, originY_));
   const int running = static_cast<int>(state_->scope->state().activeFlights.size());
   if (running != state_->running || running > 0) {
     state_->running = running;

@@ -35,6 +35,8 @@ class SceneMotionLayer : public QQuickItem {
   Q_PROPERTY(double originX READ originX WRITE setOriginX NOTIFY originChanged)
   Q_PROPERTY(double originY READ originY WRITE setOriginY NOTIFY originChanged)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* flights READ flights CONSTANT)
+  // The DON!! cards in flight, drawn above the card flights.
+  Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* donMoves READ donMoves CONSTANT)
   Q_PROPERTY(int runningFlights READ runningFlights NOTIFY flightsChanged)
 
  public:
@@ -48,6 +50,7 @@ class SceneMotionLayer : public QQuickItem {
   [[nodiscard]] double originY() const { return originY_; }
   void setOriginY(double y);
   [[nodiscard]] views::SceneKeyedListModel* flights() { return &rows_; }
+  [[nodiscard]] views::SceneKeyedListModel* donMoves() { return &donRows_; }
   [[nodiscard]] int runningFlights() const;
 
   // Before the first build: timers and after-frame work (the application's own otherwise),
@@ -92,8 +95,33 @@ class SceneMotionLayer : public QQuickItem {
   double originX_ = 0;
   double originY_ = 0;
   views::SceneKeyedListModel rows_;
+  views::SceneKeyedListModel donRows_;
   QMetaObject::Connection presenterConnection_;
   QMetaObject::Connection frameConnection_;
+};
+
+// The match screen's side of the motion layer over one table. The page that shows the table
+// makes one before the table is loaded; the layer given that table takes the screen's hooks
+// from it, and the scene's pointer router asks it whether a press grabs a flight.
+class SceneMotionScreenLink {
+ public:
+  SceneMotionScreenLink(const views::SceneTablePresenter* table, SceneMotionLayer::ScreenHooks hooks);
+  ~SceneMotionScreenLink();
+  SceneMotionScreenLink(const SceneMotionScreenLink&) = delete;
+  SceneMotionScreenLink& operator=(const SceneMotionScreenLink&) = delete;
+
+  [[nodiscard]] static SceneMotionScreenLink* forTable(const views::SceneTablePresenter* table);
+  [[nodiscard]] SceneMotionLayer* layer() const { return layer_; }
+  // A press at a scene point: true when a draggable flight under it was grabbed.
+  bool pressAt(double x, double y, Qt::MouseButton button) const;
+
+ private:
+  friend class SceneMotionLayer;
+  void attach(SceneMotionLayer* layer);
+
+  const views::SceneTablePresenter* table_;
+  SceneMotionLayer::ScreenHooks hooks_;
+  QPointer<SceneMotionLayer> layer_{};
 };
 
 }  // namespace zelk::online::game_scene::motion

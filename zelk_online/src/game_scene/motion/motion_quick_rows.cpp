@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "game_scene/motion/motion_don_presentation.h"
+#include "game_scene/motion/motion_snapshot_keys.h"
 #include "game_scene/views/scene_table_state.h"
 
 namespace zelk::online::game_scene::motion {
@@ -150,6 +152,24 @@ views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask)
   table.blockedPendingSourceIds = toVector(mask.blockedOnPlayPendingIds);
   table.retainedRevealedCardIds = toVector(mask.retainedCardIdsForZone());
   return table;
+}
+
+std::vector<QVariantMap> sceneMotionDonMoveRows(const SceneMotionScope& scope, double originX, double originY) {
+  std::vector<QVariantMap> rows;
+  for (const auto& move : scope.donPresentation().activeMoves()) {
+    if (move->command.attachSourceIndex) continue;
+    const auto key = sceneDonPresentationMoveKey(*move);
+    auto row = baseRow(text(key), QStringLiteral("don"), key, move->currentRect(), originX, originY,
+                       move->command.visual.kind == SceneMotionItemKind::don ? move->command.visual
+                                                                             : sceneMotionDonVisual(true));
+    if (const auto direction = move->command.restDirection) {
+      const double t = move->localProgress();
+      row[QStringLiteral("rotation")] =
+          (*direction == SceneCardRestAnimationDirection::toRested ? t : 1 - t) * quarterTurnDegrees;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 }  // namespace zelk::online::game_scene::motion

@@ -38,6 +38,11 @@ struct SceneMotionPicture {
 // `origin`), rotation (degrees), waitingPaint, draggable, and the picture's fields.
 [[nodiscard]] std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX,
                                                             double originY);
+// The DON!! cards moving over the table (those given to a board card are drawn by the boards),
+// in the order they started, above the card flights; a card turning as it goes carries its
+// quarter-turn rotation.
+[[nodiscard]] std::vector<QVariantMap> sceneMotionDonMoveRows(const SceneMotionScope& scope, double originX,
+                                                              double originY);
 
 // The flight under a scene point (the top one first), for a grab; none when nothing can be taken.
 [[nodiscard]] std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y);

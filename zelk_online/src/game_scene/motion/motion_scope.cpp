@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game_scene/motion/motion_don_reconciliation.h"
 #include "game_scene/motion/motion_flight_rules.h"
 
 namespace zelk::online::game_scene::motion {
@@ -129,6 +130,19 @@ void SceneMotionScope::reportAllOriginsAndIntentsConsumed(const SceneMotionSnaps
 void SceneMotionScope::adoptSnapshot(const SceneMotionSnapshot& snapshot) {
   state_.previousSnapshot = snapshot;
   rememberTw10058MotionContext(*state_.previousSnapshot, state_.tw10058MotionContexts);
+}
+
+void SceneMotionScope::synchronizeDonPresentation() {
+  if (disposed_) return;
+  const auto& snapshot = config_.snapshot;
+  donPresentation_->synchronizeCostLaneLayouts(sceneCostLaneRectsByPlayer(snapshot));
+  engine::OrderedMap<std::string, std::pair<std::string, bool>> shown;
+  for (const auto& [id, entry] : snapshot.entries) {
+    if (entry.visual.kind != SceneMotionItemKind::don || entry.zone != SceneMotionZone::costDon) continue;
+    shown = shown.set(SceneDonPresentationController::pieceKey(entry.ownerPlayerId, entry.id),
+                      {entry.ownerPlayerId, entry.rested});
+  }
+  donPresentation_->synchronizeStationaryPoses(shown);
 }
 
 std::shared_ptr<const SceneMotionMask> SceneMotionScope::build() {

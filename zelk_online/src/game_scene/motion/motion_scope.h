@@ -71,6 +71,9 @@ class SceneMotionScope : private SceneMotionScopeServices {
   void update(SceneMotionScopeConfig config);
   // The rebuild step; answers the mask the table draws with.
   std::shared_ptr<const SceneMotionMask> build();
+  // Part of drawing every build: the DON!! controller hands finished reflows to the cost lanes
+  // and settles the turns of the DON!! cards that now rest where the snapshot shows them.
+  void synchronizeDonPresentation();
   void dispose();
   [[nodiscard]] bool mounted() const { return !disposed_; }
 
@@ -178,6 +181,9 @@ class SceneMotionScope : private SceneMotionScopeServices {
 
   // ---- flight queue (motion_flight_queue.cpp)
   void startFlight(const SceneMotionFlightData& data, std::optional<int> batchId);
+  // Re-lays the running flights of the data's ordered hand-arrival group and answers the data
+  // with its own slot in that lane.
+  SceneMotionFlightData retargetActiveHandTimingGroup(const SceneMotionFlightData& data);
   void handleFlightAnimationCompleted(const std::string& startedKey);
   void finishFlight(const std::string& startedKey);
   void completeFlightBatchStep(std::optional<int> batchId);

@@ -77,8 +77,16 @@ std::vector<SceneMotionLaneOrigin> SceneMotionLaneOrigins::record(bool visualAct
   return recorded;
 }
 
+SceneMotionLaneOrigin SceneMotionLaneOrigins::add(const std::string& cardId, SceneMotionZone zone,
+                                                  const SceneRect& sourceRect, SceneDuration now) {
+  discard({cardId});
+  SceneMotionLaneOrigin origin{cardId, ordinal_++, zone, sourceRect, now};
+  origins_.push_back(origin);
+  return origin;
+}
+
 void SceneMotionLaneOrigins::recordCurrentRect(const std::string& cardId, const SceneRect& rect) {
-  setById(currentRects_, cardId, rect);
+  currentRects_ = currentRects_.set(cardId, rect);
   if (origin(cardId) != nullptr) setById(pendingHoverRects_, cardId, rect);
 }
 
@@ -91,15 +99,20 @@ bool SceneMotionLaneOrigins::consume(const std::vector<std::string>& ids) {
 void SceneMotionLaneOrigins::discard(const std::vector<std::string>& ids) {
   const auto listed = [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   std::erase_if(origins_, [&](const auto& origin) { return listed(origin.cardId); });
-  std::erase_if(currentRects_, [&](const auto& entry) { return listed(entry.first); });
+  for (const auto& id : ids) {
+    if (currentRects_.contains(id)) currentRects_ = currentRects_.erase(id);
+  }
   std::erase_if(pendingHoverRects_, [&](const auto& entry) { return listed(entry.first); });
 }
 
 void SceneMotionLaneOrigins::syncMatchId(const std::string& matchId) {
   if (matchId_ == matchId) return;
+  // Origins recorded before the first match id was seen belong to that match.
+  const bool first = !matchId_;
   matchId_ = matchId;
+  if (first) return;
   origins_.clear();
-  currentRects_.clear();
+  currentRects_ = {};
   pendingHoverRects_.clear();
 }
 
@@ -141,10 +154,8 @@ const SceneMotionLaneOrigin* SceneMotionLaneOrigins::origin(const std::string& c
 }
 
 std::optional<SceneRect> SceneMotionLaneOrigins::reportedRect(const std::string& cardId) const {
-  const auto it = std::find_if(currentRects_.begin(), currentRects_.end(),
-                               [&](const auto& entry) { return entry.first == cardId; });
-  if (it == currentRects_.end()) return std::nullopt;
-  return it->second;
+  if (const auto* rect = currentRects_.find(cardId)) return *rect;
+  return std::nullopt;
 }
 
 }  // namespace zelk::online::game_scene::motion

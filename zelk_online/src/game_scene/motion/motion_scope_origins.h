@@ -66,6 +66,11 @@ class SceneMotionLaneOrigins {
   std::vector<SceneMotionLaneOrigin> record(bool visualActive, SceneMotionZone zone,
                                             const std::vector<Candidate>& candidates, SceneDuration now);
 
+  // One origin that needs no slot to compare with (a card leaving the prepared-hand strip);
+  // it takes an ordinal of its own.
+  SceneMotionLaneOrigin add(const std::string& cardId, SceneMotionZone zone, const SceneRect& sourceRect,
+                            SceneDuration now);
+
   // A lane view reports where it draws a sliding card.
   void recordCurrentRect(const std::string& cardId, const SceneRect& rect);
   // The lane views took the origins over; true when one was held.
@@ -88,11 +93,13 @@ class SceneMotionLaneOrigins {
   [[nodiscard]] const std::vector<SceneMotionLaneOrigin>& origins() const { return origins_; }
   [[nodiscard]] const SceneMotionLaneOrigin* origin(const std::string& cardId) const;
   [[nodiscard]] std::optional<SceneRect> reportedRect(const std::string& cardId) const;
+  // Live: the motion layer reads it on every build.
+  [[nodiscard]] const engine::OrderedMap<std::string, SceneRect>& currentRects() const { return currentRects_; }
   [[nodiscard]] std::int64_t ordinal() const { return ordinal_; }
 
  private:
   std::vector<SceneMotionLaneOrigin> origins_{};
-  std::vector<std::pair<std::string, SceneRect>> currentRects_{};
+  engine::OrderedMap<std::string, SceneRect> currentRects_{};
   std::vector<std::pair<std::string, SceneRect>> pendingHoverRects_{};
   std::int64_t ordinal_ = 0;
   std::optional<std::string> matchId_{};

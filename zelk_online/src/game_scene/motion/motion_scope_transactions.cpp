@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "game_scene/motion/motion_don_reconciliation.h"
 #include "game_scene/motion/motion_entry_rules.h"
 #include "game_scene/motion/motion_keys.h"
 #include "game_scene/motion/motion_scope.h"
@@ -38,7 +39,8 @@ bool SceneMotionScope::reconcileMotionTransactions(const SceneMotionSnapshot& sn
   const auto rejected = sceneMotionTransactionId(snapshot.viewerPlayerId, *snapshot.rejectedActionId);
   if (rejected == lastRejectedTransactionId_) return false;
   lastRejectedTransactionId_ = rejected;
-  donPresentation_->reject(rejected);
+  // A reflow the server refused slides back to the lane as the snapshot lays it out.
+  donPresentation_->reject(rejected, sceneCostLaneRectsByPlayer(snapshot));
   for (auto& transaction : transactions_) {
     if (transaction.id() != rejected && transaction.canonical) continue;
     transaction.cancelAll();

@@ -18,6 +18,7 @@
 #include "game_scene/screen/game_scene_screen_services.h"
 #include "game_scene/screen/game_scene_screen_pointer.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
+#include "game_scene/motion/motion_scope_origins.h"
 #include "game_scene/motion/motion_scope_screen.h"
 #include "game_scene/screen/game_scene_screen_periphery.h"
 #include "battle/local_self_game_session.h"
@@ -324,6 +325,15 @@ class GameSceneScreen {
  private:
   friend class GameSceneScreenPeriphery;
   GameSceneScreenPeriphery periphery_{*this};
+
+  // ==== lane motion origins: where the player let a card go inside its own lane, so that the
+  // lane views slide it home from there and a card still gliding home can be caught again.
+ public:
+  [[nodiscard]] motion::SceneMotionLaneOrigins& laneMotion() { return laneMotion_; }
+  [[nodiscard]] const motion::SceneMotionLaneOrigins& laneMotion() const { return laneMotion_; }
+
+ private:
+  motion::SceneMotionLaneOrigins laneMotion_{};
 };
 
 }  // namespace zelk::online::game_scene

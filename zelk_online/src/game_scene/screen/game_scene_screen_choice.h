@@ -158,8 +158,38 @@ class GameSceneScreenChoices final : public ScenePreparedHandHost,
   }
   bool consumePendingCounterEmptyLaneClick(const SceneEmptyClickDetails& details) override;
 
+  // ---- motion origins: the screen keeps them (its lane origins, its pointer input's release
+  // origins and its motion bookkeeping); the drags, the prepared hand and the lane views reach
+  // them through these.
+  void discardMotionForPayload(const detail::SceneDragPayload& payload) override;
+  void discardLocalLaneMotionForPayload(const detail::SceneDragPayload& payload) override;
+  void recordLocalLaneMotionOrigins(const detail::SceneDragState& drag, bool selectedAfterRelease) override;
+  [[nodiscard]] std::vector<motion::SceneMotionDragReleaseOrigin> dragReleaseMotionOriginsForDrop(
+      const detail::SceneDropIntent& intent, const detail::SceneDragState& drag) const override;
+  [[nodiscard]] bool shouldStartReleaseLift(const detail::SceneDragState& drag, SceneDragReleaseIntent intent,
+                                            SceneDuration elapsed) const override;
+  [[nodiscard]] std::optional<SceneRect> laneMotionCurrentRect(const std::string& id) const override;
+  [[nodiscard]] bool hasLaneMotionOrigins() const override;
+  [[nodiscard]] std::optional<SceneCatchableLaneCard> laneMotionOriginAt(SceneOffset point) const override;
+  [[nodiscard]] std::optional<std::string> motionPreviewHandoffCardId() const override;
+  void clearMotionPreviewHandoff(const std::optional<std::string>& cardId) override;
+  void startMotionPreviewHandoff(const std::string& cardId) override;
+  void forgetDragReleaseOrigin(const std::string& id) override;
+  void recordDragReleaseOrigin(const std::string& id, const std::optional<SceneRect>& rect,
+                               detail::SceneMotionZone zone) override;
+  void recordLaneMotionOrigin(const std::string& id, const SceneRect& rect, detail::SceneMotionZone zone) override;
+  void recordLocalHandTrashMotionIntents(const std::vector<std::string>& ids) override;
+  void dropLocalHandTrashMotion(const std::vector<std::string>& ids) override;
+  // The lane views: where a sliding card is drawn now, and the origins they took over.
+  void recordLaneMotionCurrentRect(const std::string& id, const SceneRect& rect);
+  void consumeLaneMotionOrigins(const std::vector<std::string>& ids);
+  // A new match drops every lane origin; an origin whose card left its zone is dropped.
+  void syncLaneMotion(const SceneViewModel& model);
+
  private:
   [[nodiscard]] const SceneViewModel* model() const;
+  void recordLaneOriginsFor(const detail::SceneDragState& drag, bool selectedAfterRelease);
+  void reconcileLaneMotionHover();
 
   GameSceneScreen& screen_;
   GameScenePreparedHand prepared_;
@@ -168,6 +198,7 @@ class GameSceneScreenChoices final : public ScenePreparedHandHost,
   GameSceneTrashViewer trash_;
   GameSceneCounterChain counter_;
   std::int64_t submittedActions_ = 0;
+  bool laneMotionHoverQueued_ = false;
 };
 
 }  // namespace zelk::online::game_scene

@@ -1,5 +1,10 @@
 #include "game_scene/screen/game_scene_screen_page.h"
 
+#include "game_scene/motion/motion_quick_layer.h"
+#include "game_scene/motion/motion_scope.h"
+#include "game_scene/motion/motion_snapshot_builder.h"
+#include "game_scene/screen/game_scene_screen_motion_hooks.h"
+
 #pragma push_macro("slots")
 #undef slots
 #include "game_scene/views/scene_table_children.h"
@@ -125,11 +130,14 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   params.bugReportSubmitter = std::move(options.bugReportSubmitter);
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
   wireTablePointer();
+  wireMotionLayer();
   screen_->show();
   guarded([this] { updateTables(); });
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {
+  motionLink_.reset();
+  motionToken_.reset();
   // The table's dock and boards hold the shown controller, which ends with the screen.
   table_->setActionController(nullptr);
   table_->clear();
@@ -756,7 +764,9 @@ void GameSceneScreenPage::wireTablePointer() {
       const auto event = pointerEventFromGesture(pointer);
       auto& input = shownPointer();
       switch (pointer.phase) {
-        case views::SceneGesturePhase::down: input.handleScenePointerDown(event); break;
+        case views::SceneGesturePhase::down:
+          if (!grabFlightAt(pointer, event)) input.handleScenePointerDown(event);
+          break;
         case views::SceneGesturePhase::move: input.handleScenePointerMove(event); break;
         case views::SceneGesturePhase::up: input.handleScenePointerUp(event); break;
         case views::SceneGesturePhase::cancel: input.handleScenePointerCancel(event); break;
@@ -786,6 +796,40 @@ void GameSceneScreenPage::bindTable(QQuickItem* sceneArea, views::SceneCardInter
   surface_ = std::make_unique<QuickScenePointerSurface>(sceneArea);
   screen_->pointerInput().setSurface(surface_.get());
   shownPointer().setSurface(surface_.get());
+}
+
+// ---- the table's motion layer
+
+void GameSceneScreenPage::wireMotionLayer() {
+  motionToken_ = std::make_shared<int>(0);
+  auto hooks = [this, token = std::weak_ptr<int>(motionToken_)](motion::SceneMotionSnapshotInputs& inputs,
+                                                                 motion::SceneMotionScopeConfig& config) {
+    if (token.expired()) return;
+    guarded([&] {
+      const auto alive = [token] { return !token.expired(); };
+      fillGameSceneMotionHooks(shownScreen(), inputs, config, alive,
+                               [this](const detail::SceneDragPayload& payload, const SceneRect& rect) {
+                                 grabbedFlight_ = std::make_pair(payload, rect);
+                               });
+    });
+  };
+  motionLink_ = std::make_unique<motion::SceneMotionScreenLink>(table_.get(), std::move(hooks));
+}
+
+bool GameSceneScreenPage::grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event) {
+  if (!motionLink_ || !pointer.primary || !event.position) return false;
+  auto& input = shownPointer();
+  if (input.activeDrag()) return false;
+  const auto point = input.sceneLocalRectFromGlobal(
+      SceneRect{event.position->dx, event.position->dy, event.position->dx, event.position->dy});
+  if (!point) return false;
+  grabbedFlight_.reset();
+  if (!motionLink_->pressAt(point->left, point->top, Qt::LeftButton)) return false;
+  auto grabbed = std::exchange(grabbedFlight_, std::nullopt);
+  if (!grabbed) return false;
+  // The press lands on a moving card: the drag starts from where the flight draws it.
+  input.startDragFromRect(grabbed->first, grabbed->second, event);
+  return true;
 }
 
 }  // namespace zelk::online::game_scene

@@ -33,6 +33,10 @@ class QQuickItem;
 
 namespace zelk::online::game_scene {
 
+namespace motion {
+class SceneMotionScreenLink;
+}
+
 // The match screen as its QML page sees it: what to draw, read from the screen state, and
 // the page's inputs passed on. The page itself only binds. Until the table views exist the
 // table is a plain text account of the match with the legal actions as buttons.
@@ -278,6 +282,15 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   bool bugReportOpen_ = false;
   views::SceneMatchClock matchClock_{};
   detail::RankedSceneStatus rankedStatus_{scheduler_, matchClock_};
+
+  // ==== the table's motion layer: the shown screen's part of its builds, and flights grabbed
+  // by a press before the screen's own pointer handling sees it.
+  void wireMotionLayer();
+  // True when the press grabbed a flight and a drag of it started.
+  bool grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event);
+  std::shared_ptr<int> motionToken_;
+  std::unique_ptr<motion::SceneMotionScreenLink> motionLink_;
+  std::optional<std::pair<detail::SceneDragPayload, SceneRect>> grabbedFlight_{};
 };
 
 }  // namespace zelk::online::game_scene
