@@ -101,7 +101,7 @@ TEST_F(AdminBugReportListTest, AFilterChangeOnPageThreeGoesBackToTheFirstPageWit
   answers.back().resolve(bugPage({"bug-4"}, std::nullopt));
   list.select("bug-4");
   ASSERT_TRUE(list.selected());
-  list.setFilters({.category = protocol::OnlineBugReportCategory::animation});
+  list.setFilters({.status = std::nullopt, .category = protocol::OnlineBugReportCategory::animation, .scope = std::nullopt});
   EXPECT_EQ(list.pageIndex(), 0U);
   EXPECT_FALSE(queries.back().cursor);
   EXPECT_EQ(queries.back().filters.category, protocol::OnlineBugReportCategory::animation);

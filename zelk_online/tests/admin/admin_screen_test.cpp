@@ -115,7 +115,9 @@ TEST_F(AdminScreenTest, ThePageKeepsEverySectionAndShowsTheChosenOne) {
     ASSERT_TRUE(test::waitUntil([&] { return scene.findShown(sections[index]) != nullptr; })) << index;
     EXPECT_TRUE(scene.find(sections[index])->property("active").toBool());
     for (int other = 0; other < sections.size(); ++other) {
-      if (other != index) EXPECT_FALSE(scene.find(sections[other])->property("active").toBool()) << other;
+      if (other != index) {
+        EXPECT_FALSE(scene.find(sections[other])->property("active").toBool()) << other;
+      }
     }
   }
   EXPECT_EQ(scene.find("admin-section-4")->property("text").toString().mid(2), QStringLiteral("Moderation (2)"));

@@ -15,7 +15,8 @@ std::string statusOfFirst(const StandinReleasePipeline& pipeline) {
 
 std::vector<std::string> eventTypesOfFirst(const StandinReleasePipeline& pipeline) {
   std::vector<std::string> types;
-  for (const auto& event : pipeline.toJson().at("promotions").as_array().at(0).at("events").as_array()) {
+  const auto json = pipeline.toJson();
+  for (const auto& event : json.at("promotions").as_array().at(0).at("events").as_array()) {
     types.emplace_back(event.at("eventType").as_string());
   }
   return types;
