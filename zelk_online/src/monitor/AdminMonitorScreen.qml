@@ -21,6 +21,11 @@ Item {
         return name === "error" ? ZelkTheme.error : name === "orange" ? "#F57C00" : "#2E7D32"
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: ZelkTheme.background
+    }
+
     AppText {
         objectName: "monitor-access-denied"
         anchors.centerIn: parent

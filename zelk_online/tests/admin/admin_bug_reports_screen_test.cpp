@@ -95,6 +95,7 @@ TEST_F(AdminBugReportsScreenTest, ASaveShowsItsNoticeForFourSecondsAndAFailureIs
   answers.back().resolve(closed);
   EXPECT_FALSE(model.hasSelection()) << "a closed report leaves the detail";
   model.select(QStringLiteral("bug-1"));
+  scheduler.advance(4s);
 
   model.setNote(QStringLiteral("keep me"));
   model.save();
