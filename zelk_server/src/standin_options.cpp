@@ -105,6 +105,12 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       QStringLiteral("How many minutes before its start that window is announced (37 to 1440, default 60)."),
       QStringLiteral("minutes"));
   parser.addOptions({maintenanceIn, maintenanceLead});
+  const QCommandLineOption developmentRelease(
+      QStringLiteral("development-release"),
+      QStringLiteral("Offer this version as the validated DEV release of the server and the four clients, so "
+                     "that administrators can schedule its promotion to PROD."),
+      QStringLiteral("version"));
+  parser.addOption(developmentRelease);
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -173,6 +179,12 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--maintenance-lead-minutes needs a whole number of minutes from 37 to 1440.");
     }
     options.maintenanceLeadMinutes = minutes;
+  }
+  if (parser.isSet(developmentRelease)) {
+    options.developmentRelease = parser.value(developmentRelease).trimmed();
+    if (options.developmentRelease.isEmpty() || options.developmentRelease.size() > 64) {
+      return QStringLiteral("--development-release needs a version of 1 to 64 characters.");
+    }
   }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();

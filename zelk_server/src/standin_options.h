@@ -30,6 +30,8 @@ struct StandinOptions {
   // start, announced this many minutes before it; 0 seconds schedules none.
   int maintenanceStartsInSeconds = 0;
   int maintenanceLeadMinutes = 60;
+  // The validated DEV release the release pipeline offers; empty offers none.
+  QString developmentRelease{};
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

@@ -118,6 +118,7 @@ void StandinServer::buildRoutesAndMessages() {
   staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,
                                           *replays_, std::move(sources));
   staff_->registerMessages(messages_);
+  staff_->setDevelopmentRelease(options_.developmentRelease.toStdString());
   rooms_ = std::make_unique<RoomService>(*accounts_, replays_.get());
   rooms_->registerMessages(messages_);
   // Decks, social state, the ranked queue and news.

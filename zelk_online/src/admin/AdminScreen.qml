@@ -69,30 +69,31 @@ Rectangle {
                 Layout.fillHeight: true
                 currentIndex: root.model.section
 
-                HomePagePlaceholder {
+                AdminMonitorScreen {
                     objectName: "admin-section-monitor"
-                    title: "Monitor"
-                    property bool active: root.model.active && root.model.section === 0
+                    client: root.client
+                    active: root.model.active && root.model.section === 0
                 }
-                HomePagePlaceholder {
+                AdminMaintenanceScreen {
                     objectName: "admin-section-maintenance"
-                    title: "Maintenance"
-                    property bool active: root.model.active && root.model.section === 1
+                    client: root.client
+                    active: root.model.active && root.model.section === 1
                 }
-                HomePagePlaceholder {
+                AdminUsersScreen {
                     objectName: "admin-section-users"
-                    title: "Users"
-                    property bool active: root.model.active && root.model.section === 2
+                    client: root.client
+                    active: root.model.active && root.model.section === 2
                 }
-                HomePagePlaceholder {
+                AdminBugReportsScreen {
                     objectName: "admin-section-bug-reports"
-                    title: "Bug reports"
-                    property bool active: root.model.active && root.model.section === 3
+                    client: root.client
+                    active: root.model.active && root.model.section === 3
                 }
-                HomePagePlaceholder {
+                AdminModerationScreen {
                     objectName: "admin-section-moderation"
-                    title: "Moderation"
-                    property bool active: root.model.active && root.model.section === 4
+                    client: root.client
+                    active: root.model.active && root.model.section === 4
+                    onReportHandled: root.model.refreshOverviews()
                 }
             }
         }

@@ -2,6 +2,9 @@
 
 #include "admin/admin_screen.h"
 #include "support/manual_scheduler.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
 
 #include <deque>
 
@@ -96,6 +99,29 @@ TEST_F(AdminScreenTest, OnlyTheSelectedSectionOfAnActivePageIsActive) {
   EXPECT_EQ(model.section(), 3);
   administrator = false;
   EXPECT_FALSE(model.accessGranted());
+}
+
+// The page builds its five section screens once and switches only which one is shown and active.
+TEST_F(AdminScreenTest, ThePageKeepsEverySectionAndShowsTheChosenOne) {
+  model.setActive(true);
+  players.back().resolve(std::int64_t{2});
+  bugs.back().resolve(std::int64_t{0});
+  test::QuickScene scene("import QtQuick\nimport ZelkOnline\nAdminScreen {}\n", QSize(1280, 800),
+                         {{"model", QVariant::fromValue(&model)}});
+  const QStringList sections{"admin-section-monitor", "admin-section-maintenance", "admin-section-users",
+                             "admin-section-bug-reports", "admin-section-moderation"};
+  for (int index = 0; index < sections.size(); ++index) {
+    model.setSection(index);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.findShown(sections[index]) != nullptr; })) << index;
+    EXPECT_TRUE(scene.find(sections[index])->property("active").toBool());
+    for (int other = 0; other < sections.size(); ++other) {
+      if (other != index) {
+        EXPECT_FALSE(scene.find(sections[other])->property("active").toBool()) << other;
+      }
+    }
+  }
+  EXPECT_EQ(scene.find("admin-section-4")->property("text").toString().mid(2), QStringLiteral("Moderation (2)"));
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("admin_page_moderation.png")));
 }
 
 }  // namespace admin_screen_test

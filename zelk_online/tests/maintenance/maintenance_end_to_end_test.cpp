@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "maintenance/admin_maintenance_screen.h"
 #include "maintenance/maintenance_banner.h"
+#include "monitor/monitor_screen_model.h"
 #include "online/online_game_client.h"
 #include "support/standin_players.h"
 
@@ -13,7 +15,10 @@ using namespace std::chrono_literals;
 // shows it, and the stand-in's own clock moves it into the battle lock.
 class MaintenanceEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override { server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test")}); }
+  void SetUp() override {
+    server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test"),
+                  QStringLiteral("--development-release"), QStringLiteral("1.4.2")});
+  }
 
   test::StandinServer server;
   QtEventLoopScheduler scheduler;
@@ -52,6 +57,63 @@ TEST_F(MaintenanceEndToEnd, AScheduleReachesEveryPlayersBannerAndTheLockFollowsO
   EXPECT_TRUE(banner.blocking());
   EXPECT_EQ(banner.text(), QStringLiteral("Servers restart tonight. New battles and rematches are blocked. "
                                           "Matches in progress may finish."));
+}
+
+// The administrator's maintenance section on the real stand-in: it schedules the window the
+// form holds, queues the promotion of the development release, and cancels both; a player's
+// section gets the stand-in's refusal.
+TEST_F(MaintenanceEndToEnd, TheSectionSchedulesDeploysAndCancelsWhileAPlayerIsRefused) {
+  OnlineGameClient ada(test::standinClientDependencies(server, scheduler));
+  OnlineGameClient rook(test::standinClientDependencies(server, scheduler));
+  test::signUpOnStandin(ada, server, "ada@example.test", "Ada");
+  test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
+
+  AdminMaintenanceScreenModel player;
+  player.setClient(&rook);
+  player.setActive(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !player.loading(); }, 6'000));
+  EXPECT_FALSE(player.errorText().isEmpty()) << "the stand-in refuses a player";
+  EXPECT_FALSE(player.snapshot());
+
+  AdminMaintenanceScreenModel section;
+  section.setClient(&ada);
+  section.setActive(true);
+  ASSERT_TRUE(test::waitUntil([&] { return section.pipeline().has_value(); }, 6'000));
+  EXPECT_TRUE(section.consoleText().startsWith(QStringLiteral("✓ Server : 1.4.2"))) << section.consoleText().toStdString();
+  section.editMessage(QStringLiteral("Servers restart tonight."));
+  section.save();
+  ASSERT_TRUE(test::waitUntil([&] { return !section.busy(); }, 6'000));
+  ASSERT_TRUE(section.errorText().isEmpty()) << section.errorText().toStdString();
+  EXPECT_TRUE(section.scheduled());
+  EXPECT_EQ(section.snapshot()->state.targetRelease, "1.4.2");
+  EXPECT_EQ(section.saveLabel(), QStringLiteral("Maintenance scheduled — everything is saved"));
+
+  section.confirmDeploy();
+  ASSERT_TRUE(test::waitUntil([&] { return !section.busy(); }, 6'000));
+  EXPECT_EQ(section.deployLabel(), QStringLiteral("Deployment waiting for maintenance"));
+  EXPECT_TRUE(section.consoleText().contains(QStringLiteral(" — QUEUED"))) << section.consoleText().toStdString();
+
+  section.confirmCancel();
+  ASSERT_TRUE(test::waitUntil([&] { return !section.busy(); }, 6'000));
+  EXPECT_FALSE(section.scheduled());
+  EXPECT_EQ(section.messageText(), QStringLiteral("Servers restart tonight.")) << "the texts stay";
+  ASSERT_TRUE(test::waitUntil([&] { return section.consoleText().contains(QStringLiteral(" — CANCELLED")); }, 6'000))
+      << "the next poll brings the cancelled promotion";
+}
+
+TEST_F(MaintenanceEndToEnd, TheMonitorShowsTheStandinAsTheServingServer) {
+  OnlineGameClient ada(test::standinClientDependencies(server, scheduler));
+  test::signUpOnStandin(ada, server, "ada@example.test", "Ada");
+  monitor::MonitorScreenModel monitor;
+  monitor.setClient(&ada);
+  monitor.setActive(true);
+  ASSERT_TRUE(test::waitUntil([&] { return monitor.hasSnapshot(); }, 6'000));
+  EXPECT_EQ(monitor.statusPill(), QStringLiteral("LIVE"));
+  EXPECT_TRUE(monitor.sampleLine().endsWith(QStringLiteral(" • connected through standin")));
+  const auto cards = monitor.serverCards();
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0].toMap().value(QStringLiteral("key")).toString(), QStringLiteral("monitor-server-standin"));
+  EXPECT_TRUE(cards[0].toMap().value(QStringLiteral("serving")).toBool());
 }
 
 }  // namespace maintenance_end_to_end_test

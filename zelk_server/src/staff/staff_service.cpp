@@ -116,15 +116,6 @@ boost::json::object pageOf(std::vector<boost::json::object> matching, const boos
   return page;
 }
 
-boost::json::object releasePipeline(const boost::json::array& promotions) {
-  boost::json::object client{{"artifactReady", false}, {"version", nullptr}};
-  return {{"development",
-           {{"serverArtifactReady", false},
-            {"serverRelease", nullptr},
-            {"clients", {{"windows", client}, {"macos", client}, {"ios", client}, {"android", client}}}}},
-          {"promotions", promotions}};
-}
-
 }  // namespace
 
 StaffService::StaffService(const QString& databasePath, AccountService& accounts, const ReplayService& replays,
@@ -243,7 +234,9 @@ void StaffService::announceMaintenance() {
 }
 
 void StaffService::checkMaintenancePhase() {
-  if (maintenanceState().phase != announcedPhase_) announceMaintenance();
+  const auto state = maintenanceState();
+  (void)releases_.advance(state.phase, nowUtc());
+  if (state.phase != announcedPhase_) announceMaintenance();
 }
 
 void StaffService::refuseWhileBattlesBlocked() const {
@@ -569,23 +562,26 @@ void StaffService::registerMessages(MessageRegistry& messages) {
                                                            .createdAtUtc = nowUtc(),
                                                            .actorName = adminId});
     maintenance_.reset();
+    releases_.maintenanceCancelled(nowUtc());
     replyToMutation(session, request, adminId, adminMaintenanceSnapshot());
     announceMaintenance();
   });
   messages.add("getAdminReleasePipeline", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);
-    session.reply(request, "adminReleasePipeline", releasePipeline(promotions_));
+    session.reply(request, "adminReleasePipeline", releases_.toJson());
   });
   messages.add("requestAdminReleasePromotion", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
     if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
     if (optionalText(request.payload, "component") != "both") refuse("Unknown release component.");
-    // The stand-in builds no artifacts, so a promotion fails at once, and says why.
-    promotions_.insert(promotions_.begin(), boost::json::object{{"id", newId("promotion-")},
-                                                                {"status", "failed"},
-                                                                {"events", boost::json::array{}},
-                                                                {"errorMessage", "No release artifacts are ready."}});
-    replyToMutation(session, request, adminId, releasePipeline(promotions_));
+    // A promotion waits for a window; without one it would wait for ever.
+    if (!maintenance_) throw RequestRefused("maintenance_not_scheduled", "Schedule maintenance first.");
+    try {
+      releases_.requestPromotion(adminId, nowUtc());
+    } catch (const std::invalid_argument& refused) {
+      throw RequestRefused("promotion_in_progress", refused.what());
+    }
+    replyToMutation(session, request, adminId, releases_.toJson());
   });
   messages.add("getServerMonitorSnapshot", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);

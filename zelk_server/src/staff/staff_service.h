@@ -4,6 +4,7 @@
 #include "maintenance_records.h"
 #include "message_registry.h"
 #include "replays/replay_service.h"
+#include "staff/release_pipeline.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -54,6 +55,8 @@ class StaffService {
   void scheduleMaintenance(std::chrono::seconds startsIn, std::int64_t notificationLeadMinutes);
   // Takes up a change of phase that only the passing of time made; announces it.
   void checkMaintenancePhase();
+  // The validated development release the pipeline offers; empty offers none.
+  void setDevelopmentRelease(std::string release) { releases_.setDevelopmentRelease(std::move(release)); }
   // Throws RequestRefused while maintenance blocks new battles.
   void refuseWhileBattlesBlocked() const;
   // Given the state after each schedule, cancellation and change of phase.
@@ -82,7 +85,7 @@ class StaffService {
   std::int64_t maintenanceRevision_ = 0;
   protocol::OnlineMaintenancePhase announcedPhase_ = protocol::OnlineMaintenancePhase::none;
   void announceMaintenance();
-  boost::json::array promotions_;
+  StandinReleasePipeline releases_;
 };
 
 }  // namespace zelk::server

@@ -182,6 +182,22 @@ TEST_F(StaffServiceTest, AWindowMovesThroughItsPhasesOnTheServersClockAndLocksNe
   }
 }
 
+TEST_F(StaffServiceTest, APromotionNeedsAScheduledWindowAndIsCancelledWithIt) {
+  staff.setDevelopmentRelease("1.4.2");
+  EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "requestAdminReleasePromotion", {{"component", "both"}}, "promote:1")),
+            "maintenance_not_scheduled");
+  staff.scheduleMaintenance(std::chrono::hours(3), 60);
+  const auto queued = ask(admin, "requestAdminReleasePromotion", {{"component", "both"}}, "promote:2");
+  ASSERT_EQ(queued.type, "mutationAccepted");
+  EXPECT_EQ(queued.payload.at("result").at("promotions").at(0).at("status"), "queued");
+  EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "requestAdminReleasePromotion", {{"component", "both"}}, "promote:3")),
+            "promotion_in_progress");
+  const auto state = ask(admin, "getAdminMaintenance").payload.at("state");
+  ask(admin, "cancelAdminMaintenance",
+      {{"maintenanceId", state.at("maintenanceId")}, {"expectedRevision", state.at("revision")}}, "cancel:1");
+  EXPECT_EQ(ask(admin, "getAdminReleasePipeline").payload.at("promotions").at(0).at("status"), "cancelled");
+}
+
 TEST_F(StaffServiceTest, TheNoticePeriodMustLieBetween37And1440Minutes) {
   for (const auto& [lead, accepted] : std::vector<std::pair<int, bool>>{{36, false}, {37, true}, {1440, true}, {1441, false}}) {
     const auto revision = ask(admin, "getAdminMaintenance").payload.at("state").at("revision");

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "admin/admin_report_pages.h"
+#include "report_records.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zelk::online::admin {
+
+inline constexpr double adminBugReportsWideLayout = 850;
+
+[[nodiscard]] QString adminBugStatusLabel(protocol::OnlineBugReportStatus status);
+[[nodiscard]] QString adminBugCategoryLabel(protocol::OnlineBugReportCategory category);
+[[nodiscard]] QString adminBugScopeLabel(protocol::OnlineBugReportScope scope);
+// "31/01 09:05" and "31/01/2026 09:05:07", in local time.
+[[nodiscard]] QString adminBugShortDate(protocol::UtcDateTime time);
+[[nodiscard]] QString adminBugFullDate(protocol::UtcDateTime time);
+// "Ada · Rules · 31/01 09:05", "Anonymous" without a reporter name.
+[[nodiscard]] QString adminBugRowSubtitle(const protocol::OnlineAdminBugReport& report);
+
+// The three filters of the bug-report list; none of each lists all.
+struct AdminBugReportFilters {
+  std::optional<protocol::OnlineBugReportStatus> status;
+  std::optional<protocol::OnlineBugReportCategory> category;
+  std::optional<protocol::OnlineBugReportScope> scope;
+};
+
+using AdminBugReportQuery = AdminReportQuery<AdminBugReportFilters>;
+using AdminBugReportList = AdminReportPages<protocol::OnlineAdminBugReportPage, AdminBugReportFilters>;
+
+}  // namespace zelk::online::admin

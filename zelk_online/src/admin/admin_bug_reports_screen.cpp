@@ -1,0 +1,243 @@
+#include "admin/admin_bug_reports_screen.h"
+
+#include "localization/application_localization_controller.h"
+#include "navigation/app_error_notifications.h"
+#include "online/online_errors.h"
+#include "online/online_game_client.h"
+
+#include <QVariantMap>
+
+namespace zelk::online::admin {
+namespace {
+
+QString bugStatusKey(protocol::OnlineBugReportStatus status) {
+  switch (status) {
+    case protocol::OnlineBugReportStatus::inProgress:
+      return QStringLiteral("inProgress");
+    case protocol::OnlineBugReportStatus::closed:
+      return QStringLiteral("closed");
+    case protocol::OnlineBugReportStatus::newReport:
+      break;
+  }
+  return QStringLiteral("new");
+}
+
+QString bugTextOr(const std::optional<std::string>& value, const char* fallback) {
+  return value ? QString::fromStdString(*value) : QString::fromLatin1(fallback);
+}
+
+template <typename Enum>
+int bugFilterIndex(const std::optional<Enum>& value) {
+  return value ? static_cast<int>(*value) : -1;
+}
+
+template <typename Enum>
+std::optional<Enum> bugFilterValue(int index, int count) {
+  if (index < 0 || index >= count) return std::nullopt;
+  return static_cast<Enum>(index);
+}
+
+}  // namespace
+
+AdminBugReportsScreenModel::AdminBugReportsScreenModel(QObject* parent)
+    : AdminBugReportsScreenModel(QtEventLoopScheduler::instance(), {}, parent) {}
+
+AdminBugReportsScreenModel::AdminBugReportsScreenModel(Scheduler& scheduler, AdminBugReportRequests requests,
+                                                       QObject* parent)
+    : QObject(parent), scheduler_(&scheduler), requests_(std::move(requests)) {
+  // The list asks through the requests of the current client.
+  list_ = std::make_unique<AdminBugReportList>(*scheduler_, [this](AdminBugReportQuery query) {
+    if (!requests_.list) {
+      return Future<protocol::OnlineAdminBugReportPage>::failed(
+          std::make_exception_ptr(std::runtime_error("Not connected.")));
+    }
+    return requests_.list(std::move(query));
+  });
+  list_->changed = [this] { listChanged(); };
+}
+
+AdminBugReportsScreenModel::~AdminBugReportsScreenModel() {
+  *alive_ = false;
+  list_->changed = nullptr;
+}
+
+QObject* AdminBugReportsScreenModel::client() const { return client_; }
+
+void AdminBugReportsScreenModel::setClient(QObject* client) {
+  auto* online = qobject_cast<OnlineGameClient*>(client);
+  if (online == client_ && online != nullptr) return;
+  client_ = online;
+  if (online == nullptr) {
+    requests_ = {};
+  } else {
+    requests_.list = [online](AdminBugReportQuery query) {
+      return online->listAdminBugReports(query.filters.category, query.cursor, query.filters.scope, query.search,
+                                         query.filters.status);
+    };
+    requests_.update = [online](protocol::OnlineAdminBugReportUpdate update) {
+      return online->updateAdminBugReport(std::move(update));
+    };
+  }
+  Q_EMIT clientChanged();
+  if (active_ && online != nullptr) list_->setActive(true);
+}
+
+void AdminBugReportsScreenModel::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  list_->setActive(active);
+  Q_EMIT activeChanged();
+}
+
+void AdminBugReportsScreenModel::setWidth(double width) {
+  if (width == width_) return;
+  width_ = width;
+  Q_EMIT layoutChanged();
+}
+
+int AdminBugReportsScreenModel::statusFilter() const { return bugFilterIndex(list_->filters().status); }
+void AdminBugReportsScreenModel::setStatusFilter(int index) {
+  auto filters = list_->filters();
+  filters.status = bugFilterValue<protocol::OnlineBugReportStatus>(index, 3);
+  list_->setFilters(filters);
+}
+int AdminBugReportsScreenModel::categoryFilter() const { return bugFilterIndex(list_->filters().category); }
+void AdminBugReportsScreenModel::setCategoryFilter(int index) {
+  auto filters = list_->filters();
+  filters.category = bugFilterValue<protocol::OnlineBugReportCategory>(index, 2);
+  list_->setFilters(filters);
+}
+int AdminBugReportsScreenModel::scopeFilter() const { return bugFilterIndex(list_->filters().scope); }
+void AdminBugReportsScreenModel::setScopeFilter(int index) {
+  auto filters = list_->filters();
+  filters.scope = bugFilterValue<protocol::OnlineBugReportScope>(index, 2);
+  list_->setFilters(filters);
+}
+
+QStringList AdminBugReportsScreenModel::statusOptions() const {
+  return {appTr(QStringLiteral("All Status")), adminBugStatusLabel(protocol::OnlineBugReportStatus::newReport),
+          adminBugStatusLabel(protocol::OnlineBugReportStatus::inProgress),
+          adminBugStatusLabel(protocol::OnlineBugReportStatus::closed)};
+}
+QStringList AdminBugReportsScreenModel::categoryOptions() const {
+  return {appTr(QStringLiteral("All Category")), adminBugCategoryLabel(protocol::OnlineBugReportCategory::rules),
+          adminBugCategoryLabel(protocol::OnlineBugReportCategory::animation)};
+}
+QStringList AdminBugReportsScreenModel::scopeOptions() const {
+  return {appTr(QStringLiteral("All Scope")), adminBugScopeLabel(protocol::OnlineBugReportScope::global),
+          adminBugScopeLabel(protocol::OnlineBugReportScope::card)};
+}
+
+QVariantList AdminBugReportsScreenModel::rows() const {
+  QVariantList rows;
+  if (!list_->page()) return rows;
+  const auto selected = list_->selected() ? list_->selected()->reportId : std::string();
+  for (const auto& report : list_->page()->reports) {
+    rows.append(QVariantMap{{QStringLiteral("reportId"), QString::fromStdString(report.reportId)},
+                            {QStringLiteral("message"), QString::fromStdString(report.message)},
+                            {QStringLiteral("subtitle"), adminBugRowSubtitle(report)},
+                            {QStringLiteral("status"), bugStatusKey(report.status)},
+                            {QStringLiteral("statusLabel"), adminBugStatusLabel(report.status)},
+                            {QStringLiteral("hasReplay"), report.replayId.has_value()},
+                            {QStringLiteral("selected"), report.reportId == selected}});
+  }
+  return rows;
+}
+
+QString AdminBugReportsScreenModel::selectedId() const {
+  return hasSelection() ? QString::fromStdString(list_->selected()->reportId) : QString();
+}
+QString AdminBugReportsScreenModel::selectedMessage() const {
+  return hasSelection() ? QString::fromStdString(list_->selected()->message) : QString();
+}
+QString AdminBugReportsScreenModel::selectedStatus() const {
+  return hasSelection() ? bugStatusKey(list_->selected()->status) : QString();
+}
+
+QVariantList AdminBugReportsScreenModel::metadata() const {
+  QVariantList items;
+  if (!hasSelection()) return items;
+  const auto& report = *list_->selected();
+  const auto add = [&items](const char* label, const QString& value) {
+    items.append(QVariantMap{{QStringLiteral("label"), appTr(QString::fromLatin1(label))}, {QStringLiteral("value"), value}});
+  };
+  add("Player", bugTextOr(report.reporterUsername, "Anonymous"));
+  add("Email", bugTextOr(report.reporterEmail, "Unavailable"));
+  add("Card", bugTextOr(report.cardId, "Global"));
+  add("Category", adminBugCategoryLabel(report.category));
+  add("Version", bugTextOr(report.clientVersion, "Unavailable"));
+  add("Mode", bugTextOr(report.gameMode, "Unavailable"));
+  add("Room", bugTextOr(report.roomId, "Unavailable"));
+  add("Match", bugTextOr(report.matchId, "Unavailable"));
+  add("Phase", bugTextOr(report.phase, "Unavailable"));
+  add("Turn", report.turnNumber ? QString::number(*report.turnNumber) : QStringLiteral("Unavailable"));
+  add("Created", adminBugFullDate(report.createdAtUtc));
+  add("Updated", adminBugFullDate(report.updatedAtUtc));
+  return items;
+}
+
+void AdminBugReportsScreenModel::listChanged() {
+  // Another report selected builds a fresh detail; a fresh copy of the same one keeps the edits.
+  const auto& selected = list_->selected();
+  const auto id = selected ? selected->reportId : std::string();
+  if (id != editedReportId_) {
+    editedReportId_ = id;
+    editedStatus_ = selected ? selected->status : protocol::OnlineBugReportStatus::newReport;
+    note_ = selected ? QString::fromStdString(selected->adminNote) : QString();
+    saving_ = false;
+    Q_EMIT editChanged();
+  }
+  Q_EMIT changed();
+}
+
+void AdminBugReportsScreenModel::setEditedStatus(int status) {
+  if (status < 0 || status > 2 || status == editedStatus()) return;
+  editedStatus_ = static_cast<protocol::OnlineBugReportStatus>(status);
+  Q_EMIT editChanged();
+}
+
+void AdminBugReportsScreenModel::setNote(const QString& note) {
+  if (note == note_) return;
+  note_ = note;
+  Q_EMIT editChanged();
+}
+
+void AdminBugReportsScreenModel::save() {
+  if (saving_ || !hasSelection() || !requests_.update) return;
+  saving_ = true;
+  Q_EMIT editChanged();
+  runSave({.reportId = editedReportId_, .status = editedStatus_, .adminNote = note_.toStdString()})
+      .then([](const Future<void>&) {});
+}
+
+Future<void> AdminBugReportsScreenModel::runSave(protocol::OnlineAdminBugReportUpdate update) {
+  const std::weak_ptr<bool> alive = alive_;
+  const auto reportId = update.reportId;
+  std::exception_ptr failure;
+  std::optional<protocol::OnlineAdminBugReport> saved;
+  try {
+    auto sent = requests_.update(std::move(update));
+    saved = co_await sent;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (saved) {
+    list_->replaceReport(*saved, saved->status != protocol::OnlineBugReportStatus::closed);
+    notice_ = appTr(QStringLiteral("Bug report updated."));
+    Q_EMIT noticeChanged();
+    noticeTimer_ = scheduler_->singleShot(adminBugUpdatedNoticeTime, [this] {
+      notice_.clear();
+      Q_EMIT noticeChanged();
+    });
+  } else {
+    // Logged only: the detail keeps the edits and the button is enabled again.
+    AppErrorNotifications::instance().show(QString::fromStdString(online::errorText(failure)));
+  }
+  if (editedReportId_ == reportId) {
+    saving_ = false;
+    Q_EMIT editChanged();
+  }
+}
+
+}  // namespace zelk::online::admin

@@ -1,0 +1,189 @@
+#include "admin/admin_users_screen.h"
+
+#include "localization/application_localization_controller.h"
+#include "online/online_errors.h"
+#include "online/online_game_client.h"
+#include "wire_text.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <array>
+
+namespace zelk::online::admin {
+namespace {
+
+constexpr std::array<protocol::OnlineAccountProfile, 3> adminUserProfiles{
+    protocol::OnlineAccountProfile::player, protocol::OnlineAccountProfile::tester, protocol::OnlineAccountProfile::admin};
+
+QString adminProfileName(protocol::OnlineAccountProfile profile) {
+  return QString::fromUtf8(protocol::wireName(profile).data(), static_cast<qsizetype>(protocol::wireName(profile).size()));
+}
+
+}  // namespace
+
+QString adminUserDate(protocol::UtcDateTime time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  const auto local = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
+  return QString::number(local.date().year()) + local.toString(QStringLiteral("-MM-dd HH:mm"));
+}
+
+AdminUsersScreenModel::AdminUsersScreenModel(QObject* parent)
+    : AdminUsersScreenModel(QtEventLoopScheduler::instance(), {}, parent) {}
+
+AdminUsersScreenModel::AdminUsersScreenModel(Scheduler& scheduler, AdminUserRequests requests, QObject* parent)
+    : QObject(parent), scheduler_(&scheduler), requests_(std::move(requests)) {}
+
+AdminUsersScreenModel::~AdminUsersScreenModel() { *alive_ = false; }
+
+QObject* AdminUsersScreenModel::client() const { return client_; }
+
+void AdminUsersScreenModel::setClient(QObject* client) {
+  auto* online = qobject_cast<OnlineGameClient*>(client);
+  if (online == client_ && online != nullptr) return;
+  client_ = online;
+  if (online == nullptr) {
+    requests_ = {};
+  } else {
+    requests_.list = [online](std::string search) { return online->listAdminUsers(std::move(search)); };
+    requests_.updateProfile = [online](std::string accountId, protocol::OnlineAccountProfile profile) {
+      return online->updateAdminUserProfile(std::move(accountId), profile);
+    };
+  }
+  Q_EMIT clientChanged();
+  if (active_) load();
+}
+
+void AdminUsersScreenModel::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active_) load();
+  Q_EMIT activeChanged();
+}
+
+void AdminUsersScreenModel::setSearchText(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  searchDelay_ = scheduler_->singleShot(adminUserSearchDelay, [this] { load(); });
+  Q_EMIT changed();
+}
+
+QStringList AdminUsersScreenModel::profileNames() const {
+  QStringList names;
+  for (const auto profile : adminUserProfiles) names << adminProfileName(profile);
+  return names;
+}
+
+QVariantList AdminUsersScreenModel::counts() const {
+  QVariantList counts{QVariantMap{{QStringLiteral("label"), appTr(QStringLiteral("Users"))},
+                                  {QStringLiteral("value"), static_cast<qlonglong>(page_ ? page_->totalCount : 0)}}};
+  for (const auto profile : adminUserProfiles) {
+    qlonglong count = 0;
+    if (page_) {
+      count = static_cast<qlonglong>(std::count_if(page_->users.begin(), page_->users.end(),
+                                                   [profile](const auto& user) { return user.profile == profile; }));
+    }
+    counts.append(QVariantMap{{QStringLiteral("label"), adminProfileName(profile)}, {QStringLiteral("value"), count}});
+  }
+  return counts;
+}
+
+QVariantList AdminUsersScreenModel::rows() const {
+  QVariantList rows;
+  if (!page_) return rows;
+  for (const auto& user : page_->users) {
+    const auto id = QString::fromStdString(user.accountId);
+    const bool named = user.username && !protocol::trimWhiteSpace(*user.username).empty();
+    rows.append(QVariantMap{
+        {QStringLiteral("accountId"), id},
+        {QStringLiteral("username"), named ? QString::fromStdString(*user.username) : QStringLiteral("—")},
+        {QStringLiteral("email"), QString::fromStdString(user.email)},
+        {QStringLiteral("verified"), user.emailVerified},
+        {QStringLiteral("country"), QString::fromStdString(user.countryCode).toUpper()},
+        {QStringLiteral("created"), adminUserDate(user.createdAtUtc)},
+        {QStringLiteral("lastSeen"), user.lastSeenAtUtc ? adminUserDate(*user.lastSeenAtUtc) : appTr(QStringLiteral("Never"))},
+        {QStringLiteral("profile"), static_cast<int>(user.profile)},
+        {QStringLiteral("changing"), inFlight_.contains(id)}});
+  }
+  return rows;
+}
+
+void AdminUsersScreenModel::load() {
+  if (loading_ || !requests_.list) return;
+  loading_ = true;
+  error_.reset();
+  Q_EMIT changed();
+  runLoad(search_.toStdString()).then([](const Future<void>&) {});
+}
+
+Future<void> AdminUsersScreenModel::runLoad(std::string search) {
+  const std::weak_ptr<bool> alive = alive_;
+  std::exception_ptr failure;
+  std::optional<protocol::OnlineAdminUserPage> answer;
+  try {
+    auto request = requests_.list(search);
+    answer = co_await request;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (answer) {
+    page_ = std::move(answer);
+  } else {
+    error_ = QString::fromStdString(online::errorText(failure));
+  }
+  loading_ = false;
+  Q_EMIT changed();
+  // Text typed while the request ran is searched now, so the rows match the field.
+  if (search_.toStdString() != search) load();
+}
+
+void AdminUsersScreenModel::changeProfile(const QString& accountId, int profile) {
+  if (profile < 0 || profile >= static_cast<int>(adminUserProfiles.size()) || !page_ || !requests_.updateProfile) return;
+  if (inFlight_.contains(accountId)) return;
+  const auto chosen = adminUserProfiles[static_cast<std::size_t>(profile)];
+  const auto id = accountId.toStdString();
+  const auto user = std::find_if(page_->users.begin(), page_->users.end(),
+                                 [&id](const auto& each) { return each.accountId == id; });
+  if (user == page_->users.end() || user->profile == chosen) return;
+  inFlight_.insert(accountId);
+  Q_EMIT changed();
+  runChange(id, chosen).then([](const Future<void>&) {});
+}
+
+Future<void> AdminUsersScreenModel::runChange(std::string accountId, protocol::OnlineAccountProfile profile) {
+  const std::weak_ptr<bool> alive = alive_;
+  std::exception_ptr failure;
+  std::optional<protocol::OnlineAdminUser> updated;
+  try {
+    auto request = requests_.updateProfile(accountId, profile);
+    updated = co_await request;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (updated) {
+    if (page_) {
+      for (auto& user : page_->users) {
+        if (user.accountId == updated->accountId) user = *updated;
+      }
+    }
+    showNotice(QString::fromStdString(updated->email) + QStringLiteral(": ") + adminProfileName(profile));
+  } else {
+    showNotice(QString::fromStdString(online::errorText(failure)));
+  }
+  inFlight_.remove(QString::fromStdString(accountId));
+  Q_EMIT changed();
+}
+
+void AdminUsersScreenModel::showNotice(const QString& text) {
+  notice_ = text;
+  Q_EMIT noticeChanged();
+  noticeTimer_ = scheduler_->singleShot(std::chrono::seconds(4), [this] {
+    notice_.clear();
+    Q_EMIT noticeChanged();
+  });
+}
+
+}  // namespace zelk::online::admin

@@ -1,0 +1,340 @@
+#include "maintenance/admin_maintenance_screen.h"
+
+#include "localization/application_localization_controller.h"
+#include "maintenance/deployment_console.h"
+#include "maintenance/maintenance_schedule_form.h"
+#include "online/online_errors.h"
+#include "online/online_game_client.h"
+
+namespace zelk::online::maintenance {
+namespace {
+
+QDateTime maintenanceLocalTime(protocol::UtcDateTime utc) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(utc.time_since_epoch()).count();
+  return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
+}
+
+QString maintenanceFailureText(const std::exception_ptr& error) { return QString::fromStdString(errorText(error)); }
+
+}  // namespace
+
+AdminMaintenanceScreenModel::AdminMaintenanceScreenModel(QObject* parent)
+    : AdminMaintenanceScreenModel(QtEventLoopScheduler::instance(), {}, parent) {}
+
+AdminMaintenanceScreenModel::AdminMaintenanceScreenModel(Scheduler& scheduler, AdminMaintenanceRequests requests,
+                                                         QObject* parent)
+    : QObject(parent),
+      scheduler_(&scheduler),
+      requests_(std::move(requests)),
+      message_(defaultMaintenanceMessage),
+      lead_(defaultMaintenanceLeadText),
+      start_(maintenanceDefaultStart(localNow())) {
+  // The countdown runs for the whole life of the screen and only redraws while on view.
+  countdown_ = scheduler_->periodic(std::chrono::seconds(1), [this] {
+    if (active_) Q_EMIT countdownChanged();
+  });
+}
+
+AdminMaintenanceScreenModel::~AdminMaintenanceScreenModel() { *alive_ = false; }
+
+QObject* AdminMaintenanceScreenModel::client() const { return client_; }
+
+void AdminMaintenanceScreenModel::setClient(QObject* client) {
+  auto* online = qobject_cast<OnlineGameClient*>(client);
+  if (online == client_ && online != nullptr) return;
+  client_ = online;
+  if (online == nullptr) {
+    requests_ = {};
+  } else {
+    requests_.snapshot = [online] { return online->getAdminMaintenance(); };
+    requests_.pipeline = [online] { return online->getAdminReleasePipeline(); };
+    requests_.schedule = [online](protocol::OnlineMaintenanceScheduleRequest request) {
+      return online->scheduleAdminMaintenance(std::move(request));
+    };
+    requests_.cancel = [online](std::int64_t revision, std::string id) {
+      return online->cancelAdminMaintenance(revision, std::move(id));
+    };
+    requests_.promote = [online] { return online->requestAdminReleasePromotion(); };
+    requests_.clientState = [online] { return online->maintenanceState(); };
+  }
+  Q_EMIT clientChanged();
+  Q_EMIT stateChanged();
+  if (active_) startPolling();
+}
+
+void AdminMaintenanceScreenModel::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active_) {
+    startPolling();
+  } else {
+    poll_.cancel();
+  }
+  Q_EMIT activeChanged();
+}
+
+QDateTime AdminMaintenanceScreenModel::localNow() const { return nowUtc(*scheduler_).toLocalTime(); }
+
+protocol::OnlineMaintenanceState AdminMaintenanceScreenModel::shownState() const {
+  if (snapshot_) return snapshot_->state;
+  if (requests_.clientState) return requests_.clientState();
+  return {};
+}
+
+bool AdminMaintenanceScreenModel::locked() const {
+  const auto phase = shownState().phase;
+  return phase == protocol::OnlineMaintenancePhase::battleLock || phase == protocol::OnlineMaintenancePhase::active;
+}
+
+QString AdminMaintenanceScreenModel::dateLabel() const { return maintenanceDateLabel(start_); }
+QString AdminMaintenanceScreenModel::timeLabel() const { return maintenanceTimeLabel(start_); }
+
+QString AdminMaintenanceScreenModel::saveLabel() const {
+  if (saveShowsSaved()) return appTr(QStringLiteral("Maintenance scheduled — everything is saved"));
+  return scheduled() ? appTr(QStringLiteral("Save changes")) : appTr(QStringLiteral("Schedule"));
+}
+
+QString AdminMaintenanceScreenModel::summaryTitle() const {
+  const auto state = shownState();
+  if (!state.startsAtUtc) return appTr(QStringLiteral("Maintenance saved in PostgreSQL"));
+  const auto start = maintenanceLocalTime(*state.startsAtUtc);
+  return appTr(QStringLiteral("Maintenance scheduled for ") + maintenanceDateLabel(start) + QStringLiteral(" at ") +
+               maintenanceTimeLabel(start));
+}
+
+QString AdminMaintenanceScreenModel::summaryCountdown() const {
+  const auto state = shownState();
+  if (!state.startsAtUtc) return appTr(QStringLiteral("Schedule active"));
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(*state.startsAtUtc - scheduler_->now());
+  if (left.count() > 0) return appTr(QStringLiteral("Countdown: ") + maintenanceSummaryDuration(left));
+  return appTr(QStringLiteral("Maintenance in progress"));
+}
+
+QString AdminMaintenanceScreenModel::summaryNotification() const {
+  return appTr(QStringLiteral("Notification: ") + QString::number(shownState().notificationLeadMinutes) +
+               QStringLiteral(" minutes before"));
+}
+
+QString AdminMaintenanceScreenModel::deployLabel() const {
+  return deploymentButton(pipeline_ ? &*pipeline_ : nullptr, scheduled(), busy_).label;
+}
+
+bool AdminMaintenanceScreenModel::deployEnabled() const {
+  return deploymentButton(pipeline_ ? &*pipeline_ : nullptr, scheduled(), busy_).enabled;
+}
+
+bool AdminMaintenanceScreenModel::deploySpinning() const {
+  return deploymentButton(pipeline_ ? &*pipeline_ : nullptr, scheduled(), busy_).spinning;
+}
+
+QString AdminMaintenanceScreenModel::consoleText() const {
+  return deploymentConsoleText(pipeline_ ? &*pipeline_ : nullptr);
+}
+
+QDate AdminMaintenanceScreenModel::firstPickableDate() const { return localNow().date(); }
+
+QDate AdminMaintenanceScreenModel::lastPickableDate() const {
+  return localNow().date().addDays(adminMaintenanceDatePickerDays);
+}
+
+void AdminMaintenanceScreenModel::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  Q_EMIT formChanged();
+  Q_EMIT stateChanged();
+}
+
+void AdminMaintenanceScreenModel::editMessage(const QString& text) {
+  if (text == message_) return;
+  message_ = text.left(adminMaintenanceMessageLimit);
+  Q_EMIT formChanged();
+  markDirty();
+}
+
+void AdminMaintenanceScreenModel::editLead(const QString& text) {
+  QString digits;
+  for (const QChar c : text) {
+    if (c.isDigit()) digits.append(c);
+  }
+  if (digits == lead_) {
+    // The editor still shows the refused characters: give it back the digits.
+    if (digits != text) Q_EMIT formChanged();
+    return;
+  }
+  lead_ = digits;
+  Q_EMIT formChanged();
+  markDirty();
+}
+
+void AdminMaintenanceScreenModel::pickDate(const QDate& date) {
+  if (!date.isValid() || date < firstPickableDate() || date > lastPickableDate()) return;
+  start_ = QDateTime(date, start_.time());
+  Q_EMIT formChanged();
+  markDirty();
+}
+
+void AdminMaintenanceScreenModel::pickTime(int hour, int minute) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return;
+  start_ = QDateTime(start_.date(), QTime(hour, minute));
+  Q_EMIT formChanged();
+  markDirty();
+}
+
+void AdminMaintenanceScreenModel::seedForm(const protocol::OnlineMaintenanceState& state) {
+  if (!state.maintenanceId.empty()) {
+    if (state.startsAtUtc) start_ = maintenanceLocalTime(*state.startsAtUtc);
+    message_ = QString::fromStdString(state.playerMessage);
+    lead_ = QString::number(state.notificationLeadMinutes);
+  } else if (!seeded_) {
+    start_ = maintenanceDefaultStart(localNow());
+  }
+  seeded_ = true;
+  Q_EMIT formChanged();
+}
+
+void AdminMaintenanceScreenModel::startPolling() {
+  poll_.cancel();
+  load(false);
+  poll_ = scheduler_->periodic(adminMaintenancePollInterval, [this] { load(true); });
+}
+
+void AdminMaintenanceScreenModel::reload() { load(false); }
+
+void AdminMaintenanceScreenModel::load(bool silent) {
+  if (loading_ || !active_ || !requests_.snapshot || !requests_.pipeline) return;
+  runLoad(silent).then([](const Future<void>&) {});
+}
+
+Future<void> AdminMaintenanceScreenModel::runLoad(bool silent) {
+  const std::weak_ptr<bool> alive = alive_;
+  if (!silent) {
+    loading_ = true;
+    Q_EMIT stateChanged();
+  }
+  std::exception_ptr failure;
+  try {
+    // Both requests leave before either answer is awaited.
+    auto snapshotRequest = requests_.snapshot();
+    auto pipelineRequest = requests_.pipeline();
+    auto snapshot = co_await snapshotRequest;
+    auto pipeline = co_await pipelineRequest;
+    if (!alive.lock()) co_return;
+    snapshot_ = std::move(snapshot);
+    pipeline_ = std::move(pipeline);
+    error_.reset();
+    if (!dirty_ && (!seeded_ || !snapshot_->state.maintenanceId.empty())) seedForm(snapshot_->state);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (failure && !silent) error_ = maintenanceFailureText(failure);
+  if (!silent) loading_ = false;
+  Q_EMIT stateChanged();
+  Q_EMIT countdownChanged();
+}
+
+void AdminMaintenanceScreenModel::save() {
+  if (busy_ || !requests_.schedule) return;
+  const MaintenanceScheduleForm form{.start = start_, .leadText = lead_, .message = message_};
+  auto checked = maintenanceScheduleRequest(form, nowUtc(*scheduler_), pipeline_ ? &*pipeline_ : nullptr, snapshot_);
+  if (auto* message = std::get_if<QString>(&checked)) {
+    error_ = *message;
+    Q_EMIT stateChanged();
+    return;
+  }
+  busy_ = true;
+  error_.reset();
+  Q_EMIT stateChanged();
+  runSave(std::get<protocol::OnlineMaintenanceScheduleRequest>(std::move(checked))).then([](const Future<void>&) {});
+}
+
+Future<void> AdminMaintenanceScreenModel::runSave(protocol::OnlineMaintenanceScheduleRequest request) {
+  const std::weak_ptr<bool> alive = alive_;
+  std::exception_ptr failure;
+  try {
+    request.validate();
+    auto sent = requests_.schedule(std::move(request));
+    auto snapshot = co_await sent;
+    if (!alive.lock()) co_return;
+    snapshot_ = std::move(snapshot);
+    dirty_ = false;
+    seedForm(snapshot_->state);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (failure) error_ = maintenanceFailureText(failure);
+  busy_ = false;
+  Q_EMIT stateChanged();
+  Q_EMIT countdownChanged();
+}
+
+void AdminMaintenanceScreenModel::cancelMaintenance() {
+  if (!snapshot_ || snapshot_->state.maintenanceId.empty() || busy_) return;
+  Q_EMIT cancelConfirmationRequested();
+}
+
+void AdminMaintenanceScreenModel::confirmCancel() {
+  if (!snapshot_ || snapshot_->state.maintenanceId.empty() || busy_ || !requests_.cancel) return;
+  busy_ = true;
+  Q_EMIT stateChanged();
+  runCancel(snapshot_->state.revision, snapshot_->state.maintenanceId).then([](const Future<void>&) {});
+}
+
+Future<void> AdminMaintenanceScreenModel::runCancel(std::int64_t revision, std::string maintenanceId) {
+  const std::weak_ptr<bool> alive = alive_;
+  std::exception_ptr failure;
+  try {
+    auto sent = requests_.cancel(revision, std::move(maintenanceId));
+    auto snapshot = co_await sent;
+    if (!alive.lock()) co_return;
+    snapshot_ = std::move(snapshot);
+    dirty_ = false;
+    seeded_ = false;
+    seedForm(snapshot_->state);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (failure) error_ = maintenanceFailureText(failure);
+  busy_ = false;
+  Q_EMIT stateChanged();
+  Q_EMIT countdownChanged();
+}
+
+void AdminMaintenanceScreenModel::deploy() {
+  if (busy_) return;
+  if (!snapshot_ || snapshot_->state.maintenanceId.empty()) {
+    error_ = appTr(QStringLiteral("Schedule maintenance first."));
+    Q_EMIT stateChanged();
+    return;
+  }
+  Q_EMIT deployConfirmationRequested();
+}
+
+void AdminMaintenanceScreenModel::confirmDeploy() {
+  if (busy_ || !requests_.promote) return;
+  busy_ = true;
+  error_.reset();
+  Q_EMIT stateChanged();
+  runDeploy().then([](const Future<void>&) {});
+}
+
+Future<void> AdminMaintenanceScreenModel::runDeploy() {
+  const std::weak_ptr<bool> alive = alive_;
+  std::exception_ptr failure;
+  try {
+    auto sent = requests_.promote();
+    auto pipeline = co_await sent;
+    if (!alive.lock()) co_return;
+    pipeline_ = std::move(pipeline);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive.lock()) co_return;
+  if (failure) error_ = maintenanceFailureText(failure);
+  busy_ = false;
+  Q_EMIT stateChanged();
+}
+
+}  // namespace zelk::online::maintenance

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "admin/admin_bug_reports_screen.h"
+#include "navigation/app_error_notifications.h"
+#include "support/manual_scheduler.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <QTest>
+
+#include <deque>
+
+namespace zelk::online::admin {
+namespace admin_bug_reports_screen_test {
+
+using namespace std::chrono_literals;
+using protocol::OnlineAdminBugReport;
+using protocol::OnlineBugReportStatus;
+
+OnlineAdminBugReport screenBugReport(std::string id, std::string note = {}) {
+  OnlineAdminBugReport report;
+  report.reportId = std::move(id);
+  report.message = "The blocker did not trigger.";
+  report.reporterUsername = "Ada";
+  report.adminNote = std::move(note);
+  return report;
+}
+
+// The section against a list and an update the test answers.
+class AdminBugReportsScreenTest : public ::testing::Test {
+ protected:
+  AdminBugReportsScreenTest() { model.setActive(true); }
+
+  AdminBugReportRequests requests() {
+    return {.list =
+                [this](AdminBugReportQuery) {
+                  protocol::OnlineAdminBugReportPage page;
+                  page.reports = server;
+                  return Future<protocol::OnlineAdminBugReportPage>::ready(page);
+                },
+            .update =
+                [this](protocol::OnlineAdminBugReportUpdate update) {
+                  updates.push_back(update);
+                  answers.emplace_back();
+                  return answers.back().future();
+                }};
+  }
+
+  test::ManualScheduler scheduler;
+  std::vector<OnlineAdminBugReport> server{screenBugReport("bug-1", "seen"), screenBugReport("bug-2")};
+  std::vector<protocol::OnlineAdminBugReportUpdate> updates;
+  std::deque<Promise<OnlineAdminBugReport>> answers;
+  AdminBugReportsScreenModel model{scheduler, requests()};
+};
+
+TEST_F(AdminBugReportsScreenTest, AFreshCopyOfTheSelectedReportKeepsTheEditsAndAnotherStartsAfresh) {
+  model.select(QStringLiteral("bug-1"));
+  EXPECT_EQ(model.note(), QStringLiteral("seen"));
+  model.setNote(QStringLiteral("looking into it"));
+  model.setEditedStatus(static_cast<int>(OnlineBugReportStatus::inProgress));
+  server[0].message = "Edited by the reporter";
+  model.reload();
+  EXPECT_EQ(model.selectedMessage(), QStringLiteral("Edited by the reporter"));
+  EXPECT_EQ(model.note(), QStringLiteral("looking into it"));
+  model.select(QStringLiteral("bug-2"));
+  EXPECT_EQ(model.note(), QString());
+  EXPECT_EQ(model.editedStatus(), static_cast<int>(OnlineBugReportStatus::newReport));
+}
+
+TEST_F(AdminBugReportsScreenTest, ASaveShowsItsNoticeForFourSecondsAndAFailureIsOnlyLogged) {
+  QStringList logged;
+  AppErrorNotifications::instance().setSinkForTesting([&logged](const QString& line) { logged << line; });
+  model.select(QStringLiteral("bug-1"));
+  model.setEditedStatus(static_cast<int>(OnlineBugReportStatus::inProgress));
+  model.save();
+  model.save();
+  ASSERT_EQ(updates.size(), 1U) << "one save at a time";
+  EXPECT_EQ(updates[0].status, OnlineBugReportStatus::inProgress);
+  auto saved = screenBugReport("bug-1", "seen");
+  saved.status = OnlineBugReportStatus::inProgress;
+  server[0] = saved;
+  answers.back().resolve(saved);
+  EXPECT_EQ(model.notice(), QStringLiteral("Bug report updated."));
+  EXPECT_TRUE(model.hasSelection()) << "in progress stays selected";
+  scheduler.advance(3900ms);
+  EXPECT_FALSE(model.notice().isEmpty());
+  scheduler.advance(200ms);
+  EXPECT_TRUE(model.notice().isEmpty());
+
+  model.setEditedStatus(static_cast<int>(OnlineBugReportStatus::closed));
+  model.save();
+  auto closed = saved;
+  closed.status = OnlineBugReportStatus::closed;
+  answers.back().resolve(closed);
+  EXPECT_FALSE(model.hasSelection()) << "a closed report leaves the detail";
+  model.select(QStringLiteral("bug-1"));
+  scheduler.advance(4s);
+
+  model.setNote(QStringLiteral("keep me"));
+  model.save();
+  answers.back().rejectWith(std::runtime_error("Administrator access is required."));
+  EXPECT_FALSE(model.saving());
+  EXPECT_EQ(model.note(), QStringLiteral("keep me"));
+  EXPECT_TRUE(model.notice().isEmpty());
+  ASSERT_FALSE(logged.isEmpty());
+  EXPECT_TRUE(logged.last().contains(QStringLiteral("Administrator access is required.")));
+  AppErrorNotifications::instance().setSinkForTesting(nullptr);
+}
+
+TEST_F(AdminBugReportsScreenTest, TheNarrowLayoutShowsTheDetailAloneWithABackButton) {
+  test::QuickScene scene("import QtQuick\nimport ZelkOnline\nAdminBugReportsScreen {}\n", QSize(1100, 700),
+                         {{"model", QVariant::fromValue(&model)}});
+  EXPECT_NE(scene.findShown("admin-bug-select-hint"), nullptr);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-bug-row-bug-1"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-detail-bug-1") != nullptr; }));
+  EXPECT_NE(scene.findShown("admin-bug-list-column"), nullptr) << "side by side when wide";
+  EXPECT_EQ(scene.findShown("admin-bug-back"), nullptr);
+  EXPECT_NE(scene.findShown("admin-bug-replay-unavailable"), nullptr);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("admin_bug_reports_wide.png")));
+
+  scene.root()->setWidth(800);
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("admin-bug-list-column") == nullptr; }));
+  ASSERT_NE(scene.findShown("admin-bug-back"), nullptr);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("admin_bug_reports_narrow.png")));
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-bug-back"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("admin-bug-list-column") != nullptr; }));
+  EXPECT_FALSE(model.hasSelection());
+}
+
+}  // namespace admin_bug_reports_screen_test
+}  // namespace zelk::online::admin
