@@ -82,7 +82,7 @@ ReleaseActionButton {
             text: button.text
             color: row.foreground
             font.family: ZelkTheme.fontFamily
-            font.pixelSize: 12.544
+            font.pixelSize: 13
             font.weight: 800
         }
     }

@@ -41,7 +41,7 @@ Item {
         readonly property real limit: Math.min(bubble.row.maximumWidth, bubble.availableWidth)
         x: bubble.row.placement === "end" ? bubble.width - width
            : bubble.row.placement === "centre" ? (bubble.width - width) / 2 : 0
-        width: Math.min(limit, body.implicitWidth)
+        width: Math.min(limit, body.naturalWidth)
         height: body.height
         radius: 8
         color: bubble.highlighted ? bubble.blend(bubble.baseColour, ZelkTheme.primary, 0.26)
@@ -53,7 +53,7 @@ Item {
             id: body
             readonly property real timeRoom: bubble.row.showsTime ? 44 : 0
             readonly property real innerLimit: surface.limit - 24
-            implicitWidth: Math.min(surface.limit, Math.max(quote.visible ? quote.implicitWidth : 0,
+            readonly property real naturalWidth: Math.min(surface.limit, Math.max(quote.visible ? quote.implicitWidth : 0,
                                                             contentHolder.naturalWidth + timeRoom + 24))
             width: surface.width
             bottomPadding: bubble.row.showsTime ? 14 : 0

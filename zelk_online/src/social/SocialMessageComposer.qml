@@ -17,6 +17,44 @@ Rectangle {
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
     function icon(name) { return "qrc:/ZelkOnline/resources/assets/ui/social/" + name + ".svg" }
 
+    component IconButton: Rectangle {
+        id: iconButton
+        property url iconSource
+        property string label
+        property var action
+        property bool hovered: false
+        property bool pressed: false
+        width: 41.216
+        height: FriendsPageValues.controlHeight
+        radius: 12
+        color: Qt.rgba(ZelkTheme.primary.r, ZelkTheme.primary.g, ZelkTheme.primary.b,
+                       pressed ? 0.18 : hovered ? 0.14 : 0)
+        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
+        ToolTip.visible: hovered
+        ToolTip.text: label
+        ToolTip.delay: 500
+
+        IconImage {
+            anchors.centerIn: parent
+            width: 21.504
+            height: 21.504
+            sourceSize: Qt.size(22, 22)
+            source: iconButton.iconSource
+            color: ZelkTheme.onSurfaceVariant
+        }
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onEntered: iconButton.hovered = true
+            onExited: { iconButton.hovered = false; iconButton.pressed = false }
+            onPressed: iconButton.pressed = true
+            onReleased: iconButton.pressed = false
+            onCanceled: iconButton.pressed = false
+            onClicked: iconButton.action()
+        }
+    }
+
     color: ZelkTheme.surfaceContainerLow
     height: banners.height + bottomBar.height
 
@@ -135,44 +173,6 @@ Rectangle {
         width: parent.width
         height: Math.max(FriendsPageValues.bottomBarHeight, fieldFrame.height + 2 * 8.96)
 
-        component IconButton: Rectangle {
-            id: iconButton
-            property url iconSource
-            property string label
-            property var action
-            property bool hovered: false
-            property bool pressed: false
-            width: 41.216
-            height: FriendsPageValues.controlHeight
-            radius: 12
-            color: Qt.rgba(ZelkTheme.primary.r, ZelkTheme.primary.g, ZelkTheme.primary.b,
-                           pressed ? 0.18 : hovered ? 0.14 : 0)
-            Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
-            ToolTip.visible: hovered
-            ToolTip.text: label
-            ToolTip.delay: 500
-
-            IconImage {
-                anchors.centerIn: parent
-                width: 21.504
-                height: 21.504
-                sourceSize: Qt.size(22, 22)
-                source: iconButton.iconSource
-                color: ZelkTheme.onSurfaceVariant
-            }
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onEntered: iconButton.hovered = true
-                onExited: { iconButton.hovered = false; iconButton.pressed = false }
-                onPressed: iconButton.pressed = true
-                onReleased: iconButton.pressed = false
-                onCanceled: iconButton.pressed = false
-                onClicked: iconButton.action()
-            }
-        }
-
         IconButton {
             id: moreButton
             objectName: "friends-chat-plus"
@@ -229,7 +229,7 @@ Rectangle {
                     selectedTextColor: "#FFFFFFFF"
                     cursorDelegate: Rectangle { width: 2; color: ZelkTheme.primary; visible: field.cursorVisible }
                     font.family: ZelkTheme.fontFamily
-                    font.pixelSize: 14.336
+                    font.pixelSize: 14
                     topPadding: 10
                     bottomPadding: 10
                     leftPadding: 10

@@ -396,7 +396,10 @@ Future<void> FriendsScreenState::sendComposerMessage() {
     composerStateChanged();
     focusMessageField();
     try {
-      co_await services_.editFriendMessage(bodyText, target.messageId);
+      // The request is made before it is awaited: temporaries inside an
+      // awaited expression are not safe with this compiler.
+      auto editing = services_.editFriendMessage(bodyText, target.messageId);
+      co_await editing;
     } catch (...) {
       if (!*alive || disposed_) co_return;
       reportError(decks::detail::failureText(std::current_exception()));
@@ -421,9 +424,10 @@ Future<void> FriendsScreenState::sendComposerMessage() {
   composerStateChanged();
   changed();
   focusMessageField();
+  const std::optional<std::string> replyId = reply ? std::optional<std::string>(reply->messageId) : std::nullopt;
   try {
-    co_await services_.sendFriendMessage(friendId, bodyText,
-                                         reply ? std::optional<std::string>(reply->messageId) : std::nullopt);
+    auto sending = services_.sendFriendMessage(friendId, bodyText, replyId);
+    co_await sending;
   } catch (...) {
     if (!*alive || disposed_) co_return;
     reportError(decks::detail::failureText(std::current_exception()));

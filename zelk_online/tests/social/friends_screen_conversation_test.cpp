@@ -152,20 +152,24 @@ TEST_F(Conversation, AnEditSendsTheNewTextAndAFailureGivesTheEditBack) {
 }
 
 TEST_F(Conversation, TwoSelectionsInOneFrameMarkTheConversationReadOnce) {
-  world.social.friends = {friendNamed("ada", "Ada", 2), friendNamed("bo", "Bo")};
+  world.social.friends = {friendNamed("ada", "Ada"), friendNamed("bo", "Bo", 2)};
   world.heldAction.emplace();
   open();
-  world.sent.clear();
-  state->selectFriend("ada");
-  state->selectFriend("ada");
+  ASSERT_TRUE(world.sent.empty());
+  state->selectFriend("bo");
+  state->selectFriend("bo");
   EXPECT_TRUE(world.sent.empty()) << "sent after the frame";
   world.clock.renderFrame();
-  EXPECT_EQ(world.sent, (std::vector<std::string>{"read ada"}));
-  state->selectFriend("ada");
+  EXPECT_EQ(world.sent, (std::vector<std::string>{"read bo"}));
+  state->selectFriend("bo");
   world.clock.renderFrame();
   EXPECT_EQ(world.sent.size(), 1U) << "one request at a time";
   world.heldAction->reject(std::make_exception_ptr(std::runtime_error("Offline.")));
   EXPECT_TRUE(world.errors.isEmpty()) << "a failed mark-read is dropped";
+  world.heldAction.reset();
+  state->selectFriend("bo");
+  world.clock.renderFrame();
+  EXPECT_EQ(world.sent.size(), 2U) << "the next selection asks again";
 }
 
 TEST_F(Conversation, AQuoteJumpHighlightsForNineHundredMillisecondsAndRestarts) {
