@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace zelk::online::social {
@@ -28,9 +29,10 @@ protocol::OnlineSocialView largeSocial() {
   return social;
 }
 
-// What one social update costs the friends page: the index, the order and a search.
+// What one social update costs the friends page once it holds the new state:
+// the index with its entrance keys, the order and a search.
 void FriendsSocialIndexBuildSortAndSearch(benchmark::State& state) {
-  const auto social = largeSocial();
+  const auto social = std::make_shared<const protocol::OnlineSocialView>(largeSocial());
   const std::optional<std::string> self = std::string("me");
   const FriendNicknameLookup nicknames = [](const std::string& id) -> std::optional<QString> {
     if (id.ends_with('7')) return QStringLiteral("Mate");
@@ -38,9 +40,10 @@ void FriendsSocialIndexBuildSortAndSearch(benchmark::State& state) {
   };
   for (auto _ : state) {
     auto index = FriendsSocialIndex::build(social, self);
-    auto sorted = sortFriends(social.friends, FriendSortMode::recent, {}, nicknames);
+    auto sorted = sortFriends(social->friends, FriendSortMode::recent, {}, nicknames);
     auto found = filterFriends(sorted, QStringLiteral("sailor1"), nicknames);
     benchmark::DoNotOptimize(index.lastMessageFor("friend-5"));
+    benchmark::DoNotOptimize(index.entranceKeysFor("friend-5").size());
     benchmark::DoNotOptimize(found.size());
   }
 }

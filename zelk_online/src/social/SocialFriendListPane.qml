@@ -66,13 +66,16 @@ Rectangle {
                 width: pillLabel.implicitWidth + 28
                 height: 34
                 borderRadius: 17
-                showFeedback: true
+                showFeedback: false
                 tapAction: function() { pane.state.sortMode = pill.modelData.mode }
 
                 Rectangle {
+                    objectName: pill.objectName + "-surface"
+                    readonly property real tint: pill.armed ? 0.16 : pill.hoveredNow ? 0.10 : 0
                     anchors.fill: parent
                     radius: 17
-                    color: pill.selected ? ZelkTheme.primary : "transparent"
+                    color: pill.selected ? ZelkTheme.primary
+                                         : Qt.rgba(ZelkTheme.primary.r, ZelkTheme.primary.g, ZelkTheme.primary.b, tint)
                     border.width: pill.selected ? 1.6 : 1.0
                     border.color: pill.selected ? ZelkTheme.primary : ZelkTheme.outlineVariant
                 }
@@ -146,24 +149,24 @@ Rectangle {
             spacing: 8
             readonly property real buttonWidth: (bottomBar.width - 20 - spacing) / 2
 
-            ZelkButton {
+            SocialActionButton {
                 objectName: "friends-add-open"
                 releaseActionId: objectName
                 width: parent.buttonWidth
                 height: FriendsPageValues.controlHeight
-                kind: ZelkButton.Kind.Filled
+                filled: true
                 iconSource: "qrc:/ZelkOnline/resources/assets/ui/social/person-add.svg"
                 text: pane.tr("Add friend")
                 pressedAction: function() { pane.addFriendRequested() }
             }
 
-            ZelkButton {
+            SocialActionButton {
                 id: requestsButton
                 objectName: "friends-requests-open"
                 releaseActionId: objectName
                 width: parent.buttonWidth
                 height: FriendsPageValues.controlHeight
-                kind: ZelkButton.Kind.Outlined
+                filled: false
                 iconSource: "qrc:/ZelkOnline/resources/assets/ui/social/inbox.svg"
                 text: pane.tr("Requests")
                 pressedAction: function() { pane.requestsRequested() }

@@ -31,6 +31,7 @@ Rectangle {
 
     function showFriendContextMenu(accountId, scenePosition) {
         hideFriendContextMenu()
+        friendsState.hideMorePanel()
         const window = page.Window.window
         if (!window) return
         const entry = function(handler) {
@@ -51,6 +52,15 @@ Rectangle {
             ]
         })
         page.openMenu = menu
+    }
+
+    // Links of web schemes only, after the player agreed to leave the game.
+    function confirmOpenLink(link) {
+        if (!friendsState.isOpenableLink(link)) return
+        const result = ZelkOverlayDialogs.open(page, openLinkDialog)
+        if (!result) return
+        result.host.dialogItem.link = link
+        result.finished.connect(function(answer) { friendsState.finishOpenLink(link, answer === true) })
     }
 
     function showRequestsDialog() {
@@ -131,25 +141,16 @@ Rectangle {
         color: ZelkTheme.outlineVariant
     }
 
-    // The conversation with the selected friend; until it is built the pane
-    // only names what it will hold.
-    Rectangle {
+    SocialConversationPane {
+        id: conversationPane
         objectName: "friends-conversation-pane"
         visible: friendsState.showsConversation
         x: friendsState.twoPanes ? divider.x + 1 : 0
         y: friendsState.twoPanes ? 0 : divider.y + 1
         width: page.width - x
         height: page.height - y
-        color: ZelkTheme.background
-
-        Label {
-            anchors.centerIn: parent
-            textFormat: Text.PlainText
-            text: page.tr("Select a friend to chat.")
-            color: ZelkTheme.onSurfaceVariant
-            font.family: ZelkTheme.fontFamily
-            font.pixelSize: 16
-        }
+        state: friendsState
+        onLinkRequested: (link) => page.confirmOpenLink(link)
     }
 
     Component {
@@ -162,6 +163,11 @@ Rectangle {
             menuWidth: 260
             onDismiss: if (page.openMenu === overlay) page.hideFriendContextMenu()
         }
+    }
+
+    Component {
+        id: openLinkDialog
+        SocialOpenLinkDialog {}
     }
 
     Component {

@@ -10,6 +10,7 @@
 #include "profile/ranked_profile_portrait.h"
 #include "settings/ui_preferences_controller.h"
 
+#include <QDesktopServices>
 #include <QFuture>
 #include <QVariantMap>
 
@@ -112,12 +113,39 @@ FriendsScreenState::FriendsScreenState(FriendsScreenServices services, QObject* 
     };
   }
 
+  if (!services_.sendFriendMessage) {
+    services_.sendFriendMessage = [client, noClient](std::string id, std::string body, std::optional<std::string> reply) {
+      return client() ? client()->sendFriendMessage(std::move(id), std::move(body), std::nullopt, std::nullopt,
+                                                    std::move(reply))
+                      : Future<void>::failed(noClient());
+    };
+  }
+  if (!services_.editFriendMessage) {
+    services_.editFriendMessage = [client, noClient](std::string body, std::string id) {
+      return client() ? client()->editFriendMessage(std::move(body), std::move(id)) : Future<void>::failed(noClient());
+    };
+  }
+  if (!services_.setFriendMessageReaction) {
+    services_.setFriendMessageReaction = [client, noClient](std::optional<std::string> emoji, std::string id) {
+      return client() ? client()->setFriendMessageReaction(std::move(emoji), std::move(id))
+                      : Future<void>::failed(noClient());
+    };
+  }
+  if (!services_.cancelPendingBattle) {
+    services_.cancelPendingBattle = [client, noClient] {
+      return client() ? client()->cancelPendingBattle() : Future<void>::failed(noClient());
+    };
+  }
+  if (!services_.openExternalLink) services_.openExternalLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+  messageModel_ = new FriendsMessageListModel(this);
   visualLoadController_ = new cards::ProgressiveCardVisualLoadController(this);
   syncVisualLoadBudget();
   takeSocial();
   const auto& sorted = sortedFriends();
   if (!sorted.empty()) selectedFriendId_ = sorted.front().accountId;
   syncSelectedFriend();
+  syncConversation();
   if (sharedCatalogue) {
     connect(&cards::CardRepository::shared(), &cards::CardRepository::catalogRevisionChanged, this,
             &FriendsScreenState::handleCardCatalogChanged);
@@ -141,6 +169,7 @@ void FriendsScreenState::dispose() {
   frameTasks_.clear();
   initialContentTimer_.cancel();
   selectionTask_.cancel();
+  highlightTimer_.cancel();
   if (visualLoadController_ != nullptr) visualLoadController_->dispose();
 }
 
@@ -152,6 +181,7 @@ QObject* FriendsScreenState::visualLoadControllerObject() const { return visualL
 
 void FriendsScreenState::changed() {
   if (disposed_) return;
+  syncConversation();
   Q_EMIT stateChanged();
   // The narrow layout depends on whether a friend is shown.
   Q_EMIT layoutChanged();
@@ -274,7 +304,7 @@ FriendsPageLayout FriendsScreenState::layout() const {
 // --- The social state and its index ------------------------------------------------------------
 
 void FriendsScreenState::takeSocial() {
-  social_ = services_.social();
+  social_ = std::make_shared<const protocol::OnlineSocialView>(services_.social());
   indexedSelfAccountId_ = services_.selfAccountId();
   ++socialGeneration_;
   rebuildSocialIndex();
@@ -287,11 +317,11 @@ void FriendsScreenState::rebuildSocialIndex() {
 
 void FriendsScreenState::handleClientChanged() {
   if (disposed_) return;
-  const auto social = services_.social();
+  auto social = services_.social();
   const auto self = services_.selfAccountId();
-  if (social == social_ && self == indexedSelfAccountId_) return;
+  if (social == *social_ && self == indexedSelfAccountId_) return;
   const bool hadLayoutSelection = layout().showsConversation;
-  social_ = social;
+  social_ = std::make_shared<const protocol::OnlineSocialView>(std::move(social));
   indexedSelfAccountId_ = self;
   ++socialGeneration_;
   rebuildSocialIndex();
@@ -309,7 +339,7 @@ const std::vector<protocol::OnlineFriendView>& FriendsScreenState::sortedFriends
   if (sortedFriendsSocial_ == socialGeneration_ && sortedFriendsMode_ == sortMode_ &&
       sortedFriendsRevision_ == localActivityRevision_)
     return sortedFriendsCache_;
-  sortedFriendsCache_ = sortFriends(social_.friends, sortMode_, localConversationActivity_,
+  sortedFriendsCache_ = sortFriends(social_->friends, sortMode_, localConversationActivity_,
                                     [this](const std::string& id) { return nicknameFor(id); });
   sortedFriendsSocial_ = socialGeneration_;
   sortedFriendsMode_ = sortMode_;
@@ -322,9 +352,9 @@ std::vector<protocol::OnlineFriendView> FriendsScreenState::filteredFriends() {
 }
 
 const protocol::OnlineFriendView* FriendsScreenState::friendById(const std::string& id) const {
-  const auto found = std::find_if(social_.friends.begin(), social_.friends.end(),
+  const auto found = std::find_if(social_->friends.begin(), social_->friends.end(),
                                   [&](const auto& entry) { return entry.accountId == id; });
-  return found == social_.friends.end() ? nullptr : &*found;
+  return found == social_->friends.end() ? nullptr : &*found;
 }
 
 std::optional<protocol::OnlineFriendView> FriendsScreenState::effectiveSelectedFriend() {
@@ -356,9 +386,9 @@ void FriendsScreenState::syncSelectedFriend() {
   auto alive = alive_;
   selectionTask_ = scheduler().afterNextFrame([this, alive] {
     if (!*alive) return;
-    const auto current = services_.social();
-    if (current != social_ || services_.selfAccountId() != indexedSelfAccountId_) {
-      social_ = current;
+    auto current = services_.social();
+    if (current != *social_ || services_.selfAccountId() != indexedSelfAccountId_) {
+      social_ = std::make_shared<const protocol::OnlineSocialView>(std::move(current));
       indexedSelfAccountId_ = services_.selfAccountId();
       ++socialGeneration_;
       rebuildSocialIndex();
@@ -378,6 +408,13 @@ void FriendsScreenState::syncSelectedFriend() {
 void FriendsScreenState::selectFriend(const QString& accountId) {
   const auto id = accountId.toStdString();
   if (friendById(id) == nullptr) return;
+  if (const auto shown = effectiveSelectedFriend(); !shown || shown->accountId != id) {
+    // Another conversation starts without the last one's reply, edit or choices.
+    replyTarget_.reset();
+    editTarget_.reset();
+    inviteChoicesOpen_ = false;
+    composerStateChanged();
+  }
   selectedFriendId_ = id;
   changed();
   Q_EMIT messageFocusRequested();
@@ -388,13 +425,19 @@ void FriendsScreenState::scheduleMarkFriendMessagesRead(const std::string& frien
   const auto* friendView = friendById(friendId);
   if (friendView == nullptr || friendView->unreadCount < 1 || markReadInFlight_.contains(friendId)) return;
   markReadInFlight_.insert(friendId);
+  // After the frame, so that selections within one frame send one request.
+  // A failure is dropped: the next selection or unread message asks again.
   auto alive = alive_;
-  auto marking = services_.markFriendMessagesRead(friendId);
-  marking.then([this, alive, friendId](const Future<void>& done) {
-    if (!*alive) return;
-    markReadInFlight_.erase(friendId);
-    if (done.hasError()) reportError(failureText(done.error()));
-  });
+  frameTasks_.push_back(scheduler().afterNextFrame([this, alive, friendId] {
+    if (!*alive || disposed_) {
+      if (*alive) markReadInFlight_.erase(friendId);
+      return;
+    }
+    auto marking = services_.markFriendMessagesRead(friendId);
+    marking.then([this, alive, friendId](const Future<void>&) {
+      if (*alive) markReadInFlight_.erase(friendId);
+    });
+  }));
 }
 
 // --- Rows -------------------------------------------------------------------------------------
@@ -435,7 +478,7 @@ QVariantList FriendsScreenState::friendRows() const {
     row[QStringLiteral("username")] = text(friendView.username);
     row[QStringLiteral("displayName")] = friendDisplayName(friendView, nicknameFor(friendView.accountId));
     row[QStringLiteral("initial")] = friendInitial(text(friendView.username));
-    row[QStringLiteral("preview")] = friendMessagePreview(last, friendView, social_, indexedSelfAccountId_, now);
+    row[QStringLiteral("preview")] = friendMessagePreview(last, friendView, *social_, indexedSelfAccountId_, now);
     row[QStringLiteral("timeLabel")] = friendMessageTimeLabel(last, now);
     row[QStringLiteral("ratingLine")] = friendRatingLine(friendView);
     row[QStringLiteral("unreadCount")] = static_cast<int>(friendView.unreadCount);
@@ -459,7 +502,7 @@ QVariantList FriendsScreenState::friendRows() const {
 }
 
 QString FriendsScreenState::emptyListText() const {
-  if (social_.friends.empty()) return QStringLiteral("No friends yet.");
+  if (social_->friends.empty()) return QStringLiteral("No friends yet.");
   if (sortMode_ == FriendSortMode::unread) return QStringLiteral("No unread conversations.");
   return QStringLiteral("No friends found.");
 }
@@ -480,7 +523,7 @@ QString FriendsScreenState::displayNameOf(const QString& accountId) const {
 
 QVariantList FriendsScreenState::shareFriends() const {
   QVariantList friends;
-  for (const auto& friendView : social_.friends) {
+  for (const auto& friendView : social_->friends) {
     friends.push_back(QVariantMap{{QStringLiteral("accountId"), text(friendView.accountId)},
                                   {QStringLiteral("username"), text(friendView.username)}});
   }
@@ -489,12 +532,12 @@ QVariantList FriendsScreenState::shareFriends() const {
 
 QVariantList FriendsScreenState::requestsSnapshot() const {
   QVariantList requests;
-  for (const auto& request : social_.incomingRequests) {
+  for (const auto& request : social_->incomingRequests) {
     requests.push_back(QVariantMap{{QStringLiteral("requestId"), text(request.requestId)},
                                    {QStringLiteral("username"), text(request.fromUsername)},
                                    {QStringLiteral("incoming"), true}});
   }
-  for (const auto& request : social_.outgoingRequests) {
+  for (const auto& request : social_->outgoingRequests) {
     requests.push_back(QVariantMap{{QStringLiteral("requestId"), text(request.requestId)},
                                    {QStringLiteral("username"), text(request.toUsername)},
                                    {QStringLiteral("incoming"), false}});

@@ -7,6 +7,8 @@
 // the page runs headless under a manual clock.
 
 #include "cards/tidewake_card.h"
+#include "social/friends_conversation.h"
+#include "social/friends_message_list_model.h"
 #include "social/friends_social_index.h"
 #pragma push_macro("slots")
 #undef slots
@@ -21,6 +23,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -66,6 +69,14 @@ struct FriendsScreenServices {
   std::function<void(const QString&)> reportError{};
   // The public profile dialog of a friend; by default the page's profileRequested signal.
   std::function<void(const protocol::OnlineFriendView&)> openFriendProfile{};
+  // The conversation's requests.
+  std::function<Future<void>(std::string friendAccountId, std::string body, std::optional<std::string> replyTo)>
+      sendFriendMessage{};
+  std::function<Future<void>(std::string body, std::string messageId)> editFriendMessage{};
+  std::function<Future<void>(std::optional<std::string> emoji, std::string messageId)> setFriendMessageReaction{};
+  std::function<Future<void>()> cancelPendingBattle{};
+  // The system browser.
+  std::function<void(const QUrl&)> openExternalLink{};
 };
 
 class FriendsScreenState : public QObject {
@@ -98,6 +109,25 @@ class FriendsScreenState : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
   Q_PROPERTY(bool initialContentIsReady READ initialContentIsReady NOTIFY stateChanged)
   Q_PROPERTY(QObject* visualLoadController READ visualLoadControllerObject CONSTANT)
+  // The conversation with the shown friend.
+  Q_PROPERTY(QObject* messageModel READ messageModelObject CONSTANT)
+  Q_PROPERTY(QString conversationFriendId READ conversationFriendId NOTIFY conversationChanged)
+  Q_PROPERTY(QString conversationTitle READ conversationTitle NOTIFY conversationChanged)
+  Q_PROPERTY(QString conversationPresence READ conversationPresence NOTIFY conversationChanged)
+  Q_PROPERTY(QVariantMap conversationFriend READ conversationFriend NOTIFY conversationChanged)
+  Q_PROPERTY(QString highlightedMessageId READ highlightedMessageId NOTIFY conversationChanged)
+  // The composer.
+  Q_PROPERTY(QString composerText READ composerText WRITE setComposerText NOTIFY composerChanged)
+  Q_PROPERTY(double composerFieldHeight READ composerFieldHeightValue NOTIFY composerChanged)
+  Q_PROPERTY(QString primaryAction READ primaryActionName NOTIFY composerChanged)
+  Q_PROPERTY(double primaryActionWidth READ primaryActionWidth NOTIFY composerChanged)
+  Q_PROPERTY(bool inviteChoicesOpen READ inviteChoicesOpen NOTIFY composerChanged)
+  Q_PROPERTY(QString replyTargetId READ replyTargetId NOTIFY composerChanged)
+  Q_PROPERTY(QString replyAuthor READ replyAuthor NOTIFY composerChanged)
+  Q_PROPERTY(QString replyQuote READ replyQuote NOTIFY composerChanged)
+  Q_PROPERTY(QString editTargetId READ editTargetId NOTIFY composerChanged)
+  Q_PROPERTY(QString editBody READ editBody NOTIFY composerChanged)
+  Q_PROPERTY(int messageMaximumLength READ messageMaximumLength CONSTANT)
 
  public:
   explicit FriendsScreenState(QObject* parent = nullptr);
@@ -133,10 +163,10 @@ class FriendsScreenState : public QObject {
   void setSortModeText(const QString& mode);
   FriendSortMode sortMode() const { return sortMode_; }
   void setSortMode(FriendSortMode mode);
-  bool hasFriends() const { return !social_.friends.empty(); }
+  bool hasFriends() const { return !social_->friends.empty(); }
   QVariantList friendRows() const;
   QString emptyListText() const;
-  int incomingRequestCount() const { return static_cast<int>(social_.incomingRequests.size()); }
+  int incomingRequestCount() const { return static_cast<int>(social_->incomingRequests.size()); }
   QString selectedFriendIdText() const { return QString::fromStdString(selectedFriendId_.value_or(std::string())); }
   bool busy() const { return busy_; }
   bool initialContentIsReady() const { return initialContentReady_; }
@@ -149,7 +179,7 @@ class FriendsScreenState : public QObject {
   // The friend the conversation shows: the selected one while listed, else the first.
   [[nodiscard]] std::optional<protocol::OnlineFriendView> effectiveSelectedFriend();
   [[nodiscard]] const FriendsSocialIndex& socialIndex() const { return socialIndex_; }
-  [[nodiscard]] const protocol::OnlineSocialView& social() const { return social_; }
+  [[nodiscard]] const protocol::OnlineSocialView& social() const { return *social_; }
   [[nodiscard]] const cards::TidewakeCardsById& cardsById() const { return cardsById_; }
   [[nodiscard]] const std::map<std::string, std::string>& portraitLeaderIds() const { return *portraitLeaderIds_; }
   [[nodiscard]] std::optional<std::string> selectedFriendId() const { return selectedFriendId_; }
@@ -180,6 +210,59 @@ class FriendsScreenState : public QObject {
   Future<void> run(std::function<Future<void>()> action);
   Q_INVOKABLE void dispose();
 
+  // The conversation and its composer.
+  QObject* messageModelObject() const { return messageModel_; }
+  [[nodiscard]] FriendsMessageListModel& messageModel() const { return *messageModel_; }
+  QString conversationFriendId() const;
+  QString conversationTitle() const;
+  QString conversationPresence() const;
+  QVariantMap conversationFriend() const;
+  QString highlightedMessageId() const { return highlightedMessageId_; }
+  QString composerText() const { return composerText_; }
+  void setComposerText(const QString& text);
+  double composerFieldHeightValue() const;
+  ComposerPrimaryAction primaryAction() const;
+  QString primaryActionName() const;
+  double primaryActionWidth() const;
+  bool inviteChoicesOpen() const { return inviteChoicesOpen_; }
+  QString replyTargetId() const;
+  QString replyAuthor() const;
+  QString replyQuote() const;
+  QString editTargetId() const;
+  QString editBody() const;
+  int messageMaximumLength() const;
+  [[nodiscard]] const std::map<std::string, protocol::UtcDateTime>& localConversationActivity() const {
+    return localConversationActivity_;
+  }
+  // Sends the composer's text to the shown friend, or the edit of the own
+  // message being edited; completes once the server answered.
+  Future<void> sendComposerMessage();
+  Q_INVOKABLE void sendMessage();
+  Q_INVOKABLE void startReply(const QString& messageId);
+  Q_INVOKABLE void startEdit(const QString& messageId);
+  Q_INVOKABLE void cancelReply();
+  Q_INVOKABLE void cancelEdit();
+  Q_INVOKABLE void openInviteChoices();
+  Q_INVOKABLE void closeInviteChoices();
+  Q_INVOKABLE void inviteFriend(bool training);
+  Q_INVOKABLE void cancelPendingBattle();
+  // The text with the selection replaced by a line break: text, caret.
+  Q_INVOKABLE QVariantMap composerWithLineBreak(const QString& text, int selectionStart, int selectionEnd) const;
+  // Highlights the quoted message of the shown conversation for a moment and
+  // gives its row, or -1 (and does nothing) for a message not shown.
+  Q_INVOKABLE int jumpToQuotedMessage(const QString& messageId);
+  // The share of the largest scroll extent, from the newest end, where the
+  // list first looks for a row it has not built; -1 for none.
+  Q_INVOKABLE double quotedMessageScrollShare(const QString& messageId) const;
+  Q_INVOKABLE void toggleReaction(const QString& messageId, const QString& emoji, bool mine);
+  Q_INVOKABLE bool isOpenableLink(const QString& link) const;
+  // The answer of the leave-the-game question; the focus returns to the field.
+  Q_INVOKABLE void finishOpenLink(const QString& link, bool confirmed);
+  Q_INVOKABLE void showMessageActions(const QString& messageId, double sceneX, double sceneY);
+  Q_INVOKABLE void toggleMorePanel();
+  Q_INVOKABLE void hideMorePanel();
+  Q_INVOKABLE void shareDeckFromMorePanel();
+
  Q_SIGNALS:
   void inputsChanged();
   void layoutChanged();
@@ -188,6 +271,17 @@ class FriendsScreenState : public QObject {
   // The view puts the keyboard focus in the message field.
   void messageFocusRequested();
   void profileRequested(const QString& accountId, const QString& username, const QString& countryCode);
+  void conversationChanged();
+  void composerChanged();
+  // The field's caret goes to this position (after its text was put back).
+  void composerCaretRequested(int position);
+  // The conversation's list scrolls to this row and centres it.
+  void quotedMessageJumpRequested(int row, double scrollShare);
+  void morePanelChanged(bool open);
+  // Handled by the message actions, the deck share and the game invitations.
+  void messageActionsRequested(const QString& messageId, double sceneX, double sceneY);
+  void deckShareRequested(const QString& friendAccountId);
+  void gameInviteRequested(const QString& friendAccountId, bool training);
 
  private:
   Scheduler& scheduler() const;
@@ -214,6 +308,11 @@ class FriendsScreenState : public QObject {
   void handleCardCatalogChanged();
   void setCatalogue(const cards::TidewakeCardList& cards);
   void bindClient();
+  void syncConversation();
+  std::vector<FriendsMessageListRow> conversationRows(const protocol::OnlineFriendView& friendView) const;
+  const protocol::OnlineFriendMessageView* shownMessage(const std::string& messageId) const;
+  void focusMessageField();
+  void composerStateChanged();
 
   FriendsScreenServices services_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -246,7 +345,8 @@ class FriendsScreenState : public QObject {
   int clientGeneration_ = 0;
   cards::ProgressiveCardVisualLoadController* visualLoadController_ = nullptr;
 
-  protocol::OnlineSocialView social_;
+  // Shared with the social index, which points into it.
+  std::shared_ptr<const protocol::OnlineSocialView> social_ = std::make_shared<const protocol::OnlineSocialView>();
   std::optional<std::string> indexedSelfAccountId_;
   // Raised each time the page takes another social state: the cache's key.
   int socialGeneration_ = 0;
@@ -256,6 +356,16 @@ class FriendsScreenState : public QObject {
   FriendSortMode sortedFriendsMode_ = FriendSortMode::recent;
   int localActivityRevision_ = 0;
   int sortedFriendsRevision_ = -1;
+
+  FriendsMessageListModel* messageModel_ = nullptr;
+  std::optional<std::string> shownConversationFriendId_;
+  QString highlightedMessageId_;
+  ScheduledTask highlightTimer_;
+  QString composerText_;
+  std::optional<protocol::OnlineFriendMessageView> replyTarget_;
+  std::optional<protocol::OnlineFriendMessageView> editTarget_;
+  bool inviteChoicesOpen_ = false;
+  bool morePanelOpen_ = false;
 
   std::vector<ScheduledTask> frameTasks_;
   ScheduledTask initialContentTimer_;

@@ -3,14 +3,96 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace zelk::online::social {
 
 namespace {
 
-const std::vector<protocol::OnlineFriendMessageView> noMessages;
+const FriendsSocialIndex::MessageList noMessages;
 const std::vector<std::string> noKeys;
-const std::map<std::string, int> noIndices;
+const std::unordered_map<std::string, int> noIndices;
+
+// A hash of the fields, each mixed in with its length and a mark for being
+// absent, so that neither two fields' borders nor an empty and an absent
+// value blur. Only equality matters, within one run of the program.
+struct EntranceHash {
+  std::uint64_t value = 0x9E3779B97F4A7C15ULL;
+  void mix(std::uint64_t part) {
+    value ^= part + 0x9E3779B97F4A7C15ULL + (value << 6) + (value >> 2);
+  }
+  void add(std::string_view text) {
+    mix(text.size() + 1);
+    mix(std::hash<std::string_view>{}(text));
+  }
+  void add(const std::optional<std::string>& text) {
+    if (text) add(std::string_view(*text));
+    else mix(0);
+  }
+};
+
+std::uint64_t ownEntranceHash(const protocol::OnlineFriendMessageView& message) {
+  EntranceHash hash;
+  hash.add(std::string_view(message.fromAccountId));
+  hash.add(std::string_view(message.toAccountId));
+  hash.add(std::string_view(message.messageType));
+  hash.add(std::string_view(message.body));
+  hash.add(message.replyToMessageId);
+  if (message.deckShare) {
+    hash.add(std::string_view(message.deckShare->name));
+    hash.add(std::string_view(message.deckShare->leaderId));
+  } else {
+    hash.mix(0);
+    hash.mix(0);
+  }
+  if (message.replayShare) hash.add(std::string_view(message.replayShare->replayId));
+  else hash.mix(0);
+  return hash.value;
+}
+
+void appendHex(std::string& out, std::uint64_t value) {
+  static constexpr char digits[] = "0123456789abcdef";
+  char buffer[16];
+  int length = 0;
+  do {
+    buffer[length++] = digits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (length > 0) out.push_back(buffer[--length]);
+}
+
+}  // namespace
+
+std::vector<std::string> messageEntranceKeys(const FriendsSocialIndex::MessageList& messages,
+                                             const std::optional<std::string>& selfAccountId) {
+  static constexpr std::string_view prefix = "friends-message-entry-";
+  std::vector<std::string> keys;
+  keys.reserve(messages.size());
+  std::unordered_map<std::uint64_t, int> ownSeen;
+  std::unordered_map<std::string_view, int> othersSeen;
+  for (const auto* message : messages) {
+    std::string key;
+    int occurrence = 0;
+    if (selfAccountId && message->fromAccountId == *selfAccountId) {
+      const auto hash = ownEntranceHash(*message);
+      occurrence = ownSeen[hash]++;
+      key.reserve(prefix.size() + 9 + 16 + 4);
+      key.append(prefix).append("outgoing-");
+      appendHex(key, hash);
+    } else {
+      occurrence = othersSeen[message->messageId]++;
+      key.reserve(prefix.size() + 8 + message->messageId.size() + 4);
+      key.append(prefix).append("message-").append(message->messageId);
+    }
+    key.push_back('-');
+    key.append(std::to_string(occurrence));
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+namespace {
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
@@ -26,34 +108,39 @@ QDateTime toLocalDateTime(protocol::UtcDateTime time) {
 }
 
 FriendsSocialIndex FriendsSocialIndex::build(const protocol::OnlineSocialView& social,
-                                             const std::optional<std::string>& /*selfAccountId*/) {
-  auto entries = std::make_shared<std::map<std::string, Entry>>();
-  for (const auto& friendView : social.friends) (*entries)[friendView.accountId];
-  for (const auto& message : social.messages) {
+                                             const std::optional<std::string>& selfAccountId) {
+  return build(std::make_shared<const protocol::OnlineSocialView>(social), selfAccountId);
+}
+
+FriendsSocialIndex FriendsSocialIndex::build(std::shared_ptr<const protocol::OnlineSocialView> social,
+                                             const std::optional<std::string>& selfAccountId) {
+  auto entries = std::make_shared<std::unordered_map<std::string, Entry>>();
+  if (!social) social = std::make_shared<const protocol::OnlineSocialView>();
+  entries->reserve(social->friends.size());
+  for (const auto& friendView : social->friends) (*entries)[friendView.accountId];
+  for (const auto& message : social->messages) {
     if (message.deletedAtUtc) continue;
     if (auto sender = entries->find(message.fromAccountId); sender != entries->end())
-      sender->second.messages.push_back(message);
+      sender->second.messages.push_back(&message);
     if (message.toAccountId == message.fromAccountId) continue;
     if (auto recipient = entries->find(message.toAccountId); recipient != entries->end())
-      recipient->second.messages.push_back(message);
+      recipient->second.messages.push_back(&message);
   }
   for (auto& [id, entry] : *entries) {
     std::stable_sort(entry.messages.begin(), entry.messages.end(),
-                     [](const auto& a, const auto& b) { return a.createdAtUtc < b.createdAtUtc; });
-    // The conversation's own entrance keys are the message ids until its
-    // entrance motion names them otherwise.
+                     [](const auto* a, const auto* b) { return a->createdAtUtc < b->createdAtUtc; });
+    entry.entranceKeys = messageEntranceKeys(entry.messages, selfAccountId);
     const int count = static_cast<int>(entry.messages.size());
-    for (int i = 0; i < count; ++i) {
-      entry.entranceKeys.push_back(entry.messages[i].messageId);
-      entry.sliverIndices[entry.messages[i].messageId] = count - 1 - i;
-    }
+    entry.sliverIndices.reserve(entry.entranceKeys.size());
+    for (int i = 0; i < count; ++i) entry.sliverIndices.emplace(entry.entranceKeys[i], count - 1 - i);
   }
   FriendsSocialIndex index;
+  index.social_ = std::move(social);
   index.entries_ = std::move(entries);
   return index;
 }
 
-const std::vector<protocol::OnlineFriendMessageView>& FriendsSocialIndex::messagesFor(const std::string& id) const {
+const FriendsSocialIndex::MessageList& FriendsSocialIndex::messagesFor(const std::string& id) const {
   if (!entries_) return noMessages;
   const auto found = entries_->find(id);
   return found == entries_->end() ? noMessages : found->second.messages;
@@ -65,7 +152,7 @@ const std::vector<std::string>& FriendsSocialIndex::entranceKeysFor(const std::s
   return found == entries_->end() ? noKeys : found->second.entranceKeys;
 }
 
-const std::map<std::string, int>& FriendsSocialIndex::sliverIndicesFor(const std::string& id) const {
+const std::unordered_map<std::string, int>& FriendsSocialIndex::sliverIndicesFor(const std::string& id) const {
   if (!entries_) return noIndices;
   const auto found = entries_->find(id);
   return found == entries_->end() ? noIndices : found->second.sliverIndices;
@@ -73,7 +160,7 @@ const std::map<std::string, int>& FriendsSocialIndex::sliverIndicesFor(const std
 
 const protocol::OnlineFriendMessageView* FriendsSocialIndex::lastMessageFor(const std::string& id) const {
   const auto& messages = messagesFor(id);
-  return messages.empty() ? nullptr : &messages.back();
+  return messages.empty() ? nullptr : messages.back();
 }
 
 QString friendDisplayName(const protocol::OnlineFriendView& friendView, const std::optional<QString>& nickname) {

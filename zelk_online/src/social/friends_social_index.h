@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zelk::online::social {
@@ -33,29 +34,44 @@ inline constexpr double friendsBottomBarHeight = 60.928;
 inline constexpr double friendsControlHeight = 43.008;
 inline constexpr int friendsBattleGlyphSwapMilliseconds = 4290;
 
-// The messages with each friend, indexed once per social state.
+// The messages with each friend, indexed once per social state. The index
+// points into the one copy of the social state it was built from and keeps
+// that copy alive, so a social update costs no copy of its messages.
 class FriendsSocialIndex {
  public:
+  using MessageList = std::vector<const protocol::OnlineFriendMessageView*>;
+
   FriendsSocialIndex() = default;
 
+  [[nodiscard]] static FriendsSocialIndex build(std::shared_ptr<const protocol::OnlineSocialView> social,
+                                                const std::optional<std::string>& selfAccountId);
+  // Builds from a copy of `social`.
   [[nodiscard]] static FriendsSocialIndex build(const protocol::OnlineSocialView& social,
                                                 const std::optional<std::string>& selfAccountId);
 
   // Oldest first; empty for a friend without messages.
-  [[nodiscard]] const std::vector<protocol::OnlineFriendMessageView>& messagesFor(const std::string& friendId) const;
+  [[nodiscard]] const MessageList& messagesFor(const std::string& friendId) const;
+  // One key per message of `messagesFor`, in the same order.
   [[nodiscard]] const std::vector<std::string>& entranceKeysFor(const std::string& friendId) const;
   // A message's place in the conversation shown newest first, by entrance key.
-  [[nodiscard]] const std::map<std::string, int>& sliverIndicesFor(const std::string& friendId) const;
+  [[nodiscard]] const std::unordered_map<std::string, int>& sliverIndicesFor(const std::string& friendId) const;
   [[nodiscard]] const protocol::OnlineFriendMessageView* lastMessageFor(const std::string& friendId) const;
 
  private:
   struct Entry {
-    std::vector<protocol::OnlineFriendMessageView> messages;
+    MessageList messages;
     std::vector<std::string> entranceKeys;
-    std::map<std::string, int> sliverIndices;
+    std::unordered_map<std::string, int> sliverIndices;
   };
-  std::shared_ptr<const std::map<std::string, Entry>> entries_;
+  std::shared_ptr<const protocol::OnlineSocialView> social_;
+  std::shared_ptr<const std::unordered_map<std::string, Entry>> entries_;
 };
+
+// The entrance key of each message of one conversation (oldest first): own
+// messages are keyed by their content and its occurrence, so that the copy the
+// server stores keeps the key of the copy shown while it was on its way.
+[[nodiscard]] std::vector<std::string> messageEntranceKeys(
+    const FriendsSocialIndex::MessageList& messages, const std::optional<std::string>& selfAccountId);
 
 // The local nickname of a friend by account id; none without one.
 using FriendNicknameLookup = std::function<std::optional<QString>(const std::string& friendAccountId)>;

@@ -30,6 +30,7 @@ TEST(FriendsScreenState, SelectsTheFirstFriendAndMovesOnWhenTheSelectedOneIsRemo
   EXPECT_EQ(state.selectedFriendId(), std::optional<std::string>("ada"));
 
   state.selectFriend("bo");
+  world.clock.renderFrame();
   EXPECT_EQ(world.sent, (std::vector<std::string>{"read bo"}));
   world.social.friends = {ada};
   world.social.friends[0].unreadCount = 1;
@@ -38,6 +39,7 @@ TEST(FriendsScreenState, SelectsTheFirstFriendAndMovesOnWhenTheSelectedOneIsRemo
   EXPECT_EQ(state.selectedFriendId(), std::optional<std::string>("bo"));
   world.clock.renderFrame();
   EXPECT_EQ(state.selectedFriendId(), std::optional<std::string>("ada"));
+  world.clock.renderFrame();
   EXPECT_EQ(world.sent.back(), "read ada");
 
   world.social.friends = {};

@@ -92,6 +92,7 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   click(*scene, "friends-friend-cy");
   EXPECT_EQ(state->selectedFriendId(), std::optional<std::string>("cy"));
   click(*scene, "friends-friend-ada");
+  world.clock.renderFrame();
   EXPECT_EQ(world.sent.back(), "read ada");
 
   // The requests dialog: incoming first, then outgoing; an answer closes it.

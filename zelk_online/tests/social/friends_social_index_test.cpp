@@ -39,15 +39,44 @@ TEST(FriendsSocialIndex, ListsEachFriendsLiveMessagesOnceOldestFirstWithNewestFi
   const auto index = FriendsSocialIndex::build(social, std::string("me"));
 
   std::vector<std::string> order;
-  for (const auto& m : index.messagesFor("b")) order.push_back(m.messageId);
+  for (const auto* m : index.messagesFor("b")) order.push_back(m->messageId);
   EXPECT_EQ(order, (std::vector<std::string>{"m1", "self", "m2"}));
   EXPECT_EQ(index.entranceKeysFor("b").size(), 3U);
-  EXPECT_EQ(index.sliverIndicesFor("b").at("m1"), 2);
-  EXPECT_EQ(index.sliverIndicesFor("b").at("m2"), 0);
+  EXPECT_EQ(index.sliverIndicesFor("b").at(index.entranceKeysFor("b")[0]), 2);
+  EXPECT_EQ(index.sliverIndicesFor("b").at(index.entranceKeysFor("b")[2]), 0);
   ASSERT_NE(index.lastMessageFor("b"), nullptr);
   EXPECT_EQ(index.lastMessageFor("b")->messageId, "m2");
   EXPECT_EQ(index.lastMessageFor("c"), nullptr);
   EXPECT_TRUE(index.messagesFor("nobody").empty());
+}
+
+// Own messages are keyed by content and occurrence, so the server's copy of
+// a pending message keeps its key; the friend's are keyed by id.
+TEST(FriendsSocialIndex, EntranceKeysFollowOwnContentAndTheFriendsIds) {
+  auto pending = message("pending-1", "me", "b", 1);
+  pending.body = "Ahoy";
+  auto twin = message("pending-2", "me", "b", 2);
+  twin.body = "Ahoy";
+  auto reply = message("pending-3", "me", "b", 3);
+  reply.body = "Ahoy";
+  reply.replyToMessageId = "m9";
+  const auto theirs = message("m9", "b", "me", 0);
+  const FriendsSocialIndex::MessageList shown{&theirs, &pending, &twin, &reply};
+  const auto keys = messageEntranceKeys(shown, std::string("me"));
+  ASSERT_EQ(keys.size(), 4U);
+  EXPECT_EQ(keys[0], "friends-message-entry-message-m9-0");
+  ASSERT_TRUE(keys[1].starts_with("friends-message-entry-outgoing-"));
+  EXPECT_TRUE(keys[1].ends_with("-0"));
+  EXPECT_EQ(keys[2].substr(0, keys[2].size() - 1), keys[1].substr(0, keys[1].size() - 1));
+  EXPECT_TRUE(keys[2].ends_with("-1"));
+  EXPECT_NE(keys[3].substr(0, keys[3].size() - 2), keys[1].substr(0, keys[1].size() - 2));
+  const auto hex = keys[1].substr(std::string("friends-message-entry-outgoing-").size());
+  EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), hex.size() - 2) << hex;
+
+  auto stored = pending;
+  stored.messageId = "message-77";
+  const FriendsSocialIndex::MessageList confirmed{&theirs, &stored, &twin, &reply};
+  EXPECT_EQ(messageEntranceKeys(confirmed, std::string("me")), keys);
 }
 
 TEST(FriendsSocialIndex, SortsByLatestActivityThenByLowerCasedDisplayName) {

@@ -6,6 +6,7 @@
 #include "support/manual_scheduler.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <map>
 #include <optional>
@@ -32,6 +33,7 @@ struct FriendsScreenWorld {
   std::map<std::string, online::Promise<protocol::OnlineRankedProfile>> profiles;
   bool failActions = false;
   std::vector<std::string> profilesOpened;
+  std::vector<QUrl> linksOpened;
 
   online::Future<void> answer(std::string what) {
     sent.push_back(std::move(what));
@@ -77,6 +79,17 @@ struct FriendsScreenWorld {
             },
         .reportError = [this](const QString& text) { errors.push_back(text); },
         .openFriendProfile = [this](const protocol::OnlineFriendView& f) { profilesOpened.push_back(f.accountId); },
+        .sendFriendMessage =
+            [this](std::string id, std::string body, std::optional<std::string> reply) {
+              return answer("send " + id + " " + body + (reply ? " reply " + *reply : ""));
+            },
+        .editFriendMessage = [this](std::string body, std::string id) { return answer("edit " + id + " " + body); },
+        .setFriendMessageReaction =
+            [this](std::optional<std::string> emoji, std::string id) {
+              return answer("react " + id + " " + emoji.value_or("none"));
+            },
+        .cancelPendingBattle = [this] { return answer("cancel battle"); },
+        .openExternalLink = [this](const QUrl& url) { linksOpened.push_back(url); },
     };
   }
 };

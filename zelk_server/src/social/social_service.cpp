@@ -416,7 +416,9 @@ void SocialService::registerMessages(MessageRegistry& messages) {
         throw RequestRefused("replay_not_found", "Only your own replays can be shared.");
       }
       message.messageType = message.deckShare ? "deckShare" : message.replayShare ? "replayShare" : "text";
-      if (message.body.size() > maximumMessageLength) throw RequestRefused("message_too_long", "The message is too long.");
+      if (QString::fromStdString(message.body).size() > maximumMessageLength) {
+        throw RequestRefused("message_too_long", "The message is too long.");
+      }
       if (trimmedText(message.body).empty() && message.messageType == "text") {
         throw RequestRefused("message_empty", "Write a message first.");
       }
@@ -436,6 +438,10 @@ void SocialService::registerMessages(MessageRegistry& messages) {
                                    "VALUES (?, ?, ?, ?, ?)"),
                     {qText(message.messageId), qText(accountId), qText(friendId), next,
                      qText(boost::json::serialize(message.toJson()))});
+      database_.run(QStringLiteral("DELETE FROM friend_messages WHERE message_id IN (SELECT message_id FROM "
+                                   "friend_messages WHERE (from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?) "
+                                   "ORDER BY sent_order DESC LIMIT -1 OFFSET ?)"),
+                    {qText(accountId), qText(friendId), qText(friendId), qText(accountId), messagesKeptPerConversation});
       told = friendId;
     });
     if (told) notify(*told, "friendMessageReceived");
@@ -460,7 +466,9 @@ void SocialService::registerMessages(MessageRegistry& messages) {
     changeMessage(session, request, true, [&](OnlineFriendMessageView& message, const std::string&) {
       const auto body = requiredText(request.payload, "body");
       if (message.deletedAtUtc) throw RequestRefused("message_deleted", "This message was deleted.");
-      if (body.size() > maximumMessageLength) throw RequestRefused("message_too_long", "The message is too long.");
+      if (QString::fromStdString(body).size() > maximumMessageLength) {
+        throw RequestRefused("message_too_long", "The message is too long.");
+      }
       message.body = body;
       message.editedAtUtc = utcNow();
     });

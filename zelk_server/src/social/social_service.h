@@ -52,7 +52,10 @@ class SocialService {
   [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> receivedMessage(const std::string& accountId,
                                                                                  const std::string& messageId) const;
 
-  static constexpr std::size_t maximumMessageLength = 2'000;
+  // In characters as the client's field counts them (UTF-16 code units).
+  static constexpr qsizetype maximumMessageLength = 500;
+  // Each conversation keeps only its latest messages.
+  static constexpr int messagesKeptPerConversation = 100;
   static constexpr qint64 inviteLifetimeSeconds = 300;
 
  private:

@@ -1,0 +1,263 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import ZelkOnline
+
+// The conversation with the shown friend: the header that opens the friend's
+// profile, the messages with the newest at the bottom, and the composer. The
+// page's state decides everything; the pane only lays it out and scrolls.
+Rectangle {
+    id: pane
+
+    required property FriendsScreenState state
+    readonly property alias messageList: list
+    readonly property alias composer: composer
+
+    signal linkRequested(string link)
+
+    function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
+
+    // Scrolls to a row of the list and centres it, then focuses the field.
+    function centreRow(row, scrollShare) {
+        if (list.itemAtIndex(row) === null && scrollShare >= 0 && list.count > 1) {
+            // The row is not built: first where the list estimates it.
+            list.contentY = list.originY + (list.contentHeight - list.height) * (1 - scrollShare)
+        }
+        const from = list.contentY
+        list.positionViewAtIndex(row, ListView.Center)
+        const to = list.contentY
+        list.contentY = from
+        jump.from = from
+        jump.to = to
+        jump.restart()
+    }
+
+    color: ZelkTheme.surface
+
+    Text {
+        anchors.centerIn: parent
+        visible: pane.state.conversationFriendId.length === 0
+        textFormat: Text.PlainText
+        text: pane.tr("Select a friend to chat.")
+        color: ZelkTheme.onSurfaceVariant
+        font.family: ZelkTheme.fontFamily
+        font.pixelSize: 16
+    }
+
+    Item {
+        id: conversation
+        anchors.fill: parent
+        visible: pane.state.conversationFriendId.length > 0
+
+        ReleaseActionInkWell {
+            id: header
+            objectName: "friends-open-profile-" + pane.state.conversationFriendId
+            releaseActionId: objectName
+            width: parent.width
+            height: 68
+            showFeedback: true
+            tapAction: function() { pane.state.openFriendProfile(pane.state.conversationFriendId) }
+
+            SocialPresenceAvatar {
+                id: avatar
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                accountId: pane.state.conversationFriendId
+                initial: pane.state.conversationFriend.initial || "?"
+                online: pane.state.conversationFriend.online === true
+                inBattle: pane.state.conversationFriend.inBattle === true
+                cardId: pane.state.conversationFriend.portraitCardId || ""
+                cardSet: pane.state.conversationFriend.portraitCardSet || ""
+                cardName: pane.state.conversationFriend.portraitCardName || ""
+                ringColor: ZelkTheme.surface
+                onPortraitNeeded: pane.state.loadFriendPortrait(pane.state.conversationFriendId)
+            }
+
+            Column {
+                x: avatar.x + avatar.width + 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - x - 16
+                Text {
+                    objectName: "friends-conversation-title"
+                    width: parent.width
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                    text: pane.state.conversationTitle
+                    color: ZelkTheme.onSurface
+                    font.family: ZelkTheme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: 800
+                }
+                Text {
+                    objectName: "friends-conversation-presence"
+                    width: parent.width
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                    text: pane.tr(pane.state.conversationPresence)
+                    color: ZelkTheme.onSurfaceVariant
+                    font.family: ZelkTheme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        Rectangle {
+            id: rule
+            y: header.height
+            width: parent.width
+            height: 1
+            color: ZelkTheme.outlineVariant
+        }
+
+        ListView {
+            id: list
+            objectName: "friends-message-list"
+            y: rule.y + 1
+            width: parent.width
+            height: composer.y - y
+            clip: true
+            verticalLayoutDirection: ListView.BottomToTop
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 400
+            model: pane.state.messageModel
+
+            delegate: SocialMessageEntry {
+                required property var model
+                width: list.width
+                row: model
+                state: pane.state
+                onLinkRequested: (link) => pane.linkRequested(link)
+            }
+
+            // A tap that no message takes puts the focus in the field.
+            TapHandler {
+                onTapped: pane.state.messageFocusRequested()
+            }
+
+            NumberAnimation {
+                id: jump
+                target: list
+                property: "contentY"
+                duration: 240
+                easing.type: Easing.OutCubic
+                onFinished: pane.state.messageFocusRequested()
+            }
+        }
+
+        SocialMessageComposer {
+            id: composer
+            y: parent.height - height
+            width: parent.width
+            state: pane.state
+        }
+    }
+
+    Connections {
+        target: pane.state
+        function onQuotedMessageJumpRequested(row, scrollShare) { pane.centreRow(row, scrollShare) }
+    }
+
+    // The More panel, above its button: "Share deck".
+    property bool morePanelOpen: false
+    Connections {
+        target: pane.state
+        function onMorePanelChanged(open) { pane.morePanelOpen = open }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        z: 10
+        visible: pane.morePanelOpen
+        onReleased: (mouse) => {
+            const inPanel = moreLoader.item !== null && moreLoader.item.contains(moreLoader.item.mapFromItem(this, mouse.x, mouse.y))
+            const button = composer.moreButton
+            const onButton = button.contains(button.mapFromItem(this, mouse.x, mouse.y))
+            if (!inPanel && !onButton) {
+                pane.state.hideMorePanel()
+                pane.state.messageFocusRequested()
+            }
+        }
+        onPressed: (mouse) => {
+            const inPanel = moreLoader.item !== null && moreLoader.item.contains(moreLoader.item.mapFromItem(this, mouse.x, mouse.y))
+            const button = composer.moreButton
+            const onButton = button.contains(button.mapFromItem(this, mouse.x, mouse.y))
+            // Presses on the panel and its button go through; elsewhere the release closes it.
+            mouse.accepted = !inPanel && !onButton
+        }
+    }
+
+    Loader {
+        id: moreLoader
+        z: 11
+        active: pane.morePanelOpen && composer.moreButton.visible
+        readonly property point buttonTop: composer.moreButton.mapToItem(pane, composer.moreButton.width / 2, 0)
+        x: Math.max(4, buttonTop.x - width / 2)
+        y: buttonTop.y - 10 - height
+        sourceComponent: ZelkFloatingMenuEntrance {
+        origin: Qt.AlignBottom | Qt.AlignHCenter
+        width: morePanel.width
+        height: morePanel.height
+
+        Rectangle {
+            id: morePanel
+            objectName: "friends-more-panel"
+            width: Math.max(0, Math.min(220, pane.width - 24))
+            height: shareDeck.height + 16
+            radius: 18
+            color: ZelkTheme.surfaceContainer
+            border.width: 1
+            border.color: ZelkTheme.outlineVariant
+
+            ReleaseActionInkWell {
+                id: shareDeck
+                objectName: "friends-chat-share-deck"
+                releaseActionId: objectName
+                x: 8
+                y: 8
+                width: parent.width - 16
+                height: 44
+                borderRadius: 10
+                tapAction: function() { pane.state.shareDeckFromMorePanel() }
+
+                Row {
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    IconImage {
+                        width: 20
+                        height: 20
+                        sourceSize: Qt.size(20, 20)
+                        source: "qrc:/ZelkOnline/resources/assets/ui/social/cards.svg"
+                        color: ZelkTheme.onSurface
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: pane.tr("Share deck")
+                        color: ZelkTheme.onSurface
+                        font.family: ZelkTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: 600
+                    }
+                }
+            }
+        }
+    }
+    }
+
+    // Outside the invitation choices, a press closes them and goes on to
+    // whatever lies below.
+    MouseArea {
+        anchors.fill: parent
+        z: 10
+        visible: pane.state.inviteChoicesOpen
+        onPressed: (mouse) => {
+            const area = composer.actionArea
+            const inside = area.mapFromItem(this, mouse.x, mouse.y)
+            if (!area.contains(inside)) pane.state.closeInviteChoices()
+            mouse.accepted = false
+        }
+    }
+}

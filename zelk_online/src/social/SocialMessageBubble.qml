@@ -1,0 +1,244 @@
+import QtQuick
+import QtQuick.Controls
+import ZelkOnline
+
+// One message of the conversation: placed by sender and kind, coloured by
+// its role, with the quote it answers, its content, its time and the
+// reactions at its lower edge. A click puts the focus in the message field;
+// a secondary click or a long press asks for the message's actions.
+Item {
+    id: bubble
+
+    required property var row
+    required property FriendsScreenState state
+    property real availableWidth: 400
+
+    readonly property string messageId: row.messageId
+    readonly property bool highlighted: state.highlightedMessageId === messageId
+    readonly property bool hasReactions: row.reactions !== undefined && row.reactions.length > 0
+    readonly property color baseColour: row.colourRole === "primaryContainer" ? ZelkTheme.primaryContainer
+        : row.colourRole === "secondaryContainer" ? ZelkTheme.secondaryContainer : ZelkTheme.surfaceContainerHighest
+    property bool hovered: false
+    property bool hoverSuppressed: false
+
+    signal linkRequested(string link)
+
+    function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
+
+    function blend(base, over, amount) {
+        return Qt.rgba(base.r + (over.r - base.r) * amount, base.g + (over.g - base.g) * amount,
+                       base.b + (over.b - base.b) * amount, base.a)
+    }
+
+    objectName: "friends-message-" + messageId
+    visible: row.shown
+    width: availableWidth
+    height: row.shown ? surface.height + (hasReactions ? 15 : 0) : 0
+
+    Rectangle {
+        id: surface
+        objectName: "friends-message-bubble-" + bubble.messageId
+        readonly property real limit: Math.min(bubble.row.maximumWidth, bubble.availableWidth)
+        x: bubble.row.placement === "end" ? bubble.width - width
+           : bubble.row.placement === "centre" ? (bubble.width - width) / 2 : 0
+        width: Math.min(limit, body.naturalWidth)
+        height: body.height
+        radius: 8
+        color: bubble.highlighted ? bubble.blend(bubble.baseColour, ZelkTheme.primary, 0.26)
+             : bubble.hovered && !bubble.hoverSuppressed ? bubble.blend(bubble.baseColour, ZelkTheme.onSurface, 0.07)
+             : bubble.baseColour
+        Behavior on color { ColorAnimation { duration: 110; easing.type: Easing.OutQuad } }
+
+        Column {
+            id: body
+            readonly property real timeRoom: bubble.row.showsTime ? 44 : 0
+            readonly property real innerLimit: surface.limit - 24
+            readonly property real naturalWidth: Math.min(surface.limit, Math.max(quote.visible ? quote.implicitWidth : 0,
+                                                            contentHolder.naturalWidth + timeRoom + 24))
+            width: surface.width
+            bottomPadding: bubble.row.showsTime ? 14 : 0
+
+            // The quoted message: clicking it jumps there.
+            Rectangle {
+                id: quote
+                objectName: "friends-message-reply-preview-" + bubble.messageId
+                property bool hovered: false
+                visible: bubble.row.hasReply === true
+                x: 8
+                width: Math.min(Math.max(quoteAuthor.implicitWidth, quoteLabel.implicitWidth) + 20, body.width - 16)
+                implicitWidth: Math.max(quoteAuthor.implicitWidth, quoteLabel.implicitWidth) + 36
+                height: visible ? quoteColumn.height + 12 : 0
+                color: Qt.rgba(ZelkTheme.surface.r, ZelkTheme.surface.g, ZelkTheme.surface.b, hovered ? 0.72 : 0.55)
+                Behavior on color { ColorAnimation { duration: 100 } }
+
+                Rectangle { width: 3; height: parent.height; color: ZelkTheme.primary }
+
+                Column {
+                    id: quoteColumn
+                    x: 11
+                    y: 6
+                    width: parent.width - 17
+                    Text {
+                        id: quoteAuthor
+                        width: parent.width
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        text: bubble.row.replyAuthor === "You" ? bubble.tr("You") : (bubble.row.replyAuthor || "")
+                        color: ZelkTheme.primary
+                        font.family: ZelkTheme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: 800
+                    }
+                    Text {
+                        id: quoteLabel
+                        width: parent.width
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        text: bubble.row.replyLabel || ""
+                        color: ZelkTheme.onSurface
+                        font.family: ZelkTheme.fontFamily
+                        font.pixelSize: 12
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onEntered: { quote.hovered = true; bubble.hoverSuppressed = true }
+                    onExited: { quote.hovered = false; bubble.hoverSuppressed = false }
+                    onClicked: bubble.state.jumpToQuotedMessage(bubble.row.replyMessageId)
+                }
+            }
+
+            Item {
+                id: contentHolder
+                readonly property real naturalWidth: bubble.row.content === "text" ? linked.childrenRect.width
+                                                                                  : otherContent.implicitWidth
+                width: body.width - body.timeRoom
+                height: (bubble.row.content === "text" ? linked.height : otherContent.height) + 16
+
+                SocialLinkedMessageText {
+                    id: linked
+                    visible: bubble.row.content === "text"
+                    x: 12
+                    y: 8
+                    width: Math.max(0, body.innerLimit - body.timeRoom)
+                    segments: bubble.row.segments || []
+                    messageId: bubble.messageId
+                    edited: bubble.row.edited === true
+                    onLinkClicked: (link) => bubble.linkRequested(link)
+                }
+
+                // Shares, invitations and results: what the message carries.
+                Text {
+                    id: otherContent
+                    objectName: "friends-message-content-" + bubble.messageId
+                    visible: bubble.row.content !== "text"
+                    x: 12
+                    y: 8
+                    width: Math.min(implicitWidth, body.innerLimit - body.timeRoom)
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: bubble.row.content === "text" ? "" : bubble.tr(bubble.row.contentLabel)
+                    color: ZelkTheme.onSurface
+                    font.family: ZelkTheme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: 700
+                }
+            }
+        }
+
+        Text {
+            objectName: "friends-message-time-" + bubble.messageId
+            visible: bubble.row.showsTime === true
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 4
+            textFormat: Text.PlainText
+            text: bubble.row.timeLabel || ""
+            lineHeight: 1.0
+            color: ZelkTheme.onSurfaceVariant
+            font.family: ZelkTheme.fontFamily
+            font.pixelSize: 9
+        }
+    }
+
+    // The whole area: a click focuses the field, a secondary click or a long
+    // press asks for the actions. It lies under the quote, links and chips.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        pressAndHoldInterval: 450
+        onEntered: bubble.hovered = true
+        onExited: bubble.hovered = false
+        onClicked: (mouse) => {
+            const point = mapToItem(null, mouse.x, mouse.y)
+            if (mouse.button === Qt.RightButton) bubble.state.showMessageActions(bubble.messageId, point.x, point.y)
+            else bubble.state.messageFocusRequested()
+        }
+        onPressAndHold: (mouse) => {
+            if (mouse.source === Qt.MouseEventNotSynthesized) return
+            const point = mapToItem(null, mouse.x, mouse.y)
+            bubble.state.showMessageActions(bubble.messageId, point.x, point.y)
+        }
+    }
+
+    Flow {
+        objectName: "friends-message-reactions-" + bubble.messageId
+        visible: bubble.hasReactions
+        readonly property bool own: bubble.row.own === true
+        x: own ? surface.x + surface.width - 8 - width : surface.x + 8
+        y: bubble.height - 20
+        width: Math.min(implicitWidth, surface.width - 16)
+        spacing: 4
+        layoutDirection: own ? Qt.RightToLeft : Qt.LeftToRight
+
+        Repeater {
+            model: bubble.hasReactions ? bubble.row.reactions : []
+
+            delegate: Item {
+                id: chip
+                required property var modelData
+                property bool hovered: false
+                property bool pressed: false
+                objectName: "friends-message-reaction-" + bubble.messageId + "-" + modelData.emoji
+                width: chipText.implicitWidth + 4
+                height: 20
+
+                Text {
+                    id: chipText
+                    objectName: "friends-message-reaction-slide-" + chip.modelData.emoji + "-" + chip.modelData.mine
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: (parent.height - height) / 2 - (chip.hovered && !chip.pressed ? 0.16 * parent.height : 0)
+                    Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
+                    textFormat: Text.PlainText
+                    text: chip.modelData.label
+                    lineHeight: 1.0
+                    font.pixelSize: chip.modelData.fontSize
+                    font.weight: 900
+                    color: ZelkTheme.onSurface
+                    style: Text.Raised
+                    styleColor: "#AA000000"
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onEntered: chip.hovered = true
+                    onExited: { chip.hovered = false; chip.pressed = false }
+                    onPressed: chip.pressed = true
+                    onReleased: chip.pressed = false
+                    onCanceled: chip.pressed = false
+                    onClicked: bubble.state.toggleReaction(bubble.messageId, chip.modelData.emoji, chip.modelData.mine)
+                }
+            }
+        }
+    }
+}

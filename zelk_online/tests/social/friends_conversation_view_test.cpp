@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "localization/application_localization_controller.h"
+#include "social/friends_screen_state.h"
+#include "support/friends_screen_world.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace zelk::online::social {
+namespace friends_conversation_view_test {
+
+using test::friendNamed;
+
+QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Clicks the middle of a named item once it is shown and has stopped moving.
+void click(test::QuickScene& scene, const QString& key, Qt::MouseButton button = Qt::LeftButton) {
+  QPoint last(-1, -1);
+  ASSERT_TRUE(test::waitUntil([&] {
+    QQuickItem* item = scene.findShown(key);
+    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
+    const QPoint centre = centreOf(item);
+    const bool settled = centre == last;
+    last = centre;
+    if (!settled) QTest::qWait(20);
+    return settled;
+  })) << key.toStdString();
+  QTest::mouseClick(&scene.window(), button, {}, last);
+}
+
+void typeText(QQuickWindow& window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+}
+
+// Every text drawn inside an item, in item order.
+QString drawnText(QQuickItem* item) {
+  if (item == nullptr) return QStringLiteral("<missing>");
+  QString text;
+  if (item->inherits("QQuickText") && item->isVisible()) text += item->property("text").toString();
+  for (auto* child : item->childItems()) text += drawnText(child);
+  return text;
+}
+
+bool allPlain(QQuickItem* item) {
+  if (item->inherits("QQuickText") && item->property("textFormat").toInt() != Qt::PlainText) return false;
+  const auto children = item->childItems();
+  return std::all_of(children.begin(), children.end(), allPlain);
+}
+
+std::unique_ptr<test::QuickScene> openPage(test::FriendsScreenWorld& world, QSize size) {
+  auto services = world.services();
+  FriendsScreenState::setServicesForTesting(&services);
+  auto scene = std::make_unique<test::QuickScene>(R"(
+import QtQuick
+import ZelkOnline
+SocialFriendsScreen { objectName: "friends" }
+)",
+                                                  size);
+  FriendsScreenState::setServicesForTesting(nullptr);
+  world.clock.runNextTurns();
+  for (int i = 0; i < 4; ++i) world.clock.renderFrame();
+  return scene;
+}
+
+protocol::OnlineFriendMessageView message(const std::string& id, const std::string& from, const std::string& body,
+                                          std::chrono::seconds at) {
+  return {.messageId = id, .fromAccountId = from, .fromUsername = from == "me" ? "Me" : "Ada",
+          .toAccountId = from == "me" ? "ada" : "me", .body = body,
+          .createdAtUtc = protocol::UtcDateTime{std::chrono::seconds{1772366400} + at}};
+}
+
+struct ConversationView : ::testing::Test {
+  test::FriendsScreenWorld world;
+
+  void SetUp() override {
+    auto ada = friendNamed("ada", "Ada");
+    ada.online = true;
+    world.social.friends = {ada, friendNamed("bo", "Bo")};
+    auto old = message("m0", "ada", "5 March 2026", std::chrono::seconds{-3 * 86400});
+    auto link = message("m1", "ada", "see https://tide.example/a, then (http://b.example/p)", std::chrono::seconds{-600});
+    link.reactions = {{.emoji = "👍", .accountIds = {"me"}}, {.emoji = "🔥", .accountIds = {"ada", "me"}}};
+    auto mine = message("m2", "me", "Aye <b>x</b> <img src=http://e.example/p.png>", std::chrono::seconds{-300});
+    mine.editedAtUtc = mine.createdAtUtc;
+    auto reply = message("m3", "ada", "Cancel", std::chrono::seconds{-120});
+    reply.replyPreview = protocol::OnlineFriendMessageReplyPreview{
+        .messageId = "m2", .fromAccountId = "me", .fromUsername = "Me", .label = "Aye"};
+    world.social.messages = {old, link, mine, reply};
+    world.social.friends[0].lastMessageAtUtc = reply.createdAtUtc;
+  }
+};
+
+// The conversation with the pointer and the keys: bubbles by sender, the
+// composer's keys, the link question, the invitations and the More panel.
+TEST_F(ConversationView, APlayerReadsWritesAndOpensLinksWithPointerAndKeys) {
+  auto scene = openPage(world, {1100, 700});
+  auto* state = scene->root()->property("state").value<FriendsScreenState*>();
+  ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-m3") != nullptr; }));
+
+  auto* list = scene->findShown("friends-message-list");
+  auto* own = scene->findShown("friends-message-bubble-m2");
+  auto* theirs = scene->findShown("friends-message-bubble-m1");
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  const double listRight = list->mapToScene(QPointF(list->width(), 0)).x();
+  const double listLeft = list->mapToScene(QPointF(0, 0)).x();
+  EXPECT_NEAR(own->mapToScene(QPointF(own->width(), 0)).x(), listRight - 12, 1);
+  EXPECT_NEAR(theirs->mapToScene(QPointF(0, 0)).x(), listLeft + 12, 1);
+  EXPECT_LE(own->width(), 520);
+  EXPECT_GT(centreOf(own).y(), centreOf(theirs).y()) << "newer messages sit lower";
+  EXPECT_NE(scene->findShown("friends-message-time-m2"), nullptr);
+  EXPECT_NE(scene->findShown("friends-message-edited-m2"), nullptr);
+  EXPECT_NE(scene->findShown("friends-message-link-https://tide.example/a,"), nullptr);
+  EXPECT_NE(scene->findShown("friends-message-link-http://b.example/p"), nullptr);
+  EXPECT_EQ(drawnText(scene->findShown("friends-message-reply-preview-m3")), QStringLiteral("YouAye"));
+  EXPECT_EQ(drawnText(scene->findShown("friends-message-reactions-m1")), QStringLiteral("👍🔥 2"));
+  // Markup in a message is its text: shown as typed, nothing loaded.
+  auto* markup = scene->findShown("friends-message-m2");
+  EXPECT_TRUE(drawnText(markup).startsWith(QStringLiteral("Aye <b>x</b> <img src=http://e.example/p.png>")))
+      << drawnText(markup).toStdString();
+  EXPECT_TRUE(allPlain(markup));
+  QTest::qWait(100);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_conversation.png"));
+
+  // Shift+Enter breaks the line and grows the field; Enter sends.
+  auto* field = scene->findShown("friends-message-field");
+  ASSERT_NE(field, nullptr);
+  click(*scene, "friends-message-field");
+  ASSERT_TRUE(field->hasActiveFocus());
+  world.sent.clear();
+  QTest::keyClick(&scene->window(), Qt::Key_Return);
+  EXPECT_TRUE(world.sent.empty()) << "Enter in an empty field sends nothing";
+  typeText(scene->window(), "Hi");
+  QTest::keyClick(&scene->window(), Qt::Key_Return, Qt::ShiftModifier);
+  typeText(scene->window(), "yo");
+  EXPECT_EQ(state->composerText(), QStringLiteral("Hi\nyo"));
+  EXPECT_DOUBLE_EQ(field->parentItem()->parentItem()->parentItem()->height(), 63.008);
+  EXPECT_EQ(drawnText(scene->findShown("friends-chat-action")), QStringLiteral("Send"));
+  QTest::keyClick(&scene->window(), Qt::Key_Return);
+  EXPECT_EQ(world.sent, (std::vector<std::string>{"send ada Hi\nyo"}));
+  EXPECT_EQ(field->property("text").toString(), QString());
+
+  // A link asks first: Escape opens nothing; "Open" opens it; the field gets the focus back.
+  click(*scene, "friends-message-link-https://tide.example/a,");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-open-link-confirm") != nullptr; }));
+  EXPECT_EQ(drawnText(scene->findShown("friends-open-link-text")), QStringLiteral("https://tide.example/a,"));
+  QTest::keyClick(&scene->window(), Qt::Key_Escape);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-open-link-dialog") == nullptr; }));
+  EXPECT_TRUE(world.linksOpened.empty());
+  EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
+  click(*scene, "friends-message-link-http://b.example/p");
+  click(*scene, "friends-open-link-confirm");
+  ASSERT_TRUE(test::waitUntil([&] { return !world.linksOpened.empty(); }));
+  EXPECT_EQ(world.linksOpened[0], QUrl("http://b.example/p"));
+
+  // Invite opens the two choices; a click elsewhere closes them.
+  click(*scene, "friends-chat-primary-action");
+  ASSERT_TRUE(state->inviteChoicesOpen());
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-chat-action")->width() == 240; }));
+  EXPECT_NE(scene->findShown("friends-chat-invite-training"), nullptr);
+  click(*scene, "friends-conversation-title");
+  EXPECT_FALSE(state->inviteChoicesOpen());
+
+  // The More panel opens and closes from its button.
+  click(*scene, "friends-chat-plus");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-more-panel") != nullptr; }));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_conversation_more.png"));
+  click(*scene, "friends-chat-plus");
+  EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-more-panel") == nullptr; }));
+
+  // A secondary click asks for the message's actions; a click on the own
+  // reaction takes it back; a quote jumps and highlights.
+  QSignalSpy actions(state, &FriendsScreenState::messageActionsRequested);
+  click(*scene, "friends-message-bubble-m1", Qt::RightButton);
+  ASSERT_EQ(actions.count(), 1);
+  EXPECT_EQ(actions[0][0].toString(), QStringLiteral("m1"));
+  click(*scene, "friends-message-reaction-m1-👍");
+  EXPECT_EQ(world.sent.back(), "react m1 none");
+  click(*scene, "friends-message-reply-preview-m3");
+  EXPECT_EQ(state->highlightedMessageId(), QStringLiteral("m2"));
+}
+
+// The page's buttons keep their labels whole at 1,100 pixels and tint while hovered.
+TEST_F(ConversationView, ListButtonsFitAndTintUnderThePointer) {
+  auto scene = openPage(world, {1100, 700});
+  auto* add = scene->findShown("friends-add-open");
+  ASSERT_NE(add, nullptr);
+  for (const auto* key : {"friends-add-open-label", "friends-requests-open-label"}) {
+    auto* label = scene->findShown(key);
+    ASSERT_NE(label, nullptr) << key;
+    EXPECT_FALSE(label->property("truncated").toBool()) << key;
+    EXPECT_LE(label->property("contentWidth").toDouble(), label->width() + 0.5) << key;
+  }
+  auto tintOf = [&](const QString& key) {
+    return scene->findShown(key)->findChild<QQuickItem*>("social-action-tint")->property("color").value<QColor>();
+  };
+  EXPECT_EQ(tintOf("friends-add-open").alphaF(), 0);
+  QTest::mouseMove(&scene->window(), centreOf(add));
+  ASSERT_TRUE(test::waitUntil([&] { return tintOf("friends-add-open").alphaF() > 0; }));
+  EXPECT_NEAR(tintOf("friends-add-open").alphaF(), 0.20, 0.01);
+  QTest::mouseMove(&scene->window(), centreOf(scene->findShown("friends-requests-open")));
+  ASSERT_TRUE(test::waitUntil([&] { return tintOf("friends-add-open").alphaF() == 0; }));
+  EXPECT_NEAR(tintOf("friends-requests-open").alphaF(), 0.12, 0.01);
+  auto* unread = scene->findShown("friends-sort-unread-surface");
+  ASSERT_NE(unread, nullptr);
+  QTest::mouseMove(&scene->window(), centreOf(unread));
+  ASSERT_TRUE(test::waitUntil([&] { return unread->property("color").value<QColor>().alphaF() > 0; }));
+  EXPECT_NEAR(unread->property("color").value<QColor>().alphaF(), 0.10, 0.01);
+}
+
+// In French the program's texts change, a friend's words do not: neither one
+// equal to a program text nor one shaped like a date template.
+TEST_F(ConversationView, AFriendsWordsStayAsSentInFrench) {
+  ApplicationLocalizationController localization(LocalizationControllerOptions{.cacheDirectory = QString()});
+  localization.initialize();
+  (void)localization.setLanguage("fr");
+  auto scene = openPage(world, {1100, 700});
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-m3") != nullptr; }));
+  EXPECT_TRUE(drawnText(scene->findShown("friends-message-m3")).contains(QStringLiteral("Cancel")));
+  EXPECT_FALSE(drawnText(scene->findShown("friends-message-m3")).contains(QStringLiteral("Annuler")));
+  ASSERT_NE(scene->findShown("friends-message-m0"), nullptr);
+  EXPECT_TRUE(drawnText(scene->findShown("friends-message-m0")).startsWith(QStringLiteral("5 March 2026")));
+  // The day separator above it is the program's and is translated.
+  EXPECT_EQ(drawnText(scene->findShown("friends-message-date-2026-02-26")), QStringLiteral("26 février 2026"));
+  (void)localization.setLanguage("en");
+}
+
+}  // namespace friends_conversation_view_test
+}  // namespace zelk::online::social
