@@ -185,7 +185,15 @@ Item {
 
     Component {
         id: chatPanel
-        SceneDesktopChatRevealPanel { panel: root.screen.chatRevealPanel; logLane: historyLane }
+        SceneDesktopChatRevealPanel {
+            panel: root.screen.chatRevealPanel
+            logLane: historyLane
+            trainingPanel: trainingUtilityPanel
+        }
+    }
+    Component {
+        id: trainingUtilityPanel
+        TrainingUtilityPanel { panel: root.screen.trainingUtilityPanel }
     }
     Component {
         id: replayPanel
@@ -229,6 +237,17 @@ Item {
                     page: root.screen
                     desktopSidePanel: sidePanel
                 }
+            }
+
+            TrainingToolsOverlay {
+                anchors.fill: parent
+                model: root.screen.trainingOverlay
+                visible: root.screen.tableKind === "table" && model.toolsVisible
+            }
+            TrainingRewindBanner {
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                panel: root.screen.trainingUtilityPanel
             }
         }
     }

@@ -444,6 +444,7 @@ void GameSceneScreenPage::rebuild() {
     changedAgain_ = false;
     guarded([this] { updateTables(); });
     guarded([this] { refreshSideViews(); });
+    guarded([this] { refreshTrainingViews(); });
     Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -465,6 +466,7 @@ void GameSceneScreenPage::updateTables() {
     inputs.session = session;
     inputs.sessionIsOnlineClient = shown.activeSessionIsOnlineClient();
     inputs.trainingToolsActive = state.trainingToolsVisible;
+    shown.fillTrainingTableInputs(inputs);
     inputs.localHandOrder = state.localHandOrder;
     inputs.localDonOrder = state.localCostDonOrder;
     inputs.attackSourceInstanceId = shown.attackTargetSourceInstanceId();
@@ -659,13 +661,7 @@ void GameSceneScreenPage::refreshSideViews() {
   auto* utility = revealHistoryPanel_.utilityPanel();
   utility->setTrainingToolsActive(trainingToolsActive);
   utility->setCallbacks({
-      // Until the training tools have their own screen handler, the toggle only shows or hides them.
-      .onToggleTrainingTools =
-          [this] {
-            shownScreen().setInteractionForTesting(
-                [](detail::GameSceneScreenState& state) { state.trainingToolsVisible = !state.trainingToolsVisible; });
-            rebuild();
-          },
+      .onToggleTrainingTools = [this] { shownScreen().trainingTools().toggleTrainingTools(); },
       .onUndoLocalAction = [this] { if (auto* local = shownHistorySession()) local->undo(); },
       .onRedoLocalAction = [this] { if (auto* local = shownHistorySession()) local->redo(); },
       .onUndoLocalTurn = [this] { if (auto* local = shownHistorySession()) local->undoTurn(); },
@@ -785,6 +781,26 @@ void GameSceneScreenPage::bindTable(QQuickItem* sceneArea, views::SceneCardInter
   surface_ = std::make_unique<QuickScenePointerSurface>(sceneArea);
   screen_->pointerInput().setSurface(surface_.get());
   shownPointer().setSurface(surface_.get());
+}
+
+}  // namespace zelk::online::game_scene
+
+namespace zelk::online::game_scene {
+
+// ---- the training tools
+
+void GameSceneScreenPage::refreshTrainingViews() {
+  auto& shown = shownScreen();
+  auto& tools = shown.trainingTools();
+  trainingOverlay_.setTools(&tools);
+  trainingOverlay_.setCardData(shown.params().cardsById);
+  trainingOverlay_.refresh();
+  const bool online = shown.activeSessionIsOnlineClient() && onlineClient_ != nullptr;
+  trainingUtilityPanel_.setClient(online ? onlineClient_ : nullptr);
+  trainingUtilityPanel_.setPresentation(&tools.utilityPresentation());
+  trainingUtilityPanel_.setToolsVisible(tools.toolsVisible());
+  trainingUtilityPanel_.setOnToggleTools([this] { guarded([this] { shownScreen().trainingTools().toggleTrainingTools(); }); });
+  trainingUtilityPanel_.refresh();
 }
 
 }  // namespace zelk::online::game_scene

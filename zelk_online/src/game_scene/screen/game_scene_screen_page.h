@@ -26,6 +26,7 @@
 #include "game_scene/views/scene_table_pointer_listener.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
+#include "game_scene/screen/game_scene_screen_training_views.h"
 
 class QQuickItem;
 
@@ -232,6 +233,20 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   std::unique_ptr<CardHandlers> cardHandlers_;
   std::unique_ptr<ScenePointerSurface> surface_;
   QPointer<QQuickItem> sceneArea_;
+
+  // ==== the training tools: the overlay over the table, and the online room's panel and banner
+  Q_PROPERTY(zelk::online::game_scene::TrainingToolsOverlayModel* trainingOverlay READ trainingOverlay CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::TrainingUtilityPanelModel* trainingUtilityPanel READ trainingUtilityPanel
+                 CONSTANT)
+
+ public:
+  [[nodiscard]] TrainingToolsOverlayModel* trainingOverlay() { return &trainingOverlay_; }
+  [[nodiscard]] TrainingUtilityPanelModel* trainingUtilityPanel() { return &trainingUtilityPanel_; }
+
+ private:
+  void refreshTrainingViews();
+  TrainingToolsOverlayModel trainingOverlay_;
+  TrainingUtilityPanelModel trainingUtilityPanel_;
 };
 
 }  // namespace zelk::online::game_scene

@@ -30,6 +30,20 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   [[nodiscard]] std::int64_t trainingRewindRevision() const override { return client_.trainingRewindResetCount(); }
   [[nodiscard]] views::SceneSideMenuClient* sideMenuClient() override { return &menuClient_; }
   [[nodiscard]] const views::SceneChatRevealClient* chatRevealClient() const override { return &menuClient_; }
+  [[nodiscard]] bool trainingOwnHandVisible() const override { return client_.trainingOwnHandVisible(); }
+  void hideTrainingHand() override { client_.hideTrainingHand(); }
+  [[nodiscard]] bool connectionRecovering() const override {
+    const auto state = client_.recoveryState();
+    return state != OnlineRecoveryState::idle && state != OnlineRecoveryState::checking;
+  }
+  [[nodiscard]] std::optional<std::string> clientPlayerId() const override { return client_.playerId(); }
+  [[nodiscard]] std::optional<protocol::OnlineRoomView> clientRoom() const override { return client_.room(); }
+  [[nodiscard]] bool clientHasPendingActions() const override { return client_.hasPendingActions(); }
+  void requestTrainingRewind(std::int64_t count, protocol::OnlineTrainingRewindUnit unit) override {
+    client_.requestTrainingRewind(count, unit);
+  }
+  void respondTrainingRewind(bool accept) override { client_.respondTrainingRewind(accept); }
+  void cancelTrainingRewind() override { client_.cancelTrainingRewind(); }
 
  private:
   // The replay's view of the live room; its failures go to the error notifier.
