@@ -456,6 +456,7 @@ TEST(TrainingToolsRewind, APendingRequestShowsEachPlayerTheirPartAndTheBannerOnl
   protocol::OnlineRoomView room;
   room.trainingRewindRequest = protocol::OnlineTrainingRewindRequestView{
       .requestId = "r1", .requesterPlayerId = "me", .responderPlayerId = "them", .count = 3};
+  room.trainingRewindAvailability = protocol::OnlineTrainingRewindAvailabilityView{.maxActions = 3, .maxTurns = 3};
   detail::TrainingUtilityPresentation presentation;
   presentation.increment(protocol::OnlineTrainingRewindUnit::action, 3);
   EXPECT_EQ(trainingUtilityPanelState(room, "them", false, true, presentation).pendingTitle,

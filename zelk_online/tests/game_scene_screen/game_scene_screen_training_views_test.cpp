@@ -36,9 +36,30 @@ class TrainingRoomClient : public test::FakeSceneOnlineClient {
 
 class TrainingViewsTest : public ::testing::Test {
  protected:
-  template <typename T = QQuickItem>
-  T* item(const QString& name) const {
-    return harness.find<T>(name);
+  TrainingViewsTest() {
+    test::shapeTrainingMatch(session);
+    host.sessionRef = &session;
+    model.setTools(&tools);
+    host.onRebuild = [this] { model.refresh(); };
+    tools.toggleTrainingTools();
+    client.room.matchMode = protocol::OnlineMatchMode::training;
+    panel.setClient(&client);
+    panel.setPresentation(&presentation);
+  }
+
+  void load(const QString& view, const char* property, QObject* object) {
+    const QVariantMap properties{{QString::fromLatin1(property), QVariant::fromValue(object)}};
+    root = qobject_cast<QQuickItem*>(harness.load(view, properties));
+    ASSERT_NE(root, nullptr);
+  }
+  // Delegates of repeaters hang in the item tree, not always under their view's objects.
+  [[nodiscard]] QQuickItem* item(const QString& name) const { return root ? findItem(root, name) : nullptr; }
+  static QQuickItem* findItem(QQuickItem* from, const QString& name) {
+    if (from->objectName() == name) return from;
+    for (auto* child : from->childItems()) {
+      if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
   }
   void click(const QString& name) {
     auto* target = item(name);
@@ -50,21 +71,21 @@ class TrainingViewsTest : public ::testing::Test {
   }
   static QString textOf(QQuickItem* button) { return button->property("text").toString(); }
 
+  test::TrainingSession session;
+  test::FakeTrainingHost host;
+  GameSceneTrainingTools tools{host};
+  TrainingToolsOverlayModel model;
+  TrainingRoomClient client;
+  detail::TrainingUtilityPresentation presentation;
+  TrainingUtilityPanelModel panel;
+  // Last, so the views go before the models they read.
   test::QmlHarness harness;
+  QQuickItem* root = nullptr;
 };
 
 TEST_F(TrainingViewsTest, TheDockFramesTheTableAndItsButtonsSubmitUnlessBusy) {
-  test::TrainingSession session;
-  test::shapeTrainingMatch(session);
-  test::FakeTrainingHost host;
-  host.sessionRef = &session;
-  GameSceneTrainingTools tools{host};
-  TrainingToolsOverlayModel model;
-  model.setTools(&tools);
-  host.onRebuild = [&] { model.refresh(); };
-  tools.toggleTrainingTools();
   tools.setTrainingCardSelectionOrder(engine::TrainingCardZone::hand, {"me-h1", "me-h2"});
-  harness.load(QStringLiteral("TrainingToolsOverlay"), {{QStringLiteral("model"), QVariant::fromValue(&model)}});
+  load(QStringLiteral("TrainingToolsOverlay"), "model", &model);
 
   ASSERT_NE(item(QStringLiteral("game-scene-training-active-border")), nullptr);
   auto* dock = item(QStringLiteral("game-scene-training-action-dock"));
@@ -89,17 +110,8 @@ TEST_F(TrainingViewsTest, TheDockFramesTheTableAndItsButtonsSubmitUnlessBusy) {
 }
 
 TEST_F(TrainingViewsTest, ObserveOpensTheDeckGridAndTheBackdropClosesIt) {
-  test::TrainingSession session;
-  test::shapeTrainingMatch(session);
-  test::FakeTrainingHost host;
-  host.sessionRef = &session;
-  GameSceneTrainingTools tools{host};
-  TrainingToolsOverlayModel model;
-  model.setTools(&tools);
-  host.onRebuild = [&] { model.refresh(); };
-  tools.toggleTrainingTools();
   tools.selectTrainingDeckPile();
-  harness.load(QStringLiteral("TrainingToolsOverlay"), {{QStringLiteral("model"), QVariant::fromValue(&model)}});
+  load(QStringLiteral("TrainingToolsOverlay"), "model", &model);
 
   click(QStringLiteral("game-scene-training-action-observe"));
   ASSERT_TRUE(tools.deckViewerOpen());
@@ -116,18 +128,12 @@ TEST_F(TrainingViewsTest, ObserveOpensTheDeckGridAndTheBackdropClosesIt) {
 }
 
 TEST_F(TrainingViewsTest, ThePanelComposesARewindAndEachPlayerSeesTheirPartOfAPendingOne) {
-  TrainingRoomClient client;
-  client.room.matchMode = protocol::OnlineMatchMode::training;
   client.room.trainingRewindAvailability =
       protocol::OnlineTrainingRewindAvailabilityView{.maxActions = 2, .maxTurns = 1};
-  detail::TrainingUtilityPresentation presentation;
-  TrainingUtilityPanelModel panel;
-  panel.setClient(&client);
-  panel.setPresentation(&presentation);
   int toggles = 0;
   panel.setOnToggleTools([&] { ++toggles; });
   panel.refresh();
-  harness.load(QStringLiteral("TrainingUtilityPanel"), {{QStringLiteral("panel"), QVariant::fromValue(&panel)}});
+  load(QStringLiteral("TrainingUtilityPanel"), "panel", &panel);
 
   click(QStringLiteral("game-scene-training-tools-toggle"));
   EXPECT_EQ(toggles, 1);
@@ -155,15 +161,11 @@ TEST_F(TrainingViewsTest, ThePanelComposesARewindAndEachPlayerSeesTheirPartOfAPe
 }
 
 TEST_F(TrainingViewsTest, TheBannerAsksOnlyTheResponder) {
-  TrainingRoomClient client;
-  client.room.matchMode = protocol::OnlineMatchMode::training;
   client.room.trainingRewindRequest = protocol::OnlineTrainingRewindRequestView{
       .requestId = "r1", .requesterPlayerId = "them", .responderPlayerId = "me", .unit = Unit::turn, .count = 1};
-  TrainingUtilityPanelModel panel;
-  panel.setClient(&client);
   panel.refresh();
-  auto* banner = qobject_cast<QQuickItem*>(
-      harness.load(QStringLiteral("TrainingRewindBanner"), {{QStringLiteral("panel"), QVariant::fromValue(&panel)}}));
+  load(QStringLiteral("TrainingRewindBanner"), "panel", &panel);
+  auto* banner = root;
   ASSERT_TRUE(banner->isVisible());
   EXPECT_EQ(panel.bannerText(), QStringLiteral("Opponent asks to go back 1 turn."));
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("training-rewind-banner.png")));
