@@ -239,10 +239,11 @@ Item {
                 }
             }
 
-            TrainingToolsOverlay {
+            Loader {
+                objectName: "game-scene-training-tools-layer"
                 anchors.fill: parent
-                model: root.screen.trainingOverlay
-                visible: root.screen.tableKind === "table" && model.toolsVisible
+                active: root.screen.tableKind === "table" && root.screen.trainingOverlay.toolsVisible
+                sourceComponent: TrainingToolsOverlay { model: root.screen.trainingOverlay }
             }
             TrainingRewindBanner {
                 anchors.top: parent.top
