@@ -102,6 +102,37 @@ TEST_F(RoomTraining, ARewindTheOtherPlayerAllowsTakesTheMatchBackForBoth) {
   EXPECT_EQ(sentOfType(*host, "matchDelta").back().payload.at("serverActionSequence"), 2);
 }
 
+TEST_F(RoomTraining, ForgedRewindAnswersAndCancellationsAreRefusedAndLeaveTheRequestOpen) {
+  open(protocol::OnlineMatchMode::training);
+  submit(*host, "client-action-1", engine::GameActionType::keepOpeningHand);
+  ASSERT_EQ(answerTo(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1}}).type,
+            "trainingRewindRequestSent");
+  const auto asked = *lastRoom(*host).trainingRewindRequest;
+
+  struct Forged {
+    test::FakeSession* sender;
+    const char* type;
+    boost::json::object payload;
+    const char* code;
+  };
+  const std::vector<Forged> forged{
+      {host, "respondTrainingRewind", {{"requestId", asked.requestId}, {"accept", true}}, "not_responder"},
+      {guest, "respondTrainingRewind", {{"requestId", "training-rewind-999"}, {"accept", true}}, "request_not_found"},
+      {guest, "cancelTrainingRewind", {{"requestId", asked.requestId}}, "not_requester"},
+      {host, "cancelTrainingRewind", {{"requestId", "training-rewind-999"}}, "request_not_found"},
+  };
+  for (const auto& attempt : forged) {
+    const auto answer = answerTo(*attempt.sender, attempt.type, attempt.payload);
+    EXPECT_EQ(answer.type, "error") << attempt.type << " " << attempt.code;
+    EXPECT_EQ(answer.payload.at("code"), attempt.code) << attempt.type;
+    EXPECT_EQ(lastRoom(*host).trainingRewindRequest, asked) << attempt.type << " " << attempt.code;
+  }
+  EXPECT_TRUE(sentOfType(*host, "trainingRewindApplied").empty());
+
+  ASSERT_EQ(answerTo(*host, "cancelTrainingRewind", {{"requestId", asked.requestId}}).type, "trainingRewindCancelled");
+  EXPECT_FALSE(lastRoom(*guest).trainingRewindRequest);
+}
+
 TEST_F(RoomTraining, AHandIsShownOnlyWhenItsOwnerAgreesAndHiddenAgainAtTheirWord) {
   open(protocol::OnlineMatchMode::training);
   const auto hidden = guestHandSeenByHost();

@@ -185,7 +185,15 @@ Item {
 
     Component {
         id: chatPanel
-        SceneDesktopChatRevealPanel { panel: root.screen.chatRevealPanel; logLane: historyLane }
+        SceneDesktopChatRevealPanel {
+            panel: root.screen.chatRevealPanel
+            logLane: historyLane
+            trainingPanel: trainingUtilityPanel
+        }
+    }
+    Component {
+        id: trainingUtilityPanel
+        TrainingUtilityPanel { panel: root.screen.trainingUtilityPanel }
     }
     Component {
         id: replayPanel
@@ -229,6 +237,18 @@ Item {
                     page: root.screen
                     desktopSidePanel: sidePanel
                 }
+            }
+
+            Loader {
+                objectName: "game-scene-training-tools-layer"
+                anchors.fill: parent
+                active: root.screen.tableKind === "table" && root.screen.trainingOverlay.toolsVisible
+                sourceComponent: TrainingToolsOverlay { model: root.screen.trainingOverlay }
+            }
+            TrainingRewindBanner {
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                panel: root.screen.trainingUtilityPanel
             }
         }
     }

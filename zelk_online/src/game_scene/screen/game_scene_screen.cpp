@@ -22,7 +22,7 @@ bool sameStringList(const std::vector<std::string>& a, const std::vector<std::st
 
 GameSceneScreen::GameSceneScreen(GameSceneScreenParams params, GameSceneScreenEnvironment& environment)
     : params_(std::move(params)), environment_(environment) {
-  pointer_.setFlows(&choices_);
+  pointer_.setFlows(&trainingFlows_);
 }
 
 GameSceneScreen::~GameSceneScreen() { dispose(); }
@@ -138,6 +138,7 @@ void GameSceneScreen::handleControllerChanged() {
         afterFrame([this] { state_.motionResetActive = false; });
         clearSceneForReplaySeek();
         state_.controller->clearSelection();
+        trainingTools_.resetForRewind();
         rebuild = true;
       }
     }
@@ -156,6 +157,7 @@ void GameSceneScreen::handleControllerChanged() {
     if (choices_.syncAfterControllerChange(model.get(), !session.hasPendingActions() && rejected.has_value())) {
       rebuild = true;
     }
+    if (syncTrainingAfterControllerChange()) rebuild = true;
     // 6. A concede sent from the dialog: refused, the player stays; finished, leave once.
     if (state_.pendingConcedeActionId) {
       if (rejected && rejected->actionId == *state_.pendingConcedeActionId) {

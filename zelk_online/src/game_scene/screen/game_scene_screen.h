@@ -19,6 +19,7 @@
 #include "game_scene/screen/game_scene_screen_pointer.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
 #include "game_scene/motion/motion_scope_origins.h"
+#include "game_scene/screen/game_scene_screen_training_flows.h"
 #include "game_scene/motion/motion_scope_screen.h"
 #include "game_scene/screen/game_scene_screen_periphery.h"
 #include "battle/local_self_game_session.h"
@@ -334,6 +335,52 @@ class GameSceneScreen {
 
  private:
   motion::SceneMotionLaneOrigins laneMotion_{};
+
+  // ==== training tools: the selection and its target, the dock, drags and the field
+  // placement, the deck viewer and the composed rewind request. The pointer input reaches
+  // them through its flows; the table reads them on each rebuild.
+ public:
+  [[nodiscard]] GameSceneTrainingTools& trainingTools() { return trainingTools_; }
+  [[nodiscard]] const GameSceneTrainingTools& trainingTools() const { return trainingTools_; }
+  // The table's motion layer: every flight of the action has ended.
+  void handleMotionTransactionCompleted(const std::string& actionId) {
+    trainingTools_.handleTrainingMotionTransactionCompleted(actionId);
+  }
+  // The training parts of the table's inputs.
+  void fillTrainingTableInputs(views::SceneTableInputs& inputs) const;
+
+ private:
+  class TrainingHost final : public SceneTrainingToolsHost {
+   public:
+    explicit TrainingHost(GameSceneScreen& screen) : screen_(screen) {}
+    [[nodiscard]] GameSceneSession* session() const override { return screen_.state_.activeSession; }
+    [[nodiscard]] const SceneViewModel* viewModel() const override;
+    [[nodiscard]] bool shown() const override { return screen_.shown(); }
+    void rebuild(const std::function<void()>& change) override;
+    void afterFrame(std::function<void()> task) override { screen_.afterFrame(std::move(task)); }
+    std::string submitAction(const engine::GameAction& action) override;
+    void clearControllerSelection() override;
+    [[nodiscard]] bool sessionIsOnlineClient() const override { return screen_.activeSessionIsOnlineClient(); }
+    [[nodiscard]] bool trainingOwnHandVisible() const override;
+    void hideTrainingHand() override;
+    [[nodiscard]] bool connectionRecovering() const override;
+    [[nodiscard]] bool trashViewerOpen() const override { return screen_.choices_.trashViewer().state().open; }
+    void closeTrashViewer() override { screen_.choices_.trashViewer().close(); }
+    void openOwnTrashViewer() override { screen_.choices_.trashViewer().open(false); }
+    [[nodiscard]] std::optional<SceneDropGeometry> dropGeometry() const override {
+      return screen_.pointer_.dropGeometry();
+    }
+    void clearOtherLocalSelections() override;
+    void clearModesReplacedByTrainingTools() override { screen_.state_.mobileCostAreaSelected = false; }
+
+   private:
+    GameSceneScreen& screen_;
+  };
+  // After every controller notification: whether a rebuild is due.
+  bool syncTrainingAfterControllerChange();
+  TrainingHost trainingHost_{*this};
+  GameSceneTrainingTools trainingTools_{trainingHost_};
+  GameSceneTrainingFlows trainingFlows_{choices_, trainingTools_, [this] { return state_.localCostDonOrder; }};
 };
 
 }  // namespace zelk::online::game_scene

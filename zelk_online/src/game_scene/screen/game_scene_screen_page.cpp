@@ -460,6 +460,7 @@ void GameSceneScreenPage::rebuild() {
     guarded([this] { updateTables(); });
     guarded([this] { refreshSideViews(); });
     guarded([this] { refreshRankedClock(); });
+    guarded([this] { refreshTrainingViews(); });
     Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -481,6 +482,7 @@ void GameSceneScreenPage::updateTables() {
     inputs.session = session;
     inputs.sessionIsOnlineClient = shown.activeSessionIsOnlineClient();
     inputs.trainingToolsActive = state.trainingToolsVisible;
+    shown.fillTrainingTableInputs(inputs);
     inputs.localHandOrder = state.localHandOrder;
     inputs.localDonOrder = state.localCostDonOrder;
     inputs.attackSourceInstanceId = shown.attackTargetSourceInstanceId();
@@ -672,13 +674,7 @@ void GameSceneScreenPage::refreshSideViews() {
   auto* utility = revealHistoryPanel_.utilityPanel();
   utility->setTrainingToolsActive(trainingToolsActive);
   utility->setCallbacks({
-      // Until the training tools have their own screen handler, the toggle only shows or hides them.
-      .onToggleTrainingTools =
-          [this] {
-            shownScreen().setInteractionForTesting(
-                [](detail::GameSceneScreenState& state) { state.trainingToolsVisible = !state.trainingToolsVisible; });
-            rebuild();
-          },
+      .onToggleTrainingTools = [this] { shownScreen().trainingTools().toggleTrainingTools(); },
       .onUndoLocalAction = [this] { guarded([this] { shownScreen().periphery().undoLocalAction(); }); },
       .onRedoLocalAction = [this] { guarded([this] { shownScreen().periphery().redoLocalAction(); }); },
       .onUndoLocalTurn = [this] { guarded([this] { shownScreen().periphery().undoLocalTurn(); }); },
@@ -899,6 +895,26 @@ void GameSceneScreenPage::refreshRankedClock() {
   }
   const auto room = session->room();
   rankedStatus_.update(room, views::sceneMatchClock(session->snapshot(), room), session->playerId());
+}
+
+}  // namespace zelk::online::game_scene
+
+namespace zelk::online::game_scene {
+
+// ---- the training tools
+
+void GameSceneScreenPage::refreshTrainingViews() {
+  auto& shown = shownScreen();
+  auto& tools = shown.trainingTools();
+  trainingOverlay_.setTools(&tools);
+  trainingOverlay_.setCardData(shown.params().cardsById);
+  trainingOverlay_.refresh();
+  const bool online = shown.activeSessionIsOnlineClient() && onlineClient_ != nullptr;
+  trainingUtilityPanel_.setClient(online ? onlineClient_ : nullptr);
+  trainingUtilityPanel_.setPresentation(&tools.utilityPresentation());
+  trainingUtilityPanel_.setToolsVisible(tools.toolsVisible());
+  trainingUtilityPanel_.setOnToggleTools([this] { guarded([this] { shownScreen().trainingTools().toggleTrainingTools(); }); });
+  trainingUtilityPanel_.refresh();
 }
 
 }  // namespace zelk::online::game_scene

@@ -28,6 +28,7 @@
 #include "game_scene/views/scene_table_room_presenter.h"
 #include "game_scene/screen/game_scene_screen_bug_report_dialog.h"
 #include "game_scene/screen/game_scene_screen_clock.h"
+#include "game_scene/screen/game_scene_screen_training_views.h"
 
 class QQuickItem;
 
@@ -291,6 +292,20 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   std::shared_ptr<int> motionToken_;
   std::unique_ptr<motion::SceneMotionScreenLink> motionLink_;
   std::optional<std::pair<detail::SceneDragPayload, SceneRect>> grabbedFlight_{};
+
+  // ==== the training tools: the overlay over the table, and the online room's panel and banner
+  Q_PROPERTY(zelk::online::game_scene::TrainingToolsOverlayModel* trainingOverlay READ trainingOverlay CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::TrainingUtilityPanelModel* trainingUtilityPanel READ trainingUtilityPanel
+                 CONSTANT)
+
+ public:
+  [[nodiscard]] TrainingToolsOverlayModel* trainingOverlay() { return &trainingOverlay_; }
+  [[nodiscard]] TrainingUtilityPanelModel* trainingUtilityPanel() { return &trainingUtilityPanel_; }
+
+ private:
+  void refreshTrainingViews();
+  TrainingToolsOverlayModel trainingOverlay_;
+  TrainingUtilityPanelModel trainingUtilityPanel_;
 };
 
 }  // namespace zelk::online::game_scene

@@ -132,6 +132,21 @@ class SceneOnlineClient {
   [[nodiscard]] virtual views::SceneSideMenuClient* sideMenuClient() { return nullptr; }
   [[nodiscard]] virtual const views::SceneChatRevealClient* chatRevealClient() const { return nullptr; }
 
+  // ---- training rooms; a client without them shows nothing and sends nothing
+  [[nodiscard]] virtual bool trainingOwnHandVisible() const { return false; }
+  virtual void hideTrainingHand() {}
+  // The connection is being recovered (neither idle nor only checking).
+  [[nodiscard]] virtual bool connectionRecovering() const { return false; }
+  [[nodiscard]] virtual std::optional<std::string> clientPlayerId() const { return std::nullopt; }
+  [[nodiscard]] virtual std::optional<protocol::OnlineRoomView> clientRoom() const { return std::nullopt; }
+  [[nodiscard]] virtual bool clientHasPendingActions() const { return false; }
+  virtual void requestTrainingRewind(std::int64_t count, protocol::OnlineTrainingRewindUnit unit) {
+    static_cast<void>(count);
+    static_cast<void>(unit);
+  }
+  virtual void respondTrainingRewind(bool accept) { static_cast<void>(accept); }
+  virtual void cancelTrainingRewind() {}
+
   // ---- the opponent menu and the bug report; each answers once, with no error when done.
   using Done = std::function<void(const std::optional<std::string>& error)>;
   virtual void muteCurrentOpponent(Done done) { done(std::string(noOnlineOperation)); }

@@ -34,6 +34,20 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   void reportCurrentOpponent(Done done) override;
   void getCurrentOpponentProfile(Answer<protocol::OnlineOpponentProfileView> answer) override;
   void submitBugReport(const protocol::OnlineBugReportSubmission& submission, Done done) override;
+  [[nodiscard]] bool trainingOwnHandVisible() const override { return client_.trainingOwnHandVisible(); }
+  void hideTrainingHand() override { client_.hideTrainingHand(); }
+  [[nodiscard]] bool connectionRecovering() const override {
+    const auto state = client_.recoveryState();
+    return state != OnlineRecoveryState::idle && state != OnlineRecoveryState::checking;
+  }
+  [[nodiscard]] std::optional<std::string> clientPlayerId() const override { return client_.playerId(); }
+  [[nodiscard]] std::optional<protocol::OnlineRoomView> clientRoom() const override { return client_.room(); }
+  [[nodiscard]] bool clientHasPendingActions() const override { return client_.hasPendingActions(); }
+  void requestTrainingRewind(std::int64_t count, protocol::OnlineTrainingRewindUnit unit) override {
+    client_.requestTrainingRewind(count, unit);
+  }
+  void respondTrainingRewind(bool accept) override { client_.respondTrainingRewind(accept); }
+  void cancelTrainingRewind() override { client_.cancelTrainingRewind(); }
 
  private:
   // The replay's view of the live room; its failures go to the error notifier.

@@ -1,0 +1,73 @@
+// The match screen's side of the training tools: what they ask of the screen, and what
+// the table reads of them.
+
+#include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/views/scene_table_state.h"
+
+namespace zelk::online::game_scene {
+
+const SceneViewModel* GameSceneScreen::TrainingHost::viewModel() const {
+  const auto* controller = screen_.state_.controller.get();
+  return controller != nullptr ? controller->viewModel().get() : nullptr;
+}
+
+void GameSceneScreen::TrainingHost::rebuild(const std::function<void()>& change) {
+  change();
+  // The pointer input and the table read the tools' visibility from the screen state.
+  screen_.state_.trainingToolsVisible = screen_.trainingTools_.toolsVisible();
+  screen_.requestRebuild();
+}
+
+std::string GameSceneScreen::TrainingHost::submitAction(const engine::GameAction& action) {
+  auto* controller = screen_.state_.controller.get();
+  return controller != nullptr ? controller->submitTableAction(action) : std::string{};
+}
+
+void GameSceneScreen::TrainingHost::clearControllerSelection() {
+  if (auto* controller = screen_.state_.controller.get()) controller->clearSelection();
+}
+
+bool GameSceneScreen::TrainingHost::trainingOwnHandVisible() const {
+  const auto* client = screen_.params_.onlineClient;
+  return client != nullptr && client->trainingOwnHandVisible();
+}
+
+void GameSceneScreen::TrainingHost::hideTrainingHand() {
+  if (auto* client = screen_.params_.onlineClient) client->hideTrainingHand();
+}
+
+bool GameSceneScreen::TrainingHost::connectionRecovering() const {
+  const auto* client = screen_.params_.onlineClient;
+  return client != nullptr && client->connectionRecovering();
+}
+
+void GameSceneScreen::TrainingHost::clearOtherLocalSelections() {
+  screen_.choices_.preparedHand().clearPreparedHandSelection();
+  screen_.state_.hoveredCardId.reset();
+  screen_.state_.pressedCardId.reset();
+  screen_.motionBookkeeping_.clearReleasedLift();
+}
+
+bool GameSceneScreen::syncTrainingAfterControllerChange() {
+  bool changed = trainingTools_.syncAfterControllerChange();
+  if (state_.trainingToolsVisible != trainingTools_.toolsVisible()) {
+    state_.trainingToolsVisible = trainingTools_.toolsVisible();
+    changed = true;
+  }
+  return changed;
+}
+
+void GameSceneScreen::fillTrainingTableInputs(views::SceneTableInputs& inputs) const {
+  inputs.trainingToolsActive = trainingTools_.toolsVisible();
+  inputs.trainingTargetPlayerId = trainingTools_.trainingTargetPlayerId();
+  inputs.trainingReplacementCandidateIds = trainingTools_.replacementTargetIds();
+  const auto& selection = trainingTools_.selection();
+  if (!selection) return;
+  inputs.trainingSelectedIds = selection->instanceIds();
+  inputs.trainingSelectionKeys = selection->presentationKeys();
+  inputs.trainingSelectionZone = selection->zone;
+  inputs.trainingSelectionSourceIndices = selection->sourceIndices();
+  inputs.trainingPileSelected = selection->wholePile;
+}
+
+}  // namespace zelk::online::game_scene
