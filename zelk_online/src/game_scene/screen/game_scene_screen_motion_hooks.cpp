@@ -58,6 +58,10 @@ void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapsh
     shown->motionBookkeeping().handleOpeningHandDealActiveChanged(
         active, current ? motion::sceneOpeningHandDealKey(*current, localSelf) : std::nullopt);
   };
+  // Training placements wait for their flights to end before the next batch goes out.
+  config.onMotionTransactionCompleted = [live](const std::string& actionId) {
+    if (auto* shown = live()) shown->handleMotionTransactionCompleted(actionId);
+  };
   config.onMotionInteractionCleanup = [live](const motion::IdSet& ids, const motion::IdSet& keepPreview) {
     if (auto* shown = live()) shown->motionBookkeeping().handleMotionInteractionCleanup(ids, keepPreview);
   };
