@@ -726,6 +726,9 @@ void GameSceneScreenPage::wireTablePointer() {
   };
   routes.hidePreview = [this](const std::string& id) { guarded([&] { shownPointer().schedulePreviewHide(id); }); };
   routes.costAreaSelectorTap = on([](GameSceneScreenPointer& p) { p.toggleMobileCostAreaSelection(); });
+  routes.laneMotionCurrentRect = [this](const std::string& id, const SceneRect& rect) {
+    guarded([&] { shownScreen().pendingChoices().recordLaneMotionCurrentRect(id, rect); });
+  };
   table_->setPointerRoutes(routes);
 
   // The dock's flows that the screen owns come with it; these are the ones the page reaches.

@@ -120,6 +120,8 @@ struct SceneTablePointerRoutes {
   std::function<void(const QVariant& preview)> showPreview{};
   std::function<void(const std::string& id)> hidePreview{};
   std::function<void()> costAreaSelectorTap{};
+  // Where a lane view draws a card that slides home from where the player let it go.
+  std::function<void(const std::string& id, const SceneRect& rect)> laneMotionCurrentRect{};
 };
 
 // The drag payload of an own board card or cost-area DON!! the board starts a drag on.

@@ -115,8 +115,10 @@ class SceneTablePresenter::BoardRoutes : public ScenePlaymatBoardHandlers {
   void cancelDrag(QVariantMap event) override {
     if (routes().dragCancel) routes().dragCancel(event);
   }
-  // The motion layer reads these once it lands; until then the table only counts them.
-  void recordLaneMotionCurrentRect(const std::string&, const SceneRect&) override { ++table_.rectReports_; }
+  void recordLaneMotionCurrentRect(const std::string& id, const SceneRect& rect) override {
+    ++table_.rectReports_;
+    if (routes().laneMotionCurrentRect) routes().laneMotionCurrentRect(id, rect);
+  }
 
  private:
   [[nodiscard]] const SceneTablePointerRoutes& routes() const { return table_.state_->pointer; }

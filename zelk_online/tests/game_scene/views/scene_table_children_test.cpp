@@ -91,6 +91,22 @@ TEST_F(SceneTableChildrenTest, TheBoardsTapsTakeTheTablesRoutingAndItsDragsGoToT
   EXPECT_EQ(calls[2], "hide c1");
 }
 
+TEST_F(SceneTableChildrenTest, ALaneCardsDrawnRectReachesTheScreenInTableCoordinates) {
+  std::vector<std::pair<std::string, SceneRect>> reported;
+  SceneTablePointerRoutes routes;
+  routes.laneMotionCurrentRect = [&](const std::string& id, const SceneRect& rect) { reported.emplace_back(id, rect); };
+  presenter.setPointerRoutes(routes);
+  presenter.setInputs(inputs(), {}, "blue", "blue");
+  auto* own = presenter.selfBoardPresenter();
+  own->cardLayer()->reportRect("c1", QRectF(10, 20, 30, 40));
+  ASSERT_EQ(reported.size(), 1U);
+  EXPECT_EQ(reported[0].first, "c1");
+  const SceneRect board = presenter.state()->fit.selfBoardRect;
+  EXPECT_DOUBLE_EQ(reported[0].second.left, board.left + 10);
+  EXPECT_DOUBLE_EQ(reported[0].second.top, board.top + 20);
+  EXPECT_DOUBLE_EQ(reported[0].second.width(), 30);
+}
+
 TEST_F(SceneTableChildrenTest, OnlyTheOwnBoardsCardsAndDonGiveADragPayload) {
   const auto model = controller->viewModel();
   struct Case {
