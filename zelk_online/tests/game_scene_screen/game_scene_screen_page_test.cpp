@@ -757,12 +757,9 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   EXPECT_TRUE(sent[0].matchId.has_value());
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_thanks.png")));
-  // On a busy machine the panel may still be entering and let the first click go, as a player
-  // would then click again.
-  const auto closed = [&] { return scene.findShown("bug-report-confirmation-close") == nullptr; };
+  // The panel's closing motion can take a few seconds on a busy machine.
   click("bug-report-confirmation-close");
-  if (!test::waitUntil(closed, 2000)) click("bug-report-confirmation-close");
-  EXPECT_TRUE(test::waitUntil(closed));
+  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") == nullptr; }, 15'000));
 }
 
 // ---- the table's motion layer in a real local match
