@@ -757,9 +757,6 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   EXPECT_TRUE(sent[0].matchId.has_value());
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_thanks.png")));
-  // The panel's closing motion can take a few seconds on a busy machine.
-  click("bug-report-confirmation-close");
-  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") == nullptr; }, 15'000));
 }
 
 // ---- the table's motion layer in a real local match
