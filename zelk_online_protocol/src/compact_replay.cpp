@@ -5,6 +5,7 @@
 #include "json_reading.h"
 #include "record_json_support.h"
 
+#include "engine_errors.h"
 #include "game_engine.h"
 
 #include <algorithm>
@@ -151,29 +152,34 @@ OnlineReplayData OnlineCompactReplayData::expand() const {
   std::int64_t previous = 0;
   for (const auto& recorded : actions) {
     const auto sequence = recorded.serverActionSequence;
-    if (sequence != previous + 1) {
-      throw FormatException("Compact replay sequence mismatch: " + std::to_string(sequence) + " after " +
-                            std::to_string(previous) + ".");
-    }
-    auto result = engine::GameEngine::apply(state, recorded.engineAction);
-    if (!result.accepted) {
-      throw FormatException("Compact replay action " + std::to_string(sequence) + " was rejected: " +
-                            rejectionText(result) + ".");
-    }
-    state = std::move(result.state);
-    std::int64_t automatic = 0;
-    while (const auto next = engine::GameEngine::nextNoDecisionAction(state)) {
-      auto forced = engine::GameEngine::apply(state, *next);
-      if (!forced.accepted) {
-        throw FormatException("Compact replay automatic action was rejected at " + std::to_string(sequence) + ".");
+    // The initial state comes from outside: one the rules cannot play on is a bad replay.
+    try {
+      if (sequence != previous + 1) {
+        throw FormatException("Compact replay sequence mismatch: " + std::to_string(sequence) + " after " +
+                              std::to_string(previous) + ".");
       }
-      state = std::move(forced.state);
-      // The limit counts the step that reaches it, whether or not another would follow.
-      if (++automatic >= limit) {
-        throw FormatException("Compact replay stabilization overflow at " + std::to_string(sequence) + ".");
+      auto result = engine::GameEngine::apply(state, recorded.engineAction);
+      if (!result.accepted) {
+        throw FormatException("Compact replay action " + std::to_string(sequence) + " was rejected: " +
+                              rejectionText(result) + ".");
       }
+      state = std::move(result.state);
+      std::int64_t automatic = 0;
+      while (const auto next = engine::GameEngine::nextNoDecisionAction(state)) {
+        auto forced = engine::GameEngine::apply(state, *next);
+        if (!forced.accepted) {
+          throw FormatException("Compact replay automatic action was rejected at " + std::to_string(sequence) + ".");
+        }
+        state = std::move(forced.state);
+        // The limit counts the step that reaches it, whether or not another would follow.
+        if (++automatic >= limit) {
+          throw FormatException("Compact replay stabilization overflow at " + std::to_string(sequence) + ".");
+        }
+      }
+      if (observerSlots) state = engine::GameEngine::normalizeObserverDonState(state);
+    } catch (const engine::StateError& error) {
+      throw FormatException("Compact replay action " + std::to_string(sequence) + " cannot be played: " + error.what());
     }
-    if (observerSlots) state = engine::GameEngine::normalizeObserverDonState(state);
     frames.push_back(detail::compactReplayFrame(sequence, state, summary, recorded.viewerAction, recorded.events));
     previous = sequence;
   }
