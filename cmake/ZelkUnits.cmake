@@ -8,7 +8,7 @@ function(zelk_compile_in_units target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # A file-local type kept in a coroutine frame or a member is still local to its unit, but
   # g++ warns about it once the file is not the unit's main file.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   foreach(source IN LISTS ARG_SOURCES)
     if(NOT source MATCHES "\\.cpp$")
       continue()

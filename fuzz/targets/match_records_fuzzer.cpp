@@ -10,15 +10,6 @@
 #include "record_fuzzing.h"
 #include "replay_records.h"
 
-#include "game_engine.h"
-
-// The fuzz build holds the engine's records but not its rules, and with them not its
-// built-in card table: the compact reader's one-argument form meets an empty one here.
-const zelk::engine::GameEngine::CardTable& zelk::engine::GameEngine::builtInCardTable() {
-  static const CardTable empty;
-  return empty;
-}
-
 namespace {
 
 using namespace zelk;
