@@ -287,7 +287,8 @@ Rectangle {
         readonly property var size: windowItem !== null ? pane.state.emojiPanelSize(windowItem.width, windowItem.height)
                                                         : ({ width: 420, height: 360 })
         readonly property point buttonTop: composer.emotesButton.mapToItem(pane, composer.emotesButton.width / 2, 0)
-        x: buttonTop.x - size.width / 2
+        // Centred on the button, but kept inside the conversation, which draws it.
+        x: Math.max(0, Math.min(pane.width - size.width, buttonTop.x - size.width / 2))
         y: buttonTop.y - 10 - size.height
         width: size.width
         height: size.height

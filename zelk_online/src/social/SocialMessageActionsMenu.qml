@@ -8,7 +8,7 @@ import ZelkOnline
 // the full emoji picker in its place. Presses outside go through to the page
 // below; a release outside closes the menu.
 Item {
-    id: layer
+    id: actionsLayer
 
     required property FriendsScreenState state
     readonly property var menu: state.messageActionsMenu
@@ -28,8 +28,8 @@ Item {
              : word === "delete" ? social + "trash.svg" : social + "flag-report.svg"
     }
     function origin() {
-        return layer.window !== null && layer.place.left !== undefined
-            ? layer.mapFromItem(layer.window, layer.place.left, layer.place.top) : Qt.point(0, 0)
+        return actionsLayer.window !== null && actionsLayer.place.left !== undefined
+            ? actionsLayer.mapFromItem(actionsLayer.window, actionsLayer.place.left, actionsLayer.place.top) : Qt.point(0, 0)
     }
 
     visible: open
@@ -49,34 +49,34 @@ Item {
     // to the page below all the same.
     PointHandler {
         id: outsideWatch
-        enabled: layer.open
+        enabled: actionsLayer.open
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property point last
         onPointChanged: if (active) last = point.position
         onActiveChanged: {
             if (active) { last = point.position; return }
-            if (!layer.open) return
+            if (!actionsLayer.open) return
             const at = last
-            if (!layer.box.contains(layer.box.mapFromItem(layer, at.x, at.y))) layer.state.hideMessageActions(true)
+            if (!actionsLayer.box.contains(actionsLayer.box.mapFromItem(actionsLayer, at.x, at.y))) actionsLayer.state.hideMessageActions(true)
         }
     }
 
     ZelkFloatingMenuEntrance {
         id: entrance
-        visible: layer.open
+        visible: actionsLayer.open
         origin: Qt.AlignBottom | Qt.AlignLeft
-        x: layer.origin().x
-        y: layer.origin().y
-        width: layer.picker ? 420 : menuBox.width
-        height: layer.picker ? pickerPanel.height : menuBox.height
+        x: actionsLayer.origin().x
+        y: actionsLayer.origin().y
+        width: actionsLayer.picker ? 420 : menuBox.width
+        height: actionsLayer.picker ? pickerPanel.height : menuBox.height
 
         Rectangle {
             id: menuBox
             objectName: "friends-message-actions-menu"
-            visible: !layer.picker
-            width: layer.place.width !== undefined ? layer.place.width : (layer.menu.width || 260)
+            visible: !actionsLayer.picker
+            width: actionsLayer.place.width !== undefined ? actionsLayer.place.width : (actionsLayer.menu.width || 260)
             implicitHeight: menuColumn.implicitHeight + 16
-            height: Math.min(implicitHeight, layer.place.height !== undefined ? Math.max(layer.place.height, 0) : implicitHeight)
+            height: Math.min(implicitHeight, actionsLayer.place.height !== undefined ? Math.max(actionsLayer.place.height, 0) : implicitHeight)
             radius: 14
             color: "#F0202124"
             border.width: 1
@@ -106,25 +106,25 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 2
                     Repeater {
-                        model: layer.open ? layer.menu.quickReactions : []
+                        model: actionsLayer.open ? actionsLayer.menu.quickReactions : []
                         SocialReactionButton {
                             required property string modelData
                             objectName: "friends-message-react-" + modelData
                             emoji: modelData
-                            tapAction: function() { layer.state.chooseMessageReaction(modelData) }
+                            tapAction: function() { actionsLayer.state.chooseMessageReaction(modelData) }
                         }
                     }
                     SocialReactionButton {
                         objectName: "friends-message-react-more"
                         emoji: "+"
-                        tapAction: function() { layer.state.showMessageReactionPicker() }
+                        tapAction: function() { actionsLayer.state.showMessageReactionPicker() }
                     }
                 }
 
                 Item { width: 1; height: 6 }
 
                 Repeater {
-                    model: layer.open ? layer.menu.entries : []
+                    model: actionsLayer.open ? actionsLayer.menu.entries : []
 
                     ReleaseActionInkWell {
                         id: tile
@@ -136,7 +136,7 @@ Item {
                         height: 42
                         borderRadius: 10
                         showFeedback: true
-                        tapAction: function() { layer.state.runMessageAction(tile.modelData.word) }
+                        tapAction: function() { actionsLayer.state.runMessageAction(tile.modelData.word) }
 
                         Row {
                             x: 12
@@ -147,13 +147,13 @@ Item {
                                 width: 18
                                 height: 18
                                 sourceSize: Qt.size(18, 18)
-                                source: layer.icon(tile.modelData.word)
+                                source: actionsLayer.icon(tile.modelData.word)
                                 color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.92)
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textFormat: Text.PlainText
-                                text: layer.tr(tile.modelData.label)
+                                text: actionsLayer.tr(tile.modelData.label)
                                 color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.94)
                                 font.family: ZelkTheme.fontFamily
                                 font.pixelSize: 14
@@ -168,7 +168,7 @@ Item {
         ZelkEmojiPanel {
             id: pickerPanel
             objectName: "friends-message-reaction-picker"
-            visible: layer.picker
+            visible: actionsLayer.picker
             width: 420
             height: 360
             panelWidth: 420
@@ -179,8 +179,8 @@ Item {
             gridKeyPrefix: "friends-message-react-grid-"
             recentRowKey: "friends-message-reaction-recent-row"
             gridKey: "friends-message-reaction-grid"
-            recentEmojis: layer.state.recentReactions
-            onSelected: (emoji) => layer.state.chooseMessageReaction(emoji)
+            recentEmojis: actionsLayer.state.recentReactions
+            onSelected: (emoji) => actionsLayer.state.chooseMessageReaction(emoji)
         }
     }
 }

@@ -247,7 +247,7 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   world.social.messages.push_back(result);
   world.social.gameInvites = {{.inviteId = "i1", .fromAccountId = "ada", .fromUsername = "Ada", .toAccountId = "me",
                                .expiresAtUtc = protocol::UtcDateTime{std::chrono::hours(24 * 365 * 100)}}};
-  world.decks = {{.id = "d1", .leaderId = "L1"}};
+  world.decks = {test::deckWithLeader("d1", "L1")};
   auto scene = openPage(world, {1100, 700});
   auto* state = scene->root()->property("state").value<FriendsScreenState*>();
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-game-invite-i1") != nullptr; }));

@@ -236,7 +236,9 @@ TEST(GameInvites, SayWhoWaitsForWhomAndOfferTheAnswersOnlyWhileOpen) {
 }
 
 TEST(GameInvites, TheDeckToBringIsTheStoredOneWhileUsableElseTheFirst) {
-  const std::vector<protocol::OnlineSavedDeck> usable = {{.id = "d1"}, {.id = "d2"}};
+  std::vector<protocol::OnlineSavedDeck> usable(2);
+  usable[0].id = "d1";
+  usable[1].id = "d2";
   EXPECT_EQ(battleDeckToBring(usable, QStringLiteral("d2"))->id, "d2");
   EXPECT_EQ(battleDeckToBring(usable, QStringLiteral("gone"))->id, "d1");
   EXPECT_EQ(battleDeckToBring(usable, std::nullopt)->id, "d1");

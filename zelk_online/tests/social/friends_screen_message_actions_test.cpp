@@ -28,7 +28,7 @@ QStringList entryWords(const QVariantMap& menu) {
   return words;
 }
 
-struct MessageActions : ::testing::Test {
+struct FriendsPageActions : ::testing::Test {
   test::FriendsScreenWorld world;
   std::unique_ptr<FriendsScreenState> state;
 
@@ -40,7 +40,7 @@ struct MessageActions : ::testing::Test {
   }
 };
 
-TEST_F(MessageActions, TheMenuOpensOnAShownMessageAndItsEntriesAct) {
+TEST_F(FriendsPageActions, TheMenuOpensOnAShownMessageAndItsEntriesAct) {
   world.social.friends = {friendNamed("ada", "Ada")};
   world.social.messages = {messageOf("hers", "ada", " Ahoy "), messageOf("mine", "me", "Aye")};
   open();
@@ -82,7 +82,7 @@ TEST_F(MessageActions, TheMenuOpensOnAShownMessageAndItsEntriesAct) {
   EXPECT_EQ(world.sent, (std::vector<std::string>{"delete mine"}));
 }
 
-TEST_F(MessageActions, AReportConfirmsForFourSecondsAndFailuresOnlyGoToTheErrorReport) {
+TEST_F(FriendsPageActions, AReportConfirmsForFourSecondsAndFailuresOnlyGoToTheErrorReport) {
   world.social.friends = {friendNamed("ada", "Ada")};
   world.social.messages = {messageOf("hers", "ada", "Ahoy"), messageOf("mine", "me", "Aye")};
   open();
@@ -106,7 +106,7 @@ TEST_F(MessageActions, AReportConfirmsForFourSecondsAndFailuresOnlyGoToTheErrorR
 
 // The reaction goes out as the player's one reaction, or none to take it
 // back, and the recent list moves to the front either way, even on failure.
-TEST_F(MessageActions, AReactionTogglesThePlayersOwnAndKeepsTheRecentOrderOnFailure) {
+TEST_F(FriendsPageActions, AReactionTogglesThePlayersOwnAndKeepsTheRecentOrderOnFailure) {
   world.social.friends = {friendNamed("ada", "Ada")};
   auto hers = messageOf("hers", "ada", "Ahoy");
   hers.reactions = {{.emoji = "👍", .accountIds = {"me"}}};
@@ -132,7 +132,7 @@ TEST_F(MessageActions, AReactionTogglesThePlayersOwnAndKeepsTheRecentOrderOnFail
   EXPECT_EQ(world.errors, QStringList{"Refused."});
 }
 
-TEST_F(MessageActions, EmojiGoIntoTheFieldAndTheRecentListKeepsTheLastNine) {
+TEST_F(FriendsPageActions, EmojiGoIntoTheFieldAndTheRecentListKeepsTheLastNine) {
   world.social.friends = {friendNamed("ada", "Ada")};
   open();
   state->toggleEmojiPanel();
@@ -150,9 +150,9 @@ TEST_F(MessageActions, EmojiGoIntoTheFieldAndTheRecentListKeepsTheLastNine) {
   EXPECT_FALSE(state->emojiPanelOpen());
 }
 
-TEST_F(MessageActions, InvitationsBringTheStoredDeckOrTheFirstUsableAndStoreIt) {
+TEST_F(FriendsPageActions, InvitationsBringTheStoredDeckOrTheFirstUsableAndStoreIt) {
   world.social.friends = {friendNamed("ada", "Ada")};
-  world.decks = {{.id = "no-leader"}, {.id = "d1", .leaderId = "L1"}, {.id = "d2", .leaderId = "L2"}};
+  world.decks = {test::deckWithLeader("no-leader"), test::deckWithLeader("d1", "L1"), test::deckWithLeader("d2", "L2")};
   world.battleDecks[QStringLiteral("me")] = QStringLiteral("gone");
   open();
   state->openInviteChoices();
@@ -180,9 +180,9 @@ TEST_F(MessageActions, InvitationsBringTheStoredDeckOrTheFirstUsableAndStoreIt) 
   EXPECT_TRUE(world.battleDecks.empty());
 }
 
-TEST_F(MessageActions, WithoutADeckWithALeaderNoInvitationOrAnswerIsSent) {
+TEST_F(FriendsPageActions, WithoutADeckWithALeaderNoInvitationOrAnswerIsSent) {
   world.social.friends = {friendNamed("ada", "Ada")};
-  world.decks = {{.id = "no-leader"}};
+  world.decks = {test::deckWithLeader("no-leader")};
   world.social.gameInvites = {{.inviteId = "i1", .fromAccountId = "ada", .toAccountId = "me"}};
   open();
   state->inviteFriend(false);
@@ -192,7 +192,7 @@ TEST_F(MessageActions, WithoutADeckWithALeaderNoInvitationOrAnswerIsSent) {
                                        "Select a deck with a leader in Battle first."}));
 }
 
-TEST_F(MessageActions, InvitationAndResultRowsCarryWhatTheirViewsShow) {
+TEST_F(FriendsPageActions, InvitationAndResultRowsCarryWhatTheirViewsShow) {
   world.social.friends = {friendNamed("ada", "Ada")};
   auto invite = messageOf("inv", "ada", "");
   invite.messageType = "gameInvite";
@@ -219,7 +219,7 @@ TEST_F(MessageActions, InvitationAndResultRowsCarryWhatTheirViewsShow) {
   EXPECT_EQ(inviteRow.value("buttons"), QStringLiteral("answer"));
 }
 
-TEST_F(MessageActions, SpectatingOpensOneWatchOfAFriendInBattle) {
+TEST_F(FriendsPageActions, SpectatingOpensOneWatchOfAFriendInBattle) {
   auto ada = friendNamed("ada", "Ada");
   ada.battleRoomId = "room-1";
   world.social.friends = {ada, friendNamed("bo", "Bo")};

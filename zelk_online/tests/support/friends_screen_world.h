@@ -19,6 +19,14 @@ inline protocol::OnlineFriendView friendNamed(const std::string& id, const std::
   return {.accountId = id, .username = username, .unreadCount = unread};
 }
 
+// A saved deck with this leader; none for a deck that cannot be played.
+inline protocol::OnlineSavedDeck deckWithLeader(const std::string& id, const std::string& leaderId = {}) {
+  protocol::OnlineSavedDeck deck;
+  deck.id = id;
+  deck.leaderId = leaderId;
+  return deck;
+}
+
 // The page's world held in memory: the social state, the nicknames, and a
 // record of every request the page sends, answered at once unless told to wait.
 struct FriendsScreenWorld {
