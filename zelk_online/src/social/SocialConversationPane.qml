@@ -286,7 +286,9 @@ Rectangle {
         readonly property Item windowItem: Window.window ? Window.window.contentItem : null
         readonly property var size: windowItem !== null ? pane.state.emojiPanelSize(windowItem.width, windowItem.height)
                                                         : ({ width: 420, height: 360 })
-        readonly property point buttonTop: composer.emotesButton.mapToItem(pane, composer.emotesButton.width / 2, 0)
+        // Mapped again whenever the panel opens or the layout moves the button.
+        readonly property point buttonTop: (pane.state.emojiPanelOpen, pane.width, pane.height, composer.y, composer.height,
+                                            composer.emotesButton.mapToItem(pane, composer.emotesButton.width / 2, 0))
         // Centred on the button, but kept inside the conversation, which draws it.
         x: Math.max(0, Math.min(pane.width - size.width, buttonTop.x - size.width / 2))
         y: buttonTop.y - 10 - size.height

@@ -311,6 +311,11 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   click(*scene, "friends-chat-emotes");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") != nullptr; }));
   EXPECT_EQ(scene->findShown("friends-emoji-recent-row"), nullptr);
+  auto* panel = scene->findShown("friends-emoji-panel");
+  auto* emotes = scene->findShown("friends-chat-emotes");
+  EXPECT_NEAR(panel->mapToScene(QPointF(0, panel->height())).y(), emotes->mapToScene(QPointF(0, 0)).y() - 10, 1)
+      << "the panel stands 10 above its button";
+  EXPECT_EQ(panel->width(), 420);
   const auto xOf = [&](const char* key) { return scene->findShown(key)->mapToScene(QPointF(0, 0)).x(); };
   EXPECT_LT(xOf("friends-emoji-category-travel"), xOf("friends-emoji-category-activities"));
   EXPECT_EQ(scene->findShown("friends-emoji-category-recent"), nullptr);
