@@ -142,6 +142,10 @@ void StandinServer::buildRoutesAndMessages() {
     return decks_->deck(accountId, deckId);
   };
   rooms_->battleChanged = [this](const std::string& accountId) { social_->battleChanged(accountId); };
+  rooms_->matchFinished = [this](const std::string& roomId, std::int64_t matchNumber,
+                                 const std::vector<std::string>& accountIds, const std::optional<std::string>& winnerId) {
+    if (accountIds.size() == 2) social_->postGameResult(roomId, matchNumber, accountIds[0], accountIds[1], winnerId);
+  };
   social_->inviteAccepted = [this](const protocol::OnlineGameInviteView& invite,
                                    const std::optional<std::string>& accepterDeckId) {
     rooms_->openInvitedBattle({invite.fromAccountId, invite.senderDeckId, invite.senderPlaymatId.value_or("")},

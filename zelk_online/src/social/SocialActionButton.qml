@@ -28,6 +28,18 @@ ReleaseActionButton {
     showFeedback: false
     cursorShape: innerEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
 
+    // A filled button rises a little under the pointer.
+    Rectangle {
+        objectName: "social-action-elevation"
+        visible: button.filled && button.hovered
+        x: 0
+        y: 1.5
+        width: parent.width
+        height: parent.height + 1.5
+        radius: height / 2
+        color: "#40000000"
+    }
+
     Rectangle {
         id: surface
         objectName: "social-action-surface"

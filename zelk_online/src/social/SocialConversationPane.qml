@@ -71,6 +71,7 @@ Rectangle {
                 cardName: pane.state.conversationFriend.portraitCardName || ""
                 ringColor: ZelkTheme.surface
                 onPortraitNeeded: pane.state.loadFriendPortrait(pane.state.conversationFriendId)
+                onSpectateRequested: pane.state.openSpectator(pane.state.conversationFriendId, avatar)
             }
 
             Column {
@@ -245,6 +246,100 @@ Rectangle {
             }
         }
     }
+    }
+
+    // The emoji panel above the Emotes button: a choice goes into the field
+    // and the panel stays for more. A click outside it closes it, except on
+    // the button, which toggles it.
+    Item {
+        anchors.fill: parent
+        z: 10
+        function outside(at) {
+            const panel = emojiLoader.item
+            const inPanel = panel !== null && panel.contains(panel.mapFromItem(this, at.x, at.y))
+            const button = composer.emotesButton
+            return !inPanel && !button.contains(button.mapFromItem(this, at.x, at.y))
+        }
+        PointHandler {
+            id: emojiOutsideWatch
+            enabled: pane.state.emojiPanelOpen
+            property bool startedOutside: false
+            property point last
+            onPointChanged: if (active) last = point.position
+            onActiveChanged: {
+                const at = active ? point.position : last
+                if (active) {
+                    last = at
+                    startedOutside = parent.outside(at)
+                } else if (startedOutside && parent.outside(at) && pane.state.emojiPanelOpen) {
+                    pane.state.hideEmojiPanel()
+                    pane.state.messageFocusRequested()
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: emojiLoader
+        z: 11
+        active: pane.state.emojiPanelOpen && composer.emotesButton.visible
+        readonly property Item windowItem: Window.window ? Window.window.contentItem : null
+        readonly property var size: windowItem !== null ? pane.state.emojiPanelSize(windowItem.width, windowItem.height)
+                                                        : ({ width: 420, height: 360 })
+        // Mapped again whenever the panel opens or the layout moves the button.
+        readonly property point buttonTop: (pane.state.emojiPanelOpen, pane.width, pane.height, composer.y, composer.height,
+                                            composer.emotesButton.mapToItem(pane, composer.emotesButton.width / 2, 0))
+        // Centred on the button, but kept inside the conversation, which draws it.
+        x: Math.max(0, Math.min(pane.width - size.width, buttonTop.x - size.width / 2))
+        y: buttonTop.y - 10 - size.height
+        width: size.width
+        height: size.height
+        sourceComponent: ZelkEmojiPanel {
+            objectName: "friends-emoji-panel"
+            width: emojiLoader.size.width
+            height: emojiLoader.size.height
+            panelWidth: emojiLoader.size.width
+            panelHeight: emojiLoader.size.height
+            dataSetOrder: true
+            keyPrefix: "friends-emoji-"
+            recentKeyPrefix: "friends-emoji-"
+            gridKeyPrefix: "friends-emoji-"
+            recentRowKey: "friends-emoji-recent-row"
+            gridKey: "friends-emoji-grid"
+            recentEmojis: pane.state.recentEmojis
+            onSelected: (emoji) => composer.insertEmoji(emoji)
+        }
+    }
+
+    SocialMessageActionsMenu {
+        anchors.fill: parent
+        z: 12
+        state: pane.state
+    }
+
+    // Confirmations: a few seconds at the bottom of the conversation.
+    Rectangle {
+        objectName: "friends-snack-bar"
+        z: 13
+        visible: pane.state.snackText.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: composer.height + 12
+        width: Math.min(parent.width - 32, snackLabel.implicitWidth + 32)
+        height: snackLabel.implicitHeight + 24
+        radius: 8
+        color: "#313033"
+        Text {
+            id: snackLabel
+            anchors.centerIn: parent
+            width: parent.width - 32
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: pane.tr(pane.state.snackText)
+            color: "white"
+            font.family: ZelkTheme.fontFamily
+            font.pixelSize: 14
+        }
     }
 
     // Outside the invitation choices, a press closes them and goes on to

@@ -41,8 +41,12 @@ Rectangle {
         cardId: tile.row.portraitCardId
         cardSet: tile.row.portraitCardSet
         cardName: tile.row.portraitCardName
-        ringColor: ZelkTheme.surfaceContainerLow
+        // The portrait's corners are painted in what lies around it: the
+        // tile's colour, which changes with the selection.
+        ringColor: tile.row.selected ? ZelkTheme.secondaryContainer : ZelkTheme.surfaceContainerLow
+        Behavior on ringColor { ColorAnimation { duration: 200 } }
         onPortraitNeeded: tile.state.loadFriendPortrait(tile.row.accountId)
+        onSpectateRequested: tile.state.openSpectator(tile.row.accountId, avatar)
     }
 
     Column {

@@ -115,10 +115,37 @@ Item {
 
             Item {
                 id: contentHolder
+                readonly property bool special: bubble.row.content === "gameResult"
+                                                || (bubble.row.content === "invite" && bubble.row.invite !== undefined)
                 readonly property real naturalWidth: bubble.row.content === "text" ? linked.childrenRect.width
-                                                                                  : otherContent.implicitWidth
+                                                   : special ? (specialContent.item ? specialContent.item.width : 0) : otherContent.implicitWidth
                 width: body.width - body.timeRoom
-                height: (bubble.row.content === "text" ? linked.height : otherContent.height) + 16
+                height: (bubble.row.content === "text" ? linked.height
+                         : special ? specialContent.height : otherContent.height) + 16
+
+                // Invitations and results.
+                Loader {
+                    id: specialContent
+                    active: contentHolder.special
+                    x: 12
+                    y: 8
+                    sourceComponent: bubble.row.content === "gameResult" ? resultComponent : inviteComponent
+                }
+                Component {
+                    id: inviteComponent
+                    SocialGameInviteContent {
+                        invite: bubble.row.invite
+                        state: bubble.state
+                        maximumWidth: Math.max(0, body.innerLimit - body.timeRoom)
+                    }
+                }
+                Component {
+                    id: resultComponent
+                    SocialGameResultContent {
+                        resultKey: bubble.row.resultKey || ""
+                        label: bubble.row.contentLabel || ""
+                    }
+                }
 
                 SocialLinkedMessageText {
                     id: linked
@@ -136,7 +163,7 @@ Item {
                 Text {
                     id: otherContent
                     objectName: "friends-message-content-" + bubble.messageId
-                    visible: bubble.row.content !== "text"
+                    visible: bubble.row.content !== "text" && !contentHolder.special
                     x: 12
                     y: 8
                     width: Math.min(implicitWidth, body.innerLimit - body.timeRoom)
@@ -189,13 +216,13 @@ Item {
         }
     }
 
-    Flow {
+    // One row however narrow the bubble: the chips may reach past its edge.
+    Row {
         objectName: "friends-message-reactions-" + bubble.messageId
         visible: bubble.hasReactions
         readonly property bool own: bubble.row.own === true
         x: own ? surface.x + surface.width - 8 - width : surface.x + 8
         y: bubble.height - 20
-        width: Math.min(implicitWidth, surface.width - 16)
         spacing: 4
         layoutDirection: own ? Qt.RightToLeft : Qt.LeftToRight
 
@@ -208,12 +235,14 @@ Item {
                 property bool hovered: false
                 property bool pressed: false
                 objectName: "friends-message-reaction-" + bubble.messageId + "-" + modelData.emoji
-                width: chipText.implicitWidth + 4
+                readonly property bool flag: CountryFlags.emojiFlagImage(modelData.emoji).toString().length > 0
+                width: (flag ? flagChip.implicitWidth : chipText.implicitWidth) + 4
                 height: 20
 
                 Text {
                     id: chipText
                     objectName: "friends-message-reaction-slide-" + chip.modelData.emoji + "-" + chip.modelData.mine
+                    visible: !chip.flag
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: (parent.height - height) / 2 - (chip.hovered && !chip.pressed ? 0.16 * parent.height : 0)
                     Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
@@ -225,6 +254,30 @@ Item {
                     color: ZelkTheme.onSurface
                     style: Text.Raised
                     styleColor: "#AA000000"
+                }
+
+                // A flag is its picture, then the count beside it.
+                Row {
+                    id: flagChip
+                    visible: chip.flag
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: (parent.height - height) / 2 - (chip.hovered && !chip.pressed ? 0.16 * parent.height : 0)
+                    Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
+                    spacing: 3
+                    SocialEmojiGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        emoji: chip.modelData.emoji
+                        size: chip.modelData.fontSize
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: chip.modelData.label !== chip.modelData.emoji
+                        textFormat: Text.PlainText
+                        text: chip.modelData.label.slice(chip.modelData.emoji.length).trim()
+                        font.pixelSize: 11
+                        font.weight: 900
+                        color: ZelkTheme.onSurface
+                    }
                 }
 
                 MouseArea {

@@ -13,6 +13,13 @@ Rectangle {
     readonly property alias field: field
     readonly property alias actionArea: actionArea
     readonly property alias moreButton: moreButton
+    readonly property alias emotesButton: emotesButton
+
+    // Puts the emoji where the field's selection is.
+    function insertEmoji(emoji) {
+        const edit = composer.state.insertEmoji(field.text, field.selectionStart, field.selectionEnd, emoji)
+        field.cursorPosition = Math.min(edit.caret, field.length)
+    }
 
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
     function icon(name) { return "qrc:/ZelkOnline/resources/assets/ui/social/" + name + ".svg" }
@@ -192,7 +199,7 @@ Rectangle {
             anchors.bottomMargin: 8.96
             iconSource: composer.icon("smile")
             label: composer.tr("Emotes")
-            action: function() { composer.state.hideMorePanel(); composer.state.messageFocusRequested() }
+            action: function() { composer.state.toggleEmojiPanel() }
         }
 
         Rectangle {
@@ -276,11 +283,40 @@ Rectangle {
             height: FriendsPageValues.controlHeight
             Behavior on width { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
 
+            // A change of state brings the new content in over 180 ms, fading
+            // in and growing from 92 % about its right end, while the old fades out.
+            onModeChanged: {
+                const incoming = mode === "choices" ? choices : primary
+                const outgoing = mode === "choices" ? primary : choices
+                swapIn.target = incoming
+                swapIn.restart()
+                if (outgoing.opacity > 0) {
+                    swapOut.target = outgoing
+                    swapOut.restart()
+                }
+            }
+            ParallelAnimation {
+                id: swapIn
+                property Item target: null
+                NumberAnimation { target: swapIn.target; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
+                NumberAnimation { target: swapIn.target; property: "scale"; from: 0.92; to: 1; duration: 180; easing.type: Easing.OutCubic }
+            }
+            NumberAnimation {
+                id: swapOut
+                property: "opacity"
+                to: 0
+                duration: 180
+                easing.type: Easing.InCubic
+            }
+
             SocialActionButton {
+                id: primary
                 objectName: "friends-chat-primary-action"
                 releaseActionId: objectName
-                visible: actionArea.mode !== "choices"
-                opacity: visible ? 1 : 0
+                enabled: actionArea.mode !== "choices"
+                visible: opacity > 0
+                opacity: actionArea.mode !== "choices" ? 1 : 0
+                transformOrigin: Item.Right
                 anchors.fill: parent
                 filled: true
                 iconSource: composer.icon(actionArea.mode === "send" ? "send" : actionArea.mode === "cancel" ? "close" : "gamepad")
@@ -295,8 +331,12 @@ Rectangle {
             }
 
             Row {
+                id: choices
                 objectName: "friends-chat-invite-modes"
-                visible: actionArea.mode === "choices"
+                enabled: actionArea.mode === "choices"
+                visible: opacity > 0
+                opacity: actionArea.mode === "choices" ? 1 : 0
+                transformOrigin: Item.Right
                 anchors.fill: parent
                 spacing: 8
 

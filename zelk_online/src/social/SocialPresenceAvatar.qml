@@ -88,7 +88,7 @@ Item {
             cursorShape: Qt.PointingHandCursor
             hoverEnabled: true
             ToolTip.visible: containsMouse
-            ToolTip.text: "Spectate battle"
+            ToolTip.text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Spectate battle") : "Spectate battle"
             onClicked: avatar.spectateRequested()
         }
     }

@@ -19,7 +19,8 @@ const QStringList& FriendsMessageListModel::fieldNames() {
       QStringLiteral("colourRole"),     QStringLiteral("showsTime"),     QStringLiteral("timeLabel"),
       QStringLiteral("segments"),       QStringLiteral("edited"),        QStringLiteral("contentLabel"),
       QStringLiteral("hasReply"),       QStringLiteral("replyMessageId"), QStringLiteral("replyAuthor"),
-      QStringLiteral("replyLabel"),     QStringLiteral("reactions"),     QStringLiteral("empty")};
+      QStringLiteral("replyLabel"),     QStringLiteral("reactions"),     QStringLiteral("empty"),
+      QStringLiteral("invite"),         QStringLiteral("resultKey")};
   return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "decks/decks_screen_state.h"
 #include "localization/friendly_date_labels.h"
+#include "social/friends_message_actions.h"
 
 #include <QVariantMap>
 
@@ -101,12 +102,25 @@ std::vector<FriendsMessageListRow> FriendsScreenState::conversationRows(
         contentLabel = invite->matchMode == protocol::OnlineMatchMode::training ? QStringLiteral("Training invite")
                                                                                 : QStringLiteral("Game invite");
         break;
-      case MessageBubbleContent::gameResult:
-        contentLabel = !message.gameResult->winnerAccountId                        ? QStringLiteral("Draw")
-                       : self && *message.gameResult->winnerAccountId == *self ? QStringLiteral("You won")
-                                                                                   : QStringLiteral("You lost");
+      case MessageBubbleContent::gameResult: {
+        contentLabel = gameResultLabel(message.gameResult, self);
+        const auto& result = *message.gameResult;
+        values[QStringLiteral("resultKey")] = QStringLiteral("friends-game-result-") + conversationText(result.roomId) +
+                                              u'-' + QString::number(result.matchNumber);
         break;
+      }
       case MessageBubbleContent::text: break;
+    }
+    if (hasInvite) {
+      const auto content = gameInviteContent(*invite, self.value_or(std::string()), utcTimeOf(now));
+      values[QStringLiteral("invite")] = QVariantMap{
+          {QStringLiteral("inviteId"), conversationText(invite->inviteId)},
+          {QStringLiteral("heading"), content.heading},
+          {QStringLiteral("line"), content.line},
+          {QStringLiteral("status"), content.status},
+          {QStringLiteral("buttons"), content.buttons == GameInviteButtons::answer   ? QStringLiteral("answer")
+                                      : content.buttons == GameInviteButtons::cancel ? QStringLiteral("cancel")
+                                                                                     : QStringLiteral("none")}};
     }
     values[QStringLiteral("contentLabel")] = contentLabel;
     values[QStringLiteral("hasReply")] = message.replyPreview.has_value();
@@ -143,11 +157,16 @@ void FriendsScreenState::syncConversation() {
     shownConversationFriendId_ = id;
     highlightedMessageId_.clear();
     highlightTimer_.cancel();
+    // The panel and the menu belong to the conversation that was shown.
+    hideEmojiPanel();
+    hideMessageActions(false);
     messageModel_->reset(shown ? conversationRows(*shown) : std::vector<FriendsMessageListRow>{});
   } else if (shown) {
     messageModel_->update(conversationRows(*shown));
   }
   Q_EMIT conversationChanged();
+  // The open menu follows its message, and closes when the message goes.
+  if (messageActions_) Q_EMIT messageActionsChanged();
 }
 
 const protocol::OnlineFriendMessageView* FriendsScreenState::shownMessage(const std::string& messageId) const {
@@ -237,10 +256,6 @@ void FriendsScreenState::finishOpenLink(const QString& link, bool confirmed) {
   if (disposed_) return;
   focusMessageField();
   if (confirmed && isOpenableMessageLink(link)) services_.openExternalLink(QUrl(link, QUrl::StrictMode));
-}
-
-void FriendsScreenState::showMessageActions(const QString& messageId, double sceneX, double sceneY) {
-  if (shownMessage(messageId.toStdString()) != nullptr) Q_EMIT messageActionsRequested(messageId, sceneX, sceneY);
 }
 
 // --- Composer ---------------------------------------------------------------------------------
@@ -345,13 +360,6 @@ void FriendsScreenState::closeInviteChoices() {
   if (!inviteChoicesOpen_) return;
   inviteChoicesOpen_ = false;
   composerStateChanged();
-}
-
-void FriendsScreenState::inviteFriend(bool training) {
-  if (!shownConversationFriendId_) return;
-  inviteChoicesOpen_ = false;
-  composerStateChanged();
-  Q_EMIT gameInviteRequested(conversationText(*shownConversationFriendId_), training);
 }
 
 void FriendsScreenState::cancelPendingBattle() {

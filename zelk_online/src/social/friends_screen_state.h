@@ -77,6 +77,28 @@ struct FriendsScreenServices {
   std::function<Future<void>()> cancelPendingBattle{};
   // The system browser.
   std::function<void(const QUrl&)> openExternalLink{};
+  // The message actions, the emoji and the invitations; each one left empty
+  // takes the online client, the preferences, the clipboard or the match screen.
+  std::function<Future<void>(std::string messageId)> deleteFriendMessage{};
+  std::function<Future<void>(std::string messageId)> reportFriendMessage{};
+  std::function<Future<void>(std::string deckId, std::string friendAccountId, protocol::OnlineMatchMode mode,
+                             std::optional<std::string> playmatId)>
+      sendGameInvite{};
+  std::function<Future<void>(bool accept, std::string inviteId, std::optional<std::string> deckId,
+                             std::optional<std::string> playmatId)>
+      respondGameInvite{};
+  std::function<Future<void>(std::string friendAccountId)> spectateFriend{};
+  // Shows the watched match over an item of the window; completes when its page is closed.
+  std::function<Future<void>(QObject* anyItemOfWindow)> openSpectatorPage{};
+  std::function<std::optional<QString>(const QString& accountId)> battleDeckId{};
+  std::function<void(const QString& accountId, const QString& deckId)> setBattleDeckId{};
+  std::function<QString()> playmatId{};
+  std::function<QStringList()> recentEmojis{};
+  std::function<void(const QStringList&)> setRecentEmojis{};
+  std::function<QStringList()> recentReactions{};
+  std::function<void(const QStringList&)> setRecentReactions{};
+  std::function<void(const QString&)> copyText{};
+  std::function<QString(const protocol::OnlineDeckShareView&)> deckShareDecklist{};
 };
 
 class FriendsScreenState : public QObject {
@@ -282,6 +304,76 @@ class FriendsScreenState : public QObject {
   void messageActionsRequested(const QString& messageId, double sceneX, double sceneY);
   void deckShareRequested(const QString& friendAccountId);
   void gameInviteRequested(const QString& friendAccountId, bool training);
+  void messageActionsChanged();
+  void emojiChanged();
+  void snackChanged();
+
+  // --- Message actions, emoji, invitations and spectating ---
+ public:
+  // open, messageId, x, y (the pointer on the screen), picker, width,
+  // entries ({word, label, destructive}) and quickReactions.
+  Q_PROPERTY(QVariantMap messageActionsMenu READ messageActionsMenu NOTIFY messageActionsChanged)
+  Q_PROPERTY(QStringList recentEmojis READ recentEmojis NOTIFY emojiChanged)
+  Q_PROPERTY(QStringList recentReactions READ recentReactions NOTIFY emojiChanged)
+  Q_PROPERTY(bool emojiPanelOpen READ emojiPanelOpen NOTIFY emojiChanged)
+  Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
+  Q_PROPERTY(bool spectatorOpening READ spectatorOpening NOTIFY stateChanged)
+
+  QVariantMap messageActionsMenu() const;
+  QStringList recentEmojis() const;
+  QStringList recentReactions() const;
+  bool emojiPanelOpen() const { return emojiPanelOpen_; }
+  QString snackText() const { return snackText_; }
+  bool spectatorOpening() const { return spectatorOpening_; }
+
+  Q_INVOKABLE void toggleEmojiPanel();
+  Q_INVOKABLE void hideEmojiPanel();
+  // width, height of the panel over a window of this size.
+  Q_INVOKABLE QVariantMap emojiPanelSize(double windowWidth, double windowHeight) const;
+  // Puts the emoji into the field in place of the selection: text, caret.
+  Q_INVOKABLE QVariantMap insertEmoji(const QString& text, int selectionStart, int selectionEnd, const QString& emoji);
+  // left, top, width, height of the open menu on a screen of this size.
+  Q_INVOKABLE QVariantMap messageActionsPlacement(double screenWidth, double screenHeight, double menuHeight) const;
+  Q_INVOKABLE void hideMessageActions(bool restoreFocus = true);
+  Q_INVOKABLE void showMessageReactionPicker();
+  // The entry of the open menu named by the end of its key.
+  Q_INVOKABLE void runMessageAction(const QString& word);
+  // A quick reaction or a choice of the picker for the open menu's message.
+  Q_INVOKABLE void chooseMessageReaction(const QString& emoji);
+  Q_INVOKABLE void acceptGameInvite(const QString& inviteId);
+  Q_INVOKABLE void declineGameInvite(const QString& inviteId);
+  Q_INVOKABLE void openSpectator(const QString& friendAccountId, QObject* anyItemOfWindow);
+
+  Future<void> setMessageReaction(protocol::OnlineFriendMessageView message, QString emoji);
+  Future<void> deleteFriendMessage(protocol::OnlineFriendMessageView message);
+  Future<void> reportFriendMessage(protocol::OnlineFriendMessageView message);
+  // The deck to bring to a friend's game; stores it as the battle deck when it changed.
+  Future<std::optional<protocol::OnlineSavedDeck>> selectedBattleDeck();
+  Future<void> sendGameInvite(std::string friendAccountId, protocol::OnlineMatchMode mode);
+  Future<void> respondGameInvite(protocol::OnlineGameInviteView invite);
+  Future<void> acceptGameInvite(protocol::OnlineGameInviteView invite);
+  Future<void> openSpectatorFor(std::string friendAccountId, QObject* anyItemOfWindow);
+  // Adds a friend's shared deck to the player's decks.
+  void importSharedDeck(const protocol::OnlineDeckShareView& share);
+
+ private:
+  void installMessageActionServices();
+  void showSnack(const QString& text);
+  std::optional<protocol::OnlineGameInviteView> inviteWithId(const std::string& inviteId) const;
+  struct OpenMessageActions {
+    std::string messageId;
+    double x = 0;
+    double y = 0;
+    bool picker = false;
+  };
+  std::optional<OpenMessageActions> messageActions_;
+  // Read from the preferences on first use, once the page has them.
+  mutable std::optional<QStringList> recentEmojis_;
+  mutable std::optional<QStringList> recentReactions_;
+  bool emojiPanelOpen_ = false;
+  QString snackText_;
+  ScheduledTask snackTimer_;
+  bool spectatorOpening_ = false;
 
  private:
   Scheduler& scheduler() const;

@@ -13,18 +13,28 @@ Item {
     // Most recent first, as the host keeps them.
     property var recentEmojis: []
     property string keyPrefix: ""
+    // The friends page's panels give their own keys and size and list the
+    // categories in the data set's order.
+    property string recentRowKey: "zelk-emoji-recent-row"
+    property string gridKey: "zelk-emoji-catalog-grid"
+    property string recentKeyPrefix: keyPrefix + "recent-"
+    property string gridKeyPrefix: keyPrefix + "catalog-"
+    property real panelWidth: 420
+    property real panelHeight: 360
+    property bool dataSetOrder: false
     readonly property EmojiPanelModel model: panelModel
 
     signal selected(string emoji)
 
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
 
-    implicitWidth: 420
-    implicitHeight: 360
+    implicitWidth: panelWidth
+    implicitHeight: panelHeight
 
     EmojiPanelModel {
         id: panelModel
         recentEmojis: root.recentEmojis
+        dataSetOrder: root.dataSetOrder
     }
 
     // Inline components do not see the file's ids: the use site gives the
@@ -78,14 +88,14 @@ Item {
     ZelkFloatingMenuEntrance {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        width: 420
-        height: 360
+        width: root.panelWidth
+        height: root.panelHeight
         origin: Qt.AlignBottom | Qt.AlignLeft
 
         Pane {
             objectName: "zelk-emoji-panel-surface"
-            width: 420
-            height: 360
+            width: root.panelWidth
+            height: root.panelHeight
             padding: 0
             Material.elevation: 6
             background: Rectangle {
@@ -112,7 +122,7 @@ Item {
                 }
 
                 Item {
-                    objectName: "zelk-emoji-recent-row"
+                    objectName: root.recentRowKey
                     visible: panelModel.shownRecentEmojis.length > 0
                     width: parent.width
                     height: visible ? 42 : 0
@@ -128,7 +138,7 @@ Item {
                             EmojiButton {
                                 required property string modelData
                                 emoji: modelData
-                                identifier: root.keyPrefix + "recent-" + modelData
+                                identifier: root.recentKeyPrefix + modelData
                                 flagImage: panelModel.flagImageFor(modelData)
                                 onChosen: root.selected(modelData)
                                 width: Math.min(column.cell, 38)
@@ -191,9 +201,9 @@ Item {
 
                 GridView {
                     id: grid
-                    objectName: "zelk-emoji-catalog-grid"
+                    objectName: root.gridKey
                     width: parent.width
-                    height: 360 - y
+                    height: root.panelHeight - y
                     leftMargin: 10
                     rightMargin: 10
                     topMargin: 10
@@ -212,7 +222,7 @@ Item {
 
                         EmojiButton {
                             emoji: catalogCell.modelData
-                            identifier: root.keyPrefix + "catalog-" + catalogCell.modelData
+                            identifier: root.gridKeyPrefix + catalogCell.modelData
                             flagImage: panelModel.flagImageFor(catalogCell.modelData)
                             onChosen: root.selected(catalogCell.modelData)
                             width: parent.width - 4

@@ -1,5 +1,7 @@
 #include "widgets/country_flags.h"
 
+#include "widgets/emoji_catalog.h"
+
 #include "widgets/overlay_dialogs.h"
 
 #include <QFile>
@@ -49,6 +51,11 @@ bool hasFlagImage(const QString& flagCode) {
 QUrl flagImageSource(const QString& flagCode) {
   const QString shown = hasFlagImage(flagCode) ? flagCode : QStringLiteral("un");
   return QUrl(QStringLiteral("qrc") + flagResourcePath(shown));
+}
+
+QUrl ZelkCountryFlags::emojiFlagImage(const QString& emoji) const {
+  const auto code = emojiFlagCode(emoji);
+  return code ? flagImageSource(*code) : QUrl();
 }
 
 OverlayDialogResult* ZelkCountryFlags::showCountryPickerDialog(QQuickItem* anyItemOfWindow,

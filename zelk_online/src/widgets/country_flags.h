@@ -35,6 +35,8 @@ class ZelkCountryFlags : public QObject {
   Q_INVOKABLE QString flagCode(const QString& countryCode) const { return countryFlagCode(countryCode); }
   Q_INVOKABLE QUrl imageFor(const QString& countryCode) const { return flagImageSource(countryFlagCode(countryCode)); }
   Q_INVOKABLE QUrl imageForFlagCode(const QString& flagCode) const { return flagImageSource(flagCode); }
+  // The picture of a flag emoji; empty for an emoji drawn as text.
+  Q_INVOKABLE QUrl emojiFlagImage(const QString& emoji) const;
   // A picker cell is selected when its code equals the current code in lower case.
   Q_INVOKABLE bool isCurrent(const QString& cellCode, const QString& currentCode) const {
     return cellCode == currentCode.toLower();

@@ -28,12 +28,27 @@ constexpr char32_t tagLetterA = 0xE0061;
 constexpr char32_t tagLetterZ = 0xE007A;
 constexpr char32_t cancelTag = 0xE007F;
 constexpr qsizetype recentLimit = 9;
+constexpr qsizetype quickReactionCount = 6;
+
+// The heart and the victory hand end in the emoji presentation selector.
+constexpr const char* defaultQuickReactions[] = {"\U0001F44D", "\u2764\uFE0F", "\U0001F602",
+                                                 "\U0001F62E", "\U0001F622", "\U0001F64F"};
+constexpr const char* favouriteEmojis =
+    "😀 😃 😄 😁 😆 😅 😂 🤣 🙂 😉 😊 😇 🥰 😍 🤩 😘 😚 😋 😛 😜 🤪 🤔 🤨 😐 😑 😳 😎 😭 😡 💀 👍 👎 👊 ✊ "
+    "\u270C\uFE0F 🤞 👌 🤌 👈 👉 👏 🙌 🙏 🤝 💪 👀 🔥 🎉 🎊 🎯 🏆 ⚡ ✨ 💥 💯 \u2764\uFE0F 💙 💚 💛 💜 ✅ ❌ ⛔ 🚨 "
+    "💡 💬 📝 📦 🎁 🎲 🎮 📱 💻 ⏰ 🔒 🔑 🔍 💰";
 
 }  // namespace
 
 std::span<const EmojiCategoryInfo> emojiCategoryInfos() { return categories; }
 
 std::span<const EmojiCategoryInfo> emojiCatalogCategories() { return std::span(categories).subspan(1); }
+
+std::span<const EmojiCategoryInfo> emojiDataSetCategories() {
+  static const std::array<EmojiCategoryInfo, 8> ordered{categories[1], categories[2], categories[3], categories[5],
+                                                        categories[4], categories[6], categories[7], categories[8]};
+  return ordered;
+}
 
 const EmojiCategoryInfo* emojiCategoryByWord(const QString& word) {
   for (const auto& info : categories) {
@@ -84,6 +99,33 @@ QStringList recentEmojisAfterChoice(const QStringList& recent, const QString& em
   next.removeAll(emoji);
   next.prepend(emoji);
   return next.mid(0, recentLimit);
+}
+
+const QStringList& emojiCatalog() {
+  static const QStringList catalog = [] {
+    QStringList all;
+    const auto add = [&all](const QString& emoji) {
+      if (!emoji.isEmpty() && !all.contains(emoji)) all.append(emoji);
+    };
+    for (const char* emoji : defaultQuickReactions) add(QString::fromUtf8(emoji));
+    for (const auto& emoji : QString::fromUtf8(favouriteEmojis).split(u' ', Qt::SkipEmptyParts)) add(emoji);
+    for (const auto& info : emojiDataSetCategories()) {
+      for (const auto& emoji : emojisOfCategory(info.category)) add(emoji);
+    }
+    return all;
+  }();
+  return catalog;
+}
+
+QStringList quickReactionChoices(const QStringList& recentReactions) {
+  QStringList choices;
+  for (const QStringList* source : {&recentReactions, &emojiCatalog()}) {
+    for (const auto& emoji : *source) {
+      if (choices.size() == quickReactionCount) return choices;
+      if (!emoji.isEmpty() && !choices.contains(emoji)) choices.append(emoji);
+    }
+  }
+  return choices;
 }
 
 }  // namespace zelk::online

@@ -23,6 +23,9 @@ struct EmojiCategoryInfo {
 std::span<const EmojiCategoryInfo> emojiCategoryInfos();
 // The eight catalogue categories in button order.
 std::span<const EmojiCategoryInfo> emojiCatalogCategories();
+// The eight in the order of the emoji data set, which the friends page's
+// panel and the flat catalogue follow: travel comes before activities.
+std::span<const EmojiCategoryInfo> emojiDataSetCategories();
 const EmojiCategoryInfo* emojiCategoryByWord(const QString& word);
 QString emojiCategoryLabel(EmojiCategory category);
 
@@ -37,5 +40,12 @@ std::optional<QString> emojiFlagCode(const QString& emoji);
 // The recent list a host keeps after a choice: the emoji moved to the front,
 // once, and at most nine entries.
 QStringList recentEmojisAfterChoice(const QStringList& recent, const QString& emoji);
+
+// Every emoji once: the six default quick reactions, the favourites, then the
+// eight categories in button order. Built on first use.
+const QStringList& emojiCatalog();
+// The quick reactions of a message: the first six distinct of the recent
+// reactions followed by the catalogue.
+QStringList quickReactionChoices(const QStringList& recentReactions);
 
 }  // namespace zelk::online

@@ -24,13 +24,19 @@ QStringList EmojiPanelModel::catalogEmojis() const { return emojisOfCategory(sta
 
 QVariantList EmojiPanelModel::categories() const {
   QVariantList list;
-  for (const auto& info : emojiCatalogCategories()) {
+  for (const auto& info : dataSetOrder_ ? emojiDataSetCategories() : emojiCatalogCategories()) {
     list.append(QVariantMap{{QStringLiteral("word"), QString::fromLatin1(info.word)},
                             {QStringLiteral("label"), QString::fromUtf8(info.label)},
                             {QStringLiteral("icon"), QStringLiteral("qrc:/ZelkOnline/resources/assets/ui/emoji/") +
                                                          QString::fromLatin1(info.icon)}});
   }
   return list;
+}
+
+void EmojiPanelModel::setDataSetOrder(bool dataSetOrder) {
+  if (dataSetOrder == dataSetOrder_) return;
+  dataSetOrder_ = dataSetOrder;
+  Q_EMIT categoriesChanged();
 }
 
 void EmojiPanelModel::selectCategory(const QString& word) {

@@ -24,8 +24,10 @@ class EmojiPanelModel : public QObject {
   Q_PROPERTY(QString selectedCategory READ selectedCategory NOTIFY selectedCategoryChanged)
   Q_PROPERTY(QStringList catalogEmojis READ catalogEmojis NOTIFY selectedCategoryChanged)
   // {word, label, icon} of each catalogue category in button order.
-  Q_PROPERTY(QVariantList categories READ categories CONSTANT)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
   Q_PROPERTY(int columns READ columns CONSTANT)
+  // The friends page's panel lists the categories in the data set's order.
+  Q_PROPERTY(bool dataSetOrder READ dataSetOrder WRITE setDataSetOrder NOTIFY categoriesChanged)
 
  public:
   explicit EmojiPanelModel(QObject* parent = nullptr);
@@ -37,6 +39,8 @@ class EmojiPanelModel : public QObject {
   QStringList catalogEmojis() const;
   QVariantList categories() const;
   int columns() const { return emojiPanelColumns; }
+  bool dataSetOrder() const { return dataSetOrder_; }
+  void setDataSetOrder(bool dataSetOrder);
 
   // An unknown word, or the recent row, leaves the selection as it is.
   Q_INVOKABLE void selectCategory(const QString& word);
@@ -49,10 +53,12 @@ class EmojiPanelModel : public QObject {
  Q_SIGNALS:
   void recentEmojisChanged();
   void selectedCategoryChanged();
+  void categoriesChanged();
 
  private:
   QStringList recentEmojis_;
   int selected_;
+  bool dataSetOrder_ = false;
 };
 
 }  // namespace zelk::online

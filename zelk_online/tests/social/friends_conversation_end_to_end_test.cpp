@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace zelk::online::social {
 namespace friends_conversation_end_to_end_test {
 
@@ -96,6 +98,101 @@ TEST(FriendsConversationEndToEnd, MessagesAndEditsReachTheFriendAndOpeningTheCon
   ASSERT_EQ(ada.social().messages.size(), static_cast<std::size_t>(friendMessagesKept));
   EXPECT_EQ(ada.social().messages.front().body, std::string(500, 'a'));
   EXPECT_EQ(ada.social().messages.back().body, "Wave 99");
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+
+std::vector<QVariantMap> messageRows(const FriendsScreenState& page) {
+  std::vector<QVariantMap> rows;
+  for (int i = 0; i < page.messageModel().rowCount(); ++i) rows.push_back(page.messageModel().rowAt(i));
+  return rows;
+}
+
+// Two pages on the real stand-in: a reaction and a deletion reach the friend,
+// an invitation sent from one page and accepted on the other starts a match,
+// and when it ends the stand-in posts its result into the conversation.
+TEST(FriendsConversationEndToEnd, AReactionADeletionAndAnAcceptedInvitationWhoseResultBothPagesShow) {
+  test::StandinServer server;
+  server.start();
+  QtEventLoopScheduler scheduler;
+  OnlineGameClient ada(test::standinClientDependencies(server, scheduler));
+  OnlineGameClient rook(test::standinClientDependencies(server, scheduler));
+  test::signUpOnStandin(ada, server, "ada@example.test", "Ada");
+  test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
+  const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                       .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
+  test::settledOnStandin(ada.upsertDeck(deck));
+  test::settledOnStandin(rook.upsertDeck(deck));
+  test::settledOnStandin(ada.sendFriendRequest("Rook"));
+  test::settledOnStandin(rook.listSocial());
+  test::settledOnStandin(rook.respondFriendRequest(true, rook.social().incomingRequests.at(0).requestId));
+  test::settledOnStandin(ada.listSocial());
+  const auto adaId = ada.account()->accountId;
+  const auto rookId = rook.account()->accountId;
+  test::settledOnStandin(ada.sendFriendMessage(rookId, "Keep this"));
+  test::settledOnStandin(ada.sendFriendMessage(rookId, "Oops"));
+
+  QStringList errors;
+  FriendsScreenServices services;
+  services.scheduler = &scheduler;
+  services.loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(cards::TidewakeCardList()); };
+  services.activeCards = [] { return cards::TidewakeCardList(); };
+  services.reportError = [&](const QString& text) { errors.push_back(text); };
+  services.copyText = [](const QString&) {};
+  FriendsScreenState adaPage(services);
+  adaPage.setClient(&ada);
+  FriendsScreenState rookPage(services);
+  rookPage.setClient(&rook);
+  const auto bodyRow = [](const FriendsScreenState& page, const char* body) -> std::optional<QVariantMap> {
+    for (const auto& row : messageRows(page)) {
+      const auto segments = row.value("segments").toList();
+      if (!segments.isEmpty() && segments[0].toMap().value("text") == QString::fromUtf8(body)) return row;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return bodyRow(rookPage, "Oops") && bodyRow(adaPage, "Oops"); }, 15'000));
+
+  // Rook reacts from the menu of Ada's message; Ada sees the chip.
+  rookPage.showMessageActions(bodyRow(rookPage, "Keep this")->value("messageId").toString(), 200, 300);
+  rookPage.chooseMessageReaction(QString::fromUtf8("🔥"));
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto row = bodyRow(adaPage, "Keep this");
+    return row && !row->value("reactions").toList().isEmpty();
+  }, 15'000));
+  EXPECT_EQ(bodyRow(adaPage, "Keep this")->value("reactions").toList()[0].toMap().value("emoji"),
+            QString::fromUtf8("🔥"));
+
+  // Ada deletes her second message from its menu; it leaves both conversations.
+  adaPage.showMessageActions(bodyRow(adaPage, "Oops")->value("messageId").toString(), 200, 300);
+  adaPage.runMessageAction("delete");
+  ASSERT_TRUE(test::waitUntil([&] { return !bodyRow(rookPage, "Oops") && !bodyRow(adaPage, "Oops"); }, 15'000));
+
+  // Ada invites from her composer; Rook accepts on his page; the match starts.
+  adaPage.openInviteChoices();
+  adaPage.inviteFriend(false);
+  ASSERT_TRUE(test::waitUntil([&] { return rook.incomingGameInvites().size() == 1; }, 15'000));
+  rookPage.acceptGameInvite(QString::fromStdString(rook.incomingGameInvites()[0].inviteId));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.room() && rook.room(); }, 15'000));
+  ada.chooseFirstPlayer(false);
+  ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && rook.snapshot(); }, 15'000));
+
+  // Rook concedes: the result reads "You won" on Ada's page and "You lost" on his.
+  (void)rook.submitAction(engine::GameAction{.type = engine::GameActionType::concede, .playerId = rookId});
+  const auto resultLabel = [&](const FriendsScreenState& page) {
+    for (const auto& row : messageRows(page)) {
+      if (row.value("content") == QStringLiteral("gameResult")) return row.value("contentLabel").toString();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return !resultLabel(adaPage).isEmpty() && !resultLabel(rookPage).isEmpty(); },
+                              15'000));
+  EXPECT_EQ(resultLabel(adaPage), QStringLiteral("You won"));
+  EXPECT_EQ(resultLabel(rookPage), QStringLiteral("You lost"));
+  const auto result = std::find_if(ada.social().messages.begin(), ada.social().messages.end(),
+                                   [](const auto& m) { return m.messageType == "gameResult"; });
+  ASSERT_NE(result, ada.social().messages.end());
+  EXPECT_EQ(result->gameResult->roomId, ada.room()->roomId);
+  EXPECT_EQ(result->gameResult->winnerAccountId, adaId);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 

@@ -233,5 +233,101 @@ TEST_F(ConversationView, AFriendsWordsStayAsSentInFrench) {
   (void)localization.setLanguage("en");
 }
 
+
+// The actions menu at the pointer with its quick reactions and picker, the
+// emoji panel over the composer, and an invitation answered from the chat.
+TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePointer) {
+  auto invite = message("m4", "ada", "", std::chrono::seconds{-60});
+  invite.messageType = "gameInvite";
+  invite.gameInviteId = "i1";
+  auto result = message("m5", "ada", "", std::chrono::seconds{-30});
+  result.messageType = "gameResult";
+  result.gameResult = protocol::OnlineFriendGameResultView{.roomId = "room-3", .matchNumber = 1, .winnerAccountId = "ada"};
+  world.social.messages.push_back(invite);
+  world.social.messages.push_back(result);
+  world.social.gameInvites = {{.inviteId = "i1", .fromAccountId = "ada", .fromUsername = "Ada", .toAccountId = "me",
+                               .expiresAtUtc = protocol::UtcDateTime{std::chrono::hours(24 * 365 * 100)}}};
+  world.decks = {test::deckWithLeader("d1", "L1")};
+  auto scene = openPage(world, {1100, 700});
+  auto* state = scene->root()->property("state").value<FriendsScreenState*>();
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-game-invite-i1") != nullptr; }));
+  EXPECT_EQ(drawnText(scene->findShown("friends-game-invite-i1")), QStringLiteral("Game inviteAda wants to play.Status: PendingAcceptDecline"));
+  EXPECT_EQ(drawnText(scene->findShown("friends-game-result-room-3-1")), QStringLiteral("You lost"));
+  // The chips stand in one row, and the selected friend's portrait has no corners of another colour.
+  auto* thumb = scene->findShown("friends-message-reaction-m1-👍");
+  auto* fire = scene->findShown("friends-message-reaction-m1-🔥");
+  ASSERT_TRUE(thumb != nullptr && fire != nullptr);
+  EXPECT_EQ(thumb->mapToScene(QPointF(0, 0)).y(), fire->mapToScene(QPointF(0, 0)).y());
+  auto* tile = scene->findShown("friends-friend-ada");
+  auto* portrait = tile->findChild<QQuickItem*>("friends-avatar-ada");
+  ASSERT_NE(portrait, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] {
+    return portrait->property("surroundColor").value<QColor>() == tile->property("color").value<QColor>();
+  }));
+
+  world.sent.clear();
+  click(*scene, "friends-game-invite-accept-i1");
+  ASSERT_TRUE(test::waitUntil([&] { return !world.sent.empty(); }));
+  EXPECT_EQ(world.sent, (std::vector<std::string>{"accept invite i1 deck d1 mat blue"}));
+
+  // The friend's message: its menu above the pointer, a quick reaction closes it.
+  auto* bubble = scene->findShown("friends-message-bubble-m1");
+  const QPoint pointer = centreOf(bubble);
+  click(*scene, "friends-message-bubble-m1", Qt::RightButton);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") != nullptr; }));
+  for (const auto* key : {"friends-message-action-reply", "friends-message-action-copy", "friends-message-action-report",
+                          "friends-message-react-👍", "friends-message-react-more"}) {
+    EXPECT_NE(scene->findShown(key), nullptr) << key;
+  }
+  EXPECT_EQ(scene->findShown("friends-message-action-edit"), nullptr);
+  auto* menu = scene->findShown("friends-message-actions-menu");
+  EXPECT_EQ(menu->width(), 260);
+  QTest::qWait(300);
+  const QPointF corner = menu->mapToScene(QPointF(0, menu->height()));
+  EXPECT_NEAR(corner.x(), pointer.x() - 18, 1);
+  EXPECT_NEAR(corner.y(), pointer.y() - 10, 1);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_message_actions.png"));
+  world.sent.clear();
+  click(*scene, "friends-message-react-😂");
+  EXPECT_EQ(world.sent, (std::vector<std::string>{"react m1 😂"}));
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") == nullptr; }));
+
+  // "+" turns the menu into the picker; a release outside closes it.
+  click(*scene, "friends-message-bubble-m2", Qt::RightButton);
+  click(*scene, "friends-message-react-more");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-reaction-picker") != nullptr; }));
+  EXPECT_NE(scene->findShown("friends-message-reaction-grid"), nullptr);
+  EXPECT_NE(scene->findShown("friends-message-reaction-recent-row"), nullptr) << "the recent reactions head the picker";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_message_reaction_picker.png"));
+  click(*scene, "friends-message-react-grid-😀");
+  EXPECT_EQ(world.sent.back(), "react m2 😀");
+  click(*scene, "friends-message-bubble-m2", Qt::RightButton);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") != nullptr; }));
+  click(*scene, "friends-conversation-title");
+  EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") == nullptr; }));
+
+  // The emoji panel: travel before activities, a choice goes in at the caret and heads the recent row.
+  click(*scene, "friends-chat-emotes");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") != nullptr; }));
+  EXPECT_EQ(scene->findShown("friends-emoji-recent-row"), nullptr);
+  auto* panel = scene->findShown("friends-emoji-panel");
+  auto* emotes = scene->findShown("friends-chat-emotes");
+  EXPECT_NEAR(panel->mapToScene(QPointF(0, panel->height())).y(), emotes->mapToScene(QPointF(0, 0)).y() - 10, 1)
+      << "the panel stands 10 above its button";
+  EXPECT_EQ(panel->width(), 420);
+  const auto xOf = [&](const char* key) { return scene->findShown(key)->mapToScene(QPointF(0, 0)).x(); };
+  EXPECT_LT(xOf("friends-emoji-category-travel"), xOf("friends-emoji-category-activities"));
+  EXPECT_EQ(scene->findShown("friends-emoji-category-recent"), nullptr);
+  click(*scene, "friends-emoji-😀");
+  EXPECT_EQ(state->composerText(), QString::fromUtf8("😀"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-recent-row") != nullptr; }));
+  EXPECT_EQ(world.recentEmojis, QStringList{QString::fromUtf8("😀")});
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_emoji_panel.png"));
+  click(*scene, "friends-conversation-title");
+  EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") == nullptr; }));
+}
+
 }  // namespace friends_conversation_view_test
 }  // namespace zelk::online::social

@@ -19,6 +19,14 @@ inline protocol::OnlineFriendView friendNamed(const std::string& id, const std::
   return {.accountId = id, .username = username, .unreadCount = unread};
 }
 
+// A saved deck with this leader; none for a deck that cannot be played.
+inline protocol::OnlineSavedDeck deckWithLeader(const std::string& id, const std::string& leaderId = {}) {
+  protocol::OnlineSavedDeck deck;
+  deck.id = id;
+  deck.leaderId = leaderId;
+  return deck;
+}
+
 // The page's world held in memory: the social state, the nicknames, and a
 // record of every request the page sends, answered at once unless told to wait.
 struct FriendsScreenWorld {
@@ -34,6 +42,14 @@ struct FriendsScreenWorld {
   bool failActions = false;
   std::vector<std::string> profilesOpened;
   std::vector<QUrl> linksOpened;
+  // The message actions, the emoji and the invitations.
+  std::vector<protocol::OnlineSavedDeck> decks;
+  std::map<QString, QString> battleDecks;
+  QStringList recentEmojis;
+  QStringList recentReactions;
+  QStringList copied;
+  int spectatorPagesOpened = 0;
+  std::optional<online::Promise<void>> spectatorPage;
 
   online::Future<void> answer(std::string what) {
     sent.push_back(std::move(what));
@@ -53,7 +69,7 @@ struct FriendsScreenWorld {
               return online::Future<protocol::OnlineSocialView>::ready(social);
             },
         .decksLoaded = [] { return true; },
-        .decks = [] { return std::vector<protocol::OnlineSavedDeck>{}; },
+        .decks = [this] { return decks; },
         .listDecks = [] { return online::Future<std::vector<protocol::OnlineSavedDeck>>::ready(std::vector<protocol::OnlineSavedDeck>{}); },
         .sendFriendRequest = [this](std::string name) { return answer("request " + name); },
         .respondFriendRequest =
@@ -90,6 +106,38 @@ struct FriendsScreenWorld {
             },
         .cancelPendingBattle = [this] { return answer("cancel battle"); },
         .openExternalLink = [this](const QUrl& url) { linksOpened.push_back(url); },
+        .deleteFriendMessage = [this](std::string id) { return answer("delete " + id); },
+        .reportFriendMessage = [this](std::string id) { return answer("report " + id); },
+        .sendGameInvite =
+            [this](std::string deck, std::string id, protocol::OnlineMatchMode mode, std::optional<std::string> mat) {
+              return answer("invite " + id + " deck " + deck +
+                            (mode == protocol::OnlineMatchMode::training ? " training" : " normal") + " mat " +
+                            mat.value_or("none"));
+            },
+        .respondGameInvite =
+            [this](bool accept, std::string id, std::optional<std::string> deck, std::optional<std::string> mat) {
+              return answer((accept ? "accept invite " : "decline invite ") + id +
+                            (deck ? " deck " + *deck : "") + (mat ? " mat " + *mat : ""));
+            },
+        .spectateFriend = [this](std::string id) { return answer("spectate " + id); },
+        .openSpectatorPage =
+            [this](QObject*) {
+              ++spectatorPagesOpened;
+              spectatorPage.emplace();
+              return spectatorPage->future();
+            },
+        .battleDeckId = [this](const QString& account) -> std::optional<QString> {
+          const auto found = battleDecks.find(account);
+          if (found == battleDecks.end()) return std::nullopt;
+          return found->second;
+        },
+        .setBattleDeckId = [this](const QString& account, const QString& deck) { battleDecks[account] = deck; },
+        .playmatId = [] { return QStringLiteral("blue"); },
+        .recentEmojis = [this] { return recentEmojis; },
+        .setRecentEmojis = [this](const QStringList& emojis) { recentEmojis = emojis; },
+        .recentReactions = [this] { return recentReactions; },
+        .setRecentReactions = [this](const QStringList& reactions) { recentReactions = reactions; },
+        .copyText = [this](const QString& text) { copied.push_back(text); },
     };
   }
 };

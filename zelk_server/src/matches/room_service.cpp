@@ -426,6 +426,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
+    if (matchFinished && room.guest) matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
   }
 
   for (const auto& recipient : seatedPlayerIds(room)) {

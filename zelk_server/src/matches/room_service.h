@@ -61,6 +61,11 @@ class RoomService {
       storedDeck;
   // Told when a player's match starts or ends, for what their friends see of them.
   std::function<void(const std::string& accountId)> battleChanged;
+  // Told when a match of two players has ended: its room, its number there, the
+  // two players' accounts and the winner's (none for a draw).
+  std::function<void(const std::string& roomId, std::int64_t matchNumber, const std::vector<std::string>& accountIds,
+                     const std::optional<std::string>& winnerAccountId)>
+      matchFinished;
   // Whether the two accounts are friends: only a friend may watch a player's match.
   std::function<bool(const std::string& accountId, const std::string& otherId)> areFriends;
   // One side of a finished ranked game, as the ratings take it.

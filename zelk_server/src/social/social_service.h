@@ -47,6 +47,10 @@ class SocialService {
 
   // The account entered or left a battle: its friends see it at once.
   void battleChanged(const std::string& accountId);
+  // A match between the two ended: when they are friends, their conversation
+  // gets a "gameResult" message and both are told.
+  void postGameResult(const std::string& roomId, std::int64_t matchNumber, const std::string& firstAccountId,
+                      const std::string& secondAccountId, const std::optional<std::string>& winnerAccountId);
 
   // A friend message the account received, for a report against its sender.
   [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> receivedMessage(const std::string& accountId,
@@ -70,6 +74,8 @@ class SocialService {
   [[nodiscard]] std::string usernameOf(const std::string& accountId) const;
   [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> message(const std::string& messageId) const;
   void storeMessage(const protocol::OnlineFriendMessageView& message);
+  // Adds a new message to the two accounts' conversation, which keeps its latest ones.
+  void insertMessage(const protocol::OnlineFriendMessageView& message);
   [[nodiscard]] std::optional<protocol::OnlineGameInviteView> invite(const std::string& inviteId) const;
   void setInviteStatus(const std::string& inviteId, const std::string& status);
   void expireInvites() const;

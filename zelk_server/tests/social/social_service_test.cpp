@@ -172,5 +172,29 @@ TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAn
   EXPECT_EQ(mira.pushes().back().type, "gameInviteUpdated");
 }
 
+
+TEST_F(SocialServiceTest, AGameBetweenFriendsLeavesItsResultInTheirConversationAndNowhereElse) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  auto& lark = player("Lark");
+  befriend(mira, rook, "Rook");
+  social.postGameResult("room-1", 2, mira.accountId, rook.accountId, rook.accountId);
+  social.postGameResult("room-2", 1, mira.accountId, lark.accountId, std::nullopt);
+  for (auto* seat : {&mira, &rook}) {
+    const auto view = social.viewFor(seat->accountId);
+    ASSERT_EQ(view.messages.size(), 1U);
+    const auto& message = view.messages[0];
+    EXPECT_EQ(message.messageType, "gameResult");
+    ASSERT_TRUE(message.gameResult);
+    EXPECT_EQ(message.gameResult->roomId, "room-1");
+    EXPECT_EQ(message.gameResult->matchNumber, 2);
+    EXPECT_EQ(message.gameResult->winnerAccountId, rook.accountId);
+    EXPECT_EQ(message.gameResult->winnerUsername, "Rook");
+    EXPECT_EQ(view.friends.at(0).unreadCount, 0) << "nobody wrote it, nobody has it unread";
+    EXPECT_EQ(seat->pushes().back().type, "friendMessageReceived");
+  }
+  EXPECT_TRUE(social.viewFor(lark.accountId).messages.empty()) << "only friends get a result";
+}
+
 }  // namespace social_service_test
 }  // namespace zelk::server
