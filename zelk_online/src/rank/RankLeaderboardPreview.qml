@@ -62,11 +62,12 @@ Item {
                         color: preview.dividerColor
                     }
                     RankLeaderboardRow {
+                        objectName: "battle-leaderboard-row-" + index
                         width: parent.width
                         unit: preview.s * 1.15
                         fontSize: 14 * preview.s * 1.15
                         entry: modelData
-                        releaseActionId: "battle-leaderboard-row-" + index
+                        releaseActionId: objectName
                         tapAction: function() { if (preview.openEntry) preview.openEntry(modelData) }
                     }
                 }

@@ -145,10 +145,11 @@ Item {
                 height: 83
 
                 RankLeaderboardRow {
+                    objectName: "rank-row-" + slot.index
                     visible: !slot.ownSlot
                     width: parent.width
                     entry: slot.modelData
-                    releaseActionId: "rank-row-" + slot.index
+                    releaseActionId: objectName
                     tapAction: function() {
                         profileOpener.open(slot.modelData.accountId, slot.modelData.username, slot.modelData.countryCode)
                     }

@@ -63,7 +63,9 @@ void RankedDevelopmentSeed::seedRatings(const std::string& accountId, int varian
   const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
   for (int k = 0; k < 3; ++k) {
     const auto format = k == 2 ? protocol::OnlineRankedFormat::extra : protocol::OnlineRankedFormat::standard;
-    const auto& leaderId = leaderIds_[static_cast<std::size_t>(variant + k * 2) % leaderIds_.size()];
+    const auto& leaderId = leaderIds_[static_cast<std::size_t>(variant + k) % leaderIds_.size()];
+    // A catalogue of one leader rates it once per format.
+    if (k == 1 && leaderIds_.size() < 2) continue;
     const std::int64_t games = 4 + (variant * 7 + k * 3) % 17;
     std::uint32_t state = static_cast<std::uint32_t>(variant * 31 + k * 7 + 1);
     std::int64_t bounty = RankedRatingService::startingBounty;
