@@ -20,8 +20,14 @@ class FakeRankedClient : public online::rank::RankedReadClient {
     online::Promise<protocol::OnlineRankedLeaderboard> answer;
   };
 
-  std::optional<protocol::OnlineAccountView> signedIn = protocol::OnlineAccountView{
-      .accountId = "me", .email = "me@example.test", .username = "Me", .countryCode = "fr"};
+  std::optional<protocol::OnlineAccountView> signedIn = [] {
+    protocol::OnlineAccountView me;
+    me.accountId = "me";
+    me.email = "me@example.test";
+    me.username = "Me";
+    me.countryCode = "fr";
+    return me;
+  }();
   protocol::OnlineRankedProfile profile;
   std::optional<protocol::OnlineRankedLeaderboard> board;
   bool stale = false;

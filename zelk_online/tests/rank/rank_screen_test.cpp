@@ -62,14 +62,14 @@ TEST_F(RankScreenTest, ByLeaderWaitsForALeaderAndAFormatChangeThereSendsNothing)
   screen->selectFormat(OnlineRankedFormat::extra);
   EXPECT_EQ(client.boardRequests.size(), 1u);
 
-  screen->selectLeader("TW02-901");
+  screen->selectLeader(std::string("TW02-901"));
   ASSERT_EQ(client.boardRequests.size(), 2u);
   EXPECT_EQ(client.boardRequests[1].format, OnlineRankedFormat::extra);
   EXPECT_FALSE(client.boardRequests[1].global);
   EXPECT_EQ(client.boardRequests[1].leaderId, "TW02-901");
   EXPECT_TRUE(screen->loading());
   // The same leader again sends nothing.
-  screen->selectLeader("TW02-901");
+  screen->selectLeader(std::string("TW02-901"));
   EXPECT_EQ(client.boardRequests.size(), 2u);
   client.answerBoard(1, test::rankBoard(OnlineRankedFormat::extra, false, "TW02-901", 3));
   EXPECT_EQ(screen->rows().size(), 3);
@@ -112,7 +112,7 @@ TEST_F(RankScreenTest, AStaleBoardShowsWithTheNoticeAndRetryWaitsForTheLoad) {
 TEST_F(RankScreenTest, ACatalogueWithoutTheChosenLeaderReturnsToTheGlobalBoard) {
   startOn("standard");
   screen->selectScope(RankScope::leader);
-  screen->selectLeader("TW02-901");
+  screen->selectLeader(std::string("TW02-901"));
   ASSERT_EQ(client.boardRequests.size(), 2u);
   catalog.changeTo(std::make_shared<std::vector<cards::TidewakeCardPtr>>(
       std::vector<cards::TidewakeCardPtr>{test::makeCard(test::filler)}));

@@ -106,6 +106,11 @@ TEST_F(RankScreenView, TheOwnRowStaysPinnedWhileTheListScrollsAndARowOpensItsPro
   QTest::mouseMove(&scene->window(), inside.toPoint());
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("profile-progress-tooltip") != nullptr; }));
   EXPECT_NE(scene->findShown("profile-progress-crosshair"), nullptr);
+  // The dialog has finished growing in.
+  EXPECT_TRUE(test::waitUntil([&] {
+    auto* barrier = scene->findShown("overlay-dialog-barrier");
+    return barrier != nullptr && barrier->opacity() >= 1;
+  }));
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_public_profile.png"));
 }
 
