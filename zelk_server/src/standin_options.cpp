@@ -105,6 +105,15 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       QStringLiteral("How many minutes before its start that window is announced (37 to 1440, default 60)."),
       QStringLiteral("minutes"));
   parser.addOptions({maintenanceIn, maintenanceLead});
+  const QCommandLineOption rankedSeed(
+      QStringLiteral("ranked-seed"),
+      QStringLiteral("Give a few development players ratings, progression and leaderboard places, and every "
+                     "account that has not played ranked yet a few ratings of its own."));
+  const QCommandLineOption failLeaderboards(
+      QStringLiteral("fail-leaderboards-after"),
+      QStringLiteral("Answer this many leaderboard requests, then refuse every further one (0 to 1000)."),
+      QStringLiteral("count"));
+  parser.addOptions({rankedSeed, failLeaderboards});
   const QCommandLineOption developmentRelease(
       QStringLiteral("development-release"),
       QStringLiteral("Offer this version as the validated DEV release of the server and the four clients, so "
@@ -185,6 +194,15 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
     if (options.developmentRelease.isEmpty() || options.developmentRelease.size() > 64) {
       return QStringLiteral("--development-release needs a version of 1 to 64 characters.");
     }
+  }
+  options.rankedSeed = parser.isSet(rankedSeed);
+  if (parser.isSet(failLeaderboards)) {
+    bool ok = false;
+    const int count = parser.value(failLeaderboards).trimmed().toInt(&ok);
+    if (!ok || count < 0 || count > 1'000) {
+      return QStringLiteral("--fail-leaderboards-after needs a whole number from 0 to 1000.");
+    }
+    options.failLeaderboardsAfter = count;
   }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();

@@ -32,6 +32,12 @@ struct StandinOptions {
   int maintenanceLeadMinutes = 60;
   // The validated DEV release the release pipeline offers; empty offers none.
   QString developmentRelease{};
+  // For manual runs and tests: a few players with ratings, progression and boards, and
+  // ratings for every account that reads its ranked data without having played.
+  bool rankedSeed = false;
+  // For tests of the stale board: the leaderboard requests after this many answered ones
+  // fail; negative never.
+  int failLeaderboardsAfter = -1;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

@@ -7,6 +7,7 @@
 #include "decks/deck_service.h"
 #include "news/news_service.h"
 #include "ranked/ranked_queue_service.h"
+#include "ranked/ranked_development_seed.h"
 #include "ranked/ranked_ratings.h"
 #include "social/social_service.h"
 
@@ -166,6 +167,24 @@ void StandinServer::buildRoutesAndMessages() {
                                   const RoomService::RatedSide& loser) {
     return rankedRatings_->recordGame(format, {winner.accountId, winner.leaderId}, {loser.accountId, loser.leaderId});
   };
+  rankedRatings_->failLeaderboardsAfter(options_.failLeaderboardsAfter);
+  if (options_.rankedSeed) {
+    std::vector<std::string> leaderIds;
+    if (options_.sampleCardCatalog) {
+      leaderIds = {"TW01-001", "TW01-002"};
+    } else {
+      for (const auto& card : poolCatalogCards(CardTextLanguage::english)) {
+        const auto& object = card.as_object();
+        const auto* category = object.if_contains("category");
+        if (category != nullptr && category->is_string() && category->as_string() == "Leader") {
+          leaderIds.emplace_back(object.at("id").as_string());
+        }
+      }
+    }
+    rankedSeed_ = std::make_unique<RankedDevelopmentSeed>(*accounts_, *rankedRatings_, std::move(leaderIds));
+    rankedSeed_->seedPlayers();
+    rankedRatings_->beforeRead = [seed = rankedSeed_.get()](const std::string& accountId) { seed->seedAccount(accountId); };
+  }
   news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
   news_->registerMessages(messages_);
   // Maintenance: no new battle starts while it blocks them; an accepted invite starts one,

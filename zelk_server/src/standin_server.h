@@ -25,6 +25,7 @@ class DeckService;
 class NewsService;
 class RankedQueueService;
 class RankedRatingService;
+class RankedDevelopmentSeed;
 class SocialService;
 class GameServerInstance;
 class TlsListener;
@@ -79,6 +80,7 @@ class StandinServer : public QObject {
   std::unique_ptr<SocialService> social_;
   std::unique_ptr<RankedQueueService> rankedQueue_;
   std::unique_ptr<RankedRatingService> rankedRatings_;
+  std::unique_ptr<RankedDevelopmentSeed> rankedSeed_;
   std::unique_ptr<NewsService> news_;
   std::shared_ptr<UpdateContent> updateContent_;
 };

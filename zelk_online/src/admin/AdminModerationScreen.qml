@@ -48,6 +48,7 @@ Item {
         function onPublicProfileRequested(accountId, username) {
             const result = ZelkOverlayDialogs.open(root, profileDialog)
             if (result) result.host.dialogItem.username = username
+            if (result) result.host.dialogItem.accountId = accountId
         }
     }
 

@@ -4,7 +4,7 @@ import ZelkOnline
 
 // The play lobby, the battle page of the home screen. Everything it shows
 // and does is the controller's; this view lays it out: the bounty poster and
-// the launch control in the centre. The side panels stay empty for now.
+// the launch control in the centre, and the two side panels.
 Item {
     id: page
 
@@ -113,6 +113,59 @@ Item {
                 }
             }
         }
+    }
+
+    // --- Side panels: the profile preview (left column, above the news) and the
+    // leaderboard preview (right column), in the wide layout only.
+    LobbySidePanelsModel {
+        id: sidePanels
+        lobby: lobby
+    }
+    Item {
+        objectName: "battle-side-panels"
+        visible: lobby.pageState === "ready" && !page.metrics.compact
+        x: content.x
+        y: content.y
+        width: content.width
+        height: content.height
+
+        ProfileBattlePreview {
+            visible: sidePanels.signedIn
+            x: (page.metrics.sideWidth - page.metrics.sideBoxWidth) / 2
+            y: (parent.height - page.metrics.sideBoxHeight) / 2
+            width: page.metrics.sideBoxWidth
+            panels: sidePanels
+            openProfile: function() { lobby.profileWindowRequested() }
+        }
+
+        RankLeaderboardPreview {
+            x: parent.width - page.metrics.sideWidth + (page.metrics.sideWidth - page.metrics.sideBoxWidth) / 2
+            y: (parent.height - page.metrics.sideBoxHeight) / 2
+            width: page.metrics.sideBoxWidth
+            height: page.metrics.sideBoxHeight
+            panels: sidePanels
+            openEntry: function(entry) { sideProfileOpener.open(entry.accountId, entry.username, entry.countryCode) }
+            openFullLeaderboard: function() { lobby.rankWindowRequested(lobby.activeLeaderboardFormat) }
+        }
+    }
+    ProfilePublicDialogOpener {
+        id: sideProfileOpener
+        client: page.client
+    }
+    // Until the lobby's floating rank window exists, the rank screen opens as a dialog.
+    Connections {
+        target: lobby
+        function onRankWindowRequested(format) {
+            const result = ZelkOverlayDialogs.open(page, rankDialog)
+            if (!result) return
+            result.host.dialogItem.initialFormat = format
+            result.host.dialogItem.client = page.client
+            result.finished.connect(function() { lobby.refreshActiveLeaderboard() })
+        }
+    }
+    Component {
+        id: rankDialog
+        RankScreenDialog {}
     }
 
     BattleDeckPicker {

@@ -116,11 +116,13 @@ Scheduler& BattleScreenController::scheduler() const {
   return testScheduler != nullptr ? *testScheduler : QtEventLoopScheduler::instance();
 }
 
-BattleCardCatalog& BattleScreenController::catalog() const {
+BattleCardCatalog& BattleScreenController::sharedCardCatalog() {
   if (testCatalog != nullptr) return *testCatalog;
   static RepositoryCardCatalog* shared = new RepositoryCardCatalog;
   return *shared;
 }
+
+BattleCardCatalog& BattleScreenController::catalog() const { return sharedCardCatalog(); }
 
 void BattleScreenController::componentComplete() {
   completed_ = true;

@@ -240,6 +240,12 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
   Future<void> openSoloSetup(bool training);
   Future<void> chooseDeck();
 
+  // --- Side panels ---
+  // The lobby's catalogue, also for the rank screen and the profiles it opens.
+  [[nodiscard]] static BattleCardCatalog& sharedCardCatalog();
+  // The global board of the active leaderboard format again, as after the rank window closes.
+  Q_INVOKABLE void refreshActiveLeaderboard() { refreshLeaderboard(activeLeaderboardFormat()); }
+
  Q_SIGNALS:
   void clientChanged();
   void preferencesChanged();

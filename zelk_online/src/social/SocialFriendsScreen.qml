@@ -189,4 +189,16 @@ Rectangle {
         id: removeDialog
         SocialRemoveFriendDialog {}
     }
+
+    // A friend's public profile, from the list's menu and the conversation's header.
+    ProfilePublicDialogOpener {
+        id: friendProfileOpener
+        client: page.client
+    }
+    Connections {
+        target: friendsState
+        function onProfileRequested(accountId, username, countryCode) {
+            friendProfileOpener.open(accountId, username, countryCode)
+        }
+    }
 }

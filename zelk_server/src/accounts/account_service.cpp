@@ -284,6 +284,22 @@ std::optional<std::string> AccountService::accountIdForUsername(const std::strin
   return query.value(0).toString().toStdString();
 }
 
+void AccountService::addDevelopmentAccount(const std::string& accountId, const std::string& username,
+                                           const std::string& countryCode) {
+  QSqlQuery insert(database());
+  insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash, email_verified, username, "
+                                "username_normalized, country_code, created_at, updated_at) "
+                                "VALUES (?, ?, NULL, 1, ?, ?, ?, ?, ?)"));
+  insert.addBindValue(QString::fromStdString(accountId));
+  insert.addBindValue(QString::fromStdString(accountId + "@seed.invalid"));
+  insert.addBindValue(QString::fromStdString(username));
+  insert.addBindValue(QString::fromStdString(lowerCase(trimmed(username))));
+  insert.addBindValue(QString::fromStdString(countryCode));
+  insert.addBindValue(now());
+  insert.addBindValue(now());
+  check(insert);
+}
+
 Session* AccountService::liveSession(const std::string& accountId) const {
   const auto live = liveConnections_.find(accountId);
   if (live == liveConnections_.end() || live->second.alive.expired()) return nullptr;

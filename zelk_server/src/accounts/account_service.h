@@ -79,6 +79,9 @@ class AccountService {
   [[nodiscard]] std::optional<PublicAccount> publicAccount(const std::string& accountId) const;
   // By user name, compared trimmed and in lower case.
   [[nodiscard]] std::optional<std::string> accountIdForUsername(const std::string& username) const;
+  // For the development seed: a verified account without a password, so nobody signs in
+  // as it; kept as it is when the id or the name exists.
+  void addDevelopmentAccount(const std::string& accountId, const std::string& username, const std::string& countryCode);
   // The account's live signed-in connection, if it has one.
   [[nodiscard]] Session* liveSession(const std::string& accountId) const;
   [[nodiscard]] std::vector<Session*> liveSessions() const;

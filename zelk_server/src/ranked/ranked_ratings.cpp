@@ -107,9 +107,83 @@ protocol::OnlineRankedProfile RankedRatingService::profileOf(const std::string& 
   return profile;
 }
 
+void RankedRatingService::noteRead(const std::string& accountId) const {
+  if (beforeRead) beforeRead(accountId);
+}
+
+bool RankedRatingService::hasRatings(const std::string& accountId) const {
+  auto query = database_.run(QStringLiteral("SELECT 1 FROM ranked_ratings WHERE account_id = ? LIMIT 1"), {qText(accountId)});
+  return query.next();
+}
+
+void RankedRatingService::storeRating(const std::string& accountId, const protocol::OnlineRankedLeaderRating& rating,
+                                      const std::vector<protocol::OnlineRankedProgressPoint>& progression) {
+  const auto number = [](std::int64_t value) { return QVariant(static_cast<qlonglong>(value)); };
+  database_.transaction();
+  database_.run(QStringLiteral("INSERT OR REPLACE INTO ranked_ratings (account_id, format, leader_id, bounty, games, wins, "
+                               "losses) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {qText(accountId), formatName(rating.format), qText(rating.leaderId), number(rating.bounty),
+                 number(rating.games), number(rating.wins), number(rating.losses)});
+  for (const auto& point : progression) {
+    database_.run(QStringLiteral("INSERT INTO ranked_progress (account_id, format, leader_id, game, bounty, occurred_at) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  {qText(accountId), formatName(point.format), qText(point.leaderId), number(point.game),
+                   number(point.bounty), qText(protocol::formatUtcDateTime(point.occurredAtUtc))});
+  }
+  database_.commit();
+}
+
+protocol::OnlineRankedLeaderboard RankedRatingService::leaderboard(const std::string& readerId, OnlineRankedFormat format,
+                                                                   bool global,
+                                                                   const std::optional<std::string>& leaderId) const {
+  protocol::OnlineRankedLeaderboard board{.format = format, .global = global, .leaderId = global ? std::nullopt : leaderId};
+  auto query = global ? database_.run(QStringLiteral("SELECT account_id, leader_id, bounty FROM ranked_ratings "
+                                                     "WHERE format = ? AND games > 0 "
+                                                     "ORDER BY bounty DESC, games DESC, account_id, leader_id"),
+                                      {formatName(format)})
+                      : database_.run(QStringLiteral("SELECT account_id, leader_id, bounty FROM ranked_ratings "
+                                                     "WHERE format = ? AND leader_id = ? AND games > 0 "
+                                                     "ORDER BY bounty DESC, games DESC, account_id, leader_id"),
+                                      {formatName(format), qText(leaderId.value_or(""))});
+  std::int64_t position = 0;
+  while (query.next()) {
+    const auto accountId = query.value(0).toString().toStdString();
+    const auto account = accounts_.publicAccount(accountId);
+    // Players without a public name are not listed.
+    if (!account || account->username.empty()) continue;
+    protocol::OnlineRankedLeaderboardEntry entry{.position = ++position,
+                                                 .accountId = accountId,
+                                                 .username = account->username,
+                                                 .bounty = query.value(2).toLongLong(),
+                                                 .leaderId = query.value(1).toString().toStdString(),
+                                                 .countryCode = account->countryCode.empty() ? "un" : account->countryCode,
+                                                 .isSelf = accountId == readerId};
+    if (entry.isSelf) board.selfEntries.push_back(entry);
+    if (board.entries.size() < leaderboardSize) board.entries.push_back(std::move(entry));
+  }
+  if (!board.selfEntries.empty()) board.selfEntry = board.selfEntries.front();
+  return board;
+}
+
 void RankedRatingService::registerMessages(MessageRegistry& messages) {
+  messages.add("getRankedLeaderboard", [this](Session& session, const OnlineEnvelope& request) {
+    const auto accountId = accounts_.requireSignedIn(session);
+    const auto format = engine::enumFromName<OnlineRankedFormat>(requiredText(request.payload, "format"));
+    if (!format) throw RequestRefused("invalid_format", "Unknown ranked format.");
+    const auto* global = request.payload.if_contains("global");
+    const bool isGlobal = global == nullptr || !global->is_bool() || global->as_bool();
+    std::optional<std::string> leaderId;
+    if (!isGlobal) leaderId = requiredText(request.payload, "leaderId");
+    if (leaderboardsBeforeFailing_ == 0) {
+      throw RequestRefused("leaderboard_unavailable", "The leaderboard is unavailable right now.");
+    }
+    if (leaderboardsBeforeFailing_ > 0) --leaderboardsBeforeFailing_;
+    noteRead(accountId);
+    session.reply(request, "rankedLeaderboard", leaderboard(accountId, *format, isGlobal, leaderId).toJson());
+  });
   messages.add("getRankedProfile", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
+    noteRead(accountId);
     session.reply(request, "rankedProfile", profileOf(accountId).toJson());
   });
   messages.add("getPublicRankedProfile", [this](Session& session, const OnlineEnvelope& request) {

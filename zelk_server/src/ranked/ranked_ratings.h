@@ -5,6 +5,8 @@
 #include "ranked_records.h"
 #include "service_storage.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,22 @@ class RankedRatingService {
                                                              const Side& loser);
   [[nodiscard]] protocol::OnlineRankedProfile profileOf(const std::string& accountId) const;
 
+  // The rated leaders of the format, highest bounty first: every leader of every player on
+  // the global board, one leader's players otherwise. `selfEntries` are the reader's own.
+  [[nodiscard]] protocol::OnlineRankedLeaderboard leaderboard(const std::string& readerId,
+                                                              protocol::OnlineRankedFormat format, bool global,
+                                                              const std::optional<std::string>& leaderId) const;
+  // The leaderboard requests after `count` answered ones are refused; negative never.
+  void failLeaderboardsAfter(int count) { leaderboardsBeforeFailing_ = count; }
+  [[nodiscard]] bool hasRatings(const std::string& accountId) const;
+  // Writes one rating and its history as they are, for the development seed.
+  void storeRating(const std::string& accountId, const protocol::OnlineRankedLeaderRating& rating,
+                   const std::vector<protocol::OnlineRankedProgressPoint>& progression);
+  // Runs before every ranked read of a signed-in account.
+  std::function<void(const std::string& accountId)> beforeRead;
+
+  // The most entries one board lists.
+  static constexpr std::size_t leaderboardSize = 100;
   // A first game starts from 1,000 on the older rating scale.
   static constexpr std::int64_t startingBounty = 100'000'000;
   // The most one game moves a rating, on the older scale.
@@ -37,8 +55,11 @@ class RankedRatingService {
                                                             protocol::OnlineRankedFormat format,
                                                             const std::string& leaderId) const;
 
+  void noteRead(const std::string& accountId) const;
+
   const AccountService& accounts_;
   ServiceDatabase database_;
+  int leaderboardsBeforeFailing_ = -1;
 };
 
 }  // namespace zelk::server

@@ -314,12 +314,12 @@ Item {
             const report = root.screen.bugReportDialog
             result.finished.connect(function() { report.cancel() })
         }
-        function onOpponentProfileRequested(username, countryCode) {
-            root.opponentProfile = { username: username, countryCode: countryCode }
+        function onOpponentProfileRequested(username, countryCode, accountId) {
+            root.opponentProfile = { username: username, countryCode: countryCode, accountId: accountId }
             ZelkOverlayDialogs.open(root, opponentProfileDialog)
         }
     }
-    property var opponentProfile: ({ username: "", countryCode: "" })
+    property var opponentProfile: ({ username: "", countryCode: "", accountId: "" })
 
     Component {
         id: gestureNotice
@@ -345,6 +345,7 @@ Item {
         MatchOpponentProfile {
             username: root.opponentProfile.username
             countryCode: root.opponentProfile.countryCode
+            accountId: root.opponentProfile.accountId
         }
     }
 }

@@ -885,7 +885,8 @@ void GameSceneScreenPage::openBugReport(SceneBugReportRequest request, std::func
 
 void GameSceneScreenPage::showOpponentProfile(const protocol::OnlineOpponentProfileView& profile,
                                               std::function<void()> closed) {
-  Q_EMIT opponentProfileRequested(QString::fromStdString(profile.username), QString::fromStdString(profile.countryCode));
+  Q_EMIT opponentProfileRequested(QString::fromStdString(profile.username), QString::fromStdString(profile.countryCode),
+                                  QString::fromStdString(profile.accountId));
   closed();
 }
 

@@ -265,7 +265,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   void bugReportThanksRequested();
   void blockingNoticeRequested();
   // Plain texts from the server.
-  void opponentProfileRequested(const QString& username, const QString& countryCode);
+  void opponentProfileRequested(const QString& username, const QString& countryCode, const QString& accountId);
 
  private:
   void showSnackBar(const std::string& text, std::chrono::milliseconds duration) override;

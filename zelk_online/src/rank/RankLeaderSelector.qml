@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import ZelkOnline
+
+// The leader search of the "By leader" scope: the options the text matches
+// among the format's eligible leaders; Enter or a click chooses one.
+Item {
+    id: selector
+
+    required property RankScreenController screen
+    readonly property var options: selector.screen.format.length >= 0 ? selector.screen.leaderOptions(field.text) : []
+    property int highlighted: 0
+
+    function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
+    function requestFocus() { field.forceActiveFocus() }
+    function choose(index) {
+        if (index < 0 || index >= options.length) return
+        const id = options[index].cardId
+        field.text = ""
+        selector.highlighted = 0
+        selector.screen.selectLeader(id)
+    }
+
+    objectName: "rank-leader-search"
+    height: 44
+
+    TextField {
+        id: field
+        objectName: "rank-leader-selector"
+        anchors.fill: parent
+        placeholderText: "🔍  " + selector.tr("Search leader...")
+        font.family: ZelkTheme.fontFamily
+        color: ZelkTheme.onSurface
+        Component.onCompleted: forceActiveFocus()
+        onTextChanged: selector.highlighted = 0
+        Keys.onReturnPressed: selector.choose(selector.highlighted)
+        Keys.onEnterPressed: selector.choose(selector.highlighted)
+        Keys.onDownPressed: selector.highlighted = Math.min(selector.highlighted + 1, selector.options.length - 1)
+        Keys.onUpPressed: selector.highlighted = Math.max(selector.highlighted - 1, 0)
+    }
+
+    Rectangle {
+        objectName: "rank-leader-options"
+        visible: selector.options.length > 0
+        y: field.height
+        z: 10
+        width: Math.max(360, Math.min(430, selector.width))
+        height: Math.min(320, list.contentHeight)
+        radius: 8
+        color: ZelkTheme.surfaceContainerHigh
+        clip: true
+
+        ListView {
+            id: list
+            anchors.fill: parent
+            model: selector.options
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: ReleaseActionInkWell {
+                id: option
+                required property var modelData
+                required property int index
+                objectName: "rank-leader-option-" + modelData.cardId
+                releaseActionId: objectName
+                width: list.width
+                height: 56
+                borderRadius: 0
+                tapAction: function() { selector.choose(option.index) }
+
+                Row {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 12
+                    Text {
+                        width: parent.width - 44
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: option.modelData.label
+                        color: ZelkTheme.onSurface
+                        font.family: ZelkTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: 700
+                    }
+                    CardVisualImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 32
+                        height: 44.8
+                        cardId: option.modelData.cardId
+                        cardSet: option.modelData.cardSet
+                        cardName: option.modelData.cardName
+                        fillMode: Image.PreserveAspectFit
+                    }
+                }
+            }
+        }
+    }
+}

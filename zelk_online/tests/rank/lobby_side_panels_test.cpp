@@ -1,0 +1,92 @@
+#include "rank/lobby_side_panels.h"
+
+#include "rank/fake_ranked_client.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zelk::online::rank {
+namespace lobby_side_panels_test {
+
+using protocol::OnlineRankedFormat;
+
+TEST(LobbySidePanelsTest, TheLeaderboardPreviewFitsAsManyRowsAsItsHeightHolds) {
+  const double unbounded = std::numeric_limits<double>::infinity();
+  // Width 350: s = 0.5; a height of 700 s with two own rows.
+  const auto two = leaderboardPreviewFit(350, 350, unbounded, 10, 2);
+  EXPECT_DOUBLE_EQ(two.scale, 0.5);
+  EXPECT_NEAR(two.ownBlock, 190.6, 1e-9);
+  EXPECT_NEAR(two.room, 400.4, 1e-9);
+  EXPECT_EQ(two.fitting, 4);
+  EXPECT_EQ(two.shown, 4);
+  EXPECT_NEAR(two.panelHeight, (4 * 94.3 + 3 + 60 + 190.6 + 49) * 0.5, 1e-9);
+  // Fewer entries than fit: the panel shrinks to them.
+  const auto few = leaderboardPreviewFit(350, 350, unbounded, 2, 2);
+  EXPECT_EQ(few.shown, 2);
+  EXPECT_NEAR(few.panelHeight, (2 * 94.3 + 1 + 60 + 190.6 + 49) * 0.5, 1e-9);
+  // No own rows, no own block; too low for anything but the frame.
+  EXPECT_DOUBLE_EQ(leaderboardPreviewFit(350, 350, unbounded, 10, 0).ownBlock, 0);
+  const auto low = leaderboardPreviewFit(700, 100, unbounded, 10, 1);
+  EXPECT_DOUBLE_EQ(low.room, 0);
+  EXPECT_EQ(low.shown, 0);
+  EXPECT_DOUBLE_EQ(leaderboardPreviewFit(0, 100, unbounded, 0, 0).scale, 0.01);
+  // The maximum height bounds the height.
+  EXPECT_EQ(leaderboardPreviewFit(350, 1000, 350, 10, 2).shown, 4);
+}
+
+TEST(LobbySidePanelsTest, OwnRowsAreTheSelectedLeaderThenTheBestRatedOther) {
+  protocol::OnlineRankedProfile profile;
+  profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "A", .bounty = 5, .games = 3},
+                     {.format = OnlineRankedFormat::standard, .leaderId = "B", .bounty = 9, .games = 1},
+                     {.format = OnlineRankedFormat::extra, .leaderId = "C", .bounty = 99, .games = 1}};
+  const auto rows = leaderboardPreviewOwnRows(profile, OnlineRankedFormat::standard, std::string("A"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].leaderId, "A");
+  EXPECT_EQ(rows[1].leaderId, "B");
+  EXPECT_EQ(leaderboardPreviewOwnRows(profile, OnlineRankedFormat::standard, std::string("B")).size(), 1u);
+  const auto unrated = leaderboardPreviewOwnRows(profile, OnlineRankedFormat::standard, std::string("Z"));
+  ASSERT_EQ(unrated.size(), 2u);
+  EXPECT_FALSE(unrated[0].rating);
+  // The header's best rating is over both formats.
+  EXPECT_EQ(profilePreviewBestRating(profile)->leaderId, "C");
+}
+
+TEST(LobbySidePanelsTest, TheProfileMetricsNeedARecordWithGames) {
+  protocol::OnlineRankedProfile profile;
+  profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "A", .bounty = 5, .games = 3, .wins = 2, .losses = 1},
+                     {.format = OnlineRankedFormat::standard, .leaderId = "Z", .bounty = 5, .games = 0}};
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(profilePreviewMetrics(profile, OnlineRankedFormat::standard, std::string("A")),
+            (Lines{{"Games", "3"}, {"Wins", "2"}, {"Losses", "1"}, {"Win rate", "66.7%"}}));
+  const Lines dashes{{"Games", "-"}, {"Wins", "-"}, {"Losses", "-"}, {"Win rate", "-"}};
+  EXPECT_EQ(profilePreviewMetrics(profile, OnlineRankedFormat::standard, std::string("Z")), dashes);
+  EXPECT_EQ(profilePreviewMetrics(profile, OnlineRankedFormat::extra, std::string("A")), dashes);
+  EXPECT_EQ(profilePreviewMetrics(profile, OnlineRankedFormat::standard, std::nullopt), dashes);
+}
+
+TEST(LobbySidePanelsTest, OnlyTheGlobalBoardOfThePanelsFormatGivesRowsAndOwnPositions) {
+  test::FakeRankedClient client;
+  client.profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "TW02-901", .bounty = 5, .games = 3}};
+  LobbySidePanelsModel panels;
+  panels.setRankedClientForTesting(&client);
+
+  client.board = test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 6, 4);
+  EXPECT_EQ(panels.boardRows().size(), 6);
+  ASSERT_EQ(panels.ownRows().size(), 1);
+  EXPECT_EQ(panels.ownRows()[0].toMap().value("positionText").toString(), "#5");
+  EXPECT_EQ(panels.ownRows()[0].toMap().value("username").toString(), "Me");
+
+  for (const auto& other : {test::rankBoard(OnlineRankedFormat::extra, true, std::nullopt, 6, 4),
+                            test::rankBoard(OnlineRankedFormat::standard, false, "TW02-901", 6, 4)}) {
+    client.board = other;
+    EXPECT_TRUE(panels.boardRows().isEmpty());
+    ASSERT_EQ(panels.ownRows().size(), 1);
+    EXPECT_EQ(panels.ownRows()[0].toMap().value("positionText").toString(), "#-");
+  }
+  client.signedIn.reset();
+  EXPECT_TRUE(panels.ownRows().isEmpty());
+}
+
+}  // namespace lobby_side_panels_test
+}  // namespace zelk::online::rank

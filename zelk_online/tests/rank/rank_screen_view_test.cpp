@@ -1,0 +1,184 @@
+#include "rank/lobby_side_panels.h"
+#include "rank/rank_screen.h"
+
+#include "battle/fake_battle_lobby.h"
+#include "rank/fake_ranked_client.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::online::rank {
+namespace rank_screen_view_test {
+
+using protocol::OnlineRankedFormat;
+
+// Clicks the middle of a named item once it is shown and has stopped moving.
+void clickShownItem(test::QuickScene& scene, const QString& key) {
+  QPoint last(-1, -1);
+  ASSERT_TRUE(test::waitUntil([&] {
+    QQuickItem* item = scene.findShown(key);
+    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    const bool settled = centre == last;
+    last = centre;
+    if (!settled) QTest::qWait(20);
+    return settled;
+  })) << key.toStdString();
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, last);
+}
+
+QString shownText(test::QuickScene& scene, const QString& key) {
+  auto* item = scene.findShown(key);
+  return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(key);
+}
+
+class RankScreenView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    catalog.cards = test::testCatalogue();
+    catalog.active = *catalog.cards;
+    battle::BattleScreenController::setCardCatalogForTesting(&catalog);
+  }
+  void TearDown() override { battle::BattleScreenController::setCardCatalogForTesting(nullptr); }
+
+  std::unique_ptr<test::QuickScene> openRankScreen() {
+    return std::make_unique<test::QuickScene>(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    property QtObject rankedClient: null
+    color: ZelkTheme.surface
+    RankScreen {
+        anchors.fill: parent
+        anchors.margins: 24
+        client: parent.rankedClient
+        initialFormat: "standard"
+    }
+}
+)",
+                                              QSize(1000, 800),
+                                              QVariantMap{{"rankedClient", QVariant::fromValue<QObject*>(&client)}});
+  }
+
+  test::FakeCardCatalog catalog;
+  test::FakeRankedClient client;
+};
+
+TEST_F(RankScreenView, TheOwnRowStaysPinnedWhileTheListScrollsAndARowOpensItsProfile) {
+  auto scene = openRankScreen();
+  ASSERT_TRUE(test::waitUntil([&] { return client.boardRequests.size() == 1; }));
+  client.answerBoard(0, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 30, 20));
+  auto* list = scene->find("rank-leaderboard");
+  auto* area = scene->find("rank-list-area");
+  auto* pinned = scene->find("rank-self-entry-pinned");
+  ASSERT_TRUE(list && area && pinned);
+  ASSERT_TRUE(test::waitUntil([&] { return pinned->isVisible(); }));
+  // The own slot lies below the rows in view: the pinned row sits at the bottom.
+  EXPECT_DOUBLE_EQ(pinned->y(), area->height() - 82 + 1);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_screen.png"));
+
+  // Scrolled so that the slot is 100 from the top: the row moves with it.
+  list->setProperty("contentY", 20 * 83 - 100);
+  EXPECT_TRUE(test::waitUntil([&] { return std::abs(pinned->y() - 100) < 0.5; })) << pinned->y();
+  list->setProperty("contentY", 20 * 83 + 300);
+  EXPECT_TRUE(test::waitUntil([&] { return pinned->y() == 0; })) << pinned->y();
+  list->setProperty("contentY", 0);
+
+  clickShownItem(*scene, "rank-row-2");
+  ASSERT_TRUE(test::waitUntil([&] { return client.publicAccountIds.size() == 1; }));
+  EXPECT_EQ(client.publicAccountIds[0], "p3");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("public-profile-retry") || scene->findShown("public-profile-loading"); }));
+  protocol::OnlineRankedProfile profile;
+  profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "TW02-901", .bounty = 101'500'000, .games = 6, .wins = 4}};
+  for (int game = 1; game <= 6; ++game) {
+    profile.progression.push_back({.format = OnlineRankedFormat::standard, .leaderId = "TW02-901", .game = game,
+                                   .bounty = 100'000'000 + (game % 3) * 700'000 + game * 250'000});
+  }
+  client.publicRequests[0].resolve(profile);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("profile-progress-chart-paint") != nullptr; }));
+  EXPECT_EQ(shownText(*scene, "profile-overall-Win rate"), "66.7%");
+
+  // Hovering the chart shows the crosshair and the tooltip of the point under the pointer.
+  auto* paint = scene->findShown("profile-progress-chart-paint");
+  const QPointF inside = paint->mapToScene(QPointF(paint->width() / 2, paint->height() / 2));
+  QTest::mouseMove(&scene->window(), inside.toPoint());
+  EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("profile-progress-tooltip") != nullptr; }));
+  EXPECT_NE(scene->findShown("profile-progress-crosshair"), nullptr);
+  // The dialog has finished growing in.
+  EXPECT_TRUE(test::waitUntil([&] {
+    auto* barrier = scene->findShown("overlay-dialog-barrier");
+    return barrier != nullptr && barrier->opacity() >= 1;
+  }));
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_public_profile.png"));
+}
+
+TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
+  auto scene = openRankScreen();
+  ASSERT_TRUE(test::waitUntil([&] { return client.boardRequests.size() == 1; }));
+  client.answerBoard(0, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 5, 1));
+  clickShownItem(*scene, "rank-scope-leader");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-leaderboard-empty") != nullptr; }));
+  EXPECT_EQ(shownText(*scene, "rank-leaderboard-empty"), "Choose a Leader to view its ranking.");
+  auto* field = scene->find("rank-leader-selector");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
+  scene->type("leader");
+  // The banned leader is never offered.
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-leader-option-TW02-901") != nullptr; }));
+  EXPECT_EQ(scene->findShown("rank-leader-option-TW06-047"), nullptr);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_leader_search.png"));
+  EXPECT_EQ(client.boardRequests.size(), 1u);
+  QTest::keyClick(&scene->window(), Qt::Key_Return);
+  ASSERT_EQ(client.boardRequests.size(), 2u);
+  EXPECT_EQ(client.boardRequests[1].leaderId, "TW02-901");
+  EXPECT_TRUE(field->property("text").toString().isEmpty());
+}
+
+TEST_F(RankScreenView, TheLobbyPreviewsShowTheBoardTheOwnRowsAndTheRecord) {
+  client.profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "TW02-901", .bounty = 98'000'000,
+                             .games = 3, .wins = 2, .losses = 1}};
+  client.board = test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 12, 6);
+  LobbySidePanelsModel panels;
+  panels.setRankedClientForTesting(&client);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    id: root
+    property LobbySidePanelsModel panels: null
+    property string opened: ""
+    property int fullOpened: 0
+    color: ZelkTheme.background
+    ProfileBattlePreview {
+        x: 20; y: 20; width: 420
+        panels: root.panels
+    }
+    RankLeaderboardPreview {
+        x: 480; y: 20; width: 420; height: 700
+        panels: root.panels
+        openEntry: function(entry) { root.opened = entry.accountId }
+        openFullLeaderboard: function() { root.fullOpened += 1 }
+    }
+}
+)",
+                         QSize(920, 760), QVariantMap{{"panels", QVariant::fromValue<QObject*>(&panels)}});
+  ASSERT_NE(scene.findShown("battle-leaderboard-preview-standard"), nullptr);
+  // 700 high at s = 0.6: 700 / 0.6 - 60 - 95.3 - 49 = 962.4 of room, 10 rows.
+  const auto fit = leaderboardPreviewFit(420, 700, 1e9, 12, 1);
+  EXPECT_EQ(fit.shown, 10);
+  ASSERT_NE(scene.find("battle-rank-preview"), nullptr);
+  EXPECT_NEAR(scene.find("battle-rank-preview")->height(), fit.panelHeight, 1e-6);
+  EXPECT_NE(scene.findShown("battle-leaderboard-row-9"), nullptr);
+  EXPECT_EQ(scene.findShown("battle-leaderboard-row-10"), nullptr);
+  EXPECT_EQ(shownText(scene, "battle-profile-metric-Win rate"), "-");
+  clickShownItem(scene, "battle-leaderboard-row-3");
+  EXPECT_EQ(scene.property("opened").toString(), "p4");
+  clickShownItem(scene, "battle-open-full-leaderboard");
+  EXPECT_EQ(scene.property("fullOpened").toInt(), 1);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "battle_side_panels.png"));
+}
+
+}  // namespace rank_screen_view_test
+}  // namespace zelk::online::rank
