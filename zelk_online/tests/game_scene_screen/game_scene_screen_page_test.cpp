@@ -888,18 +888,23 @@ TEST_F(GameSceneScreenPageTest, KeepWaitsForTheDealAndACardLetGoOffItsLaneIsDraw
   QTest::qWait(60);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_drag_visual.png")));
 
-  // Let go where it does nothing: the hand lane starts the card from there and takes the origin over.
+  // Let go where it does nothing: the hand lane starts the card from there (within the card's
+  // lift) and takes the origin over.
+  ASSERT_TRUE(page->shownScreen().pointerInput().activeDrag().has_value());
+  const SceneRect released = page->shownScreen().pointerInput().activeDrag()->currentRect();
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to);
-  const auto* origin = page->shownScreen().laneMotion().origin(cardId);
-  ASSERT_NE(origin, nullptr);
-  const SceneRect source = origin->sourceRect;
-  ASSERT_TRUE(test::waitUntil([&] { return page->shownScreen().laneMotion().origin(cardId) == nullptr; }, 3000));
-  QQuickItem* placement = scene.findShown(QString::fromStdString("game-scene-hand-position-" + cardId));
-  ASSERT_NE(placement, nullptr);
+  QQuickItem* placement = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    placement = scene.findShown(QString::fromStdString("game-scene-hand-position-" + cardId));
+    return placement != nullptr && !placement->property("usedMotionId").toString().isEmpty();
+  }, 3000));
+  EXPECT_TRUE(test::waitUntil([&] { return page->shownScreen().laneMotion().origin(cardId) == nullptr; }, 3000));
   const QRectF start = placement->property("startRect").toRectF();
   const SceneRect lane = page->tablePresenter()->state()->fit.selfHandRect;
-  EXPECT_NEAR(start.x() + lane.left, source.left, 0.5);
-  EXPECT_NEAR(start.y() + lane.top, source.top, 0.5);
+  const double lift = 0.05 * released.height();
+  EXPECT_NEAR(start.x() + lane.left, released.left, lift);
+  EXPECT_NEAR(start.y() + lane.top, released.top, lift);
+  EXPECT_NEAR(start.width(), released.width(), lift);
   EXPECT_TRUE(page->tablePresenter()->dragVisual().isEmpty());
 }
 
