@@ -6,6 +6,7 @@
 #include "game_scene/motion/motion_snapshot_builder.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
 #include "game_scene/screen/game_scene_screen_motion_hooks.h"
+#include "game_scene/views/scene_table_presenter.h"
 #include "support/game_scene_screen_pointer_fakes.h"
 
 namespace zelk::online::game_scene {
@@ -178,6 +179,90 @@ TEST_F(SceneScreenMotionOriginsTest, OnlyOwnHandCardsBecomeTrashIntentsAndTheirR
   // A refused submission takes both back.
   flowsOfScreen().dropLocalHandTrashMotion({"h1", "h2"});
   EXPECT_TRUE(fill()->inputs.localTrashIntents.empty());
+}
+
+TEST_F(SceneScreenMotionOriginsTest, AStripEntranceComesFromTheHandAndWaitsOnlyWhileItsCardCanStillEnter) {
+  openOwn();
+  const SceneRect drawn = SceneRect::fromLTWH(40, 600, 100, 140);
+  flowsOfScreen().recordLaneMotionCurrentRect("h1", drawn);
+  // Without a rectangle of its own the hand card enters from where its lane drew it; a rectangle
+  // without area, or no rectangle at all, records nothing.
+  flowsOfScreen().recordSecondHandEntranceOrigin("h1", std::nullopt, detail::SceneMotionZone::hand);
+  flowsOfScreen().recordSecondHandEntranceOrigin("h2", SceneRect::fromLTWH(0, 0, 0, 140), detail::SceneMotionZone::hand);
+  flowsOfScreen().recordSecondHandEntranceOrigin("h3", std::nullopt, detail::SceneMotionZone::preparedHand);
+  ASSERT_EQ(lanes().entrances().size(), 1u);
+  EXPECT_EQ(flowsOfScreen().secondHandEntranceRect("h1"), drawn);
+  EXPECT_FALSE(flowsOfScreen().secondHandEntranceRect("h2"));
+
+  // The table's strips read it with its ordinal; a pending effect that reveals the card keeps it.
+  std::vector<std::string> spent;
+  auto table = gameSceneTableLaneMotion(*screen, [&spent](const auto& ids) { spent = ids; });
+  ASSERT_TRUE(table.stripEntrances.contains("h1"));
+  EXPECT_EQ(table.stripEntrances["h1"].zone, "hand");
+  EXPECT_EQ(table.stripEntrances["h1"].sourceRect, drawn);
+  EXPECT_EQ(table.stripEntrances["h1"].ordinal, lanes().entrance("h1")->ordinal);
+  table.stripEntrancesSpent({"h1"});
+  EXPECT_EQ(spent, (std::vector<std::string>{"h1"}));
+  change([](protocol::OnlineMatchSnapshot& snapshot) {
+    auto effect = test::scenePendingEffect("effect-1", "me", test::sceneCard("me-leader", "TW01-001"), "leader");
+    effect.revealedCards = {test::sceneCard("h1", "TW01-010")};
+    snapshot.view.pendingEffects = {effect};
+  });
+  fill();
+  EXPECT_NE(lanes().entrance("h1"), nullptr);
+
+  // The strip took it over: gone, and the screen redraws.
+  const auto rebuilds = screen->rebuildCount();
+  flowsOfScreen().consumeSecondHandEntranceOrigins({"h1"});
+  EXPECT_TRUE(lanes().entrances().empty());
+  EXPECT_GT(screen->rebuildCount(), rebuilds);
+
+  // Once no strip can take the card any more, its entrance is dropped.
+  flowsOfScreen().recordSecondHandEntranceOrigin("h1", drawn, detail::SceneMotionZone::hand);
+  change([](protocol::OnlineMatchSnapshot& snapshot) { snapshot.view.pendingEffects = {}; });
+  fill();
+  EXPECT_TRUE(lanes().entrances().empty());
+}
+
+TEST_F(SceneScreenMotionOriginsTest, KeepAndMulliganWaitForTheOpeningDealThatIsDue) {
+  session.currentSnapshot = test::withSummaries(
+      *session.currentSnapshot, [](auto& me) { me.lifeCount = 0; }, [](auto& them) { them.lifeCount = 0; });
+  session.currentSnapshot->view.status = engine::GameStatus::setup;
+  session.currentSnapshot->view.phase = engine::GamePhase::setup;
+  openOwn();
+  const auto held = [&] { return screen->choicePresentation().openingHandDecisionsHeld; };
+  // Due and not yet dealt: held, unless the platform asks for no animations.
+  EXPECT_TRUE(held());
+  surface.reduced = true;
+  EXPECT_FALSE(held());
+  surface.reduced = false;
+
+  const auto filled = fill();
+  filled->config.onOpeningHandDealActiveChanged(true);
+  EXPECT_TRUE(held());
+  surface.reduced = true;
+  EXPECT_TRUE(held()) << "a running deal holds them whatever the platform asks";
+  surface.reduced = false;
+  filled->config.onOpeningHandDealActiveChanged(false);
+  EXPECT_FALSE(held());
+
+  // A later match at its own start deals again.
+  change([](protocol::OnlineMatchSnapshot& snapshot) { snapshot.view.matchId = "match-2"; });
+  EXPECT_TRUE(held());
+}
+
+TEST_F(SceneScreenMotionOriginsTest, AReplayFrameReachedByAJumpShowsItsCardsWithoutFlying) {
+  open();
+  struct Case {
+    std::optional<ReplaySceneContext> replay;
+    milliseconds duration;
+  };
+  for (const auto& [replay, duration] : {Case{std::nullopt, milliseconds(230)},
+                                         Case{ReplaySceneContext{.animateTransitions = true}, milliseconds(230)},
+                                         Case{ReplaySceneContext{.animateTransitions = false}, milliseconds(0)}}) {
+    session.replay = replay;
+    EXPECT_EQ(fill()->config.cardFlightDuration, duration) << (replay ? replay->animateTransitions : -1);
+  }
 }
 
 }  // namespace game_scene_screen_choice_motion_test

@@ -11,6 +11,8 @@
 #include "game_scene/motion/motion_quick_layer.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/views/scene_table_presenter.h"
+#include "game_scene/views/scene_table_state.h"
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
 #include "support/fake_update_coordinator_parts.h"
@@ -824,6 +826,86 @@ TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhe
   EXPECT_TRUE(test::waitUntil([&] {
     return !page->shownScreen().pointerInput().dragReleaseOrigins().contains(cardId) && layer->runningFlights() == 0;
   }, 3000));
+}
+
+TEST_F(GameSceneScreenPageTest, KeepWaitsForTheDealAndACardLetGoOffItsLaneIsDrawnThereAndGlidesHomeFromIt) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
+  motion::SceneMotionLayer* layer = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
+    return layer != nullptr && layer->scope() != nullptr;
+  }));
+  const auto held = [&] { return page->shownScreen().choicePresentation().openingHandDecisionsHeld; };
+  // Keep and mulligan are held back while the opening hands are dealt, and offered once they are.
+  ASSERT_TRUE(layer->runningFlights() > 0 || test::waitUntil([&] { return layer->runningFlights() > 0; }, 1500));
+  EXPECT_TRUE(held());
+  ASSERT_TRUE(test::waitUntil([&] { return layer->runningFlights() == 0 && !held(); }, 8000));
+  EXPECT_TRUE(shownHint(*page, engine::GameActionType::keepOpeningHand).has_value());
+  for (int step = 0; step < 4 && page->shownScreen().controller()->viewModel()->phase == engine::GamePhase::setup;
+       ++step) {
+    playOne(*page);
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return layer->runningFlights() == 0; }, 5000));
+
+  const auto model = page->shownScreen().controller()->viewModel();
+  ASSERT_TRUE(model);
+  ASSERT_FALSE(model->self.hand.empty());
+  const std::string cardId = model->self.hand.back().instanceId;
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    card = scene.findShown(QString::fromStdString("game-scene-hand-" + cardId));
+    return card != nullptr && card->width() > 0;
+  }));
+  QTest::qWait(300);
+  // At 1280 x 800 the side panel ends where the revealed lane begins, which ends a gap above the hand.
+  const auto& fit = page->tablePresenter()->state()->fit;
+  if (QQuickItem* side = scene.findShown("game-scene-desktop-side-panel"); side != nullptr && side->height() > 0) {
+    EXPECT_LE(side->mapRectToScene(QRectF(0, 0, side->width(), side->height())).bottom(),
+              fit.revealedCardsRect.top + 0.5);
+  }
+  EXPECT_GE(fit.selfHandRect.top - fit.revealedCardsRect.bottom, fit.sceneGap() - 1e-9);
+  const SceneRect opponentBoard = fit.opponentBoardRect;
+  QQuickItem* tableItem = scene.findShown("game-scene-table");
+  ASSERT_NE(tableItem, nullptr);
+  const QPoint from = uncoveredPoint(*card).toPoint();
+  const QPoint to = tableItem->mapToScene(QPointF(opponentBoard.centerX(), opponentBoard.centerY())).toPoint();
+  QTest::mouseMove(&scene.window(), from);
+  QTest::qWait(100);
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) {
+    QTest::qWait(16);
+    QTest::mouseMove(&scene.window(), from + (to - from) * i / 12);
+  }
+  // Off its lane the card is drawn by the drag visual, under the pointer.
+  QQuickItem* visual = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    visual = scene.findShown("game-scene-drag-visual");
+    return visual != nullptr && visual->width() > 0;
+  }));
+  EXPECT_EQ(page->tablePresenter()->dragVisual().value("instanceId").toString().toStdString(), cardId);
+  EXPECT_TRUE(visual->mapRectToScene(QRectF(0, 0, visual->width(), visual->height())).contains(to));
+  QTest::qWait(60);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_drag_visual.png")));
+
+  // Let go where it does nothing: the hand lane starts the card from there (within the card's
+  // lift) and takes the origin over.
+  ASSERT_TRUE(page->shownScreen().pointerInput().activeDrag().has_value());
+  const SceneRect released = page->shownScreen().pointerInput().activeDrag()->currentRect();
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to);
+  QQuickItem* placement = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    placement = scene.findShown(QString::fromStdString("game-scene-hand-position-" + cardId));
+    return placement != nullptr && !placement->property("usedMotionId").toString().isEmpty();
+  }, 3000));
+  EXPECT_TRUE(test::waitUntil([&] { return page->shownScreen().laneMotion().origin(cardId) == nullptr; }, 3000));
+  const QRectF start = placement->property("startRect").toRectF();
+  const SceneRect lane = page->tablePresenter()->state()->fit.selfHandRect;
+  const double lift = 0.05 * released.height();
+  EXPECT_NEAR(start.x() + lane.left, released.left, lift);
+  EXPECT_NEAR(start.y() + lane.top, released.top, lift);
+  EXPECT_NEAR(start.width(), released.width(), lift);
+  EXPECT_TRUE(page->tablePresenter()->dragVisual().isEmpty());
 }
 
 }  // namespace game_scene_screen_page_test

@@ -269,5 +269,28 @@ SceneTable { }
   EXPECT_EQ(builds, before);
 }
 
+TEST(MotionQuickRowsTest, ACardSlidingUnderItsPileShowsOnlyWhatLiesOutsideIt) {
+  const SceneRect card = SceneRect::fromLTWH(100, 200, 80, 110);
+  struct Case {
+    const char* name;
+    SceneRect destination;
+    std::vector<SceneRect> parts;
+  };
+  const std::vector<Case> cases{
+      {"apart", SceneRect::fromLTWH(300, 200, 80, 110), {SceneRect::fromLTWH(0, 0, 80, 110)}},
+      {"touching", SceneRect::fromLTWH(180, 200, 80, 110), {SceneRect::fromLTWH(0, 0, 80, 110)}},
+      {"right half", SceneRect::fromLTWH(140, 200, 80, 110), {SceneRect::fromLTWH(0, 0, 40, 110)}},
+      {"lower left corner", SceneRect::fromLTWH(60, 250, 80, 110),
+       {SceneRect::fromLTWH(0, 0, 80, 50), SceneRect::fromLTWH(40, 50, 40, 60)}},
+      {"inside", SceneRect::fromLTWH(110, 220, 20, 30),
+       {SceneRect::fromLTWH(0, 0, 80, 20), SceneRect::fromLTWH(0, 50, 80, 60), SceneRect::fromLTWH(0, 20, 10, 30),
+        SceneRect::fromLTWH(30, 20, 50, 30)}},
+      {"covered", SceneRect::fromLTWH(90, 190, 100, 130), {}},
+  };
+  for (const auto& [name, destination, parts] : cases) {
+    EXPECT_EQ(sceneMotionInsertionVisibleParts(card, destination), parts) << name;
+  }
+}
+
 }  // namespace motion_quick_layer_test
 }  // namespace zelk::online::game_scene::motion

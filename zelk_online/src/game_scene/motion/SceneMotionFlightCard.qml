@@ -4,16 +4,15 @@ import ZelkOnline
 // One card of the motion layer: a flying card, a waiting flight's source or a frozen Life
 // card, at its rectangle. A flight that waits for its first paint is laid out and loads its
 // picture unseen; it reports the paint one frame after its picture (or its fallback) is ready.
+// A card sliding under the pile it joins shows only the parts outside that pile.
 Item {
     id: card
 
     required property var flight
     signal firstPainted(string key)
 
-    readonly property bool donCard: (flight.donAsset || "") !== ""
-    readonly property bool faceHidden: !!flight.faceHidden
-    readonly property string pictureUrl: donCard ? donImage.pictureUrl
-                                                 : faceHidden ? backImage.pictureUrl : faceImage.pictureUrl
+    readonly property string pictureUrl: face.pictureUrl
+    readonly property bool insertionClipped: !!flight.insertionClipped
     property bool reported: false
 
     objectName: flight.key
@@ -24,40 +23,33 @@ Item {
     rotation: flight.rotation || 0
     enabled: false
 
-    Item {
+    SceneMotionFlightFace {
         id: face
         objectName: card.flight.waitingPaint ? "game-scene-motion-waiting-paint-" + card.flight.flightKey : ""
         anchors.fill: parent
-        opacity: card.flight.waitingPaint ? 0 : 1
+        flight: card.flight
+        opacity: card.flight.waitingPaint || card.insertionClipped ? 0 : 1
+    }
 
-        Rectangle {
-            anchors.fill: parent
-            radius: 6 * Math.max(card.width, 1) / 99.46
-            color: "#1a1a1a"
-            visible: !card.donCard
-        }
-        CardAssetImage {
-            id: donImage
-            anchors.fill: parent
-            visible: card.donCard
-            assetPath: card.donCard ? card.flight.donAsset : ""
-            fallbackLabel: "DON"
-        }
-        CardAssetImage {
-            id: backImage
-            anchors.fill: parent
-            visible: !card.donCard && card.faceHidden
-            assetPath: !card.donCard && card.faceHidden ? "assets/other/small/CardBack.jpg" : ""
-            fallbackLabel: "Card"
-        }
-        CardVisualImage {
-            id: faceImage
-            anchors.fill: parent
-            visible: !card.donCard && !card.faceHidden
-            cardId: card.donCard || card.faceHidden ? "" : card.flight.cardId || ""
-            cardSet: card.donCard || card.faceHidden ? "" : card.flight.cardSet || ""
-            cardName: card.flight.cardName || ""
-            fallbackLabel: card.flight.label || ""
+    Repeater {
+        model: card.insertionClipped && !card.flight.waitingPaint ? card.flight.visibleParts : []
+        delegate: Item {
+            id: part
+            required property var modelData
+            objectName: "game-scene-motion-bottom-insertion-" + card.flight.flightKey
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            clip: true
+
+            SceneMotionFlightFace {
+                x: -part.x
+                y: -part.y
+                width: card.width
+                height: card.height
+                flight: card.flight
+            }
         }
     }
 

@@ -33,7 +33,9 @@ QVariantMap baseRow(const QString& key, const QString& kind, const std::string& 
           {QStringLiteral("cardName"), picture.cardName},
           {QStringLiteral("label"), picture.label},
           {QStringLiteral("faceHidden"), picture.faceHidden},
-          {QStringLiteral("donAsset"), picture.donAsset}};
+          {QStringLiteral("donAsset"), picture.donAsset},
+          {QStringLiteral("insertionClipped"), false},
+          {QStringLiteral("visibleParts"), QVariantList{}}};
 }
 
 constexpr double quarterTurnDegrees = 90.0;
@@ -122,9 +124,38 @@ std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, dou
     }
     row[QStringLiteral("waitingPaint")] = flight.data.waitsForFirstPaintHandoff && !flight.firstPaintSeen;
     row[QStringLiteral("draggable")] = flight.data.allowsDrag && flight.data.dragPayload.has_value();
+    if (flight.data.bottomInsertion) {
+      QVariantList parts;
+      for (const auto& part : sceneMotionInsertionVisibleParts(flight.rectAt(eased), flight.data.to)) {
+        parts.push_back(QVariantMap{{QStringLiteral("x"), part.left},
+                                    {QStringLiteral("y"), part.top},
+                                    {QStringLiteral("width"), part.width()},
+                                    {QStringLiteral("height"), part.height()}});
+      }
+      row[QStringLiteral("insertionClipped")] = true;
+      row[QStringLiteral("visibleParts")] = parts;
+    }
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::vector<SceneRect> sceneMotionInsertionVisibleParts(const SceneRect& card, const SceneRect& destination) {
+  const SceneRect local = SceneRect::fromLTWH(0, 0, card.width(), card.height());
+  const double left = std::max(card.left, destination.left) - card.left;
+  const double top = std::max(card.top, destination.top) - card.top;
+  const double right = std::min(card.right, destination.right) - card.left;
+  const double bottom = std::min(card.bottom, destination.bottom) - card.top;
+  if (!(right > left && bottom > top)) return {local};
+  std::vector<SceneRect> parts;
+  const auto add = [&parts](double l, double t, double r, double b) {
+    if (r > l && b > t) parts.push_back({l, t, r, b});
+  };
+  add(0, 0, local.right, top);
+  add(0, bottom, local.right, local.bottom);
+  add(0, top, left, bottom);
+  add(right, top, local.right, bottom);
+  return parts;
 }
 
 std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y) {

@@ -32,10 +32,18 @@ struct SceneMotionPicture {
 [[nodiscard]] bool sceneMotionSafeSetCode(const QString& setCode);
 [[nodiscard]] SceneMotionPicture sceneMotionPictureFor(const SceneMotionVisual& visual);
 
+// What stays visible of a card sliding under the pile it joins, in the card's own
+// coordinates: the card less its overlap with `destination`, as up to four bands (above,
+// below, left and right of the overlap). The whole card when they do not overlap; nothing
+// when the pile covers it.
+[[nodiscard]] std::vector<SceneRect> sceneMotionInsertionVisibleParts(const SceneRect& card,
+                                                                      const SceneRect& destination);
+
 // The rows the motion layer draws over the table, bottom to top: frozen Life sources, waiting
 // flights' sources, then the running flights in the order they started. Each row: key, kind
 // ("frozenLife", "pendingSource" or "flight"), flightKey, x, y, width, height (relative to
-// `origin`), rotation (degrees), waitingPaint, draggable, and the picture's fields.
+// `origin`), rotation (degrees), waitingPaint, draggable, the picture's fields, and for a
+// flight under its destination insertionClipped with its visibleParts.
 [[nodiscard]] std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX,
                                                             double originY);
 // The DON!! cards moving over the table (those given to a board card are drawn by the boards),

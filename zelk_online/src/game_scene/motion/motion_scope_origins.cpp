@@ -112,8 +112,35 @@ void SceneMotionLaneOrigins::syncMatchId(const std::string& matchId) {
   matchId_ = matchId;
   if (first) return;
   origins_.clear();
+  entrances_.clear();
   currentRects_ = {};
   pendingHoverRects_.clear();
+}
+
+SceneMotionLaneOrigin SceneMotionLaneOrigins::addEntrance(const std::string& cardId, SceneMotionZone zone,
+                                                          const SceneRect& sourceRect, SceneDuration now) {
+  std::erase_if(entrances_, [&](const auto& entrance) { return entrance.cardId == cardId; });
+  SceneMotionLaneOrigin entrance{cardId, ordinal_++, zone, sourceRect, now};
+  entrances_.push_back(entrance);
+  return entrance;
+}
+
+bool SceneMotionLaneOrigins::consumeEntrances(const std::vector<std::string>& ids) {
+  const auto before = entrances_.size();
+  std::erase_if(entrances_, [&](const auto& entrance) {
+    return std::find(ids.begin(), ids.end(), entrance.cardId) != ids.end();
+  });
+  return entrances_.size() != before;
+}
+
+bool SceneMotionLaneOrigins::keepEntrances(const std::function<bool(const std::string&)>& keep) {
+  return std::erase_if(entrances_, [&](const auto& entrance) { return !keep(entrance.cardId); }) > 0;
+}
+
+const SceneMotionLaneOrigin* SceneMotionLaneOrigins::entrance(const std::string& cardId) const {
+  const auto it = std::find_if(entrances_.begin(), entrances_.end(),
+                               [&](const auto& entrance) { return entrance.cardId == cardId; });
+  return it == entrances_.end() ? nullptr : &*it;
 }
 
 SceneRect SceneMotionLaneOrigins::currentRect(const SceneMotionLaneOrigin& origin, const SceneRect& target,

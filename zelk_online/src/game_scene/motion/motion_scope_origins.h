@@ -87,6 +87,17 @@ class SceneMotionLaneOrigins {
       double x, double y, SceneDuration now,
       const std::function<std::optional<SceneRect>(const SceneMotionLaneOrigin&)>& target) const;
 
+  // Where a card entering the revealed or prepared strip starts: one per card, taking the
+  // next ordinal, so a newer entrance of the card restarts its movement.
+  SceneMotionLaneOrigin addEntrance(const std::string& cardId, SceneMotionZone zone, const SceneRect& sourceRect,
+                                    SceneDuration now);
+  // A strip took the entrances over; true when one was held.
+  bool consumeEntrances(const std::vector<std::string>& ids);
+  // Keeps the entrances of the cards `keep` answers yes for; true when one was dropped.
+  bool keepEntrances(const std::function<bool(const std::string&)>& keep);
+  [[nodiscard]] const std::vector<SceneMotionLaneOrigin>& entrances() const { return entrances_; }
+  [[nodiscard]] const SceneMotionLaneOrigin* entrance(const std::string& cardId) const;
+
   // The reports waiting for the next-frame hover reconcile, taken once.
   [[nodiscard]] std::vector<std::pair<std::string, SceneRect>> takePendingHoverRects();
 
@@ -99,6 +110,7 @@ class SceneMotionLaneOrigins {
 
  private:
   std::vector<SceneMotionLaneOrigin> origins_{};
+  std::vector<SceneMotionLaneOrigin> entrances_{};
   engine::OrderedMap<std::string, SceneRect> currentRects_{};
   std::vector<std::pair<std::string, SceneRect>> pendingHoverRects_{};
   std::int64_t ordinal_ = 0;

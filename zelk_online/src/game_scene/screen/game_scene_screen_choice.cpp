@@ -165,8 +165,11 @@ GameSceneChoicePresentation GameSceneScreenChoices::presentationForRebuild() {
                       : current;
   const ScenePointerSurface* surface = screen_.pointerInput().surface();
   const bool reduced = surface != nullptr && surface->reducedMotion();
-  // The motion layer reports the opening-hand deal; until it does, no deal is due.
-  out.openingHandDecisionsHeld = triggered_.deferOpeningHandDecisionActions(std::nullopt, reduced, reduced);
+  // Keep and mulligan wait for the deal the motion layer runs, and for one that is due and has not run yet.
+  const auto* session = screen_.activeSession();
+  out.openingHandDecisionsHeld = triggered_.deferOpeningHandDecisionActions(
+      motion::sceneOpeningHandDealKey(*current, session != nullptr && session->isLocalSelfSession()), reduced,
+      reduced);
 
   out.deckPacketOrdering = packets_.orderingActive();
   out.deckPacketAnchorId = packets_.state().anchorId;

@@ -178,6 +178,11 @@ class GameSceneScreenChoices final : public ScenePreparedHandHost,
   void recordDragReleaseOrigin(const std::string& id, const std::optional<SceneRect>& rect,
                                detail::SceneMotionZone zone) override;
   void recordLaneMotionOrigin(const std::string& id, const SceneRect& rect, detail::SceneMotionZone zone) override;
+  void recordSecondHandEntranceOrigin(const std::string& id, const std::optional<SceneRect>& rect,
+                                      detail::SceneMotionZone zone) override;
+  [[nodiscard]] std::optional<SceneRect> secondHandEntranceRect(const std::string& id) const override;
+  // The revealed and prepared strips took these entrances over.
+  void consumeSecondHandEntranceOrigins(const std::vector<std::string>& ids);
   void recordLocalHandTrashMotionIntents(const std::vector<std::string>& ids) override;
   void dropLocalHandTrashMotion(const std::vector<std::string>& ids) override;
   // The lane views: where a sliding card is drawn now, and the origins they took over.
@@ -190,6 +195,7 @@ class GameSceneScreenChoices final : public ScenePreparedHandHost,
   [[nodiscard]] const SceneViewModel* model() const;
   void recordLaneOriginsFor(const detail::SceneDragState& drag, bool selectedAfterRelease);
   void reconcileLaneMotionHover();
+  void pruneSecondHandEntrances(const SceneViewModel& current);
 
   GameSceneScreen& screen_;
   GameScenePreparedHand prepared_;

@@ -273,6 +273,28 @@ void GameSceneScreenChoices::recordLaneMotionOrigin(const std::string& id, const
   screen_.laneMotion().add(id, cmd::motionZoneOf(zone), rect, screen_.pointerInput().latestFrameTime());
 }
 
+void GameSceneScreenChoices::recordSecondHandEntranceOrigin(const std::string& id, const std::optional<SceneRect>& rect,
+                                                            detail::SceneMotionZone zone) {
+  auto source = rect;
+  if (!source && zone == detail::SceneMotionZone::hand) source = screen_.laneMotion().reportedRect(id);
+  if (!source && zone == detail::SceneMotionZone::preparedHand) {
+    const auto& preparedRects = prepared_.state().preparedHandMotionRects;
+    if (const auto found = preparedRects.find(id); found != preparedRects.end()) source = found->second;
+  }
+  if (!source || !cmd::positiveRect(*source)) return;
+  screen_.laneMotion().addEntrance(id, cmd::motionZoneOf(zone), *source, screen_.pointerInput().latestFrameTime());
+}
+
+std::optional<SceneRect> GameSceneScreenChoices::secondHandEntranceRect(const std::string& id) const {
+  if (const auto* entrance = screen_.laneMotion().entrance(id)) return entrance->sourceRect;
+  return std::nullopt;
+}
+
+void GameSceneScreenChoices::consumeSecondHandEntranceOrigins(const std::vector<std::string>& ids) {
+  if (ids.empty() || !screen_.shown()) return;
+  if (screen_.laneMotion().consumeEntrances(ids)) screen_.requestRebuild();
+}
+
 void GameSceneScreenChoices::recordLocalHandTrashMotionIntents(const std::vector<std::string>& ids) {
   const auto* current = model();
   if (current == nullptr || current->publicState) return;
@@ -340,6 +362,7 @@ void GameSceneScreenChoices::consumeLaneMotionOrigins(const std::vector<std::str
 void GameSceneScreenChoices::syncLaneMotion(const SceneViewModel& current) {
   auto& lanes = screen_.laneMotion();
   lanes.syncMatchId(current.matchId);
+  pruneSecondHandEntrances(current);
   if (lanes.origins().empty()) return;
   std::unordered_set<std::string> hand;
   for (const auto& card : orderedInteractivePrimaryHandCards(current, localHandOrder())) hand.insert(card.instanceId);
@@ -363,6 +386,22 @@ void GameSceneScreenChoices::syncLaneMotion(const SceneViewModel& current) {
     lanes.discard({id});
     if (kept) lanes.recordCurrentRect(id, *kept);
   }
+}
+
+// An entrance waits only while its card can still enter: chosen into the prepared strip,
+// submitted and held out of the hand, or set aside by a pending effect.
+void GameSceneScreenChoices::pruneSecondHandEntrances(const SceneViewModel& current) {
+  auto& lanes = screen_.laneMotion();
+  if (lanes.entrances().empty()) return;
+  const auto& selected = prepared_.selection().cardIds;
+  const auto& submitted = prepared_.state().hiddenSubmittedHandCardIds;
+  lanes.keepEntrances([&](const std::string& id) {
+    if (std::find(selected.begin(), selected.end(), id) != selected.end() || submitted.contains(id)) return true;
+    return std::any_of(current.pendingEffects.begin(), current.pendingEffects.end(), [&](const auto& pending) {
+      return std::any_of(pending.revealedCards.begin(), pending.revealedCards.end(),
+                         [&](const auto& card) { return card.instanceId == id; });
+    });
+  });
 }
 
 }  // namespace zelk::online::game_scene

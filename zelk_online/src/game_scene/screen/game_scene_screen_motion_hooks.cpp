@@ -9,6 +9,7 @@
 #include "game_scene/motion/motion_scope_origins.h"
 #include "game_scene/motion/motion_snapshot_builder.h"
 #include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/views/scene_table_presenter.h"
 
 namespace zelk::online::game_scene {
 
@@ -31,10 +32,11 @@ void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapsh
     inputs.preparedCounterKeysByActionId = inputs.preparedCounterKeysByActionId.set(actionId, key);
   }
 
-  // No replay session tells yet whether its frame came from a jump, so only the motion reset
-  // stops the flights.
+  // A replay frame reached by a jump, rather than a step forward, shows its cards in place.
+  const GameSceneSession* session = screen.activeSession();
+  const auto replay = session != nullptr ? session->replayContext() : std::nullopt;
   config.cardFlightDuration = motion::sceneEffectiveCardFlightDuration(
-      screen.state().motionResetActive || bookkeeping.motionResetActive(), false);
+      screen.state().motionResetActive || bookkeeping.motionResetActive(), replay && !replay->animateTransitions);
   config.laneMotionCurrentRects = &screen.laneMotion().currentRects();
 
   GameSceneScreen* target = &screen;
@@ -55,8 +57,12 @@ void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapsh
     const auto current = scene != nullptr ? scene->viewModel() : nullptr;
     const auto* session = shown->activeSession();
     const bool localSelf = session != nullptr && session->isLocalSelfSession();
-    shown->motionBookkeeping().handleOpeningHandDealActiveChanged(
-        active, current ? motion::sceneOpeningHandDealKey(*current, localSelf) : std::nullopt);
+    const auto key = current ? motion::sceneOpeningHandDealKey(*current, localSelf) : std::nullopt;
+    // The triggered flows hold keep and mulligan back on these before the rebuild below reads them.
+    auto& triggered = shown->pendingChoices().triggeredEffects();
+    triggered.setOpeningHandDealActive(active);
+    if (!active && key) triggered.setCompletedOpeningHandDealKey(key);
+    shown->motionBookkeeping().handleOpeningHandDealActiveChanged(active, key);
   };
   // Training placements wait for their flights to end before the next batch goes out.
   config.onMotionTransactionCompleted = [live](const std::string& actionId) {
@@ -84,6 +90,31 @@ void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapsh
     if (!data) return std::nullopt;
     return motion::SceneMotionCardPreview{.sourceKey = data->sceneCardId, .label = data->label, .card = data->card};
   };
+}
+
+namespace {
+
+std::map<std::string, views::SceneLaneMotionOrigin> tableLaneOriginsOf(
+    const std::vector<motion::SceneMotionLaneOrigin>& origins) {
+  std::map<std::string, views::SceneLaneMotionOrigin> table;
+  for (const auto& origin : origins) {
+    table[origin.cardId] = {.zone = motion::sceneMotionZoneName(origin.zone),
+                            .sourceRect = origin.sourceRect,
+                            .ordinal = origin.ordinal};
+  }
+  return table;
+}
+
+}  // namespace
+
+views::SceneTableLaneMotion gameSceneTableLaneMotion(
+    const GameSceneScreen& screen, std::function<void(const std::vector<std::string>& ids)> entrancesSpent) {
+  const auto& lanes = screen.laneMotion();
+  views::SceneTableLaneMotion motion{.laneOrigins = tableLaneOriginsOf(lanes.origins()),
+                                     .stripEntrances = tableLaneOriginsOf(lanes.entrances()),
+                                     .stripEntrancesSpent = std::move(entrancesSpent)};
+  for (const auto& [id, rect] : lanes.currentRects()) motion.currentRects[id] = rect;
+  return motion;
 }
 
 }  // namespace zelk::online::game_scene

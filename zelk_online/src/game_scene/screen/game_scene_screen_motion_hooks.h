@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game_scene/game_scene_drag_models.h"
 #include "game_scene/scene_geometry.h"
@@ -13,6 +15,9 @@ namespace motion {
 struct SceneMotionSnapshotInputs;
 struct SceneMotionScopeConfig;
 }  // namespace motion
+namespace views {
+struct SceneTableLaneMotion;
+}  // namespace views
 
 // The shown screen's part of one motion-layer build: its release origins, hand-trash intents
 // and counter groups for the snapshot; its flight duration, the lane views' live rectangles
@@ -21,5 +26,10 @@ struct SceneMotionScopeConfig;
 void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapshotInputs& inputs,
                               motion::SceneMotionScopeConfig& config, const std::function<bool()>& alive,
                               std::function<void(const detail::SceneDragPayload&, const SceneRect&)> grabFlight);
+
+// The shown screen's lane origins, the lanes' last drawn rectangles and its strip entrances,
+// as the table's lane views read them; `entrancesSpent` hears the entrances a strip used.
+[[nodiscard]] views::SceneTableLaneMotion gameSceneTableLaneMotion(
+    const GameSceneScreen& screen, std::function<void(const std::vector<std::string>& ids)> entrancesSpent);
 
 }  // namespace zelk::online::game_scene

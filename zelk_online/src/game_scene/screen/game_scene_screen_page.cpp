@@ -590,6 +590,9 @@ void GameSceneScreenPage::updateTables() {
     };
     shownPointer().setSurface(surface_.get());
     table_->setActionController(controller);
+    table_->setLaneMotion(gameSceneTableLaneMotion(shownScreen(), [=](const std::vector<std::string>& ids) {
+      choices([&](GameSceneScreenChoices& c) { c.consumeSecondHandEntranceOrigins(ids); });
+    }));
     table_->setInputs(inputs, handlers, text(composition.selfPlaymatId), text(composition.opponentPlaymatId));
   } else {
     table_->clear();
@@ -728,6 +731,9 @@ void GameSceneScreenPage::wireTablePointer() {
   routes.costAreaSelectorTap = on([](GameSceneScreenPointer& p) { p.toggleMobileCostAreaSelection(); });
   routes.laneMotionCurrentRect = [this](const std::string& id, const SceneRect& rect) {
     guarded([&] { shownScreen().pendingChoices().recordLaneMotionCurrentRect(id, rect); });
+  };
+  routes.laneMotionOriginsConsumed = [this](const std::vector<std::string>& ids) {
+    guarded([&] { shownScreen().pendingChoices().consumeLaneMotionOrigins(ids); });
   };
   table_->setPointerRoutes(routes);
 

@@ -14,27 +14,25 @@ Item {
 
     Repeater {
         model: cardLayer.layerModel.cards
-        delegate: Item {
+        delegate: SceneHandStripPlacement {
             id: position
             required property var model
             readonly property string cardKey: model.key
             objectName: "game-scene-board-position-" + cardKey
-            x: model.x
-            y: model.y
-            width: model.width
-            height: model.height
+            targetX: model.x
+            targetY: model.y
+            targetWidth: model.width
+            targetHeight: model.height
             z: model.z
+            // A card let go elsewhere starts from there, once per origin.
+            origin: Qt.rect(model.fromX, model.fromY, model.fromWidth, model.fromHeight)
+            motionId: model.motionId
+            animate: model.animate
             // Hidden while a flight shows the card elsewhere: keeps its place, takes no input.
-            opacity: model.hidden ? 0 : 1
-            enabled: !model.hidden
-
-            Behavior on x { enabled: position.model.animate; NumberAnimation { duration: cardLayer.layerModel.duration; easing.type: Easing.OutCubic } }
-            Behavior on y { enabled: position.model.animate; NumberAnimation { duration: cardLayer.layerModel.duration; easing.type: Easing.OutCubic } }
-            Behavior on width { enabled: position.model.animate; NumberAnimation { duration: cardLayer.layerModel.duration; easing.type: Easing.OutCubic } }
-            Behavior on height { enabled: position.model.animate; NumberAnimation { duration: cardLayer.layerModel.duration; easing.type: Easing.OutCubic } }
-
-            onXChanged: cardLayer.layerModel.reportRect(cardKey, Qt.rect(x, y, width, height))
-            onYChanged: cardLayer.layerModel.reportRect(cardKey, Qt.rect(x, y, width, height))
+            masked: model.hidden
+            duration: cardLayer.layerModel.duration
+            onOriginUsed: cardLayer.layerModel.originConsumed(cardKey)
+            onDrawnRectChanged: rect => cardLayer.layerModel.reportRect(cardKey, rect)
 
             SceneCard {
                 objectName: "game-scene-card-" + position.cardKey

@@ -13,21 +13,23 @@ Item {
 
     Repeater {
         model: donLayer.layerModel.dons
-        delegate: Item {
+        delegate: SceneHandStripPlacement {
             id: position
             required property var model
             readonly property string donKey: model.key
             objectName: "game-scene-cost-don-layout-position-" + donKey
-            x: model.x
-            y: model.y
-            width: model.width
-            height: model.height
+            targetX: model.x
+            targetY: model.y
+            targetWidth: model.width
+            targetHeight: model.height
             z: model.z
-
-            Behavior on x { enabled: position.model.animate; NumberAnimation { duration: donLayer.layerModel.duration; easing.type: Easing.OutCubic } }
-            Behavior on y { enabled: position.model.animate; NumberAnimation { duration: donLayer.layerModel.duration; easing.type: Easing.OutCubic } }
-
-            onXChanged: donLayer.layerModel.reportRect(donKey, Qt.rect(x, y, width, height))
+            // A DON!! let go elsewhere, or last drawn elsewhere, starts from there once.
+            origin: Qt.rect(model.fromX, model.fromY, model.fromWidth, model.fromHeight)
+            motionId: model.motionId
+            animate: model.animate
+            duration: donLayer.layerModel.duration
+            onOriginUsed: donLayer.layerModel.originConsumed(donKey)
+            onDrawnRectChanged: rect => donLayer.layerModel.reportRect(donKey, rect)
 
             Item {
                 objectName: "game-scene-cost-don-position-" + position.donKey

@@ -1,9 +1,10 @@
 import QtQuick
 
-// One card place of a hand-like strip: it glides to its slot over the flight
-// duration, starts once from its lane origin for every new motion id, and
-// reports the rect it is drawn at. Hidden while its flight shows the card
-// elsewhere: it keeps its place and takes no input.
+// One card place of a lane (a hand-like strip, a board's cards, a cost area's
+// DON!!): it glides to its slot over the flight duration, starts once from its
+// lane origin for every new motion id, and reports the rect it is drawn at.
+// Hidden while its flight shows the card elsewhere: it keeps its place and
+// takes no input.
 Item {
     id: placement
 
@@ -25,6 +26,9 @@ Item {
     signal drawnRectChanged(rect rect)
 
     property string usedMotionId
+    // The origin as it was when the entrance started: the lane forgets a used
+    // origin on its next build, and the entrance must not follow it to nowhere.
+    property rect startRect
     // 1 at the origin, 0 in place.
     property real entrance: 0
     property real pressEase: 0
@@ -38,10 +42,10 @@ Item {
     Behavior on glideWidth { enabled: placement.animate; NumberAnimation { duration: placement.duration; easing.type: Easing.OutCubic } }
     Behavior on glideHeight { enabled: placement.animate; NumberAnimation { duration: placement.duration; easing.type: Easing.OutCubic } }
 
-    x: glideX + (origin.x - glideX) * entrance + pressOffsetX * pressEase
-    y: glideY + (origin.y - glideY) * entrance + pressOffsetY * pressEase
-    width: glideWidth + (origin.width - glideWidth) * entrance
-    height: glideHeight + (origin.height - glideHeight) * entrance
+    x: glideX + (startRect.x - glideX) * entrance + pressOffsetX * pressEase
+    y: glideY + (startRect.y - glideY) * entrance + pressOffsetY * pressEase
+    width: glideWidth + (startRect.width - glideWidth) * entrance
+    height: glideHeight + (startRect.height - glideHeight) * entrance
     opacity: masked ? 0 : 1
     enabled: !masked
 
@@ -59,6 +63,7 @@ Item {
     function startFromOrigin() {
         if (motionId === "" || motionId === usedMotionId) return
         usedMotionId = motionId
+        startRect = origin
         entering.restart()
         originUsed()
     }
@@ -69,4 +74,5 @@ Item {
     onXChanged: drawnRectChanged(Qt.rect(x, y, width, height))
     onYChanged: drawnRectChanged(Qt.rect(x, y, width, height))
     onWidthChanged: drawnRectChanged(Qt.rect(x, y, width, height))
+    onHeightChanged: drawnRectChanged(Qt.rect(x, y, width, height))
 }

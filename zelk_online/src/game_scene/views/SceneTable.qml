@@ -36,7 +36,7 @@ Item {
     readonly property var slotByLayer: [null, playmatBoard || defaultBoard, playmatBoard || defaultBoard,
         opponentHandStrip || defaultOpponentHand, publicSecondHandStrip, desktopSidePanel || defaultSidePanel,
         playerHandStrip || defaultPlayerHand, revealedCardsStrip, preparedHandStrip, motionFlights,
-        draggedCardVisual, defaultCombatArrow, gameOverResult || defaultGameOverResult, matchClock || defaultMatchClock,
+        draggedCardVisual || defaultDragVisual, defaultCombatArrow, gameOverResult || defaultGameOverResult, matchClock || defaultMatchClock,
         defaultNotificationDot, spectatorCount || defaultSpectatorCount,
         discardViewer, deckSearchOverlay, actionDock || defaultDock, cardPreviewPanel || defaultCardPreview]
 
@@ -282,6 +282,16 @@ Item {
         id: defaultDeckSearch
         SceneDeckSearchOverlay {
             overlayModel: table.presenter.deckSearch
+            scope: parent ? parent.scope : null
+        }
+    }
+
+    // ---- the picture that follows the pointer once the dragged card has left its lane
+    Component {
+        id: defaultDragVisual
+        SceneDraggedCardVisual {
+            objectName: "game-scene-drag-visual"
+            visual: table.presenter.dragVisual
             scope: parent ? parent.scope : null
         }
     }

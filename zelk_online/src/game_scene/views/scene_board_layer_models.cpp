@@ -54,6 +54,17 @@ const Entry* entryById(const std::vector<Entry>& entries, const QString& id) {
 
 SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
 
+// Where a lane card starts its next movement; an empty motion id starts nowhere.
+QVariantMap laneStartRow(const std::optional<SceneRect>& from, const std::optional<std::int64_t>& motionId) {
+  const SceneRect rect = from.value_or(SceneRect{});
+  const bool starts = from && motionId;
+  return {{QStringLiteral("fromX"), rect.left},
+          {QStringLiteral("fromY"), rect.top},
+          {QStringLiteral("fromWidth"), rect.width()},
+          {QStringLiteral("fromHeight"), rect.height()},
+          {QStringLiteral("motionId"), starts ? QString::number(*motionId) : QString()}};
+}
+
 }  // namespace
 
 QVariantMap sceneHandCardRow(const SceneHandCard& card) {
@@ -110,7 +121,7 @@ SceneBoardCardLayerModel::SceneBoardCardLayerModel(Scheduler& scheduler, QObject
       cards_({"animate", "x", "y", "width", "height", "hidden", "z", "selected", "targetable", "liftWhenSelected",
               "alertHalo", "rested", "restAnimationId", "restTowardsRested", "restStartedAt", "restStartValue",
               "selectionOrder", "draggable", "isLeader", "cardId", "cardSet", "cardName", "label", "effectLabels",
-              "attachedDonCount", "optimistic"}) {}
+              "attachedDonCount", "optimistic", "fromX", "fromY", "fromWidth", "fromHeight", "motionId"}) {}
 
 void SceneBoardCardLayerModel::setInput(const SceneBoardCardLayerInput& input, std::chrono::microseconds now) {
   if (!state_->layer) {
@@ -168,6 +179,7 @@ void SceneBoardCardLayerModel::rebuild() {
                 {QStringLiteral("effectLabels"), labelRows(card.effectLabels)},
                 {QStringLiteral("attachedDonCount"), static_cast<int>(card.attachedDonIds.size())},
                 {QStringLiteral("optimistic"), card.optimistic}});
+    row.insert(laneStartRow(entry.fromRect, entry.motionId));
     rows.push_back(std::move(row));
   }
   cards_.setRows(rows);
@@ -209,6 +221,13 @@ void SceneBoardCardLayerModel::dragStart(const QString& id, QRectF rect, QVarian
   }
 }
 
+// Only a start taken from a lane origin is reported: the origin is what the screen forgets.
+void SceneBoardCardLayerModel::originConsumed(const QString& id) {
+  const auto* card = state_->entry(id);
+  if (card == nullptr || !card->motionId || !actions_.originsConsumed) return;
+  actions_.originsConsumed({card->id});
+}
+
 void SceneBoardCardLayerModel::reportRect(const QString& id, QRectF rect) {
   if (!state_->input || !actions_.currentRectChanged) return;
   actions_.currentRectChanged(id.toStdString(), sceneRect(rect).translate(state_->input->boardRect.left, state_->input->boardRect.top));
@@ -232,7 +251,7 @@ SceneCostDonLayerModel::SceneCostDonLayerModel(QObject* parent)
       state_(std::make_unique<State>()),
       dons_({"animate", "x", "y", "width", "height", "slotWidth", "slotHeight", "turn", "rested", "hidden", "z", "selected",
              "targetable", "tap", "secondaryTap", "rangeStart", "draggable", "dragging", "entering", "dragX", "dragY",
-             "faceAsset"}),
+             "faceAsset", "fromX", "fromY", "fromWidth", "fromHeight", "motionId"}),
       hitAreas_({"x", "y", "width", "height"}) {}
 
 void SceneCostDonLayerModel::setInput(const SceneCostDonLayerInput& input,
@@ -277,6 +296,7 @@ void SceneCostDonLayerModel::rebuild() {
                 {QStringLiteral("dragY"), entry.dragDelta.y()},
                 {QStringLiteral("animate"), entry.animate},
                 {QStringLiteral("faceAsset"), face}});
+    row.insert(laneStartRow(entry.fromRect, entry.motionId));
     rows.push_back(std::move(row));
   }
   dons_.setRows(rows);
@@ -338,6 +358,13 @@ void SceneCostDonLayerModel::tileHovered(const QString& id, bool hovering) {
 
 void SceneCostDonLayerModel::hitAreaTap(const QString& id) {
   if (actions_.donTap && hitAreas_.indexOf(id) >= 0) actions_.donTap(id.toStdString());
+}
+
+// A DON!! that slides from its last drawn place has no origin to forget.
+void SceneCostDonLayerModel::originConsumed(const QString& id) {
+  const auto* don = state_->entry(id);
+  if (don == nullptr || !don->entering || !actions_.originsConsumed) return;
+  actions_.originsConsumed({don->id});
 }
 
 void SceneCostDonLayerModel::reportRect(const QString& id, QRectF rect) {

@@ -40,6 +40,8 @@ struct SceneBoardCardActions {
   std::function<void(QVariantMap event)> dragEnd{};
   std::function<void(QVariantMap event)> dragCancel{};
   std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged{};
+  // The cards whose lane origin the layer has started from.
+  std::function<void(const std::vector<std::string>& ids)> originsConsumed{};
 };
 
 // The rows of one board's card layer, diffed per card, and the forwarding of
@@ -75,6 +77,7 @@ class SceneBoardCardLayerModel : public QObject {
   Q_INVOKABLE void dragCancel(const QString& id, QVariantMap event);
   // Board coordinates, as the positioned box reports them.
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);
+  Q_INVOKABLE void originConsumed(const QString& id);
 
  Q_SIGNALS:
   void inputChanged();
@@ -101,6 +104,8 @@ struct SceneCostDonActions {
   std::function<void(QVariantMap event)> dragEnd{};
   std::function<void(QVariantMap event)> dragCancel{};
   std::function<void(const std::string& id, const SceneRect& rect)> currentRectChanged{};
+  // The DON!! whose lane origin the layer has started from.
+  std::function<void(const std::vector<std::string>& ids)> originsConsumed{};
 };
 
 // The rows of one cost area's DON!! and of the tap areas over its targetable DON!!.
@@ -138,6 +143,7 @@ class SceneCostDonLayerModel : public QObject {
   Q_INVOKABLE void tileHovered(const QString& id, bool hovering);
   Q_INVOKABLE void hitAreaTap(const QString& id);
   Q_INVOKABLE void reportRect(const QString& id, QRectF rect);
+  Q_INVOKABLE void originConsumed(const QString& id);
 
  Q_SIGNALS:
   void inputChanged();

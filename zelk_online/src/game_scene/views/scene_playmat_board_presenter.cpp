@@ -95,6 +95,9 @@ void ScenePlaymatBoardPresenter::wireDrags(Actions& actions) {
   actions.currentRectChanged = [this](const std::string& id, const SceneRect& rect) {
     if (handlers_) handlers_->recordLaneMotionCurrentRect(id, rect);
   };
+  actions.originsConsumed = [this](const std::vector<std::string>& ids) {
+    if (handlers_) handlers_->consumeLaneMotionOrigins(ids);
+  };
 }
 
 void ScenePlaymatBoardPresenter::wireLayers() {

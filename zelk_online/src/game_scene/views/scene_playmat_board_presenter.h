@@ -52,6 +52,8 @@ class ScenePlaymatBoardHandlers {
   virtual void cancelDrag(QVariantMap event) = 0;
   // Table coordinates.
   virtual void recordLaneMotionCurrentRect(const std::string& id, const SceneRect& rect) = 0;
+  // The cards whose lane origin a layer has started from.
+  virtual void consumeLaneMotionOrigins(const std::vector<std::string>& /*ids*/) {}
 };
 
 // One player's half of the table for the view: the hit-test frame it sits

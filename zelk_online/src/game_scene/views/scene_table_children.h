@@ -122,6 +122,8 @@ struct SceneTablePointerRoutes {
   std::function<void()> costAreaSelectorTap{};
   // Where a lane view draws a card that slides home from where the player let it go.
   std::function<void(const std::string& id, const SceneRect& rect)> laneMotionCurrentRect{};
+  // The cards whose lane origin a lane view has started from.
+  std::function<void(const std::vector<std::string>& ids)> laneMotionOriginsConsumed{};
 };
 
 // The drag payload of an own board card or cost-area DON!! the board starts a drag on.

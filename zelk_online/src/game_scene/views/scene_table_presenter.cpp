@@ -3,6 +3,7 @@
 #include "game_scene/views/scene_table_children.h"
 
 #include "game_scene/views/scene_card_frame.h"
+#include "game_scene/views/scene_drag_visuals.h"
 #include "game_scene/views/scene_match_clock.h"
 #include "game_scene/views/scene_revealed_strip.h"
 #include "game_scene/views/scene_second_hand_strip_public.h"
@@ -37,6 +38,38 @@ QVariantMap handCardPreview(const SceneHandCard& card) {
                                  QString::fromStdString(card.instanceId), false, card.hidden);
 }
 
+// What the drag visual draws for the running drag: none until the drag shows its own visual.
+QVariantMap tableDragVisualRow(const SceneTableInputs& inputs, const SceneTableBuildState& build) {
+  const auto& drag = inputs.dragState;
+  if (!drag || drag->visualActive != true) return {};
+  const auto& payload = drag->payload;
+  SceneDragPayload shown{.kind = payload.kind,
+                         .itemId = payload.id,
+                         .handCard = payload.handCard,
+                         .boardCard = payload.boardCard,
+                         .isLeader = payload.isLeader,
+                         .isStage = payload.isStage,
+                         .dons = payload.donViews};
+  bool selected = false;
+  if (inputs.trainingToolsActive) {
+    selected = std::find(inputs.trainingSelectedIds.begin(), inputs.trainingSelectedIds.end(), payload.id) !=
+               inputs.trainingSelectedIds.end();
+  } else if (payload.kind == SceneDragItemKind::handCard) {
+    selected = inputs.controller->selection().selectedHandInstanceId == payload.id;
+  } else if (payload.kind == SceneDragItemKind::boardCard) {
+    selected = inputs.controller->selection().selectedOwnBoardInstanceId == payload.id;
+  }
+  DraggedVisualInput visual{.selected = selected,
+                            .selectedDonIds = {drag->selectedDonIds.begin(), drag->selectedDonIds.end()},
+                            .targetable = build.dropActionAvailable};
+  if (drag->gatherVisualOffsetsByDonId) {
+    for (const auto& [id, offset] : *drag->gatherVisualOffsetsByDonId) {
+      visual.gatherOffsetsByDonId.emplace_back(id, QPointF(offset.dx, offset.dy));
+    }
+  }
+  return draggedCardVisualRow(draggedCardVisualFor(shown, build.fit.badgeScale()), visual);
+}
+
 }  // namespace
 
 struct SceneTablePresenter::State {
@@ -52,6 +85,8 @@ struct SceneTablePresenter::State {
   SceneMatchClock clock{};
   std::map<std::string, SceneLaneMotionOrigin> stripEntrances{};
   std::function<void(const std::vector<std::string>& ids)> stripEntrancesSpent{};
+  std::map<std::string, SceneLaneMotionOrigin> laneOrigins{};
+  std::map<std::string, SceneRect> laneCurrentRects{};
 };
 
 // The boards' taps take the table's routing; their drags, sweeps and previews go on to the
@@ -118,6 +153,9 @@ class SceneTablePresenter::BoardRoutes : public ScenePlaymatBoardHandlers {
   void recordLaneMotionCurrentRect(const std::string& id, const SceneRect& rect) override {
     ++table_.rectReports_;
     if (routes().laneMotionCurrentRect) routes().laneMotionCurrentRect(id, rect);
+  }
+  void consumeLaneMotionOrigins(const std::vector<std::string>& ids) override {
+    if (routes().laneMotionOriginsConsumed) routes().laneMotionOriginsConsumed(ids);
   }
 
  private:
@@ -237,7 +275,17 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
                             if (state_->pointer.trainingPaintStart) state_->pointer.trainingPaintStart(id, event);
                           },
                           .preview = preview(),
-                          .cardRectChanged = [this](const std::string&, const SceneRect&) { ++rectReports_; }});
+                          .cardRectChanged =
+                              [this](const std::string& id, const SceneRect& rect) {
+                                ++rectReports_;
+                                if (state_->pointer.laneMotionCurrentRect) state_->pointer.laneMotionCurrentRect(id, rect);
+                              },
+                          .laneMotionOriginsConsumed =
+                              [this](const std::set<std::string>& ids) {
+                                if (state_->pointer.laneMotionOriginsConsumed) {
+                                  state_->pointer.laneMotionOriginsConsumed({ids.begin(), ids.end()});
+                                }
+                              }});
   opponentHand_.setActions({.preview = preview()});
   publicSecondHand_.setPreviewActions(preview());
 }
@@ -269,6 +317,13 @@ void SceneTablePresenter::setStripEntranceOrigins(std::map<std::string, SceneLan
   state_->stripEntrances = std::move(origins);
   state_->stripEntrancesSpent = std::move(spent);
   rebuild();
+}
+
+void SceneTablePresenter::setLaneMotion(SceneTableLaneMotion motion) {
+  state_->laneOrigins = std::move(motion.laneOrigins);
+  state_->laneCurrentRects = std::move(motion.currentRects);
+  state_->stripEntrances = std::move(motion.stripEntrances);
+  state_->stripEntrancesSpent = std::move(motion.stripEntrancesSpent);
 }
 
 void SceneTablePresenter::setTargetingFactory(TargetingFactory factory) {
@@ -345,6 +400,7 @@ bool SceneTablePresenter::buildOnce() {
   if (!inputs || !inputs->viewModel || !inputs->controller) {
     state_->build.reset();
     layers_.setRows({});
+    dragVisual_.clear();
     cardActions_.setTargeting(nullptr);
     return false;
   }
@@ -367,6 +423,7 @@ bool SceneTablePresenter::buildOnce() {
                     {QStringLiteral("ignoresPointer"), layer.ignoresPointer}});
   }
   layers_.setRows(rows);
+  dragVisual_ = tableDragVisualRow(*inputs, build);
   updateChildren(build, targeting.get());
   if (!dock_) return false;
   const double asked = dock_->desiredHeight();
@@ -380,10 +437,16 @@ void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,
                                          const SceneTableTargetingSource* targeting) {
   const auto& inputs = *state_->inputs;
   const auto now = std::chrono::duration_cast<std::chrono::microseconds>(scheduler_.monotonicNow().time_since_epoch());
-  selfBoard_.setInput(sceneTablePlaymatBoardInput(inputs, build, state_->mask, false, selfPlaymat_.toStdString()), now);
+  // Lane origins are the viewer's own cards: only the own board and hand start from them.
+  auto selfBoard = sceneTablePlaymatBoardInput(inputs, build, state_->mask, false, selfPlaymat_.toStdString());
+  selfBoard.laneMotionOrigins = state_->laneOrigins;
+  selfBoard.laneMotionCurrentRects = state_->laneCurrentRects;
+  selfBoard_.setInput(selfBoard, now);
   opponentBoard_.setInput(
       sceneTablePlaymatBoardInput(inputs, build, state_->mask, true, opponentPlaymat_.toStdString()), now);
-  playerHand_.setInput(sceneTablePlayerHandStripInput(inputs, build, state_->mask));
+  auto hand = sceneTablePlayerHandStripInput(inputs, build, state_->mask);
+  hand.laneMotionOrigins = state_->laneOrigins;
+  playerHand_.setInput(hand);
   opponentHand_.setInput(sceneTableOpponentHandStripInput(inputs, build, state_->mask));
   updateDock(build, targeting);
   updateOverlays(build);

@@ -44,6 +44,17 @@ struct SceneTablePointerRoutes;
 struct SceneActionDockHandlers;
 class SceneTrashViewer;
 
+// Where the screen's cards start when they come (back) into a lane, by card id, in table
+// coordinates: the own hand, board and cost area from `laneOrigins`, beside where those lanes
+// last drew them; the revealed and prepared strips from `stripEntrances`, whose used ids go
+// to `stripEntrancesSpent`.
+struct SceneTableLaneMotion {
+  std::map<std::string, SceneLaneMotionOrigin> laneOrigins{};
+  std::map<std::string, SceneRect> currentRects{};
+  std::map<std::string, SceneLaneMotionOrigin> stripEntrances{};
+  std::function<void(const std::vector<std::string>& ids)> stripEntrancesSpent{};
+};
+
 // The match table as its QML view sees it: the fit and placement for the size the view
 // reports, the shown layers as keyed rows (a layer that comes or goes is inserted or
 // removed, the others keep their delegates), the children's models fed from the same
@@ -70,6 +81,8 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(QObject* matchClock READ matchClock CONSTANT)
   // The previewed card for the preview panel ({ sceneCardId, cardId, label, cardSet, cardName }), or null.
   Q_PROPERTY(QVariant cardPreview READ cardPreview NOTIFY cardPreviewChanged)
+  // The picture that follows the pointer while a drag shows its own visual; empty otherwise.
+  Q_PROPERTY(QVariantMap dragVisual READ dragVisual NOTIFY changed)
   Q_PROPERTY(QRectF viewport READ viewport NOTIFY changed)
   Q_PROPERTY(double gap READ gap NOTIFY changed)
   Q_PROPERTY(double cardWidth READ cardWidth NOTIFY changed)
@@ -116,6 +129,9 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   // Without them the strips' cards appear in place.
   void setStripEntranceOrigins(std::map<std::string, SceneLaneMotionOrigin> origins,
                                std::function<void(const std::vector<std::string>& ids)> spent);
+  // The screen's lane motion for its next `setInputs`, which comes right after: this alone
+  // draws nothing.
+  void setLaneMotion(SceneTableLaneMotion motion);
   // Until set, the stand-in targeting reads only the open choice's candidates, and the dock
   // reads the table's own targeting without card pictures.
   void setTargetingFactory(TargetingFactory factory);
@@ -144,6 +160,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] QObject* statusOverlays() const;
   [[nodiscard]] QObject* matchClock() const;
   [[nodiscard]] QVariant cardPreview() const { return cardPreview_; }
+  [[nodiscard]] QVariantMap dragVisual() const { return dragVisual_; }
   void setCardPreview(const QVariant& preview);
   [[nodiscard]] QRectF viewport() const;
   [[nodiscard]] double gap() const;
@@ -225,6 +242,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   std::int64_t buildCount_ = 0;
   std::int64_t rectReports_ = 0;
   QVariant cardPreview_;
+  QVariantMap dragVisual_;
 
   // ==== the motion layer reads what the last build was given
  public:

@@ -254,6 +254,56 @@ TEST_F(SceneTableChoiceViewsTest, AStripCardWithAnEntranceOriginComesFromItAndRe
   EXPECT_EQ(spent, (std::vector<std::string>{"h2"}));
 }
 
+TEST_F(SceneTablePresenterTest, OwnLaneCardsStartFromTheirLaneOriginsAndOnlyThoseReportThemUsed) {
+  std::vector<std::string> used;
+  SceneTablePointerRoutes routes;
+  routes.laneMotionOriginsConsumed = [&used](const std::vector<std::string>& ids) {
+    used.insert(used.end(), ids.begin(), ids.end());
+  };
+  presenter.setPointerRoutes(routes);
+  const auto from = SceneRect::fromLTWH(310, 520, 99, 138);
+  presenter.setLaneMotion({.laneOrigins = {{"c1", {.zone = "board", .sourceRect = from, .ordinal = 3}},
+                                           {"me:don:2", {.zone = "costDon", .sourceRect = from, .ordinal = 4}},
+                                           {"o1", {.zone = "board", .sourceRect = from, .ordinal = 5}}}});
+  presenter.setInputs(inputs(), {}, "blue", "blue");
+
+  const auto rowOf = [](SceneKeyedListModel* rows, const QString& key) {
+    for (int i = 0; i < rows->count(); ++i) {
+      if (rows->row(i).value("key").toString() == key) return rows->row(i);
+    }
+    return QVariantMap{};
+  };
+  auto* self = presenter.selfBoardPresenter();
+  const auto board = presenter.state()->fit.selfBoardRect;
+  struct Case {
+    SceneKeyedListModel* rows;
+    QString key;
+    QString motionId;
+  };
+  for (const auto& [rows, key, motionId] : {Case{self->cardLayer()->cards(), "c1", "3"},
+                                           Case{self->cardLayer()->cards(), "c2", ""},
+                                           Case{self->costDonLayer()->dons(), "me:don:2", "4"},
+                                           Case{self->costDonLayer()->dons(), "me:don:1", ""},
+                                           Case{presenter.opponentBoardPresenter()->cardLayer()->cards(), "o1", ""}}) {
+    const auto row = rowOf(rows, key);
+    ASSERT_FALSE(row.isEmpty()) << key.toStdString();
+    EXPECT_EQ(row.value("motionId").toString(), motionId) << key.toStdString();
+    if (motionId.isEmpty()) continue;
+    // From the origin, in the board's own coordinates.
+    EXPECT_DOUBLE_EQ(row.value("fromX").toDouble(), from.left - board.left) << key.toStdString();
+    EXPECT_DOUBLE_EQ(row.value("fromY").toDouble(), from.top - board.top) << key.toStdString();
+  }
+
+  // Only a start taken from an origin is reported; the hand strip passes its own on.
+  self->cardLayer()->originConsumed(QStringLiteral("c2"));
+  self->costDonLayer()->originConsumed(QStringLiteral("me:don:1"));
+  EXPECT_TRUE(used.empty());
+  self->cardLayer()->originConsumed(QStringLiteral("c1"));
+  self->costDonLayer()->originConsumed(QStringLiteral("me:don:2"));
+  presenter.playerHandStrip()->originConsumed(QStringLiteral("h1"));
+  EXPECT_EQ(used, (std::vector<std::string>{"c1", "me:don:2", "h1"}));
+}
+
 TEST(SceneRoomTablePresenterTest, AFixtureRoomTableShowsBothLeadersAndTheDock) {
   SceneRoomTablePresenter presenter;
   protocol::OnlineRoomView room;
