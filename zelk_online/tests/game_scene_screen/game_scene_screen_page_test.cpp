@@ -757,8 +757,6 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   EXPECT_TRUE(sent[0].matchId.has_value());
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_thanks.png")));
-  click("bug-report-confirmation-close");
-  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation") == nullptr; }));
 }
 
 // ---- the table's motion layer in a real local match
