@@ -265,5 +265,38 @@ TEST_F(SceneCardDragTest, ATouchDragRemovesAShownPreviewAndAMouseDragShowsItsCar
   EXPECT_EQ(state().pressedCardId, "h2");
 }
 
+TEST_F(SceneCardDragTest, ATrainingDragEndsWithoutLiftOrPreviewAndItsCardFliesFromTheReleaseOnlyWhenMoved) {
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "moved" : "not moved");
+    open();
+    screen->setInteractionForTesting([](detail::GameSceneScreenState& s) { s.trainingToolsVisible = true; });
+    flows.trainablePlayers = {"me"};
+    flows.trainingPlayer = "me";
+    flows.trainingDropMoves = moved;
+    pointer().showCardPreview({"h2", cardsById.at("TW01-010"), "TW01-010 Harbor Scout"});
+    const SceneRect slot = *pointer().handLaneTargetRectForId("h2", geometry());
+    const SceneOffset start = press(hand("h2"), slot);
+    const SceneOffset dropped = start + SceneOffset{40, -380};
+    move(dropped, 100);
+    // Held long enough that a plain drag would lift the card and keep its preview.
+    release(dropped, 900);
+
+    EXPECT_TRUE(called("finish training drag h2"));
+    EXPECT_FALSE(pointer().activeDrag());
+    EXPECT_FALSE(pointer().cardPreview());
+    EXPECT_FALSE(pointer().releasedLiftCardId());
+    EXPECT_NE(state().hoveredCardId, "h2");
+    EXPECT_NE(state().pressedCardId, "h2");
+    const auto* origin = pointer().dragReleaseOrigins().find("h2");
+    ASSERT_EQ(origin != nullptr, moved);
+    if (origin != nullptr) {
+      EXPECT_EQ(origin->zone, motion::SceneMotionZone::hand);
+      EXPECT_NEAR(origin->rect.centerX(), dropped.dx, 1);
+      EXPECT_NEAR(origin->rect.centerY(), dropped.dy, 1);
+    }
+    flows.calls.clear();
+  }
+}
+
 }  // namespace game_scene_screen_drag_test
 }  // namespace zelk::online::game_scene

@@ -30,6 +30,32 @@ class SceneRangeSelectionTest : public test::ScenePointerFixture {
   const Ids& selectedDon() { return controller().selection().selectedDonIds; }
 };
 
+TEST_F(SceneRangeSelectionTest, TogglingTheTrainingToolsDropsTheSweepTheRunningDragAndTheBlockerChoice) {
+  session.currentRoom = protocol::OnlineRoomView{};
+  session.currentRoom->matchMode = protocol::OnlineMatchMode::training;
+  auto& input = open();
+  auto& tools = screen->trainingTools();
+  input.handleDonRangeStart("me:don:1", at(onDon("me:don:1")));
+  ASSERT_TRUE(input.donRangeSelection());
+  screen->pendingChoices().triggeredEffects().setBlockerTargetChoiceActive(true);
+
+  tools.toggleTrainingTools();
+  ASSERT_TRUE(tools.toolsVisible());
+  EXPECT_FALSE(input.donRangeSelection());
+  EXPECT_FALSE(screen->blockerTargetChoiceActive());
+
+  flows.trainablePlayers = {"me"};
+  flows.trainingPlayer = "me";
+  const auto payload = detail::SceneDragPayload::hand(*controller().viewModel()->self.handCard("h1"));
+  const SceneRect slot = *input.handLaneTargetRectForId("h1", geometry());
+  input.startDrag(payload, window(slot), std::nullopt, at(centre(slot)));
+  ASSERT_TRUE(input.activeDrag());
+  tools.toggleTrainingTools();
+  EXPECT_FALSE(tools.toolsVisible());
+  EXPECT_FALSE(input.activeDrag());
+  EXPECT_FALSE(input.cardPreview());
+}
+
 TEST_F(SceneRangeSelectionTest, PressAndReleaseOnOneDonTogglesIt) {
   for (const bool training : {false, true}) {
     SCOPED_TRACE(training ? "training" : "normal play");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-
+#include "game_scene/motion/motion_transaction.h"
 #include "support/scene_training_fixture.h"
 
 namespace zelk::online::game_scene {
@@ -306,6 +306,38 @@ TEST_F(TrainingToolsTest, ABatchWaitsForItsFlightsAndATappedSlotReceivesTheSixth
   host.drawFrame();
   EXPECT_FALSE(tools.fieldPlacement());
   EXPECT_FALSE(tools.selection());
+}
+
+TEST(TrainingToolsMotion, AnActionsFlightsRunWhileOneOfItsMotionsIsOpen) {
+  using Life = motion::SceneMotionLifecycle;
+  struct Case {
+    const char* name;
+    std::string registeredAction;
+    std::vector<Life> motions;
+    bool running;
+  };
+  const std::vector<Case> cases{
+      {"nothing filed", "", {}, false},
+      {"filed without motions", "batch-1", {}, false},
+      {"reserved", "batch-1", {Life::reserved}, true},
+      {"waiting", "batch-1", {Life::pending}, true},
+      {"in the air", "batch-1", {Life::completed, Life::active}, true},
+      {"all landed", "batch-1", {Life::completed, Life::completed}, false},
+      {"stopped", "batch-1", {Life::cancelled}, false},
+      {"another action flies", "batch-2", {Life::active}, false},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    motion::SceneMotionTransactions transactions;
+    if (!entry.registeredAction.empty()) {
+      auto& transaction = transactions.registerDescriptor({.actionId = entry.registeredAction, .playerId = "me"});
+      int piece = 0;
+      for (const auto lifecycle : entry.motions) {
+        transaction.lifecycles.set({.kindName = "card", .pieceId = "c" + std::to_string(++piece)}, lifecycle);
+      }
+    }
+    EXPECT_EQ(trainingActionFlightsRunning(transactions, "batch-1"), entry.running);
+  }
 }
 
 TEST_F(TrainingToolsTest, ARejectedBatchAbortsAndReselectsItsCardsInTheReopenedViewer) {

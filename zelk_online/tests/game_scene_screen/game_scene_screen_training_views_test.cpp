@@ -117,6 +117,11 @@ TEST_F(TrainingViewsTest, ObserveOpensTheDeckGridAndTheBackdropClosesIt) {
   ASSERT_TRUE(tools.deckViewerOpen());
   ASSERT_NE(item(QStringLiteral("game-scene-training-deck-viewer-overlay")), nullptr);
   EXPECT_EQ(model.deckGrid()->items()->rowCount(), 30);
+  // The deck has one order: the trash viewer's "Separated"/"Merged" switch has no place here.
+  auto* modeControl = item(QStringLiteral("game-scene-discard-viewer-mode-control-self"));
+  ASSERT_NE(modeControl, nullptr);
+  EXPECT_FALSE(modeControl->isVisible());
+  EXPECT_TRUE(model.deckGrid()->modeButtons().isEmpty());
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("training-tools-deck-viewer.png")));
 
   auto* backdrop = item(QStringLiteral("game-scene-training-deck-viewer-backdrop"));

@@ -76,9 +76,10 @@ class RecordingPointerFlows : public online::game_scene::GameSceneScreenPointerF
       const online::game_scene::detail::SceneDragPayload& payload) override {
     return payload;
   }
-  void finishTrainingDrag(const online::game_scene::detail::SceneDragState& drag, SceneOffset,
+  bool finishTrainingDrag(const online::game_scene::detail::SceneDragState& drag, SceneOffset,
                           SceneDuration) override {
     calls.push_back("finish training drag " + drag.payload.id);
+    return trainingDropMoves;
   }
   bool discardViewerOpen() const override { return viewerOpen; }
 
@@ -125,6 +126,8 @@ class RecordingPointerFlows : public online::game_scene::GameSceneScreenPointerF
   std::set<std::string> trainablePlayers;
   std::optional<std::string> trainingPlayer;
   bool bothTrainable = false;
+  // A training drop moves the dragged cards.
+  bool trainingDropMoves = false;
   std::set<std::string> unselectable;
   std::map<Zone, Ids> trainingSelection;
   bool viewerOpen = false;

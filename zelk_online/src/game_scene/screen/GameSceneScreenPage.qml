@@ -4,12 +4,15 @@ import ZelkOnline
 
 // The match screen's page: it binds to the screen state and passes the page's inputs on.
 // The table is the room table before the first snapshot and the match table after it.
-Item {
+// A swipe over the whole page closes or retargets an open mobile panel.
+ScenePanelGestureLayer {
     id: root
 
     required property QtObject screen
 
     objectName: "game-scene-screen-page"
+    retargeter: true
+    gestures: root.screen.panelGestures
     property var confirmation: null
 
     Binding {
@@ -207,7 +210,11 @@ Item {
     Component {
         id: table
 
-        Item {
+        // A swipe over the table opens a mobile panel.
+        ScenePanelGestureLayer {
+            objectName: "game-scene-panel-swipe-layer"
+            gestures: root.screen.panelGestures
+
             Label {
                 objectName: "game-scene-loading"
                 visible: root.screen.tableKind === "loading"
@@ -236,6 +243,7 @@ Item {
                     presenter: root.screen.tablePresenter
                     page: root.screen
                     desktopSidePanel: sidePanel
+                    matchClock: matchClockSlot
                 }
             }
 
@@ -289,10 +297,16 @@ Item {
 
     // ==== the periphery: the ranked clock strip, the bottom notice and the dialogs the
     // screen asks for
-    SceneMatchClockBox {
-        clock: root.screen.matchClock
-        anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
+    // The counting clock strip, centred in the table's clock slot.
+    Component {
+        id: matchClockSlot
+        Item {
+            SceneMatchClockBox {
+                clock: root.screen.matchClock
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
     }
 
     ZelkSnackBar {

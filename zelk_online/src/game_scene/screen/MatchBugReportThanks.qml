@@ -11,18 +11,26 @@ ZelkOverlayPanel {
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
 
     objectName: "bug-report-confirmation"
-    title: tr("Thank you!")
     minimumWidth: 280
     maximumWidth: 560
 
-    content: Label {
+    contentInsets: [24, 20, 24, 20]
+    content: Column {
         width: 320
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        text: panel.tr("Your bug report has been sent successfully.")
-        color: ZelkTheme.onSurfaceVariant
-        font.pixelSize: 15
+        spacing: 12
+        MatchDialogTitle {
+            iconSource: "qrc:/ZelkOnline/resources/assets/ui/match/match-check-circle.svg"
+            text: panel.tr("Thank you!")
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: panel.tr("Your bug report has been sent successfully.")
+            color: ZelkTheme.onSurfaceVariant
+            font.pixelSize: 15
+        }
     }
     actions: [
         ZelkButton {

@@ -11,16 +11,25 @@ ZelkOverlayPanel {
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
 
     objectName: "first-game-gesture-notice"
-    title: tr("Game menus")
 
-    content: Label {
+    contentInsets: [24, 20, 24, 20]
+    content: Column {
         width: 340
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        text: panel.tr("Swipe left or right on the game board to open the side menus.")
-        color: ZelkTheme.onSurfaceVariant
-        font.pixelSize: 15
+        spacing: 12
+        MatchDialogTitle {
+            iconAbove: true
+            iconSource: "qrc:/ZelkOnline/resources/assets/ui/match/match-swipe.svg"
+            text: panel.tr("Game menus")
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: panel.tr("Swipe left or right on the game board to open the side menus.")
+            color: ZelkTheme.onSurfaceVariant
+            font.pixelSize: 15
+        }
     }
     actions: [
         ZelkButton {

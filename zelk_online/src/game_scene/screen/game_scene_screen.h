@@ -348,6 +348,10 @@ class GameSceneScreen {
   }
   // The training parts of the table's inputs.
   void fillTrainingTableInputs(views::SceneTableInputs& inputs) const;
+  // Whether the table's motion layer still flies cards of an action; the page that shows the
+  // table answers it.
+  using MotionRunningProbe = std::function<bool(const std::string& actionId)>;
+  void setMotionRunningProbe(MotionRunningProbe probe) { motionRunningProbe_ = std::move(probe); }
 
  private:
   class TrainingHost final : public SceneTrainingToolsHost {
@@ -371,13 +375,15 @@ class GameSceneScreen {
       return screen_.pointer_.dropGeometry();
     }
     void clearOtherLocalSelections() override;
-    void clearModesReplacedByTrainingTools() override { screen_.state_.mobileCostAreaSelected = false; }
+    void clearModesReplacedByTrainingTools() override;
+    [[nodiscard]] bool motionRunningFor(const std::string& actionId) const override;
 
    private:
     GameSceneScreen& screen_;
   };
   // After every controller notification: whether a rebuild is due.
   bool syncTrainingAfterControllerChange();
+  MotionRunningProbe motionRunningProbe_{};
   TrainingHost trainingHost_{*this};
   GameSceneTrainingTools trainingTools_{trainingHost_};
   GameSceneTrainingFlows trainingFlows_{choices_, trainingTools_, [this] { return state_.localCostDonOrder; }};

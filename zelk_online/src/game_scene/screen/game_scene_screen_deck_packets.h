@@ -66,6 +66,12 @@ class GameSceneDeckPackets {
   bool syncState(const SceneViewModel& model);
 
   void changeOrder(const std::vector<std::string>& newOrder);
+  // Forgets the picks and the order being made; the packet itself stays on show.
+  void clearLocalArrangement() {
+    state_.anchorId.reset();
+    state_.selectedIds.clear();
+    state_.order.reset();
+  }
   void beginOrderWithSelection(const std::string& id);
   void beginOrderWithSelectionFromRect(const std::string& id, const SceneRect& windowRect);
   void handleRevealedCardSecondaryTap(const std::string& id);

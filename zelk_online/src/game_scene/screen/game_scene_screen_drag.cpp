@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "game_scene/game_scene_layout.h"
+#include "game_scene/motion/motion_scope_origins.h"
 #include "game_scene/scene_don_order.h"
 #include "game_scene/scene_local_order.h"
 #include "game_scene/screen/game_scene_screen.h"
@@ -376,6 +377,36 @@ void GameSceneScreenPointer::removeShownPreviewOf(const std::string& id) {
   cardPreview_.reset();
 }
 
+std::vector<motion::SceneMotionDragReleaseOrigin> GameSceneScreenPointer::trainingDragReleaseOrigins(
+    const Drag& drag) const {
+  const auto current = model();
+  const std::int64_t sequence = current ? current->serverActionSequence : 0;
+  const std::int64_t recordedAt = frameTime().count();
+  std::vector<motion::SceneMotionDragReleaseOrigin> origins;
+  const auto add = [&](const std::string& id, motion::SceneMotionZone zone, const SceneRect& rect) {
+    motion::SceneMotionDragReleaseOrigin origin;
+    origin.id = id;
+    origin.zone = zone;
+    origin.rect = rect;
+    origin.serverActionSequence = sequence;
+    origin.recordedAtMicroseconds = recordedAt;
+    origins.push_back(std::move(origin));
+  };
+  switch (drag.payload.kind) {
+    case SceneDragItemKind::handCard: add(drag.payload.id, motion::SceneMotionZone::hand, drag.currentRect()); break;
+    case SceneDragItemKind::boardCard: add(drag.payload.id, motion::SceneMotionZone::board, drag.currentRect()); break;
+    case SceneDragItemKind::costDon: {
+      const auto ids = drag.payload.donIds();
+      const auto rects = motion::sceneDonGroupCardRects(drag.currentRect(), ids.size());
+      for (std::size_t i = 0; i < ids.size() && i < rects.size(); ++i) {
+        add(ids[i], motion::SceneMotionZone::costDon, rects[i]);
+      }
+      break;
+    }
+  }
+  return origins;
+}
+
 void GameSceneScreenPointer::updateDrag(const ScenePointerEvent& event) {
   updateScenePointerPosition(event.position);
   if (!activeDrag_ || !sceneLaidOut() || event.pointer != activeDrag_->pointer) return;
@@ -482,8 +513,22 @@ void GameSceneScreenPointer::endDrag(const ScenePointerEvent& event) {
     activeDrag_.reset();
     trainingDragContext_ = false;
     lastDragMove_.reset();
+    // A training drag ends without the release lift and without a lingering preview.
+    std::vector<std::string> shownIds{payload.id};
+    if (const auto preview = previewDataForDragPayload(payload)) shownIds.push_back(preview->sceneCardId);
+    for (const auto& id : shownIds) {
+      if (screen.pressedCardId == id) screen.pressedCardId.reset();
+      if (screen.hoveredCardId == id) screen.hoveredCardId.reset();
+      clearReleasedLiftInState(id);
+      removeShownPreviewOf(id);
+    }
+    std::vector<std::string> added;
+    for (const auto& origin : trainingDragReleaseOrigins(next)) {
+      if (!dragReleaseOrigins_.contains(origin.id)) added.push_back(origin.id);
+      dragReleaseOrigins_ = dragReleaseOrigins_.set(origin.id, origin);
+    }
     rebuild();
-    flows().finishTrainingDrag(next, next.currentPointer, elapsed);
+    if (!flows().finishTrainingDrag(next, next.currentPointer, elapsed)) forgetDragReleaseOrigins(added);
     return;
   }
 

@@ -461,6 +461,7 @@ void GameSceneScreenPage::rebuild() {
     guarded([this] { refreshSideViews(); });
     guarded([this] { refreshRankedClock(); });
     guarded([this] { refreshTrainingViews(); });
+    guarded([this] { refreshPanelGestures(); });
     Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -915,6 +916,12 @@ namespace zelk::online::game_scene {
 
 void GameSceneScreenPage::refreshTrainingViews() {
   auto& shown = shownScreen();
+  // A field placement waits for its batch's flights on the table this page shows.
+  shown.setMotionRunningProbe([this](const std::string& actionId) {
+    const auto* layer = motionLink_ ? motionLink_->layer() : nullptr;
+    const auto* scope = layer != nullptr ? layer->scope() : nullptr;
+    return scope != nullptr && trainingActionFlightsRunning(scope->transactions(), actionId);
+  });
   auto& tools = shown.trainingTools();
   trainingOverlay_.setTools(&tools);
   trainingOverlay_.setCardData(shown.params().cardsById);

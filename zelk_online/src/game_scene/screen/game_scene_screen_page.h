@@ -28,6 +28,7 @@
 #include "game_scene/views/scene_table_room_presenter.h"
 #include "game_scene/screen/game_scene_screen_bug_report_dialog.h"
 #include "game_scene/screen/game_scene_screen_clock.h"
+#include "game_scene/views/scene_panel_gestures.h"
 #include "game_scene/screen/game_scene_screen_training_views.h"
 
 class QQuickItem;
@@ -248,12 +249,15 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(zelk::online::game_scene::detail::GameBugReportDialogState* bugReportDialog READ bugReportDialog NOTIFY
                  peripheryChanged)
   Q_PROPERTY(zelk::online::game_scene::views::SceneMatchClock* matchClock READ matchClock CONSTANT)
+  // The swipes over the table that open the mobile panels one at a time.
+  Q_PROPERTY(zelk::online::game_scene::views::ScenePanelGestures* panelGestures READ panelGestures CONSTANT)
 
  public:
   [[nodiscard]] QString snackText() const { return snackText_; }
   [[nodiscard]] QString blockingNoticeText() const { return blockingNoticeText_; }
   [[nodiscard]] detail::GameBugReportDialogState* bugReportDialog() const { return bugReportDialog_.get(); }
   [[nodiscard]] views::SceneMatchClock* matchClock() { return &matchClock_; }
+  [[nodiscard]] views::ScenePanelGestures* panelGestures() { return &panelGestures_; }
   // The views' mobile gestures and the tests reach the panels and the report through these.
   Q_INVOKABLE void openBugReport();
   Q_INVOKABLE void openMobilePanel(const QString& side);
@@ -283,6 +287,22 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   bool bugReportOpen_ = false;
   views::SceneMatchClock matchClock_{};
   detail::RankedSceneStatus rankedStatus_{scheduler_, matchClock_};
+  // The swipes reach the shown screen's panels as the page's own open requests do.
+  class PanelGestureHost final : public views::ScenePanelHost {
+   public:
+    explicit PanelGestureHost(GameSceneScreenPage& page) : page_(page) {}
+    [[nodiscard]] std::optional<views::ScenePanelSide> currentPanel() const override;
+    [[nodiscard]] bool panelClosing() const override;
+    [[nodiscard]] bool interactionActive() const override;
+    void openPanel(views::ScenePanelSide side) override;
+    void closePanel(views::ScenePanelSide side) override;
+
+   private:
+    GameSceneScreenPage& page_;
+  };
+  void refreshPanelGestures();
+  PanelGestureHost panelGestureHost_{*this};
+  views::ScenePanelGestures panelGestures_{};
 
   // ==== the table's motion layer: the shown screen's part of its builds, and flights grabbed
   // by a press before the screen's own pointer handling sees it.

@@ -569,6 +569,17 @@ void GameSceneScreenPointer::deactivateSceneInteractions() {
   if (controller() != nullptr) controller()->clearSelection();
 }
 
+void GameSceneScreenPointer::clearForTrainingToolsToggle() {
+  auto& screen = state();
+  screen.previewHideTimer.cancel();
+  cardPreview_.reset();
+  activeDrag_.reset();
+  donRangeSelection_.reset();
+  trainingPaintSelection_.reset();
+  trainingDragContext_ = false;
+  lastDragMove_.reset();
+}
+
 void GameSceneScreenPointer::clearForReplaySeek() {
   state().previewHideTimer.cancel();
   cardPreview_.reset();

@@ -123,6 +123,8 @@ class GameSceneScreenPointer {
   void deactivateSceneInteractions();
   // Drops the preview, the drag, the drop geometry and the release origins.
   void clearForReplaySeek();
+  // The training tools came or went: the sweeps, the running drag and the preview go.
+  void clearForTrainingToolsToggle();
   void cancelAttackTargetChoice();
 
   // ---- drags
@@ -232,6 +234,8 @@ class GameSceneScreenPointer {
   std::int64_t markReleasedLiftInState(const std::string& id);
   void queueReleasedLiftClear(const std::string& id, std::int64_t generation);
   void removeShownPreviewOf(const std::string& id);
+  // Where the cards of a training drag were let go, for their flights to start there.
+  [[nodiscard]] std::vector<motion::SceneMotionDragReleaseOrigin> trainingDragReleaseOrigins(const Drag& drag) const;
 
   // ---- preview
   void cancelPreviewHideTimer();

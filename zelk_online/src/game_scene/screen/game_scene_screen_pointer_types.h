@@ -166,10 +166,12 @@ class GameSceneScreenPointerFlows {
     static_cast<void>(payload);
     return {};
   }
-  virtual void finishTrainingDrag(const detail::SceneDragState& drag, SceneOffset releasePoint, SceneDuration elapsed) {
+  // True when the drop moved the cards.
+  virtual bool finishTrainingDrag(const detail::SceneDragState& drag, SceneOffset releasePoint, SceneDuration elapsed) {
     static_cast<void>(drag);
     static_cast<void>(releasePoint);
     static_cast<void>(elapsed);
+    return false;
   }
   [[nodiscard]] virtual bool trainingDeckViewerOpen() const { return false; }
   [[nodiscard]] virtual bool discardViewerOpen() const { return false; }

@@ -180,6 +180,14 @@ struct TrainingUtilityPanelState {
 [[nodiscard]] std::optional<std::string> trainingRewindBannerText(const std::optional<protocol::OnlineRoomView>& room,
                                                                   const std::optional<std::string>& playerId);
 
+namespace motion {
+class SceneMotionTransactions;
+}  // namespace motion
+
+// A transaction of the action still has a motion reserved, waiting or in the air.
+[[nodiscard]] bool trainingActionFlightsRunning(const motion::SceneMotionTransactions& transactions,
+                                                const std::string& actionId);
+
 // What the training tools ask of the match screen around them.
 class SceneTrainingToolsHost {
  public:

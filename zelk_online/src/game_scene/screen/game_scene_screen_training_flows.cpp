@@ -29,7 +29,7 @@ GameSceneScreenPointerFlows::Ids GameSceneTrainingFlows::trainingDragSelectedDon
   return ids;
 }
 
-void GameSceneTrainingFlows::finishTrainingDrag(const detail::SceneDragState& drag, SceneOffset releasePoint,
+bool GameSceneTrainingFlows::finishTrainingDrag(const detail::SceneDragState& drag, SceneOffset releasePoint,
                                                 SceneDuration elapsed) {
   SceneDragRelease release{.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(elapsed),
                            .hasLeftLane = drag.hasLeftLane,
@@ -43,8 +43,13 @@ void GameSceneTrainingFlows::finishTrainingDrag(const detail::SceneDragState& dr
   const bool click = drag.payload.kind == SceneDragItemKind::costDon
                          ? shouldSelectSceneLaneItemOnRelease(release, SceneLaneSelectionProfile::don)
                          : shouldSelectTrainingCardOnRelease(release);
-  tools_.finishTrainingDrag(releasePoint, click);
+  if (tools_.finishTrainingDrag(releasePoint, click)) {
+    // The cards fly from where they were let go, not home into their lane.
+    inner_.discardLocalLaneMotionForPayload(drag.payload);
+    return true;
+  }
   inner_.recordLocalLaneMotionOrigins(drag, false);
+  return false;
 }
 
 }  // namespace zelk::online::game_scene

@@ -44,7 +44,7 @@ class GameSceneTrainingFlows final : public GameSceneScreenPointerFlows {
     return tools_.startTrainingDrag(payload, localCostDonOrder_());
   }
   [[nodiscard]] Ids trainingDragSelectedDonIds(const detail::SceneDragPayload& payload) const override;
-  void finishTrainingDrag(const detail::SceneDragState& drag, SceneOffset releasePoint,
+  bool finishTrainingDrag(const detail::SceneDragState& drag, SceneOffset releasePoint,
                           SceneDuration elapsed) override;
   [[nodiscard]] bool trainingDeckViewerOpen() const override { return tools_.deckViewerOpen(); }
   [[nodiscard]] bool discardViewerOpen() const override { return inner_.discardViewerOpen(); }

@@ -1,10 +1,19 @@
 // The match screen's side of the training tools: what they ask of the screen, and what
 // the table reads of them.
 
+#include <algorithm>
+
+#include "game_scene/motion/motion_transaction.h"
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/views/scene_table_state.h"
 
 namespace zelk::online::game_scene {
+
+bool trainingActionFlightsRunning(const motion::SceneMotionTransactions& transactions, const std::string& actionId) {
+  return std::any_of(transactions.begin(), transactions.end(), [&](const motion::SceneMotionTransaction& transaction) {
+    return transaction.actionId == actionId && transaction.hasOpenMotion();
+  });
+}
 
 const SceneViewModel* GameSceneScreen::TrainingHost::viewModel() const {
   const auto* controller = screen_.state_.controller.get();
@@ -42,10 +51,21 @@ bool GameSceneScreen::TrainingHost::connectionRecovering() const {
 }
 
 void GameSceneScreen::TrainingHost::clearOtherLocalSelections() {
+  screen_.pointer_.clearForTrainingToolsToggle();
+  screen_.choices_.deckPackets().clearLocalArrangement();
   screen_.choices_.preparedHand().clearPreparedHandSelection();
   screen_.state_.hoveredCardId.reset();
   screen_.state_.pressedCardId.reset();
   screen_.motionBookkeeping_.clearReleasedLift();
+}
+
+void GameSceneScreen::TrainingHost::clearModesReplacedByTrainingTools() {
+  screen_.state_.mobileCostAreaSelected = false;
+  screen_.choices_.counterChain().cancelBlockerTargetChoice(false);
+}
+
+bool GameSceneScreen::TrainingHost::motionRunningFor(const std::string& actionId) const {
+  return screen_.motionRunningProbe_ && screen_.motionRunningProbe_(actionId);
 }
 
 bool GameSceneScreen::syncTrainingAfterControllerChange() {

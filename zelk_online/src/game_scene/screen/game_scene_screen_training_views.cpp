@@ -101,6 +101,7 @@ void TrainingToolsOverlayModel::refresh() {
   deck.cardSize = fit.cardSize;
   deck.sceneGap = fit.sceneGap();
   deck.trainingSelectable = true;
+  deck.showsModeControl = false;
   deckGrid_.setInput(std::move(deck));
   Q_EMIT changed();
 }

@@ -217,6 +217,7 @@ Item {
 
     Rectangle {
         objectName: "game-scene-discard-viewer-mode-control-" + overlay.side
+        visible: overlay.viewer.modeButtons.length > 0
         x: overlay.viewer.modeControlRect.x
         y: overlay.viewer.modeControlRect.y
         width: overlay.viewer.modeControlRect.width

@@ -135,6 +135,7 @@ QRectF SceneTrashViewer::modeControlRect() const { return qrect(layout_.modeCont
 
 QVariantList SceneTrashViewer::modeButtons() const {
   QVariantList buttons;
+  if (!input_.showsModeControl) return buttons;
   for (const auto& button : discardViewerModeButtons(input_.merged, selectionMode())) {
     const QString id = QString::fromStdString(button.id);
     buttons.push_back(

@@ -52,6 +52,8 @@ struct SceneTrashViewerInput {
   bool trainingSelectable = false;
   std::vector<std::string> trainingSelectionKeys{};
   std::chrono::milliseconds tapLimit{300};
+  // The deck viewer of the training tools shows its cards in one order only.
+  bool showsModeControl = true;
 };
 
 // One side's trash laid out as a grid over the table: the static grid of a
