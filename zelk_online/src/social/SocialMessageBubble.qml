@@ -116,9 +116,11 @@ Item {
             Item {
                 id: contentHolder
                 readonly property real naturalWidth: bubble.row.content === "text" ? linked.childrenRect.width
-                                                                                  : otherContent.implicitWidth
+                                                   : shareContent.active ? shareContent.implicitWidth
+                                                                         : otherContent.implicitWidth
                 width: body.width - body.timeRoom
-                height: (bubble.row.content === "text" ? linked.height : otherContent.height) + 16
+                height: (bubble.row.content === "text" ? linked.height
+                         : shareContent.active ? shareContent.height - 16 : otherContent.height) + 16
 
                 SocialLinkedMessageText {
                     id: linked
@@ -136,7 +138,7 @@ Item {
                 Text {
                     id: otherContent
                     objectName: "friends-message-content-" + bubble.messageId
-                    visible: bubble.row.content !== "text"
+                    visible: bubble.row.content !== "text" && !shareContent.active
                     x: 12
                     y: 8
                     width: Math.min(implicitWidth, body.innerLimit - body.timeRoom)
@@ -147,6 +149,32 @@ Item {
                     font.family: ZelkTheme.fontFamily
                     font.pixelSize: 14
                     font.weight: 700
+                }
+
+                // A shared deck shows its picture grid, a shared or reported match its card.
+                Loader {
+                    id: shareContent
+                    readonly property bool deck: bubble.row.content === "deckShare"
+                    active: deck || bubble.row.content === "replayShare"
+                    width: item ? item.implicitWidth : 0
+                    height: item ? item.implicitHeight : 0
+                    sourceComponent: deck ? deckShareView : matchCardView
+                    Component {
+                        id: deckShareView
+                        SocialDeckShareMessage {
+                            state: bubble.state
+                            messageId: bubble.messageId
+                            availableWidth: body.innerLimit
+                        }
+                    }
+                    Component {
+                        id: matchCardView
+                        SocialMessageMatchCard {
+                            state: bubble.state
+                            messageId: bubble.messageId
+                            availableWidth: body.innerLimit
+                        }
+                    }
                 }
             }
         }

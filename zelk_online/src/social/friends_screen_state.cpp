@@ -137,6 +137,7 @@ FriendsScreenState::FriendsScreenState(FriendsScreenServices services, QObject* 
     };
   }
   if (!services_.openExternalLink) services_.openExternalLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  installShareServices();
 
   messageModel_ = new FriendsMessageListModel(this);
   visualLoadController_ = new cards::ProgressiveCardVisualLoadController(this);

@@ -123,6 +123,35 @@ void SocialService::storeMessage(const OnlineFriendMessageView& message) {
                 {qText(boost::json::serialize(message.toJson())), qText(message.messageId)});
 }
 
+void SocialService::appendMessage(const OnlineFriendMessageView& message) {
+  const auto& from = message.fromAccountId;
+  const auto& to = message.toAccountId;
+  auto order = database_.run(QStringLiteral("SELECT COALESCE(MAX(sent_order), 0) FROM friend_messages"));
+  const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
+  database_.run(QStringLiteral("INSERT INTO friend_messages (message_id, from_id, to_id, sent_order, message) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {qText(message.messageId), qText(from), qText(to), next, qText(boost::json::serialize(message.toJson()))});
+  database_.run(QStringLiteral("DELETE FROM friend_messages WHERE message_id IN (SELECT message_id FROM "
+                               "friend_messages WHERE (from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?) "
+                               "ORDER BY sent_order DESC LIMIT -1 OFFSET ?)"),
+                {qText(from), qText(to), qText(to), qText(from), messagesKeptPerConversation});
+}
+
+void SocialService::postFriendMatchReplay(const std::string& senderId, const std::string& receiverId,
+                                          const protocol::OnlineReplaySummary& summary) {
+  if (!areFriends(senderId, receiverId)) return;
+  appendMessage(OnlineFriendMessageView{.messageId = newId("message-"),
+                                        .fromAccountId = senderId,
+                                        .fromUsername = usernameOf(senderId),
+                                        .toAccountId = receiverId,
+                                        .toUsername = usernameOf(receiverId),
+                                        .messageType = "friendMatchReplay",
+                                        .replayShare = summary,
+                                        .createdAtUtc = utcNow()});
+  notify(receiverId, "friendMessageReceived");
+  notify(senderId, "friendMessageReceived");
+}
+
 void SocialService::expireInvites() const {
   database_.run(QStringLiteral("UPDATE game_invites SET status = 'expired' WHERE status = 'pending' AND expires_at <= ?"),
                 {secondsOf(utcNow())});
@@ -432,16 +461,7 @@ void SocialService::registerMessages(MessageRegistry& messages) {
                                                                             .label = protocol::friendMessageLabel(*quoted)};
         }
       }
-      auto order = database_.run(QStringLiteral("SELECT COALESCE(MAX(sent_order), 0) FROM friend_messages"));
-      const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
-      database_.run(QStringLiteral("INSERT INTO friend_messages (message_id, from_id, to_id, sent_order, message) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
-                    {qText(message.messageId), qText(accountId), qText(friendId), next,
-                     qText(boost::json::serialize(message.toJson()))});
-      database_.run(QStringLiteral("DELETE FROM friend_messages WHERE message_id IN (SELECT message_id FROM "
-                                   "friend_messages WHERE (from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?) "
-                                   "ORDER BY sent_order DESC LIMIT -1 OFFSET ?)"),
-                    {qText(accountId), qText(friendId), qText(friendId), qText(accountId), messagesKeptPerConversation});
+      appendMessage(message);
       told = friendId;
     });
     if (told) notify(*told, "friendMessageReceived");

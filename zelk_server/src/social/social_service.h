@@ -47,6 +47,10 @@ class SocialService {
 
   // The account entered or left a battle: its friends see it at once.
   void battleChanged(const std::string& accountId);
+  // A match between two friends ended: the sender's summary goes into their
+  // conversation as a "friendMatchReplay" message. Nothing for non-friends.
+  void postFriendMatchReplay(const std::string& senderId, const std::string& receiverId,
+                             const protocol::OnlineReplaySummary& summary);
 
   // A friend message the account received, for a report against its sender.
   [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> receivedMessage(const std::string& accountId,
@@ -70,6 +74,8 @@ class SocialService {
   [[nodiscard]] std::string usernameOf(const std::string& accountId) const;
   [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> message(const std::string& messageId) const;
   void storeMessage(const protocol::OnlineFriendMessageView& message);
+  // Adds a new message to its conversation, which keeps only its latest ones.
+  void appendMessage(const protocol::OnlineFriendMessageView& message);
   [[nodiscard]] std::optional<protocol::OnlineGameInviteView> invite(const std::string& inviteId) const;
   void setInviteStatus(const std::string& inviteId, const std::string& status);
   void expireInvites() const;
