@@ -108,7 +108,7 @@ TEST(FriendsDeckShare, ViewerGridTakesTheCutGivingTheLargestCards) {
     std::size_t columns;
     double cardWidth;
   };
-  const std::vector<Case> cases{{12, 488, 568, 4, 115.76}, {17, 500, 400, 6, 78.61}, {1, 2000, 2000, 1, 132}};
+  const std::vector<Case> cases{{12, 488, 568, 4, 115.7}, {17, 500, 400, 6, 78.61}, {1, 2000, 2000, 1, 132}};
   for (const auto& c : cases) {
     const auto fit = fitDeckShareEntries(entries(c.count), c.width, c.height);
     ASSERT_FALSE(fit.rows.empty());

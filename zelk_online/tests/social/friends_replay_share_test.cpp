@@ -88,17 +88,23 @@ TEST(FriendsReplayShare, CardValuesShowBountiesAndTheRatingMove) {
 engine::GameCard card(const std::string& id) { return {.instanceId = id + "#", .publicId = id, .ownerPlayerId = "p"}; }
 
 TEST(FriendsReplayShare, RebuildsAPlayersDeckFromTheOpeningStateOutsideLeaderAndDon) {
-  engine::GamePlayer player{.playerId = "acc-b", .displayName = "Bea"};
+  engine::GamePlayer player;
+  player.playerId = "acc-b";
+  player.displayName = "Bea";
   player.leader.card = card("TW02-001");
   player.deck = {card("TW01-004"), card("TW01-004"), card("TW01-009")};
   player.hand = {card("TW01-004")};
   player.life = {engine::LifeCard{.card = card("TW01-009")}};
   player.trash = {card("TW01-012")};
-  player.characters = {engine::BoardCard{.card = card("TW01-013")}};
+  engine::BoardCard character;
+  character.card = card("TW01-013");
+  player.characters = {character};
   player.stage = engine::StageCard{.card = card("TW01-090")};
   player.donDeck = {engine::DonCard{.id = "don-1"}};
   engine::GameState state;
-  state.players = {engine::GamePlayer{.playerId = "acc-a", .displayName = "Ada"}, player};
+  engine::GamePlayer other;
+  other.playerId = "acc-a";
+  state.players = {other, player};
   state.cardDefinitions = state.cardDefinitions.set(
       "TW01-004", engine::CardDefinition::character({.id = "TW01-004", .name = "Four", .cost = 1, .power = 1000}));
 
