@@ -161,6 +161,11 @@ void StandinServer::buildRoutesAndMessages() {
   rooms_->areFriends = [this](const std::string& accountId, const std::string& otherId) {
     return social_->friendsWith(accountId, otherId);
   };
+  // A match between friends is posted into their conversation, where both can watch it.
+  rooms_->matchReplayKept = [this](const std::string& senderId, const std::string& receiverId,
+                                   const protocol::OnlineReplaySummary& summary) {
+    social_->postFriendMatchReplay(senderId, receiverId, summary);
+  };
   rankedRatings_ = std::make_unique<RankedRatingService>(data.filePath(QStringLiteral("ranked.sqlite")), *accounts_);
   rankedRatings_->registerMessages(messages_);
   rooms_->rateRankedGame = [this](protocol::OnlineRankedFormat format, const RoomService::RatedSide& winner,

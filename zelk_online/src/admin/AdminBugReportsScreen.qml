@@ -336,6 +336,17 @@ Item {
                     label: "Replay unavailable"
                     color: ZelkTheme.onSurfaceVariant
                 }
+                // The report's replay opens on the match screen.
+                ZelkButton {
+                    objectName: "admin-bug-replay-open"
+                    releaseActionId: objectName
+                    visible: root.model.selectedHasReplay
+                    enabled: bugReplayOpener.openingReplayId === ""
+                    kind: ZelkButton.Kind.Outlined
+                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Replay") : "Replay"
+                    pressedAction: function() { bugReplayOpener.openBugReportReplay(root.model.selectedId, root) }
+                    ReplayScreenOpener { id: bugReplayOpener; client: root.client }
+                }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ZelkTheme.outlineVariant }
                 Column {
                     spacing: 2

@@ -118,10 +118,13 @@ Item {
                 readonly property bool special: bubble.row.content === "gameResult"
                                                 || (bubble.row.content === "invite" && bubble.row.invite !== undefined)
                 readonly property real naturalWidth: bubble.row.content === "text" ? linked.childrenRect.width
-                                                   : special ? (specialContent.item ? specialContent.item.width : 0) : otherContent.implicitWidth
+                                                   : special ? (specialContent.item ? specialContent.item.width : 0)
+                                                   : shareContent.active ? shareContent.implicitWidth
+                                                   : otherContent.implicitWidth
                 width: body.width - body.timeRoom
                 height: (bubble.row.content === "text" ? linked.height
-                         : special ? specialContent.height : otherContent.height) + 16
+                         : special ? specialContent.height
+                         : shareContent.active ? shareContent.height - 16 : otherContent.height) + 16
 
                 // Invitations and results.
                 Loader {
@@ -163,7 +166,7 @@ Item {
                 Text {
                     id: otherContent
                     objectName: "friends-message-content-" + bubble.messageId
-                    visible: bubble.row.content !== "text" && !contentHolder.special
+                    visible: bubble.row.content !== "text" && !contentHolder.special && !shareContent.active
                     x: 12
                     y: 8
                     width: Math.min(implicitWidth, body.innerLimit - body.timeRoom)
@@ -174,6 +177,32 @@ Item {
                     font.family: ZelkTheme.fontFamily
                     font.pixelSize: 14
                     font.weight: 700
+                }
+
+                // A shared deck shows its picture grid, a shared or reported match its card.
+                Loader {
+                    id: shareContent
+                    readonly property bool deck: bubble.row.content === "deckShare"
+                    active: deck || bubble.row.content === "replayShare"
+                    width: item ? item.implicitWidth : 0
+                    height: item ? item.implicitHeight : 0
+                    sourceComponent: deck ? deckShareView : matchCardView
+                    Component {
+                        id: deckShareView
+                        SocialDeckShareMessage {
+                            state: bubble.state
+                            messageId: bubble.messageId
+                            availableWidth: body.innerLimit
+                        }
+                    }
+                    Component {
+                        id: matchCardView
+                        SocialMessageMatchCard {
+                            state: bubble.state
+                            messageId: bubble.messageId
+                            availableWidth: body.innerLimit
+                        }
+                    }
                 }
             }
         }

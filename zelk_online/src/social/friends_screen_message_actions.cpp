@@ -5,6 +5,7 @@
 #include "online/online_game_client.h"
 #include "online/online_spectator_game_scene_launcher.h"
 #include "settings/ui_preferences_controller.h"
+#include "social/friends_deck_share.h"
 #include "social/friends_message_actions.h"
 #include "widgets/emoji_catalog.h"
 
@@ -28,15 +29,6 @@ QString actionsText(const std::string& value) { return QString::fromStdString(va
 
 // Until the deck share's own list text is shown, a copied share lists its
 // cards one a line as the deck store reads them.
-QString plainDeckShareDecklist(const protocol::OnlineDeckShareView& share) {
-  QStringList lines;
-  if (!share.leaderId.empty()) lines << QStringLiteral("1x") + actionsText(share.leaderId);
-  for (const auto& cardId : share.cardOrder) {
-    if (const auto* count = share.cards.find(cardId)) lines << QString::number(*count) + u'x' + actionsText(cardId);
-  }
-  return lines.join(u'\n');
-}
-
 Future<void> reportAnswered(Future<boost::json::object> reporting) { co_await reporting; }
 
 // The match screen over the client's spectator state, on the window's page
@@ -138,7 +130,9 @@ void FriendsScreenState::installMessageActionServices() {
       if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
     };
   }
-  if (!services_.deckShareDecklist) services_.deckShareDecklist = detail::plainDeckShareDecklist;
+  if (!services_.deckShareDecklist) services_.deckShareDecklist = [](const protocol::OnlineDeckShareView& share) {
+      return QString::fromStdString(deckShareDecklist(share));
+    };
 }
 
 void FriendsScreenState::showSnack(const QString& text) {
@@ -288,7 +282,7 @@ void FriendsScreenState::runMessageAction(const QString& word) {
       }
       focusMessageField();
       break;
-    case MessageAction::addDeck: importSharedDeck(*message.deckShare); break;
+    case MessageAction::addDeck: detail::detachMessageAction(importSharedDeck(*message.deckShare)); break;
     case MessageAction::remove: detail::detachMessageAction(deleteFriendMessage(message)); break;
     case MessageAction::report: detail::detachMessageAction(reportFriendMessage(message)); break;
   }
@@ -342,12 +336,6 @@ Future<void> FriendsScreenState::reportFriendMessage(protocol::OnlineFriendMessa
     if (*alive) reportError(decks::detail::failureText(std::current_exception()));
   }
   if (*alive) focusMessageField();
-}
-
-void FriendsScreenState::importSharedDeck(const protocol::OnlineDeckShareView& /*share*/) {
-  // Adding a shared deck belongs to the deck shares; until they are here the
-  // entry only gives the field its focus back.
-  focusMessageField();
 }
 
 // --- Invitations --------------------------------------------------------------------------------

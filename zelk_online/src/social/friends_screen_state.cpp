@@ -138,6 +138,7 @@ FriendsScreenState::FriendsScreenState(FriendsScreenServices services, QObject* 
   }
   if (!services_.openExternalLink) services_.openExternalLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   installMessageActionServices();
+  installShareServices();
 
   messageModel_ = new FriendsMessageListModel(this);
   visualLoadController_ = new cards::ProgressiveCardVisualLoadController(this);

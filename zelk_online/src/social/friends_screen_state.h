@@ -14,6 +14,7 @@
 #undef slots
 #include "deck_records.h"
 #include "ranked_records.h"
+#include "replay_records.h"
 #pragma pop_macro("slots")
 #ifndef Q_MOC_RUN
 #include "online/online_future.h"
@@ -99,6 +100,21 @@ struct FriendsScreenServices {
   std::function<void(const QStringList&)> setRecentReactions{};
   std::function<void(const QString&)> copyText{};
   std::function<QString(const protocol::OnlineDeckShareView&)> deckShareDecklist{};
+  // Deck and replay shares.
+  std::function<Future<protocol::OnlineSavedDeck>(protocol::OnlineSavedDeck deck)> upsertDeck{};
+  std::function<Future<void>(std::string friendAccountId, std::optional<protocol::OnlineDeckShareView> deck,
+                             std::optional<protocol::OnlineReplaySummary> replay)>
+      sendFriendShare{};
+  std::function<Future<protocol::OnlineReplayData>(std::string replayId)> getReplay{};
+  std::function<Future<protocol::OnlineReplayBranchState>(std::string replayId, std::int64_t sequence)>
+      getReplayBranchState{};
+  // Shows a fetched replay on the match screen; completes once its page is closed.
+  std::function<Future<void>(protocol::OnlineReplayData replay)> showReplay{};
+  // The friend share picker: the chosen friend's account id, or none.
+  std::function<Future<std::optional<std::string>>(QString keyPrefix, QString title)> pickFriend{};
+  // Opens the deck viewer over the page; completes once it is closed.
+  std::function<Future<void>(protocol::OnlineDeckShareView share)> showDeckViewer{};
+  std::function<std::int64_t()> nowMicroseconds{};
 };
 
 class FriendsScreenState : public QObject {
@@ -150,6 +166,9 @@ class FriendsScreenState : public QObject {
   Q_PROPERTY(QString editTargetId READ editTargetId NOTIFY composerChanged)
   Q_PROPERTY(QString editBody READ editBody NOTIFY composerChanged)
   Q_PROPERTY(int messageMaximumLength READ messageMaximumLength CONSTANT)
+  // The deck and replay shares: the snack bar's text, empty while none shows.
+  Q_PROPERTY(QString shareSnackText READ shareSnackText NOTIFY shareSnackChanged)
+  Q_PROPERTY(QString openingReplayId READ openingReplayId NOTIFY stateChanged)
 
  public:
   explicit FriendsScreenState(QObject* parent = nullptr);
@@ -285,6 +304,28 @@ class FriendsScreenState : public QObject {
   Q_INVOKABLE void hideMorePanel();
   Q_INVOKABLE void shareDeckFromMorePanel();
 
+  // Deck and replay shares of the shown conversation, by message id.
+  // The chat grid of a deck share: cells {cardId, label, quantity, isLeader, key,
+  // x, y}, cardWidth, cardHeight, width, height, legality.
+  Q_INVOKABLE QVariantMap deckShareContent(const QString& messageId, double availableWidth) const;
+  Q_INVOKABLE void openDeckShare(const QString& messageId);
+  Q_INVOKABLE void importSharedDeck(const QString& messageId);
+  // The match card of a replay share, turned to the player's side for a friend's
+  // match report: the card's values and the bar's dateWidth and buttonWidth.
+  Q_INVOKABLE QVariantMap replayShareContent(const QString& messageId, double barWidth) const;
+  Q_INVOKABLE void openSharedReplay(const QString& messageId);
+  Q_INVOKABLE void shareReplay(const QString& messageId);
+  Q_INVOKABLE void openSharedReplayDeck(const QString& messageId, const QString& playerId);
+  QString shareSnackText() const { return shareSnackText_; }
+  QString openingReplayId() const { return QString::fromStdString(openingReplayId_.value_or(std::string())); }
+  Future<void> importSharedDeck(protocol::OnlineDeckShareView share);
+  Future<void> showDeckShareDialog(protocol::OnlineDeckShareView share);
+  Future<void> shareReplaySummary(protocol::OnlineReplaySummary summary);
+  Future<void> openSharedReplay(protocol::OnlineReplaySummary summary);
+  Future<void> openSharedReplayDeck(protocol::OnlineReplaySummary summary, std::string playerId);
+  // The message's summary as the card shows it.
+  [[nodiscard]] std::optional<protocol::OnlineReplaySummary> shownReplaySummary(const std::string& messageId) const;
+
  Q_SIGNALS:
   void inputsChanged();
   void layoutChanged();
@@ -353,8 +394,6 @@ class FriendsScreenState : public QObject {
   Future<void> respondGameInvite(protocol::OnlineGameInviteView invite);
   Future<void> acceptGameInvite(protocol::OnlineGameInviteView invite);
   Future<void> openSpectatorFor(std::string friendAccountId, QObject* anyItemOfWindow);
-  // Adds a friend's shared deck to the player's decks.
-  void importSharedDeck(const protocol::OnlineDeckShareView& share);
 
  private:
   void installMessageActionServices();
@@ -374,6 +413,7 @@ class FriendsScreenState : public QObject {
   QString snackText_;
   ScheduledTask snackTimer_;
   bool spectatorOpening_ = false;
+  void shareSnackChanged();
 
  private:
   Scheduler& scheduler() const;
@@ -463,6 +503,13 @@ class FriendsScreenState : public QObject {
   ScheduledTask initialContentTimer_;
   ScheduledTask selectionTask_;
   bool disposed_ = false;
+
+  // Deck and replay shares.
+  void installShareServices();
+  void showShareSnack(const QString& text);
+  QString shareSnackText_;
+  ScheduledTask shareSnackTimer_;
+  std::optional<std::string> openingReplayId_;
 };
 
 }  // namespace zelk::online::social

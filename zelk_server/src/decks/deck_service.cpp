@@ -1,5 +1,7 @@
 #include "decks/deck_service.h"
 
+#include "decks/deck_card_definitions.h"
+
 namespace zelk::server {
 namespace {
 
@@ -57,6 +59,7 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       for (const auto& [cardId, count] : deck.cards) {
         if (count < 1 || count > 60) throw RequestRefused("invalid_deck", "Card counts go from 1 to 60.");
       }
+      deck.cardDefinitions = deckDefinitionsFromPool(deck);
       if (!this->deck(accountId, deck.id) && static_cast<int>(decksOf(accountId).size()) >= maximumDecks) {
         throw RequestRefused("too_many_decks", "No more decks can be stored.");
       }

@@ -1,5 +1,7 @@
 #include "matches/room_service.h"
 
+#include "decks/deck_card_definitions.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
@@ -152,6 +154,8 @@ std::vector<std::string> RoomService::seatedPlayerIds(const Room& room) const {
 RoomService::SeatDeck RoomService::deckOf(const Seat& seat) const {
   if (storedDeck && !seat.deckId.empty()) {
     if (auto saved = storedDeck(seat.accountId, seat.deckId)) {
+      // Decks stored before their definitions were checked are checked here too.
+      saved->cardDefinitions = deckDefinitionsFromPool(*saved);
       std::vector<std::string> main;
       for (const auto& [cardId, count] : saved->cards) {
         for (std::int64_t copy = 0; copy < count; ++copy) main.push_back(cardId);
@@ -506,7 +510,9 @@ void RoomService::keepReplays(Room& room) {
   for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
     try {
       const auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
-      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(replays_->storeReplay(self.playerId, replay)));
+      const auto stored = replays_->storeReplay(self.playerId, replay);
+      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(stored));
+      if (self.playerId == host.playerId && matchReplayKept) matchReplayKept(host.playerId, guest.playerId, stored.summary);
     } catch (const std::exception& error) {
       qWarning("The replay of match %s for %s was not kept: %s", match.matchId.c_str(), self.playerId.c_str(),
                error.what());

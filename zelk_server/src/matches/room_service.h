@@ -68,6 +68,11 @@ class RoomService {
       matchFinished;
   // Whether the two accounts are friends: only a friend may watch a player's match.
   std::function<bool(const std::string& accountId, const std::string& otherId)> areFriends;
+  // Told once a finished match's replays are kept: the summary of `senderId`'s own
+  // replay, which the conversation of the two players may carry.
+  std::function<void(const std::string& senderId, const std::string& receiverId,
+                     const protocol::OnlineReplaySummary& summary)>
+      matchReplayKept;
   // One side of a finished ranked game, as the ratings take it.
   struct RatedSide {
     std::string accountId;

@@ -162,6 +162,21 @@ void SocialService::postGameResult(const std::string& roomId, std::int64_t match
   notify(secondAccountId, "friendMessageReceived");
 }
 
+void SocialService::postFriendMatchReplay(const std::string& senderId, const std::string& receiverId,
+                                          const protocol::OnlineReplaySummary& summary) {
+  if (!areFriends(senderId, receiverId)) return;
+  insertMessage(OnlineFriendMessageView{.messageId = newId("message-"),
+                                        .fromAccountId = senderId,
+                                        .fromUsername = usernameOf(senderId),
+                                        .toAccountId = receiverId,
+                                        .toUsername = usernameOf(receiverId),
+                                        .messageType = "friendMatchReplay",
+                                        .replayShare = summary,
+                                        .createdAtUtc = utcNow()});
+  notify(receiverId, "friendMessageReceived");
+  notify(senderId, "friendMessageReceived");
+}
+
 void SocialService::expireInvites() const {
   database_.run(QStringLiteral("UPDATE game_invites SET status = 'expired' WHERE status = 'pending' AND expires_at <= ?"),
                 {secondsOf(utcNow())});

@@ -51,6 +51,10 @@ class SocialService {
   // gets a "gameResult" message and both are told.
   void postGameResult(const std::string& roomId, std::int64_t matchNumber, const std::string& firstAccountId,
                       const std::string& secondAccountId, const std::optional<std::string>& winnerAccountId);
+  // A match between two friends ended: the sender's summary goes into their
+  // conversation as a "friendMatchReplay" message. Nothing for non-friends.
+  void postFriendMatchReplay(const std::string& senderId, const std::string& receiverId,
+                             const protocol::OnlineReplaySummary& summary);
 
   // A friend message the account received, for a report against its sender.
   [[nodiscard]] std::optional<protocol::OnlineFriendMessageView> receivedMessage(const std::string& accountId,

@@ -102,6 +102,47 @@ TEST_F(SocialServiceTest, MessagesGoBetweenFriendsOnlyAndOnlyTheirSenderChangesT
             "Replay messages cannot be deleted.");
 }
 
+TEST_F(SocialServiceTest, AMatchBetweenFriendsIsPostedToTheirConversationAndOnlyTheyMayWatchIt) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  auto& lark = player("Lark");
+  befriend(mira, rook, "Rook");
+  protocol::OnlineReplaySummary summary;
+  summary.replayId = "replay-7";
+  summary.result = "win";
+  social.postFriendMatchReplay(mira.accountId, rook.accountId, summary);
+  social.postFriendMatchReplay(mira.accountId, lark.accountId, summary);
+
+  const auto received = social.viewFor(rook.accountId).messages;
+  ASSERT_EQ(received.size(), 1U);
+  EXPECT_EQ(received[0].messageType, "friendMatchReplay");
+  EXPECT_EQ(received[0].fromAccountId, mira.accountId);
+  EXPECT_EQ(received[0].replayShare->replayId, "replay-7");
+  EXPECT_EQ(rook.pushes().back().type, "friendMessageReceived");
+  EXPECT_TRUE(social.viewFor(lark.accountId).messages.empty()) << "no report to a player who is not a friend";
+  EXPECT_TRUE(social.replaySharedWith(rook.accountId, "replay-7"));
+  EXPECT_FALSE(social.replaySharedWith(lark.accountId, "replay-7"));
+  EXPECT_FALSE(social.replaySharedWith(rook.accountId, "replay-8"));
+}
+
+TEST_F(SocialServiceTest, AStoredDeckKeepsOnlyDefinitionsOfCardsThePoolLacks) {
+  auto& mira = player("Mira");
+  protocol::OnlineSavedDeck deck{.id = "shared", .name = "Shared", .leaderId = "TW01-001",
+                                 .cards = protocol::OnlineCountMap{}.set("TW01-002", 4).set("NEW-001", 1),
+                                 .libraryOrder = std::nullopt};
+  deck.cardDefinitions = {
+      engine::CardDefinition::character({.id = "TW01-002", .name = "Forged", .cost = 0, .power = 99000}),
+      engine::CardDefinition::character({.id = "NEW-001", .name = "New", .cost = 2, .power = 3000}),
+      engine::CardDefinition::character({.id = "NEW-001", .name = "New again", .cost = 0, .power = 99000}),
+      engine::CardDefinition::character({.id = "STRAY-1", .name = "Stray", .cost = 0, .power = 1}),
+  };
+  ASSERT_EQ(mutate(mira, "upsertDeck", {{"deck", deck.toJson()}}).type, "mutationAccepted");
+  const auto stored = decks.deck(mira.accountId, "shared");
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->cardDefinitions.size(), 1U);
+  EXPECT_EQ(stored->cardDefinitions[0].name, "New");
+}
+
 TEST_F(SocialServiceTest, AWireV2ClientGetsABootstrapAndThenDeltasThatRebuildItsState) {
   auto& mira = player("Mira", true);
   auto& rook = player("Rook");

@@ -1,0 +1,155 @@
+#include "game_scene/screen/replay_screen_opening.h"
+
+#include "cards/card_repository.h"
+#include "game_scene/replay_game_session.h"
+#include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/screen/online_scene_client.h"
+#include "navigation/app_error_notifications.h"
+#include "online/online_game_client.h"
+#include "settings/ui_preferences_controller.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace zelk::online::game_scene {
+
+namespace replay_opening_detail {
+
+// What a replay opened outside a match needs of the client: no room of its own
+// and no rematch, only the branch states it fetched to forget.
+class StandaloneReplayClient final : public ReplaySessionClient {
+ public:
+  explicit StandaloneReplayClient(OnlineGameClient& client) : client_(client) {}
+  [[nodiscard]] std::optional<protocol::OnlineRoomView> room() const override { return std::nullopt; }
+  void requestRematch() override {}
+  void leaveRoom() override {}
+  void clearReplayBranchCache(const std::string& replayId) override { client_.clearReplayBranchCache(replayId); }
+
+ private:
+  OnlineGameClient& client_;
+};
+
+// The session and its clients, alive while the page shows them.
+struct ReplayScreenHost {
+  ReplayScreenHost(Scheduler& scheduler, OnlineGameClient& client, protocol::OnlineReplayData replay)
+      : replayClient(client),
+        session(scheduler, std::move(replay),
+                ReplayGameSession::Clients{.replayClient = &replayClient, .openedFromLiveMatch = false}),
+        sceneClient(client, session) {}
+  ~ReplayScreenHost() { session.dispose(); }
+
+  StandaloneReplayClient replayClient;
+  ReplayGameSession session;
+  OnlineSceneClient sceneClient;
+};
+
+QQuickItem* itemOfWorkingWindow() {
+  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+  if (window == nullptr) {
+    for (auto* candidate : QGuiApplication::topLevelWindows()) {
+      window = qobject_cast<QQuickWindow*>(candidate);
+      if (window != nullptr && window->isVisible()) break;
+    }
+  }
+  if (window == nullptr) return nullptr;
+  for (auto* child : window->contentItem()->childItems()) {
+    if (qmlEngine(child) != nullptr) return child;
+  }
+  return nullptr;
+}
+
+cards::TidewakeCardsById activeCardsById() {
+  cards::TidewakeCardsById byId;
+  if (const auto list = cards::CardRepository::shared().activeCards()) {
+    for (const auto& card : *list) byId[card->id()] = card;
+  }
+  return byId;
+}
+
+}  // namespace replay_opening_detail
+
+Future<void> showReplayOnMatchScreen(QQuickItem* anyItemOfWindow, OnlineGameClient& client,
+                                     protocol::OnlineReplayData replay, GameSceneScreenPage::Options options) {
+  if (replay.frames.empty()) throw std::runtime_error("The replay has no frame.");
+  if (anyItemOfWindow == nullptr) anyItemOfWindow = replay_opening_detail::itemOfWorkingWindow();
+  if (anyItemOfWindow == nullptr) throw std::runtime_error("No window can show the replay.");
+  auto host = std::make_shared<replay_opening_detail::ReplayScreenHost>(QtEventLoopScheduler::instance(), client,
+                                                                       std::move(replay));
+  options.onlineClient = &host->sceneClient;
+  if (!options.bugReportSubmitter) options.bugReportSubmitter = sceneBugReportSubmitterOf(client);
+  auto* page = openGameSceneScreen(anyItemOfWindow, host->session, std::move(options));
+  if (page == nullptr) throw std::runtime_error("No window can show the replay.");
+  Promise<void> closed;
+  QObject::connect(page, &QObject::destroyed, [host, closed]() mutable {
+    // The page is gone: the session ends with its host after this turn.
+    QTimer::singleShot(0, [host] { (void)host; });
+    closed.resolve();
+  });
+  co_await closed.future();
+}
+
+Future<void> openReplayOnMatchScreen(QQuickItem* anyItemOfWindow, OnlineGameClient& client, std::string replayId,
+                                     GameSceneScreenPage::Options options) {
+  QPointer<QQuickItem> item(anyItemOfWindow);
+  auto replay = co_await client.getReplay(std::move(replayId));
+  co_await showReplayOnMatchScreen(item.data(), client, std::move(replay), std::move(options));
+}
+
+ReplayScreenOpener::~ReplayScreenOpener() { *alive_ = false; }
+
+void ReplayScreenOpener::setClient(QObject* client) {
+  if (client_ == client) return;
+  client_ = client;
+  Q_EMIT changed();
+}
+
+void ReplayScreenOpener::setUiPreferences(QObject* preferences) {
+  if (uiPreferences_ == preferences) return;
+  uiPreferences_ = preferences;
+  Q_EMIT changed();
+}
+
+void ReplayScreenOpener::open(const QString& replayId, QObject* anyItemOfWindow) {
+  start(replayId, false, anyItemOfWindow);
+}
+
+void ReplayScreenOpener::openBugReportReplay(const QString& reportId, QObject* anyItemOfWindow) {
+  start(reportId, true, anyItemOfWindow);
+}
+
+void ReplayScreenOpener::start(const QString& openingId, bool bugReport, QObject* anyItemOfWindow) {
+  if (!openingReplayId_.isEmpty() || openingId.isEmpty()) return;
+  openingReplayId_ = openingId;
+  Q_EMIT changed();
+  auto running = run(openingId.toStdString(), bugReport, QPointer<QObject>(anyItemOfWindow));
+  (void)running;
+}
+
+Future<void> ReplayScreenOpener::run(std::string id, bool bugReport, QPointer<QObject> item) {
+  auto alive = alive_;
+  try {
+    auto* client = qobject_cast<OnlineGameClient*>(client_.data());
+    if (client == nullptr) throw std::runtime_error("Not signed in.");
+    QPointer<OnlineGameClient> guarded(client);
+    auto replay = bugReport ? co_await client->getAdminBugReportReplay(std::move(id))
+                            : co_await client->getReplay(std::move(id));
+    if (!*alive || !guarded) co_return;
+    GameSceneScreenPage::Options options{
+        .cardsById = replay_opening_detail::activeCardsById(),
+        .uiPreferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences_.data())};
+    co_await showReplayOnMatchScreen(qobject_cast<QQuickItem*>(item.data()), *guarded, std::move(replay),
+                                     std::move(options));
+  } catch (const std::exception& error) {
+    if (*alive) AppErrorNotifications::instance().show(QStringLiteral("Replay unavailable: ") + QString::fromUtf8(error.what()));
+  }
+  if (!*alive) co_return;
+  openingReplayId_.clear();
+  Q_EMIT changed();
+}
+
+}  // namespace zelk::online::game_scene

@@ -1,0 +1,32 @@
+#include "decks/deck_card_definitions.h"
+
+#include "content/pool_card_catalog.h"
+#include "game_engine.h"
+
+#include <set>
+#include <string>
+
+namespace zelk::server {
+
+std::vector<engine::CardDefinition> deckDefinitionsFromPool(const protocol::OnlineSavedDeck& deck) {
+  std::vector<std::string> ids{deck.leaderId};
+  for (const auto& [cardId, count] : deck.cards) ids.push_back(cardId);
+  const auto& builtIn = engine::GameEngine::builtInCardTable();
+  const auto catalogOnly = catalogOnlyCards();
+  std::vector<engine::CardDefinition> kept;
+  std::set<std::string> seen;
+  for (const auto& cardId : ids) {
+    if (!seen.insert(cardId).second || builtIn.find(cardId) != nullptr) continue;
+    const engine::CardDefinition* chosen = nullptr;
+    for (const auto& definition : catalogOnly) {
+      if (definition.id == cardId) chosen = &definition;
+    }
+    for (const auto& definition : deck.cardDefinitions) {
+      if (chosen == nullptr && definition.id == cardId) chosen = &definition;
+    }
+    if (chosen != nullptr) kept.push_back(*chosen);
+  }
+  return kept;
+}
+
+}  // namespace zelk::server

@@ -1,0 +1,16 @@
+#pragma once
+
+// The card definitions a stored deck keeps. A deck may arrive with definitions
+// that another player wrote (a shared deck added as it came), so the pool's own
+// definition stands for every card the pool knows, and a carried one is kept only
+// for a card the pool lacks, once per card of the deck.
+
+#include "deck_records.h"
+
+#include <vector>
+
+namespace zelk::server {
+
+[[nodiscard]] std::vector<engine::CardDefinition> deckDefinitionsFromPool(const protocol::OnlineSavedDeck& deck);
+
+}  // namespace zelk::server
