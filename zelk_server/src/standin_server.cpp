@@ -162,8 +162,12 @@ void StandinServer::buildRoutesAndMessages() {
                                   const RoomService::RatedSide& loser) {
     return rankedRatings_->recordGame(format, {winner.accountId, winner.leaderId}, {loser.accountId, loser.leaderId});
   };
-  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
+  std::vector<std::string> newsManagers;
+  for (const auto& email : options_.newsManagerAccounts) newsManagers.push_back(email.toStdString());
+  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_,
+                                        std::move(newsManagers));
   news_->registerMessages(messages_);
+  if (options_.seedNews) news_->seedDevelopmentPosts();
   // Maintenance: no new battle starts while it blocks them; an accepted invite starts one,
   // a declined one does not.
   const auto refuseWhileBlocked = [this](Session&, const protocol::OnlineEnvelope&) {
