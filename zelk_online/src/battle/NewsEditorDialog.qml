@@ -23,6 +23,8 @@ Rectangle {
     radius: 8
     color: ZelkTheme.surfaceContainerHigh
 
+    Component.onCompleted: binder.reload()
+
     NewsEditorController {
         id: controller
         client: editor.client

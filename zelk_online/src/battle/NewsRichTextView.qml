@@ -28,6 +28,8 @@ TextEdit {
         body: view.body
     }
 
+    Component.onCompleted: binder.reload()
+
     HoverHandler { cursorShape: view.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor }
     onLinkActivated: function(link) { if (binder.isOpenableLink(link)) view.linkChosen(link) }
 }

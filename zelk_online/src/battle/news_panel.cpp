@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace zelk::online::battle {
 namespace {
@@ -648,6 +649,7 @@ Future<bool> NewsEditorController::saveAsync(QString title, QString body, QStrin
 // --- Lobby preview --------------------------------------------------------------------------
 
 BattleNewsPreviewModel::BattleNewsPreviewModel(QObject* parent) : QObject(parent) { rebuild(); }
+BattleNewsPreviewModel::~BattleNewsPreviewModel() = default;
 
 QObject* BattleNewsPreviewModel::clientObject() const { return client_; }
 void BattleNewsPreviewModel::setClient(QObject* client) { setOnlineClient(newsClientOf(client)); }
@@ -713,7 +715,10 @@ void forgetNewsImage(const QString& source) {
 }
 
 NewsRemoteImageSource::~NewsRemoteImageSource() {
-  if (reply_) reply_->abort();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
   forgetNewsImage(source_);
 }
 
@@ -741,7 +746,10 @@ void NewsRemoteImageSource::setStatus(const QString& status, const QString& sour
 }
 
 void NewsRemoteImageSource::reload() {
-  if (reply_) reply_->abort();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
   if (imageUrl_.isEmpty()) {
     setStatus(QStringLiteral("none"));
     return;
@@ -784,6 +792,8 @@ void NewsRemoteImageSource::reload() {
 
 // --- Opening from the lobby -----------------------------------------------------------------
 
+NewsArticleOpener::~NewsArticleOpener() { *alive_ = false; }
+void NewsArticleOpener::setOnlineClient(OnlineGameClient* client) { client_ = client; }
 QObject* NewsArticleOpener::clientObject() const { return client_; }
 void NewsArticleOpener::setClient(QObject* client) {
   client_ = newsClientOf(client);

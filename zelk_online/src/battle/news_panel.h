@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QTimeZone>
@@ -28,9 +30,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace zelk::online {
 class OnlineGameClient;
@@ -349,6 +348,7 @@ class BattleNewsPreviewModel : public QObject {
 
  public:
   explicit BattleNewsPreviewModel(QObject* parent = nullptr);
+  ~BattleNewsPreviewModel() override;
 
   QObject* clientObject() const;
   void setClient(QObject* client);
@@ -428,9 +428,10 @@ class NewsArticleOpener : public QObject {
 
  public:
   using QObject::QObject;
+  ~NewsArticleOpener() override;
   QObject* clientObject() const;
   void setClient(QObject* client);
-  void setOnlineClient(OnlineGameClient* client) { client_ = client; }
+  void setOnlineClient(OnlineGameClient* client);
   Q_INVOKABLE void open(const QString& newsId);
   Future<bool> findAsync(QString newsId);
   Q_INVOKABLE bool canManageNews() const;

@@ -2,13 +2,16 @@
 
 #include "news_body.h"
 
+#include <QFont>
 #include <QQuickTextDocument>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace zelk::online::battle {

@@ -11,11 +11,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickTextDocument>
 #include <QString>
+#include <QTextDocument>
 #include <QtQml/qqmlregistration.h>
-
-class QQuickTextDocument;
-class QTextDocument;
 
 namespace zelk::online::battle {
 
@@ -64,6 +63,9 @@ class NewsRichTextBinder : public QObject {
   void setBody(const QString& body);
   int loads() const { return loads_; }
 
+  // Shows `body` again; the view calls it once it is complete, after the item
+  // has set up its document.
+  Q_INVOKABLE void reload();
   // The formatted body of what the item holds now.
   Q_INVOKABLE QString currentBody() const;
   // Its plain text, trimmed.
@@ -80,7 +82,6 @@ class NewsRichTextBinder : public QObject {
   void loaded();
 
  private:
-  void reload();
   [[nodiscard]] QTextDocument* document() const;
 
   QPointer<QQuickTextDocument> textDocument_;

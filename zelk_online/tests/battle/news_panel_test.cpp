@@ -4,7 +4,9 @@
 
 #include "battle/news_panel.h"
 #include "battle/news_rich_text.h"
+#include "support/loopback_http_server.h"
 #include "support/signed_in_client_fixture.h"
+#include "support/wait.h"
 
 namespace zelk::online::battle {
 namespace news_panel_test {
@@ -378,7 +380,7 @@ TEST_F(NewsEditor, SavingSendsThePostOnceAndARefusalKeepsTheDialogOpen) {
   ASSERT_EQ(updates.size(), 1U);
   EXPECT_EQ(updates[0].payload.at("title"), "Edited ");
   EXPECT_EQ(updates[0].payload.at("category"), "Major update");
-  EXPECT_EQ(updates[0].payload.at("imageDataBase64"), png.toBase64().toStdString());
+  EXPECT_EQ(updates[0].payload.at("imageDataBase64"), boost::json::value(png.toBase64().toStdString()));
   EXPECT_EQ(updates[0].payload.at("imageMimeType"), "image/png");
   EXPECT_FALSE(updates[0].payload.contains("removeImage"));
   answerLast(channel, "mutationRejected", {{"errorMessage", "Nope."}});
@@ -392,6 +394,40 @@ TEST_F(NewsEditor, SavingSendsThePostOnceAndARefusalKeepsTheDialogOpen) {
   EXPECT_FALSE(sentOfType(channel, "updateNews").back().payload.contains("imageDataBase64"));
   answerLast(channel, "mutationAccepted", {{"result", {{"post", kept.toJson()}}}});
   EXPECT_EQ(saved, 1);
+}
+
+TEST_F(NewsEditor, ADroppedLinkIsDownloadedWithinTheLimitAndItsFailuresKeepThePicture) {
+  withNews({.posts = {}});
+  const auto png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(24, 'x');
+  QByteArray large(newsImageMaximumBytes + 1, 'x');
+  test::LoopbackHttpServer web([&](const test::LoopbackHttpServer::Request& request) {
+    if (request.target == "/picture") {
+      return std::optional(test::LoopbackHttpServer::Response{.body = png}.withHeader("Content-Type", "image/png; q=1"));
+    }
+    if (request.target == "/large.png") return std::optional(test::LoopbackHttpServer::Response{.body = large});
+    return std::optional(test::LoopbackHttpServer::Response{.status = 404, .body = "gone"});
+  });
+  NewsEditorController editor;
+  editor.setOnlineClient(client.get());
+  const auto drop = [&](const QString& path) {
+    editor.acceptDrop({web.url(path)});
+    EXPECT_TRUE(test::waitUntil([&] { return !editor.readingImage(); }, 10'000));
+  };
+  drop(QStringLiteral("/picture"));
+  EXPECT_EQ(editor.droppedImageMimeType(), "image/png") << "the reported type of the response";
+  EXPECT_EQ(editor.droppedImageBytes(), png);
+  const struct {
+    QString path;
+    QString message;
+  } failures[] = {{"/missing.png", "The dropped image could not be downloaded."},
+                  {"/large.png", "Image must be smaller than 8 MB."}};
+  for (const auto& entry : failures) {
+    log.clear();
+    drop(entry.path);
+    ASSERT_EQ(log.size(), 1) << entry.path.toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("Unable to load news image: ") + entry.message);
+    EXPECT_EQ(editor.droppedImageBytes(), png);
+  }
 }
 
 }  // namespace news_panel_test

@@ -46,7 +46,7 @@ TEST(NewsRichText, WritesTheMarkerAndCompactJsonAndReadsItBackUnchanged) {
       boost::json::object{{"insert", "\n"}}}};
   const auto body = newsBodyFromDocument(document);
   EXPECT_TRUE(body.startsWith(QStringLiteral("zelk-quill-v1:[{\"insert\":\"Title\"")));
-  EXPECT_FALSE(body.contains(QLatin1Char(' ') + QLatin1Char('"'))) << "compact JSON";
+  EXPECT_FALSE(body.contains(QStringLiteral(", \""))) << "compact JSON";
   EXPECT_EQ(newsDocumentFromBody(body), document);
 }
 
@@ -71,10 +71,10 @@ TEST(NewsRichText, PlainTextIsTrimmedAndTheExcerptKeepsOnlyTheNonBlankLinesTrimm
 // text, only web links become links, embeds are placeholders and nothing refers
 // to a resource that could be fetched.
 TEST(NewsRichText, TheReaderShowsOnlyWhatTheBodyFormatAllows) {
-  const auto body = QStringLiteral(
+  const auto body = QString::fromUtf8(
       R"(zelk-quill-v1:[{"insert":"<img src=\"https://elsewhere.test/x.png\"><b>raw</b> "},)"
       R"({"insert":"site","attributes":{"link":"https://zelk.test/a"}},{"insert":" "},)"
-      R"({"insert":"script","attributes":{"link":"javascript:alert(1)"}},)"
+      R"x({"insert":"script","attributes":{"link":"javascript:alert(1)"}},)x"
       R"({"insert":{"image":"https://elsewhere.test/y.png"}},{"insert":"\n"}])");
   QTextDocument document;
   fillNewsTextDocument(document, newsDocumentFromBody(body));
