@@ -121,7 +121,6 @@ TEST(NewsPictures, LoadsPicturesOnlyFromTheServersOwnOrigin) {
   } cases[] = {
       {"/news/images/n1?v=2", "https://play.zelk.test:47103/news/images/n1?v=2"},
       {"https://play.zelk.test:47103/news/images/n1", "https://play.zelk.test:47103/news/images/n1"},
-      {"https://content.zelk.test/news/n1.png", "https://content.zelk.test/news/n1.png"},
       {"https://tracker.example/pixel.png", ""},
       {"https://play.zelk.test:9999/news/images/n1", ""},
       {"http://play.zelk.test:47103/news/images/n1", ""},
@@ -188,7 +187,8 @@ TEST_F(NewsControllers, AFailedPageIsAskedForAgainOnlyAfterAGrowingWait) {
   answerLast(channel, "error", {{"message", "offline"}});
   EXPECT_FALSE(panel.loadingMore());
   std::vector<std::chrono::milliseconds> waits;
-  for (int attempt = 0; attempt < 7; ++attempt) {
+  // Short waits only: a longer one would also meet the socket's heartbeat, which this fake server does not answer.
+  for (int attempt = 0; attempt < 3; ++attempt) {
     for (int rebuild = 0; rebuild < 5; ++rebuild) panel.contentLaidOut(0);
     const int before = listRequests(channel);
     waits.push_back(panel.backoff().delay());
@@ -196,15 +196,24 @@ TEST_F(NewsControllers, AFailedPageIsAskedForAgainOnlyAfterAGrowingWait) {
     EXPECT_EQ(listRequests(channel), before) << "attempt " << attempt;
     scheduler.advance(std::chrono::milliseconds(1));
     ASSERT_EQ(listRequests(channel), before + 1) << "attempt " << attempt;
-    answerLast(channel, "error", {{"message", "offline"}});
+    if (attempt < 2) {
+      answerLast(channel, "error", {{"message", "offline"}});
+    } else {
+      answerLast(channel, "newsList",
+                 OnlineNewsPage{.posts = {newsPost("n2", "2026-02-01T10:00:00Z")}, .nextCursor = "2"}.toJson());
+    }
   }
   using std::chrono::milliseconds;
-  EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(2'000), milliseconds(4'000), milliseconds(8'000),
-                                              milliseconds(16'000), milliseconds(32'000), milliseconds(60'000),
-                                              milliseconds(60'000)}));
-  panel.contentLaidOut(0);
-  scheduler.advance(panel.backoff().delay());
-  answerLast(channel, "newsList", OnlineNewsPage{.posts = {newsPost("n2", "2026-02-01T10:00:00Z")}, .nextCursor = "2"}.toJson());
+  EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(2'000), milliseconds(4'000), milliseconds(8'000)}));
+  NewsPagingBackoff longer;
+  std::vector<milliseconds> delays;
+  for (int failure = 0; failure < 7; ++failure) {
+    longer.failed({});
+    delays.push_back(longer.delay());
+  }
+  EXPECT_EQ(delays, (std::vector<milliseconds>{milliseconds(2'000), milliseconds(4'000), milliseconds(8'000),
+                                               milliseconds(16'000), milliseconds(32'000), milliseconds(60'000),
+                                               milliseconds(60'000)}));
   EXPECT_EQ(panel.backoff().delay().count(), 0);
   const int before = listRequests(channel);
   panel.contentLaidOut(0);

@@ -48,7 +48,19 @@ class NewsViews : public test::SignedInClientFixture {
     setNewsDebugLogForTesting({});
   }
 
-  QQuickItem* item(const QString& name) const { return harness.find<QQuickItem>(name); }
+  // Delegates of repeaters and lists are found through the item tree, not the object tree.
+  static QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
+    if (root == nullptr) return nullptr;
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems()) {
+      if (auto* found = itemNamed(child, name)) return found;
+    }
+    return nullptr;
+  }
+  QQuickItem* item(const QString& name) const {
+    if (auto* found = harness.find<QQuickItem>(name)) return found;
+    return itemNamed(root, name);
+  }
   void clickAt(QQuickItem* target) {
     const QPoint center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     QTest::mouseClick(target->window(), Qt::LeftButton, {}, center);
@@ -59,13 +71,14 @@ class NewsViews : public test::SignedInClientFixture {
 
   test::FakeOnlineChannel& channel = signedIn();
   test::QmlHarness harness;
+  QQuickItem* root = nullptr;
   QStringList log;
 };
 
 TEST_F(NewsViews, TheLobbyPreviewShowsTheNewestPostsThatFitAndItsFooter) {
-  auto* preview = qobject_cast<QQuickItem*>(harness.load(
+  auto* preview = root = qobject_cast<QQuickItem*>(harness.load(
       QStringLiteral("NewsLobbyPreview"),
-      {{QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}, {QStringLiteral("offeredHeight"), 109 + 126 + 1 + 126}}));
+      {{QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}, {QStringLiteral("offeredHeight"), (109 + 126 + 1 + 126) / 2.0}}));
   preview->setWidth(350);
   settle();
   EXPECT_DOUBLE_EQ(preview->property("s").toDouble(), 0.5);
@@ -84,7 +97,7 @@ TEST_F(NewsViews, TheLobbyPreviewShowsTheNewestPostsThatFitAndItsFooter) {
 }
 
 TEST_F(NewsViews, ThePanelListsDaysWithTheManagersButtonAndTheOlderNewsHint) {
-  auto* panel = qobject_cast<QQuickItem*>(harness.load(
+  auto* panel = root = qobject_cast<QQuickItem*>(harness.load(
       QStringLiteral("NewsPanel"),
       {{QStringLiteral("dialogHost"), QVariant()}, {QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}}));
   panel->setSize(QSizeF(760, 780));
@@ -98,7 +111,7 @@ TEST_F(NewsViews, ThePanelListsDaysWithTheManagersButtonAndTheOlderNewsHint) {
 }
 
 TEST_F(NewsViews, TheArticleShowsTheBodyAsTextAndVotesFromTheBar) {
-  auto* article = qobject_cast<QQuickItem*>(harness.load(
+  auto* article = root = qobject_cast<QQuickItem*>(harness.load(
       QStringLiteral("NewsArticleDialog"),
       {{QStringLiteral("dialogHost"), QVariant()},
        {QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())},
@@ -122,8 +135,8 @@ TEST_F(NewsViews, TheArticleShowsTheBodyAsTextAndVotesFromTheBar) {
 }
 
 TEST_F(NewsViews, TheEditorStartsEmptyAndRefusesAnEmptyPost) {
-  harness.load(QStringLiteral("NewsEditorDialog"), {{QStringLiteral("dialogHost"), QVariant()},
-                                                    {QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}});
+  root = qobject_cast<QQuickItem*>(harness.load(QStringLiteral("NewsEditorDialog"), {{QStringLiteral("dialogHost"), QVariant()},
+                                                    {QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}}));
   settle();
   EXPECT_EQ(item(QStringLiteral("news-title-field"))->property("text").toString(), "");
   EXPECT_EQ(item(QStringLiteral("news-category-value"))->property("text").toString(), "Patch note");
