@@ -342,9 +342,8 @@ Rectangle {
     Rectangle {
         objectName: "news-category-menu"
         visible: editor.menuOpen
-        readonly property point origin: categoryField.mapToItem(editor, 0, categoryField.height + 4)
-        x: origin.x
-        y: origin.y
+        x: column.x + pictureRow.x + categoryField.x
+        y: column.y + pictureRow.y + categoryField.height + 4
         width: categoryField.width
         height: menuColumn.implicitHeight
         radius: 6
@@ -357,6 +356,7 @@ Rectangle {
             Repeater {
                 model: controller.categories
                 delegate: ReleaseActionInkWell {
+                    id: row
                     required property string modelData
                     objectName: "news-category-" + modelData
                     releaseActionId: objectName
@@ -369,13 +369,13 @@ Rectangle {
                     Label {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: editor.categoryLabel(parent.modelData)
+                        text: editor.categoryLabel(row.modelData)
                         color: ZelkTheme.onSurface
                         font.family: ZelkTheme.fontFamily
                         font.pixelSize: 14
                     }
                     NewsIcon {
-                        visible: controller.category === parent.modelData
+                        visible: controller.category === row.modelData
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
