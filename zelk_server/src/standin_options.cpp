@@ -83,7 +83,13 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
                                   QStringLiteral("Comma-separated e-mails of accounts given the administrator "
                                                  "profile the same way."),
                                   QStringLiteral("emails"));
-  parser.addOptions({testers, admins});
+  const QCommandLineOption newsManagers(QStringLiteral("news-managers"),
+                                        QStringLiteral("Comma-separated e-mails of accounts that may create, edit and "
+                                                       "delete news without being administrators."),
+                                        QStringLiteral("emails"));
+  const QCommandLineOption seedNews(QStringLiteral("seed-news"),
+                                    QStringLiteral("Write a few news posts into an empty news feed."));
+  parser.addOptions({testers, admins, newsManagers, seedNews});
   const QCommandLineOption publishUpdate(
       QStringLiteral("publish-update-after-seconds"),
       QStringLiteral("After this many seconds, publish a newer signed Windows release and announce it to every "
@@ -153,6 +159,7 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
     *target = *port;
   }
   options.externalSignInTestPage = parser.isSet(externalSignIn);
+  options.seedNews = parser.isSet(seedNews);
   if (parser.isSet(dataDir)) options.dataDir = parser.value(dataDir);
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);
@@ -212,7 +219,8 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
     options.sampleCardCatalog = catalog == QLatin1String("sample");
   }
   for (const auto& [option, target] : {std::pair{&testers, &options.testerAccounts},
-                                       std::pair{&admins, &options.adminAccounts}}) {
+                                       std::pair{&admins, &options.adminAccounts},
+                                       std::pair{&newsManagers, &options.newsManagerAccounts}}) {
     if (!parser.isSet(*option)) continue;
     const auto emails = parseEmails(parser.values(*option).join(','));
     if (!emails) return QStringLiteral("--%1 needs e-mail addresses separated by commas.").arg(option->names().first());

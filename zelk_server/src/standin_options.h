@@ -21,6 +21,8 @@ struct StandinOptions {
   bool sampleCardCatalog = false;  // the small sample catalogue instead of the whole card pool
   QStringList testerAccounts{};  // e-mails, lower case, given the tester profile when they sign in
   QStringList adminAccounts{};   // e-mails, lower case, given the administrator profile when they sign in
+  QStringList newsManagerAccounts{};  // e-mails, lower case, that may write news without being administrators
+  bool seedNews = false;  // a few posts of the stand-in's own in an empty feed, for manual runs
   // Seconds after the start at which a newer signed release is published and
   // announced to the connected clients; 0 never.
   int publishUpdateAfterSeconds = 0;

@@ -190,8 +190,12 @@ void StandinServer::buildRoutesAndMessages() {
     rankedSeed_->seedPlayers();
     rankedRatings_->beforeRead = [seed = rankedSeed_.get()](const std::string& accountId) { seed->seedAccount(accountId); };
   }
-  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_);
+  std::vector<std::string> newsManagers;
+  for (const auto& email : options_.newsManagerAccounts) newsManagers.push_back(email.toStdString());
+  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_,
+                                        std::move(newsManagers));
   news_->registerMessages(messages_);
+  if (options_.seedNews) news_->seedDevelopmentPosts();
   // Maintenance: no new battle starts while it blocks them; an accepted invite starts one,
   // a declined one does not.
   const auto refuseWhileBlocked = [this](Session&, const protocol::OnlineEnvelope&) {

@@ -16,7 +16,9 @@ namespace {
 
 constexpr auto connectionObjectName = "zelk-http-connection";
 constexpr qint64 fileChunkBytes = 64 * 1024;
-constexpr qint64 maxIncomingWebSocketMessageBytes = 8 * 1024 * 1024;
+// Room for a news post with its largest picture in Base64 (8 MiB makes 11.2 MB) and
+// its formatted text (at most 1 MiB); nothing else comes near it.
+constexpr qint64 maxIncomingWebSocketMessageBytes = 13 * 1024 * 1024;
 
 QString peerKey(const QHostAddress& address, quint16 port) {
   return address.toString() + QLatin1Char('/') + QString::number(port);

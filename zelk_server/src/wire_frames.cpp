@@ -13,7 +13,7 @@ std::string inflateFrame(std::string_view frame) {
   try {
     return protocol::gzipDecompress(frame.substr(1), maxInflatedFrameBytes);
   } catch (const protocol::GzipLimitError&) {
-    throw protocol::GzipLimitError("A compressed frame inflates past 8 MiB.");
+    throw protocol::GzipLimitError("A compressed frame inflates past 13 MiB.");
   } catch (const protocol::GzipDataError&) {
     throw protocol::FormatException("A compressed frame is not gzip.");
   }

@@ -9,8 +9,9 @@ namespace zelk::server {
 // Once a connection has wire v2, envelopes of this many UTF-8 bytes or more go
 // out compressed.
 inline constexpr std::size_t compressedFrameThreshold = 1024;
-// The most a client's compressed frame may inflate to.
-inline constexpr std::size_t maxInflatedFrameBytes = 8'388'608;
+// The most a client's compressed frame may inflate to: as much as an uncompressed
+// message may carry.
+inline constexpr std::size_t maxInflatedFrameBytes = 13'631'488;
 // The first byte of a compressed frame, before the gzip stream.
 inline constexpr char compressedFrameMarker = 0x02;
 

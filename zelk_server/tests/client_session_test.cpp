@@ -77,8 +77,8 @@ class Client {
   void sendCompressed(const std::string& json) { sendBinary(compressFrame(json)); }
 
   // The next frame, or an empty text frame when none comes in time.
-  Frame next() {
-    if (!waitUntil([this] { return !frames_.empty(); })) return {};
+  Frame next(int timeoutMs = 5'000) {
+    if (!waitUntil([this] { return !frames_.empty(); }, timeoutMs)) return {};
     Frame frame = frames_.front();
     frames_.erase(frames_.begin());
     return frame;
@@ -215,7 +215,8 @@ TEST(ClientSession, InflatesAFrameOfExactlyTheLimit) {
   const std::string request = echoAnsweredWith(maxInflatedFrameBytes + 2);
   ASSERT_EQ(request.size(), maxInflatedFrameBytes);
   client.sendCompressed(request);
-  const Frame answer = client.next();
+  // Over 13 MiB to inflate, read, answer and compress: slow on a busy machine.
+  const Frame answer = client.next(60'000);
   ASSERT_TRUE(answer.binary);
   EXPECT_EQ(protocol::gzipDecompress(std::string_view(answer.bytes).substr(1), 2 * maxInflatedFrameBytes),
             answerTo(request));

@@ -188,4 +188,37 @@ Item {
         sourceComponent: page.localMatchPage
         onLoaded: item.host = Qt.binding(function() { return lobby.localMatchHost })
     }
+
+    // --- News: the preview in the left side column, the news window and the articles ---
+    // Where the preview's part of the left box begins, below the profile preview.
+    property real newsPreviewTop: 0
+
+    NewsDialogs {
+        id: newsDialogs
+        client: page.client
+    }
+
+    Connections {
+        target: lobby
+        function onNewsWindowRequested() { newsDialogs.togglePanel("") }
+    }
+
+    Item {
+        objectName: "battle-news-column"
+        visible: lobby.pageState === "ready" && !page.metrics.compact
+        x: page.metrics.marginX + (page.metrics.sideWidth - page.metrics.sideBoxWidth) / 2
+        y: page.metrics.marginY + (page.metrics.contentHeight - page.metrics.sideBoxHeight) / 2 + page.newsPreviewTop
+        width: page.metrics.sideBoxWidth
+        height: Math.max(0, page.metrics.sideBoxHeight - page.newsPreviewTop)
+
+        NewsLobbyPreview {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: implicitHeight
+            client: page.client
+            offeredHeight: parent.height
+            onOpenPost: function(newsId) { newsDialogs.showBattleNewsArticle(newsId) }
+            onViewAll: newsDialogs.togglePanel("")
+        }
+    }
 }

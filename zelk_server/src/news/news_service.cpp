@@ -1,5 +1,7 @@
 #include "news/news_service.h"
 
+#include "news_body.h"
+
 #include <QDateTime>
 #include <QUuid>
 
@@ -14,19 +16,37 @@ using protocol::OnlineNewsPost;
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
-const std::vector<std::string> imageTypes{"image/png", "image/jpeg", "image/webp", "image/gif"};
+const std::vector<std::string> newsImageTypes{"image/png", "image/jpeg", "image/webp"};
+
+// The picture's own type, read from its first bytes; none for anything else.
+std::optional<std::string> newsImageTypeOf(const QByteArray& bytes) {
+  if (bytes.size() >= 8 && bytes.startsWith(QByteArray::fromHex("89504e47"))) return "image/png";
+  if (bytes.size() >= 3 && bytes.startsWith(QByteArray::fromHex("ffd8"))) return "image/jpeg";
+  if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return "image/webp";
+  return std::nullopt;
+}
+
+const char* const newsRequiredText = "Title and content are required.";
 
 std::string checkedTitle(const boost::json::object& payload) {
-  auto title = trimmedText(requiredText(payload, "title"));
-  if (title.empty() || title.size() > NewsService::maximumTitleLength) {
-    throw RequestRefused("invalid_news", "A title of 1 to 200 characters is required.");
+  const auto typed = requiredText(payload, "title");
+  if (QString::fromStdString(typed).size() > NewsService::maximumTitleLength) {
+    throw RequestRefused("invalid_news", "Title must contain at most 120 characters.");
   }
+  auto title = QString::fromStdString(typed).trimmed().toStdString();
+  if (title.empty()) throw RequestRefused("invalid_news", newsRequiredText);
   return title;
 }
 
 std::string checkedBody(const boost::json::object& payload) {
   auto body = requiredText(payload, "body");
-  if (body.size() > NewsService::maximumBodyLength) throw RequestRefused("invalid_news", "The text is too long.");
+  if (body.size() > NewsService::maximumBodyBytes) throw RequestRefused("invalid_news", "The text is too long.");
+  const auto plain = QString::fromStdString(protocol::newsOperationsPlainText(protocol::newsBodyOperations(body)));
+  const auto trimmed = plain.trimmed();
+  if (trimmed.isEmpty()) throw RequestRefused("invalid_news", newsRequiredText);
+  if (trimmed.size() > NewsService::maximumBodyCharacters) {
+    throw RequestRefused("invalid_news", "Content must contain at most 10000 characters.");
+  }
   return body;
 }
 
@@ -50,8 +70,9 @@ std::int64_t offsetOf(const std::optional<std::string>& cursor) {
 
 }  // namespace
 
-NewsService::NewsService(const QString& databasePath, const AccountService& accounts)
-    : accounts_(accounts), database_(databasePath, QStringLiteral("news")), mutations_(database_) {
+NewsService::NewsService(const QString& databasePath, const AccountService& accounts,
+                         std::vector<std::string> managerEmails)
+    : accounts_(accounts), managerEmails_(std::move(managerEmails)), database_(databasePath, QStringLiteral("news")), mutations_(database_) {
   for (const auto* statement : {
            "CREATE TABLE IF NOT EXISTS news (news_id TEXT PRIMARY KEY, title TEXT NOT NULL, body TEXT NOT NULL, "
            "category TEXT NOT NULL, has_image INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, "
@@ -66,7 +87,17 @@ NewsService::NewsService(const QString& databasePath, const AccountService& acco
 
 bool NewsService::mayManageNews(const std::string& accountId) const {
   const auto account = accounts_.publicAccount(accountId);
-  return account && account->profile == "Admin";
+  if (!account) return false;
+  if (account->profile == "Admin") return true;
+  if (managerEmails_.empty()) return false;
+  const auto row = accounts_.adminUserRow(accountId);
+  const auto* email = row ? row->if_contains("email") : nullptr;
+  if (email == nullptr || !email->is_string()) return false;
+  const auto lowered = QString::fromUtf8(email->get_string().data(), static_cast<qsizetype>(email->get_string().size()))
+                           .trimmed()
+                           .toLower()
+                           .toStdString();
+  return std::find(managerEmails_.begin(), managerEmails_.end(), lowered) != managerEmails_.end();
 }
 
 bool NewsService::exists(const std::string& newsId) const {
@@ -103,16 +134,24 @@ OnlineNewsPost NewsService::post(const std::string& newsId, const std::string& v
 std::optional<NewsService::Image> NewsService::imageOf(const boost::json::object& payload) {
   const auto data = optionalText(payload, "imageDataBase64");
   if (!data) return std::nullopt;
-  const auto mimeType = optionalText(payload, "imageMimeType").value_or("image/png");
-  if (std::find(imageTypes.begin(), imageTypes.end(), mimeType) == imageTypes.end()) {
-    throw RequestRefused("invalid_image", "Use a PNG, JPEG, WebP or GIF picture.");
+  const auto mimeType = optionalText(payload, "imageMimeType").value_or("");
+  if (std::find(newsImageTypes.begin(), newsImageTypes.end(), mimeType) == newsImageTypes.end()) {
+    throw RequestRefused("invalid_image", "Drop a PNG, JPEG or WebP image.");
+  }
+  // Base64 of the largest picture, checked before anything is decoded.
+  if (data->size() > static_cast<std::size_t>((maximumImageBytes + 2) / 3 * 4)) {
+    throw RequestRefused("invalid_image", "Image must be smaller than 8 MB.");
   }
   const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(*data),
                                                       QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() > maximumImageBytes) {
-    throw RequestRefused("invalid_image", "The picture cannot be read or is larger than 2 MB.");
+  if (!decoded) throw RequestRefused("invalid_image", "The picture cannot be read.");
+  if (decoded.decoded.isEmpty() || decoded.decoded.size() > maximumImageBytes) {
+    throw RequestRefused("invalid_image", "Image must be smaller than 8 MB.");
   }
-  return Image{mimeType, decoded.decoded};
+  // Served with the type of its bytes, whatever the file name made the client call it.
+  const auto ownType = newsImageTypeOf(decoded.decoded);
+  if (!ownType) throw RequestRefused("invalid_image", "Drop a PNG, JPEG or WebP image.");
+  return Image{*ownType, decoded.decoded};
 }
 
 void NewsService::storeImage(const std::string& newsId, const std::optional<Image>& image) {
@@ -163,7 +202,7 @@ void NewsService::registerMessages(MessageRegistry& messages) {
     const auto accountId = accounts_.requireSignedIn(session);
     boost::json::object announced;
     mutations_.handle(session, request, accountId, [&] {
-      if (!mayManageNews(accountId)) throw RequestRefused("forbidden", "Administrator access is required.");
+      if (!mayManageNews(accountId)) throw RequestRefused("forbidden", "You may not manage news.");
       announced = change(accountId);
       return acceptedMutation(announced);
     });
@@ -172,14 +211,8 @@ void NewsService::registerMessages(MessageRegistry& messages) {
   messages.add("createNews", [this, managed](Session& session, const OnlineEnvelope& request) {
     managed(session, request, [&](const std::string& accountId) {
       const auto image = imageOf(request.payload);
-      const auto newsId = "news-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-      const auto now = utcNowText();
-      auto order = database_.run(QStringLiteral("SELECT COALESCE(MAX(created_order), 0) FROM news"));
-      const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
-      database_.run(QStringLiteral("INSERT INTO news (news_id, title, body, category, created_at, updated_at, "
-                                   "created_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {qText(newsId), qText(checkedTitle(request.payload)), qText(checkedBody(request.payload)),
-                     qText(checkedCategory(request.payload)), qText(now), qText(now), next});
+      const auto newsId = insertPost(checkedTitle(request.payload), checkedBody(request.payload),
+                                     checkedCategory(request.payload));
       storeImage(newsId, image);
       return boost::json::object{{"post", post(newsId, accountId).toJson()}};
     });
@@ -189,10 +222,12 @@ void NewsService::registerMessages(MessageRegistry& messages) {
       const auto newsId = requiredText(request.payload, "newsId");
       if (!exists(newsId)) throw RequestRefused("news_not_found", "This news post no longer exists.");
       const auto image = imageOf(request.payload);
+      const auto title = checkedTitle(request.payload);
+      const auto body = checkedBody(request.payload);
+      const auto category = checkedCategory(request.payload);
       database_.run(
           QStringLiteral("UPDATE news SET title = ?, body = ?, category = ?, updated_at = ? WHERE news_id = ?"),
-          {qText(checkedTitle(request.payload)), qText(checkedBody(request.payload)),
-           qText(checkedCategory(request.payload)), qText(utcNowText()), qText(newsId)});
+          {qText(title), qText(body), qText(category), qText(utcNowText()), qText(newsId)});
       const auto* remove = request.payload.if_contains("removeImage");
       if (remove != nullptr && remove->is_bool() && remove->get_bool()) {
         database_.run(QStringLiteral("DELETE FROM news_images WHERE news_id = ?"), {qText(newsId)});
@@ -228,6 +263,40 @@ void NewsService::registerMessages(MessageRegistry& messages) {
     });
     if (!announced.empty()) announce(session, announced);
   });
+}
+
+std::string NewsService::insertPost(const std::string& title, const std::string& body, const std::string& category) {
+  const auto newsId = "news-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const auto now = utcNowText();
+  auto order = database_.run(QStringLiteral("SELECT COALESCE(MAX(created_order), 0) FROM news"));
+  const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
+  database_.run(QStringLiteral("INSERT INTO news (news_id, title, body, category, created_at, updated_at, "
+                               "created_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {qText(newsId), qText(title), qText(body), qText(category), qText(now), qText(now), next});
+  return newsId;
+}
+
+void NewsService::seedDevelopmentPosts() {
+  if (database_.run(QStringLiteral("SELECT 1 FROM news LIMIT 1")).next()) return;
+  const auto formatted = [](std::initializer_list<boost::json::object> operations) {
+    boost::json::array array;
+    for (const auto& operation : operations) array.push_back(operation);
+    return protocol::newsBodyFromOperations(array);
+  };
+  insertPost("Welcome to the tide", "Ranked queues, private rooms and training are open on this server.\n"
+                                    "Tell us what you think in the bug report dialog.", "News");
+  insertPost("Balance pass",
+             formatted({{{"insert", "What changes"}, {"attributes", {{"bold", true}, {"size", "22"}}}},
+                        {{"insert", "\nThe opening hand may now be redrawn once.\n"}},
+                        {{"insert", "Counters"}, {"attributes", {{"italic", true}}}},
+                        {{"insert", " resolve before triggers.\n"}}}),
+             "Patch note");
+  insertPost("Season two begins",
+             formatted({{{"insert", "Season two"}, {"attributes", {{"bold", true}, {"size", "30"}}}},
+                        {{"insert", "\nA new ranked season starts today with fresh bounties.\n"}},
+                        {{"insert", "Good luck on the seas!"}, {"attributes", {{"underline", true}}}},
+                        {{"insert", "\n"}}}),
+             "Major update");
 }
 
 void NewsService::registerRoutes(HttpRouter& router) {

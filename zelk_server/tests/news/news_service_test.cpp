@@ -16,19 +16,29 @@ class NewsServiceTest : public test::SignedInPlayers {
     return {{"title", std::move(title)}, {"body", "zelk-quill-v1:{}"}, {"category", "Patch"}};
   }
 
-  NewsService news{folder.filePath("news.sqlite"), accounts};
+  static QByteArray pngBytes(qsizetype size) {
+    QByteArray bytes = QByteArray::fromHex("89504e470d0a1a0a");
+    bytes.resize(size, 'x');
+    return bytes;
+  }
+
+  static boost::json::object withPicture(boost::json::object payload, const QByteArray& bytes, std::string type) {
+    payload["imageDataBase64"] = bytes.toBase64().toStdString();
+    payload["imageMimeType"] = std::move(type);
+    return payload;
+  }
+
+  NewsService news{folder.filePath("news.sqlite"), accounts, {"nell@example.test"}};
 };
 
 TEST_F(NewsServiceTest, OnlyAdministratorsWriteNewsAndEveryoneElseIsTold) {
   auto& ada = player("Ada", false, "ada@example.test");
   auto& mira = player("Mira");
-  EXPECT_EQ(refusal(mutate(mira, "createNews", postPayload("Mine"))), "Administrator access is required.");
+  EXPECT_EQ(refusal(mutate(mira, "createNews", postPayload("Mine"))), "You may not manage news.");
   EXPECT_EQ(ask(mira, "listNews").payload.at("canManageNews"), false);
 
-  auto withImage = postPayload("Season two");
-  withImage["imageDataBase64"] = QByteArray("picture").toBase64().toStdString();
-  withImage["imageMimeType"] = "image/png";
-  const auto created = mutate(ada, "createNews", withImage);
+  const auto picture = pngBytes(64);
+  const auto created = mutate(ada, "createNews", withPicture(postPayload("Season two"), picture, "image/png"));
   ASSERT_EQ(created.type, "mutationAccepted");
   const auto post = protocol::OnlineNewsPost::fromJson(created.payload.at("result").at("post").as_object());
   EXPECT_EQ(post.category, "Patch");
@@ -36,17 +46,75 @@ TEST_F(NewsServiceTest, OnlyAdministratorsWriteNewsAndEveryoneElseIsTold) {
   HttpRequest get;
   get.method = "GET";
   get.path = QString::fromStdString(post.imageUrl->substr(0, post.imageUrl->find('?')));
-  EXPECT_EQ(router.handle(get).body, "picture");
+  EXPECT_EQ(router.handle(get).body, picture);
   ASSERT_FALSE(mira.pushes().empty());
   EXPECT_EQ(mira.pushes().back().type, "newsChanged");
   EXPECT_EQ(mira.pushes().back().payload.at("preserveViewerVote"), true);
 
-  auto badPicture = postPayload("Script");
-  badPicture["imageDataBase64"] = "PHNjcmlwdD4=";
-  badPicture["imageMimeType"] = "text/html";
-  EXPECT_EQ(refusal(mutate(ada, "createNews", badPicture)), "Use a PNG, JPEG, WebP or GIF picture.");
-  EXPECT_EQ(ask(ada, "listNews").payload.at("posts").as_array().size(), 1U) << "a refused post leaves nothing behind";
-  EXPECT_EQ(refusal(mutate(mira, "deleteNews", {{"newsId", post.id}})), "Administrator access is required.");
+  EXPECT_EQ(refusal(mutate(mira, "deleteNews", {{"newsId", post.id}})), "You may not manage news.");
+  EXPECT_EQ(refusal(mutate(mira, "updateNews", {{"newsId", post.id}, {"title", "Mine"}, {"body", "x"}})),
+            "You may not manage news.");
+  EXPECT_EQ(ask(ada, "listNews").payload.at("posts").as_array().size(), 1U);
+}
+
+TEST_F(NewsServiceTest, ANamedNewsManagerWritesWithoutBeingAnAdministrator) {
+  auto& nell = player("Nell", false, "nell@example.test");
+  EXPECT_EQ(ask(nell, "listNews").payload.at("canManageNews"), true);
+  EXPECT_EQ(mutate(nell, "createNews", postPayload("From Nell")).type, "mutationAccepted");
+}
+
+// Every limit the editor keeps is kept again here, and a refused post or edit changes nothing.
+TEST_F(NewsServiceTest, RefusesPostsPastTheLimitsAndPicturesOfAnotherKind) {
+  auto& ada = player("Ada", false, "ada@example.test");
+  const auto text = [](std::string title, std::string body) {
+    return boost::json::object{{"title", std::move(title)}, {"body", std::move(body)}, {"category", "News"}};
+  };
+  const QByteArray gif("GIF89a-----------");
+  const struct {
+    const char* name;
+    boost::json::object payload;
+    std::string refusal;
+  } refused[] = {
+      {"title of 121", text(std::string(121, 't'), "Body"), "Title must contain at most 120 characters."},
+      {"blank title", text("   ", "Body"), "Title and content are required."},
+      {"blank formatted body", text("Title", R"(zelk-quill-v1:[{"insert":"  \n\n"}])"),
+       "Title and content are required."},
+      {"body of 10001", text("Title", " " + std::string(10'001, 'b') + "\n"),
+       "Content must contain at most 10000 characters."},
+      {"picture one byte too large", withPicture(text("Title", "Body"), pngBytes(NewsService::maximumImageBytes + 1), "image/png"),
+       "Image must be smaller than 8 MB."},
+      {"empty picture", withPicture(text("Title", "Body"), QByteArray(), "image/png"), "Image must be smaller than 8 MB."},
+      {"gif bytes called png", withPicture(text("Title", "Body"), gif, "image/png"), "Drop a PNG, JPEG or WebP image."},
+      {"declared html", withPicture(text("Title", "Body"), pngBytes(20), "text/html"), "Drop a PNG, JPEG or WebP image."},
+  };
+  for (const auto& entry : refused) {
+    EXPECT_EQ(refusal(mutate(ada, "createNews", entry.payload)), entry.refusal) << entry.name;
+  }
+  EXPECT_TRUE(ask(ada, "listNews").payload.at("posts").as_array().empty()) << "a refused post leaves nothing behind";
+
+  // At the limits, and a PNG whose file name called it a JPEG is served as what it is.
+  const auto created = mutate(ada, "createNews", withPicture(text(std::string(120, 't'), std::string(10'000, 'b')),
+                                                             pngBytes(NewsService::maximumImageBytes), "image/jpeg"));
+  ASSERT_EQ(created.type, "mutationAccepted");
+  const auto post = protocol::OnlineNewsPost::fromJson(created.payload.at("result").at("post").as_object());
+  HttpRequest get;
+  get.method = "GET";
+  get.path = QString::fromStdString(post.imageUrl->substr(0, post.imageUrl->find('?')));
+  EXPECT_EQ(router.handle(get).contentType, "image/png");
+
+  const auto edit = boost::json::object{{"newsId", post.id}, {"title", "Edited"}, {"body", "   "}};
+  EXPECT_EQ(refusal(mutate(ada, "updateNews", edit)), "Title and content are required.");
+  const auto page = protocol::OnlineNewsPage::fromJson(ask(ada, "listNews").payload);
+  EXPECT_EQ(page.posts.at(0).title, std::string(120, 't')) << "a refused edit leaves the post as it was";
+}
+
+TEST_F(NewsServiceTest, SeedsAnEmptyFeedOnlyOnce) {
+  news.seedDevelopmentPosts();
+  news.seedDevelopmentPosts();
+  auto& mira = player("Mira");
+  const auto page = protocol::OnlineNewsPage::fromJson(ask(mira, "listNews").payload);
+  ASSERT_EQ(page.posts.size(), 3U);
+  EXPECT_EQ(page.posts[0].category, "Major update");
 }
 
 TEST_F(NewsServiceTest, PagesComeAsNewsListWithACursorAndVotesCountPerReader) {
