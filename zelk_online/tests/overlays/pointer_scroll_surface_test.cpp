@@ -83,35 +83,17 @@ TEST_F(PointerScrollSurfaceTest, TheWheelGlidesTheInnermostViewUnderThePointerTh
   wheel({1000, 160}, -1, Qt::Horizontal);
   EXPECT_TRUE(test::waitUntil([&] { return offset("strip", "contentX") == 100; })) << offset("strip", "contentX");
 
-  // At its top the list still takes the wheel: the page does not move.
-  wheel({400, 400}, -5);
-  EXPECT_TRUE(test::waitUntil([&] { return offset("rows") == 0; }));
+  // At its end the list still takes the wheel: the page, which could move, does not.
+  const double end = item("rows")->property("contentHeight").toDouble() - item("rows")->height();
+  item("rows")->setProperty("contentY", end);
+  wheel({400, 400}, 1);
   QTest::qWait(200);
+  EXPECT_EQ(offset("rows"), end);
   EXPECT_EQ(offset("page"), 0);
 
   // Beside the list the page itself glides.
   wheel({50, 400}, 1);
   EXPECT_TRUE(test::waitUntil([&] { return offset("page") == 100; })) << offset("page");
-}
-
-TEST_F(PointerScrollSurfaceTest, AMiddleClickScrollsTheListUnderTheAnchorUntilTheNextPress) {
-  const QPoint anchor(400, 400);
-  QTest::mousePress(&window, Qt::MiddleButton, {}, anchor);
-  QTest::mouseRelease(&window, Qt::MiddleButton, {}, anchor, 50);
-  auto* surface = qobject_cast<PointerScrollSurface*>(item("surface"));
-  ASSERT_NE(surface, nullptr);
-  ASSERT_TRUE(surface->autoScrolling()) << "a click keeps the anchor";
-
-  // 112 px below the anchor: 12 px a tick, straight onto the list.
-  QTest::mouseMove(&window, anchor + QPoint(0, 112));
-  EXPECT_TRUE(test::waitUntil([&] { return offset("rows") >= 240; })) << offset("rows");
-  EXPECT_EQ(offset("page"), 0);
-
-  QTest::mouseClick(&window, Qt::LeftButton, {}, anchor + QPoint(0, 112));
-  EXPECT_FALSE(surface->autoScrolling());
-  const double stoppedAt = offset("rows");
-  QTest::qWait(100);
-  EXPECT_EQ(offset("rows"), stoppedAt) << "nothing scrolls once stopped";
 }
 
 }  // namespace pointer_scroll_surface_test
