@@ -44,15 +44,10 @@ AdminBugReportsScreenModel::AdminBugReportsScreenModel(QObject* parent)
 
 AdminBugReportsScreenModel::AdminBugReportsScreenModel(Scheduler& scheduler, AdminBugReportRequests requests,
                                                        QObject* parent)
-    : QObject(parent), scheduler_(&scheduler), requests_(std::move(requests)) {
+    : AdminSectionModel(scheduler, parent), requests_(std::move(requests)) {
   // The list asks through the requests of the current client.
-  list_ = std::make_unique<AdminBugReportList>(*scheduler_, [this](AdminBugReportQuery query) {
-    if (!requests_.list) {
-      return Future<protocol::OnlineAdminBugReportPage>::failed(
-          std::make_exception_ptr(std::runtime_error("Not connected.")));
-    }
-    return requests_.list(std::move(query));
-  });
+  list_ = std::make_unique<AdminBugReportList>(
+      scheduler, [this](AdminBugReportQuery query) { return adminRequestWhenConnected(requests_.list, std::move(query)); });
   list_->changed = [this] { listChanged(); };
 }
 
@@ -61,39 +56,25 @@ AdminBugReportsScreenModel::~AdminBugReportsScreenModel() {
   list_->changed = nullptr;
 }
 
-QObject* AdminBugReportsScreenModel::client() const { return client_; }
-
-void AdminBugReportsScreenModel::setClient(QObject* client) {
-  auto* online = qobject_cast<OnlineGameClient*>(client);
-  if (online == client_ && online != nullptr) return;
-  client_ = online;
+void AdminBugReportsScreenModel::connectRequests(OnlineGameClient* online) {
   if (online == nullptr) {
     requests_ = {};
-  } else {
-    requests_.list = [online](AdminBugReportQuery query) {
-      return online->listAdminBugReports(query.filters.category, query.cursor, query.filters.scope, query.search,
-                                         query.filters.status);
-    };
-    requests_.update = [online](protocol::OnlineAdminBugReportUpdate update) {
-      return online->updateAdminBugReport(std::move(update));
-    };
+    return;
   }
-  Q_EMIT clientChanged();
-  if (active_ && online != nullptr) list_->setActive(true);
+  requests_.list = [online](AdminBugReportQuery query) {
+    return online->listAdminBugReports(query.filters.category, query.cursor, query.filters.scope, query.search,
+                                       query.filters.status);
+  };
+  requests_.update = [online](protocol::OnlineAdminBugReportUpdate update) {
+    return online->updateAdminBugReport(std::move(update));
+  };
 }
 
-void AdminBugReportsScreenModel::setActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
-  list_->setActive(active);
-  Q_EMIT activeChanged();
+void AdminBugReportsScreenModel::clientConnected(OnlineGameClient* online) {
+  if (active() && online != nullptr) list_->setActive(true);
 }
 
-void AdminBugReportsScreenModel::setWidth(double width) {
-  if (width == width_) return;
-  width_ = width;
-  Q_EMIT layoutChanged();
-}
+void AdminBugReportsScreenModel::shownChanged(bool active) { list_->setActive(active); }
 
 int AdminBugReportsScreenModel::statusFilter() const { return bugFilterIndex(list_->filters().status); }
 void AdminBugReportsScreenModel::setStatusFilter(int index) {
@@ -224,12 +205,7 @@ Future<void> AdminBugReportsScreenModel::runSave(protocol::OnlineAdminBugReportU
   if (!alive.lock()) co_return;
   if (saved) {
     list_->replaceReport(*saved, saved->status != protocol::OnlineBugReportStatus::closed);
-    notice_ = appTr(QStringLiteral("Bug report updated."));
-    Q_EMIT noticeChanged();
-    noticeTimer_ = scheduler_->singleShot(adminBugUpdatedNoticeTime, [this] {
-      notice_.clear();
-      Q_EMIT noticeChanged();
-    });
+    showNotice(appTr(QStringLiteral("Bug report updated.")));
   } else {
     // Logged only: the detail keeps the edits and the button is enabled again.
     AppErrorNotifications::instance().show(QString::fromStdString(online::errorText(failure)));

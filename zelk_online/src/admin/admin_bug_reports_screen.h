@@ -1,9 +1,8 @@
 #pragma once
 
 #include "admin/admin_bug_reports.h"
+#include "admin/admin_section_model.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -11,13 +10,7 @@
 
 #include <memory>
 
-namespace zelk::online {
-class OnlineGameClient;
-}  // namespace zelk::online
-
 namespace zelk::online::admin {
-
-inline constexpr std::chrono::seconds adminBugUpdatedNoticeTime{4};
 
 // What the bug-report section asks the server besides its list.
 struct AdminBugReportRequests {
@@ -27,12 +20,9 @@ struct AdminBugReportRequests {
 
 // The bug-report section: the list column, and the detail of the selected report with its
 // edited status and note, which a fresh copy of the same report keeps.
-class AdminBugReportsScreenModel : public QObject {
+class AdminBugReportsScreenModel : public AdminSectionModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* client READ client WRITE setClient NOTIFY clientChanged)
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-  Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
   Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
   Q_PROPERTY(int statusFilter READ statusFilter WRITE setStatusFilter NOTIFY changed)
@@ -57,20 +47,13 @@ class AdminBugReportsScreenModel : public QObject {
   Q_PROPERTY(int editedStatus READ editedStatus WRITE setEditedStatus NOTIFY editChanged)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY editChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY editChanged)
-  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
   explicit AdminBugReportsScreenModel(QObject* parent = nullptr);
   AdminBugReportsScreenModel(Scheduler& scheduler, AdminBugReportRequests requests, QObject* parent = nullptr);
   ~AdminBugReportsScreenModel() override;
 
-  QObject* client() const;
-  void setClient(QObject* client);
-  bool active() const { return active_; }
-  void setActive(bool active);
-  double width() const { return width_; }
-  void setWidth(double width);
-  bool wide() const { return width_ >= adminBugReportsWideLayout; }
+  bool wide() const { return width() >= adminBugReportsWideLayout; }
   QString searchText() const { return list_->searchText(); }
   void setSearchText(const QString& text) { list_->setSearchText(text); }
   // -1 for none, else the index of the value among the options without the "All" entry.
@@ -101,7 +84,6 @@ class AdminBugReportsScreenModel : public QObject {
   QString note() const { return note_; }
   void setNote(const QString& note);
   bool saving() const { return saving_; }
-  QString notice() const { return notice_; }
 
   [[nodiscard]] AdminBugReportList& list() { return *list_; }
 
@@ -113,30 +95,25 @@ class AdminBugReportsScreenModel : public QObject {
   Q_INVOKABLE void save();
 
  Q_SIGNALS:
-  void clientChanged();
-  void activeChanged();
-  void layoutChanged();
   void changed();
   void editChanged();
-  void noticeChanged();
+
+ protected:
+  void connectRequests(OnlineGameClient* client) override;
+  void clientConnected(OnlineGameClient* client) override;
+  void shownChanged(bool active) override;
 
  private:
   void listChanged();
   Future<void> runSave(protocol::OnlineAdminBugReportUpdate update);
 
-  Scheduler* scheduler_;
   AdminBugReportRequests requests_;
-  QPointer<OnlineGameClient> client_;
   std::unique_ptr<AdminBugReportList> list_;
-  bool active_ = false;
-  double width_ = 1280;
   // The edits of the detail, kept while the same report stays selected.
   std::string editedReportId_;
   protocol::OnlineBugReportStatus editedStatus_ = protocol::OnlineBugReportStatus::newReport;
   QString note_;
   bool saving_ = false;
-  QString notice_;
-  ScheduledTask noticeTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -68,13 +68,9 @@ AdminModerationScreenModel::AdminModerationScreenModel(QObject* parent)
 
 AdminModerationScreenModel::AdminModerationScreenModel(Scheduler& scheduler, AdminModerationRequests requests,
                                                        QObject* parent)
-    : QObject(parent), scheduler_(&scheduler), requests_(std::move(requests)) {
-  list_ = std::make_unique<AdminModerationList>(*scheduler_, [this](AdminModerationQuery query) {
-    if (!requests_.list) {
-      return Future<protocol::OnlineAdminPlayerReportPage>::failed(
-          std::make_exception_ptr(std::runtime_error("Not connected.")));
-    }
-    return requests_.list(std::move(query));
+    : AdminSectionModel(scheduler, parent), requests_(std::move(requests)) {
+  list_ = std::make_unique<AdminModerationList>(scheduler, [this](AdminModerationQuery query) {
+    return adminRequestWhenConnected(requests_.list, std::move(query));
   });
   list_->changed = [this] { listChanged(); };
 }
@@ -84,41 +80,27 @@ AdminModerationScreenModel::~AdminModerationScreenModel() {
   list_->changed = nullptr;
 }
 
-QObject* AdminModerationScreenModel::client() const { return client_; }
-
-void AdminModerationScreenModel::setClient(QObject* client) {
-  auto* online = qobject_cast<OnlineGameClient*>(client);
-  if (online == client_ && online != nullptr) return;
-  client_ = online;
+void AdminModerationScreenModel::connectRequests(OnlineGameClient* online) {
   if (online == nullptr) {
     requests_ = {};
-  } else {
-    requests_.list = [online](AdminModerationQuery query) {
-      return online->listAdminPlayerReports(query.cursor, query.search, query.filters.source);
-    };
-    requests_.reject = [online](protocol::OnlineAdminPlayerReportUpdate update) {
-      return online->updateAdminPlayerReport(std::move(update));
-    };
-    requests_.sanction = [online](protocol::OnlineAdminModerationActionRequest request) {
-      return online->applyAdminModerationAction(std::move(request));
-    };
+    return;
   }
-  Q_EMIT clientChanged();
-  if (active_ && online != nullptr) list_->setActive(true);
+  requests_.list = [online](AdminModerationQuery query) {
+    return online->listAdminPlayerReports(query.cursor, query.search, query.filters.source);
+  };
+  requests_.reject = [online](protocol::OnlineAdminPlayerReportUpdate update) {
+    return online->updateAdminPlayerReport(std::move(update));
+  };
+  requests_.sanction = [online](protocol::OnlineAdminModerationActionRequest request) {
+    return online->applyAdminModerationAction(std::move(request));
+  };
 }
 
-void AdminModerationScreenModel::setActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
-  list_->setActive(active);
-  Q_EMIT activeChanged();
+void AdminModerationScreenModel::clientConnected(OnlineGameClient* online) {
+  if (active() && online != nullptr) list_->setActive(true);
 }
 
-void AdminModerationScreenModel::setWidth(double width) {
-  if (width == width_) return;
-  width_ = width;
-  Q_EMIT layoutChanged();
-}
+void AdminModerationScreenModel::shownChanged(bool active) { list_->setActive(active); }
 
 int AdminModerationScreenModel::sourceFilter() const {
   return list_->filters().source ? static_cast<int>(*list_->filters().source) : -1;
@@ -248,7 +230,7 @@ QString AdminModerationScreenModel::customEndLabel() const {
   return customEnd_ ? moderationFullDate(*customEnd_) : appTr(QStringLiteral("Custom date/time"));
 }
 
-QDateTime AdminModerationScreenModel::localNow() const { return nowUtc(*scheduler_).toLocalTime(); }
+QDateTime AdminModerationScreenModel::localNow() const { return nowUtc(scheduler()).toLocalTime(); }
 
 QDateTime AdminModerationScreenModel::customEndSuggestion() const {
   return customEnd_ ? moderationLocal(*customEnd_) : localNow().addSecs(86400);
@@ -286,12 +268,7 @@ Future<void> AdminModerationScreenModel::runStep(Future<void> running) {
     // Logged only: the report stays selected with its note and choices.
     AppErrorNotifications::instance().show(QString::fromStdString(online::errorText(failure)));
   } else {
-    notice_ = appTr(QStringLiteral("Moderation updated."));
-    Q_EMIT noticeChanged();
-    noticeTimer_ = scheduler_->singleShot(std::chrono::seconds(4), [this] {
-      notice_.clear();
-      Q_EMIT noticeChanged();
-    });
+    showNotice(appTr(QStringLiteral("Moderation updated.")));
   }
   if (detailReportId_ == reportId) {
     busy_ = false;
@@ -306,7 +283,7 @@ void AdminModerationScreenModel::sanction() {
     AppErrorNotifications::instance().show(appTr(QStringLiteral("The reported account is unavailable.")));
     return;
   }
-  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(scheduler_->now());
+  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(scheduler().now());
   const auto endsAt = customEnd_ ? *customEnd_ : now + moderationDurations[static_cast<std::size_t>(duration_)] +
                                                      moderationDurationMargin;
   // A sanction that would already be over takes no effect: refuse it here, as the server does.

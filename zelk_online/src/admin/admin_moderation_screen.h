@@ -1,12 +1,11 @@
 #pragma once
 
 #include "admin/admin_report_pages.h"
+#include "admin/admin_section_model.h"
 #include "report_records.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -14,10 +13,6 @@
 
 #include <array>
 #include <memory>
-
-namespace zelk::online {
-class OnlineGameClient;
-}  // namespace zelk::online
 
 namespace zelk::online::admin {
 
@@ -54,12 +49,9 @@ struct AdminModerationRequests {
 
 // The moderation section: the list of player reports and the detail of the selected one, with
 // its evidence, note and sanction (a type, and a duration or a custom end).
-class AdminModerationScreenModel : public QObject {
+class AdminModerationScreenModel : public AdminSectionModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* client READ client WRITE setClient NOTIFY clientChanged)
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-  Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
   Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
   Q_PROPERTY(int sourceFilter READ sourceFilter WRITE setSourceFilter NOTIFY changed)
@@ -91,20 +83,13 @@ class AdminModerationScreenModel : public QObject {
   Q_PROPERTY(QDate lastPickableDate READ lastPickableDate NOTIFY editChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY editChanged)
   Q_PROPERTY(QString detailError READ detailError NOTIFY editChanged)
-  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
   explicit AdminModerationScreenModel(QObject* parent = nullptr);
   AdminModerationScreenModel(Scheduler& scheduler, AdminModerationRequests requests, QObject* parent = nullptr);
   ~AdminModerationScreenModel() override;
 
-  QObject* client() const;
-  void setClient(QObject* client);
-  bool active() const { return active_; }
-  void setActive(bool active);
-  double width() const { return width_; }
-  void setWidth(double width);
-  bool wide() const { return width_ >= moderationWideLayout; }
+  bool wide() const { return width() >= moderationWideLayout; }
   QString searchText() const { return list_->searchText(); }
   void setSearchText(const QString& text) { list_->setSearchText(text); }
   int sourceFilter() const;
@@ -141,7 +126,6 @@ class AdminModerationScreenModel : public QObject {
   QDate lastPickableDate() const;
   bool busy() const { return busy_; }
   QString detailError() const { return detailError_; }
-  QString notice() const { return notice_; }
 
   [[nodiscard]] AdminModerationList& list() { return *list_; }
   [[nodiscard]] const std::optional<protocol::UtcDateTime>& customEnd() const { return customEnd_; }
@@ -162,15 +146,16 @@ class AdminModerationScreenModel : public QObject {
   Q_INVOKABLE void openReporterProfile();
 
  Q_SIGNALS:
-  void clientChanged();
-  void activeChanged();
-  void layoutChanged();
   void changed();
   void editChanged();
-  void noticeChanged();
   // A report was handled: the administration page refreshes its counts.
   void reportHandled();
   void publicProfileRequested(const QString& accountId, const QString& username);
+
+ protected:
+  void connectRequests(OnlineGameClient* client) override;
+  void clientConnected(OnlineGameClient* client) override;
+  void shownChanged(bool active) override;
 
  private:
   void listChanged();
@@ -180,12 +165,8 @@ class AdminModerationScreenModel : public QObject {
   Future<void> sendRejection(protocol::OnlineAdminPlayerReportUpdate update);
   [[nodiscard]] QDateTime localNow() const;
 
-  Scheduler* scheduler_;
   AdminModerationRequests requests_;
-  QPointer<OnlineGameClient> client_;
   std::unique_ptr<AdminModerationList> list_;
-  bool active_ = false;
-  double width_ = 1280;
   // The detail of the selected report; another report starts it afresh.
   std::string detailReportId_;
   QString note_;
@@ -194,8 +175,6 @@ class AdminModerationScreenModel : public QObject {
   std::optional<protocol::UtcDateTime> customEnd_;
   bool busy_ = false;
   QString detailError_;
-  QString notice_;
-  ScheduledTask noticeTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

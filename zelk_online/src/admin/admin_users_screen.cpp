@@ -33,39 +33,33 @@ AdminUsersScreenModel::AdminUsersScreenModel(QObject* parent)
     : AdminUsersScreenModel(QtEventLoopScheduler::instance(), {}, parent) {}
 
 AdminUsersScreenModel::AdminUsersScreenModel(Scheduler& scheduler, AdminUserRequests requests, QObject* parent)
-    : QObject(parent), scheduler_(&scheduler), requests_(std::move(requests)) {}
+    : AdminSectionModel(scheduler, parent), requests_(std::move(requests)) {}
 
 AdminUsersScreenModel::~AdminUsersScreenModel() { *alive_ = false; }
 
-QObject* AdminUsersScreenModel::client() const { return client_; }
-
-void AdminUsersScreenModel::setClient(QObject* client) {
-  auto* online = qobject_cast<OnlineGameClient*>(client);
-  if (online == client_ && online != nullptr) return;
-  client_ = online;
+void AdminUsersScreenModel::connectRequests(OnlineGameClient* online) {
   if (online == nullptr) {
     requests_ = {};
-  } else {
-    requests_.list = [online](std::string search) { return online->listAdminUsers(std::move(search)); };
-    requests_.updateProfile = [online](std::string accountId, protocol::OnlineAccountProfile profile) {
-      return online->updateAdminUserProfile(std::move(accountId), profile);
-    };
+    return;
   }
-  Q_EMIT clientChanged();
-  if (active_) load();
+  requests_.list = [online](std::string search) { return online->listAdminUsers(std::move(search)); };
+  requests_.updateProfile = [online](std::string accountId, protocol::OnlineAccountProfile profile) {
+    return online->updateAdminUserProfile(std::move(accountId), profile);
+  };
 }
 
-void AdminUsersScreenModel::setActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
-  if (active_) load();
-  Q_EMIT activeChanged();
+void AdminUsersScreenModel::clientConnected(OnlineGameClient* /*client*/) {
+  if (active()) load();
+}
+
+void AdminUsersScreenModel::shownChanged(bool active) {
+  if (active) load();
 }
 
 void AdminUsersScreenModel::setSearchText(const QString& text) {
   if (text == search_) return;
   search_ = text;
-  searchDelay_ = scheduler_->singleShot(adminUserSearchDelay, [this] { load(); });
+  searchDelay_ = scheduler().singleShot(adminUserSearchDelay, [this] { load(); });
   Q_EMIT changed();
 }
 
@@ -175,15 +169,6 @@ Future<void> AdminUsersScreenModel::runChange(std::string accountId, protocol::O
   }
   inFlight_.remove(QString::fromStdString(accountId));
   Q_EMIT changed();
-}
-
-void AdminUsersScreenModel::showNotice(const QString& text) {
-  notice_ = text;
-  Q_EMIT noticeChanged();
-  noticeTimer_ = scheduler_->singleShot(std::chrono::seconds(4), [this] {
-    notice_.clear();
-    Q_EMIT noticeChanged();
-  });
 }
 
 }  // namespace zelk::online::admin

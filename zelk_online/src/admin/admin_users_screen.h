@@ -3,11 +3,10 @@
 #ifndef Q_MOC_RUN
 #include "online/online_future.h"
 #endif
+#include "admin/admin_section_model.h"
 #include "admin_records.h"
 #include "scheduler.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -17,10 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace zelk::online {
-class OnlineGameClient;
-}  // namespace zelk::online
 
 namespace zelk::online::admin {
 
@@ -36,11 +31,9 @@ struct AdminUserRequests {
 
 // The Users section: accounts found by e-mail or user name, the counts of the page's profiles,
 // and a profile change per row, at most one in flight for each account.
-class AdminUsersScreenModel : public QObject {
+class AdminUsersScreenModel : public AdminSectionModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* client READ client WRITE setClient NOTIFY clientChanged)
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
   Q_PROPERTY(QVariantList counts READ counts NOTIFY changed)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -48,17 +41,12 @@ class AdminUsersScreenModel : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
-  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
   explicit AdminUsersScreenModel(QObject* parent = nullptr);
   AdminUsersScreenModel(Scheduler& scheduler, AdminUserRequests requests, QObject* parent = nullptr);
   ~AdminUsersScreenModel() override;
 
-  QObject* client() const;
-  void setClient(QObject* client);
-  bool active() const { return active_; }
-  void setActive(bool active);
   QString searchText() const { return search_; }
   void setSearchText(const QString& text);
   // "Users" with the server's total, then each profile's count on this page.
@@ -68,7 +56,6 @@ class AdminUsersScreenModel : public QObject {
   bool loading() const { return loading_; }
   QString errorText() const { return error_.value_or(QString()); }
   bool emptyShown() const { return !loading_ && (!page_ || page_->users.empty()); }
-  QString notice() const { return notice_; }
   [[nodiscard]] const std::optional<protocol::OnlineAdminUserPage>& page() const { return page_; }
 
   Q_INVOKABLE void load();
@@ -76,28 +63,24 @@ class AdminUsersScreenModel : public QObject {
   Q_INVOKABLE void changeProfile(const QString& accountId, int profile);
 
  Q_SIGNALS:
-  void clientChanged();
-  void activeChanged();
   void changed();
-  void noticeChanged();
+
+ protected:
+  void connectRequests(OnlineGameClient* client) override;
+  void clientConnected(OnlineGameClient* client) override;
+  void shownChanged(bool active) override;
 
  private:
   Future<void> runLoad(std::string search);
   Future<void> runChange(std::string accountId, protocol::OnlineAccountProfile profile);
-  void showNotice(const QString& text);
 
-  Scheduler* scheduler_;
   AdminUserRequests requests_;
-  QPointer<OnlineGameClient> client_;
-  bool active_ = false;
   QString search_;
   QSet<QString> inFlight_;
   std::optional<protocol::OnlineAdminUserPage> page_;
   ScheduledTask searchDelay_;
   bool loading_ = false;
   std::optional<QString> error_;
-  QString notice_;
-  ScheduledTask noticeTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -304,7 +304,8 @@ Item {
                             height: 44
                             kind: ZelkButton.Kind.Outlined
                             enabled: root.model.cancelEnabled
-                            text: "\u29B8 " + root.tr("Cancel")
+                            iconSource: "qrc:/ZelkOnline/resources/assets/ui/admin/cancel.svg"
+                            text: root.tr("Cancel")
                             pressedAction: function() { root.model.cancelMaintenance() }
                         }
                         BusyIndicator {

@@ -23,26 +23,20 @@ AdminMaintenanceScreenModel::AdminMaintenanceScreenModel(QObject* parent)
 
 AdminMaintenanceScreenModel::AdminMaintenanceScreenModel(Scheduler& scheduler, AdminMaintenanceRequests requests,
                                                          QObject* parent)
-    : QObject(parent),
-      scheduler_(&scheduler),
+    : AdminSectionModel(scheduler, parent),
       requests_(std::move(requests)),
       message_(defaultMaintenanceMessage),
       lead_(defaultMaintenanceLeadText),
       start_(maintenanceDefaultStart(localNow())) {
   // The countdown runs for the whole life of the screen and only redraws while on view.
-  countdown_ = scheduler_->periodic(std::chrono::seconds(1), [this] {
-    if (active_) Q_EMIT countdownChanged();
+  countdown_ = scheduler.periodic(std::chrono::seconds(1), [this] {
+    if (active()) Q_EMIT countdownChanged();
   });
 }
 
 AdminMaintenanceScreenModel::~AdminMaintenanceScreenModel() { *alive_ = false; }
 
-QObject* AdminMaintenanceScreenModel::client() const { return client_; }
-
-void AdminMaintenanceScreenModel::setClient(QObject* client) {
-  auto* online = qobject_cast<OnlineGameClient*>(client);
-  if (online == client_ && online != nullptr) return;
-  client_ = online;
+void AdminMaintenanceScreenModel::connectRequests(OnlineGameClient* online) {
   if (online == nullptr) {
     requests_ = {};
   } else {
@@ -57,23 +51,22 @@ void AdminMaintenanceScreenModel::setClient(QObject* client) {
     requests_.promote = [online] { return online->requestAdminReleasePromotion(); };
     requests_.clientState = [online] { return online->maintenanceState(); };
   }
-  Q_EMIT clientChanged();
-  Q_EMIT stateChanged();
-  if (active_) startPolling();
 }
 
-void AdminMaintenanceScreenModel::setActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
-  if (active_) {
+void AdminMaintenanceScreenModel::clientConnected(OnlineGameClient* /*client*/) {
+  Q_EMIT stateChanged();
+  if (active()) startPolling();
+}
+
+void AdminMaintenanceScreenModel::shownChanged(bool active) {
+  if (active) {
     startPolling();
   } else {
     poll_.cancel();
   }
-  Q_EMIT activeChanged();
 }
 
-QDateTime AdminMaintenanceScreenModel::localNow() const { return nowUtc(*scheduler_).toLocalTime(); }
+QDateTime AdminMaintenanceScreenModel::localNow() const { return nowUtc(scheduler()).toLocalTime(); }
 
 protocol::OnlineMaintenanceState AdminMaintenanceScreenModel::shownState() const {
   if (snapshot_) return snapshot_->state;
@@ -105,7 +98,7 @@ QString AdminMaintenanceScreenModel::summaryTitle() const {
 QString AdminMaintenanceScreenModel::summaryCountdown() const {
   const auto state = shownState();
   if (!state.startsAtUtc) return appTr(QStringLiteral("Schedule active"));
-  const auto left = std::chrono::duration_cast<std::chrono::seconds>(*state.startsAtUtc - scheduler_->now());
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(*state.startsAtUtc - scheduler().now());
   if (left.count() > 0) return appTr(QStringLiteral("Countdown: ") + maintenanceSummaryDuration(left));
   return appTr(QStringLiteral("Maintenance in progress"));
 }
@@ -195,13 +188,13 @@ void AdminMaintenanceScreenModel::seedForm(const protocol::OnlineMaintenanceStat
 void AdminMaintenanceScreenModel::startPolling() {
   poll_.cancel();
   load(false);
-  poll_ = scheduler_->periodic(adminMaintenancePollInterval, [this] { load(true); });
+  poll_ = scheduler().periodic(adminMaintenancePollInterval, [this] { load(true); });
 }
 
 void AdminMaintenanceScreenModel::reload() { load(false); }
 
 void AdminMaintenanceScreenModel::load(bool silent) {
-  if (loading_ || !active_ || !requests_.snapshot || !requests_.pipeline) return;
+  if (loading_ || !active() || !requests_.snapshot || !requests_.pipeline) return;
   runLoad(silent).then([](const Future<void>&) {});
 }
 
@@ -233,32 +226,16 @@ Future<void> AdminMaintenanceScreenModel::runLoad(bool silent) {
   Q_EMIT countdownChanged();
 }
 
-void AdminMaintenanceScreenModel::save() {
-  if (busy_ || !requests_.schedule) return;
-  const MaintenanceScheduleForm form{.start = start_, .leadText = lead_, .message = message_};
-  auto checked = maintenanceScheduleRequest(form, nowUtc(*scheduler_), pipeline_ ? &*pipeline_ : nullptr, snapshot_);
-  if (auto* message = std::get_if<QString>(&checked)) {
-    error_ = *message;
-    Q_EMIT stateChanged();
-    return;
-  }
-  busy_ = true;
-  error_.reset();
-  Q_EMIT stateChanged();
-  runSave(std::get<protocol::OnlineMaintenanceScheduleRequest>(std::move(checked))).then([](const Future<void>&) {});
-}
-
-Future<void> AdminMaintenanceScreenModel::runSave(protocol::OnlineMaintenanceScheduleRequest request) {
+template <typename Answer>
+Future<void> AdminMaintenanceScreenModel::runStep(std::function<Future<Answer>()> send,
+                                                  std::function<void(Answer)> apply) {
   const std::weak_ptr<bool> alive = alive_;
   std::exception_ptr failure;
   try {
-    request.validate();
-    auto sent = requests_.schedule(std::move(request));
-    auto snapshot = co_await sent;
+    auto sent = send();
+    auto answer = co_await sent;
     if (!alive.lock()) co_return;
-    snapshot_ = std::move(snapshot);
-    dirty_ = false;
-    seedForm(snapshot_->state);
+    apply(std::move(answer));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -267,6 +244,31 @@ Future<void> AdminMaintenanceScreenModel::runSave(protocol::OnlineMaintenanceSch
   busy_ = false;
   Q_EMIT stateChanged();
   Q_EMIT countdownChanged();
+}
+
+void AdminMaintenanceScreenModel::save() {
+  if (busy_ || !requests_.schedule) return;
+  const MaintenanceScheduleForm form{.start = start_, .leadText = lead_, .message = message_};
+  auto checked = maintenanceScheduleRequest(form, nowUtc(scheduler()), pipeline_ ? &*pipeline_ : nullptr, snapshot_);
+  if (auto* message = std::get_if<QString>(&checked)) {
+    error_ = *message;
+    Q_EMIT stateChanged();
+    return;
+  }
+  busy_ = true;
+  error_.reset();
+  Q_EMIT stateChanged();
+  std::function<Future<protocol::OnlineAdminMaintenanceSnapshot>()> send =
+      [this, request = std::get<protocol::OnlineMaintenanceScheduleRequest>(std::move(checked))]() mutable {
+        request.validate();
+        return requests_.schedule(std::move(request));
+      };
+  std::function<void(protocol::OnlineAdminMaintenanceSnapshot)> apply = [this](auto snapshot) {
+    snapshot_ = std::move(snapshot);
+    dirty_ = false;
+    seedForm(snapshot_->state);
+  };
+  runStep(std::move(send), std::move(apply)).then([](const Future<void>&) {});
 }
 
 void AdminMaintenanceScreenModel::cancelMaintenance() {
@@ -278,28 +280,18 @@ void AdminMaintenanceScreenModel::confirmCancel() {
   if (!snapshot_ || snapshot_->state.maintenanceId.empty() || busy_ || !requests_.cancel) return;
   busy_ = true;
   Q_EMIT stateChanged();
-  runCancel(snapshot_->state.revision, snapshot_->state.maintenanceId).then([](const Future<void>&) {});
-}
-
-Future<void> AdminMaintenanceScreenModel::runCancel(std::int64_t revision, std::string maintenanceId) {
-  const std::weak_ptr<bool> alive = alive_;
-  std::exception_ptr failure;
-  try {
-    auto sent = requests_.cancel(revision, std::move(maintenanceId));
-    auto snapshot = co_await sent;
-    if (!alive.lock()) co_return;
+  std::function<Future<protocol::OnlineAdminMaintenanceSnapshot>()> send =
+      [this, revision = snapshot_->state.revision, id = snapshot_->state.maintenanceId]() mutable {
+        return requests_.cancel(revision, std::move(id));
+      };
+  // After a cancel the form starts again from the default start.
+  std::function<void(protocol::OnlineAdminMaintenanceSnapshot)> apply = [this](auto snapshot) {
     snapshot_ = std::move(snapshot);
     dirty_ = false;
     seeded_ = false;
     seedForm(snapshot_->state);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!alive.lock()) co_return;
-  if (failure) error_ = maintenanceFailureText(failure);
-  busy_ = false;
-  Q_EMIT stateChanged();
-  Q_EMIT countdownChanged();
+  };
+  runStep(std::move(send), std::move(apply)).then([](const Future<void>&) {});
 }
 
 void AdminMaintenanceScreenModel::deploy() {
@@ -317,24 +309,9 @@ void AdminMaintenanceScreenModel::confirmDeploy() {
   busy_ = true;
   error_.reset();
   Q_EMIT stateChanged();
-  runDeploy().then([](const Future<void>&) {});
-}
-
-Future<void> AdminMaintenanceScreenModel::runDeploy() {
-  const std::weak_ptr<bool> alive = alive_;
-  std::exception_ptr failure;
-  try {
-    auto sent = requests_.promote();
-    auto pipeline = co_await sent;
-    if (!alive.lock()) co_return;
-    pipeline_ = std::move(pipeline);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!alive.lock()) co_return;
-  if (failure) error_ = maintenanceFailureText(failure);
-  busy_ = false;
-  Q_EMIT stateChanged();
+  std::function<Future<boost::json::object>()> send = [this] { return requests_.promote(); };
+  std::function<void(boost::json::object)> apply = [this](auto pipeline) { pipeline_ = std::move(pipeline); };
+  runStep(std::move(send), std::move(apply)).then([](const Future<void>&) {});
 }
 
 }  // namespace zelk::online::maintenance

@@ -3,6 +3,7 @@
 #ifndef Q_MOC_RUN
 #include "online/online_future.h"
 #endif
+#include "admin/admin_section_model.h"
 #include "maintenance_records.h"
 #include "scheduler.h"
 
@@ -10,8 +11,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,10 +18,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace zelk::online {
-class OnlineGameClient;
-}  // namespace zelk::online
 
 namespace zelk::online::maintenance {
 
@@ -44,11 +39,9 @@ struct AdminMaintenanceRequests {
 // The maintenance section: the schedule form of one window over the production servers and,
 // below it, the deployment card. While on view it reloads the snapshot and the release
 // pipeline every 2 seconds; a form the administrator has edited is left alone by the polls.
-class AdminMaintenanceScreenModel : public QObject {
+class AdminMaintenanceScreenModel : public admin::AdminSectionModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* client READ client WRITE setClient NOTIFY clientChanged)
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY formChanged)
   Q_PROPERTY(QString leadText READ leadText NOTIFY formChanged)
   Q_PROPERTY(QDateTime chosenStart READ chosenStart NOTIFY formChanged)
@@ -79,11 +72,6 @@ class AdminMaintenanceScreenModel : public QObject {
   explicit AdminMaintenanceScreenModel(QObject* parent = nullptr);
   AdminMaintenanceScreenModel(Scheduler& scheduler, AdminMaintenanceRequests requests, QObject* parent = nullptr);
   ~AdminMaintenanceScreenModel() override;
-
-  QObject* client() const;
-  void setClient(QObject* client);
-  bool active() const { return active_; }
-  void setActive(bool active);
 
   QString messageText() const { return message_; }
   QString leadText() const { return lead_; }
@@ -135,28 +123,30 @@ class AdminMaintenanceScreenModel : public QObject {
   Q_INVOKABLE void confirmDeploy();
 
  Q_SIGNALS:
-  void clientChanged();
-  void activeChanged();
   void formChanged();
   void stateChanged();
   void countdownChanged();
   void cancelConfirmationRequested();
   void deployConfirmationRequested();
 
+ protected:
+  void connectRequests(OnlineGameClient* client) override;
+  void clientConnected(OnlineGameClient* client) override;
+  void shownChanged(bool active) override;
+
  private:
   void startPolling();
   void load(bool silent);
   Future<void> runLoad(bool silent);
-  Future<void> runSave(protocol::OnlineMaintenanceScheduleRequest request);
-  Future<void> runCancel(std::int64_t revision, std::string maintenanceId);
-  Future<void> runDeploy();
+  // One schedule, cancel or deployment at a time: `send` sends it and `apply` takes the
+  // answer in while the section lives; a failure shows on the section.
+  template <typename Answer>
+  Future<void> runStep(std::function<Future<Answer>()> send, std::function<void(Answer)> apply);
   void seedForm(const protocol::OnlineMaintenanceState& state);
   void markDirty();
   [[nodiscard]] QDateTime localNow() const;
 
-  Scheduler* scheduler_;
   AdminMaintenanceRequests requests_;
-  QPointer<OnlineGameClient> client_;
   QString message_;
   QString lead_;
   ScheduledTask poll_;
@@ -164,7 +154,6 @@ class AdminMaintenanceScreenModel : public QObject {
   std::optional<protocol::OnlineAdminMaintenanceSnapshot> snapshot_;
   std::optional<boost::json::object> pipeline_;
   QDateTime start_;
-  bool active_ = false;
   bool loading_ = false;
   bool busy_ = false;
   bool seeded_ = false;

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import ZelkOnline
 
 // Over every page, below the maintenance banner: the battle the player waits for, with
@@ -41,10 +43,15 @@ Item {
             x: 12
             spacing: 12
 
-            ProgressRing {
+            // Turns for as long as the player waits.
+            BusyIndicator {
+                objectName: "global-pending-progress"
                 width: 20
                 height: 20
+                padding: 0
                 anchors.verticalCenter: parent.verticalCenter
+                running: pending.visible
+                Material.accent: ZelkTheme.primary
             }
 
             Text {

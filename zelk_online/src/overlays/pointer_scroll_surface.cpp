@@ -139,25 +139,56 @@ bool PointerScrollSurface::eventFilter(QObject* watched, QEvent* event) {
   return QQuickItem::eventFilter(watched, event);
 }
 
-QQuickItem* PointerScrollSurface::innermostScrollViewAt(QQuickItem* root, QPointF windowPoint) {
-  QQuickItem* found = nullptr;
-  QQuickItem* item = root;
-  while (item != nullptr) {
-    if (isScrollView(item)) found = item;
-    QQuickItem* next = nullptr;
-    const auto children = item->childItems();
-    for (auto child = children.crbegin(); child != children.crend(); ++child) {
-      QQuickItem* candidate = *child;
-      if (!candidate->isVisible() || !candidate->isEnabled()) continue;
-      // A bare Item of no size still holds what is drawn inside it.
-      const bool sizeless = candidate->width() == 0 && candidate->height() == 0 && !candidate->clip();
-      if (!sizeless && !candidate->contains(candidate->mapFromScene(windowPoint))) continue;
-      next = candidate;
-      break;
-    }
-    item = next;
+namespace {
+
+// What a branch of the item tree holds under a point: a scroll view, an item that takes
+// the pointer there (so nothing drawn below it is reached), or nothing at all.
+struct ScrollHit {
+  QQuickItem* view = nullptr;
+  bool decided = false;
+};
+
+bool takesPointer(const QQuickItem* item) {
+  return item->acceptedMouseButtons() != Qt::NoButton || item->acceptTouchEvents();
+}
+
+// The items of one level from the top of the drawing down: by z, and later siblings over
+// earlier ones of the same z.
+QList<QQuickItem*> topFirst(const QQuickItem* item) {
+  auto children = item->childItems();
+  std::stable_sort(children.begin(), children.end(),
+                   [](const QQuickItem* a, const QQuickItem* b) { return a->z() > b->z(); });
+  // stable_sort keeps the earlier sibling first among equals; the later one is drawn over it.
+  for (auto begin = children.begin(); begin != children.end();) {
+    auto end = std::find_if(begin, children.end(), [&](const QQuickItem* c) { return c->z() != (*begin)->z(); });
+    std::reverse(begin, end);
+    begin = end;
   }
-  return found;
+  return children;
+}
+
+ScrollHit scrollHitAt(QQuickItem* item, QPointF windowPoint, QQuickItem* pathView) {
+  const bool sizeless = item->width() == 0 && item->height() == 0 && !item->clip();
+  // A bare Item of no size still holds what is drawn inside it.
+  const bool inside = !sizeless && item->contains(item->mapFromScene(windowPoint));
+  if (!sizeless && !inside) return {};
+  if (isScrollView(item)) pathView = item;
+  for (auto* child : topFirst(item)) {
+    if (!child->isVisible() || !child->isEnabled()) continue;
+    const auto hit = scrollHitAt(child, windowPoint, pathView);
+    if (hit.decided) return hit;
+  }
+  // Layers that only draw over the page (overlays, banners, this surface) let the search
+  // go on below them; anything that takes the pointer ends it with what lies on its path.
+  if (inside && (pathView == item || takesPointer(item))) return {pathView, true};
+  return {};
+}
+
+}  // namespace
+
+QQuickItem* PointerScrollSurface::innermostScrollViewAt(QQuickItem* root, QPointF windowPoint) {
+  if (root == nullptr) return nullptr;
+  return scrollHitAt(root, windowPoint, nullptr).view;
 }
 
 bool PointerScrollSurface::smoothScroll(QPointF windowPoint, double dx, double dy) {

@@ -12,7 +12,7 @@ namespace {
 
 const FriendsSocialIndex::MessageList noMessages;
 const std::vector<std::string> noKeys;
-const std::unordered_map<std::string, int> noIndices;
+const std::unordered_map<std::string_view, int> noIndices;
 
 // A hash of the fields, each mixed in with its length and a mark for being
 // absent, so that neither two fields' borders nor an empty and an absent
@@ -129,12 +129,9 @@ FriendsSocialIndex FriendsSocialIndex::build(std::shared_ptr<const protocol::Onl
   for (auto& [id, entry] : *entries) {
     std::stable_sort(entry.messages.begin(), entry.messages.end(),
                      [](const auto* a, const auto* b) { return a->createdAtUtc < b->createdAtUtc; });
-    entry.entranceKeys = messageEntranceKeys(entry.messages, selfAccountId);
-    const int count = static_cast<int>(entry.messages.size());
-    entry.sliverIndices.reserve(entry.entranceKeys.size());
-    for (int i = 0; i < count; ++i) entry.sliverIndices.emplace(entry.entranceKeys[i], count - 1 - i);
   }
   FriendsSocialIndex index;
+  index.selfAccountId_ = selfAccountId;
   index.social_ = std::move(social);
   index.entries_ = std::move(entries);
   return index;
@@ -146,16 +143,30 @@ const FriendsSocialIndex::MessageList& FriendsSocialIndex::messagesFor(const std
   return found == entries_->end() ? noMessages : found->second.messages;
 }
 
-const std::vector<std::string>& FriendsSocialIndex::entranceKeysFor(const std::string& id) const {
-  if (!entries_) return noKeys;
+const FriendsSocialIndex::Keys* FriendsSocialIndex::keysFor(const std::string& id) const {
+  if (!entries_) return nullptr;
   const auto found = entries_->find(id);
-  return found == entries_->end() ? noKeys : found->second.entranceKeys;
+  if (found == entries_->end()) return nullptr;
+  auto& keys = found->second.keys;
+  if (!keys) {
+    // The map's views point into the key list, which is not touched once made.
+    keys.emplace();
+    keys->entranceKeys = messageEntranceKeys(found->second.messages, selfAccountId_);
+    const int count = static_cast<int>(keys->entranceKeys.size());
+    keys->sliverIndices.reserve(keys->entranceKeys.size());
+    for (int i = 0; i < count; ++i) keys->sliverIndices.emplace(keys->entranceKeys[i], count - 1 - i);
+  }
+  return &*keys;
 }
 
-const std::unordered_map<std::string, int>& FriendsSocialIndex::sliverIndicesFor(const std::string& id) const {
-  if (!entries_) return noIndices;
-  const auto found = entries_->find(id);
-  return found == entries_->end() ? noIndices : found->second.sliverIndices;
+const std::vector<std::string>& FriendsSocialIndex::entranceKeysFor(const std::string& id) const {
+  const auto* keys = keysFor(id);
+  return keys == nullptr ? noKeys : keys->entranceKeys;
+}
+
+const std::unordered_map<std::string_view, int>& FriendsSocialIndex::sliverIndicesFor(const std::string& id) const {
+  const auto* keys = keysFor(id);
+  return keys == nullptr ? noIndices : keys->sliverIndices;
 }
 
 const protocol::OnlineFriendMessageView* FriendsSocialIndex::lastMessageFor(const std::string& id) const {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,16 +54,25 @@ class FriendsSocialIndex {
   [[nodiscard]] const MessageList& messagesFor(const std::string& friendId) const;
   // One key per message of `messagesFor`, in the same order.
   [[nodiscard]] const std::vector<std::string>& entranceKeysFor(const std::string& friendId) const;
-  // A message's place in the conversation shown newest first, by entrance key.
-  [[nodiscard]] const std::unordered_map<std::string, int>& sliverIndicesFor(const std::string& friendId) const;
+  // A message's place in the conversation shown newest first, by entrance key. The keys
+  // are views into `entranceKeysFor`'s list, valid as long as this index.
+  [[nodiscard]] const std::unordered_map<std::string_view, int>& sliverIndicesFor(const std::string& friendId) const;
   [[nodiscard]] const protocol::OnlineFriendMessageView* lastMessageFor(const std::string& friendId) const;
 
  private:
+  struct Keys {
+    std::vector<std::string> entranceKeys;
+    std::unordered_map<std::string_view, int> sliverIndices;
+  };
   struct Entry {
     MessageList messages;
-    std::vector<std::string> entranceKeys;
-    std::unordered_map<std::string, int> sliverIndices;
+    // Made on the first ask: a page shows one conversation at a time, so most friends'
+    // keys are never needed.
+    mutable std::optional<Keys> keys;
   };
+  [[nodiscard]] const Keys* keysFor(const std::string& friendId) const;
+
+  std::optional<std::string> selfAccountId_;
   std::shared_ptr<const protocol::OnlineSocialView> social_;
   std::shared_ptr<const std::unordered_map<std::string, Entry>> entries_;
 };

@@ -121,6 +121,10 @@ TEST_F(AdminMaintenanceScreenViewTest, PickersSetTheStartAndSavingShowsTheSavedW
 TEST_F(AdminMaintenanceScreenViewTest, CancelAsksAndBackSendsNothing) {
   model.save();
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("maintenance-cancel-button") != nullptr; }));
+  // The button's icon is a picture of its own, not a glyph the font may lack.
+  auto* icon = scene->findShown("maintenance-cancel-button")->findChild<QQuickItem*>(QStringLiteral("zelk-button-icon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(test::waitUntil([&] { return icon->property("status").toInt() == 1; })) << "the icon did not load";
   clickShown(*scene, "maintenance-cancel-button");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("maintenance-cancel-dialog") != nullptr; }));
   EXPECT_EQ(shownText(*scene, "maintenance-cancel-text"),

@@ -122,6 +122,9 @@ TEST_F(OverlayViewsTest, ThePendingBannersSitApartAndDeclineAnswersTheNewestInvi
   EXPECT_EQ(invite->y(), 10);
   EXPECT_EQ(invite->x() + invite->width(), overlay->width() - 10);
   EXPECT_GE(ranked->x(), 149);
+  QQuickItem* ring = item(QStringLiteral("global-pending-progress"));
+  ASSERT_NE(ring, nullptr);
+  EXPECT_TRUE(ring->property("running").toBool()) << "the ring turns while the player waits";
   EXPECT_TRUE(test::waitUntil([&] { return overlay->opacity() == 1; })) << "fades in over 160 ms";
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("pending_battle_overlay.png")));
 

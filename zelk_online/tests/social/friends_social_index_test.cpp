@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <memory>
+
 namespace zelk::online::social {
 namespace friends_social_index_test {
 
@@ -48,6 +50,25 @@ TEST(FriendsSocialIndex, ListsEachFriendsLiveMessagesOnceOldestFirstWithNewestFi
   EXPECT_EQ(index.lastMessageFor("b")->messageId, "m2");
   EXPECT_EQ(index.lastMessageFor("c"), nullptr);
   EXPECT_TRUE(index.messagesFor("nobody").empty());
+}
+
+// The keys are made on the first ask, into the state the copies share: a copy asked
+// after the original is gone gets the same keys, and its places point into them.
+TEST(FriendsSocialIndex, KeysAskedOfACopyAfterTheOriginalIsGoneMatchTheConversation) {
+  protocol::OnlineSocialView social;
+  social.friends = {friendNamed("b", "Bo")};
+  for (int i = 0; i < 30; ++i) {
+    social.messages.push_back(message("m" + std::to_string(i), i % 2 == 0 ? "me" : "b", i % 2 == 0 ? "b" : "me", i));
+  }
+  auto original = std::make_unique<FriendsSocialIndex>(FriendsSocialIndex::build(social, std::string("me")));
+  const FriendsSocialIndex copy = *original;
+  original.reset();
+  const auto& keys = copy.entranceKeysFor("b");
+  EXPECT_EQ(keys, messageEntranceKeys(copy.messagesFor("b"), std::string("me")));
+  const auto& places = copy.sliverIndicesFor("b");
+  ASSERT_EQ(places.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(places.at(keys[i]), static_cast<int>(keys.size() - 1 - i));
+  EXPECT_EQ(&copy.entranceKeysFor("b"), &keys) << "made once";
 }
 
 // Own messages are keyed by content and occurrence, so the server's copy of
