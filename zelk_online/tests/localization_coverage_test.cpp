@@ -23,7 +23,7 @@ struct ShownText {
   int line = 0;
 };
 
-const QString literalPattern = QStringLiteral(R"("((?:[^"\\\n]|\\.)*)")");
+const QString literalPattern = QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re");
 
 // The English text of a source literal: the escapes QML and C++ literals use
 // for line breaks, quotes and code points.

@@ -26,7 +26,7 @@
 namespace zelk::online {
 namespace localization_french_pages_test {
 
-class SignedOutHomeClient : public HomeOnlineClient {
+class PlayerHomeClient : public HomeOnlineClient {
  public:
   std::optional<protocol::OnlineAccountProfile> accountProfile() const override {
     return protocol::OnlineAccountProfile::player;
@@ -91,7 +91,7 @@ TEST_F(FrenchPagesTest, TheHomeScreenShowsItsRailAndPagesInFrench) {
   decks::DecksScreenState::setServicesForTesting(&deckServices);
   social::FriendsScreenState::setServicesForTesting(&friendsServices);
   {
-    SignedOutHomeClient client;
+    PlayerHomeClient client;
     test::QuickScene scene(R"(
 import QtQuick
 import ZelkOnline
