@@ -31,7 +31,7 @@ class LocalizationRoutesTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"schemaVersion":1,"texts":{"Zebra":{"fr":"Zèbre"},"Apple":{"fr":"Pomme"},"Only German":{"de":"Nur"},"Odd":7}})");
     file.close();
-    registerLocalizationRoutes(router, directory.filePath("texts.json"));
+    registerLocalizationRoutes(router, {directory.filePath("texts.json")});
   }
 
   QTemporaryDir directory;
@@ -69,7 +69,44 @@ TEST(LocalizationRoutes, TheStandInCatalogueLoadsAndAMissingOneIsRefused) {
   EXPECT_EQ(response.status, 200);
   EXPECT_TRUE(response.body.contains("\"Settings\":\"Param"));
   HttpRouter other;
-  EXPECT_THROW(registerLocalizationRoutes(other, QStringLiteral("/nonexistent/texts.json")), std::runtime_error);
+  EXPECT_THROW(registerLocalizationRoutes(other, {QStringLiteral("/nonexistent/texts.json")}), std::runtime_error);
+}
+
+void writeCatalogue(const QTemporaryDir& directory, const QString& name, const QByteArray& texts) {
+  QFile file(directory.filePath(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"schemaVersion":1,"texts":)" + texts + "}");
+}
+
+TEST(LocalizationRoutes, MergesTheMainCatalogueWithTheAdditionsOfEveryOtherFile) {
+  QTemporaryDir directory;
+  writeCatalogue(directory, "localization_texts.zz.json", R"({"Zone":{"fr":"Zone"},"Play":{"fr":"Jouer"}})");
+  writeCatalogue(directory, "localization_texts.json", R"({"Play":{"fr":"Jouer"},"Deck":{"fr":"Deck"}})");
+  writeCatalogue(directory, "localization_texts.ab.json", R"({"Attack":{"fr":"Attaquer"}})");
+  writeCatalogue(directory, "unrelated.json", R"({"Other":{"fr":"Autre"}})");
+  const QStringList files = localizationCatalogueFiles(directory.path());
+  ASSERT_EQ(files, (QStringList{directory.filePath("localization_texts.json"),
+                                directory.filePath("localization_texts.ab.json"),
+                                directory.filePath("localization_texts.zz.json")}));
+  HttpRouter router;
+  registerLocalizationRoutes(router, files);
+  EXPECT_EQ(router.handle(localizationRequest("fr")).body,
+            R"({"schemaVersion":1,"language":"fr","texts":{"Play":"Jouer","Deck":"Deck","Attack":"Attaquer","Zone":"Zone"}})");
+}
+
+TEST(LocalizationRoutes, RefusesToStartWhenTwoFilesTranslateOneTextDifferently) {
+  QTemporaryDir directory;
+  writeCatalogue(directory, "localization_texts.json", R"({"Deck":{"fr":"Deck"}})");
+  writeCatalogue(directory, "localization_texts.other.json", R"({"Deck":{"fr":"Paquet"}})");
+  HttpRouter router;
+  try {
+    registerLocalizationRoutes(router, localizationCatalogueFiles(directory.path()));
+    FAIL() << "two French texts for one English text were accepted";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("\"Deck\""), std::string::npos) << message;
+    EXPECT_NE(message.find("localization_texts.other.json"), std::string::npos) << message;
+  }
 }
 
 }  // namespace localization_routes_test

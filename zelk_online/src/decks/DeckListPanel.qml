@@ -92,7 +92,7 @@ Rectangle {
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/download.svg"
-        text: "Import"
+        text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Import") : "Import"
         releaseActionId: objectName
         pressedAction: function() { panel.importRequested() }
     }
@@ -106,7 +106,7 @@ Rectangle {
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/plus.svg"
-        text: "New deck"
+        text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("New deck") : "New deck"
         releaseActionId: objectName
         pressedAction: function() { panel.createRequested() }
     }

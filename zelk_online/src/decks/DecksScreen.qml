@@ -70,7 +70,7 @@ Rectangle {
                     }
                     Button {
                         objectName: "deck-load-retry"
-                        text: "Retry"
+                        text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Retry") : "Retry"
                         onClicked: deckState.loadData()
                     }
                 }

@@ -124,7 +124,7 @@ ScenePanelGestureLayer {
             anchors.right: parent.right
             anchors.margins: 12
             kind: ZelkButton.Kind.Outlined
-            text: "Menu"
+            text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Menu") : "Menu"
             pressedAction: function() { root.screen.setMenuOpen(!root.screen.menuOpen) }
         }
 
@@ -136,7 +136,7 @@ ScenePanelGestureLayer {
             anchors.margins: 12
             anchors.rightMargin: 100
             kind: ZelkButton.Kind.Outlined
-            text: "Home"
+            text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Home") : "Home"
             pressedAction: function() { root.screen.backToHome() }
         }
 
@@ -282,7 +282,7 @@ ScenePanelGestureLayer {
                 ZelkButton {
                     objectName: "game-scene-confirmation-cancel"
                     kind: ZelkButton.Kind.Text
-                    text: "Cancel"
+                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Cancel") : "Cancel"
                     pressedAction: function() { dialogHost.close(false) }
                 },
                 ZelkButton {

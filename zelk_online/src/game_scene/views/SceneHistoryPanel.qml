@@ -30,7 +30,7 @@ Item {
                 id: combat
                 objectName: "game-scene-combat-step"
                 visible: root.panel.combatStep.length > 0
-                text: "Combat: " + root.panel.combatStep
+                text: root.tr("Combat: ") + root.panel.combatStep
             }
 
             Text {

@@ -145,14 +145,14 @@ Item {
                 ZelkButton {
                     objectName: "game-scene-start-match"
                     visible: room.page !== null && room.page.canStartMatch
-                    text: "Start match"
+                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Start match") : "Start match"
                     pressedAction: function() { room.page.startMatch() }
                 }
                 ZelkButton {
                     objectName: "game-scene-room-back-home"
                     visible: room.presenter.closed && room.page !== null
                     kind: ZelkButton.Kind.Outlined
-                    text: "Home"
+                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Home") : "Home"
                     pressedAction: function() { room.page.backToHome() }
                 }
             }

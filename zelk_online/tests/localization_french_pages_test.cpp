@@ -1,0 +1,179 @@
+#include "localization/application_localization_controller.h"
+
+#include "decks/decks_screen_state.h"
+#include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/screen/game_scene_screen_page.h"
+#include "home/home_screen.h"
+#include "online/online_server_defaults.h"
+#include "social/friends_screen_state.h"
+#include "updates/update_coordinator.h"
+
+#include "support/fake_update_coordinator_parts.h"
+#include "support/game_scene_screen_fakes.h"
+#include "support/manual_scheduler.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/standin_server_fixture.h"
+#include "support/wait.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The client's pages in French, with the texts the stand-in serves.
+namespace zelk::online {
+namespace localization_french_pages_test {
+
+class PlayerHomeClient : public HomeOnlineClient {
+ public:
+  std::optional<protocol::OnlineAccountProfile> accountProfile() const override {
+    return protocol::OnlineAccountProfile::player;
+  }
+  bool hasSessionToken() const override { return false; }
+  Future<std::int64_t> newModerationReportCount() override { return Future<std::int64_t>::ready(0); }
+  Future<std::int64_t> newBugReportCount() override { return Future<std::int64_t>::ready(0); }
+};
+
+QString shownText(test::QuickScene& scene, const QString& objectName, const char* child = nullptr) {
+  QQuickItem* item = scene.find(objectName);
+  if (item != nullptr && child != nullptr) item = item->findChild<QQuickItem*>(QString::fromLatin1(child));
+  return item != nullptr ? item->property("text").toString() : QStringLiteral("<no %1>").arg(objectName);
+}
+
+// Switches the whole client to French through the stand-in's texts, as
+// signing in with a French account does.
+class FrenchPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin.start();
+    const QString serverUrl = standin.productionUrl(0).toString();
+    localization = std::make_unique<ApplicationLocalizationController>(
+        LocalizationControllerOptions{.catalogPath = shippedTextCatalogPath, .cacheDirectory = cache.path()});
+    const auto switched = localization->setLanguage("fr", serverUrl, onlineCacheScopeForServerUrl(serverUrl));
+    ASSERT_TRUE(test::waitUntil([&] { return switched.isFinished(); }));
+    // A text only the stand-in carries: the server's texts are in use.
+    ASSERT_EQ(localization->translate("Start match"), "Lancer la partie");
+  }
+  void TearDown() override {
+    if (localization) localization->dispose();
+  }
+
+  QTemporaryDir cache;
+  test::StandinServer standin;
+  std::unique_ptr<ApplicationLocalizationController> localization;
+};
+
+TEST_F(FrenchPagesTest, TheHomeScreenShowsItsRailAndPagesInFrench) {
+  test::ManualScheduler scheduler;
+  HomeScreenController::setSchedulerForTesting(&scheduler);
+  PreloadedPageStackController::setSchedulerForTesting(&scheduler);
+  decks::DecksScreenServices deckServices{
+      .scheduler = &scheduler,
+      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
+      .activeCards = [] { return cards::TidewakeCardList(); },
+      .loadDecks = [] { return Future<std::vector<decks::SavedDeck>>::ready(std::vector<decks::SavedDeck>{}); },
+      .saveDecks = [](std::vector<decks::SavedDeck>) { return Future<void>::ready(); },
+      .deleteDeck = [](std::string) { return Future<void>::ready(); },
+      .hasPendingDecks = [] { return Future<bool>::ready(false); },
+      .signedInServerDecks = [] { return std::optional<std::vector<decks::SavedDeck>>(); },
+      .attachClient = [](OnlineGameClient*) {},
+      .reportError = [](const QString&) {},
+      .requestSearchFocus = [] {},
+  };
+  social::FriendsScreenServices friendsServices{
+      .scheduler = &scheduler,
+      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
+      .activeCards = [] { return cards::TidewakeCardList(); },
+      .reportError = [](const QString&) {},
+  };
+  decks::DecksScreenState::setServicesForTesting(&deckServices);
+  social::FriendsScreenState::setServicesForTesting(&friendsServices);
+  {
+    PlayerHomeClient client;
+    test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    required property QtObject homeClient
+    HomeScreen { objectName: "home"; anchors.fill: parent; client: parent.homeClient }
+}
+)",
+                           {1400, 1000}, QVariantMap{{"homeClient", QVariant::fromValue<QObject*>(&client)}});
+    struct Expected {
+      const char* objectName;
+      const char* child;
+      const char* french;
+    };
+    const Expected expected[]{
+        {"home-nav-decks", "home-nav-label", "Decks"},
+        {"home-nav-battle", "home-nav-label", "Combat"},
+        {"home-nav-friends", "home-nav-label", "Amis"},
+        {"home-nav-data", "home-nav-label", "Données"},
+        {"home-help-coming-soon", nullptr, "Bientôt disponible"},
+    };
+    for (const auto& e : expected) {
+      EXPECT_EQ(shownText(scene, QString::fromLatin1(e.objectName), e.child), QString::fromUtf8(e.french))
+          << e.objectName;
+    }
+    for (int frame = 0; frame < 40; ++frame) scheduler.renderFrame();
+    QTest::qWait(300);
+    EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "home_screen_french.png"));
+
+    // Back in English, the same views follow at once.
+    localization->setLanguage("en");
+    EXPECT_EQ(shownText(scene, "home-nav-friends", "home-nav-label"), "Friends");
+  }
+  social::FriendsScreenState::setServicesForTesting(nullptr);
+  decks::DecksScreenState::setServicesForTesting(nullptr);
+  HomeScreenController::setSchedulerForTesting(nullptr);
+  PreloadedPageStackController::setSchedulerForTesting(nullptr);
+}
+
+TEST_F(FrenchPagesTest, TheMatchScreenShowsItsTableAndButtonsInFrench) {
+  test::FakeSceneSafety safety;
+  test::FakeUpdateCoordinatorClient updateClient;
+  test::FakeUpdateBackend updateBackend;
+  test::ManualScheduler updateScheduler;
+  UpdateCoordinator coordinator{&updateClient, true, updateBackend.service(), updateBackend.options(updateScheduler)};
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+UpdateCoordinatorScope {
+    required property UpdateCoordinator updates
+    coordinator: updates
+    ZelkNavigationStack {
+        objectName: "navigation-stack"
+        anchors.fill: parent
+        initialItem: Rectangle { color: "black" }
+    }
+}
+)",
+                         {1280, 800}, {{"updates", QVariant::fromValue(&coordinator)}});
+  auto owned = game_scene::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto& session = *owned;
+  QPointer<game_scene::GameSceneScreenPage> page =
+      game_scene::openGameSceneScreen(scene.root(), session, {.safetyService = &safety}, std::move(owned));
+  ASSERT_NE(page, nullptr);
+  QQuickItem* start = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    start = scene.findShown("game-scene-start-match");
+    return start != nullptr && start->width() > 0 && !scene.find("navigation-stack")->property("busy").toBool();
+  }));
+  EXPECT_EQ(start->property("text").toString(), "Lancer la partie");
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_room_french.png"));
+
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                    start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint());
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-menu-home") != nullptr; }));
+  EXPECT_EQ(shownText(scene, "game-scene-menu-home"), "Accueil");
+  EXPECT_EQ(shownText(scene, "game-scene-menu-button"), "Menu");
+  QTest::qWait(800);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_screen_french.png"));
+}
+
+}  // namespace localization_french_pages_test
+}  // namespace zelk::online
