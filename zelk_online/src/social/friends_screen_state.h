@@ -346,6 +346,7 @@ class FriendsScreenState : public QObject {
   void deckShareRequested(const QString& friendAccountId);
   void gameInviteRequested(const QString& friendAccountId, bool training);
   void messageActionsChanged();
+  void shareSnackChanged();
   void emojiChanged();
   void snackChanged();
 
@@ -413,7 +414,6 @@ class FriendsScreenState : public QObject {
   QString snackText_;
   ScheduledTask snackTimer_;
   bool spectatorOpening_ = false;
-  void shareSnackChanged();
 
  private:
   Scheduler& scheduler() const;

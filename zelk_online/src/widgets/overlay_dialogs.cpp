@@ -1,5 +1,7 @@
 #include "widgets/overlay_dialogs.h"
 
+#include "widgets/release_action_items.h"
+
 #include <QMultiHash>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -8,8 +10,6 @@
 
 namespace zelk::online {
 namespace {
-
-int pointerIdOf(QPointerEvent* event) { return event->pointCount() > 0 ? static_cast<int>(event->point(0).id()) : 0; }
 
 bool itemContains(const QQuickItem* item, QPointF scenePosition) {
   if (item == nullptr || item->window() == nullptr || item->width() <= 0 || item->height() <= 0) return false;

@@ -7,11 +7,12 @@
 #include <algorithm>
 
 namespace zelk::online {
-namespace {
 
-int pointerIdOf(QPointerEvent* event) {
-  return event->pointCount() > 0 ? static_cast<int>(event->point(0).id()) : 0;
+int pointerIdOf(const QPointerEvent* event) {
+  return event->pointCount() > 0 ? static_cast<int>(event->points().front().id()) : 0;
 }
+
+namespace {
 
 int buttonsOf(const QMouseEvent* event) {
   int buttons = 0;

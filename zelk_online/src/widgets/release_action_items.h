@@ -11,6 +11,9 @@
 
 namespace zelk::online {
 
+// The id of an event's first point (0 without one), the key the pointer trackers use.
+int pointerIdOf(const QPointerEvent* event);
+
 // The pointer surface of a release-action control, laid over its inner
 // control: it tracks the press, draws nothing itself and tells the tint layer
 // what to show. Absorbs every press within its bounds.

@@ -132,7 +132,7 @@ TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponen
   ASSERT_TRUE(test::waitUntil([&] { return own.isDone(); }));
   EXPECT_TRUE(own.hasError()) << "only the receiver of a message can report it";
 
-  // The match ends; its replay is Ada's to share, and Rook may then watch it.
+  // The match ends; its replay is Ada's to share.
   (void)rook.submitAction(engine::GameAction{.type = engine::GameActionType::concede, .playerId = rookId});
   ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && ada.snapshot()->replayId; }));
   const auto replays = settled(ada.listReplays());
@@ -140,9 +140,10 @@ TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponen
   auto foreign = rook.sendFriendMessage(ada.account()->accountId, "", std::nullopt, replays[0]);
   ASSERT_TRUE(test::waitUntil([&] { return foreign.isDone(); }));
   EXPECT_TRUE(foreign.hasError()) << "only the owner shares a replay";
-  auto unshared = rook.getReplay(replays[0].replayId);
-  ASSERT_TRUE(test::waitUntil([&] { return unshared.isDone(); }));
-  EXPECT_TRUE(unshared.hasError());
+  // The match between two friends put Ada's replay into their conversation already.
+  auto posted = rook.getReplay(replays[0].replayId);
+  ASSERT_TRUE(test::waitUntil([&] { return posted.isDone(); }));
+  EXPECT_FALSE(posted.hasError());
   settled(ada.sendFriendMessage(rookId, "", std::nullopt, replays[0]));
   EXPECT_EQ(settled(rook.getReplay(replays[0].replayId)).summary.replayId, replays[0].replayId);
 
