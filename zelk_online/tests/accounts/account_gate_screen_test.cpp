@@ -85,7 +85,16 @@ Item {
     return scene;
   }
   void click(test::QuickScene& scene, const QString& name) {
+    // A page still fading in leaves the click to the page it hands over from.
+    EXPECT_TRUE(test::waitUntil([&] { return fullyShown(scene.find(name)); })) << name.toStdString();
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf(name));
+  }
+  static bool fullyShown(const QQuickItem* item) {
+    if (item == nullptr || !item->isVisible()) return false;
+    for (; item != nullptr; item = item->parentItem()) {
+      if (item->opacity() < 1.0) return false;
+    }
+    return true;
   }
   void shoot(test::QuickScene& scene, const QString& file) {
     QTest::qWait(400);  // the hand-off's fade
