@@ -130,6 +130,7 @@ Item {
         height: content.height
 
         ProfileBattlePreview {
+            id: profileBattlePreview
             visible: sidePanels.signedIn
             x: (page.metrics.sideWidth - page.metrics.sideBoxWidth) / 2
             y: (parent.height - page.metrics.sideBoxHeight) / 2
@@ -191,7 +192,7 @@ Item {
 
     // --- News: the preview in the left side column, the news window and the articles ---
     // Where the preview's part of the left box begins, below the profile preview.
-    property real newsPreviewTop: 0
+    property real newsPreviewTop: profileBattlePreview.visible ? profileBattlePreview.height + page.metrics.gap : 0
 
     NewsDialogs {
         id: newsDialogs
