@@ -1,3 +1,4 @@
+#include "benchmark_application.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -30,17 +31,6 @@
 
 namespace zelk::online::game_scene::motion {
 namespace motion_flight_frames_benchmark {
-
-QGuiApplication& flightFramesApplication() {
-  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "zelk_online_benchmarks";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  qputenv("QT_QUICK_BACKEND", "software");
-  static auto* app = new QGuiApplication(argc, argv);
-  return *app;
-}
 
 struct FlightTable {
   FlightTable() {
@@ -95,7 +85,7 @@ struct FlightPlaces {
 // `plan` enqueues the flights of one run.
 void runFlightFrames(benchmark::State& state,
                      const std::function<void(SceneMotionScope& scope, const FlightPlaces& places)>& plan) {
-  flightFramesApplication();
+  benchmark_support::softwareRenderedApplication();
   FlightTable table;
   views::SceneTablePresenter presenter(table.scheduler);
   presenter.setActionController(table.controller.get());

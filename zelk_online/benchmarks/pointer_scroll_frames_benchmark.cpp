@@ -1,3 +1,4 @@
+#include "benchmark_application.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -23,17 +24,6 @@
 namespace zelk::online::overlays {
 namespace pointer_scroll_frames_benchmark {
 
-QGuiApplication& scrollFramesApplication() {
-  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "zelk_online_benchmarks";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  qputenv("QT_QUICK_BACKEND", "software");
-  static auto* app = new QGuiApplication(argc, argv);
-  return *app;
-}
-
 constexpr auto longListQml = R"(import QtQuick
 import ZelkOnline
 Item {
@@ -52,7 +42,7 @@ constexpr qint64 frameNanoseconds = 16'000'000;
 
 // `input` is called before each frame with the frame's number.
 void runScrollFrames(benchmark::State& state, int frameCount, const std::function<void(QQuickWindow&, int)>& input) {
-  scrollFramesApplication();
+  benchmark_support::softwareRenderedApplication();
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQuickWindow window;

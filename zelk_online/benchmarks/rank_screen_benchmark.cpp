@@ -1,3 +1,4 @@
+#include "benchmark_application.h"
 #include "battle/battle_screen.h"
 #include "rank/rank_screen.h"
 
@@ -22,17 +23,6 @@
 namespace zelk::online::rank {
 namespace rank_screen_benchmark_detail {
 
-QGuiApplication& rankBenchmarkApplication() {
-  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "zelk_online_benchmarks";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  qputenv("QT_QUICK_BACKEND", "software");
-  static auto* app = new QGuiApplication(argc, argv);
-  return *app;
-}
-
 class EmptyRankCatalog : public battle::BattleCardCatalog {
  public:
   Future<cards::TidewakeCardList> loadAllCards() override {
@@ -42,7 +32,7 @@ class EmptyRankCatalog : public battle::BattleCardCatalog {
 };
 
 void BM_RankListScrollWithPinnedRow(benchmark::State& state) {
-  rankBenchmarkApplication();
+  benchmark_support::softwareRenderedApplication();
   EmptyRankCatalog catalog;
   battle::BattleScreenController::setCardCatalogForTesting(&catalog);
   test::FakeRankedClient client;

@@ -1,3 +1,4 @@
+#include "benchmark_application.h"
 #include "game_scene/views/scene_table_wiring.h"
 #include "game_scene/views/scene_table_children.h"
 
@@ -151,18 +152,6 @@ void BM_SceneTablePresenterRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneTablePresenterRebuild)->Unit(benchmark::kMicrosecond);
 
-QGuiApplication& application() {
-  // Another benchmark of this program may have made the application already.
-  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "zelk_online_benchmarks";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  qputenv("QT_QUICK_BACKEND", "software");
-  static auto* app = new QGuiApplication(argc, argv);
-  return *app;
-}
-
 // The whole table on the software renderer, rebuilt and drawn once a frame with the inputs
 // `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
 // Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean and worst frame and
@@ -171,7 +160,7 @@ QGuiApplication& application() {
 void runTableFrames(benchmark::State& state, HeavyTable& table,
                     const std::function<SceneTableInputs(std::int64_t frame)>& step,
                     const std::function<void(QQuickItem& table, std::int64_t frame)>& beforeFrame = {}) {
-  application();
+  benchmark_support::softwareRenderedApplication();
   SceneTablePresenter presenter(table.scheduler);
   presenter.setActionController(table.controller.get());
   presenter.setTargetingFactory(sceneTableOwnTargetingFactory({}));
