@@ -6,6 +6,7 @@
 #include "record_json_support.h"
 
 #include "engine_errors.h"
+#include "models/missing_card_definition_exception.h"
 #include "game_engine.h"
 
 #include <algorithm>
@@ -148,11 +149,17 @@ OnlineReplayData OnlineCompactReplayData::expand() const {
 
   std::vector<OnlineReplayFrame> frames;
   frames.reserve(actions.size() + 1);
-  frames.push_back(detail::compactReplayFrame(0, state, summary, std::nullopt, {}));
+  // The initial state comes from outside: one the rules cannot show or play on is a bad replay.
+  try {
+    frames.push_back(detail::compactReplayFrame(0, state, summary, std::nullopt, {}));
+  } catch (const engine::StateError& error) {
+    throw FormatException(std::string("Compact replay initial state cannot be shown: ") + error.what());
+  } catch (const engine::MissingCardDefinitionException& error) {
+    throw FormatException(std::string("Compact replay initial state cannot be shown: ") + error.what());
+  }
   std::int64_t previous = 0;
   for (const auto& recorded : actions) {
     const auto sequence = recorded.serverActionSequence;
-    // The initial state comes from outside: one the rules cannot play on is a bad replay.
     try {
       if (sequence != previous + 1) {
         throw FormatException("Compact replay sequence mismatch: " + std::to_string(sequence) + " after " +
@@ -177,10 +184,12 @@ OnlineReplayData OnlineCompactReplayData::expand() const {
         }
       }
       if (observerSlots) state = engine::GameEngine::normalizeObserverDonState(state);
+      frames.push_back(detail::compactReplayFrame(sequence, state, summary, recorded.viewerAction, recorded.events));
     } catch (const engine::StateError& error) {
       throw FormatException("Compact replay action " + std::to_string(sequence) + " cannot be played: " + error.what());
+    } catch (const engine::MissingCardDefinitionException& error) {
+      throw FormatException("Compact replay action " + std::to_string(sequence) + " cannot be played: " + error.what());
     }
-    frames.push_back(detail::compactReplayFrame(sequence, state, summary, recorded.viewerAction, recorded.events));
     previous = sequence;
   }
   return {.summary = summary, .frames = std::move(frames)};
