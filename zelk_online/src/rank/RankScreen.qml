@@ -28,7 +28,7 @@ Item {
     }
 
     Column {
-        id: top
+        id: rankTop
         width: parent.width
         spacing: 14
 
@@ -54,7 +54,7 @@ Item {
                     required property var modelData
                     objectName: "rank-format-" + modelData.format
                     releaseActionId: objectName
-                    width: (top.width - 10) / 2
+                    width: (rankTop.width - 10) / 2
                     height: 64
                     kind: rank.format === modelData.format ? ZelkButton.Kind.Filled : ZelkButton.Kind.Outlined
                     text: screen.tr(modelData.label)
@@ -123,7 +123,7 @@ Item {
     Item {
         id: area
         objectName: "rank-list-area"
-        y: top.height + 14 + (rank.hasError ? 10 : 0)
+        y: rankTop.height + 14 + (rank.hasError ? 10 : 0)
         width: parent.width
         height: Math.max(0, screen.height - y)
         clip: true

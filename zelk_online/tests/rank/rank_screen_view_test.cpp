@@ -77,6 +77,13 @@ TEST_F(RankScreenView, TheOwnRowStaysPinnedWhileTheListScrollsAndARowOpensItsPro
   ASSERT_TRUE(test::waitUntil([&] { return pinned->isVisible(); }));
   // The own slot lies below the rows in view: the pinned row sits at the bottom.
   EXPECT_DOUBLE_EQ(pinned->y(), area->height() - 82 + 1);
+  // The two format tabs share the width, ten apart.
+  auto* standard = scene->find("rank-format-standard");
+  auto* extra = scene->find("rank-format-extra");
+  ASSERT_TRUE(standard && extra);
+  EXPECT_DOUBLE_EQ(standard->width(), extra->width());
+  EXPECT_DOUBLE_EQ(extra->x() - standard->x(), standard->width() + 10);
+  EXPECT_GT(standard->width(), list->width() / 2 - 20);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_screen.png"));
 
   // Scrolled so that the slot is 100 from the top: the row moves with it.
