@@ -12,27 +12,6 @@
 
 namespace zelk::online::social {
 
-namespace {
-
-// An item made by QML in the window the player works in, for callers that
-// hold no item of their own.
-QQuickItem* itemOfActiveWindow() {
-  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
-  if (window == nullptr) {
-    for (auto* candidate : QGuiApplication::topLevelWindows()) {
-      window = qobject_cast<QQuickWindow*>(candidate);
-      if (window != nullptr && window->isVisible()) break;
-    }
-  }
-  if (window == nullptr) return nullptr;
-  for (auto* child : window->contentItem()->childItems()) {
-    if (qmlEngine(child) != nullptr) return child;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 Future<std::optional<std::string>> showFriendSharePicker(QQuickItem* anyItemOfWindow,
                                                          std::vector<decks::FriendShareChoice> friends,
                                                          QString keyPrefix, QString title) {

@@ -19,21 +19,6 @@ namespace deck_viewer_detail {
 constexpr double previewGap = 22;
 constexpr double legalityRoom = 6 + 34;
 
-QQuickItem* itemOfFrontWindow() {
-  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
-  if (window == nullptr) {
-    for (auto* candidate : QGuiApplication::topLevelWindows()) {
-      window = qobject_cast<QQuickWindow*>(candidate);
-      if (window != nullptr && window->isVisible()) break;
-    }
-  }
-  if (window == nullptr) return nullptr;
-  for (auto* child : window->contentItem()->childItems()) {
-    if (qmlEngine(child) != nullptr) return child;
-  }
-  return nullptr;
-}
-
 }  // namespace deck_viewer_detail
 
 DeckShareViewerModel::DeckShareViewerModel(protocol::OnlineDeckShareView share, cards::TidewakeCardsById cards,
@@ -196,7 +181,7 @@ void DeckShareViewerModel::addToMyDecks() {
 Future<void> showDeckShareViewerOverlay(QQuickItem* anyItemOfWindow, const cards::TidewakeCardsById& cards,
                                         protocol::OnlineDeckShareView share, DeckShareViewerActions actions) {
   Promise<void> closed;
-  if (anyItemOfWindow == nullptr) anyItemOfWindow = deck_viewer_detail::itemOfFrontWindow();
+  if (anyItemOfWindow == nullptr) anyItemOfWindow = itemOfActiveWindow();
   QQmlEngine* engine = anyItemOfWindow ? qmlEngine(anyItemOfWindow) : nullptr;
   if (engine == nullptr || anyItemOfWindow->window() == nullptr) {
     closed.resolve();

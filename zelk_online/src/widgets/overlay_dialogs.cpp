@@ -2,6 +2,7 @@
 
 #include "widgets/release_action_items.h"
 
+#include <QGuiApplication>
 #include <QMultiHash>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -9,6 +10,21 @@
 #include <QQuickWindow>
 
 namespace zelk::online {
+
+QQuickItem* itemOfActiveWindow() {
+  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+  if (window == nullptr) {
+    for (auto* candidate : QGuiApplication::topLevelWindows()) {
+      window = qobject_cast<QQuickWindow*>(candidate);
+      if (window != nullptr && window->isVisible()) break;
+    }
+  }
+  if (window == nullptr) return nullptr;
+  for (auto* child : window->contentItem()->childItems()) {
+    if (qmlEngine(child) != nullptr) return child;
+  }
+  return nullptr;
+}
 namespace {
 
 bool itemContains(const QQuickItem* item, QPointF scenePosition) {

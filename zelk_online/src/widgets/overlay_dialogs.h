@@ -12,6 +12,10 @@ class QQmlComponent;
 
 namespace zelk::online {
 
+// An item made by QML in the window the player works in (the focused one, else the first
+// visible one), for callers that hold no item of their own; none without such a window.
+QQuickItem* itemOfActiveWindow();
+
 // The pending result of one overlay dialog, completed at most once.
 class OverlayDialogResult : public QObject {
   Q_OBJECT

@@ -7,6 +7,7 @@
 #include "navigation/app_error_notifications.h"
 #include "online/online_game_client.h"
 #include "settings/ui_preferences_controller.h"
+#include "widgets/overlay_dialogs.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -48,21 +49,6 @@ struct ReplayScreenHost {
   OnlineSceneClient sceneClient;
 };
 
-QQuickItem* itemOfWorkingWindow() {
-  auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
-  if (window == nullptr) {
-    for (auto* candidate : QGuiApplication::topLevelWindows()) {
-      window = qobject_cast<QQuickWindow*>(candidate);
-      if (window != nullptr && window->isVisible()) break;
-    }
-  }
-  if (window == nullptr) return nullptr;
-  for (auto* child : window->contentItem()->childItems()) {
-    if (qmlEngine(child) != nullptr) return child;
-  }
-  return nullptr;
-}
-
 cards::TidewakeCardsById activeCardsById() {
   cards::TidewakeCardsById byId;
   if (const auto list = cards::CardRepository::shared().activeCards()) {
@@ -76,7 +62,7 @@ cards::TidewakeCardsById activeCardsById() {
 Future<void> showReplayOnMatchScreen(QQuickItem* anyItemOfWindow, OnlineGameClient& client,
                                      protocol::OnlineReplayData replay, GameSceneScreenPage::Options options) {
   if (replay.frames.empty()) throw std::runtime_error("The replay has no frame.");
-  if (anyItemOfWindow == nullptr) anyItemOfWindow = replay_opening_detail::itemOfWorkingWindow();
+  if (anyItemOfWindow == nullptr) anyItemOfWindow = itemOfActiveWindow();
   if (anyItemOfWindow == nullptr) throw std::runtime_error("No window can show the replay.");
   auto host = std::make_shared<replay_opening_detail::ReplayScreenHost>(QtEventLoopScheduler::instance(), client,
                                                                        std::move(replay));
