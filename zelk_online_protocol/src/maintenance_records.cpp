@@ -123,7 +123,12 @@ boost::json::object OnlineMaintenanceState::toJson() const {
   putUnlessEmpty(json, "title", title);
   putUnlessEmpty(json, "playerMessage", playerMessage);
   json["notificationLeadMinutes"] = notificationLeadMinutes;
-  putTime(json, "notificationAtUtc", notificationAtUtc());
+  // Derived from the start and the lead time, it can fall outside the years a text can name;
+  // the start and the lead the reader needs are written either way.
+  try {
+    putTime(json, "notificationAtUtc", notificationAtUtc());
+  } catch (const FormatException&) {
+  }
   json["revision"] = revision;
   json["newBattlesBlocked"] = newBattlesBlocked();
   return json;
