@@ -366,7 +366,28 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     session.reply(request, "emailVerificationStarted", std::move(start));
   });
   messages.add("resendEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
-    auto start = verificationStart(text(request.payload, "flowId"));
+    const auto flowId = text(request.payload, "flowId");
+    QSqlQuery flow(database());
+    flow.prepare(QStringLiteral("SELECT account_id, kind, resend_at FROM email_flows "
+                                "WHERE flow_id = ? AND kind IN ('verification', 'emailChange')"));
+    flow.addBindValue(QString::fromStdString(flowId));
+    check(flow);
+    if (!flow.next()) throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
+    // An e-mail change is the signed-in owner's alone; a sign-up has no session yet.
+    if (flow.value(1).toString() == QLatin1String("emailChange") &&
+        session.signedInAccountId != flow.value(0).toString().toStdString()) {
+      throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
+    }
+    if (flow.value(2).toLongLong() <= now()) {
+      // Sent again: the link holds for a new lifetime, and the next resend waits again.
+      QSqlQuery renew(database());
+      renew.prepare(QStringLiteral("UPDATE email_flows SET expires_at = ?, resend_at = ? WHERE flow_id = ?"));
+      renew.addBindValue(now() + flowLifetimeSeconds);
+      renew.addBindValue(now() + resendDelaySeconds);
+      renew.addBindValue(QString::fromStdString(flowId));
+      check(renew);
+    }
+    auto start = verificationStart(flowId);
     if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
     session.reply(request, "emailVerificationStarted", std::move(start));
   });
@@ -499,10 +520,18 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     current.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE account_id = ?"));
     current.addBindValue(QString::fromStdString(accountId));
     check(current);
-    if (!current.next() || current.value(0).isNull() ||
+    if (!current.next()) throw RequestRefused("login_required", "Login required.");
+    // An account signed in elsewhere without a password proves itself by its session alone.
+    if (!current.value(0).isNull() &&
         !passwordMatches(current.value(0).toString().toStdString(), text(request.payload, "currentPassword"))) {
       throw RequestRefused("invalid_credentials", "The current password is wrong.");
     }
+    QSqlQuery taken(database());
+    taken.prepare(QStringLiteral("SELECT 1 FROM accounts WHERE email = ? AND account_id <> ?"));
+    taken.addBindValue(QString::fromStdString(email));
+    taken.addBindValue(QString::fromStdString(accountId));
+    check(taken);
+    if (taken.next()) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
     auto start = verificationStart(startFlow(accountId, email, "emailChange"));
     if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
     session.reply(request, "emailVerificationStarted", std::move(start));

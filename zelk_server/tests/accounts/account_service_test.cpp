@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -199,6 +201,44 @@ TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
   EXPECT_EQ(router.handle(get).status, 200);
   const auto changed = ask(session, "completeEmailChange", {{"flowId", flowId}});
   EXPECT_EQ(changed.payload.at("account").at("email"), "new@example.test");
+}
+
+// A resend is the flow owner's, and once due it gives the link a new lifetime, so
+// that a change whose first link expired can still be completed.
+TEST_F(AccountServiceTest, AResendOfAnEmailChangeIsTheOwnersAndRenewsTheFlowOnceDue) {
+  AccountSession owner("production", true);
+  signedIn(owner);
+  AccountSession other("production", true);
+  signedIn(other, "olga@example.test");
+  EXPECT_EQ(errorCode(ask(owner, "beginEmailChange", {{"email", "Olga@example.test"}, {"currentPassword", password}})),
+            "email_taken");
+  const auto start = ask(owner, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", password}});
+  ASSERT_EQ(start.type, "emailVerificationStarted");
+  const auto flowId = start.payload.at("flowId");
+  AccountSession anonymous("production", true);
+  for (auto* stranger : {&other, &anonymous}) {
+    EXPECT_EQ(errorCode(ask(*stranger, "resendEmailVerification", {{"flowId", flowId}})), "flow_unknown");
+  }
+  EXPECT_EQ(ask(owner, "resendEmailVerification", {{"flowId", flowId}}).payload, start.payload)
+      << "before the resend time the flow stays as it was";
+
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("resend-test"));
+    database.setDatabaseName(databasePath);
+    ASSERT_TRUE(database.open());
+    QSqlQuery overdue(database);
+    ASSERT_TRUE(overdue.exec(QStringLiteral("UPDATE email_flows SET expires_at = 0, resend_at = 0")));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("resend-test"));
+  EXPECT_EQ(errorCode(ask(owner, "completeEmailChange", {{"flowId", flowId}})), "flow_unknown");
+
+  const auto renewed = ask(owner, "resendEmailVerification", {{"flowId", flowId}});
+  ASSERT_EQ(renewed.type, "emailVerificationStarted");
+  EXPECT_EQ(ask(owner, "completeEmailChange", {{"flowId", flowId}}).type, "emailVerificationPending")
+      << "the renewed flow is alive again";
+  followLink(renewed);
+  EXPECT_EQ(ask(owner, "completeEmailChange", {{"flowId", flowId}}).payload.at("account").at("email"),
+            "new@example.test");
 }
 
 TEST_F(AccountServiceTest, AResetLinkSetsANewPasswordEndsTheSessionsAndIsSpent) {
