@@ -14,28 +14,38 @@ Item {
     property var accountGate: null
     readonly property ProfileAccountController controller: account
 
+    // The pending results of open dialogs: held here, or the collector may take
+    // one, and its answer with it, while the dialog is still shown.
+    property var heldResults: []
+
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
+    function held(result) {
+        if (!result) return null
+        heldResults = heldResults.concat([result])
+        result.finished.connect(panel, function() { panel.heldResults = panel.heldResults.filter(r => r !== result) })
+        return result
+    }
 
     function showChangeUsernameDialog() {
-        const result = ZelkOverlayDialogs.open(panel, usernameDialog)
+        const result = held(ZelkOverlayDialogs.open(panel, usernameDialog))
         if (result) result.host.dialogItem.initialName = account.accountName
     }
     function showPasswordDialog() {
-        ZelkOverlayDialogs.open(panel, account.hasPassword ? changePasswordDialog : setPasswordDialog)
+        held(ZelkOverlayDialogs.open(panel, account.hasPassword ? changePasswordDialog : setPasswordDialog))
     }
     function showChangeLanguageDialog() {
-        const result = ZelkOverlayDialogs.open(panel, languageDialog)
+        const result = held(ZelkOverlayDialogs.open(panel, languageDialog))
         if (!result) return
         result.host.dialogItem.currentCode = account.languageCode
         result.finished.connect(panel, function(code) { if (typeof code === "string") account.chooseLanguage(code) })
     }
     function showChangeCountryDialog() {
-        const result = CountryFlags.showCountryPickerDialog(panel, account.countryCode)
+        const result = held(CountryFlags.showCountryPickerDialog(panel, account.countryCode))
         if (!result) return
         result.finished.connect(panel, function(code) { if (typeof code === "string") account.chooseCountry(code) })
     }
     function showChangeEmailDialog() {
-        const result = ZelkOverlayDialogs.open(panel, emailDialog)
+        const result = held(ZelkOverlayDialogs.open(panel, emailDialog))
         if (!result) return
         result.host.dialogItem.initialEmail = account.email
         result.finished.connect(panel, function(start) {
@@ -43,7 +53,7 @@ Item {
         })
     }
     function waitForEmailChange(start) {
-        const result = ZelkOverlayDialogs.open(panel, verificationDialog)
+        const result = held(ZelkOverlayDialogs.open(panel, verificationDialog))
         if (result) result.host.dialogItem.start = start
     }
 

@@ -28,8 +28,8 @@ ZelkOverlayPanel {
                 readonly property bool selected: entry.modelData.code === dialog.currentCode
                 objectName: "profile-language-" + entry.modelData.code
                 releaseActionId: objectName
-                width: parent.width
-                implicitWidth: parent.width
+                width: 300
+                implicitWidth: 300
                 implicitHeight: 52
                 height: 52
                 borderRadius: 8

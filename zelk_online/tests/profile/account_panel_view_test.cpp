@@ -109,6 +109,7 @@ TEST_F(AccountPanelView, TheAccountNameDialogSendsOneRequestForADoublePressAndCl
   ASSERT_EQ(client.count("setUsername"), 1);
   EXPECT_EQ(client.calls.back().arguments, QStringList{"Nova"});
   EXPECT_TRUE(scene->findShown("profile-username-submit-progress") != nullptr) << "busy shows the progress circle";
+  QTest::qWait(400);  // the opening motion
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_account_name_dialog.png"));
   client.accountReplies.back().resolve(test::panelAccount("Nova", "mira@example.test"));
   EXPECT_TRUE(gone("profile-username-dialog"));
@@ -140,6 +141,7 @@ TEST_F(AccountPanelView, AFailedPasswordChangeKeepsTheDialogAndEscapeClosesIt) {
 TEST_F(AccountPanelView, TheLanguageAndCountryDialogsSendTheChosenCodes) {
   click("profile-change-language");
   ASSERT_TRUE(shown("profile-language-dialog"));
+  QTest::qWait(400);  // the opening motion
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_language_dialog.png"));
   click("profile-language-fr");
   ASSERT_TRUE(test::waitUntil([&] { return client.count("setLanguage") == 1; }));
@@ -148,10 +150,10 @@ TEST_F(AccountPanelView, TheLanguageAndCountryDialogsSendTheChosenCodes) {
   ASSERT_TRUE(gone("profile-language-dialog"));
 
   click("profile-change-country");
-  ASSERT_TRUE(shown("country-option-de"));
-  click("country-option-de");
+  ASSERT_TRUE(shown("country-option-ae"));
+  click("country-option-ae");
   ASSERT_TRUE(test::waitUntil([&] { return client.count("setCountry") == 1; }));
-  EXPECT_EQ(client.calls.back().arguments, QStringList{"de"});
+  EXPECT_EQ(client.calls.back().arguments, QStringList{"ae"});
 }
 
 TEST_F(AccountPanelView, AnEmailChangeWaitsForTheLinkAndClosesWhenTheServerConfirmsIt) {
@@ -177,6 +179,7 @@ TEST_F(AccountPanelView, AnEmailChangeWaitsForTheLinkAndClosesWhenTheServerConfi
   EXPECT_EQ(textOf("profile-email-verification-text"), "A verification link was sent to new@example.test.");
   EXPECT_EQ(textOf("profile-resend-email-verification"), "Resend in 45s");
   EXPECT_TRUE(scene->findShown("profile-open-email-verification") != nullptr);
+  QTest::qWait(400);  // the opening motion
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_email_verification_dialog.png"));
 
   scheduler.advance(46s);
