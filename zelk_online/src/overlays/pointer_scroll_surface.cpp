@@ -175,6 +175,10 @@ ScrollHit scrollHitAt(QQuickItem* item, QPointF windowPoint, QQuickItem* pathVie
   if (isScrollView(item)) pathView = item;
   for (auto* child : topFirst(item)) {
     if (!child->isVisible() || !child->isEnabled()) continue;
+    // The surface and its marker are never what lies under the pointer: the marker sits
+    // right on the auto-scroll's anchor, the one point that scroll looks up, and its glyph
+    // would end the search there with no scroll view on the path.
+    if (qobject_cast<PointerScrollSurface*>(child) != nullptr) continue;
     const auto hit = scrollHitAt(child, windowPoint, pathView);
     if (hit.decided) return hit;
   }

@@ -43,7 +43,11 @@ Item {
         ProfileProgressChartPaint {
             id: paint
             objectName: "profile-progress-chart-paint"
-            anchors.fill: parent
+            // Drawn over the chart's left inset too, so long bounty labels are not cut.
+            leftBleed: plot.x
+            x: -leftBleed
+            width: parent.width + leftBleed
+            height: parent.height
             points: chart.points
             lineColor: ZelkTheme.primary
             gridColor: ZelkTheme.outlineVariant

@@ -152,14 +152,27 @@ void ProfileProgressChartPaint::setLabelColor(const QColor& color) {
   update();
 }
 
+QSizeF ProfileProgressChartPaint::chartSize() const {
+  return QSizeF(std::max(0.0, width() - leftBleed_), height());
+}
+
+void ProfileProgressChartPaint::setLeftBleed(qreal bleed) {
+  bleed = std::max<qreal>(0, bleed);
+  if (bleed == leftBleed_) return;
+  leftBleed_ = bleed;
+  Q_EMIT leftBleedChanged();
+  Q_EMIT hoverChanged();
+  update();
+}
+
 QPointF ProfileProgressChartPaint::hoveredPoint() const {
-  const auto offsets = profileProgressOffsets(points_, size());
+  const auto offsets = profileProgressOffsets(points_, chartSize());
   if (!hovered_ || *hovered_ >= static_cast<int>(offsets.size())) return {};
   return offsets[static_cast<std::size_t>(*hovered_)];
 }
 
 QPointF ProfileProgressChartPaint::tooltipPosition() const {
-  return profileProgressTooltipPosition(hoveredPoint(), size());
+  return profileProgressTooltipPosition(hoveredPoint(), chartSize());
 }
 
 QString ProfileProgressChartPaint::hoveredDateLabel() const {
@@ -181,13 +194,15 @@ void ProfileProgressChartPaint::setHovered(std::optional<int> index) {
 }
 
 void ProfileProgressChartPaint::updateHoveredPoint(QPointF position) {
-  if (profileProgressOffsets(points_, size()).empty()) return;
-  setHovered(profileProgressHoveredIndex(points_, size(), position));
+  if (profileProgressOffsets(points_, chartSize()).empty()) return;
+  setHovered(profileProgressHoveredIndex(points_, chartSize(), position));
 }
 
 void ProfileProgressChartPaint::clearHoveredPoint() { setHovered(std::nullopt); }
 
-void ProfileProgressChartPaint::hoverMoveEvent(QHoverEvent* event) { updateHoveredPoint(event->position()); }
+void ProfileProgressChartPaint::hoverMoveEvent(QHoverEvent* event) {
+  updateHoveredPoint(event->position() - QPointF(leftBleed_, 0));
+}
 
 void ProfileProgressChartPaint::hoverLeaveEvent(QHoverEvent*) { clearHoveredPoint(); }
 
@@ -197,9 +212,10 @@ void ProfileProgressChartPaint::geometryChange(const QRectF& newGeometry, const 
 }
 
 void ProfileProgressChartPaint::paint(QPainter* painter) {
-  const auto offsets = profileProgressOffsets(points_, size());
+  const auto offsets = profileProgressOffsets(points_, chartSize());
   if (offsets.empty()) return;
-  const auto rect = profileProgressChartRect(size());
+  const auto rect = profileProgressChartRect(chartSize());
+  painter->translate(leftBleed_, 0);
   painter->setRenderHint(QPainter::Antialiasing);
   QFont font(QStringLiteral("Arimo"));
   font.setPixelSize(11);

@@ -58,6 +58,10 @@ class ProfileProgressChartPaint : public QQuickPaintedItem {
   Q_PROPERTY(QPointF tooltipPosition READ tooltipPosition NOTIFY hoverChanged)
   Q_PROPERTY(QString hoveredDateLabel READ hoveredDateLabel NOTIFY hoverChanged)
   Q_PROPERTY(QRectF plotRect READ plotRect NOTIFY hoverChanged)
+  // How far the painted surface reaches left of the chart: the grid labels end 7 left of
+  // the plotting rectangle and a nine-digit bounty is wider than the 52 in front of it.
+  // Positions, hover and the plotting rectangle stay those of the chart itself.
+  Q_PROPERTY(qreal leftBleed READ leftBleed WRITE setLeftBleed NOTIFY leftBleedChanged)
 
  public:
   explicit ProfileProgressChartPaint(QQuickItem* parent = nullptr);
@@ -78,9 +82,13 @@ class ProfileProgressChartPaint : public QQuickPaintedItem {
   QPointF hoveredPoint() const;
   QPointF tooltipPosition() const;
   QString hoveredDateLabel() const;
-  QRectF plotRect() const { return profileProgressChartRect(size()); }
+  QRectF plotRect() const { return profileProgressChartRect(chartSize()); }
+  qreal leftBleed() const { return leftBleed_; }
+  void setLeftBleed(qreal bleed);
+  // The item's size without the bleed.
+  [[nodiscard]] QSizeF chartSize() const;
 
-  // What a pointer movement over the chart does.
+  // What a pointer movement over the chart does, at a position of the chart (not of the bleed).
   void updateHoveredPoint(QPointF position);
   void clearHoveredPoint();
 
@@ -88,6 +96,7 @@ class ProfileProgressChartPaint : public QQuickPaintedItem {
   void pointsChanged();
   void colorsChanged();
   void hoverChanged();
+  void leftBleedChanged();
 
  protected:
   void hoverMoveEvent(QHoverEvent* event) override;
@@ -103,6 +112,7 @@ class ProfileProgressChartPaint : public QQuickPaintedItem {
   QColor gridColor_;
   QColor labelColor_;
   std::optional<int> hovered_;
+  qreal leftBleed_ = 0;
 };
 
 }  // namespace zelk::online::profile

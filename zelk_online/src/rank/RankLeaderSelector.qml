@@ -8,6 +8,9 @@ Item {
     id: selector
 
     required property RankScreenController screen
+    // Where a tap may move the focus and still leave it in the field; a dialog opened over
+    // the screen keeps the focus it takes.
+    property Item focusArea: selector
     readonly property var options: selector.screen.format.length >= 0 ? selector.screen.leaderOptions(field.text) : []
     property int highlighted: 0
 
@@ -39,12 +42,32 @@ Item {
         Keys.onUpPressed: selector.highlighted = Math.max(selector.highlighted - 1, 0)
     }
 
+    RankLeaderFieldFocus {
+        field: field
+        within: selector.focusArea
+        onTappedOutside: {
+            field.deselect()
+            field.cursorPosition = field.length
+        }
+    }
+
+    FontMetrics {
+        id: optionMetrics
+        font.family: ZelkTheme.fontFamily
+        font.pixelSize: 14
+        font.weight: 700
+    }
+
     Rectangle {
         objectName: "rank-leader-options"
+        // The widest label, its margins, the gap and the picture: no narrower than 360
+        // and no wider than 430.
+        readonly property real naturalWidth: selector.options.reduce(
+            (widest, option) => Math.max(widest, Math.ceil(optionMetrics.advanceWidth(option.label))), 0) + 12 + 12 + 12 + 32
         visible: selector.options.length > 0
         y: field.height
         z: 10
-        width: Math.max(360, Math.min(430, selector.width))
+        width: Math.max(360, Math.min(430, naturalWidth))
         height: Math.min(320, list.contentHeight)
         radius: 8
         color: ZelkTheme.surfaceContainerHigh
@@ -72,7 +95,7 @@ Item {
                     anchors.rightMargin: 12
                     spacing: 12
                     Text {
-                        width: parent.width - 44
+                        width: parent.width - 12 - 32
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
                         textFormat: Text.PlainText

@@ -88,7 +88,8 @@ Item {
                 width: Math.max(0, parent.width - 2 * 126 - 8 - 14 - 8)
                 height: 44
                 active: rank.scope === "leader"
-                sourceComponent: RankLeaderSelector { screen: rank }
+                // The root by way of the column: the selector's own `screen` hides the root's id.
+                sourceComponent: RankLeaderSelector { screen: rank; focusArea: rankTop.parent }
             }
         }
 

@@ -7,7 +7,10 @@
 #include "rank/ranked_leader_eligibility.h"
 #include "rank/ranked_read_client.h"
 
+#include <QMouseEvent>
+#include <QQuickWindow>
 #include <QTimer>
+#include <QTouchEvent>
 
 #include <algorithm>
 
@@ -304,6 +307,60 @@ double RankScreenController::pinnedRowTop(double scroll, double areaHeight, doub
 
 double RankScreenController::cardImageRadius(double width, double height) const {
   return game_scene::sceneCardImageRadiusForSize({width, height});
+}
+
+RankLeaderFieldFocus::RankLeaderFieldFocus(QQuickItem* parent) : QQuickItem(parent) {
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+RankLeaderFieldFocus::~RankLeaderFieldFocus() {
+  if (window_ != nullptr) window_->removeEventFilter(this);
+}
+
+void RankLeaderFieldFocus::setField(QQuickItem* field) {
+  if (field == field_) return;
+  field_ = field;
+  Q_EMIT fieldChanged();
+}
+
+void RankLeaderFieldFocus::setWithin(QQuickItem* within) {
+  if (within == within_) return;
+  within_ = within;
+  Q_EMIT withinChanged();
+}
+
+void RankLeaderFieldFocus::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickItem::itemChange(change, value);
+  if (change == ItemSceneChange) watchWindow(value.window);
+}
+
+void RankLeaderFieldFocus::watchWindow(QQuickWindow* window) {
+  if (window == window_) return;
+  if (window_ != nullptr) window_->removeEventFilter(this);
+  window_ = window;
+  if (window_ != nullptr) window_->installEventFilter(this);
+}
+
+bool RankLeaderFieldFocus::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
+    const auto* pointer = static_cast<const QPointerEvent*>(event);
+    const bool focused = field_ != nullptr && field_->hasActiveFocus();
+    if (focused && !pointer->points().isEmpty()) {
+      const QPointF at = field_->mapFromScene(pointer->points().first().scenePosition());
+      // After the press has gone where it goes (and moved the focus, if it does).
+      if (!field_->contains(at)) QMetaObject::invokeMethod(this, &RankLeaderFieldFocus::pressedOutside, Qt::QueuedConnection);
+    }
+  }
+  return QQuickItem::eventFilter(watched, event);
+}
+
+void RankLeaderFieldFocus::pressedOutside() {
+  if (field_ == nullptr || field_->window() == nullptr || !field_->isVisible()) return;
+  QQuickItem* focused = field_->window()->activeFocusItem();
+  const bool keptNearby = focused == nullptr || focused == field_->window()->contentItem() ||
+                          (within_ != nullptr && (focused == within_ || within_->isAncestorOf(focused)));
+  if (focused != field_ && keptNearby) field_->forceActiveFocus(Qt::MouseFocusReason);
+  Q_EMIT tappedOutside();
 }
 
 }  // namespace zelk::online::rank

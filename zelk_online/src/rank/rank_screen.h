@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -146,6 +147,44 @@ class RankScreenController : public QObject {
   std::optional<protocol::OnlineRankedLeaderboard> board_;
   // Each load's number: the answer of a superseded choice changes nothing.
   int loadGeneration_ = 0;
+};
+
+// Keeps the leader search's focus where a tap outside the field left it: a press elsewhere
+// in the window, while the field has the focus, gives it back to the field once the press
+// has been handled, unless the focus went somewhere outside `within` (a dialog the press
+// opened keeps it). Either way `tappedOutside` follows, for the field to collapse its
+// selection. It watches the window's presses without taking any.
+class RankLeaderFieldFocus : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
+  Q_PROPERTY(QQuickItem* within READ within WRITE setWithin NOTIFY withinChanged)
+
+ public:
+  explicit RankLeaderFieldFocus(QQuickItem* parent = nullptr);
+  ~RankLeaderFieldFocus() override;
+
+  QQuickItem* field() const { return field_; }
+  void setField(QQuickItem* field);
+  QQuickItem* within() const { return within_; }
+  void setWithin(QQuickItem* within);
+
+ Q_SIGNALS:
+  void fieldChanged();
+  void withinChanged();
+  void tappedOutside();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void watchWindow(QQuickWindow* window);
+  void pressedOutside();
+
+  QPointer<QQuickItem> field_;
+  QPointer<QQuickItem> within_;
+  QPointer<QQuickWindow> window_;
 };
 
 }  // namespace zelk::online::rank

@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace zelk::online {
 
@@ -100,6 +101,10 @@ void OverlayDialogHost::close(const QVariant& result) {
   if (closing_) return;
   closing_ = true;
   result_ = result.isValid() && !result.isNull() ? result : QVariant();
+  // The view's closing motion ends the dialog, but the motion runs only while the window's
+  // animations advance, which they need not (a window not drawn, a stalled frame clock): a
+  // wall-clock timer a little past the motion's length ends it then.
+  QTimer::singleShot(overlayDialogCloseDeadline, this, [this] { finishClose(); });
   Q_EMIT closingChanged();
 }
 

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+
 class QQmlComponent;
 
 namespace zelk::online {
@@ -40,6 +42,9 @@ class OverlayDialogResult : public QObject {
   bool done_ = false;
   QVariant result_;
 };
+
+// How long after a close the dialog is gone even if its closing motion (180 ms) never ends.
+inline constexpr std::chrono::milliseconds overlayDialogCloseDeadline{400};
 
 // The modal layer of one dialog over the whole window: it absorbs the
 // pointer, closes on Escape, and closes on an outside click when allowed.

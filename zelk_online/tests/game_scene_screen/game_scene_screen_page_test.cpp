@@ -759,6 +759,39 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   EXPECT_TRUE(sent[0].matchId.has_value());
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match_bug_report_thanks.png")));
+  click("bug-report-confirmation-close");
+  EXPECT_TRUE(test::waitUntil([&] { return scene.find("bug-report-confirmation") == nullptr; }))
+      << "the thank-you panel closes";
+}
+
+// Real pointer swipes over a local match: a left swipe on the table opens the menu; with it
+// open, a right swipe over the page closes it and a second one, while it closes, opens the
+// history instead, one panel at a time.
+TEST_F(GameSceneScreenPageTest, SwipesOverTheTableOpenTheMobilePanelsOneAtATime) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page));
+  QQuickItem* layer = scene.findShown("game-scene-panel-swipe-layer");
+  ASSERT_NE(layer, nullptr);
+  const auto swipe = [&](QPointF from, QPointF to) {
+    QTest::mousePress(&scene.window(), Qt::LeftButton, {}, from.toPoint());
+    for (int step = 1; step <= 6; ++step) QTest::mouseMove(&scene.window(), (from + (to - from) * step / 6).toPoint(), 16);
+    QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to.toPoint(), 16);
+  };
+  // The empty strip between the two boards.
+  const QPointF middle = layer->mapToScene(QPointF(layer->width() / 2, layer->height() / 2));
+  QTest::qWait(300);
+  swipe(middle + QPointF(150, 0), middle - QPointF(150, 0));
+  ASSERT_TRUE(test::waitUntil([&] { return page->menuOpen(); })) << "a left swipe opens the menu";
+  EXPECT_FALSE(page->historyOpen());
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-side-menu") != nullptr; }));
+  QTest::qWait(300);
+
+  swipe(middle - QPointF(150, 0), middle + QPointF(150, 0));
+  ASSERT_TRUE(test::waitUntil([&] { return !page->menuOpen(); })) << "a right swipe closes the open menu";
+  EXPECT_FALSE(page->historyOpen()) << "and opens nothing else by itself";
+  swipe(middle - QPointF(150, 0), middle + QPointF(150, 0));
+  ASSERT_TRUE(test::waitUntil([&] { return page->historyOpen(); })) << "a second right swipe opens the history";
+  EXPECT_FALSE(page->menuOpen());
 }
 
 // ---- the table's motion layer in a real local match

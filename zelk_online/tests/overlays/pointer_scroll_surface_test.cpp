@@ -96,5 +96,51 @@ TEST_F(PointerScrollSurfaceTest, TheWheelGlidesTheInnermostViewUnderThePointerTh
   EXPECT_TRUE(test::waitUntil([&] { return offset("page") == 100; })) << offset("page");
 }
 
+TEST_F(PointerScrollSurfaceTest, AMiddleClickAutoScrollsTheListUnderItsAnchorTowardsThePointer) {
+  auto* surface = item("surface");
+  const QPoint anchor(400, 300);
+  QTest::mouseClick(&window, Qt::MiddleButton, {}, anchor);
+  ASSERT_TRUE(surface->property("autoScrolling").toBool());
+  EXPECT_EQ(surface->property("anchor").toPointF(), QPointF(anchor));
+  ASSERT_NE(item("auto-scroll-marker"), nullptr);
+  EXPECT_TRUE(item("auto-scroll-marker")->isVisible());
+
+  // 112 below the anchor: 12 a tick, downwards; the page under the list stays.
+  QTest::mouseMove(&window, anchor + QPoint(0, 112));
+  EXPECT_TRUE(test::waitUntil([&] { return offset("rows") >= 120; })) << offset("rows");
+  EXPECT_EQ(offset("page"), 0);
+  // Above the anchor it goes back up; within the dead zone it rests.
+  QTest::mouseMove(&window, anchor - QPoint(0, 112));
+  const double down = offset("rows");
+  EXPECT_TRUE(test::waitUntil([&] { return offset("rows") < down - 24; })) << offset("rows");
+  QTest::mouseMove(&window, anchor + QPoint(5, 10));
+  QTest::qWait(50);
+  const double resting = offset("rows");
+  QTest::qWait(100);
+  EXPECT_EQ(offset("rows"), resting);
+
+  // The next press ends it: nothing moves any more.
+  QTest::mouseMove(&window, anchor + QPoint(0, 112));
+  QTest::mouseClick(&window, Qt::LeftButton, {}, anchor + QPoint(0, 112));
+  EXPECT_FALSE(surface->property("autoScrolling").toBool());
+  const double stopped = offset("rows");
+  QTest::qWait(100);
+  EXPECT_EQ(offset("rows"), stopped);
+  EXPECT_FALSE(item("auto-scroll-marker")->isVisible());
+}
+
+TEST_F(PointerScrollSurfaceTest, AMiddleHoldAutoScrollsUntilItsRelease) {
+  auto* surface = item("surface");
+  const QPoint anchor(1000, 160);
+  QTest::mousePress(&window, Qt::MiddleButton, {}, anchor);
+  ASSERT_TRUE(surface->property("autoScrolling").toBool());
+  // Held and dragged to the right of the anchor: the horizontal strip moves.
+  QTest::mouseMove(&window, anchor + QPoint(60, 0));
+  EXPECT_TRUE(test::waitUntil([&] { return offset("strip", "contentX") > 20; })) << offset("strip", "contentX");
+  QTest::qWait(320);
+  QTest::mouseRelease(&window, Qt::MiddleButton, {}, anchor + QPoint(60, 0));
+  EXPECT_FALSE(surface->property("autoScrolling").toBool()) << "a hold of 300 ms or more ends with its release";
+}
+
 }  // namespace pointer_scroll_surface_test
 }  // namespace zelk::online::overlays

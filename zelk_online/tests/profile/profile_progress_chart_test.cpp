@@ -121,5 +121,42 @@ TEST(ProfileProgressChartTest, AShorterPointsListClearsTheHoveredPoint) {
   chart.paint(&painter);
 }
 
+TEST(ProfileProgressChartTest, NineDigitGridLabelsAreDrawnWholeIntoTheBleedAndTheChartKeepsItsGeometry) {
+  // Bounties around 100,000,000 give labels wider than the 45 left of the rectangle.
+  ProfileProgressChartPaint chart;
+  chart.setSize(QSizeF(466 + 16, 340));
+  chart.setLeftBleed(16);
+  chart.setLabelColor(Qt::red);
+  chart.setLineColor(Qt::blue);
+  chart.setGridColor(Qt::blue);
+  chart.setPoints(bounties({100'000'000, 101'500'000, 99'250'000}));
+  EXPECT_EQ(chart.chartSize(), QSizeF(466, 340));
+  EXPECT_EQ(chart.plotRect(), QRectF(QPointF(52, 12), QPointF(452, 312)));
+  chart.updateHoveredPoint(QPointF(451, 100));
+  EXPECT_EQ(chart.hoveredIndex(), 2);
+  EXPECT_DOUBLE_EQ(chart.hoveredPoint().x(), 452);
+
+  QImage picture(482, 340, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    chart.paint(&painter);
+  }
+  const auto labelInk = [&](int x) {
+    for (int y = 0; y < picture.height(); ++y) {
+      const QColor pixel = picture.pixelColor(x, y);
+      if (pixel.alpha() > 0 && pixel.red() > 100 && pixel.blue() < 60) return true;
+    }
+    return false;
+  };
+  int leftmost = -1;
+  for (int x = 0; x < picture.width() && leftmost < 0; ++x) {
+    if (labelInk(x)) leftmost = x;
+  }
+  ASSERT_GE(leftmost, 0) << "no label drawn";
+  EXPECT_LT(leftmost, 16) << "the labels reach into the bleed";
+  EXPECT_GT(leftmost, 0) << "and fit in it whole";
+}
+
 }  // namespace profile_progress_chart_test
 }  // namespace zelk::online::profile

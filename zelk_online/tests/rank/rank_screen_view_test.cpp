@@ -136,6 +136,19 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-leader-option-TW02-901") != nullptr; }));
   EXPECT_EQ(scene->findShown("rank-leader-option-TW06-047"), nullptr);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_leader_search.png"));
+  // The options panel shrinks to its short labels, however wide the field is.
+  auto* options = scene->findShown("rank-leader-options");
+  ASSERT_NE(options, nullptr);
+  EXPECT_GT(field->width(), 430);
+  EXPECT_EQ(options->width(), 360);
+
+  // A tap outside the field leaves the focus in it, the selection collapsed to a caret at the end.
+  QMetaObject::invokeMethod(field, "selectAll");
+  ASSERT_FALSE(field->property("selectedText").toString().isEmpty());
+  clickShownItem(*scene, "rank-title");
+  EXPECT_TRUE(test::waitUntil([&] { return field->property("selectedText").toString().isEmpty(); }));
+  EXPECT_TRUE(field->hasActiveFocus());
+  EXPECT_EQ(field->property("cursorPosition").toInt(), field->property("text").toString().size());
   EXPECT_EQ(client.boardRequests.size(), 1u);
   QTest::keyClick(&scene->window(), Qt::Key_Return);
   ASSERT_EQ(client.boardRequests.size(), 2u);
