@@ -10,11 +10,11 @@ function(zelk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  # The test files are compiled eight to a unit: each one alone spends most of its time
-  # reading the same headers. Each file keeps its helpers in a namespace named after it so
-  # that files sharing a unit do not clash. Shared fixtures, the program's own main and
-  # files run through moc stay on their own.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # The test files are compiled sixteen to a unit: each one alone spends most of its time
+  # reading the same headers and instantiating the same templates. Each file keeps its
+  # helpers in a namespace named after it so that files sharing a unit do not clash. Shared
+  # fixtures, the program's own main and files run through moc stay on their own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   foreach(source IN LISTS sources)
     file(READ "${source}" text)
     if(source MATCHES "/tests/support/" OR source MATCHES "/test_main\\.cpp$" OR text MATCHES "Q_OBJECT")
@@ -22,9 +22,11 @@ function(zelk_add_test_suite name)
     endif()
   endforeach()
   # The tests' own code gains little from full optimisation, which takes long to compile;
-  # the libraries under test keep theirs.
+  # the libraries under test keep theirs. Not -O0: the linker may keep a test unit's copy of
+  # an inline library function, and unoptimised copies made the engine tests five times as slow.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+  zelk_link_fast(${name})
   if(NOT ARG_LIBRARIES MATCHES "gtest_main")
     file(GLOB own_main "${CMAKE_CURRENT_SOURCE_DIR}/tests/test_main.cpp")
     if(NOT own_main)
@@ -55,4 +57,5 @@ function(zelk_add_benchmarks name)
   add_executable(${name} ${sources})
   zelk_compile_in_units(${name} SOURCES ${sources} ON_THEIR_OWN ${ARG_ON_THEIR_OWN})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
+  zelk_link_fast(${name})
 endfunction()
