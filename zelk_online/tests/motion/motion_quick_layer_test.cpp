@@ -12,6 +12,7 @@
 #include "game_scene/views/scene_table_state.h"
 #include "game_scene/views/scene_table_wiring.h"
 #include "motion/motion_scope_test_support.h"
+#include "support/manual_animation_driver.h"
 #include "support/quick_scene.h"
 #include "support/scene_fixtures.h"
 #include "support/scene_table_fixture.h"
@@ -269,6 +270,37 @@ SceneTable { }
   EXPECT_EQ(builds, before);
 }
 
+TEST_F(SceneMotionLayerTest, AFlightIntoADeckFliesOnTheNormalLayerAndTheUnderDeckLayersStayEmpty) {
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  layer->buildNow();
+  const auto viewer = layer->scope()->config().snapshot.viewerPlayerId;
+  QQuickItem* underDeck = nullptr;
+  ASSERT_TRUE(zelk::test::waitUntil([&] {
+    underDeck = scene.find(QStringLiteral("game-scene-motion-layer-under-deck-") + QString::fromStdString(viewer));
+    return underDeck != nullptr;
+  }));
+  // Inside the viewer's playmat, where the board cards lie below it and the deck pile above.
+  QQuickItem* board = underDeck;
+  while (board != nullptr && !board->objectName().startsWith(QStringLiteral("game-scene-board"))) board = board->parentItem();
+  EXPECT_NE(board, nullptr) << "the layer sits in a playmat";
+
+  auto data = playToC1(*layer->scope());
+  data.destinationSlotKey = "deck:" + viewer;
+  layer->scope()->enqueue({data}, false);
+  layer->polish();
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-motion-flight-0:explicit:m1") != nullptr; }));
+  EXPECT_EQ(layer->underDeckFlights()->rowCount(), 0) << "every flight the scope plans is on the normal layer";
+  EXPECT_FALSE(underDeck->isVisible());
+}
+
 TEST(MotionQuickRowsTest, ACardSlidingUnderItsPileShowsOnlyWhatLiesOutsideIt) {
   const SceneRect card = SceneRect::fromLTWH(100, 200, 80, 110);
   struct Case {
@@ -290,6 +322,77 @@ TEST(MotionQuickRowsTest, ACardSlidingUnderItsPileShowsOnlyWhatLiesOutsideIt) {
   for (const auto& [name, destination, parts] : cases) {
     EXPECT_EQ(sceneMotionInsertionVisibleParts(card, destination), parts) << name;
   }
+}
+
+TEST(MotionQuickRowsTest, ADraggedCardsPressOffsetShowsOnlyWhileItsEaseRuns) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::optional<SceneOffset> offset;
+    std::optional<SceneDuration> startedAt;
+    double x;
+    double progress;
+    QString key;
+  };
+  const SceneDuration now = 1'000'000us;
+  const std::vector<Case> cases{
+      {"just pressed", SceneOffset{12, -5}, now, 12, 0, QStringLiteral("1000000")},
+      {"half-way", SceneOffset{12, -5}, now - 55ms, 12, 0.5, QStringLiteral("945000")},
+      {"110 ms ago", SceneOffset{12, -5}, now - 110ms, 0, 1, QString()},
+      {"0.4 long", SceneOffset{0.3, 0.26}, now, 0, 1, QString()},
+      {"none", std::nullopt, std::nullopt, 0, 1, QString()},
+  };
+  for (const auto& [name, offset, startedAt, x, progress, key] : cases) {
+    QVariantMap row;
+    sceneMotionAddPressOffsetFields(row, offset, startedAt, now);
+    EXPECT_DOUBLE_EQ(row.value("pressOffsetX").toDouble(), x) << name;
+    EXPECT_DOUBLE_EQ(row.value("pressOffsetProgress").toDouble(), progress) << name;
+    EXPECT_EQ(row.value("pressOffsetKey").toString(), key) << name;
+  }
+}
+
+TEST(SceneMotionPressOffsetTest, TheDrawnCardEasesBackFromItsPressOffsetWithoutRestartingOnARebuild) {
+  zelk::test::ManualAnimationDriver driver;
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    id: root
+    property var row: ({})
+    Item {
+        objectName: "card"
+        x: 100; y: 100; width: 10; height: 14
+        transform: SceneMotionPressOffset { row: root.row }
+    }
+}
+)");
+  auto* card = scene.find("card");
+  ASSERT_NE(card, nullptr);
+  const auto drawn = [&] { return card->mapToScene({0, 0}); };
+  EXPECT_EQ(drawn(), QPointF(100, 100)) << "no press offset";
+
+  const auto rowOf = [](double progress, const QString& key) {
+    return QVariantMap{{"pressOffsetX", 40.0}, {"pressOffsetY", -20.0}, {"pressOffsetProgress", progress},
+                       {"pressOffsetKey", key}};
+  };
+  scene.root()->setProperty("row", rowOf(0, "1"));
+  EXPECT_EQ(drawn(), QPointF(140, 80)) << "where the card was pressed";
+  driver.join();
+  driver.step(54);
+  // Half of the 110 ms: 1 - easeOutCubic(0.5) of the offset is left.
+  EXPECT_NEAR(drawn().x(), 100 + 40 * 0.125, 0.5);
+  EXPECT_NEAR(drawn().y(), 100 - 20 * 0.125, 0.5);
+  // The pointer moved: the row is made again for the same press and the ease goes on.
+  scene.root()->setProperty("row", rowOf(0.5, "1"));
+  driver.step(56);
+  EXPECT_EQ(drawn(), QPointF(100, 100));
+
+  // A row made late starts part way through.
+  scene.root()->setProperty("row", rowOf(0.5, "2"));
+  EXPECT_NEAR(drawn().x(), 100 + 40 * 0.125, 1e-9);
+  driver.join();
+  driver.step(60);
+  EXPECT_EQ(drawn(), QPointF(100, 100));
 }
 
 }  // namespace motion_quick_layer_test

@@ -4,6 +4,7 @@
 
 #include "game_scene/motion/motion_don_presentation.h"
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/motion/motion_signature.h"
 #include "game_scene/motion/motion_snapshot_keys.h"
 #include "motion/motion_scope_test_support.h"
 
@@ -169,6 +170,25 @@ TEST(MotionScopeTransitionTest, TwoEqualSnapshotsDuringAFlightQueueOnce) {
   fixture.present(moved);
   EXPECT_EQ(scope.state().queuedTransitions.size(), 1U);
   EXPECT_EQ(scope.state().previousSnapshot->serverActionSequence, 1);
+}
+
+TEST(MotionScopeTransitionTest, EachBuiltSnapshotMakesItsComparisonTextsOnceHoweverOftenItIsCompared) {
+  const auto kept = [](SceneMotionSnapshot next) {
+    next.texts = SceneMotionSnapshotTexts::kept();
+    return next;
+  };
+  ScopeFixture fixture;
+  const auto before = motionSnapshotTextsMadeSoFar();
+  auto& scope = fixture.show(kept(matchSnapshot(1, {card("c1", "p1", Zone::hand, "hand:p1:0")})));
+  scope.enqueue({flightOf("x")}, false);
+  // One new table build a snapshot while a flight runs, then the same table rebuilt three times.
+  const auto moved = kept(matchSnapshot(2, {card("c1", "p1", Zone::trash, "trash:p1")}));
+  for (int rebuild = 0; rebuild < 4; ++rebuild) fixture.present(moved);
+  ASSERT_EQ(scope.state().queuedTransitions.size(), 1U);
+  fixture.frame(230ms);
+  fixture.present(moved);
+  // Two snapshots, two texts each.
+  EXPECT_LE(motionSnapshotTextsMadeSoFar() - before, 4U);
 }
 
 TEST(MotionScopeTransitionTest, AnOptimisticSnapshotWithoutMotionPlayerWaitsOnlyBehindLockedFlights) {
@@ -371,6 +391,58 @@ TEST(MotionScopeDonTest, AFinishedTurnSettlesOnceTheSnapshotShowsTheCardSoAndIsF
   fixture.present(matchSnapshot(4, {}));
   scope.synchronizeDonPresentation();
   EXPECT_EQ(scope.donPresentation().poseStates().find(piece), nullptr);
+}
+
+TEST(MotionScopeDonTest, ATurnConfirmedHalfWayGoesOnFromTheMiddleAndEndsWhenItWasDue) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(matchSnapshot(3, {laneDon("d1", 0, 0)}));
+  const engine::PieceMotionIntent turn{.motionId = "t1",
+                                       .kind = engine::PieceMotionKind::don,
+                                       .ownerPlayerId = "p1",
+                                       .cardInstanceId = "d1",
+                                       .source = {.zone = engine::PieceMotionZone::costArea},
+                                       .destination = {.zone = engine::PieceMotionZone::costArea},
+                                       .sourceRested = false,
+                                       .destinationRested = true};
+  auto descriptor = descriptorOf("a1", 3, false);
+  descriptor.pieceMotionIntents = ImmutableList<engine::PieceMotionIntent>({turn});
+  auto optimistic = withAction(matchSnapshot(3, {laneDon("d1", 0, 0, true)}), descriptor);
+  optimistic.snapshotKey = "optimistic:a1";
+  fixture.present(optimistic);
+
+  const auto piece = SceneDonPresentationController::pieceKey("p1", "d1");
+  const auto poseOf = [&] { return scope.donPresentation().poseStates().find(piece); };
+  ASSERT_NE(poseOf(), nullptr);
+  ASSERT_TRUE(poseOf()->pose);
+  const auto turning = poseOf()->pose;
+  const auto duration = turning->duration;
+  EXPECT_EQ(duration, scope.donPresentation().duration()) << "a full quarter turn";
+  EXPECT_TRUE(poseOf()->optimistic);
+
+  fixture.frame(duration / 2);
+  EXPECT_NEAR(poseOf()->currentValue(), 0.5, 1e-9);
+  // The same table built again and then the server's answer, both half-way: the turn is the
+  // one already running, neither restarted nor settled.
+  fixture.present(optimistic);
+  auto confirmed = matchSnapshot(4, {laneDon("d1", 0, 0, true)});
+  confirmed.acknowledgedActionId = "a1";
+  confirmed.acknowledgedPlayerId = "p1";
+  confirmed.pieceMotionIntents = ImmutableList<engine::PieceMotionIntent>({turn});
+  fixture.present(confirmed);
+  ASSERT_NE(poseOf(), nullptr);
+  EXPECT_EQ(poseOf()->pose, turning);
+  EXPECT_NEAR(poseOf()->currentValue(), 0.5, 1e-9);
+  EXPECT_FALSE(poseOf()->optimistic) << "the server's answer takes the optimistic mark away";
+
+  fixture.frame(duration / 2 - 1us);
+  ASSERT_TRUE(poseOf()->pose) << "it ends when it was due, not a full turn after the answer";
+  fixture.frame(1us);
+  EXPECT_FALSE(poseOf()->pose);
+  EXPECT_EQ(poseOf()->value, 1.0);
+  EXPECT_TRUE(poseOf()->rested);
+  // The board shows the card rested now: the settled, confirmed turn hands it back to the board.
+  scope.synchronizeDonPresentation();
+  EXPECT_EQ(poseOf(), nullptr);
 }
 
 }  // namespace motion_scope_test

@@ -115,5 +115,21 @@ TEST(MotionSignature, TheFingerprintFollowsPlacesAndRolesButNotRectsRestedFlagsO
   }
 }
 
+TEST(MotionSignature, ABuiltSnapshotMakesItsTextsOnceAndSharesThemWithItsCopies) {
+  const auto loose = snapshot({card("c1", "p1", SceneMotionZone::board), card("c2", "p1", SceneMotionZone::hand, "hand:p1:0")});
+  auto built = loose;
+  built.texts = SceneMotionSnapshotTexts::kept();
+  const auto copy = built;
+  const auto before = motionSnapshotTextsMadeSoFar();
+  for (int ask = 0; ask < 3; ++ask) {
+    EXPECT_EQ(motionSnapshotFingerprint(ask % 2 == 0 ? built : copy), motionSnapshotFingerprint(loose));
+    EXPECT_EQ(motionSnapshotAnimableContentSignature(ask % 2 == 0 ? copy : built),
+              motionSnapshotAnimableContentSignature(loose));
+  }
+  // The built snapshot and its copy made each text once; the hand-made one made both on every ask.
+  EXPECT_EQ(motionSnapshotTextsMadeSoFar() - before, 2U + 6U);
+  EXPECT_EQ(built, loose) << "the kept texts take no part in equality";
+}
+
 }  // namespace motion_signature_test
 }  // namespace zelk::online::game_scene::motion

@@ -49,6 +49,7 @@ TEST(MotionSnapshotBuilder, PlaymatEntriesAnchorsAndCounts) {
   self.costArea = {{.id = "d1", .rested = true}, {.id = "d2"}};
   table.viewModel.opponent.costArea = {{.id = "o1"}};
   const auto snapshot = table.build();
+  EXPECT_TRUE(snapshot.texts.keeps()) << "a built snapshot keeps its comparison texts";
 
   const auto* leader = snapshot.entry("p1:leader");
   ASSERT_NE(leader, nullptr);

@@ -14,6 +14,8 @@ SceneMotionLayer {
     presenter: parent ? parent.presenter : null
     originX: row ? row.x : 0
     originY: row ? row.y : 0
+    // The playmats draw the flights that go under their deck piles from this layer.
+    Component.onCompleted: if (parent && parent.tableView) parent.tableView.motionLayerItem = motionLayer
 
     Item {
         objectName: "game-scene-card-motion-layer"

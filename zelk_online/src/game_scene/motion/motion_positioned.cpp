@@ -212,29 +212,31 @@ void SceneShrinkingOffset::update(std::optional<std::pair<double, double>> offse
 }
 
 void SceneShrinkingOffset::start() {
-  const auto& offset = requestedOffset_;
-  const bool visible =
-      offset && std::hypot(offset->first, offset->second) >= closeDistance && duration_ > microseconds(0);
-  if (!visible) {
+  const auto shown = sceneShrinkingOffsetStart(requestedOffset_, startMicroseconds_, clock_.now().count(), duration_);
+  if (!shown) {
     offset_.reset();
     controller_->setValue(1);
     return;
+  }
+  offset_ = std::pair{shown->dx, shown->dy};
+  controller_->setValue(shown->progress);
+  controller_->forward();
+}
+
+std::optional<SceneShrinkingOffsetStart> sceneShrinkingOffsetStart(std::optional<std::pair<double, double>> offset,
+                                                                   std::optional<std::int64_t> startMicroseconds,
+                                                                   std::int64_t nowMicroseconds, microseconds duration) {
+  if (!offset || std::hypot(offset->first, offset->second) < closeDistance || duration <= microseconds(0)) {
+    return std::nullopt;
   }
   double progress = 0;
-  if (startMicroseconds_) {
-    progress = std::clamp(static_cast<double>(clock_.now().count() - *startMicroseconds_) /
-                              static_cast<double>(duration_.count()),
+  if (startMicroseconds) {
+    progress = std::clamp(static_cast<double>(nowMicroseconds - *startMicroseconds) /
+                              static_cast<double>(duration.count()),
                           0.0, 1.0);
   }
-  if (progress >= 1) {
-    // Already over: the card stands at its place.
-    offset_.reset();
-    controller_->setValue(1);
-    return;
-  }
-  offset_ = offset;
-  controller_->setValue(progress);
-  controller_->forward();
+  if (progress >= 1) return std::nullopt;
+  return SceneShrinkingOffsetStart{.dx = offset->first, .dy = offset->second, .progress = progress};
 }
 
 std::pair<double, double> SceneShrinkingOffset::currentOffset() const {

@@ -91,6 +91,18 @@ class SceneAnimatedPositioned {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// Where a shrinking offset stands `nowMicroseconds`: the whole offset and the share of its
+// duration already run (0 without a start time). None when it is shorter than 0.5, has no
+// duration or has already run out, so the card stands at its place.
+struct SceneShrinkingOffsetStart {
+  double dx = 0;
+  double dy = 0;
+  double progress = 0;
+};
+[[nodiscard]] std::optional<SceneShrinkingOffsetStart> sceneShrinkingOffsetStart(
+    std::optional<std::pair<double, double>> offset, std::optional<std::int64_t> startMicroseconds,
+    std::int64_t nowMicroseconds, std::chrono::microseconds duration);
+
 // A shift of a card that shrinks to nothing, time based: a view built late starts part way
 // through and never runs past the end.
 class SceneShrinkingOffset {

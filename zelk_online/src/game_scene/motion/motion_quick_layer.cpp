@@ -110,7 +110,14 @@ SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
                 QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
                 QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
                 QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
-                QStringLiteral("faceHidden"), QStringLiteral("donAsset")}) {
+                QStringLiteral("faceHidden"), QStringLiteral("donAsset")}),
+      underDeckRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
+                      QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
+                      QStringLiteral("rotation"), QStringLiteral("waitingPaint"), QStringLiteral("draggable"),
+                      QStringLiteral("cardId"), QStringLiteral("cardSet"), QStringLiteral("cardName"),
+                      QStringLiteral("label"), QStringLiteral("faceHidden"), QStringLiteral("donAsset"),
+                      QStringLiteral("insertionClipped"), QStringLiteral("visibleParts"),
+                      QStringLiteral("playerId")}) {
   setObjectName(QStringLiteral("game-scene-motion-layer"));
   state_->elapsed.start();
 }
@@ -237,6 +244,7 @@ void SceneMotionLayer::refreshRows() {
   if (!state_->scope) return;
   rows_.setRows(sceneMotionLayerRows(*state_->scope, originX_, originY_));
   donRows_.setRows(sceneMotionDonMoveRows(*state_->scope, originX_, originY_));
+  underDeckRows_.setRows(sceneMotionUnderDeckRows(*state_->scope));
   const int running = static_cast<int>(state_->scope->state().activeFlights.size());
   if (running != state_->running || running > 0) {
     state_->running = running;

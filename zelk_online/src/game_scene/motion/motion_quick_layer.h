@@ -38,6 +38,9 @@ class SceneMotionLayer : public QQuickItem {
   // The DON!! cards in flight, drawn above the card flights.
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* donMoves READ donMoves CONSTANT)
   Q_PROPERTY(int runningFlights READ runningFlights NOTIFY flightsChanged)
+  // The flights drawn under a deck pile, in table coordinates, each with the deck's playerId;
+  // the playmats draw them (SceneMotionUnderDeckLayer).
+  Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* underDeckFlights READ underDeckFlights CONSTANT)
 
  public:
   explicit SceneMotionLayer(QQuickItem* parent = nullptr);
@@ -51,6 +54,7 @@ class SceneMotionLayer : public QQuickItem {
   void setOriginY(double y);
   [[nodiscard]] views::SceneKeyedListModel* flights() { return &rows_; }
   [[nodiscard]] views::SceneKeyedListModel* donMoves() { return &donRows_; }
+  [[nodiscard]] views::SceneKeyedListModel* underDeckFlights() { return &underDeckRows_; }
   [[nodiscard]] int runningFlights() const;
 
   // Before the first build: timers and after-frame work (the application's own otherwise),
@@ -96,6 +100,7 @@ class SceneMotionLayer : public QQuickItem {
   double originY_ = 0;
   views::SceneKeyedListModel rows_;
   views::SceneKeyedListModel donRows_;
+  views::SceneKeyedListModel underDeckRows_;
   QMetaObject::Connection presenterConnection_;
   QMetaObject::Connection frameConnection_;
 };

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game_scene/motion/motion_don_presentation.h"
+#include "game_scene/motion/motion_positioned.h"
 #include "game_scene/motion/motion_snapshot_keys.h"
 #include "game_scene/views/scene_table_state.h"
 
@@ -41,6 +42,30 @@ QVariantMap baseRow(const QString& key, const QString& kind, const std::string& 
 constexpr double quarterTurnDegrees = 90.0;
 
 std::vector<std::string> toVector(const IdSet& ids) { return ids.ids(); }
+
+QVariantMap flightRow(const std::string& startedKey, const SceneMotionFlight& flight, double originX, double originY) {
+  const double eased = flight.easedProgress();
+  auto row = baseRow(QStringLiteral("game-scene-motion-flight-") + text(startedKey), QStringLiteral("flight"),
+                     startedKey, flight.rectAt(eased), originX, originY, flight.data.visual);
+  if (flight.data.restDirection) {
+    const double turn = *flight.data.restDirection == SceneCardRestAnimationDirection::toRested ? eased : 1 - eased;
+    row[QStringLiteral("rotation")] = turn * quarterTurnDegrees;
+  }
+  row[QStringLiteral("waitingPaint")] = flight.data.waitsForFirstPaintHandoff && !flight.firstPaintSeen;
+  row[QStringLiteral("draggable")] = flight.data.allowsDrag && flight.data.dragPayload.has_value();
+  if (flight.data.bottomInsertion) {
+    QVariantList parts;
+    for (const auto& part : sceneMotionInsertionVisibleParts(flight.rectAt(eased), flight.data.to)) {
+      parts.push_back(QVariantMap{{QStringLiteral("x"), part.left},
+                                  {QStringLiteral("y"), part.top},
+                                  {QStringLiteral("width"), part.width()},
+                                  {QStringLiteral("height"), part.height()}});
+    }
+    row[QStringLiteral("insertionClipped")] = true;
+    row[QStringLiteral("visibleParts")] = parts;
+  }
+  return row;
+}
 
 }  // namespace
 
@@ -115,26 +140,19 @@ std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, dou
   for (const auto& data : state.deferredTransitionFlights) addPending(data);
 
   for (const auto& [startedKey, flight] : state.activeFlights) {
-    const double eased = flight.easedProgress();
-    auto row = baseRow(QStringLiteral("game-scene-motion-flight-") + text(startedKey), QStringLiteral("flight"),
-                       startedKey, flight.rectAt(eased), originX, originY, flight.data.visual);
-    if (flight.data.restDirection) {
-      const double turn = *flight.data.restDirection == SceneCardRestAnimationDirection::toRested ? eased : 1 - eased;
-      row[QStringLiteral("rotation")] = turn * quarterTurnDegrees;
-    }
-    row[QStringLiteral("waitingPaint")] = flight.data.waitsForFirstPaintHandoff && !flight.firstPaintSeen;
-    row[QStringLiteral("draggable")] = flight.data.allowsDrag && flight.data.dragPayload.has_value();
-    if (flight.data.bottomInsertion) {
-      QVariantList parts;
-      for (const auto& part : sceneMotionInsertionVisibleParts(flight.rectAt(eased), flight.data.to)) {
-        parts.push_back(QVariantMap{{QStringLiteral("x"), part.left},
-                                    {QStringLiteral("y"), part.top},
-                                    {QStringLiteral("width"), part.width()},
-                                    {QStringLiteral("height"), part.height()}});
-      }
-      row[QStringLiteral("insertionClipped")] = true;
-      row[QStringLiteral("visibleParts")] = parts;
-    }
+    rows.push_back(flightRow(startedKey, flight, originX, originY));
+  }
+  return rows;
+}
+
+std::vector<QVariantMap> sceneMotionUnderDeckRows(const SceneMotionScope& scope) {
+  std::vector<QVariantMap> rows;
+  for (const auto& [startedKey, flight] : scope.state().activeFlights) {
+    if (flight.data.renderLayer == SceneMotionRenderLayer::normal) continue;
+    const auto& destination = flight.data.destinationSlotKey;
+    if (!destination || !destination->starts_with("deck:")) continue;
+    auto row = flightRow(startedKey, flight, 0, 0);
+    row[QStringLiteral("playerId")] = text(destination->substr(std::string_view("deck:").size()));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -172,6 +190,19 @@ bool sceneMotionHoverLeft(const SceneRect& flight, double x, double y) {
   constexpr double slack = 2;
   return !(x >= flight.left - slack && x < flight.right + slack && y >= flight.top - slack &&
            y < flight.bottom + slack);
+}
+
+void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
+                                     const std::optional<SceneDuration>& startedAt, SceneDuration now) {
+  std::optional<std::pair<double, double>> shift;
+  if (offset) shift = std::pair{offset->dx, offset->dy};
+  std::optional<std::int64_t> start;
+  if (startedAt) start = startedAt->count();
+  const auto shown = sceneShrinkingOffsetStart(shift, start, now.count(), ScenePressOffsetPositioned::duration);
+  row.insert(QStringLiteral("pressOffsetX"), shown ? shown->dx : 0.0);
+  row.insert(QStringLiteral("pressOffsetY"), shown ? shown->dy : 0.0);
+  row.insert(QStringLiteral("pressOffsetProgress"), shown ? shown->progress : 1.0);
+  row.insert(QStringLiteral("pressOffsetKey"), shown && start ? QString::number(*start) : QString());
 }
 
 views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask) {

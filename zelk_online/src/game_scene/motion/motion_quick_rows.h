@@ -46,6 +46,11 @@ struct SceneMotionPicture {
 // flight under its destination insertionClipped with its visibleParts.
 [[nodiscard]] std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX,
                                                             double originY);
+// The flights drawn under a player's deck pile (above the board cards, below the pile), in
+// table coordinates, each with the playerId of the deck it goes into: running flights on
+// another layer than the normal one that end in a deck. Every flight the scope plans uses the
+// normal layer, so this stays empty; the normal rows above draw every running flight.
+[[nodiscard]] std::vector<QVariantMap> sceneMotionUnderDeckRows(const SceneMotionScope& scope);
 // The DON!! cards moving over the table (those given to a board card are drawn by the boards),
 // in the order they started, above the card flights; a card turning as it goes carries its
 // quarter-turn rotation.
@@ -57,6 +62,13 @@ struct SceneMotionPicture {
 
 // Whether the pointer has left a flying card's rectangle grown by the 2 px hover slack.
 [[nodiscard]] bool sceneMotionHoverLeft(const SceneRect& flight, double x, double y);
+
+// A dragged card's press offset for its view, which eases it back to nothing over 110 ms from
+// where the row was built: pressOffsetX and pressOffsetY (the whole offset, zero when none
+// shows), pressOffsetProgress (the share already run at `now`) and pressOffsetKey (the offset's
+// start time: a new key starts a new ease, a rebuilt row with the same key does not).
+void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
+                                     const std::optional<SceneDuration>& startedAt, SceneDuration now);
 
 // The scope's mask in the table's terms.
 [[nodiscard]] views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask);

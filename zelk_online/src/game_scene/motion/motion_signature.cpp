@@ -1,6 +1,7 @@
 #include "game_scene/motion/motion_signature.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "enum_names.h"
@@ -161,9 +162,9 @@ std::string countsAndIntentsParts(const SceneMotionSnapshot& snapshot) {
   return std::move(parts).str();
 }
 
-}  // namespace
+std::uint64_t snapshotTextsMade = 0;
 
-std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& snapshot) {
+std::string buildAnimableContentSignature(const SceneMotionSnapshot& snapshot) {
   std::vector<std::string> entries;
   entries.reserve(snapshot.entries.size());
   for (const auto& [id, entry] : snapshot.entries) entries.push_back(entryText(entry, false));
@@ -177,7 +178,7 @@ std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& sn
   return std::move(parts).str();
 }
 
-std::string motionSnapshotFingerprint(const SceneMotionSnapshot& snapshot) {
+std::string buildFingerprint(const SceneMotionSnapshot& snapshot) {
   std::vector<std::string> entries;
   entries.reserve(snapshot.entries.size());
   for (const auto& [id, entry] : snapshot.entries) entries.push_back(entryText(entry, true));
@@ -197,6 +198,24 @@ std::string motionSnapshotFingerprint(const SceneMotionSnapshot& snapshot) {
       .add(countsAndIntentsParts(snapshot));
   return std::move(parts).str();
 }
+
+}  // namespace
+
+std::string motionSnapshotAnimableContentSignature(const SceneMotionSnapshot& snapshot) {
+  return snapshot.texts.contentSignature([&] {
+    ++snapshotTextsMade;
+    return buildAnimableContentSignature(snapshot);
+  });
+}
+
+std::string motionSnapshotFingerprint(const SceneMotionSnapshot& snapshot) {
+  return snapshot.texts.fingerprint([&] {
+    ++snapshotTextsMade;
+    return buildFingerprint(snapshot);
+  });
+}
+
+std::uint64_t motionSnapshotTextsMadeSoFar() { return snapshotTextsMade; }
 
 bool sameServerMotionIdentity(const SceneMotionSnapshot& a, const SceneMotionSnapshot& b) {
   return a.serverActionSequence == b.serverActionSequence && a.snapshotKey == b.snapshotKey &&

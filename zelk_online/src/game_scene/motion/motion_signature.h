@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -14,6 +15,9 @@ namespace zelk::online::game_scene::motion {
 // Changes with any change of a piece's identity, place or role, never with rectangles, rested
 // flags or drag payloads alone: fourteen parts joined by "#".
 [[nodiscard]] std::string motionSnapshotFingerprint(const SceneMotionSnapshot& snapshot);
+// How many of the two texts above were made since the program started (a built snapshot makes
+// each once; the rest are taken from its store).
+[[nodiscard]] std::uint64_t motionSnapshotTextsMadeSoFar();
 [[nodiscard]] std::string lifeLookReturnHintSignature(const engine::LifeLookReturnMotionHint& hint);
 [[nodiscard]] std::string pieceMotionIntentSignature(const engine::PieceMotionIntent& intent);
 

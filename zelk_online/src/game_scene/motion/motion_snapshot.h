@@ -185,6 +185,46 @@ struct SceneMotionPlayerAnchors {
   friend bool operator==(const SceneMotionPlayerAnchors&, const SceneMotionPlayerAnchors&) = default;
 };
 
+// The comparison texts of one built snapshot (its fingerprint and animable content signature),
+// made the first time a comparison asks for them and shared by every copy, so a table build
+// makes each at most once however often the scope compares it. A snapshot without a store (one
+// put together by hand) makes them anew on every ask. Equal whatever they hold: they only
+// repeat what the snapshot says.
+class SceneMotionSnapshotTexts {
+ public:
+  [[nodiscard]] static SceneMotionSnapshotTexts kept() {
+    SceneMotionSnapshotTexts texts;
+    texts.store_ = std::make_shared<Store>();
+    return texts;
+  }
+  [[nodiscard]] bool keeps() const { return store_ != nullptr; }
+
+  template <typename Make>
+  [[nodiscard]] std::string fingerprint(Make&& make) const {
+    return take(store_ ? &store_->fingerprint : nullptr, make);
+  }
+  template <typename Make>
+  [[nodiscard]] std::string contentSignature(Make&& make) const {
+    return take(store_ ? &store_->contentSignature : nullptr, make);
+  }
+
+  friend bool operator==(const SceneMotionSnapshotTexts&, const SceneMotionSnapshotTexts&) { return true; }
+
+ private:
+  struct Store {
+    std::optional<std::string> fingerprint{};
+    std::optional<std::string> contentSignature{};
+  };
+  template <typename Make>
+  static std::string take(std::optional<std::string>* slot, Make& make) {
+    if (slot == nullptr) return make();
+    if (!*slot) *slot = make();
+    return **slot;
+  }
+
+  std::shared_ptr<Store> store_{};
+};
+
 // Every visible piece of one table build, with what the scene knows about the action
 // that led to it. Immutable once built.
 struct SceneMotionSnapshot {
@@ -229,6 +269,8 @@ struct SceneMotionSnapshot {
   OrderedMap<std::string, std::string> preparedCounterKeysByActionId{};
   // Referenced as the screen passed it.
   std::shared_ptr<const cards::TidewakeCardsById> catalogueCardsById{};
+  // Set by the builder; a snapshot changed after it was built must be given fresh texts.
+  SceneMotionSnapshotTexts texts{};
 
   // A table of (nearly) the same size seen by the same viewer: flights planned on one
   // still land right on the other.

@@ -786,6 +786,7 @@ SceneMotionSnapshot buildSceneMotionSnapshot(const SceneViewModel& viewModel,
       .anchorsByPlayerId = OrderedMap<std::string, SceneMotionPlayerAnchors>(std::move(build.anchors)),
       .preparedCounterKeysByActionId = inputs.preparedCounterKeysByActionId,
       .catalogueCardsById = inputs.catalogue,
+      .texts = SceneMotionSnapshotTexts::kept(),
   };
 }
 

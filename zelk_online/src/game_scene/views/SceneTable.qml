@@ -32,6 +32,8 @@ Item {
     property Component deckSearchOverlay: null
     property Component actionDock: null
     property Component cardPreviewPanel: null
+    // The motion layer the flights slot shows (set by it), for the flights under the deck piles.
+    property SceneMotionLayer motionLayerItem: null
 
     readonly property var slotByLayer: [null, playmatBoard || defaultBoard, playmatBoard || defaultBoard,
         opponentHandStrip || defaultOpponentHand, publicSecondHandStrip, desktopSidePanel || defaultSidePanel,
@@ -114,11 +116,20 @@ Item {
             readonly property bool isOpponent: row ? row.layer === 1 : false
 
             ScenePlaymatBoard {
+                id: playmat
                 presenter: boardSlot.isOpponent ? table.presenter.opponentBoardPresenter
                                                 : table.presenter.selfBoardPresenter
                 scope: boardSlot.parent ? boardSlot.parent.scope : null
                 x: presenter.frame.x - (boardSlot.row ? boardSlot.row.x : 0)
                 y: presenter.frame.y - (boardSlot.row ? boardSlot.row.y : 0)
+                underDeckMotionLayer: Component {
+                    SceneMotionUnderDeckLayer {
+                        motionLayer: table.motionLayerItem
+                        playerId: playmat.presenter.playerId
+                        originX: playmat.presenter.frame.x + playmat.presenter.board.x
+                        originY: playmat.presenter.frame.y + playmat.presenter.board.y
+                    }
+                }
             }
         }
     }
@@ -292,6 +303,7 @@ Item {
         SceneDraggedCardVisual {
             objectName: "game-scene-drag-visual"
             visual: table.presenter.dragVisual
+            transform: SceneMotionPressOffset { row: table.presenter.dragVisual }
             scope: parent ? parent.scope : null
         }
     }

@@ -9,6 +9,8 @@
 #include "game_scene/views/scene_second_hand_strip_public.h"
 #include "game_scene/views/scene_trash_viewer_presenter.h"
 #include "game_scene/views/scene_status_overlays.h"
+#include "game_scene/views/scene_frame_clock.h"
+#include "game_scene/motion/motion_quick_rows.h"
 
 #include "game_scene/views/scene_table_presenter.h"
 
@@ -67,7 +69,11 @@ QVariantMap tableDragVisualRow(const SceneTableInputs& inputs, const SceneTableB
       visual.gatherOffsetsByDonId.emplace_back(id, QPointF(offset.dx, offset.dy));
     }
   }
-  return draggedCardVisualRow(draggedCardVisualFor(shown, build.fit.badgeScale()), visual);
+  auto row = draggedCardVisualRow(draggedCardVisualFor(shown, build.fit.badgeScale()), visual);
+  // A card pressed where it was drawn, not at its slot, eases from there under the pointer.
+  motion::sceneMotionAddPressOffsetFields(row, drag->pressVisualOffset, drag->pressVisualStartedAt,
+                                          SceneFrameClock::instance().now());
+  return row;
 }
 
 }  // namespace
