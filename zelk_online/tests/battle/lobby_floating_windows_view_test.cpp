@@ -87,6 +87,7 @@ TEST_F(LobbyFloatingWindowsView, TheNewsWindowShowsThePanelAtTheWindowsOwnSize) 
   EXPECT_TRUE(openNow("battle-news-panel"));
   click(QPoint(20, 20));
   ASSERT_TRUE(test::waitUntil([&] { return goneNow("battle-news-panel"); }));
+  QTest::qWait(50);
   EXPECT_EQ(scene->find("news-panel"), nullptr);
 }
 

@@ -89,6 +89,7 @@ TEST_F(LobbyReplaysEndToEnd, TheProfileWindowOpensSwitchesTabsAndOpensAReplayFro
           required property QtObject lobbyClient
           required property QtObject uiPreferences
           objectName: "navigation-stack"
+          function popPage() { stack.pop() }
           initialItem: BattleScreen { client: stack.lobbyClient; preferences: stack.uiPreferences }
       }
     )",
@@ -128,16 +129,17 @@ TEST_F(LobbyReplaysEndToEnd, TheProfileWindowOpensSwitchesTabsAndOpensAReplayFro
   ASSERT_NE(surface, nullptr);
   EXPECT_FALSE(surface->isVisible());
   // Marked busy in the history while it is shown.
-  EXPECT_FALSE(scene.find(openKey)->isEnabled());
+  const auto cardKey = QStringLiteral("battle-replay-") + replayId;
+  EXPECT_TRUE(scene.find(cardKey)->property("opening").toBool());
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "lobby_replay_opened.png"));
 
-  QMetaObject::invokeMethod(scene.root(), "pop");
+  QMetaObject::invokeMethod(scene.root(), "popPage");
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-screen-page") == nullptr; }, 15'000));
-  // Left: the history's Replay button for this match is enabled once more.
+  // Left: the history no longer marks the match as opening.
   ASSERT_TRUE(test::waitUntil([&] {
-    auto* button = scene.find(openKey);
-    return button && button->isEnabled();
+    auto* card = scene.find(cardKey);
+    return card && !card->property("opening").toBool();
   }, 15'000));
 }
 

@@ -30,7 +30,10 @@ TEST(ProfileScreenModel, KeepsTheOpeningAccountWhileTheClientHasNone) {
   EXPECT_TRUE(model.hasAccount());
   EXPECT_EQ(model.publicName(), "Me");
 
-  client.signedIn = protocol::OnlineAccountView{.accountId = "me", .email = "me@example.test", .username = "Renamed"};
+  protocol::OnlineAccountView renamed;
+  renamed.accountId = "me";
+  renamed.username = "Renamed";
+  client.signedIn = renamed;
   Q_EMIT client.changed();
   EXPECT_EQ(model.publicName(), "Renamed");
 }
