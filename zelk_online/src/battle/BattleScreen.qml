@@ -153,22 +153,6 @@ Item {
         id: sideProfileOpener
         client: page.client
     }
-    // Until the lobby's floating rank window exists, the rank screen opens as a dialog.
-    Connections {
-        target: lobby
-        function onRankWindowRequested(format) {
-            const result = ZelkOverlayDialogs.open(page, rankDialog)
-            if (!result) return
-            result.host.dialogItem.initialFormat = format
-            result.host.dialogItem.client = page.client
-            result.finished.connect(function() { lobby.refreshActiveLeaderboard() })
-        }
-    }
-    Component {
-        id: rankDialog
-        RankScreenDialog {}
-    }
-
     BattleDeckPicker {
         anchors.fill: parent
         lobby: lobby
@@ -199,10 +183,6 @@ Item {
         client: page.client
     }
 
-    Connections {
-        target: lobby
-        function onNewsWindowRequested() { newsDialogs.togglePanel("") }
-    }
 
     Item {
         objectName: "battle-news-column"
@@ -219,7 +199,141 @@ Item {
             client: page.client
             offeredHeight: parent.height
             onOpenPost: function(newsId) { newsDialogs.showBattleNewsArticle(newsId) }
-            onViewAll: newsDialogs.togglePanel("")
+            onViewAll: newsWindowState.toggle()
+        }
+    }
+
+    // --- The floating windows over the lobby: rank, news and the own profile ---
+    readonly property real windowWidth: page.Window.window ? page.Window.window.width : page.width
+    readonly property real windowHeight: page.Window.window ? page.Window.window.height : page.height
+    readonly property var battleWindow: rankWindowState.battleSize(page.windowWidth, page.windowHeight)
+    readonly property var rankContent: rankWindowState.rankContent(page.windowWidth, page.windowHeight)
+    readonly property var profileContent: profileWindowState.profileContent(page.windowWidth, page.windowHeight)
+    property string rankWindowFormat: "standard"
+
+    LobbyFloatingWindow {
+        id: rankWindowState
+        onCloseFinished: lobby.refreshActiveLeaderboard()
+    }
+    LobbyFloatingWindow { id: newsWindowState }
+    LobbyFloatingWindow {
+        id: profileWindowState
+        keptWhenClosed: true
+    }
+    BattleLobbyReplays {
+        id: lobbyReplays
+        lobby: lobby
+        anchorItem: page
+        profileWindow: profileWindowState
+    }
+    ZelkSnackBar {
+        objectName: "battle-replay-notice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        message: lobbyReplays.noticeText
+    }
+    Connections {
+        target: lobby
+        function onRankWindowRequested(format) {
+            if (!rankWindowState.present) page.rankWindowFormat = format
+            rankWindowState.toggle()
+        }
+        function onNewsWindowRequested() { newsWindowState.toggle() }
+        // After the current frame, while the page is still shown.
+        function onProfileWindowRequested() { Qt.callLater(function() { if (page.visible) profileWindowState.open() }) }
+    }
+    Component.onDestruction: {
+        rankWindowState.removeImmediately()
+        newsWindowState.removeImmediately()
+        profileWindowState.removeImmediately()
+    }
+
+    BattleFloatingWindow {
+        windowState: rankWindowState
+        anchorItem: page
+        surfaceKey: "battle-rank-panel"
+        boxWidth: page.battleWindow.width
+        boxHeight: page.battleWindow.height
+
+        Loader {
+            active: rankWindowState.present
+            sourceComponent: Item {
+                objectName: "battle-rank-canvas"
+                width: page.rankContent.designWidth
+                height: page.rankContent.designHeight
+                transformOrigin: Item.TopLeft
+                scale: page.rankContent.scale
+
+                RankScreen {
+                    anchors.fill: parent
+                    anchors.margins: 24
+                    client: page.client
+                    initialFormat: page.rankWindowFormat
+                }
+            }
+        }
+    }
+
+    BattleFloatingWindow {
+        windowState: newsWindowState
+        anchorItem: page
+        surfaceKey: "battle-news-panel"
+        boxWidth: page.battleWindow.width
+        boxHeight: page.battleWindow.height
+
+        Loader {
+            active: newsWindowState.present
+            width: page.battleWindow.width
+            height: page.battleWindow.height
+            sourceComponent: NewsPanel {
+                dialogHost: null
+                client: page.client
+                dialogs: newsDialogs
+                Component.onCompleted: start("")
+            }
+        }
+    }
+
+    BattleFloatingWindow {
+        windowState: profileWindowState
+        anchorItem: page
+        surfaceKey: "battle-profile-window"
+        boxWidth: page.profileContent.boxWidth
+        boxHeight: page.profileContent.boxHeight
+
+        // Built at the first opening and kept, hidden, between openings.
+        Loader {
+            active: profileWindowState.present
+            sourceComponent: Item {
+                objectName: "battle-profile-canvas"
+                width: page.profileContent.designWidth
+                height: page.profileContent.designHeight
+                transformOrigin: Item.TopLeft
+                scale: page.profileContent.scale
+
+                ProfileScreen {
+                    anchors.fill: parent
+                    anchors.margins: 24
+                    client: page.client
+                    historyPanel: Component {
+                        ProfileMatchHistoryPanel {
+                            id: history
+                            client: lobbyReplays.onlineClient
+                            displayName: sidePanels.publicName
+                            openingReplayId: lobbyReplays.openingReplayId
+                            Connections {
+                                target: history.model
+                                function onOpenReplayRequested(replayId) { lobbyReplays.openReplayFromHistory(replayId) }
+                                function onOpenDeckRequested(replayId, playerId) { lobbyReplays.openReplayDeckOf(replayId, playerId) }
+                            }
+                        }
+                    }
+                    personalizationPanel: Component {
+                        SettingsScreen { preferences: page.preferences }
+                    }
+                }
+            }
         }
     }
 }

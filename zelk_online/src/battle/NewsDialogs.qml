@@ -1,8 +1,8 @@
 import QtQuick
 import ZelkOnline
 
-// Opens the news dialogs over the window: the news panel, an article (from the
-// panel or from the lobby), the editor and the delete confirmation.
+// Opens the news dialogs over the window: an article (from the news window or
+// from the lobby), the editor and the delete confirmation.
 Item {
     id: dialogs
 
@@ -10,7 +10,6 @@ Item {
     // The lobby's window size: 40 % of the window's width by its height less 48 px.
     readonly property real windowWidth: Math.max(0, (Window.window ? Window.window.width : 0) * 0.4)
     readonly property real windowHeight: Math.max(0, (Window.window ? Window.window.height : 0) - 48)
-    property var openPanelResult: null
 
     NewsArticleOpener {
         id: opener
@@ -23,27 +22,9 @@ Item {
         client: dialogs.client
     }
 
-    Component { id: panelComponent; NewsPanel {} }
     Component { id: articleComponent; NewsArticleDialog {} }
     Component { id: editorComponent; NewsEditorDialog {} }
     Component { id: deleteComponent; NewsDeleteDialog {} }
-
-    // The news window; a second call while it is open closes it.
-    function togglePanel(initialPostId) {
-        if (openPanelResult && !openPanelResult.done) {
-            openPanelResult.host.close(undefined)
-            return
-        }
-        const result = ZelkOverlayDialogs.open(dialogs, panelComponent)
-        if (!result) return
-        const panel = result.host.dialogItem
-        panel.client = dialogs.client
-        panel.dialogs = dialogs
-        panel.width = Qt.binding(function() { return dialogs.windowWidth })
-        panel.height = Qt.binding(function() { return dialogs.windowHeight })
-        panel.start(initialPostId || "")
-        openPanelResult = result
-    }
 
     // From the lobby: looks the post up (reading the first page if needed) first.
     function showBattleNewsArticle(newsId) { opener.open(newsId) }

@@ -1,0 +1,80 @@
+import QtQuick
+import ZelkOnline
+
+// The frame of one of the lobby's floating windows, over the whole
+// application window: a dimming barrier that swallows the pointer and, in the
+// middle, the rounded surface growing in while it fades in. A release outside
+// the surface closes the window. While its motion stands at 0 the entry is
+// hidden and takes no pointer.
+Item {
+    id: frame
+
+    required property LobbyFloatingWindow windowState
+    // Any item of the window the entry is shown over.
+    property Item anchorItem: null
+    property string surfaceKey: ""
+    property real boxWidth: 0
+    property real boxHeight: 0
+    default property alias content: box.data
+    readonly property real progress: windowState.progress
+    readonly property bool forward: !windowState.closing && windowState.wanted
+
+    parent: anchorItem ? anchorItem.Window.contentItem : null
+    anchors.fill: parent
+    z: 1000
+    visible: windowState.present && progress > 0
+    enabled: visible
+
+    MouseArea {
+        objectName: frame.surfaceKey + "-barrier"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: 0.54 * frame.progress
+    }
+
+    Item {
+        id: surface
+        objectName: frame.surfaceKey
+        anchors.centerIn: parent
+        width: frame.boxWidth
+        height: frame.boxHeight
+        opacity: ZelkMotion.curve(frame.progress, frame.forward)
+        scale: ZelkMotion.surfaceScale(frame.progress, frame.forward)
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -2
+            radius: 14
+            color: Qt.rgba(0, 0, 0, 0.25)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: ZelkTheme.surface
+        }
+
+        // Registered as an overlay only while the window shows, so a hidden
+        // kept window never holds back another overlay's outside click.
+        Loader {
+            anchors.fill: parent
+            active: frame.visible
+            sourceComponent: DismissOnOutsideClickUp {
+                onDismissed: frame.windowState.requestClose()
+            }
+        }
+
+        Item {
+            id: box
+            anchors.fill: parent
+            clip: true
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#include "battle/battle_screen.h"
+#include "battle/lobby_floating_windows.h"
+#include "profile/profile_screen.h"
+
+#include "battle/fake_battle_lobby.h"
+#include "support/quick_scene.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zelk::online::battle {
+namespace lobby_floating_windows_view_test {
+
+// The lobby at 1000 x 800 (its compact layout, with the rail) and its three floating windows.
+class LobbyFloatingWindowsView : public test::BattleLobbyTest {
+ protected:
+  void SetUp() override {
+    client.deckList = {test::onlineDeck("d1", "First")};
+    scene = std::make_unique<test::QuickScene>(R"(
+      import QtQuick
+      import ZelkOnline
+      BattleScreen {}
+    )",
+                                               QSize(1000, 800),
+                                               QVariantMap{{"client", QVariant::fromValue<QObject*>(&client)},
+                                                           {"preferences", QVariant::fromValue<QObject*>(&preferences)}});
+    scheduler.runNextTurns();
+    auto* shown = qvariant_cast<BattleScreenController*>(scene->property("controller"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->pageState(), "ready");
+    ASSERT_TRUE(shown->layout().compact);
+  }
+
+  void click(QPoint at) { QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, at); }
+  void click(const QString& name) { click(scene->centerOf(name)); }
+  // The surface's window fully open, or gone.
+  bool openNow(const QString& surface) {
+    auto* item = scene->find(surface);
+    return item != nullptr && item->isVisible() && item->opacity() == 1;
+  }
+  bool goneNow(const QString& surface) {
+    auto* item = scene->find(surface);
+    return item == nullptr || !item->isVisible();
+  }
+  QSizeF sizeOf(const QString& name) {
+    auto* item = scene->find(name);
+    return item ? item->size() : QSizeF();
+  }
+
+  std::unique_ptr<test::QuickScene> scene;
+};
+
+TEST_F(LobbyFloatingWindowsView, TheRankWindowFloatsOverTheLobbyAndAReleaseOutsideClosesAndReloadsTheBoard) {
+  click("battle-compact-leaderboard");
+  ASSERT_TRUE(test::waitUntil([&] { return openNow("battle-rank-panel"); }));
+  EXPECT_EQ(sizeOf("battle-rank-panel"), QSizeF(400, 752));
+  auto* canvas = scene->find("battle-rank-canvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_DOUBLE_EQ(canvas->width(), 750);
+  EXPECT_NEAR(canvas->height(), 1410, 0.01);
+  EXPECT_NEAR(canvas->scale(), 0.5333, 0.001);
+  EXPECT_NE(scene->find("rank-title"), nullptr);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_rank_window.png"));
+
+  // A click on the rail's news button lands on the barrier: the news window does not
+  // open, and the release outside the surface closes the rank window.
+  client.calls.clear();
+  click("battle-compact-news");
+  ASSERT_TRUE(test::waitUntil([&] { return goneNow("battle-rank-panel"); }));
+  QTest::qWait(50);
+  EXPECT_TRUE(goneNow("battle-news-panel"));
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"getRankedLeaderboard standard global"}));
+  EXPECT_EQ(scene->find("battle-rank-canvas"), nullptr);
+}
+
+TEST_F(LobbyFloatingWindowsView, TheNewsWindowShowsThePanelAtTheWindowsOwnSize) {
+  click("battle-compact-news");
+  ASSERT_TRUE(test::waitUntil([&] { return openNow("battle-news-panel"); }));
+  EXPECT_EQ(sizeOf("battle-news-panel"), QSizeF(400, 752));
+  EXPECT_EQ(sizeOf("news-panel"), QSizeF(400, 752));
+  // A press inside the surface keeps it open.
+  click(scene->centerOf("battle-news-panel"));
+  QTest::qWait(250);
+  EXPECT_TRUE(openNow("battle-news-panel"));
+  click(QPoint(20, 20));
+  ASSERT_TRUE(test::waitUntil([&] { return goneNow("battle-news-panel"); }));
+  QTest::qWait(50);
+  EXPECT_EQ(scene->find("news-panel"), nullptr);
+}
+
+TEST_F(LobbyFloatingWindowsView, TheProfileWindowSwitchesTabsAndReopensAsItWasLeft) {
+  click("battle-compact-profile");
+  ASSERT_TRUE(test::waitUntil([&] { return openNow("battle-profile-window"); }));
+  EXPECT_EQ(sizeOf("battle-profile-window"), QSizeF(700, 752));
+  auto* page = scene->find("profile-page");
+  ASSERT_NE(page, nullptr);
+  auto* model = qvariant_cast<profile::ProfileScreenModel*>(page->property("model"));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->selectedTab(), "history");
+  // The history panel takes 67.5 % of the width left beside the tab column.
+  auto* history = scene->find("profile-history-width");
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->isVisible());
+  EXPECT_NEAR(history->width(), 0.675 * (page->width() - 18 - 104), 0.01);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_window_history.png"));
+
+  click("profile-tab-stats");
+  EXPECT_EQ(model->selectedTab(), "stats");
+  EXPECT_TRUE(scene->find("profile-stats")->isVisible());
+  EXPECT_FALSE(history->isVisible());
+  click("profile-tab-account");
+  EXPECT_EQ(model->selectedTab(), "account");
+  EXPECT_TRUE(scene->find("profile-account-panel")->isVisible());
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_window_account.png"));
+  click("profile-tab-stats");
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_window_stats.png"));
+
+  click(QPoint(10, 790));
+  ASSERT_TRUE(test::waitUntil([&] { return goneNow("battle-profile-window"); }));
+  // Kept, hidden: the same page, not built again.
+  EXPECT_EQ(scene->find("profile-page"), page);
+
+  click("battle-compact-profile");
+  ASSERT_TRUE(test::waitUntil([&] { return openNow("battle-profile-window"); }));
+  EXPECT_EQ(scene->find("profile-page"), page);
+  EXPECT_EQ(model->selectedTab(), "stats");
+}
+
+}  // namespace lobby_floating_windows_view_test
+}  // namespace zelk::online::battle
