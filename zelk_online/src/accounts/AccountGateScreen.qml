@@ -17,6 +17,7 @@ Item {
                 HomeScreen {
                     client: gate.controller.homeClient
                     preferences: gate.preferences
+                    accountGate: gate.controller
                 }
             }
         }

@@ -10,9 +10,8 @@ Item {
 
     property QtObject client: null
     property QtObject preferences: null
-    // The account gate's sign-out and set-password actions, for the profile window.
-    property var logoutAction: null
-    property var setPasswordAction: null
+    // The account gate, for the profile window's sign-out and first password.
+    property QtObject accountGate: null
     // The page that shows a local match over its host; the match screen
     // takes the place of this stand-in.
     property Component localMatchPage: Component { BattleLocalMatchLauncher { preferences: page.preferences } }
@@ -316,6 +315,8 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 24
                     client: page.client
+                    onlineClient: lobbyReplays.onlineClient
+                    accountGate: page.accountGate
                     historyPanel: Component {
                         ProfileMatchHistoryPanel {
                             id: history

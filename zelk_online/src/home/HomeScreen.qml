@@ -13,9 +13,8 @@ FocusScope {
     // The profile of the account the gate signed in ("player", "tester" or
     // "admin"); the client's own account takes precedence.
     property string accountProfile: "player"
-    // The account gate's sign-out and set-password actions, for the lobby.
-    property var logoutAction: null
-    property var setPasswordAction: null
+    // The account gate, for the lobby's sign-out and first password.
+    property QtObject accountGate: null
 
     readonly property HomeScreenController controller: home
 
@@ -92,18 +91,8 @@ FocusScope {
                         objectName: "home-page-battle"
                         client: root.client ? root.client.battleClient : null
                         preferences: root.preferences
-                        logoutAction: root.logoutAction
-                        setPasswordAction: root.setPasswordAction
+                        accountGate: root.accountGate
                         onInitialContentReady: home.markPageReady(2)
-
-                        // Until the lobby's own-profile window lands, its
-                        // Personalization tab opens from here.
-                        SettingsEntryButton {
-                            anchors.top: parent.top
-                            anchors.right: parent.right
-                            anchors.margins: 16
-                            preferences: root.preferences
-                        }
                     },
                     SocialFriendsScreen {
                         objectName: "home-page-friends"

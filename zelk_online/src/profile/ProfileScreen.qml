@@ -10,6 +10,9 @@ Item {
 
     // The lobby's client (or anything that leads to the ranked reads).
     property QtObject client: null
+    // The online client and the account gate behind the account tab.
+    property QtObject onlineClient: null
+    property QtObject accountGate: null
     // The lobby's match history panel and the settings page; none: the tab's fallback.
     property Component historyPanel: null
     property Component personalizationPanel: null
@@ -109,7 +112,8 @@ Item {
                     x: (accountHolder.width - width) / 2
                     width: Math.min(920, accountHolder.width)
                     height: implicitHeight
-                    onlineClient: page.client
+                    onlineClient: page.onlineClient
+                    accountGate: page.accountGate
                 }
             }
         }
