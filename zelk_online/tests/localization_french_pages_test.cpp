@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 // The client's pages in French, with the texts the stand-in serves.
@@ -173,6 +175,18 @@ UpdateCoordinatorScope {
   EXPECT_EQ(shownText(scene, "game-scene-menu-button"), "Menu");
   QTest::qWait(800);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_screen_french.png"));
+
+  // The engine's header, prompts and log, shown in French.
+  const auto shown = [&] {
+    QStringList texts;
+    for (auto* item : scene.window().contentItem()->findChildren<QQuickItem*>()) {
+      if (!item->isVisible() || item->property("text").toString().isEmpty()) continue;
+      texts.append(item->property("text").toString());
+    }
+    return texts.join(QLatin1Char('\n'));
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QString::fromUtf8(" · tour de ")); })) << shown().toStdString();
+  std::cout << shown().toStdString() << std::endl;
 }
 
 }  // namespace localization_french_pages_test
