@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <iostream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -179,14 +179,17 @@ UpdateCoordinatorScope {
   // The engine's header, prompts and log, shown in French.
   const auto shown = [&] {
     QStringList texts;
-    for (auto* item : scene.window().contentItem()->findChildren<QQuickItem*>()) {
-      if (!item->isVisible() || item->property("text").toString().isEmpty()) continue;
-      texts.append(item->property("text").toString());
-    }
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (const auto text = item->property("text").toString(); !text.isEmpty()) texts.append(text);
+      for (auto* child : item->childItems()) visit(child);
+    };
+    visit(scene.window().contentItem());
     return texts.join(QLatin1Char('\n'));
   };
-  EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QString::fromUtf8(" · tour de ")); })) << shown().toStdString();
-  std::cout << shown().toStdString() << std::endl;
+  // The engine's prompt of the opening hand: its "Keep" in French.
+  EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QStringLiteral("\nGarder\n")); })) << shown().toStdString();
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_prompt_french.png"));
 }
 
 }  // namespace localization_french_pages_test
