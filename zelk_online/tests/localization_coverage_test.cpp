@@ -97,14 +97,16 @@ std::vector<ShownText> shownTextsOfView(const QString& source) {
   return matchedTexts(source, patterns);
 }
 
-// In C++: the whole-literal arguments of `appTr`. A literal joined to values
-// before the lookup is looked up as a template and is not a key of its own.
+// In C++: the whole-literal arguments of `appTr`, the templates given to
+// `appTrFilled` and the texts a table marks with `appTextKey` to be looked up
+// where shown. A literal joined to values before the lookup is no key of its own.
 std::vector<ShownText> shownTextsOfCode(const QString& source) {
   static const std::vector<QRegularExpression> patterns{
-      QRegularExpression(QStringLiteral(R"(\bappTr\(\s*(?:(?:QStringLiteral|QLatin1String|QString::fromUtf8|)"
+      QRegularExpression(QStringLiteral(R"(\bappTr(?:Filled)?\(\s*(?:(?:QStringLiteral|QLatin1String|QString::fromUtf8|)"
                                         R"(QString::fromLatin1)\(\s*)") +
                          literalPattern + QStringLiteral(R"(\s*\)|u?)") + literalPattern +
-                         QStringLiteral(R"((?:_s)?)\s*\))")),
+                         QStringLiteral(R"((?:_s)?)\s*[),])")),
+      QRegularExpression(QStringLiteral(R"(\bappTextKey\(\s*)") + literalPattern + QStringLiteral(R"(\s*\))")),
   };
   return matchedTexts(source, patterns);
 }
@@ -137,6 +139,9 @@ TEST(ShownTextExtraction, FindsTheTextsHandedToTheLookupAndNothingElse) {
       {R"(appTr(u"Users"_s), appTr("Never"))", {}, {"Users", "Never"}},
       {R"(appTr(QStringLiteral("Reported: ") + name))", {}, {}},
       {R"(appTr(QString::fromLatin1(label)))", {}, {}},
+      {R"(appTrFilled(QStringLiteral("Reported: {name}"), {{QStringLiteral("name"), name}}))", {}, {"Reported: {name}"}},
+      {R"(add(appTextKey("Source"), value); {"Draw", appTextKey("Draw Phase")})", {}, {"Source", "Draw Phase"}},
+      {R"(appTrFilled(QStringLiteral("Page ") + page, {}))", {}, {}},
   };
   for (const auto& c : cases) {
     const QString source = QString::fromUtf8(c.source);

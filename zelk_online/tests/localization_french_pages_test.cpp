@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 // The client's pages in French, with the texts the stand-in serves.
@@ -173,6 +175,21 @@ UpdateCoordinatorScope {
   EXPECT_EQ(shownText(scene, "game-scene-menu-button"), "Menu");
   QTest::qWait(800);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_screen_french.png"));
+
+  // The engine's header, prompts and log, shown in French.
+  const auto shown = [&] {
+    QStringList texts;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (const auto text = item->property("text").toString(); !text.isEmpty()) texts.append(text);
+      for (auto* child : item->childItems()) visit(child);
+    };
+    visit(scene.window().contentItem());
+    return texts.join(QLatin1Char('\n'));
+  };
+  // The engine's prompt of the opening hand: its "Keep" in French.
+  EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QStringLiteral("\nGarder\n")); })) << shown().toStdString();
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_prompt_french.png"));
 }
 
 }  // namespace localization_french_pages_test

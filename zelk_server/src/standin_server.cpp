@@ -18,6 +18,7 @@
 #include "content/update_routes.h"
 #include "core_messages.h"
 #include "game_server_instance.h"
+#include "json_date_time.h"
 #include "localization_routes.h"
 #include "matches/room_service.h"
 #include "tls_listener.h"
@@ -106,6 +107,13 @@ void StandinServer::buildRoutesAndMessages() {
     reported.roomId = opponent->roomId;
     reported.matchId = opponent->matchId;
     reported.gameMode = "private";
+    boost::json::array messages;
+    for (const auto& line : opponent->chat) {
+      messages.emplace_back(boost::json::object{{"senderDisplayName", line.senderDisplayName},
+                                                {"body", line.body},
+                                                {"createdAtUtc", protocol::formatUtcDateTime(line.createdAtUtc)}});
+    }
+    reported.evidence = {{"messages", std::move(messages)}};
     return reported;
   };
   sources.friendMessage = [this](const std::string& accountId,
@@ -207,6 +215,19 @@ void StandinServer::buildRoutesAndMessages() {
   messages_.guard("respondGameInvite", [this](Session&, const protocol::OnlineEnvelope& request) {
     const auto* accept = request.payload.if_contains("accept");
     if (accept != nullptr && accept->is_bool() && accept->get_bool()) staff_->refuseWhileBattlesBlocked();
+  });
+  // Sanctions take effect at once: a ban closes online play and the social features to the
+  // account, a game chat mute closes the match chat.
+  const auto refuseWhileBanned = [this](Session& session, const protocol::OnlineEnvelope&) {
+    staff_->refuseWhileSanctioned(session, protocol::OnlineModerationActionType::onlineBan);
+  };
+  for (const char* type : {"joinRankedQueue", "createPrivateRoom", "joinPrivateRoom", "requestRematch", "spectateFriend",
+                           "sendGameInvite", "respondGameInvite", "sendFriendRequest", "respondFriendRequest",
+                           "sendFriendMessage", "editFriendMessage", "sendRoomChatMessage"}) {
+    messages_.guard(type, refuseWhileBanned);
+  }
+  messages_.guard("sendRoomChatMessage", [this](Session& session, const protocol::OnlineEnvelope&) {
+    staff_->refuseWhileSanctioned(session, protocol::OnlineModerationActionType::gameChatMute);
   });
 }
 

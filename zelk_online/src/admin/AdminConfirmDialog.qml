@@ -9,7 +9,8 @@ ZelkOverlayPanel {
 
     required property var dialogHost
     property string text: ""
-    property string backText: "Back"
+    // The texts come in the language shown.
+    property string backText: dialog.tr("Back")
     property string confirmText: ""
     property string keyPrefix: "admin-confirm"
 
@@ -33,14 +34,14 @@ ZelkOverlayPanel {
             objectName: dialog.keyPrefix + "-back"
             releaseActionId: objectName
             kind: ZelkButton.Kind.Text
-            text: dialog.tr(dialog.backText)
+            text: dialog.backText
             pressedAction: function() { dialog.dialogHost.close(false) }
         },
         ZelkButton {
             objectName: dialog.keyPrefix + "-confirm"
             releaseActionId: objectName
             kind: ZelkButton.Kind.Filled
-            text: dialog.tr(dialog.confirmText)
+            text: dialog.confirmText
             pressedAction: function() { dialog.dialogHost.close(true) }
         }
     ]

@@ -1,6 +1,7 @@
 #include "admin/admin_bug_reports_screen.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 #include "online/online_game_client.h"
@@ -23,7 +24,7 @@ QString bugStatusKey(protocol::OnlineBugReportStatus status) {
 }
 
 QString bugTextOr(const std::optional<std::string>& value, const char* fallback) {
-  return value ? QString::fromStdString(*value) : QString::fromLatin1(fallback);
+  return value ? QString::fromStdString(*value) : appTr(QString::fromLatin1(fallback));
 }
 
 template <typename Enum>
@@ -142,18 +143,18 @@ QVariantList AdminBugReportsScreenModel::metadata() const {
   const auto add = [&items](const char* label, const QString& value) {
     items.append(QVariantMap{{QStringLiteral("label"), appTr(QString::fromLatin1(label))}, {QStringLiteral("value"), value}});
   };
-  add("Player", bugTextOr(report.reporterUsername, "Anonymous"));
-  add("Email", bugTextOr(report.reporterEmail, "Unavailable"));
-  add("Card", bugTextOr(report.cardId, "Global"));
-  add("Category", adminBugCategoryLabel(report.category));
-  add("Version", bugTextOr(report.clientVersion, "Unavailable"));
-  add("Mode", bugTextOr(report.gameMode, "Unavailable"));
-  add("Room", bugTextOr(report.roomId, "Unavailable"));
-  add("Match", bugTextOr(report.matchId, "Unavailable"));
-  add("Phase", bugTextOr(report.phase, "Unavailable"));
-  add("Turn", report.turnNumber ? QString::number(*report.turnNumber) : QStringLiteral("Unavailable"));
-  add("Created", adminBugFullDate(report.createdAtUtc));
-  add("Updated", adminBugFullDate(report.updatedAtUtc));
+  add(appTextKey("Player"), bugTextOr(report.reporterUsername, appTextKey("Anonymous")));
+  add(appTextKey("Email"), bugTextOr(report.reporterEmail, appTextKey("Unavailable")));
+  add(appTextKey("Card"), bugTextOr(report.cardId, appTextKey("Global")));
+  add(appTextKey("Category"), adminBugCategoryLabel(report.category));
+  add(appTextKey("Version"), bugTextOr(report.clientVersion, appTextKey("Unavailable")));
+  add(appTextKey("Mode"), bugTextOr(report.gameMode, appTextKey("Unavailable")));
+  add(appTextKey("Room"), bugTextOr(report.roomId, appTextKey("Unavailable")));
+  add(appTextKey("Match"), bugTextOr(report.matchId, appTextKey("Unavailable")));
+  add(appTextKey("Phase"), bugTextOr(report.phase, appTextKey("Unavailable")));
+  add(appTextKey("Turn"), report.turnNumber ? QString::number(*report.turnNumber) : appTr(QStringLiteral("Unavailable")));
+  add(appTextKey("Created"), adminBugFullDate(report.createdAtUtc));
+  add(appTextKey("Updated"), adminBugFullDate(report.updatedAtUtc));
   return items;
 }
 

@@ -1,6 +1,7 @@
 #include "admin/admin_date_picker.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 
 #include <QVariantMap>
 
@@ -23,8 +24,10 @@ std::vector<AdminCalendarDay> adminCalendarDays(int year, int month, const QDate
 }
 
 QString adminCalendarMonthTitle(int year, int month) {
-  static const std::array<const char*, 12> names{"January", "February", "March",     "April",   "May",      "June",
-                                                 "July",    "August",   "September", "October", "November", "December"};
+  static const std::array<const char*, 12> names{
+      appTextKey("January"), appTextKey("February"), appTextKey("March"),     appTextKey("April"),
+      appTextKey("May"),     appTextKey("June"),     appTextKey("July"),      appTextKey("August"),
+      appTextKey("September"), appTextKey("October"), appTextKey("November"), appTextKey("December")};
   return appTr(QString::fromLatin1(names[static_cast<std::size_t>(month - 1)])) + QLatin1Char(' ') +
          QString::number(year);
 }

@@ -1,6 +1,7 @@
 #include "admin/admin_moderation_screen.h"
 
 #include "json_date_time.h"
+#include "localization/filled_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_game_client.h"
 
@@ -19,8 +20,9 @@ QString moderationTextAt(const boost::json::object& object, std::string_view key
   return value != nullptr && value->is_string() ? QString::fromStdString(std::string(value->get_string())) : QString();
 }
 
+// The value as written, or the fallback in the language shown.
 QString moderationOr(const std::optional<std::string>& value, const char* fallback) {
-  return value ? QString::fromStdString(*value) : QString::fromLatin1(fallback);
+  return value ? QString::fromStdString(*value) : appTr(QString::fromLatin1(fallback));
 }
 
 }  // namespace
@@ -123,11 +125,11 @@ QVariantList AdminModerationScreenModel::rows() const {
   const auto selected = list_->selected() ? list_->selected()->reportId : std::string();
   for (const auto& report : list_->page()->reports) {
     const auto subtitle = moderationSourceLabel(report.source) + QStringLiteral(" · ") +
-                          moderationOr(report.reporterUsername, "Anonymous") + QStringLiteral(" · ") +
+                          moderationOr(report.reporterUsername, appTextKey("Anonymous")) + QStringLiteral(" · ") +
                           moderationLocal(report.createdAtUtc).toString(QStringLiteral("dd/MM HH:mm"));
     rows.append(QVariantMap{{QStringLiteral("reportId"), QString::fromStdString(report.reportId)},
                             {QStringLiteral("title"), QString::fromStdString(report.reportedUsername)},
-                            {QStringLiteral("subtitle"), appTr(subtitle)},
+                            {QStringLiteral("subtitle"), subtitle},
                             {QStringLiteral("selected"), report.reportId == selected}});
   }
   return rows;
@@ -139,12 +141,14 @@ QString AdminModerationScreenModel::selectedId() const {
 
 QString AdminModerationScreenModel::reportedChip() const {
   if (!hasSelection()) return {};
-  return appTr(QStringLiteral("Reported: ") + QString::fromStdString(list_->selected()->reportedUsername));
+  return appTrFilled(QStringLiteral("Reported: {name}"),
+                     {{QStringLiteral("name"), QString::fromStdString(list_->selected()->reportedUsername)}});
 }
 
 QString AdminModerationScreenModel::reporterChip() const {
   if (!hasSelection()) return {};
-  return appTr(QStringLiteral("Reporter: ") + moderationOr(list_->selected()->reporterUsername, "Anonymous"));
+  return appTrFilled(QStringLiteral("Reporter: {name}"),
+                     {{QStringLiteral("name"), moderationOr(list_->selected()->reporterUsername, appTextKey("Anonymous"))}});
 }
 
 bool AdminModerationScreenModel::reportedProfileAvailable() const {
@@ -162,12 +166,12 @@ QVariantList AdminModerationScreenModel::metadata() const {
   const auto add = [&items](const char* label, const QString& value) {
     items.append(QVariantMap{{QStringLiteral("label"), appTr(QString::fromLatin1(label))}, {QStringLiteral("value"), value}});
   };
-  add("Source", moderationSourceLabel(report.source));
-  add("Room", moderationOr(report.roomId, "Unavailable"));
-  add("Match", moderationOr(report.matchId, "Unavailable"));
-  add("Mode", moderationOr(report.gameMode, "Unavailable"));
-  add("Version", moderationOr(report.clientVersion, "Unavailable"));
-  add("Date", moderationFullDate(report.createdAtUtc));
+  add(appTextKey("Source"), moderationSourceLabel(report.source));
+  add(appTextKey("Room"), moderationOr(report.roomId, appTextKey("Unavailable")));
+  add(appTextKey("Match"), moderationOr(report.matchId, appTextKey("Unavailable")));
+  add(appTextKey("Mode"), moderationOr(report.gameMode, appTextKey("Unavailable")));
+  add(appTextKey("Version"), moderationOr(report.clientVersion, appTextKey("Unavailable")));
+  add(appTextKey("Date"), moderationFullDate(report.createdAtUtc));
   return items;
 }
 
@@ -182,7 +186,7 @@ QVariantList AdminModerationScreenModel::evidence() const {
   QVariantList cards;
   if (!hasSelection()) return cards;
   for (const auto& message : moderationEvidenceMessages(list_->selected()->evidence)) {
-    cards.append(QVariantMap{{QStringLiteral("sender"), appTr(message.sender)},
+    cards.append(QVariantMap{{QStringLiteral("sender"), message.sender},
                              {QStringLiteral("body"), message.body},
                              {QStringLiteral("time"), message.time}});
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 #include "online/online_errors.h"
 #include "online/online_future.h"
 #include "scheduler.h"
@@ -120,8 +121,9 @@ class AdminReportPages {
   [[nodiscard]] std::size_t rowCount() const { return page_ ? page_->reports.size() : 0; }
   // "Page 2 · 25 reports".
   [[nodiscard]] QString pageLabel() const {
-    return appTr(QStringLiteral("Page ") + QString::number(pageIndex_ + 1) + QStringLiteral(" · ") +
-                 QString::number(rowCount()) + QStringLiteral(" reports"));
+    return appTrFilled(QStringLiteral("Page {page} · {count} reports"),
+                       {{QStringLiteral("page"), QString::number(pageIndex_ + 1)},
+                        {QStringLiteral("count"), QString::number(rowCount())}});
   }
   std::function<void()> changed;
 

@@ -7,9 +7,8 @@
 namespace zelk::online::admin {
 
 QString adminCountedLabel(const QString& label, std::int64_t count) {
-  const auto translated = appTr(label);
-  if (count == 0) return translated;
-  return translated + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+  if (count == 0) return label;
+  return label + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
 }
 
 AdminScreenModel::AdminScreenModel(QObject* parent)
@@ -73,8 +72,8 @@ void AdminScreenModel::setSection(int section) {
 
 QStringList AdminScreenModel::sectionLabels() const {
   return {appTr(QStringLiteral("Monitor")), appTr(QStringLiteral("Maintenance")), appTr(QStringLiteral("Users")),
-          adminCountedLabel(QStringLiteral("Bug reports"), newBugReports_),
-          adminCountedLabel(QStringLiteral("Moderation"), newPlayerReports_)};
+          adminCountedLabel(appTr(QStringLiteral("Bug reports")), newBugReports_),
+          adminCountedLabel(appTr(QStringLiteral("Moderation")), newPlayerReports_)};
 }
 
 void AdminScreenModel::startPolling() {

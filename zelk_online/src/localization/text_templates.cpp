@@ -1,6 +1,6 @@
 #include "localization/text_templates.h"
 
-#include <QHash>
+#include "localization/filled_texts.h"
 
 namespace zelk::online {
 namespace {
@@ -10,9 +10,9 @@ const QRegularExpression& placeholderPattern() {
   return pattern;
 }
 
-// Fills the placeholders in one pass over the translation, so a captured value
-// that itself looks like "{name}" is shown as written and never filled again.
-QString fillPlaceholders(const QString& translation, const QHash<QString, QString>& values) {
+}  // namespace
+
+QString fillTextPlaceholders(const QString& translation, const QHash<QString, QString>& values) {
   QString result;
   qsizetype copiedUpTo = 0;
   auto matches = placeholderPattern().globalMatch(translation);
@@ -27,8 +27,6 @@ QString fillPlaceholders(const QString& translation, const QHash<QString, QStrin
   result += QStringView(translation).mid(copiedUpTo);
   return result;
 }
-
-}  // namespace
 
 std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts) {
   std::vector<TextTemplate> templates;
@@ -65,7 +63,7 @@ std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templ
       const QString& name = textTemplate.placeholderNames[index];
       if (!values.contains(name)) values.insert(name, match.captured(static_cast<int>(index) + 1));
     }
-    return fillPlaceholders(textTemplate.translation, values);
+    return fillTextPlaceholders(textTemplate.translation, values);
   }
   return std::nullopt;
 }

@@ -45,7 +45,7 @@ Item {
         if (!result) return
         const dialog = result.host.dialogItem
         dialog.keyPrefix = keyPrefix
-        dialog.title = root.tr(title)
+        dialog.title = title
         dialog.text = text
         dialog.confirmText = confirmText
         result.finished.connect(function(answer) { if (answer === true) onYes() })
@@ -54,16 +54,17 @@ Item {
     Connections {
         target: root.model
         function onCancelConfirmationRequested() {
-            root.confirm("maintenance-cancel", "Cancel maintenance?",
+            root.confirm("maintenance-cancel", root.tr("Cancel maintenance?"),
                          root.tr("The schedule will be cancelled and restrictions will be lifted."),
-                         "Cancel maintenance", function() { root.model.confirmCancel() })
+                         root.tr("Cancel maintenance"), function() { root.model.confirmCancel() })
         }
         function onDeployConfirmationRequested() {
             const lines = [root.tr("This operation will promote the validated DEV artifacts:"), "",
                            root.tr("• server on every production node;"), root.tr("• Windows;"), root.tr("• macOS;"),
                            root.tr("• iOS;"), root.tr("• Android."), "",
                            root.tr("Deployment will automatically wait for maintenance to begin. No version will be rebuilt.")]
-            root.confirm("maintenance-deploy", "Confirm DEV → PROD deployment", lines.join("\n"), "\u{1F680} Deploy",
+            root.confirm("maintenance-deploy", root.tr("Confirm DEV → PROD deployment"), lines.join("\n"),
+                         "\u{1F680} " + root.tr("Deploy"),
                          function() { root.model.confirmDeploy() })
         }
     }

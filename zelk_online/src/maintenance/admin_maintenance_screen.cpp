@@ -1,6 +1,7 @@
 #include "maintenance/admin_maintenance_screen.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 #include "maintenance/deployment_console.h"
 #include "maintenance/maintenance_schedule_form.h"
 #include "online/online_errors.h"
@@ -91,21 +92,22 @@ QString AdminMaintenanceScreenModel::summaryTitle() const {
   const auto state = shownState();
   if (!state.startsAtUtc) return appTr(QStringLiteral("Maintenance saved in PostgreSQL"));
   const auto start = maintenanceLocalTime(*state.startsAtUtc);
-  return appTr(QStringLiteral("Maintenance scheduled for ") + maintenanceDateLabel(start) + QStringLiteral(" at ") +
-               maintenanceTimeLabel(start));
+  return appTrFilled(QStringLiteral("Maintenance scheduled for {date} at {time}"),
+                     {{QStringLiteral("date"), maintenanceDateLabel(start)}, {QStringLiteral("time"), maintenanceTimeLabel(start)}});
 }
 
 QString AdminMaintenanceScreenModel::summaryCountdown() const {
   const auto state = shownState();
   if (!state.startsAtUtc) return appTr(QStringLiteral("Schedule active"));
   const auto left = std::chrono::duration_cast<std::chrono::seconds>(*state.startsAtUtc - scheduler().now());
-  if (left.count() > 0) return appTr(QStringLiteral("Countdown: ") + maintenanceSummaryDuration(left));
+  if (left.count() > 0) return appTrFilled(QStringLiteral("Countdown: {duration}"),
+                                           {{QStringLiteral("duration"), maintenanceSummaryDuration(left)}});
   return appTr(QStringLiteral("Maintenance in progress"));
 }
 
 QString AdminMaintenanceScreenModel::summaryNotification() const {
-  return appTr(QStringLiteral("Notification: ") + QString::number(shownState().notificationLeadMinutes) +
-               QStringLiteral(" minutes before"));
+  return appTrFilled(QStringLiteral("Notification: {minutes} minutes before"),
+                     {{QStringLiteral("minutes"), QString::number(shownState().notificationLeadMinutes)}});
 }
 
 QString AdminMaintenanceScreenModel::deployLabel() const {

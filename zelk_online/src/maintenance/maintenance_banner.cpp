@@ -1,6 +1,7 @@
 #include "maintenance/maintenance_banner.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_game_client.h"
 
@@ -45,8 +46,8 @@ QString maintenanceBannerMessage(const MaintenanceState& evaluated, protocol::Ut
   if (evaluated.battleLockAtUtc) {
     const auto untilLock = *evaluated.battleLockAtUtc - now;
     if (untilLock > std::chrono::microseconds::zero()) {
-      lockSentence = QLatin1Char(' ') + appTr(QStringLiteral("New battles will be blocked in ") +
-                                              maintenanceBannerDuration(untilLock) + QLatin1Char('.'));
+      lockSentence = QLatin1Char(' ') + appTrFilled(QStringLiteral("New battles will be blocked in {duration}."),
+                                                    {{QStringLiteral("duration"), maintenanceBannerDuration(untilLock)}});
     }
   }
   return base + QLatin1Char(' ') + appTr(QStringLiteral("Starts in")) + QLatin1Char(' ') +

@@ -1,6 +1,7 @@
 #include "monitor/monitor_format.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -60,7 +61,7 @@ std::optional<double> monitorPercentage(std::optional<double> part, std::optiona
 
 QString monitorRemainingPercentLabel(std::optional<double> usedPercent) {
   if (!usedPercent) return appTr(QStringLiteral("Capacity unavailable"));
-  return appTr(formatMonitorPercent(std::max(0.0, 100 - *usedPercent)) + QStringLiteral(" remaining"));
+  return appTrFilled(QStringLiteral("{percent} remaining"), {{QStringLiteral("percent"), formatMonitorPercent(std::max(0.0, 100 - *usedPercent))}});
 }
 
 MonitorLoadColor monitorLoadColor(std::optional<double> percent) {
@@ -85,16 +86,14 @@ MonitorNetworkCapacity monitorNetworkCapacity(std::optional<double> receive, std
     return result;
   }
   const double remaining = 100 - result.percent.value_or(0);
-  result.stateLine = appTr(formatMonitorRate(std::max(0.0, *capacity - *busiest)) + QStringLiteral(" headroom (") +
-                           formatMonitorPercent(remaining) + QLatin1Char(')'));
+  result.stateLine = appTrFilled(QStringLiteral("{rate} headroom ({percent})"), {{QStringLiteral("rate"), formatMonitorRate(std::max(0.0, *capacity - *busiest))}, {QStringLiteral("percent"), formatMonitorPercent(remaining)}});
   return result;
 }
 
 MonitorEventLoopRow monitorEventLoopRow(std::optional<double> lagMs, std::optional<double> budgetMs) {
   const double budget = budgetMs.value_or(50);
-  return {.value = appTr(formatMonitorMilliseconds(lagMs) + QStringLiteral(" / ") + formatMonitorMilliseconds(budget)),
-          .detail = appTr(QStringLiteral("Time budget remaining: ") +
-                          formatMonitorMilliseconds(std::max(0.0, budget - lagMs.value_or(0)))),
+  return {.value = formatMonitorMilliseconds(lagMs) + QStringLiteral(" / ") + formatMonitorMilliseconds(budget),
+          .detail = appTrFilled(QStringLiteral("Time budget remaining: {time}"), {{QStringLiteral("time"), formatMonitorMilliseconds(std::max(0.0, budget - lagMs.value_or(0)))}}),
           .percent = monitorPercentage(lagMs, budget)};
 }
 
@@ -106,8 +105,7 @@ MonitorByteCapacity monitorByteCapacity(std::optional<double> used, std::optiona
   if (!used || !total) {
     card.stateLine = appTr(QStringLiteral("Capacity unavailable"));
   } else {
-    card.stateLine = appTr(formatMonitorBytes(std::max(0.0, *total - *used)) + QStringLiteral(" free (") +
-                           formatMonitorPercent(100 - percent.value_or(0)) + QLatin1Char(')'));
+    card.stateLine = appTrFilled(QStringLiteral("{size} free ({percent})"), {{QStringLiteral("size"), formatMonitorBytes(std::max(0.0, *total - *used))}, {QStringLiteral("percent"), formatMonitorPercent(100 - percent.value_or(0))}});
   }
   return card;
 }

@@ -1,6 +1,7 @@
 #include "monitor/monitor_screen_model.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 #include "monitor/monitor_format.h"
 #include "online/online_game_client.h"
 
@@ -119,10 +120,8 @@ QVariantList monitorServerCards(const protocol::OnlineServerMonitorView& snapsho
          network);
     const auto maxConnections = node.metric("postgresMaxConnections");
     const auto footer =
-        maxConnections ? appTr(QStringLiteral("PostgreSQL: ") + formatMonitorCount(node.metric("postgresConnections")) +
-                               QStringLiteral(" / ") + formatMonitorCount(maxConnections) + QStringLiteral(" connections"))
-                       : appTr(QStringLiteral("PostgreSQL: remote database on ") +
-                               QString::fromLatin1(monitorDatabaseHostNode));
+        maxConnections ? appTrFilled(QStringLiteral("PostgreSQL: {used} / {max} connections"), {{QStringLiteral("used"), formatMonitorCount(node.metric("postgresConnections"))}, {QStringLiteral("max"), formatMonitorCount(maxConnections)}})
+                       : appTrFilled(QStringLiteral("PostgreSQL: remote database on {node}"), {{QStringLiteral("node"), QString::fromLatin1(monitorDatabaseHostNode)}});
     const bool live = !node.stale && !node.metrics.empty();
     cards.append(QVariantMap{
         {QStringLiteral("key"), QStringLiteral("monitor-server-") + id},
@@ -144,10 +143,9 @@ QVariantList monitorCapacityCards(const protocol::OnlineServerMonitorView& snaps
   const auto cpu = metric("hostCpuPercent");
   cards.append(monitorCapacityCard(
       "monitor-capacity-cpu", "CPU", cpu,
-      cpu ? appTr(formatMonitorPercent(cpu) + QStringLiteral(" used")) : appTr(QStringLiteral("Waiting for sample")),
+      cpu ? appTrFilled(QStringLiteral("{percent} used"), {{QStringLiteral("percent"), formatMonitorPercent(cpu)}}) : appTr(QStringLiteral("Waiting for sample")),
       monitorRemainingPercentLabel(cpu),
-      appTr(formatMonitorCount(metric("hostCpuLogicalCount")) + QStringLiteral(" threads | load ") +
-            formatMonitorDecimal(metric("hostLoad1")))));
+      appTrFilled(QStringLiteral("{count} threads | load {load}"), {{QStringLiteral("count"), formatMonitorCount(metric("hostCpuLogicalCount"))}, {QStringLiteral("load"), formatMonitorDecimal(metric("hostLoad1"))}})));
   const auto bytesCard = [&cards](const char* key, const char* title, Metric used, Metric total, Metric percent,
                                   const QString& footnote) {
     const auto figures = monitorByteCapacity(used, total, percent);
@@ -155,7 +153,7 @@ QVariantList monitorCapacityCards(const protocol::OnlineServerMonitorView& snaps
   };
   bytesCard("monitor-capacity-memory", "Memory", metric("hostMemoryUsedBytes"), metric("hostMemoryTotalBytes"),
             metric("hostMemoryPercent"),
-            appTr(QStringLiteral("ZELK processes: ") + formatMonitorBytes(metric("applicationMemoryBytes"))));
+            appTrFilled(QStringLiteral("ZELK processes: {size}"), {{QStringLiteral("size"), formatMonitorBytes(metric("applicationMemoryBytes"))}}));
   bytesCard("monitor-capacity-data-disk", "Data storage (/data)",
             monitorEither(snapshot, "dataDiskUsedBytes", "diskUsedBytes"),
             monitorEither(snapshot, "dataDiskTotalBytes", "diskTotalBytes"),
@@ -168,20 +166,18 @@ QVariantList monitorCapacityCards(const protocol::OnlineServerMonitorView& snaps
   const auto postgres = monitorPercentage(connections, maxConnections);
   const auto postgresState =
       connections && maxConnections
-          ? appTr(QString::number(static_cast<long long>(std::round(std::max(0.0, *maxConnections - *connections)))) +
-                  QStringLiteral(" connections free (") + formatMonitorPercent(100 - postgres.value_or(0)) +
-                  QLatin1Char(')'))
+          ? appTrFilled(QStringLiteral("{free} connections free ({percent})"), {{QStringLiteral("free"), QString::number(static_cast<long long>(std::round(std::max(0.0, *maxConnections - *connections))))}, {QStringLiteral("percent"), formatMonitorPercent(100 - postgres.value_or(0))}})
           : appTr(QStringLiteral("Capacity unavailable"));
   cards.append(monitorCapacityCard(
       "monitor-capacity-postgres", "PostgreSQL connections", postgres,
       formatMonitorCount(connections) + QStringLiteral(" / ") + formatMonitorCount(maxConnections), postgresState,
-      appTr(formatMonitorCount(metric("databasePoolWaiting")) + QStringLiteral(" requests waiting"))));
+      appTrFilled(QStringLiteral("{count} requests waiting"), {{QStringLiteral("count"), formatMonitorCount(metric("databasePoolWaiting"))}})));
   const auto receive = metric("networkReceiveBytesPerSecond");
   const auto transmit = metric("networkTransmitBytesPerSecond");
   const auto network = monitorNetworkCapacity(receive, transmit, metric("networkCapacityBytesPerSecond"));
   cards.append(monitorCapacityCard(
       "monitor-capacity-network", "Public network (combined)", network.percent,
-      appTr(QStringLiteral("Down ") + formatMonitorRate(receive) + QStringLiteral(" | Up ") + formatMonitorRate(transmit)),
+      appTrFilled(QStringLiteral("Down {down} | Up {up}"), {{QStringLiteral("down"), formatMonitorRate(receive)}, {QStringLiteral("up"), formatMonitorRate(transmit)}}),
       network.stateLine, appTr(QStringLiteral("Combined headroom; percentage uses the busiest direction"))));
   return cards;
 }
@@ -199,19 +195,18 @@ QVariantList monitorPressureRows(const protocol::OnlineServerMonitorView& snapsh
   const auto queued = metric("roomExecutionQueued");
   const auto [queueColor, queueFill] = byLoad(monitorPercentage(queued, metric("roomExecutionQueueCapacity")));
   rows.append(monitorPressureRow(
-      "Game action queue", appTr(formatMonitorCount(queued) + QStringLiteral(" queued")),
-      appTr(formatMonitorCount(metric("roomExecutionRunning")) + QStringLiteral(" currently running")), queueColor,
+      "Game action queue", appTrFilled(QStringLiteral("{count} queued"), {{QStringLiteral("count"), formatMonitorCount(queued)}}),
+      appTrFilled(QStringLiteral("{count} currently running"), {{QStringLiteral("count"), formatMonitorCount(metric("roomExecutionRunning"))}}), queueColor,
       queueFill));
   const auto replays = metric("replayJobsQueued");
   rows.append(monitorPressureRow(
-      "Replay finalization", appTr(formatMonitorCount(replays) + QStringLiteral(" queued")),
-      appTr(formatMonitorCount(metric("replayJobsRunning")) + QStringLiteral(" running | oldest ") +
-            formatMonitorSeconds(metric("replayOldestQueuedSeconds"))),
+      "Replay finalization", appTrFilled(QStringLiteral("{count} queued"), {{QStringLiteral("count"), formatMonitorCount(replays)}}),
+      appTrFilled(QStringLiteral("{count} running | oldest {age}"), {{QStringLiteral("count"), formatMonitorCount(metric("replayJobsRunning"))}, {QStringLiteral("age"), formatMonitorSeconds(metric("replayOldestQueuedSeconds"))}}),
       byHealth(!replays || *replays == 0), -1));
   const auto waiting = metric("databasePoolWaiting");
   rows.append(monitorPressureRow(
-      "PostgreSQL waiting", appTr(formatMonitorCount(waiting) + QStringLiteral(" requests")),
-      appTr(formatMonitorCount(metric("databasePoolActive")) + QStringLiteral(" active pool connections")),
+      "PostgreSQL waiting", appTrFilled(QStringLiteral("{count} requests"), {{QStringLiteral("count"), formatMonitorCount(waiting)}}),
+      appTrFilled(QStringLiteral("{count} active pool connections"), {{QStringLiteral("count"), formatMonitorCount(metric("databasePoolActive"))}}),
       byHealth(!waiting || *waiting == 0), -1));
   const auto up = metric("monitorTargetsUp");
   const auto total = metric("monitorTargetsTotal");
@@ -221,7 +216,7 @@ QVariantList monitorPressureRows(const protocol::OnlineServerMonitorView& snapsh
   // it has no bar and turns orange.
   rows.append(monitorPressureRow(
       "Monitored services",
-      appTr(formatMonitorCount(up) + QStringLiteral(" / ") + formatMonitorCount(total) + QStringLiteral(" online")),
+      appTrFilled(QStringLiteral("{up} / {total} online"), {{QStringLiteral("up"), formatMonitorCount(up)}, {QStringLiteral("total"), formatMonitorCount(total)}}),
       appTr(QStringLiteral("ZELK workers, replay worker, host and PostgreSQL")),
       targets ? (healthy ? QStringLiteral("green") : QStringLiteral("error")) : byHealth(healthy),
       targets ? monitorFill(targets) : -1.0));
@@ -277,14 +272,14 @@ bool MonitorScreenModel::accessGranted() const { return isAdministrator_ && isAd
 QString MonitorScreenModel::sampleLine() const {
   const auto& snapshot = state_->snapshot();
   if (!snapshot) return appTr(QStringLiteral("Connecting to cluster telemetry..."));
-  auto line = QStringLiteral("Live sample at ") + formatMonitorClock(snapshot->sampledAtUtc);
-  if (snapshot->servingServerId) line += QStringLiteral(" • connected through ") + QString::fromStdString(*snapshot->servingServerId);
-  return appTr(line);
+  const auto time = formatMonitorClock(snapshot->sampledAtUtc);
+  if (!snapshot->servingServerId) return appTrFilled(QStringLiteral("Live sample at {time}"), {{QStringLiteral("time"), time}});
+  return appTrFilled(QStringLiteral("Live sample at {time} • connected through {server}"),
+                     {{QStringLiteral("time"), time}, {QStringLiteral("server"), QString::fromStdString(*snapshot->servingServerId)}});
 }
 
 QString MonitorScreenModel::serversSubtitle() const {
-  return appTr(QStringLiteral("Live activity and hardware for each ") + QString::fromLatin1(monitorHostingProvider) +
-               QStringLiteral(" node"));
+  return appTrFilled(QStringLiteral("Live activity and hardware for each {provider} node"), {{QStringLiteral("provider"), QString::fromLatin1(monitorHostingProvider)}});
 }
 
 QVariantList MonitorScreenModel::activityCards() const {

@@ -119,6 +119,9 @@ std::optional<RoomService::MatchOpponent> RoomService::currentOpponent(const std
   opponent.accountId = room.host.accountId == accountId ? room.guest->accountId : room.host.accountId;
   opponent.roomId = room.roomId;
   if (room.match) opponent.matchId = room.match->matchId;
+  for (const auto& line : room.chat) {
+    if (line.matchNumber == room.matchNumber) opponent.chat.push_back(line);
+  }
   return opponent;
 }
 

@@ -92,6 +92,8 @@ class RoomService {
     std::string accountId;
     std::string roomId;
     std::optional<std::string> matchId;
+    // The room chat written during the current match, oldest first.
+    std::vector<protocol::OnlineRoomChatMessage> chat{};
   };
   [[nodiscard]] std::optional<MatchOpponent> currentOpponent(const std::string& accountId) const;
 

@@ -219,6 +219,28 @@ boost::json::object StaffService::moderationOverview() const {
   return {{"statusCounts", std::move(counts)}, {"activeOnlineBanCount", bans}, {"activeGameChatMuteCount", mutes}};
 }
 
+std::optional<protocol::UtcDateTime> StaffService::sanctionEnd(const std::string& accountId,
+                                                              protocol::OnlineModerationActionType type) const {
+  std::optional<protocol::UtcDateTime> end;
+  const auto now = nowUtc();
+  for (const auto& action : rows("moderation_actions")) {
+    const auto view = protocol::OnlineModerationActionView::fromJson(action);
+    if (view.accountId != accountId || view.type != type || view.revokedAtUtc || view.endsAtUtc <= now) continue;
+    if (!end || view.endsAtUtc > *end) end = view.endsAtUtc;
+  }
+  return end;
+}
+
+void StaffService::refuseWhileSanctioned(const Session& session, protocol::OnlineModerationActionType type) const {
+  if (!session.signedInAccountId) return;
+  const auto end = sanctionEnd(*session.signedInAccountId, type);
+  if (!end) return;
+  if (type == protocol::OnlineModerationActionType::onlineBan) {
+    throw RequestRefused("account_banned", "Your account is banned from online play.");
+  }
+  throw RequestRefused("game_chat_muted", "Your game chat is muted.");
+}
+
 protocol::OnlineMaintenanceState StaffService::maintenanceState() const {
   const auto now = nowUtc();
   if (!maintenance_) return protocol::OnlineMaintenanceState::none(now);

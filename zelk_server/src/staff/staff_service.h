@@ -3,6 +3,7 @@
 #include "accounts/account_service.h"
 #include "maintenance_records.h"
 #include "message_registry.h"
+#include "report_records.h"
 #include "replays/replay_service.h"
 #include "staff/release_pipeline.h"
 
@@ -59,6 +60,11 @@ class StaffService {
   void setDevelopmentRelease(std::string release) { releases_.setDevelopmentRelease(std::move(release)); }
   // Throws RequestRefused while maintenance blocks new battles.
   void refuseWhileBattlesBlocked() const;
+  // The latest end of the account's sanctions of that type still running now; none when none runs.
+  [[nodiscard]] std::optional<protocol::UtcDateTime> sanctionEnd(const std::string& accountId,
+                                                                 protocol::OnlineModerationActionType type) const;
+  // Throws RequestRefused while the signed-in account of the session serves a sanction of that type.
+  void refuseWhileSanctioned(const Session& session, protocol::OnlineModerationActionType type) const;
   // Given the state after each schedule, cancellation and change of phase.
   std::function<void(const protocol::OnlineMaintenanceState&)> maintenanceChanged;
 

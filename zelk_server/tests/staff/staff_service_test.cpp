@@ -121,6 +121,25 @@ TEST_F(StaffServiceTest, ASanctionFallsOnlyOnTheReportedAccount) {
   const auto overview = ask(admin, "getAdminModerationOverview").payload;
   EXPECT_EQ(overview.at("activeOnlineBanCount"), 1);
   EXPECT_EQ(overview.at("statusCounts").at("handled"), 1);
+
+  // The sanction holds at once, and only for its account and its kind.
+  using Type = protocol::OnlineModerationActionType;
+  struct Case {
+    RecordingSession* session;
+    Type type;
+    bool refused;
+  };
+  for (const auto& [session, type, refused] : {Case{&opponent, Type::onlineBan, true}, Case{&opponent, Type::gameChatMute, false},
+                                               Case{&player, Type::onlineBan, false}}) {
+    bool thrown = false;
+    try {
+      staff.refuseWhileSanctioned(*session, type);
+    } catch (const RequestRefused& error) {
+      thrown = true;
+      EXPECT_EQ(error.code, "account_banned");
+    }
+    EXPECT_EQ(thrown, refused) << *session->signedInAccountId << " " << protocol::wireName(type);
+  }
 }
 
 TEST_F(StaffServiceTest, AnAdministratorFindsAccountsAndChangesTheirProfile) {

@@ -21,6 +21,8 @@
 #include "game_scene/screen/game_scene_screen_pointer_handlers.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "game_scene/views/scene_card_interaction_scope.h"
+#include "localization/filled_texts.h"
+#include "localization/game_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "settings/playmat_catalog.h"
 #include "updates/update_coordinator_scope.h"
@@ -285,13 +287,11 @@ QString GameSceneScreenPage::matchSummary() const {
     return text(*id);
   };
   if (model->status == engine::GameStatus::finished) {
-    return QStringLiteral("Match finished · winner %1").arg(nameOf(model->winnerPlayerId));
+    return appTrFilled(QStringLiteral("Match finished · winner {player}"),
+                       {{QStringLiteral("player"), nameOf(model->winnerPlayerId)}});
   }
-  QString line = QStringLiteral("Phase %1 · turn of %2")
-                     .arg(text(std::string(engine::enumName(model->phase))), nameOf(model->activePlayerId));
-  if (model->combat) {
-    line += QStringLiteral(" · combat: %1 step").arg(text(std::string(engine::enumName(model->combat->step))));
-  }
+  QString line = shownPhaseTurnLine(model->phase, nameOf(model->activePlayerId));
+  if (model->combat) line += shownCombatStepSuffix(model->combat->step);
   return line;
 }
 
@@ -316,7 +316,8 @@ QString GameSceneScreenPage::roomSummary() const {
   if (!room) return {};
   QStringList players;
   for (const auto& player : room->players) players.append(text(player.displayName.empty() ? player.playerId : player.displayName));
-  return QStringLiteral("Room %1 · %2").arg(text(room->roomId), players.join(QStringLiteral(" vs ")));
+  return appTrFilled(QStringLiteral("Room {room} · {players}"),
+                     {{QStringLiteral("room"), text(room->roomId)}, {QStringLiteral("players"), players.join(QStringLiteral(" vs "))}});
 }
 
 QStringList GameSceneScreenPage::actionLabels() const {

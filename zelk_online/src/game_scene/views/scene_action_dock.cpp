@@ -6,6 +6,8 @@
 
 #include "game_scene/scene_pending_choice_interaction.h"
 #include "game_scene/views/scene_card_preview.h"
+#include "localization/filled_texts.h"
+#include "localization/game_texts.h"
 
 namespace zelk::online::game_scene::views {
 
@@ -29,6 +31,7 @@ SceneActionDockItem statusItem(std::string text) {
   return SceneActionDockItem{.kind = Kind::status, .text = std::move(text)};
 }
 
+// The label is looked up where the dock shows it.
 struct FixedItem {
   const char* label;
   const char* icon;
@@ -38,15 +41,15 @@ struct FixedItem {
 
 FixedItem fixedItem(Kind kind) {
   switch (kind) {
-    case Kind::backToMenu: return {"Back to Home", "home", "outlined", "game-scene-game-over-back-to-menu"};
-    case Kind::rematch: return {"Rematch", "replay", "filled", "game-scene-game-over-rematch"};
-    case Kind::passDonAttach: return {"Pass DON", "skip", "outlined", "game-scene-pass-don-attach"};
-    case Kind::selectOneAttachedDon: return {"Select 1 DON!!", "check", "filled", "game-scene-select-one-attached-don"};
-    case Kind::passRevealedChoice: return {"Pass", "skip", "outlined", "game-scene-action-pass-pending-choice"};
+    case Kind::backToMenu: return {appTextKey("Back to Home"), "home", "outlined", "game-scene-game-over-back-to-menu"};
+    case Kind::rematch: return {appTextKey("Rematch"), "replay", "filled", "game-scene-game-over-rematch"};
+    case Kind::passDonAttach: return {appTextKey("Pass DON"), "skip", "outlined", "game-scene-pass-don-attach"};
+    case Kind::selectOneAttachedDon: return {appTextKey("Select 1 DON!!"), "check", "filled", "game-scene-select-one-attached-don"};
+    case Kind::passRevealedChoice: return {appTextKey("Pass"), "skip", "outlined", "game-scene-action-pass-pending-choice"};
     case Kind::validateLookedDeckOrder:
-      return {"Validate order", "check", "filled", "game-scene-action-validate-revealed-order"};
-    case Kind::deckOrderTop: return {"Top", "align-top", "filled", "game-scene-action-deck-order-top"};
-    case Kind::deckOrderBottom: return {"Bottom", "align-bottom", "outlined", "game-scene-action-deck-order-bottom"};
+      return {appTextKey("Validate order"), "check", "filled", "game-scene-action-validate-revealed-order"};
+    case Kind::deckOrderTop: return {appTextKey("Top"), "align-top", "filled", "game-scene-action-deck-order-top"};
+    case Kind::deckOrderBottom: return {appTextKey("Bottom"), "align-bottom", "outlined", "game-scene-action-deck-order-bottom"};
     case Kind::firstPlayerChoice: return {"", "", "", "game-scene-first-player-choice"};
     case Kind::status:
     case Kind::action: break;
@@ -365,7 +368,7 @@ QVariantMap SceneActionDockModel::row(const SceneActionDockItem& entry, std::siz
                                     "deckOrderTop",  "deckOrderBottom", "status",        "action"};
   QVariantMap result{{QStringLiteral("kind"), QString::fromLatin1(kindNames[static_cast<int>(entry.kind)])},
                      {QStringLiteral("buttonKind"), QString()},
-                     {QStringLiteral("text"), text(entry.text.value_or(""))},
+                     {QStringLiteral("text"), shownGameText(entry.text.value_or(""))},
                      {QStringLiteral("viewerChooses"), entry.viewerChoosesFirstPlayer},
                      {QStringLiteral("hold"), false},
                      {QStringLiteral("selector"), false},
@@ -393,7 +396,7 @@ QVariantMap SceneActionDockModel::row(const SceneActionDockItem& entry, std::siz
   result[QStringLiteral("key")] = text(key);
   result[QStringLiteral("buttonKind")] = base.value(QStringLiteral("kind"));
   result[QStringLiteral("controlKey")] = base.value(QStringLiteral("controlKey"));
-  result[QStringLiteral("label")] = text(button.label);
+  result[QStringLiteral("label")] = shownGameText(button.label);
   result[QStringLiteral("icon")] = QString::fromLatin1(look.icon);
   result[QStringLiteral("buttonStyle")] = QString::fromLatin1(look.style);
   if (sceneIsHoldToEndTurn(button)) {

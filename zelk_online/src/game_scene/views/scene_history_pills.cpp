@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game_scene/views/scene_badges.h"
+#include "localization/game_texts.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -108,9 +109,10 @@ QVariantList historySegmentRows(const SceneHistoryLogEntry& entry,
                                 const engine::ImmutableList<engine::GameLogSegment>& segments,
                                 const QString& pathPrefix) {
   QVariantList rows;
-  rows.reserve(static_cast<qsizetype>(segments.size()));
-  for (std::size_t index = 0; index < segments.size(); ++index) {
-    const auto& segment = segments[index];
+  const auto shown = shownGameLogSegments(segments);
+  rows.reserve(static_cast<qsizetype>(shown.size()));
+  for (std::size_t index = 0; index < shown.size(); ++index) {
+    const auto& segment = shown[index];
     const QString path = childPath(pathPrefix, static_cast<qsizetype>(index));
     const bool card = segment.type == GameLogSegmentType::card;
     const bool previewable = card && segment.publicCardId.has_value();
@@ -154,7 +156,7 @@ QVariantMap historyPillRow(const SceneHistoryLogEntry& entry, SceneHistorySide s
           {QStringLiteral("sequence"), QVariant::fromValue(entry.sequence)},
           {QStringLiteral("side"), sideName(side)},
           {QStringLiteral("alignEnd"), side == SceneHistorySide::viewer},
-          {QStringLiteral("text"), fromStd(entry.text)},
+          {QStringLiteral("text"), shownGameText(entry.text)},
           {QStringLiteral("hasLines"), hasLines},
           {QStringLiteral("segments"), hasLines ? QVariantList() : historySegmentRows(entry, entry.segments, QString())},
           {QStringLiteral("lines"),

@@ -1,3 +1,4 @@
+#include "game_scene/views/scene_table_children.h"
 #include "game_scene/views/scene_table_wiring.h"
 #include "game_scene/views/scene_table_room.h"
 #include "game_scene/views/scene_trash_viewer_presenter.h"

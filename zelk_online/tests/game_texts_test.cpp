@@ -1,0 +1,110 @@
+#include "localization/game_texts.h"
+
+#include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The engine's English prompts and log as the player reads them in French: only the engine's
+// own phrases are looked up, with names, numbers and card mentions put back as they were.
+namespace zelk::online {
+namespace game_texts_test {
+
+constexpr char frenchTexts[] = R"({"schemaVersion":1,"texts":{
+  "Start turn: {player}":{"fr":"Début du tour : {player}"},
+  "Draw Phase":{"fr":"Phase de pioche"},
+  "Draw":{"fr":"Égalité"},
+  "Counter +{n} with {card}":{"fr":"Contre +{n} avec {card}"},
+  "{card} attacks {card2}":{"fr":"{card2} est attaqué par {card}"},
+  "Choose up to {n} targets":{"fr":"Choisissez jusqu'à {n} cibles"},
+  "Main Phase · turn of {player}":{"fr":"Phase principale · tour de {player}"},
+  " · combat: Block Step":{"fr":" · combat : étape de blocage"},
+  "Reported: {name}":{"fr":"Signalé : {name}"},
+  "Mira":{"fr":"Traduit"}
+}})";
+
+engine::GameLogSegment textSegment(std::string text) { return {.text = std::move(text)}; }
+
+engine::GameLogSegment cardSegment(std::string name, std::string id) {
+  return {.text = std::move(name), .type = engine::GameLogSegmentType::card, .cardInstanceId = id + "-1",
+          .publicCardId = std::move(id)};
+}
+
+class GameTextsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile file(directory.filePath("texts.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(frenchTexts);
+    file.close();
+    localization = std::make_unique<ApplicationLocalizationController>(
+        LocalizationControllerOptions{.catalogPath = directory.filePath("texts.json"), .cacheDirectory = QString()});
+    (void)localization->setLanguage("fr");
+  }
+
+  QTemporaryDir directory;
+  std::unique_ptr<ApplicationLocalizationController> localization;
+};
+
+TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
+  struct Case {
+    const char* english;
+    const char* shown;
+  };
+  const Case cases[]{
+      // The name is no text of the catalogue, even where it is one.
+      {"Start turn: Mira.", "Début du tour : Mira."},
+      {"Start turn: Draw", "Début du tour : Draw"},
+      // The phase's word is looked up as the phase, not as the result of the same spelling.
+      {"Draw", "Phase de pioche"},
+      {"Choose up to 3 targets", "Choisissez jusqu'à 3 cibles"},
+      // Not one of the engine's phrases, or a phrase without French: shown as written.
+      {"Mira", "Mira"},
+      {"Tide Caller - On Play", "Tide Caller - On Play"},
+      {"Choose a target", "Choose a target"},
+      {"Start turn: {player}", "Start turn: {player}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownGameText(c.english), QString::fromUtf8(c.shown)) << c.english;
+
+  (void)localization->setLanguage("en");
+  EXPECT_EQ(shownGameText("Draw"), "Draw");
+}
+
+TEST_F(GameTextsTest, ALogLineKeepsItsCardMentionsWhereverTheLanguagePutsThem) {
+  const engine::ImmutableList<engine::GameLogSegment> counter{textSegment("Counter +1000 with "),
+                                                               cardSegment("Brine Guard", "TW01-010")};
+  const auto shownCounter = shownGameLogSegments(counter);
+  ASSERT_EQ(shownCounter.size(), 2U);
+  EXPECT_EQ(shownCounter[0].text, "Contre +1000 avec ");
+  EXPECT_EQ(shownCounter[1], counter[1]) << "the mention keeps its card and preview";
+
+  const engine::ImmutableList<engine::GameLogSegment> attack{
+      cardSegment("Tide Caller", "TW01-001"), textSegment(" attacks "), cardSegment("Reef Leader", "TW01-002")};
+  const auto shownAttack = shownGameLogSegments(attack);
+  ASSERT_EQ(shownAttack.size(), 3U);
+  EXPECT_EQ(shownAttack[0], attack[2]);
+  EXPECT_EQ(shownAttack[1].text, " est attaqué par ");
+  EXPECT_EQ(shownAttack[2], attack[0]);
+
+  // A card named like a phrase, and a line the table does not know, stay as they are.
+  const engine::ImmutableList<engine::GameLogSegment> odd{textSegment("Counter +1000 with "),
+                                                           cardSegment("{card2}", "TW01-003")};
+  EXPECT_EQ(shownGameLogSegments(odd)[1], odd[1]);
+  const engine::ImmutableList<engine::GameLogSegment> unknown{textSegment("Look at "), cardSegment("Mira", "TW01-004")};
+  EXPECT_EQ(shownGameLogSegments(unknown), unknown);
+}
+
+TEST_F(GameTextsTest, TextsWithValuesAreLookedUpAsTheirTemplate) {
+  EXPECT_EQ(shownPhaseTurnLine(engine::GamePhase::main, QStringLiteral("Mira")) +
+                shownCombatStepSuffix(engine::CombatStep::block),
+            QString::fromUtf8("Phase principale · tour de Mira · combat : étape de blocage"));
+  // A value is shown as written: neither looked up nor filled again.
+  EXPECT_EQ(appTrFilled(QStringLiteral("Reported: {name}"), {{QStringLiteral("name"), QStringLiteral("{name} Mira")}}),
+            QString::fromUtf8("Signalé : {name} Mira"));
+}
+
+}  // namespace game_texts_test
+}  // namespace zelk::online
