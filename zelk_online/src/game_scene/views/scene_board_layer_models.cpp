@@ -4,6 +4,7 @@
 #include "game_scene/views/scene_cost_don_layer.h"
 
 #include "game_scene/views/scene_board_layer_models.h"
+#include "game_scene/views/scene_notify_gate.h"
 
 #include <algorithm>
 #include <optional>
@@ -102,6 +103,8 @@ QVariantMap scenePileLayoutRow(const ScenePileLayout& layout) {
 // ---- board cards
 
 struct SceneBoardCardLayerModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&SceneBoardCardLayerModel::inputChanged};
   std::optional<SceneBoardCardLayerInput> input;
   std::optional<SceneBoardCardLayer> layer;
   std::vector<SceneBoardCardEntry> entries;
@@ -138,7 +141,7 @@ void SceneBoardCardLayerModel::setInput(const SceneBoardCardLayerInput& input, s
     });
   }
   rebuild();
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 QString SceneBoardCardLayerModel::layerKey() const {
@@ -236,6 +239,8 @@ void SceneBoardCardLayerModel::reportRect(const QString& id, QRectF rect) {
 // ---- cost-area DON!!
 
 struct SceneCostDonLayerModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&SceneCostDonLayerModel::inputChanged};
   std::optional<SceneCostDonLayerInput> input;
   std::set<std::string> pendingSelectedDonIds;
   SceneCostDonLayer layer;
@@ -260,7 +265,7 @@ void SceneCostDonLayerModel::setInput(const SceneCostDonLayerInput& input,
   state_->input = input;
   state_->pendingSelectedDonIds = pendingSelectedDonIds;
   rebuild();
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 QString SceneCostDonLayerModel::stackKey() const {
@@ -381,6 +386,7 @@ SceneAttachedDonLaneModel::SceneAttachedDonLaneModel(QObject* parent)
 
 void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneInput>& lanes,
                                          std::chrono::microseconds duration) {
+  const int before = duration_;
   duration_ = wholeMilliseconds(duration);
   tappable_.clear();
   std::vector<QVariantMap> rows;
@@ -405,7 +411,7 @@ void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneI
     }
   }
   dons_.setRows(rows);
-  Q_EMIT inputChanged();
+  if (duration_ != before) Q_EMIT inputChanged();
 }
 
 void SceneAttachedDonLaneModel::tap(const QString& id) {

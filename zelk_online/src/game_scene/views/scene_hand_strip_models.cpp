@@ -11,6 +11,7 @@
 
 #include "game_scene/views/scene_card_frame.h"
 #include "game_scene/views/scene_frame_clock.h"
+#include "game_scene/views/scene_notify_gate.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -120,6 +121,8 @@ std::string previewInstanceId(const QString& id) {
 // ---- own hand
 
 struct ScenePlayerHandStripModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&ScenePlayerHandStripModel::inputChanged};
   std::optional<ScenePlayerHandStripInput> input;
   ScenePlayerHandStripView view;
 };
@@ -146,7 +149,7 @@ void ScenePlayerHandStripModel::setInput(const ScenePlayerHandStripInput& input)
     rows.push_back(std::move(row));
   }
   tiles_.setRows(rows);
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 bool ScenePlayerHandStripModel::empty() const { return state_->view.empty; }
@@ -215,6 +218,8 @@ void ScenePlayerHandStripModel::originConsumed(const QString& id) {
 // ---- opponent's hand
 
 struct SceneOpponentHandStripModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&SceneOpponentHandStripModel::inputChanged};
   std::optional<SceneOpponentHandStripInput> input;
   SceneOpponentHandStripView view;
 };
@@ -258,7 +263,7 @@ void SceneOpponentHandStripModel::rebuild() {
     rows.push_back(std::move(row));
   }
   slots_.setRows(rows);
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 double SceneOpponentHandStripModel::width() const { return state_->view.width; }
@@ -303,6 +308,8 @@ void SceneOpponentHandStripModel::hidePreview(const QString& id) {
 // ---- the other seat's visible hand
 
 struct SceneLocalSelfHandStripModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&SceneLocalSelfHandStripModel::inputChanged};
   std::optional<SceneLocalSelfHandStripInput> input;
   SceneLocalSelfHandStripView view;
 };
@@ -319,7 +326,7 @@ void SceneLocalSelfHandStripModel::setInput(const SceneLocalSelfHandStripInput& 
   int z = 0;
   for (const auto& tile : state_->view.tiles) rows.push_back(handTileRow(tile, z++));
   tiles_.setRows(rows);
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 QString SceneLocalSelfHandStripModel::stripKey() const { return text(state_->view.stripKey); }
@@ -355,6 +362,8 @@ void SceneLocalSelfHandStripModel::hidePreview(const QString& id) {
 // ---- the opponent's public second hand
 
 struct ScenePublicSecondHandStripModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&ScenePublicSecondHandStripModel::inputChanged};
   std::optional<ScenePublicSecondHandStripInput> input;
   ScenePublicSecondHandStripView view;
 };
@@ -392,7 +401,7 @@ void ScenePublicSecondHandStripModel::setInput(const ScenePublicSecondHandStripI
     rows.push_back(std::move(row));
   }
   slots_.setRows(rows);
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 QString ScenePublicSecondHandStripModel::stripKey() const { return text(state_->view.stripKey); }
@@ -469,6 +478,8 @@ SceneSecondHandPointer pointerOf(const QVariantMap& event, QPointF origin) {
 }  // namespace
 
 struct SceneSecondHandStripModel::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&SceneSecondHandStripModel::inputChanged};
   SceneSecondHandStrip strip;
   SceneSecondHandCallbacks callbacks;
   SceneSecondHandStripView view;
@@ -517,7 +528,7 @@ void SceneSecondHandStripModel::rebuild() {
     returning.push_back(std::move(row));
   }
   returnTiles_.setRows(returning);
-  Q_EMIT inputChanged();
+  if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
 QString SceneSecondHandStripModel::stripKey() const { return text(state_->view.stripKey); }

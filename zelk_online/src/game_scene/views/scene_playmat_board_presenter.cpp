@@ -5,6 +5,7 @@
 #include "game_scene/views/scene_playmat_board_presenter.h"
 
 #include "game_scene/views/scene_view_style.h"
+#include "game_scene/views/scene_notify_gate.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -47,6 +48,8 @@ constexpr double combatGlowOpacities[2][2] = {{0.88, 0.56}, {0.82, 0.58}};
 }  // namespace
 
 struct ScenePlaymatBoardPresenter::State {
+  // What the view last read; a build that changes none of it announces nothing.
+  SceneNotifyGate shown{&ScenePlaymatBoardPresenter::changed};
   ScenePlaymatBoardInput input;
   SceneDeckPile deck;
   SceneDonDeckPile donDeck;
@@ -137,7 +140,7 @@ void ScenePlaymatBoardPresenter::setInput(const ScenePlaymatBoardInput& given, s
   costDonLayer_.setInput(scenePlaymatCostDonLayerInput(input), input.pendingSelectedDonIds);
   attachedDonLanes_.setLanes(scenePlaymatAttachedDonLanes(input), input.cardFlightDuration);
   rebuild();
-  Q_EMIT changed();
+  if (state_->shown.changed(*this)) Q_EMIT changed();
 }
 
 void ScenePlaymatBoardPresenter::rebuild() {

@@ -60,7 +60,7 @@ void SceneStatusOverlays::setInput(const SceneStatusOverlayInput& input) {
   roomClosed_ = input.room && input.room->closed;
   spectators_ = input.room ? sceneSpectatorCounts(input.room->spectatorCountsByPlayerId, input.sessionPlayerId)
                            : SceneSpectatorCounts{};
-  Q_EMIT changed();
+  if (shown_.changed(*this)) Q_EMIT changed();
 }
 
 }  // namespace zelk::online::game_scene::views

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "game_scene/views/scene_notify_gate.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +97,7 @@ class SceneStatusOverlays : public QObject {
   QString bountyChangeText_;
   bool roomClosed_ = false;
   SceneSpectatorCounts spectators_;
+  SceneNotifyGate shown_{&SceneStatusOverlays::changed};
 };
 
 }  // namespace zelk::online::game_scene::views

@@ -399,6 +399,7 @@ void SceneTablePresenter::rebuild() {
   // The dock's height follows its items, which follow the build; a second pass fits it.
   if (buildOnce()) buildOnce();
   Q_EMIT changed();
+  if (shown_.changed(*this)) Q_EMIT shownChanged();
 }
 
 bool SceneTablePresenter::buildOnce() {

@@ -22,6 +22,7 @@
 #include "game_scene/views/scene_playmat_board_presenter.h"
 #include "game_scene/views/scene_table_available_size.h"
 #include "game_scene/views/scene_keyed_list_model.h"
+#include "game_scene/views/scene_notify_gate.h"
 #include "game_scene/views/scene_lane_motion.h"
 #include "scheduler.h"
 
@@ -65,7 +66,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   QML_ELEMENT
   QML_UNCREATABLE("made by the match screen")
   Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight WRITE setDockDesiredHeight NOTIFY availableChanged)
-  Q_PROPERTY(bool ready READ ready NOTIFY changed)
+  Q_PROPERTY(bool ready READ ready NOTIFY shownChanged)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* layers READ layers CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::ScenePlaymatBoardPresenter* selfBoardPresenter READ selfBoardPresenter
                  CONSTANT)
@@ -75,28 +76,28 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(zelk::online::game_scene::views::SceneOpponentHandStripModel* opponentHandStrip READ opponentHandStrip
                  CONSTANT)
   // Null until a build with a controller.
-  Q_PROPERTY(zelk::online::game_scene::views::SceneActionDockModel* actionDock READ actionDock NOTIFY changed)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneActionDockModel* actionDock READ actionDock NOTIFY shownChanged)
   // The result card, the spectator count and the room's clock.
   Q_PROPERTY(QObject* statusOverlays READ statusOverlays CONSTANT)
   Q_PROPERTY(QObject* matchClock READ matchClock CONSTANT)
   // The previewed card for the preview panel ({ sceneCardId, cardId, label, cardSet, cardName }), or null.
   Q_PROPERTY(QVariant cardPreview READ cardPreview NOTIFY cardPreviewChanged)
   // The picture that follows the pointer while a drag shows its own visual; empty otherwise.
-  Q_PROPERTY(QVariantMap dragVisual READ dragVisual NOTIFY changed)
-  Q_PROPERTY(QRectF viewport READ viewport NOTIFY changed)
-  Q_PROPERTY(double gap READ gap NOTIFY changed)
-  Q_PROPERTY(double cardWidth READ cardWidth NOTIFY changed)
-  Q_PROPERTY(double cardHeight READ cardHeight NOTIFY changed)
-  Q_PROPERTY(double badgeScale READ badgeScale NOTIFY changed)
-  Q_PROPERTY(double arrowStroke READ arrowStroke NOTIFY changed)
-  Q_PROPERTY(double arrowHead READ arrowHead NOTIFY changed)
-  Q_PROPERTY(QPointF arrowStart READ arrowStart NOTIFY changed)
-  Q_PROPERTY(QPointF arrowEnd READ arrowEnd NOTIFY changed)
-  Q_PROPERTY(bool hoverEnabled READ hoverEnabled NOTIFY changed)
-  Q_PROPERTY(QString selfPlaymatId READ selfPlaymatId NOTIFY changed)
-  Q_PROPERTY(QString opponentPlaymatId READ opponentPlaymatId NOTIFY changed)
-  Q_PROPERTY(int ownSpectatorCount READ ownSpectatorCount NOTIFY changed)
-  Q_PROPERTY(int otherSpectatorCount READ otherSpectatorCount NOTIFY changed)
+  Q_PROPERTY(QVariantMap dragVisual READ dragVisual NOTIFY shownChanged)
+  Q_PROPERTY(QRectF viewport READ viewport NOTIFY shownChanged)
+  Q_PROPERTY(double gap READ gap NOTIFY shownChanged)
+  Q_PROPERTY(double cardWidth READ cardWidth NOTIFY shownChanged)
+  Q_PROPERTY(double cardHeight READ cardHeight NOTIFY shownChanged)
+  Q_PROPERTY(double badgeScale READ badgeScale NOTIFY shownChanged)
+  Q_PROPERTY(double arrowStroke READ arrowStroke NOTIFY shownChanged)
+  Q_PROPERTY(double arrowHead READ arrowHead NOTIFY shownChanged)
+  Q_PROPERTY(QPointF arrowStart READ arrowStart NOTIFY shownChanged)
+  Q_PROPERTY(QPointF arrowEnd READ arrowEnd NOTIFY shownChanged)
+  Q_PROPERTY(bool hoverEnabled READ hoverEnabled NOTIFY shownChanged)
+  Q_PROPERTY(QString selfPlaymatId READ selfPlaymatId NOTIFY shownChanged)
+  Q_PROPERTY(QString opponentPlaymatId READ opponentPlaymatId NOTIFY shownChanged)
+  Q_PROPERTY(int ownSpectatorCount READ ownSpectatorCount NOTIFY shownChanged)
+  Q_PROPERTY(int otherSpectatorCount READ otherSpectatorCount NOTIFY shownChanged)
   // The pending choices' views over the table: the opponent's public second hand, the
   // revealed cards, the prepared-hand selection, the deck search and the trash viewer.
   Q_PROPERTY(zelk::online::game_scene::views::ScenePublicSecondHandStripModel* publicSecondHandStrip READ
@@ -198,7 +199,10 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] SceneCardPreviewDialogModel* cardActionsDialog() { return &cardActionsDialog_; }
 
  Q_SIGNALS:
+  // Every build, for what reads the build itself (the motion layer).
   void changed();
+  // Only when a property the view binds reads otherwise than after the last build.
+  void shownChanged();
   void cardPreviewChanged();
 
  private:
@@ -243,6 +247,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   std::int64_t rectReports_ = 0;
   QVariant cardPreview_;
   QVariantMap dragVisual_;
+  SceneNotifyGate shown_{&SceneTablePresenter::shownChanged};
 
   // ==== the motion layer reads what the last build was given
  public:

@@ -74,7 +74,7 @@ void SceneTrashViewer::setInput(SceneTrashViewerInput input) {
   layout_ = discardViewerLayout(input_.tableSize, input_.cardSize, input_.sceneGap, static_cast<int>(items_.size()));
   syncGrid();
   rebuildRows();
-  Q_EMIT changed();
+  if (shown_.changed(*this)) Q_EMIT changed();
 }
 
 void SceneTrashViewer::syncGrid() {
@@ -127,7 +127,7 @@ void SceneTrashViewer::rebuildRows() {
   std::vector<QVariantMap> rows;
   for (const auto& entry : items_) rows.push_back(tileRow(entry));
   rows_.setRows(rows);
-  Q_EMIT gridChanged();
+  if (gridShown_.changed(*this)) Q_EMIT gridChanged();
 }
 
 QRectF SceneTrashViewer::viewportRect() const { return qrect(layout_.viewportRect); }
@@ -233,7 +233,7 @@ void SceneTrashViewer::dragMove(int pointer, QPointF point, const QVariant& fram
   if (!wasVisible && grid_.drag() && grid_.drag()->visible()) {
     rebuildRows();
   } else {
-    Q_EMIT gridChanged();
+    if (gridShown_.changed(*this)) Q_EMIT gridChanged();
   }
 }
 

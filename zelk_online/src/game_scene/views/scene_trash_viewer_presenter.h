@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game_scene/views/scene_keyed_list_model.h"
+#include "game_scene/views/scene_notify_gate.h"
 
 namespace zelk::online::game_scene::views {
 
@@ -158,6 +159,8 @@ class SceneTrashViewer : public QObject {
   SceneDiscardViewerEmptyClick emptyClick_;
   SceneTrashReorderGrid grid_;
   SceneKeyedListModel rows_;
+  SceneNotifyGate shown_{&SceneTrashViewer::changed};
+  SceneNotifyGate gridShown_{&SceneTrashViewer::gridChanged};
 };
 
 }  // namespace zelk::online::game_scene::views

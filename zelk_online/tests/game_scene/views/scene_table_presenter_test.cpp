@@ -305,6 +305,40 @@ TEST_F(SceneTablePresenterTest, OwnLaneCardsStartFromTheirLaneOriginsAndOnlyThos
   EXPECT_EQ(used, (std::vector<std::string>{"c1", "me:don:2", "h1"}));
 }
 
+// The table rebuilds on every pointer move: a build that shows nothing new must leave every
+// binding of the views alone, while what reads the build itself still hears of it.
+TEST_F(SceneTablePresenterTest, ARebuildThatShowsNothingNewNotifiesOnlyWhatReadsTheBuild) {
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  auto* self = presenter.selfBoardPresenter();
+  QSignalSpy built(&presenter, &SceneTablePresenter::changed);
+  QSignalSpy shown(&presenter, &SceneTablePresenter::shownChanged);
+  QSignalSpy board(self, &ScenePlaymatBoardPresenter::changed);
+  QSignalSpy cards(self->cardLayer(), &SceneBoardCardLayerModel::inputChanged);
+  QSignalSpy dons(self->costDonLayer(), &SceneCostDonLayerModel::inputChanged);
+  QSignalSpy hand(presenter.playerHandStrip(), &ScenePlayerHandStripModel::inputChanged);
+  QSignalSpy opponentHand(presenter.opponentHandStrip(), &SceneOpponentHandStripModel::inputChanged);
+  QSignalSpy trash(presenter.trashViewer(), &SceneTrashViewer::changed);
+  const std::vector<QSignalSpy*> views{&shown, &board, &cards, &dons, &hand, &opponentHand, &trash};
+
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  EXPECT_EQ(built.count(), 1);
+  for (const auto* spy : views) EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
+
+  // A narrower table moves the boards: the table and the board hear it once.
+  presenter.setAvailableWidth(1200);
+  EXPECT_EQ(built.count(), 2);
+  for (const auto* spy : {&shown, &board}) EXPECT_EQ(spy->count(), 1) << spy->signal().toStdString();
+  const QRectF frame = self->frame();
+  EXPECT_LT(frame.width(), 1200);
+
+  // Values the view reads change with the notification: another playmat is announced.
+  presenter.setInputs(inputs(), {}, "green", "crimson");
+  EXPECT_EQ(shown.count(), 2);
+  EXPECT_EQ(board.count(), 2);
+  EXPECT_EQ(self->playmatId(), "green");
+  EXPECT_EQ(presenter.selfPlaymatId(), "green");
+}
+
 TEST(SceneRoomTablePresenterTest, AFixtureRoomTableShowsBothLeadersAndTheDock) {
   SceneRoomTablePresenter presenter;
   protocol::OnlineRoomView room;
