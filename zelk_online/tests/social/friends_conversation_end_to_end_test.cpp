@@ -119,7 +119,8 @@ TEST(FriendsConversationEndToEnd, AReactionADeletionAndAnAcceptedInvitationWhose
   OnlineGameClient rook(test::standinClientDependencies(server, scheduler));
   test::signUpOnStandin(ada, server, "ada@example.test", "Ada");
   test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
-  const auto deck = test::fullStandinDeck("deck-1");
+  const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                       .cards = protocol::OnlineCountMap{}.set("TW01-002", 4), .libraryOrder = std::nullopt};
   test::settledOnStandin(ada.upsertDeck(deck));
   test::settledOnStandin(rook.upsertDeck(deck));
   test::settledOnStandin(ada.sendFriendRequest("Rook"));

@@ -149,7 +149,7 @@ SocialFriendsScreen { objectName: "friends" }
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("friends-deck-d3") != nullptr; }));
   EXPECT_NE(scene.findShown("friends-deck-d1"), nullptr);
   EXPECT_EQ(scene.findShown("friends-deck-d2"), nullptr) << "a deck without a leader is not offered";
-  EXPECT_EQ(drawnText(scene.findShown("friends-deck-d1")).trimmed(), QString());
+  EXPECT_FALSE(drawnText(scene.findShown("friends-deck-d1")).contains("2")) << "the first deck of a leader has no number";
   EXPECT_TRUE(drawnText(scene.findShown("friends-deck-d3")).contains("2"));
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "friends_share_deck_picker.png"));

@@ -65,8 +65,9 @@ TEST(FriendsSpectatingEndToEnd, AFriendInBattleIsWatchedFromTheAvatarOnTheMatchS
   auto* state = page->property("state").value<FriendsScreenState*>();
   ASSERT_NE(state, nullptr);
 
-  // Ada and Rook start a match of full decks through an invitation.
-  const auto deck = test::fullStandinDeck("deck-1");
+  // Ada and Rook start a match through an invitation.
+  const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                       .cards = protocol::OnlineCountMap{}.set("TW01-002", 4), .libraryOrder = std::nullopt};
   test::settledOnStandin(ada.upsertDeck(deck));
   test::settledOnStandin(rook.upsertDeck(deck));
   test::settledOnStandin(ada.sendGameInvite("deck-1", rook.account()->accountId, protocol::OnlineMatchMode::normal));

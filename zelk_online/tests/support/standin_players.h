@@ -47,15 +47,4 @@ inline void signUpOnStandin(online::OnlineGameClient& client, const StandinServe
   settledOnStandin(client.setUsername(username));
 }
 
-// A deck the stand-in's pool knows every card of: a leader and fifty cards,
-// four copies at most.
-inline protocol::OnlineSavedDeck fullStandinDeck(std::string id) {
-  protocol::OnlineSavedDeck deck{.id = std::move(id), .name = "Tide", .leaderId = "TW01-001", .libraryOrder = std::nullopt};
-  for (int number = 2; number <= 14; ++number) {
-    std::string cardId = "TW01-0" + std::to_string(number / 10) + std::to_string(number % 10);
-    deck.cards = deck.cards.set(std::move(cardId), number == 14 ? 2 : 4);
-  }
-  return deck;
-}
-
 }  // namespace zelk::test
