@@ -98,6 +98,7 @@ void BattleScreenController::setDebugLogForTesting(std::function<void(const QStr
 }
 
 BattleScreenController::BattleScreenController(QObject* parent) : QObject(parent) {
+  connect(&deckPicker_, &DeckPickerRequest::pickerChanged, this, &BattleScreenController::pickerChanged);
   catalogListener_ =
       connect(&catalog(), &BattleCardCatalog::revisionChanged, this, &BattleScreenController::handleCardCatalogChanged);
 }
@@ -105,7 +106,7 @@ BattleScreenController::BattleScreenController(QObject* parent) : QObject(parent
 BattleScreenController::~BattleScreenController() {
   disconnect(catalogListener_);
   disconnect(clientListener_);
-  if (picker_) picker_->answer.resolve(std::nullopt);
+  deckPicker_.dismissPicker();
   if (localMatchHost_) {
     disconnect(localMatchHost_, nullptr, this, nullptr);
     delete localMatchHost_.data();
@@ -690,54 +691,20 @@ void BattleScreenController::showNotice(const QString& message) {
 
 Future<std::optional<std::string>> BattleScreenController::openDeckPicker(std::vector<DeckImagePickerItem> items,
                                                                           std::string keyPrefix, std::string title) {
-  if (picker_) picker_->answer.resolve(std::nullopt);
-  picker_.emplace(PickerRequest{std::move(keyPrefix), std::move(title), std::move(items), {}});
-  auto answer = picker_->answer.future();
-  Q_EMIT pickerChanged();
-  return answer;
+  return deckPicker_.ask(std::move(items), std::move(keyPrefix), std::move(title));
 }
 
-void BattleScreenController::choosePickerDeck(const QString& deckId) {
-  if (!picker_) return;
-  auto answer = picker_->answer;
-  picker_.reset();
-  Q_EMIT pickerChanged();
-  answer.resolve(deckId.toStdString());
-}
+void BattleScreenController::choosePickerDeck(const QString& deckId) { deckPicker_.choosePickerDeck(deckId); }
 
-void BattleScreenController::dismissPicker() {
-  if (!picker_) return;
-  auto answer = picker_->answer;
-  picker_.reset();
-  Q_EMIT pickerChanged();
-  answer.resolve(std::nullopt);
-}
+void BattleScreenController::dismissPicker() { deckPicker_.dismissPicker(); }
 
-QString BattleScreenController::pickerTitle() const {
-  return picker_ ? QString::fromStdString(picker_->title) : QString();
-}
+QString BattleScreenController::pickerTitle() const { return deckPicker_.pickerTitle(); }
 
-QString BattleScreenController::pickerKeyPrefix() const {
-  return picker_ ? QString::fromStdString(picker_->keyPrefix) : QString();
-}
+QString BattleScreenController::pickerKeyPrefix() const { return deckPicker_.pickerKeyPrefix(); }
 
-const std::vector<DeckImagePickerItem>& BattleScreenController::pickerItems() const {
-  static const std::vector<DeckImagePickerItem> none;
-  return picker_ ? picker_->items : none;
-}
+const std::vector<DeckImagePickerItem>& BattleScreenController::pickerItems() const { return deckPicker_.pickerItems(); }
 
-QVariantList BattleScreenController::pickerItemsList() const {
-  QVariantList list;
-  for (const auto& item : pickerItems()) {
-    list.push_back(QVariantMap{{"deckId", QString::fromStdString(item.deckId)},
-                               {"deckName", QString::fromStdString(item.deckName)},
-                               {"leaderId", QString::fromStdString(item.leaderId)},
-                               {"leaderName", item.leader ? QString::fromStdString(item.leader->name()) : QString()},
-                               {"leaderSet", item.leader ? QString::fromStdString(item.leader->set()) : QString()},
-                               {"label", item.label ? QString::fromStdString(*item.label) : QString()}});
-  }
-  return list;
-}
+QVariantList BattleScreenController::pickerItemsList() const { return deckPicker_.pickerItemsList(); }
 
 Future<void> BattleScreenController::waitForNextTurn() {
   Promise<void> turn;

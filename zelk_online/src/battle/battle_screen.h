@@ -7,6 +7,7 @@
 
 #include "battle/battle_lobby_client.h"
 #include "battle/battle_screen_values.h"
+#include "battle/deck_picker_request.h"
 #include "cards/tidewake_card.h"
 #include "decks/saved_deck.h"
 #include "scheduler.h"
@@ -207,7 +208,7 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
   bool playEnabled() const;
   bool playIllegal() const;
   QString notice() const { return notice_; }
-  bool pickerOpen() const { return picker_.has_value(); }
+  bool pickerOpen() const { return deckPicker_.pickerOpen(); }
   QString pickerTitle() const;
   QString pickerKeyPrefix() const;
   QVariantList pickerItemsList() const;
@@ -264,12 +265,6 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
 
  private:
   enum class LoadState { idle, loading, failed, ready };
-  struct PickerRequest {
-    std::string keyPrefix;
-    std::string title;
-    std::vector<DeckImagePickerItem> items;
-    Promise<std::optional<std::string>> answer;
-  };
 
   [[nodiscard]] BattleLobbyClient* lobbyClient() const;
   [[nodiscard]] settings::UiPreferencesController* uiPreferences() const;
@@ -321,7 +316,7 @@ class BattleScreenController : public QObject, public QQmlParserStatus {
 
   QString notice_;
   ScheduledTask noticeTask_;
-  std::optional<PickerRequest> picker_;
+  DeckPickerRequest deckPicker_;
   QPointer<LocalSelfGameHost> localMatchHost_;
   ScheduledTask initialContentTask_;
   bool profilePrecacheScheduled_ = false;

@@ -167,20 +167,28 @@ bool WantedPoster::usesKeelmarkPoster(const cards::TidewakeCard* card) {
   return card != nullptr && usesKeelmarkPoster(card->id());
 }
 
-std::vector<DeckImagePickerItem> battleDeckPickerItems(const std::vector<decks::SavedDeck>& decks,
+std::vector<DeckImagePickerItem> deckImagePickerItems(const std::vector<DeckImagePickerSource>& decks,
                                                       const cards::TidewakeCardsById& cardsById) {
   std::vector<DeckImagePickerItem> items;
   std::map<std::string, int> seenByLeader;
   for (const auto& deck : decks) {
-    const int number = ++seenByLeader[deck.leaderId()];
-    const auto leader = cardsById.find(deck.leaderId());
-    items.push_back({.deckId = deck.id(),
-                     .deckName = deck.name(),
-                     .leaderId = deck.leaderId(),
+    const int number = ++seenByLeader[deck.leaderId];
+    const auto leader = cardsById.find(deck.leaderId);
+    items.push_back({.deckId = deck.deckId,
+                     .deckName = deck.deckName,
+                     .leaderId = deck.leaderId,
                      .leader = leader != cardsById.end() ? leader->second : nullptr,
                      .label = number > 1 ? std::optional(std::to_string(number)) : std::nullopt});
   }
   return items;
+}
+
+std::vector<DeckImagePickerItem> battleDeckPickerItems(const std::vector<decks::SavedDeck>& decks,
+                                                      const cards::TidewakeCardsById& cardsById) {
+  std::vector<DeckImagePickerSource> sources;
+  sources.reserve(decks.size());
+  for (const auto& deck : decks) sources.push_back({deck.id(), deck.name(), deck.leaderId()});
+  return deckImagePickerItems(sources, cardsById);
 }
 
 BattleLobbyLayout battleLobbyLayout(double width, double height, bool privateMode) {

@@ -88,6 +88,18 @@ struct DeckImagePickerItem {
   std::optional<std::string> label;
 };
 
+// What the picker needs of a deck, whichever store it comes from.
+struct DeckImagePickerSource {
+  std::string deckId;
+  std::string deckName;
+  std::string leaderId;
+};
+
+// The picker's entries, in the decks' order: the second and later deck of one
+// leader carry their number ("2", "3", ...), so decks of a leader tell apart.
+[[nodiscard]] std::vector<DeckImagePickerItem> deckImagePickerItems(const std::vector<DeckImagePickerSource>& decks,
+                                                                   const cards::TidewakeCardsById& cardsById);
+
 [[nodiscard]] std::vector<DeckImagePickerItem> battleDeckPickerItems(const std::vector<decks::SavedDeck>& decks,
                                                                     const cards::TidewakeCardsById& cardsById);
 

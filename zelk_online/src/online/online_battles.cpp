@@ -119,11 +119,22 @@ Future<void> OnlineGameClient::sendGameInvite(std::string deckId, std::string fr
                                                    .createdAtUtc = now,
                                                    .expiresAtUtc = now + inviteLifetime,
                                                    .matchMode = matchMode};
+    // The conversation shows the invitation at once, as the message the
+    // server posts for it.
+    protocol::OnlineFriendMessageView announcement{.messageId = id,
+                                                   .fromAccountId = invite.fromAccountId,
+                                                   .fromUsername = invite.fromUsername,
+                                                   .toAccountId = friendAccountId,
+                                                   .toUsername = friendName,
+                                                   .createdAtUtc = now};
+    announcement.messageType = "gameInvite";
+    announcement.gameInviteId = id;
     // The new invitation replaces the account's earlier ones.
-    return [invite, battle, selfId = account_->accountId](const OnlineSocialView& view) {
+    return [invite, battle, announcement, selfId = account_->accountId](const OnlineSocialView& view) {
       auto result = view;
       std::erase_if(result.gameInvites, [&](const auto& item) { return item.fromAccountId == selfId; });
       result.gameInvites.push_back(invite);
+      result.messages.push_back(announcement);
       result.pendingBattle = battle;
       return result;
     };

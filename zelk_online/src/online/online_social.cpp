@@ -31,43 +31,6 @@ std::string digestText(const boost::json::object& payload, std::string_view key)
   return value != nullptr && value->is_string() ? std::string(value->get_string()) : std::string();
 }
 
-bool exchangedWith(const protocol::OnlineFriendMessageView& message, const std::string& accountId) {
-  return message.fromAccountId == accountId || message.toAccountId == accountId;
-}
-
-// Invitation messages announce what the invitation list shows already, so
-// conversations leave them out, and with them their share of the unread count
-// and of the friend's last-message time.
-OnlineSocialView withoutGameInviteMessages(const OnlineSocialView& view, const std::optional<std::string>& selfId) {
-  std::vector<protocol::OnlineFriendMessageView> invites;
-  std::vector<protocol::OnlineFriendMessageView> others;
-  for (const auto& message : view.messages) (message.messageType == "gameInvite" ? invites : others).push_back(message);
-  if (invites.empty()) return view;
-  auto result = view;
-  for (auto& friendView : result.friends) {
-    std::optional<protocol::UtcDateTime> latestInvite;
-    std::int64_t unreadInvites = 0;
-    for (const auto& invite : invites) {
-      if (!exchangedWith(invite, friendView.accountId)) continue;
-      latestInvite = latestInvite ? std::max(*latestInvite, invite.createdAtUtc) : invite.createdAtUtc;
-      if (selfId && invite.toAccountId == *selfId && !invite.readAtUtc && !invite.deletedAtUtc) ++unreadInvites;
-    }
-    if (!latestInvite) continue;
-    std::optional<protocol::UtcDateTime> latestOther;
-    for (const auto& message : others) {
-      if (exchangedWith(message, friendView.accountId)) {
-        latestOther = latestOther ? std::max(*latestOther, message.createdAtUtc) : message.createdAtUtc;
-      }
-    }
-    if (friendView.lastMessageAtUtc && *friendView.lastMessageAtUtc <= *latestInvite) {
-      friendView.lastMessageAtUtc = latestOther;
-    }
-    friendView.unreadCount = std::max<std::int64_t>(0, friendView.unreadCount - unreadInvites);
-  }
-  result.messages = std::move(others);
-  return result;
-}
-
 }  // namespace
 
 protocol::UtcDateTime OnlineGameClient::utcNow() const {
@@ -77,8 +40,8 @@ protocol::UtcDateTime OnlineGameClient::utcNow() const {
 // --- Applying what the server sends -------------------------------------------------
 
 void OnlineGameClient::setConfirmedSocial(const OnlineSocialView& view) {
-  socialMutations_.setConfirmed(
-      withoutGameInviteMessages(view, account_ ? std::optional(account_->accountId) : std::nullopt));
+  // Invitation messages stay: the conversation is where a friend answers one.
+  socialMutations_.setConfirmed(view);
   refreshSocialFromMutations();
 }
 

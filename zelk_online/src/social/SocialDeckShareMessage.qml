@@ -77,12 +77,11 @@ Item {
                         radius: DeckPictures.imageRadius(width, height)
                         color: ZelkTheme.surface
                         clip: true
-                        ProgressiveCardVisual {
+                        SocialDeckMiniCard {
                             anchors.fill: parent
                             cardId: modelData.known ? modelData.cardId : ""
                             cardSet: modelData.cardSet
-                            cardName: modelData.label
-                            cacheWidth: 220
+                            label: modelData.label
                         }
                     }
                 }

@@ -190,6 +190,11 @@ Rectangle {
         SocialRemoveFriendDialog {}
     }
 
+    // The composer's "Share deck" asks for a deck in the lobby's deck picker.
+    BattleDeckPicker {
+        lobby: friendsState.deckPicker
+    }
+
     // A friend's public profile, from the list's menu and the conversation's header.
     ProfilePublicDialogOpener {
         id: friendProfileOpener

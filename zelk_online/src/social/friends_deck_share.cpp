@@ -241,6 +241,14 @@ protocol::OnlineSavedDeck importedSharedDeck(const protocol::OnlineDeckShareView
   return deck;
 }
 
+std::vector<battle::DeckImagePickerItem> friendsDeckPickerItems(const std::vector<protocol::OnlineSavedDeck>& decks,
+                                                                const cards::TidewakeCardsById& cards) {
+  std::vector<battle::DeckImagePickerSource> sources;
+  sources.reserve(decks.size());
+  for (const auto& deck : decks) sources.push_back({deck.id, deck.name, deck.leaderId});
+  return battle::deckImagePickerItems(sources, cards);
+}
+
 protocol::OnlineDeckShareView deckShareOf(const protocol::OnlineSavedDeck& deck) {
   return protocol::OnlineDeckShareView{.name = deck.name,
                                        .leaderId = deck.leaderId,

@@ -5,6 +5,7 @@
 // the deck list text, the legality report, the geometry of its two picture
 // grids and the deck that adding it to the own decks stores.
 
+#include "battle/battle_screen_values.h"
 #include "cards/tidewake_card.h"
 #include "decks/deck_legality.h"
 #pragma push_macro("slots")
@@ -75,6 +76,10 @@ struct DeckShareFit {
                                                            const cards::TidewakeCardsById& cards,
                                                            const std::vector<protocol::OnlineSavedDeck>& currentDecks,
                                                            std::int64_t nowMicroseconds);
+
+// The deck picker's entries for the decks the page may share or bring.
+[[nodiscard]] std::vector<battle::DeckImagePickerItem> friendsDeckPickerItems(
+    const std::vector<protocol::OnlineSavedDeck>& decks, const cards::TidewakeCardsById& cards);
 
 // The share of a saved deck, as the deck is sent to a friend.
 [[nodiscard]] protocol::OnlineDeckShareView deckShareOf(const protocol::OnlineSavedDeck& deck);

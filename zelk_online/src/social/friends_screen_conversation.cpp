@@ -383,7 +383,7 @@ void FriendsScreenState::hideMorePanel() {
 
 void FriendsScreenState::shareDeckFromMorePanel() {
   hideMorePanel();
-  if (const auto shown = effectiveSelectedFriend()) Q_EMIT deckShareRequested(conversationText(shown->accountId));
+  if (const auto shown = effectiveSelectedFriend()) detachConversation(shareDeckWithFriend(shown->accountId));
 }
 
 void FriendsScreenState::sendMessage() { detachConversation(sendComposerMessage()); }

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -97,6 +98,12 @@ void FriendsScreenState::installShareServices() {
         if (*alive) reportError(text);
       };
       return showDeckShareViewerOverlay(nullptr, cardsById_, std::move(share), std::move(actions));
+    };
+  }
+  if (!services_.pickDeck) {
+    services_.pickDeck = [this](std::vector<battle::DeckImagePickerItem> items, std::string keyPrefix,
+                                std::string title) {
+      return deckPicker_.ask(std::move(items), std::move(keyPrefix), std::move(title));
     };
   }
   if (!services_.nowMicroseconds) {
@@ -241,6 +248,45 @@ Future<void> FriendsScreenState::openSharedReplay(protocol::OnlineReplaySummary 
   if (!*alive) co_return;
   openingReplayId_.reset();
   changed();
+}
+
+Future<std::optional<protocol::OnlineSavedDeck>> FriendsScreenState::chooseDeckToShare() {
+  auto alive = alive_;
+  auto listing = availableDecks();
+  const auto decks = co_await listing;
+  if (!*alive || disposed_) co_return std::nullopt;
+  if (decks.empty()) {
+    reportError(QStringLiteral("Create a deck before using deck actions."));
+    co_return std::nullopt;
+  }
+  auto picking = services_.pickDeck(friendsDeckPickerItems(decks, cardsById_), "friends-deck", std::string());
+  const auto chosen = co_await picking;
+  if (!chosen || !*alive) co_return std::nullopt;
+  const auto found = std::find_if(decks.begin(), decks.end(), [&](const auto& deck) { return deck.id == *chosen; });
+  if (found == decks.end()) co_return std::nullopt;
+  co_return *found;
+}
+
+// No confirmation: the conversation shows the new message at once from the
+// client's optimistic state.
+Future<void> FriendsScreenState::shareDeckWithFriend(std::string friendAccountId) {
+  auto alive = alive_;
+  std::optional<protocol::OnlineSavedDeck> deck;
+  try {
+    auto choosing = chooseDeckToShare();
+    deck = co_await choosing;
+  } catch (...) {
+    if (*alive) reportError(share_page_detail::failureMessage(std::current_exception()));
+    co_return;
+  }
+  if (!*alive) co_return;
+  focusMessageField();
+  if (!deck || disposed_) co_return;
+  std::function<Future<void>()> action = [this, friendAccountId, share = deckShareOf(*deck)]() -> Future<void> {
+    return services_.sendFriendShare(friendAccountId, share, std::nullopt);
+  };
+  co_await run(std::move(action));
+  if (*alive) focusMessageField();
 }
 
 void FriendsScreenState::shareReplay(const QString& messageId) {

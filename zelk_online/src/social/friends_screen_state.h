@@ -6,6 +6,7 @@
 // first content. Everything it waits for comes through injected services, so
 // the page runs headless under a manual clock.
 
+#include "battle/deck_picker_request.h"
 #include "cards/tidewake_card.h"
 #include "social/friends_conversation.h"
 #include "social/friends_message_list_model.h"
@@ -114,6 +115,11 @@ struct FriendsScreenServices {
   std::function<Future<std::optional<std::string>>(QString keyPrefix, QString title)> pickFriend{};
   // Opens the deck viewer over the page; completes once it is closed.
   std::function<Future<void>(protocol::OnlineDeckShareView share)> showDeckViewer{};
+  // The deck image picker: the chosen deck's id, or none when dismissed. By
+  // default the page's own picker request, which its view shows.
+  std::function<Future<std::optional<std::string>>(std::vector<battle::DeckImagePickerItem> items, std::string keyPrefix,
+                                                   std::string title)>
+      pickDeck{};
   std::function<std::int64_t()> nowMicroseconds{};
 };
 
@@ -320,6 +326,12 @@ class FriendsScreenState : public QObject {
   QString openingReplayId() const { return QString::fromStdString(openingReplayId_.value_or(std::string())); }
   Future<void> importSharedDeck(protocol::OnlineDeckShareView share);
   Future<void> showDeckShareDialog(protocol::OnlineDeckShareView share);
+  // The composer's "Share deck": a deck chosen in the picker, sent to the friend.
+  Future<void> shareDeckWithFriend(std::string friendAccountId);
+  Future<std::optional<protocol::OnlineSavedDeck>> chooseDeckToShare();
+  // The picker request the page's view shows in the deck image picker.
+  Q_PROPERTY(QObject* deckPicker READ deckPickerObject CONSTANT)
+  QObject* deckPickerObject() { return &deckPicker_; }
   Future<void> shareReplaySummary(protocol::OnlineReplaySummary summary);
   Future<void> openSharedReplay(protocol::OnlineReplaySummary summary);
   Future<void> openSharedReplayDeck(protocol::OnlineReplaySummary summary, std::string playerId);
@@ -343,7 +355,6 @@ class FriendsScreenState : public QObject {
   void morePanelChanged(bool open);
   // Handled by the message actions, the deck share and the game invitations.
   void messageActionsRequested(const QString& messageId, double sceneX, double sceneY);
-  void deckShareRequested(const QString& friendAccountId);
   void gameInviteRequested(const QString& friendAccountId, bool training);
   void messageActionsChanged();
   void shareSnackChanged();
@@ -448,6 +459,7 @@ class FriendsScreenState : public QObject {
 
   FriendsScreenServices services_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  battle::DeckPickerRequest deckPicker_;
   QPointer<QObject> client_;
   QMetaObject::Connection clientListener_;
   QPointer<QObject> preferences_;

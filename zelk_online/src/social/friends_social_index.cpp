@@ -1,5 +1,7 @@
 #include "social/friends_social_index.h"
 
+#include "localization/application_localization_controller.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -226,17 +228,17 @@ std::vector<protocol::OnlineFriendView> filterFriends(const std::vector<protocol
 }
 
 QString friendPresenceLabel(const protocol::OnlineFriendView& friendView, const QDateTime& now) {
-  if (friendView.inBattle()) return QStringLiteral("In battle - click the avatar to spectate");
-  if (friendView.online) return QStringLiteral("Online");
-  if (!friendView.lastSeenAtUtc) return QStringLiteral("Last seen unavailable");
+  if (friendView.inBattle()) return appTr(QStringLiteral("In battle - click the avatar to spectate"));
+  if (friendView.online) return appTr(QStringLiteral("Online"));
+  if (!friendView.lastSeenAtUtc) return appTr(QStringLiteral("Last seen unavailable"));
   const auto seen = toLocalDateTime(*friendView.lastSeenAtUtc);
   const auto days = seen.date().daysTo(now.toLocalTime().date());
   const auto time = hourAndMinute(seen);
-  if (days == 0) return QStringLiteral("Last seen today at ") + time;
-  if (days == 1) return QStringLiteral("Last seen yesterday at ") + time;
+  if (days == 0) return appTr(QStringLiteral("Last seen today at ")) + time;
+  if (days == 1) return appTr(QStringLiteral("Last seen yesterday at ")) + time;
   const auto date = twoDigits(seen.date().day()) + QLatin1Char('/') + twoDigits(seen.date().month()) +
                     QLatin1Char('/') + QStringLiteral("%1").arg(seen.date().year(), 4, 10, QLatin1Char('0'));
-  return QStringLiteral("Last seen ") + date + QStringLiteral(" at ") + time;
+  return appTr(QStringLiteral("Last seen ")) + date + appTr(QStringLiteral(" at ")) + time;
 }
 
 QString friendMessagePreview(const protocol::OnlineFriendMessageView* lastMessage,
@@ -246,21 +248,21 @@ QString friendMessagePreview(const protocol::OnlineFriendMessageView* lastMessag
   const auto& message = *lastMessage;
   if (message.deletedAtUtc) return {};
   const QString prefix =
-      selfAccountId && message.fromAccountId == *selfAccountId ? QStringLiteral("You: ") : QString();
-  if (message.deckShare) return prefix + QStringLiteral("Deck shared");
+      selfAccountId && message.fromAccountId == *selfAccountId ? appTr(QStringLiteral("You: ")) : QString();
+  if (message.deckShare) return prefix + appTr(QStringLiteral("Deck shared"));
   if (message.replayShare)
-    return message.messageType == "friendMatchReplay" ? QStringLiteral("Replay") : QStringLiteral("Replay shared");
+    return message.messageType == "friendMatchReplay" ? appTr(QStringLiteral("Replay")) : appTr(QStringLiteral("Replay shared"));
   if (message.messageType == "gameInvite") {
     const auto invite = std::find_if(social.gameInvites.begin(), social.gameInvites.end(), [&](const auto& entry) {
       return message.gameInviteId && entry.inviteId == *message.gameInviteId;
     });
     const bool training = invite != social.gameInvites.end() && invite->matchMode == protocol::OnlineMatchMode::training;
-    return prefix + (training ? QStringLiteral("Training invite") : QStringLiteral("Game invite"));
+    return prefix + appTr(training ? QStringLiteral("Training invite") : QStringLiteral("Game invite"));
   }
   if (message.gameResult) {
     const auto& winner = message.gameResult->winnerAccountId;
-    if (!winner) return QStringLiteral("Draw");
-    return selfAccountId && *winner == *selfAccountId ? QStringLiteral("You won") : QStringLiteral("You lost");
+    if (!winner) return appTr(QStringLiteral("Draw"));
+    return selfAccountId && *winner == *selfAccountId ? appTr(QStringLiteral("You won")) : appTr(QStringLiteral("You lost"));
   }
   return prefix + QString::fromStdString(message.body);
 }

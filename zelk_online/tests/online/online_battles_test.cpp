@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "support/signed_in_client_fixture.h"
@@ -47,6 +48,13 @@ TEST_F(OnlineBattles, InvitingBReplacesTheInvitationToAWithoutCancellingIt) {
   EXPECT_EQ(social.pendingBattle->friendAccountId, "account-3");
   EXPECT_EQ(social.pendingBattle->inviteId, invite.inviteId);
   EXPECT_EQ(sentOfType(channel, "sendGameInvite")[0].payload.at("playmatId"), nullptr);
+  // The conversation shows it at once as the message the server will post.
+  const auto announced = std::find_if(social.messages.begin(), social.messages.end(), [&](const auto& message) {
+    return message.gameInviteId == invite.inviteId;
+  });
+  ASSERT_NE(announced, social.messages.end());
+  EXPECT_EQ(announced->messageType, "gameInvite");
+  EXPECT_EQ(announced->toAccountId, "account-3");
 }
 
 TEST_F(OnlineBattles, InvitingWhileSearchingFirstLeavesTheQueueAndWaitsForIt) {

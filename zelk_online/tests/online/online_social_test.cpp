@@ -149,26 +149,18 @@ TEST_F(OnlineSocial, AFullViewRestartsTheChainAtRevisionZero) {
   EXPECT_EQ(client->socialRevision(), 1);
 }
 
-TEST_F(OnlineSocial, InvitationMessagesLeaveConversationsWithTheirUnreadCountAndTime) {
+// The conversation is where a friend answers an invitation, so its message
+// stays with its share of the unread count and of the last-message time.
+TEST_F(OnlineSocial, InvitationMessagesStayInConversationsAsTheServerCountsThem) {
   auto& channel = signedIn();
   auto view = withMessage(oneFriend(), "m1", "text", "2026-03-01T10:00:00Z");
   view = withMessage(view, "invite-message", "gameInvite", "2026-03-01T11:00:00Z");
+  view.messages.back().gameInviteId = "invite-1";
   view.friends[0].lastMessageAtUtc = at("2026-03-01T11:00:00Z");
   view.friends[0].unreadCount = 2;
-  auto onlyInvite = withMessage(OnlineSocialView{}, "invite-only", "gameInvite");
-  view.friends.push_back({.accountId = "account-3", .username = "Lark", .lastMessageAtUtc = at("2026-03-01T11:00:00Z"),
-                          .unreadCount = 0});
-  onlyInvite.messages[0].fromAccountId = "account-3";
-  view.messages.push_back(onlyInvite.messages[0]);
   channel.receive(envelope("socialSnapshot", {{"social", view.toJson()}}));
 
-  const auto& social = client->social();
-  ASSERT_EQ(social.messages.size(), 1U);
-  EXPECT_EQ(social.messages[0].messageId, "m1");
-  EXPECT_EQ(social.friends[0].lastMessageAtUtc, at("2026-03-01T10:00:00Z"));
-  EXPECT_EQ(social.friends[0].unreadCount, 1);
-  EXPECT_FALSE(social.friends[1].lastMessageAtUtc);
-  EXPECT_EQ(social.friends[1].unreadCount, 0) << "never below zero";
+  EXPECT_EQ(client->social(), view);
 }
 
 TEST_F(OnlineSocial, IncomingInvitesAreOpenOnesAddressedToTheAccountNewestFirst) {

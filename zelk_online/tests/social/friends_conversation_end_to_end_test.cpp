@@ -120,7 +120,7 @@ TEST(FriendsConversationEndToEnd, AReactionADeletionAndAnAcceptedInvitationWhose
   test::signUpOnStandin(ada, server, "ada@example.test", "Ada");
   test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
   const protocol::OnlineSavedDeck deck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
-                                       .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
+                                       .cards = protocol::OnlineCountMap{}.set("TW01-002", 4), .libraryOrder = std::nullopt};
   test::settledOnStandin(ada.upsertDeck(deck));
   test::settledOnStandin(rook.upsertDeck(deck));
   test::settledOnStandin(ada.sendFriendRequest("Rook"));
@@ -167,12 +167,31 @@ TEST(FriendsConversationEndToEnd, AReactionADeletionAndAnAcceptedInvitationWhose
   adaPage.runMessageAction("delete");
   ASSERT_TRUE(test::waitUntil([&] { return !bodyRow(rookPage, "Oops") && !bodyRow(adaPage, "Oops"); }, 15'000));
 
-  // Ada invites from her composer; Rook accepts on his page; the match starts.
+  // Ada invites from her composer; the invitation is a card of both
+  // conversations, and Rook accepts on his; the match starts.
   adaPage.openInviteChoices();
   adaPage.inviteFriend(false);
-  ASSERT_TRUE(test::waitUntil([&] { return rook.incomingGameInvites().size() == 1; }, 15'000));
-  rookPage.acceptGameInvite(QString::fromStdString(rook.incomingGameInvites()[0].inviteId));
+  const auto inviteCard = [](const FriendsScreenState& page) {
+    for (const auto& row : messageRows(page)) {
+      if (row.value("content") == QStringLiteral("invite")) return row.value("invite").toMap();
+    }
+    return QVariantMap();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return inviteCard(rookPage).value("buttons") == QStringLiteral("answer"); }, 15'000));
+  const auto incoming = inviteCard(rookPage);
+  EXPECT_EQ(incoming.value("heading"), QStringLiteral("Game invite"));
+  EXPECT_EQ(incoming.value("line"), QStringLiteral("Ada wants to play."));
+  EXPECT_EQ(incoming.value("status"), QStringLiteral("Status: Pending"));
+  ASSERT_TRUE(test::waitUntil([&] { return inviteCard(adaPage).value("inviteId") == incoming.value("inviteId"); }));
+  EXPECT_EQ(inviteCard(adaPage).value("heading"), QStringLiteral("Invite sent"));
+  EXPECT_EQ(inviteCard(adaPage).value("line"), QStringLiteral("Waiting for Rook."));
+  EXPECT_EQ(inviteCard(adaPage).value("buttons"), QStringLiteral("cancel"));
+  rookPage.acceptGameInvite(incoming.value("inviteId").toString());
   ASSERT_TRUE(test::waitUntil([&] { return ada.room() && rook.room(); }, 15'000));
+  // The answered invitation stays in the conversation, without buttons.
+  ASSERT_TRUE(test::waitUntil([&] { return inviteCard(adaPage).value("status") == QStringLiteral("Status: Accepted"); },
+                              15'000));
+  EXPECT_EQ(inviteCard(adaPage).value("buttons"), QStringLiteral("none"));
   ada.chooseFirstPlayer(false);
   ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && rook.snapshot(); }, 15'000));
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <set>
 
 namespace zelk::server {
 namespace {
@@ -254,13 +255,21 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
     (request.toAccountId == accountId ? view.incomingRequests : view.outgoingRequests).push_back(std::move(request));
   }
 
+  // An answered or expired invitation stays in the view while a kept message
+  // announces it, so the conversation shows how it ended.
+  std::set<std::string> announcedInvites;
+  for (const auto& message : view.messages) {
+    if (message.gameInviteId) announcedInvites.insert(*message.gameInviteId);
+  }
   auto invites = database_.run(
-      QStringLiteral("SELECT invite FROM game_invites WHERE status = 'pending' AND (from_id = ? OR to_id = ?) "
-                     "ORDER BY expires_at"),
+      QStringLiteral("SELECT invite, status FROM game_invites WHERE from_id = ? OR to_id = ? ORDER BY expires_at"),
       {qText(accountId), qText(accountId)});
   while (invites.next()) {
     auto invite = OnlineGameInviteView::fromJson(parsed(invites.value(0)));
-    if (invite.fromAccountId == accountId) {
+    invite.status = invites.value(1).toString().toStdString();
+    const bool pending = invite.status == "pending";
+    if (!pending && !announcedInvites.contains(invite.inviteId)) continue;
+    if (pending && invite.fromAccountId == accountId) {
       view.pendingBattle = protocol::OnlinePendingBattleView{.inviteId = invite.inviteId,
                                                              .friendAccountId = invite.toAccountId,
                                                              .friendUsername = invite.toUsername,
@@ -586,6 +595,16 @@ void SocialService::registerMessages(MessageRegistry& messages) {
                                    "VALUES (?, ?, ?, 'pending', ?, ?)"),
                     {qText(invite.inviteId), qText(accountId), qText(friendId), secondsOf(invite.expiresAtUtc),
                      qText(boost::json::serialize(invite.toJson()))});
+      // The invitation is also a message of the conversation, where the friend answers it.
+      OnlineFriendMessageView announcement{.messageId = newId("message-"),
+                                           .fromAccountId = accountId,
+                                           .fromUsername = invite.fromUsername,
+                                           .toAccountId = friendId,
+                                           .toUsername = invite.toUsername,
+                                           .createdAtUtc = now};
+      announcement.messageType = "gameInvite";
+      announcement.gameInviteId = invite.inviteId;
+      insertMessage(announcement);
       told.push_back(friendId);
     });
     for (const auto& accountId : told) notify(accountId, "gameInviteReceived");

@@ -4,6 +4,8 @@
 #include "online_state_patch.h"
 #include "support/signed_in_players.h"
 
+#include <algorithm>
+
 namespace zelk::server {
 namespace social_service_test {
 
@@ -194,15 +196,30 @@ TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAn
   toLark["friendAccountId"] = lark.accountId;
   ASSERT_EQ(mutate(mira, "sendGameInvite", toLark).type, "mutationAccepted");
 
+  // Each invitation is a message of its conversation; the replaced one stays
+  // there, cancelled, and only the open one is the pending battle.
+  const auto statusOf = [&](const std::string& accountId, const std::string& friendId) {
+    const auto seen = social.viewFor(accountId);
+    const auto message = std::find_if(seen.messages.begin(), seen.messages.end(), [&](const auto& m) {
+      return m.messageType == "gameInvite" && (m.fromAccountId == friendId || m.toAccountId == friendId);
+    });
+    if (message == seen.messages.end()) return std::string("no message");
+    const auto invite = std::find_if(seen.gameInvites.begin(), seen.gameInvites.end(),
+                                     [&](const auto& i) { return i.inviteId == message->gameInviteId; });
+    return invite == seen.gameInvites.end() ? std::string("no invite") : invite->status;
+  };
   const auto view = social.viewFor(mira.accountId);
-  ASSERT_EQ(view.gameInvites.size(), 1U);
-  const auto& invite = view.gameInvites[0];
+  ASSERT_EQ(view.gameInvites.size(), 2U);
+  const auto& invite = view.gameInvites[1];
   EXPECT_EQ(invite.toAccountId, lark.accountId);
   EXPECT_EQ(invite.senderDeckName, "Tide d1");
   EXPECT_EQ(invite.expiresAtUtc - invite.createdAtUtc, std::chrono::seconds(300));
   ASSERT_TRUE(view.pendingBattle);
   EXPECT_EQ(view.pendingBattle->friendUsername, "Lark");
-  EXPECT_TRUE(social.viewFor(rook.accountId).gameInvites.empty());
+  EXPECT_EQ(view.pendingBattle->inviteId, invite.inviteId);
+  EXPECT_EQ(statusOf(rook.accountId, mira.accountId), "cancelled");
+  EXPECT_EQ(statusOf(lark.accountId, mira.accountId), "pending");
+  EXPECT_EQ(social.viewFor(lark.accountId).friends[0].unreadCount, 1) << "the friend has it waiting";
 
   EXPECT_EQ(refusal(mutate(rook, "respondGameInvite", {{"inviteId", invite.inviteId}, {"accept", true}})),
             "This invitation is no longer open.");
@@ -210,6 +227,7 @@ TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAn
             "mutationAccepted");
   EXPECT_EQ(started, (std::vector<std::string>{mira.accountId + ">" + lark.accountId + ":d9"}));
   EXPECT_FALSE(social.viewFor(mira.accountId).pendingBattle);
+  EXPECT_EQ(statusOf(mira.accountId, lark.accountId), "accepted");
   EXPECT_EQ(mira.pushes().back().type, "gameInviteUpdated");
 }
 
