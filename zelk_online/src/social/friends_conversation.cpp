@@ -47,6 +47,13 @@ MessageBubbleLayout messageBubbleLayout(const protocol::OnlineFriendMessageView&
     layout.shown = false;
     return layout;
   }
+  // An invitation answered on this device leaves the social view before the server's
+  // confirmation brings it back with its new status; its message has nothing else to show.
+  if (message.messageType == "gameInvite" && !hasInvite &&
+      QString::fromStdString(message.body).trimmed().isEmpty()) {
+    layout.shown = false;
+    return layout;
+  }
   if (message.deckShare) layout.content = MessageBubbleContent::deckShare;
   else if (message.replayShare) layout.content = MessageBubbleContent::replayShare;
   else if (hasInvite) layout.content = MessageBubbleContent::invite;

@@ -119,6 +119,11 @@ TEST(FriendsConversation, BubblesArePlacedSizedAndColouredByKindAndSender) {
     EXPECT_EQ(layout.showsTime, c.time) << c.name;
   }
   EXPECT_FALSE(messageBubbleLayout(deleted, true, false).shown);
+  auto invitation = plain;
+  invitation.messageType = "gameInvite";
+  invitation.gameInviteId = "invite-1";
+  EXPECT_FALSE(messageBubbleLayout(invitation, false, false).shown) << "its invitation is not known (yet)";
+  EXPECT_EQ(messageBubbleLayout(invitation, false, true).content, MessageBubbleContent::invite);
 }
 
 TEST(FriendsConversation, ReactionChipsCountAboveOneAndKnowTheOwnReaction) {
