@@ -129,26 +129,10 @@ QString ProfileScreenModel::ratingFormat() const {
                                                                         : QStringLiteral("standard");
 }
 
-cards::TidewakeCardPtr ProfileScreenModel::portraitCard() const {
-  const auto leader = rankedProfilePortraitLeaderId(profile_.ratings);
-  if (!leader) return nullptr;
-  const auto card = cardsById_.find(*leader);
-  return card == cardsById_.end() ? nullptr : card->second;
-}
+QString ProfileScreenModel::portraitCardId() const { return rankedPortraitCard(profile_.ratings, cardsById_).id; }
 
-QString ProfileScreenModel::portraitCardId() const {
-  const auto card = portraitCard();
-  return card ? QString::fromStdString(card->id()) : QString();
-}
+QString ProfileScreenModel::portraitCardSet() const { return rankedPortraitCard(profile_.ratings, cardsById_).set; }
 
-QString ProfileScreenModel::portraitCardSet() const {
-  const auto card = portraitCard();
-  return card ? QString::fromStdString(card->set()) : QString();
-}
-
-QString ProfileScreenModel::portraitCardName() const {
-  const auto card = portraitCard();
-  return card ? QString::fromStdString(card->name()) : QString();
-}
+QString ProfileScreenModel::portraitCardName() const { return rankedPortraitCard(profile_.ratings, cardsById_).name; }
 
 }  // namespace zelk::online::profile

@@ -92,7 +92,6 @@ class ProfileScreenModel : public QObject {
   void changed();
 
  private:
-  [[nodiscard]] cards::TidewakeCardPtr portraitCard() const;
 
   QPointer<QObject> clientObject_;
   QPointer<rank::RankedReadClient> client_;

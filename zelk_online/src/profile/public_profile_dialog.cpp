@@ -64,27 +64,11 @@ QString PublicProfileDialogModel::publicName() const {
   return QString::fromStdString(view.publicName());
 }
 
-cards::TidewakeCardPtr PublicProfileDialogModel::portraitCard() const {
-  const auto leader = rankedProfilePortraitLeaderId(profile_.ratings);
-  if (!leader) return nullptr;
-  const auto card = cardsById_.find(*leader);
-  return card == cardsById_.end() ? nullptr : card->second;
-}
+QString PublicProfileDialogModel::portraitCardId() const { return rankedPortraitCard(profile_.ratings, cardsById_).id; }
 
-QString PublicProfileDialogModel::portraitCardId() const {
-  const auto card = portraitCard();
-  return card ? QString::fromStdString(card->id()) : QString();
-}
+QString PublicProfileDialogModel::portraitCardSet() const { return rankedPortraitCard(profile_.ratings, cardsById_).set; }
 
-QString PublicProfileDialogModel::portraitCardSet() const {
-  const auto card = portraitCard();
-  return card ? QString::fromStdString(card->set()) : QString();
-}
-
-QString PublicProfileDialogModel::portraitCardName() const {
-  const auto card = portraitCard();
-  return card ? QString::fromStdString(card->name()) : QString();
-}
+QString PublicProfileDialogModel::portraitCardName() const { return rankedPortraitCard(profile_.ratings, cardsById_).name; }
 
 std::optional<protocol::OnlineRankedLeaderRating> PublicProfileDialogModel::headerRating() const {
   return publicProfileHeaderRating(profile_.ratings);

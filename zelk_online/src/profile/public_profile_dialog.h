@@ -84,7 +84,6 @@ class PublicProfileDialogModel : public QObject {
  private:
   enum class FetchState { idle, loading, failed, ready };
   void fetch();
-  [[nodiscard]] cards::TidewakeCardPtr portraitCard() const;
 
   QPointer<QObject> clientObject_;
   QString accountId_;

@@ -89,4 +89,14 @@ QString RankedProfileText::bountyLine(bool hasRating, qint64 bounty, const QStri
   return QString::fromStdString(rankedBountyLine(rating));
 }
 
+RankedPortraitCard rankedPortraitCard(const std::vector<protocol::OnlineRankedLeaderRating>& ratings,
+                                      const cards::TidewakeCardsById& cardsById) {
+  const auto leader = rankedProfilePortraitLeaderId(ratings);
+  if (!leader) return {};
+  const auto card = cardsById.find(*leader);
+  if (card == cardsById.end() || !card->second) return {};
+  return {QString::fromStdString(card->second->id()), QString::fromStdString(card->second->set()),
+          QString::fromStdString(card->second->name())};
+}
+
 }  // namespace zelk::online::profile

@@ -5,6 +5,7 @@
 // portrait, the header's texts and the space-grouped bounty numbers.
 
 #include "account_records.h"
+#include "cards/tidewake_card.h"
 #include "ranked_records.h"
 
 #include <QObject>
@@ -22,6 +23,16 @@ namespace zelk::online::profile {
 // then to the smaller id. Blank ids and ratings without games never count.
 [[nodiscard]] std::optional<std::string> rankedProfilePortraitLeaderId(
     const std::vector<protocol::OnlineRankedLeaderRating>& ratings);
+
+// The portrait card's id, set and name as the views show them; all empty when
+// there is no portrait leader or the catalogue lacks its card.
+struct RankedPortraitCard {
+  QString id;
+  QString set;
+  QString name;
+};
+[[nodiscard]] RankedPortraitCard rankedPortraitCard(const std::vector<protocol::OnlineRankedLeaderRating>& ratings,
+                                                    const cards::TidewakeCardsById& cardsById);
 
 // "1 234 567".
 [[nodiscard]] std::string formatNumber(std::int64_t value);
