@@ -123,11 +123,7 @@ qint64 ProfileScreenModel::bounty() const {
   return rating ? rating->bounty : 0;
 }
 
-QString ProfileScreenModel::ratingFormat() const {
-  const auto rating = headerRating();
-  return rating && rating->format == protocol::OnlineRankedFormat::extra ? QStringLiteral("extra")
-                                                                        : QStringLiteral("standard");
-}
+QString ProfileScreenModel::ratingFormat() const { return rankedFormatKey(headerRating()); }
 
 QString ProfileScreenModel::portraitCardId() const { return rankedPortraitCard(profile_.ratings, cardsById_).id; }
 

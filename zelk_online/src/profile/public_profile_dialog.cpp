@@ -79,11 +79,7 @@ qint64 PublicProfileDialogModel::bounty() const {
   return rating ? rating->bounty : 0;
 }
 
-QString PublicProfileDialogModel::ratingFormat() const {
-  const auto rating = headerRating();
-  return rating && rating->format == protocol::OnlineRankedFormat::extra ? QStringLiteral("extra")
-                                                                        : QStringLiteral("standard");
-}
+QString PublicProfileDialogModel::ratingFormat() const { return rankedFormatKey(headerRating()); }
 
 void PublicProfileDialogModel::open() { fetch(); }
 

@@ -99,4 +99,9 @@ RankedPortraitCard rankedPortraitCard(const std::vector<protocol::OnlineRankedLe
           QString::fromStdString(card->second->name())};
 }
 
+QString rankedFormatKey(const std::optional<protocol::OnlineRankedLeaderRating>& rating) {
+  return rating && rating->format == protocol::OnlineRankedFormat::extra ? QStringLiteral("extra")
+                                                                        : QStringLiteral("standard");
+}
+
 }  // namespace zelk::online::profile

@@ -34,6 +34,9 @@ struct RankedPortraitCard {
 [[nodiscard]] RankedPortraitCard rankedPortraitCard(const std::vector<protocol::OnlineRankedLeaderRating>& ratings,
                                                     const cards::TidewakeCardsById& cardsById);
 
+// "extra" for a rating of the Extra format, else "standard" (also without a rating).
+[[nodiscard]] QString rankedFormatKey(const std::optional<protocol::OnlineRankedLeaderRating>& rating);
+
 // "1 234 567".
 [[nodiscard]] std::string formatNumber(std::int64_t value);
 
