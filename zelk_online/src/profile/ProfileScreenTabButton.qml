@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // One of the profile page's tab buttons: the icon above the label, filled
@@ -7,6 +8,7 @@ ReleaseActionButton {
     id: button
 
     property string label: ""
+    // The icon picture's address.
     property string icon: ""
     property bool selected: false
 
@@ -43,12 +45,13 @@ ReleaseActionButton {
             width: parent.width - 12
             spacing: 7
 
-            Text {
+            IconImage {
                 anchors.horizontalCenter: parent.horizontalCenter
-                textFormat: Text.PlainText
-                text: button.icon
+                width: 27
+                height: 27
+                sourceSize: Qt.size(27, 27)
+                source: button.icon
                 color: button.foreground
-                font.pixelSize: 27
             }
             Text {
                 width: parent.width

@@ -21,10 +21,11 @@ struct TabRow {
   const char* icon;
 };
 
-constexpr std::array<TabRow, 4> tabRows{{{ProfileActivityTab::history, "history", "History", "🕘"},
-                                         {ProfileActivityTab::stats, "stats", "Stats", "📊"},
-                                         {ProfileActivityTab::personalization, "personalization", "Personalization", "🖌"},
-                                         {ProfileActivityTab::account, "account", "Account", "👤"}}};
+// Icons: pictures of our own under resources/assets/ui/profile/, tinted by the button.
+constexpr std::array<TabRow, 4> tabRows{{{ProfileActivityTab::history, "history", "History", "history"},
+                                         {ProfileActivityTab::stats, "stats", "Stats", "stats"},
+                                         {ProfileActivityTab::personalization, "personalization", "Personalization", "brush"},
+                                         {ProfileActivityTab::account, "account", "Account", "manage-accounts"}}};
 
 cards::TidewakeCardsById lobbyCatalogue() {
   cards::TidewakeCardsById byId;
@@ -89,7 +90,8 @@ QVariantList ProfileScreenModel::tabs() const {
     const auto name = QString::fromLatin1(row.name);
     list.push_back(QVariantMap{{QStringLiteral("tab"), name},
                                {QStringLiteral("label"), QString::fromLatin1(row.label)},
-                               {QStringLiteral("icon"), QString::fromUtf8(row.icon)},
+                               {QStringLiteral("icon"), QStringLiteral("qrc:/ZelkOnline/resources/assets/ui/profile/%1.svg")
+                                                              .arg(QString::fromLatin1(row.icon))},
                                {QStringLiteral("key"), QStringLiteral("profile-tab-") + name}});
   }
   return list;
