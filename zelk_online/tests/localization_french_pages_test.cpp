@@ -10,6 +10,7 @@
 
 #include "support/fake_update_coordinator_parts.h"
 #include "support/game_scene_screen_fakes.h"
+#include "support/empty_home_page_services.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -71,25 +72,8 @@ TEST_F(FrenchPagesTest, TheHomeScreenShowsItsRailAndPagesInFrench) {
   test::ManualScheduler scheduler;
   HomeScreenController::setSchedulerForTesting(&scheduler);
   PreloadedPageStackController::setSchedulerForTesting(&scheduler);
-  decks::DecksScreenServices deckServices{
-      .scheduler = &scheduler,
-      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
-      .activeCards = [] { return cards::TidewakeCardList(); },
-      .loadDecks = [] { return Future<std::vector<decks::SavedDeck>>::ready(std::vector<decks::SavedDeck>{}); },
-      .saveDecks = [](std::vector<decks::SavedDeck>) { return Future<void>::ready(); },
-      .deleteDeck = [](std::string) { return Future<void>::ready(); },
-      .hasPendingDecks = [] { return Future<bool>::ready(false); },
-      .signedInServerDecks = [] { return std::optional<std::vector<decks::SavedDeck>>(); },
-      .attachClient = [](OnlineGameClient*) {},
-      .reportError = [](const QString&) {},
-      .requestSearchFocus = [] {},
-  };
-  social::FriendsScreenServices friendsServices{
-      .scheduler = &scheduler,
-      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
-      .activeCards = [] { return cards::TidewakeCardList(); },
-      .reportError = [](const QString&) {},
-  };
+  decks::DecksScreenServices deckServices = test::emptyDecksScreenServices(scheduler);
+  social::FriendsScreenServices friendsServices = test::emptyFriendsScreenServices(scheduler);
   decks::DecksScreenState::setServicesForTesting(&deckServices);
   social::FriendsScreenState::setServicesForTesting(&friendsServices);
   {

@@ -5,6 +5,7 @@
 
 #include "online/online_errors.h"
 #include "support/manual_animation_driver.h"
+#include "support/empty_home_page_services.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -500,26 +501,9 @@ Item {
   test::ManualScheduler scheduler;
   FakeHomeClient client;
   // The decks page with no cards and no decks, on the same clock.
-  decks::DecksScreenServices deckServices{
-      .scheduler = &scheduler,
-      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
-      .activeCards = [] { return cards::TidewakeCardList(); },
-      .loadDecks = [] { return Future<std::vector<decks::SavedDeck>>::ready(std::vector<decks::SavedDeck>{}); },
-      .saveDecks = [](std::vector<decks::SavedDeck>) { return Future<void>::ready(); },
-      .deleteDeck = [](std::string) { return Future<void>::ready(); },
-      .hasPendingDecks = [] { return Future<bool>::ready(false); },
-      .signedInServerDecks = [] { return std::optional<std::vector<decks::SavedDeck>>(); },
-      .attachClient = [](OnlineGameClient*) {},
-      .reportError = [](const QString&) {},
-      .requestSearchFocus = [] {},
-  };
+  decks::DecksScreenServices deckServices = test::emptyDecksScreenServices(scheduler);
   // The friends page with no cards and no client, on the same clock.
-  social::FriendsScreenServices friendsServices{
-      .scheduler = &scheduler,
-      .loadAllCards = [] { return Future<cards::TidewakeCardList>::ready(nullptr); },
-      .activeCards = [] { return cards::TidewakeCardList(); },
-      .reportError = [](const QString&) {},
-  };
+  social::FriendsScreenServices friendsServices = test::emptyFriendsScreenServices(scheduler);
 };
 
 TEST_F(HomeScreenViewTest, APressOnOneEntryReleasedOnAnotherRunsNeitherAndAClickNavigates) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "maintenance/admin_maintenance_screen.h"
+#include "support/settled_click.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -12,21 +13,6 @@ namespace zelk::online::maintenance {
 namespace admin_maintenance_screen_view_test {
 
 using namespace std::chrono_literals;
-
-// Clicks the middle of a shown item once it has stopped moving.
-void clickShown(test::QuickScene& scene, const QString& key) {
-  QPoint last(-1, -1);
-  ASSERT_TRUE(test::waitUntil([&] {
-    QQuickItem* item = scene.findShown(key);
-    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    const bool settled = centre == last;
-    last = centre;
-    if (!settled) QTest::qWait(20);
-    return settled;
-  })) << key.toStdString();
-  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, last);
-}
 
 QString shownText(test::QuickScene& scene, const QString& key) {
   auto* item = scene.findShown(key);
@@ -85,20 +71,20 @@ TEST_F(AdminMaintenanceScreenViewTest, PickersSetTheStartAndSavingShowsTheSavedW
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), QStringLiteral("admin_maintenance_schedule.png")));
 
   const QDate target = model.chosenStart().date().addDays(3);
-  clickShown(*scene, "maintenance-date-button");
+  test::clickShownOnceSettled(*scene, "maintenance-date-button");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("admin-date-picker") != nullptr; }));
-  clickShown(*scene, QStringLiteral("admin-date-picker-day-") + target.toString(QStringLiteral("yyyy-MM-dd")));
+  test::clickShownOnceSettled(*scene, QStringLiteral("admin-date-picker-day-") + target.toString(QStringLiteral("yyyy-MM-dd")));
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), QStringLiteral("admin_date_picker.png")));
-  clickShown(*scene, "admin-date-picker-ok");
+  test::clickShownOnceSettled(*scene, "admin-date-picker-ok");
   ASSERT_TRUE(test::waitUntil([&] { return model.chosenStart().date() == target; }));
   EXPECT_TRUE(model.dirty());
 
-  clickShown(*scene, "maintenance-time-button");
+  test::clickShownOnceSettled(*scene, "maintenance-time-button");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("admin-time-picker") != nullptr; }));
   scene->findShown("admin-time-picker-hour")->setProperty("currentIndex", 9);
   scene->findShown("admin-time-picker-minute")->setProperty("currentIndex", 5);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), QStringLiteral("admin_time_picker.png")));
-  clickShown(*scene, "admin-time-picker-ok");
+  test::clickShownOnceSettled(*scene, "admin-time-picker-ok");
   ASSERT_TRUE(test::waitUntil([&] { return model.timeLabel() == QStringLiteral("09:05"); }));
   EXPECT_TRUE(shownText(*scene, "maintenance-time-button").endsWith(QStringLiteral("09:05")));
   EXPECT_EQ(model.chosenStart().date(), target) << "the time keeps the date";
@@ -109,7 +95,7 @@ TEST_F(AdminMaintenanceScreenViewTest, PickersSetTheStartAndSavingShowsTheSavedW
   EXPECT_EQ(message->property("length").toInt(), 1000) << "the editor stops at 1,000 characters";
   EXPECT_EQ(model.messageText().size(), 1000);
 
-  clickShown(*scene, "maintenance-plan-button");
+  test::clickShownOnceSettled(*scene, "maintenance-plan-button");
   ASSERT_TRUE(test::waitUntil([&] {
     return shownText(*scene, "maintenance-plan-button").endsWith(QStringLiteral("Maintenance scheduled — everything is saved"));
   }));
@@ -125,18 +111,18 @@ TEST_F(AdminMaintenanceScreenViewTest, CancelAsksAndBackSendsNothing) {
   auto* icon = scene->findShown("maintenance-cancel-button")->findChild<QQuickItem*>(QStringLiteral("zelk-button-icon"));
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(test::waitUntil([&] { return icon->property("status").toInt() == 1; })) << "the icon did not load";
-  clickShown(*scene, "maintenance-cancel-button");
+  test::clickShownOnceSettled(*scene, "maintenance-cancel-button");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("maintenance-cancel-dialog") != nullptr; }));
   EXPECT_EQ(shownText(*scene, "maintenance-cancel-text"),
             QStringLiteral("The schedule will be cancelled and restrictions will be lifted."));
   EXPECT_EQ(shownText(*scene, "maintenance-cancel-confirm"), QStringLiteral("Cancel maintenance"));
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), QStringLiteral("admin_maintenance_cancel_dialog.png")));
-  clickShown(*scene, "maintenance-cancel-back");
+  test::clickShownOnceSettled(*scene, "maintenance-cancel-back");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("maintenance-cancel-dialog") == nullptr; }));
   EXPECT_EQ(cancels, 0);
 
-  clickShown(*scene, "maintenance-cancel-button");
-  clickShown(*scene, "maintenance-cancel-confirm");
+  test::clickShownOnceSettled(*scene, "maintenance-cancel-button");
+  test::clickShownOnceSettled(*scene, "maintenance-cancel-confirm");
   ASSERT_TRUE(test::waitUntil([&] { return cancels == 1 && !model.scheduled(); }));
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("maintenance-cancel-button") == nullptr; }));
 }

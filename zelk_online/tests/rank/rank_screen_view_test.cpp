@@ -3,6 +3,7 @@
 
 #include "battle/fake_battle_lobby.h"
 #include "rank/fake_ranked_client.h"
+#include "support/settled_click.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
@@ -13,21 +14,6 @@ namespace zelk::online::rank {
 namespace rank_screen_view_test {
 
 using protocol::OnlineRankedFormat;
-
-// Clicks the middle of a named item once it is shown and has stopped moving.
-void clickShownItem(test::QuickScene& scene, const QString& key) {
-  QPoint last(-1, -1);
-  ASSERT_TRUE(test::waitUntil([&] {
-    QQuickItem* item = scene.findShown(key);
-    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    const bool settled = centre == last;
-    last = centre;
-    if (!settled) QTest::qWait(20);
-    return settled;
-  })) << key.toStdString();
-  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, last);
-}
 
 QString shownText(test::QuickScene& scene, const QString& key) {
   auto* item = scene.findShown(key);
@@ -93,7 +79,7 @@ TEST_F(RankScreenView, TheOwnRowStaysPinnedWhileTheListScrollsAndARowOpensItsPro
   EXPECT_TRUE(test::waitUntil([&] { return pinned->y() == 0; })) << pinned->y();
   list->setProperty("contentY", 0);
 
-  clickShownItem(*scene, "rank-row-2");
+  test::clickShownOnceSettled(*scene, "rank-row-2");
   ASSERT_TRUE(test::waitUntil([&] { return client.publicAccountIds.size() == 1; }));
   EXPECT_EQ(client.publicAccountIds[0], "p3");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("public-profile-retry") || scene->findShown("public-profile-loading"); }));
@@ -125,7 +111,7 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
   auto scene = openRankScreen();
   ASSERT_TRUE(test::waitUntil([&] { return client.boardRequests.size() == 1; }));
   client.answerBoard(0, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 5, 1));
-  clickShownItem(*scene, "rank-scope-leader");
+  test::clickShownOnceSettled(*scene, "rank-scope-leader");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-leaderboard-empty") != nullptr; }));
   EXPECT_EQ(shownText(*scene, "rank-leaderboard-empty"), "Choose a Leader to view its ranking.");
   auto* field = scene->find("rank-leader-selector");
@@ -145,7 +131,7 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
   // A tap outside the field leaves the focus in it, the selection collapsed to a caret at the end.
   QMetaObject::invokeMethod(field, "selectAll");
   ASSERT_FALSE(field->property("selectedText").toString().isEmpty());
-  clickShownItem(*scene, "rank-title");
+  test::clickShownOnceSettled(*scene, "rank-title");
   EXPECT_TRUE(test::waitUntil([&] { return field->property("selectedText").toString().isEmpty(); }));
   EXPECT_TRUE(field->hasActiveFocus());
   EXPECT_EQ(field->property("cursorPosition").toInt(), field->property("text").toString().size());
@@ -193,9 +179,9 @@ Rectangle {
   EXPECT_NE(scene.findShown("battle-leaderboard-row-9"), nullptr);
   EXPECT_EQ(scene.findShown("battle-leaderboard-row-10"), nullptr);
   EXPECT_EQ(shownText(scene, "battle-profile-metric-Win rate"), "-");
-  clickShownItem(scene, "battle-leaderboard-row-3");
+  test::clickShownOnceSettled(scene, "battle-leaderboard-row-3");
   EXPECT_EQ(scene.property("opened").toString(), "p4");
-  clickShownItem(scene, "battle-open-full-leaderboard");
+  test::clickShownOnceSettled(scene, "battle-open-full-leaderboard");
   EXPECT_EQ(scene.property("fullOpened").toInt(), 1);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "battle_side_panels.png"));
 }

@@ -2,6 +2,7 @@
 
 #include "localization/application_localization_controller.h"
 #include "social/friends_screen_state.h"
+#include "support/settled_click.h"
 #include "support/friends_screen_world.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -18,21 +19,6 @@ using test::friendNamed;
 
 QPoint centreOf(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-// Clicks the middle of a named item once it is shown and has stopped moving.
-void click(test::QuickScene& scene, const QString& key, Qt::MouseButton button = Qt::LeftButton) {
-  QPoint last(-1, -1);
-  ASSERT_TRUE(test::waitUntil([&] {
-    QQuickItem* item = scene.findShown(key);
-    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
-    const QPoint centre = centreOf(item);
-    const bool settled = centre == last;
-    last = centre;
-    if (!settled) QTest::qWait(20);
-    return settled;
-  })) << key.toStdString();
-  QTest::mouseClick(&scene.window(), button, {}, last);
 }
 
 void typeText(QQuickWindow& window, const QString& text) {
@@ -132,7 +118,7 @@ TEST_F(ConversationView, APlayerReadsWritesAndOpensLinksWithPointerAndKeys) {
   // Shift+Enter breaks the line and grows the field; Enter sends.
   auto* field = scene->findShown("friends-message-field");
   ASSERT_NE(field, nullptr);
-  click(*scene, "friends-message-field");
+  test::clickShownOnceSettled(*scene, "friends-message-field");
   ASSERT_TRUE(field->hasActiveFocus());
   world.sent.clear();
   QTest::keyClick(&scene->window(), Qt::Key_Return);
@@ -148,43 +134,43 @@ TEST_F(ConversationView, APlayerReadsWritesAndOpensLinksWithPointerAndKeys) {
   EXPECT_EQ(field->property("text").toString(), QString());
 
   // A link asks first: Escape opens nothing; "Open" opens it; the field gets the focus back.
-  click(*scene, "friends-message-link-https://tide.example/a,");
+  test::clickShownOnceSettled(*scene, "friends-message-link-https://tide.example/a,");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-open-link-confirm") != nullptr; }));
   EXPECT_EQ(drawnText(scene->findShown("friends-open-link-text")), QStringLiteral("https://tide.example/a,"));
   QTest::keyClick(&scene->window(), Qt::Key_Escape);
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-open-link-dialog") == nullptr; }));
   EXPECT_TRUE(world.linksOpened.empty());
   EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
-  click(*scene, "friends-message-link-http://b.example/p");
-  click(*scene, "friends-open-link-confirm");
+  test::clickShownOnceSettled(*scene, "friends-message-link-http://b.example/p");
+  test::clickShownOnceSettled(*scene, "friends-open-link-confirm");
   ASSERT_TRUE(test::waitUntil([&] { return !world.linksOpened.empty(); }));
   EXPECT_EQ(world.linksOpened[0], QUrl("http://b.example/p"));
 
   // Invite opens the two choices; a click elsewhere closes them.
-  click(*scene, "friends-chat-primary-action");
+  test::clickShownOnceSettled(*scene, "friends-chat-primary-action");
   ASSERT_TRUE(state->inviteChoicesOpen());
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-chat-action")->width() == 240; }));
   EXPECT_NE(scene->findShown("friends-chat-invite-training"), nullptr);
-  click(*scene, "friends-conversation-title");
+  test::clickShownOnceSettled(*scene, "friends-conversation-title");
   EXPECT_FALSE(state->inviteChoicesOpen());
 
   // The More panel opens and closes from its button.
-  click(*scene, "friends-chat-plus");
+  test::clickShownOnceSettled(*scene, "friends-chat-plus");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-more-panel") != nullptr; }));
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_conversation_more.png"));
-  click(*scene, "friends-chat-plus");
+  test::clickShownOnceSettled(*scene, "friends-chat-plus");
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-more-panel") == nullptr; }));
 
   // A secondary click asks for the message's actions; a click on the own
   // reaction takes it back; a quote jumps and highlights.
   QSignalSpy actions(state, &FriendsScreenState::messageActionsRequested);
-  click(*scene, "friends-message-bubble-m1", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-message-bubble-m1", Qt::RightButton);
   ASSERT_EQ(actions.count(), 1);
   EXPECT_EQ(actions[0][0].toString(), QStringLiteral("m1"));
-  click(*scene, "friends-message-reaction-m1-👍");
+  test::clickShownOnceSettled(*scene, "friends-message-reaction-m1-👍");
   EXPECT_EQ(world.sent.back(), "react m1 none");
-  click(*scene, "friends-message-reply-preview-m3");
+  test::clickShownOnceSettled(*scene, "friends-message-reply-preview-m3");
   EXPECT_EQ(state->highlightedMessageId(), QStringLiteral("m2"));
 }
 
@@ -266,14 +252,14 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   }));
 
   world.sent.clear();
-  click(*scene, "friends-game-invite-accept-i1");
+  test::clickShownOnceSettled(*scene, "friends-game-invite-accept-i1");
   ASSERT_TRUE(test::waitUntil([&] { return !world.sent.empty(); }));
   EXPECT_EQ(world.sent, (std::vector<std::string>{"accept invite i1 deck d1 mat blue"}));
 
   // The friend's message: its menu above the pointer, a quick reaction closes it.
   auto* bubble = scene->findShown("friends-message-bubble-m1");
   const QPoint pointer = centreOf(bubble);
-  click(*scene, "friends-message-bubble-m1", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-message-bubble-m1", Qt::RightButton);
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") != nullptr; }));
   for (const auto* key : {"friends-message-action-reply", "friends-message-action-copy", "friends-message-action-report",
                           "friends-message-react-👍", "friends-message-react-more"}) {
@@ -288,27 +274,27 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   EXPECT_NEAR(corner.y(), pointer.y() - 10, 1);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_message_actions.png"));
   world.sent.clear();
-  click(*scene, "friends-message-react-😂");
+  test::clickShownOnceSettled(*scene, "friends-message-react-😂");
   EXPECT_EQ(world.sent, (std::vector<std::string>{"react m1 😂"}));
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") == nullptr; }));
 
   // "+" turns the menu into the picker; a release outside closes it.
-  click(*scene, "friends-message-bubble-m2", Qt::RightButton);
-  click(*scene, "friends-message-react-more");
+  test::clickShownOnceSettled(*scene, "friends-message-bubble-m2", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-message-react-more");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-reaction-picker") != nullptr; }));
   EXPECT_NE(scene->findShown("friends-message-reaction-grid"), nullptr);
   EXPECT_NE(scene->findShown("friends-message-reaction-recent-row"), nullptr) << "the recent reactions head the picker";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_message_reaction_picker.png"));
-  click(*scene, "friends-message-react-grid-😀");
+  test::clickShownOnceSettled(*scene, "friends-message-react-grid-😀");
   EXPECT_EQ(world.sent.back(), "react m2 😀");
-  click(*scene, "friends-message-bubble-m2", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-message-bubble-m2", Qt::RightButton);
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") != nullptr; }));
-  click(*scene, "friends-conversation-title");
+  test::clickShownOnceSettled(*scene, "friends-conversation-title");
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-message-actions-menu") == nullptr; }));
 
   // The emoji panel: travel before activities, a choice goes in at the caret and heads the recent row.
-  click(*scene, "friends-chat-emotes");
+  test::clickShownOnceSettled(*scene, "friends-chat-emotes");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") != nullptr; }));
   EXPECT_EQ(scene->findShown("friends-emoji-recent-row"), nullptr);
   auto* panel = scene->findShown("friends-emoji-panel");
@@ -319,13 +305,13 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   const auto xOf = [&](const char* key) { return scene->findShown(key)->mapToScene(QPointF(0, 0)).x(); };
   EXPECT_LT(xOf("friends-emoji-category-travel"), xOf("friends-emoji-category-activities"));
   EXPECT_EQ(scene->findShown("friends-emoji-category-recent"), nullptr);
-  click(*scene, "friends-emoji-😀");
+  test::clickShownOnceSettled(*scene, "friends-emoji-😀");
   EXPECT_EQ(state->composerText(), QString::fromUtf8("😀"));
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-recent-row") != nullptr; }));
   EXPECT_EQ(world.recentEmojis, QStringList{QString::fromUtf8("😀")});
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_emoji_panel.png"));
-  click(*scene, "friends-conversation-title");
+  test::clickShownOnceSettled(*scene, "friends-conversation-title");
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") == nullptr; }));
 }
 

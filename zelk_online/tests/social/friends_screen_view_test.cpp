@@ -2,6 +2,7 @@
 
 #include "social/friend_share_picker.h"
 #include "social/friends_screen_state.h"
+#include "support/settled_click.h"
 #include "support/friends_screen_world.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -13,21 +14,6 @@ namespace zelk::online::social {
 namespace friends_screen_view_test {
 
 using test::friendNamed;
-
-// Clicks the middle of a named item once it is shown and has stopped moving.
-void click(test::QuickScene& scene, const QString& key, Qt::MouseButton button = Qt::LeftButton) {
-  QPoint last(-1, -1);
-  ASSERT_TRUE(test::waitUntil([&] {
-    QQuickItem* item = scene.findShown(key);
-    if (item == nullptr || item->width() <= 0 || item->height() <= 0) return false;
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    const bool settled = centre == last;
-    last = centre;
-    if (!settled) QTest::qWait(20);
-    return settled;
-  })) << key.toStdString();
-  QTest::mouseClick(&scene.window(), button, {}, last);
-}
 
 void typeText(QQuickWindow& window, const QString& text) {
   for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
@@ -89,14 +75,14 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   QTest::qWait(50);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_screen.png"));
 
-  click(*scene, "friends-friend-cy");
+  test::clickShownOnceSettled(*scene, "friends-friend-cy");
   EXPECT_EQ(state->selectedFriendId(), std::optional<std::string>("cy"));
-  click(*scene, "friends-friend-ada");
+  test::clickShownOnceSettled(*scene, "friends-friend-ada");
   world.clock.renderFrame();
   EXPECT_EQ(world.sent.back(), "read ada");
 
   // The requests dialog: incoming first, then outgoing; an answer closes it.
-  click(*scene, "friends-requests-open");
+  test::clickShownOnceSettled(*scene, "friends-requests-open");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-request-r3") != nullptr; }));
   EXPECT_EQ(textOf(*scene, "friends-request-r1-subtitle"), QStringLiteral("Wants to be friends"));
   EXPECT_EQ(textOf(*scene, "friends-request-r3-subtitle"), QStringLiteral("Request pending"));
@@ -104,54 +90,54 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   EXPECT_EQ(scene->findShown("friends-request-r3-accept"), nullptr);
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_requests_dialog.png"));
-  click(*scene, "friends-request-r2-accept");
+  test::clickShownOnceSettled(*scene, "friends-request-r2-accept");
   ASSERT_TRUE(gone(*scene, "friends-requests-dialog"));
   EXPECT_EQ(world.sent.back(), "accept r2");
 
   // A friend request by user name; blank sends nothing.
-  click(*scene, "friends-add-open");
-  click(*scene, "friends-add-username");
+  test::clickShownOnceSettled(*scene, "friends-add-open");
+  test::clickShownOnceSettled(*scene, "friends-add-username");
   typeText(scene->window(), "  ");
-  click(*scene, "friends-add-submit");
+  test::clickShownOnceSettled(*scene, "friends-add-submit");
   ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
   EXPECT_EQ(world.errors, QStringList{"Username is required."});
-  click(*scene, "friends-add-open");
-  click(*scene, "friends-add-username");
+  test::clickShownOnceSettled(*scene, "friends-add-open");
+  test::clickShownOnceSettled(*scene, "friends-add-username");
   typeText(scene->window(), " rook");
   QTest::keyClick(&scene->window(), Qt::Key_Return);
   ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
   EXPECT_EQ(world.sent.back(), "request rook");
 
   // The friend's menu: a nickname of at most 40 characters, then a removal.
-  click(*scene, "friends-friend-cy", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-friend-cy", Qt::RightButton);
   ASSERT_NE(scene->findShown("friends-context-menu"), nullptr);
-  click(*scene, "friends-context-rename");
+  test::clickShownOnceSettled(*scene, "friends-context-rename");
   ASSERT_TRUE(gone(*scene, "friends-context-menu"));
-  click(*scene, "friends-rename-field");
+  test::clickShownOnceSettled(*scene, "friends-rename-field");
   typeText(scene->window(), QString(41, QLatin1Char('a')));
   EXPECT_EQ(textOf(*scene, "friends-rename-field").size(), 40);
   EXPECT_EQ(textOf(*scene, "friends-rename-username"), QStringLiteral("Real username: Cy"));
-  click(*scene, "friends-rename-save");
+  test::clickShownOnceSettled(*scene, "friends-rename-save");
   ASSERT_TRUE(gone(*scene, "friends-rename-dialog"));
   ASSERT_TRUE(test::waitUntil([&] { return textOf(*scene, "friends-friend-cy-name") == QString(40, 'a') + " (Cy)"; }));
 
-  click(*scene, "friends-friend-cy", Qt::RightButton);
-  click(*scene, "friends-context-remove");
+  test::clickShownOnceSettled(*scene, "friends-friend-cy", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-context-remove");
   ASSERT_TRUE(test::waitUntil([&] {
     return textOf(*scene, "friends-remove-text") == "Remove " + QString(40, 'a') + " (Cy) from your friends?";
   }));
-  click(*scene, "friends-remove-cancel");
+  test::clickShownOnceSettled(*scene, "friends-remove-cancel");
   ASSERT_TRUE(gone(*scene, "friends-remove-dialog"));
   EXPECT_NE(world.sent.back(), "remove cy");
-  click(*scene, "friends-friend-cy", Qt::RightButton);
-  click(*scene, "friends-context-remove");
-  click(*scene, "friends-remove-confirm");
+  test::clickShownOnceSettled(*scene, "friends-friend-cy", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-context-remove");
+  test::clickShownOnceSettled(*scene, "friends-remove-confirm");
   ASSERT_TRUE(gone(*scene, "friends-remove-dialog"));
   EXPECT_EQ(world.sent.back(), "remove cy");
   EXPECT_FALSE(world.nicknames.contains("me::cy"));
 
-  click(*scene, "friends-friend-ada", Qt::RightButton);
-  click(*scene, "friends-context-profile");
+  test::clickShownOnceSettled(*scene, "friends-friend-ada", Qt::RightButton);
+  test::clickShownOnceSettled(*scene, "friends-context-profile");
   EXPECT_EQ(world.profilesOpened, std::vector<std::string>{"ada"});
 }
 
@@ -163,7 +149,7 @@ TEST(FriendsScreenView, ANarrowPageStacksThePanesAndAnEmptyOneShowsOnlyTheList) 
   auto scene = openPage(world, {700, 1000});
   EXPECT_DOUBLE_EQ(scene->findShown("friends-list-pane")->height(), 360);
   EXPECT_NE(scene->findShown("friends-conversation-pane"), nullptr);
-  click(*scene, "friends-sort-unread");
+  test::clickShownOnceSettled(*scene, "friends-sort-unread");
   ASSERT_TRUE(test::waitUntil([&] { return textOf(*scene, "friends-list-empty") == "No unread conversations."; }));
   QTest::qWait(50);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_screen_narrow.png"));
@@ -200,7 +186,7 @@ Item {}
   for (int i = 0; i < 2; ++i) QTest::keyClick(&scene.window(), Qt::Key_Backspace);
   typeText(scene.window(), "GAM");
   ASSERT_TRUE(gone(scene, "deck-friend-1"));
-  click(scene, "deck-friend-3");
+  test::clickShownOnceSettled(scene, "deck-friend-3");
   ASSERT_TRUE(test::waitUntil([&] { return chosen.isDone(); }));
   EXPECT_EQ(chosen.get(), std::optional<std::string>("3"));
 
