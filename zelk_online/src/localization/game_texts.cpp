@@ -148,7 +148,7 @@ struct ShownGamePhrase {
   QHash<QString, QString> values;
 };
 
-std::optional<ShownGamePhrase> shownGamePhrase(QString text) {
+std::optional<ShownGamePhrase> matchedGamePhrase(QString text) {
   if (text.size() > templateInputLimit) return std::nullopt;
   static const std::vector<CompiledGamePhrase> phrases = compileGamePhrases();
   const bool stop = text.endsWith(QLatin1Char('.'));
@@ -164,6 +164,30 @@ std::optional<ShownGamePhrase> shownGamePhrase(QString text) {
     return shown;
   }
   return std::nullopt;
+}
+
+// The table shows its log and prompts again on every rebuild (each pointer move), so a text is
+// matched against the phrases once for each catalogue it is shown with.
+std::optional<ShownGamePhrase> shownGamePhrase(const QString& text) {
+  struct Memo {
+    const ApplicationLocalizationController* controller = nullptr;
+    int revision = -1;
+    QString language;
+    QHash<QString, std::optional<ShownGamePhrase>> byText;
+  };
+  constexpr qsizetype memoLimit = 4096;
+  thread_local Memo memo;
+  const auto* controller = ApplicationLocalizationController::current();
+  const int revision = controller != nullptr ? controller->revision() : -1;
+  const QString language = controller != nullptr ? controller->language() : QString();
+  if (memo.controller != controller || memo.revision != revision || memo.language != language ||
+      memo.byText.size() >= memoLimit) {
+    memo = Memo{.controller = controller, .revision = revision, .language = language, .byText = {}};
+  }
+  if (const auto found = memo.byText.constFind(text); found != memo.byText.cend()) return *found;
+  auto shown = matchedGamePhrase(text);
+  memo.byText.insert(text, shown);
+  return shown;
 }
 
 QString gameCardPlaceholder(int index) {
