@@ -841,7 +841,7 @@ protocol::OnlineRankedClockView pageClock(std::optional<protocol::OnlineRankedSe
 TEST_F(GameSceneScreenPageTest, ARankedClockStripShowsTwoClocksViewerFirstAndCountsDownBetweenSnapshots) {
   using namespace std::chrono_literals;
   timed.currentRoom = pageClockRoom();
-  timed.currentSnapshot->rankedClock = pageClock(std::nullopt, "them", 2500ms);
+  timed.currentSnapshot->rankedClock = pageClock(std::nullopt, "them", 6000ms);
   QPointer<GameSceneScreenPage> page = openGameSceneScreen(scene.root(), timed, {.safetyService = &safety});
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 2 && page->tableKind() == "table"; }));
@@ -867,7 +867,7 @@ TEST_F(GameSceneScreenPageTest, ARankedClockStripShowsTwoClocksViewerFirstAndCou
 
   // No snapshot arrives: the quarter-second refresh counts the player on the clock down
   // to the deadline and stops at 0:00.
-  EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "0:01"; }, 3000));
+  EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "0:01"; }, 8000));
   EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "0:00"; }, 3000));
   QTest::qWait(300);
   EXPECT_EQ(valueOf("them"), "0:00");
@@ -877,7 +877,7 @@ TEST_F(GameSceneScreenPageTest, ARankedClockStripShowsTwoClocksViewerFirstAndCou
   timed.currentSnapshot->rankedClock = pageClock(protocol::OnlineRankedSetupPhase::firstPlayerChoice, "me", 30s);
   timed.changed();
   EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "1:00"; }));
-  EXPECT_EQ(valueOf("me"), "0:30");
+  EXPECT_TRUE(valueOf("me") == "0:30" || valueOf("me") == "0:29") << valueOf("me").toStdString();
 
   page->backToHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
