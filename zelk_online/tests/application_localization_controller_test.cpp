@@ -117,6 +117,10 @@ TEST_F(LocalizationTest, TranslatesExactTextsAndFillsTemplates) {
     EXPECT_EQ(controller.translate(QString::fromUtf8(testCase.english)), QString::fromUtf8(testCase.shown))
         << testCase.english;
   }
+  // Text from outside is matched against whole entries only, never filled into a template.
+  EXPECT_EQ(controller.translateExactly("Hello"), "Bonjour");
+  EXPECT_EQ(controller.translateExactly("Lissa wins"), "Lissa wins");
+  EXPECT_EQ(controller.translateExactly("Play Corvin now"), "Play Corvin now");
 }
 
 TEST_F(LocalizationTest, EnglishIsShownUnchanged) {

@@ -286,6 +286,12 @@ QString ApplicationLocalizationController::translate(const QString& text) const 
   return applyTextTemplates(*templates_, text).value_or(text);
 }
 
+QString ApplicationLocalizationController::translateExactly(const QString& text) const {
+  if (language_ == QLatin1String("en") || text.isEmpty()) return text;
+  const auto* exact = activeTexts_->find(text);
+  return exact != nullptr ? *exact : text;
+}
+
 void ApplicationLocalizationController::dispose() {
   if (disposed_) return;
   disposed_ = true;
@@ -304,6 +310,11 @@ void ApplicationLocalizationController::reportLoadFailure(const QString& context
 QString appTr(const QString& text) {
   const auto* controller = ApplicationLocalizationController::current();
   return controller != nullptr ? controller->translate(text) : text;
+}
+
+QString appTrExactly(const QString& text) {
+  const auto* controller = ApplicationLocalizationController::current();
+  return controller != nullptr ? controller->translateExactly(text) : text;
 }
 
 }  // namespace zelk::online

@@ -71,6 +71,9 @@ class ApplicationLocalizationController : public QObject {
   // The text to show for an English text: the text itself in English, when
   // empty, or when nothing translates it.
   Q_INVOKABLE QString translate(const QString& text) const;
+  // The same for text that may come from outside (a server's failure): only a whole
+  // catalogue entry translates it, never the template matcher.
+  [[nodiscard]] QString translateExactly(const QString& text) const;
 
   [[nodiscard]] QString language() const { return language_; }
   [[nodiscard]] QString cacheScope() const { return scope_; }
@@ -127,6 +130,8 @@ class ApplicationLocalizationController : public QObject {
 
 // Translation through the process-wide controller; the text itself without one.
 QString appTr(const QString& text);
+// The exact-entry lookup through the process-wide controller; the text itself without one.
+QString appTrExactly(const QString& text);
 
 // Tells who follows the process-wide controller when it changes or changes its texts.
 class CurrentLocalization : public QObject {

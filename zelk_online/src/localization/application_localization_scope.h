@@ -24,6 +24,8 @@ class ApplicationLocalizationScope : public QObject {
   [[nodiscard]] int revision() const { return revision_; }
   [[nodiscard]] QObject* controller() const { return ApplicationLocalizationController::current(); }
   Q_INVOKABLE QString tr(const QString& text) const { return appTr(text); }
+  // For text from outside, such as a server's failure: whole catalogue entries only.
+  Q_INVOKABLE QString trExactly(const QString& text) const { return appTrExactly(text); }
 
  Q_SIGNALS:
   void revisionChanged();

@@ -58,6 +58,7 @@ TEST(GameBugReportDialogStateTest, RefusesWhatCannotBeSentWithItsOwnLineAndKeeps
     const QString message = dialog.message();
     dialog.submit();
     EXPECT_EQ(dialog.errorText(), entry.error);
+    EXPECT_TRUE(dialog.errorTextIsOwn());
     EXPECT_FALSE(dialog.submitting());
     EXPECT_EQ(dialog.message(), message);
   }
@@ -112,6 +113,7 @@ TEST(GameBugReportDialogStateTest, ASendLocksTheDialogAFailureShowsItsTextAndASu
   sent[0].done(std::string("The bug report is too long."));
   EXPECT_FALSE(dialog.submitting());
   EXPECT_EQ(dialog.errorText(), "The bug report is too long.");
+  EXPECT_FALSE(dialog.errorTextIsOwn()) << "a failure's text is not looked up as the dialog's own";
   dialog.submit();
   ASSERT_EQ(sent.size(), 2U);
   EXPECT_TRUE(dialog.errorText().isEmpty());
@@ -182,6 +184,77 @@ Item {
   sent[1].done(std::nullopt);
   QCoreApplication::processEvents();
   EXPECT_EQ(scene.property("closedWith").toBool(), true);
+}
+
+// The texts an item and everything shown under it put on screen.
+QStringList bugReportShownTexts(const QQuickItem* item) {
+  QStringList texts;
+  if (!item->isVisible()) return texts;
+  for (const char* name : {"text", "placeholderText"}) {
+    const QVariant value = item->property(name);
+    if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) texts << value.toString();
+  }
+  for (const QQuickItem* child : item->childItems()) texts << bugReportShownTexts(child);
+  return texts;
+}
+
+// Each panel over the match, as the page opens it: its texts and its width.
+TEST(GameBugReportDialogViewTest, ThePanelsOverTheMatchShowTheirTextsWithinTheirWidths) {
+  std::vector<Sent> sent;
+  GameBugReportDialogState dialog(requestRecording(sent));
+  dialog.setScope("card");
+  struct Case {
+    const char* panel;
+    const char* key;
+    std::vector<const char*> texts;
+    double minimumWidth;
+    double maximumWidth;
+  };
+  const std::vector<Case> cases{
+      {"MatchBugReportDialog { report: root.report; screenHeight: 900 }", "bug-report-dialog",
+       {"Report a bug", "Type", "Rules", "Animation", "Concern", "Global", "Card", "Search a card by ID or name",
+        "What happened?", "Describe what happened.", "Cancel", "Send report"},
+       340, 620},
+      {"MatchBugReportThanks {}", "bug-report-confirmation",
+       {"Thank you!", "Your bug report has been sent successfully.", "Close"}, 280, 560},
+      {"MatchGestureNotice {}", "first-game-gesture-notice",
+       {"Game menus", "Swipe left or right on the game board to open the side menus.", "Got it"}, 0, 900},
+      {"MatchClosingNotice { message: \"Zelk Online is closing to protect your PC from high memory pressure.\" }",
+       "game-scene-memory-closing-notice", {"Zelk Online is closing to protect your PC from high memory pressure."}, 0,
+       900},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.key);
+    const QByteArray qml = QByteArrayLiteral(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    id: root
+    property QtObject report
+    QtObject {
+        id: host
+        function close(value) {}
+    }
+    Loader {
+        anchors.centerIn: parent
+        sourceComponent: Component {
+)") + QByteArray(entry.panel).replace("{", "{ dialogHost: host; ") + QByteArrayLiteral(R"(
+        }
+    }
+}
+)");
+    test::QuickScene scene(qml, {900, 900}, {{"report", QVariant::fromValue(static_cast<QObject*>(&dialog))}});
+    QCoreApplication::processEvents();
+    auto* panel = scene.find(entry.key);
+    ASSERT_NE(panel, nullptr);
+    const QStringList shown = bugReportShownTexts(panel);
+    for (const char* text : entry.texts) EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    EXPECT_GE(panel->width(), entry.minimumWidth);
+    EXPECT_LE(panel->width(), entry.maximumWidth);
+    if (std::string(entry.key) == "first-game-gesture-notice") {
+      EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("match-gesture-notice.png")));
+    }
+  }
 }
 
 }  // namespace game_scene_screen_bug_report_dialog_test

@@ -15,7 +15,10 @@
 #include "game_scene/views/scene_table_state.h"
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
+#include "settings/memory_preferences_store.h"
+#include "settings/ui_preferences_controller.h"
 #include "support/fake_update_coordinator_parts.h"
+#include "support/game_scene_periphery_fakes.h"
 #include "support/game_scene_screen_fakes.h"
 #include "support/quick_scene.h"
 #include "support/scene_choice_cards.h"
@@ -89,7 +92,11 @@ class GameSceneScreenPageTest : public ::testing::Test {
 
   // Declared before the scene: the pages still open when it closes use them.
   test::FakeSceneSafety safety;
+  test::PeripherySafety watchedSafety;
+  std::shared_ptr<settings::MemoryPreferencesStore> preferenceStore = std::make_shared<settings::MemoryPreferencesStore>();
+  settings::UiPreferencesController preferences{preferenceStore};
   test::FakeSceneSession waiting;
+  test::FakeSceneSession timed;
   test::FakeUpdateCoordinatorClient updateClient;
   test::FakeUpdateBackend updateBackend;
   test::ManualScheduler updateScheduler;
@@ -762,6 +769,118 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   click("bug-report-confirmation-close");
   EXPECT_TRUE(test::waitUntil([&] { return scene.find("bug-report-confirmation") == nullptr; }))
       << "the thank-you panel closes";
+}
+
+// ==== the periphery: the notices over the match
+
+// The first-game notice is closed only by its own button; the closing notice on critical
+// memory pressure by nothing at all, neither an outside click nor Escape.
+TEST_F(GameSceneScreenPageTest, TheFirstGameNoticeClosesOnlyByItsButtonAndTheClosingNoticeNotAtAll) {
+  session = nullptr;
+  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto* local = owned.get();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
+      scene.root(), *local,
+      {.uiPreferences = &preferences, .safetyService = &watchedSafety, .showGestureNotice = true}, std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("first-game-gesture-notice-confirm") != nullptr; }));
+  EXPECT_EQ(preferenceStore->boolean(QStringLiteral("zelk_ui_game_gesture_notice_seen_v1")), true);
+  QTest::qWait(300);
+  const auto pressOutside = [&] {
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(12, 12));
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QTest::qWait(600);
+  };
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(12, 12));
+  QTest::qWait(600);
+  EXPECT_NE(scene.findShown("first-game-gesture-notice"), nullptr) << "an outside click leaves the notice";
+  click("first-game-gesture-notice-confirm");
+  EXPECT_TRUE(test::waitUntil([&] { return scene.find("first-game-gesture-notice") == nullptr; }));
+
+  ASSERT_TRUE(watchedSafety.onCritical);
+  watchedSafety.onCritical("rss=1500MiB");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-memory-closing-notice") != nullptr; }));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("game_scene_memory_closing_notice.png")));
+  pressOutside();
+  EXPECT_NE(scene.findShown("game-scene-memory-closing-notice"), nullptr) << "nothing dismisses the closing notice";
+  EXPECT_EQ(watchedSafety.closes, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(2000)});
+}
+
+// ==== the periphery: the ranked clock strip in the table's clock slot
+
+// A room of three player records, "them" first, on a clock the test sets.
+protocol::OnlineRoomView pageClockRoom() {
+  protocol::OnlineRoomView room;
+  room.roomId = "room-1";
+  room.hostPlayerId = "them";
+  room.guestPlayerId = "me";
+  room.firstPlayerId = "them";
+  room.matchStarted = true;
+  for (const char* id : {"them", "me", "third"}) {
+    protocol::OnlineRoomPlayerView player;
+    player.playerId = id;
+    player.displayName = std::string(id) + " name";
+    room.players.push_back(player);
+  }
+  return room;
+}
+
+protocol::OnlineRankedClockView pageClock(std::optional<protocol::OnlineRankedSetupPhase> phase, std::string active,
+                                          std::chrono::milliseconds deadlineIn) {
+  protocol::OnlineRankedClockView clock;
+  clock.remainingMillisecondsByPlayerId =
+      protocol::OnlineCountMap{}.set("them", 245500).set("me", 61001).set("third", 1000);
+  clock.activePlayerId = std::move(active);
+  clock.setupPhase = phase;
+  clock.deadlineUtc =
+      std::chrono::time_point_cast<std::chrono::microseconds>(QtEventLoopScheduler::instance().now() + deadlineIn);
+  return clock;
+}
+
+TEST_F(GameSceneScreenPageTest, ARankedClockStripShowsTwoClocksViewerFirstAndCountsDownBetweenSnapshots) {
+  using namespace std::chrono_literals;
+  timed.currentRoom = pageClockRoom();
+  timed.currentSnapshot->rankedClock = pageClock(std::nullopt, "them", 6000ms);
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(scene.root(), timed, {.safetyService = &safety});
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2 && page->tableKind() == "table"; }));
+  QQuickItem* strip = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (strip = scene.findShown("game-scene-match-timer")) != nullptr; }))
+      << "the strip shows in the table's clock slot";
+  EXPECT_EQ(strip->width(), 440);
+  EXPECT_EQ(strip->height(), 44);
+  const auto valueOf = [&](const char* playerId) {
+    auto* value = scene.findShown(QStringLiteral("game-scene-match-timer-value-") + QLatin1String(playerId));
+    return value != nullptr ? value->property("text").toString() : QStringLiteral("(none)");
+  };
+  const auto leftOf = [&](const char* playerId) {
+    auto* line = scene.findShown(QStringLiteral("game-scene-match-timer-player-") + QLatin1String(playerId));
+    return line != nullptr ? line->mapToItem(strip, QPointF()).x() : -1.0;
+  };
+  EXPECT_EQ(valueOf("me"), "1:02");
+  EXPECT_TRUE(valueOf("them").startsWith(QStringLiteral("0:0"))) << valueOf("them").toStdString();
+  EXPECT_EQ(valueOf("third"), "(none)") << "only two clocks show";
+  EXPECT_LT(leftOf("me"), leftOf("them")) << "the viewer's clock comes first";
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("game_scene_match_clock.png")));
+
+  // No snapshot arrives: the quarter-second refresh counts the player on the clock down
+  // to the deadline and stops at 0:00.
+  EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "0:01"; }, 8000));
+  EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "0:00"; }, 3000));
+  QTest::qWait(300);
+  EXPECT_EQ(valueOf("them"), "0:00");
+  EXPECT_EQ(valueOf("me"), "1:02");
+
+  // The first-player choice: the deciding viewer counts down, the other shows a full minute.
+  timed.currentSnapshot->rankedClock = pageClock(protocol::OnlineRankedSetupPhase::firstPlayerChoice, "me", 30s);
+  timed.changed();
+  EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "1:00"; }));
+  EXPECT_TRUE(valueOf("me") == "0:30" || valueOf("me") == "0:29") << valueOf("me").toStdString();
+
+  page->backToHome();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
 }
 
 // Real pointer swipes over a local match: a left swipe on the table opens the menu; with it

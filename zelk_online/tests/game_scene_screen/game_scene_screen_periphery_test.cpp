@@ -107,6 +107,21 @@ TEST_F(GameSceneScreenPeripheryTest, TheBottomUtilityPanelOpensOnlyForTheOnlineC
     screen->periphery().openBottomUtility();
     EXPECT_EQ(screen->state().mobilePanelSide == Side::bottomUtility, entry.opens);
   }
+
+  // A replay, even one opened from the lobby, has it too.
+  protocol::OnlineReplayData data;
+  data.summary.replayId = "replay-1";
+  data.summary.selfPlayerId = "me";
+  data.summary.opponentPlayerId = "them";
+  data.frames.push_back(protocol::OnlineReplayFrame{.serverActionSequence = 1, .snapshot = test::sceneSnapshot(1)});
+  test::FakeReplaySessionClient lobby;
+  ReplayGameSession replay(scheduler, data,
+                           ReplayGameSession::Clients{.replayClient = &lobby, .openedFromLiveMatch = false});
+  auto screen = open(replay);
+  screen->periphery().openBottomUtility();
+  EXPECT_EQ(screen->state().mobilePanelSide, Side::bottomUtility);
+  screen->dispose();
+  replay.dispose();
 }
 
 TEST_F(GameSceneScreenPeripheryTest, ABackPressClosesTheRevealPanelAndStaysOnTheScreen) {

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "game_scene/motion/motion_scope.h"
+#include "game_scene/motion/motion_snapshot_builder.h"
+#include "game_scene/screen/game_scene_screen_motion_hooks.h"
 #include "support/game_scene_periphery_fakes.h"
 #include "support/scene_fixtures.h"
 
@@ -35,6 +38,14 @@ class GameSceneScreenRematchTest : public test::PeripheryScreenTest {
     return local;
   }
 
+  // The card flight duration of the motion-layer build the screen would take part in now.
+  static std::chrono::microseconds flightDurationOf(GameSceneScreen& screen) {
+    motion::SceneMotionSnapshotInputs inputs;
+    motion::SceneMotionScopeConfig config;
+    fillGameSceneMotionHooks(screen, inputs, config, [] { return true; }, {});
+    return config.cardFlightDuration;
+  }
+
   void keepOpeningHand(GameSceneScreen& screen) {
     auto& seat = screen.localSelfDualSceneHost()->seat(screen.localSelfDualSceneHost()->visibleIndex());
     seat.controller()->submitHint(seat.controller()->viewModel()->legalActions.front());
@@ -51,13 +62,18 @@ TEST_F(GameSceneScreenRematchTest, AHistoryStepRunsWithoutFlightsForOneFrame) {
   const auto revision = local->historyRevision();
   const auto rebuilds = screen->rebuildCount();
 
+  const auto animated = flightDurationOf(*screen);
+  ASSERT_GT(animated.count(), 0);
+
   screen->periphery().undoLocalAction();
   EXPECT_TRUE(screen->state().motionResetActive);
+  EXPECT_EQ(flightDurationOf(*screen).count(), 0) << "the step's frame flies no card";
   EXPECT_GT(screen->rebuildCount(), rebuilds);
   EXPECT_NE(local->historyRevision(), revision);
   EXPECT_TRUE(local->canRedo());
   scheduler.renderFrame();
   EXPECT_FALSE(screen->state().motionResetActive);
+  EXPECT_EQ(flightDurationOf(*screen), animated);
 
   screen->periphery().redoLocalAction();
   EXPECT_TRUE(screen->state().motionResetActive);

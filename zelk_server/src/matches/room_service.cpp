@@ -228,6 +228,7 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
     view.spectatorCountsByPlayerId =
         view.spectatorCountsByPlayerId.set(spectator.watchedPlayerId, (counted != nullptr ? *counted : 0) + 1);
   }
+  view.rankedClock = rankedClockView(room);
   view.matchMode = room.matchMode;
   if (room.matchMode == protocol::OnlineMatchMode::training) {
     view.trainingVisibleHandPlayerIds = room.visibleHandPlayerIds;
@@ -309,6 +310,7 @@ void RoomService::startMatch(Room& room) {
   match.carried = carriedDefinitions(match.state);
   match.initialState = match.state;
   room.match = std::move(match);
+  startRankedClock(room);
   room.matchStarted = true;
   room.rematchRequestedPlayerIds.clear();
   room.rewindRequest.reset();
@@ -333,6 +335,7 @@ protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const s
     snapshot.replayStatus = protocol::OnlineReplayStatus::ready;
   }
   snapshot.rankedResult = match.rankedResult;
+  snapshot.rankedClock = rankedClockView(room);
   return snapshot;
 }
 
@@ -354,6 +357,7 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
       payload["replayStatus"] = "ready";
     }
     if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
+    if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
     match.sentStates[playerId] = std::move(state);
     send(playerId, roomEnvelope("matchBootstrap", std::move(payload), std::move(requestId)));
     return;
@@ -425,6 +429,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   match.state = std::move(state);
   match.sequence = base + 1;
   applied.insert(*envelope.actionId);
+  advanceRankedClock(room);
   match.actions.push_back({.serverActionSequence = match.sequence, .actorId = playerId, .action = action, .events = events});
   const bool finished = match.state.status == engine::GameStatus::finished;
   if (finished) {
@@ -468,6 +473,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
         payload["liveReplayCompletion"] = replay->second.toJson();
       }
       if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
+      if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
       held->second = std::move(next);
       auto delta = roomEnvelope("matchDelta", std::move(payload));
       if (self) delta.actionId = envelope.actionId;

@@ -84,6 +84,12 @@ class RoomService {
                                                                 const RatedSide& winner, const RatedSide& loser)>
       rateRankedGame;
 
+  // Each player's time for a whole ranked match, and the time for one mulligan decision.
+  static constexpr std::int64_t rankedClockMilliseconds = 10 * 60 * 1000;
+  static constexpr std::int64_t rankedSetupDecisionMilliseconds = 60 * 1000;
+  // The time ranked clocks are kept by; the system clock when unset.
+  std::function<protocol::UtcDateTime()> currentTime;
+
   // How many actions a training match keeps to rewind to.
   static constexpr std::size_t trainingRewindActionLimit = 100;
 
@@ -127,6 +133,16 @@ class RoomService {
     std::vector<std::pair<std::int64_t, engine::GameState>> history;
     // A ranked match once it is over.
     std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    // A ranked match's chess clock: each player's time left as of `since`, and who
+    // was on the clock from then. During the mulligans only the deciding player is
+    // timed, against a setup limit of its own, and no stored time is spent.
+    struct Clock {
+      std::map<std::string, std::int64_t> remainingMilliseconds;
+      std::optional<std::string> activePlayerId;
+      protocol::UtcDateTime since{};
+      std::optional<protocol::OnlineRankedSetupPhase> setupPhase;
+    };
+    std::optional<Clock> clock;
   };
   // A friend watching one player's side of the match.
   struct Spectator {
@@ -204,6 +220,13 @@ class RoomService {
   [[nodiscard]] std::vector<std::string> shownHandsFor(const Room& room, const std::string& playerId) const;
   // Sends the player the match as it now looks to them, as a whole.
   void resendMatchState(Room& room, const std::string& playerId);
+
+  // Ranked clocks: started with the match, moved on after every applied action.
+  void startRankedClock(Room& room);
+  void advanceRankedClock(Room& room);
+  [[nodiscard]] std::optional<protocol::OnlineRankedClockView> rankedClockView(const Room& room) const;
+  [[nodiscard]] protocol::UtcDateTime clockNow() const { return currentTime ? currentTime() : systemNow(); }
+  [[nodiscard]] static protocol::UtcDateTime systemNow();
 
   // Ranked results.
   void finishRankedGame(Room& room, const std::string& lastActorId, const engine::GameAction& lastAction);

@@ -31,6 +31,7 @@ protocol::OnlineMatchSnapshot RoomService::spectatorSnapshotFor(const Room& room
   snapshot.serverActionSequence = match.sequence;
   snapshot.publicState = engine::PublicGameStateView{.viewerPlayerId = spectator.watchedPlayerId, .state = outside};
   snapshot.rankedResult = match.rankedResult;
+  snapshot.rankedClock = rankedClockView(room);
   return snapshot;
 }
 

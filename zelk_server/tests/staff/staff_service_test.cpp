@@ -64,12 +64,25 @@ TEST_F(StaffServiceTest, EveryStaffRequestIsRefusedToAPlayer) {
 }
 
 TEST_F(StaffServiceTest, ABugReportIsCheckedKeptOnceAndHandledByAnAdministrator) {
-  EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitBugReport",
-                                            {{"message", "   "}, {"category", "rules"}, {"scope", "global"}}, "support:1")),
-            "invalid_request");
-  EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitBugReport",
-                                            {{"message", "x"}, {"category", "rules"}, {"scope", "card"}}, "support:2")),
-            "invalid_request");
+  // The stand-in checks each report itself, whatever the client checked before.
+  struct Refused {
+    const char* name;
+    boost::json::object report;
+  };
+  const std::vector<Refused> refusals{
+      {"spaces only", {{"message", "   "}, {"category", "rules"}, {"scope", "global"}}},
+      {"card concern without a card", {{"message", "x"}, {"category", "rules"}, {"scope", "card"}}},
+      {"over 4000 characters", {{"message", std::string(4001, 'x')}, {"category", "rules"}, {"scope", "global"}}},
+      {"unknown category", {{"message", "x"}, {"category", "art"}, {"scope", "global"}}},
+      {"unknown scope", {{"message", "x"}, {"category", "rules"}, {"scope", "deck"}}},
+  };
+  int refusal = 0;
+  for (const auto& entry : refusals) {
+    EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitBugReport", entry.report,
+                                              "support:refused-" + std::to_string(++refusal))),
+              "invalid_request")
+        << entry.name;
+  }
   const boost::json::object report{{"message", " The blocker did not block. "}, {"category", "rules"}, {"scope", "global"},
                                    {"gameMode", "normal"}, {"clientVersion", "alpha.24"}, {"turnNumber", 3}};
   const auto first = ask(player, "submitBugReport", report, "support:3");
@@ -96,6 +109,15 @@ TEST_F(StaffServiceTest, ABugReportIsCheckedKeptOnceAndHandledByAnAdministrator)
   EXPECT_EQ(updated.payload.at("report").at("adminNote"), "seen");
   EXPECT_TRUE(updated.payload.at("report").as_object().contains("resolvedAtUtc"));
   EXPECT_EQ(ask(admin, "getAdminBugReportOverview").payload.at("statusCounts").at("closed"), 1);
+  // A description that reads like SQL is kept as it was written.
+  const std::string quoted = "It's broken'); DROP TABLE bug_reports; --";
+  ASSERT_EQ(ask(player, "submitBugReport", {{"message", quoted}, {"category", "animation"}, {"scope", "global"}},
+                "support:4")
+                .type,
+            "mutationAccepted");
+  const auto kept = ask(admin, "listAdminBugReports", {{"search", "DROP TABLE"}});
+  ASSERT_EQ(kept.payload.at("reports").as_array().size(), 1U);
+  EXPECT_EQ(kept.payload.at("reports").as_array()[0].at("message"), boost::json::value(quoted));
   EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "getAdminBugReportReplay", {{"reportId", reportId}})), "replay_not_found");
 }
 

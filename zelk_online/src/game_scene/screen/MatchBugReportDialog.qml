@@ -189,7 +189,9 @@ ZelkOverlayPanel {
                     width: parent.width
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
-                    text: dialog.tr(dialog.report.errorText)
+                    text: dialog.report.errorTextIsOwn ? dialog.tr(dialog.report.errorText)
+                          : (ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.trExactly(dialog.report.errorText)
+                                                                        : dialog.report.errorText)
                     color: ZelkTheme.error
                     font.pixelSize: 13
                 }

@@ -10,6 +10,11 @@ ZelkOverlayPanel {
     property string message: ""
 
     objectName: "game-scene-memory-closing-notice"
+    // Holds the keyboard focus so that the dialog layer's Escape never reaches the close:
+    // the program closes on its own a moment later.
+    focus: true
+    Keys.onEscapePressed: (event) => { event.accepted = true }
+    Keys.onBackPressed: (event) => { event.accepted = true }
 
     content: Label {
         width: 360

@@ -87,6 +87,7 @@ void detail::GameBugReportDialogState::chooseOption(int index) {
 void detail::GameBugReportDialogState::submit() {
   if (submitting_ || finished_) return;
   const QString description = message_.trimmed();
+  errorTextIsOwn_ = true;
   if (description.isEmpty()) {
     errorText_ = QString::fromLatin1(bugReportEmptyMessageText);
   } else if (scope_ == protocol::OnlineBugReportScope::card && !selectedCard_) {
@@ -108,6 +109,7 @@ void detail::GameBugReportDialogState::submit() {
       }
       submitting_ = false;
       errorText_ = QString::fromStdString(*error);
+      errorTextIsOwn_ = false;
       Q_EMIT changed();
     };
     request_.submit(draft, std::move(done));

@@ -39,6 +39,9 @@ class GameBugReportDialogState : public QObject {
   Q_PROPERTY(QString selectedCardId READ selectedCardId NOTIFY changed)
   Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  // The error line is the dialog's own text, looked up in full; a failure's text may come
+  // from the server and is only ever translated as a whole catalogue entry.
+  Q_PROPERTY(bool errorTextIsOwn READ errorTextIsOwn NOTIFY changed)
   Q_PROPERTY(int messageLimit READ messageLimit CONSTANT)
 
  public:
@@ -53,6 +56,7 @@ class GameBugReportDialogState : public QObject {
   [[nodiscard]] QString selectedCardId() const;
   [[nodiscard]] bool submitting() const { return submitting_; }
   [[nodiscard]] QString errorText() const { return errorText_.value_or(QString()); }
+  [[nodiscard]] bool errorTextIsOwn() const { return errorTextIsOwn_; }
   [[nodiscard]] int messageLimit() const;
   [[nodiscard]] const std::vector<SceneBugReportCard>& options() const { return options_; }
 
@@ -85,6 +89,7 @@ class GameBugReportDialogState : public QObject {
   bool submitting_ = false;
   bool finished_ = false;
   std::optional<QString> errorText_{};
+  bool errorTextIsOwn_ = true;
   // A send that answers after the dialog closed is ignored.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
