@@ -2,14 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/motion/motion_snapshot_builder.h"
 #include "../tests/support/manual_scheduler.h"
 
 // One rebuild step of the motion layer (fingerprints, transactions, flight sync and the mask)
 // over a full two-player table of 200 pieces, with nothing in the air and with 13 running
-// flights; and a soak of 500 own actions, each shown optimistically and then confirmed.
+// flights: once from snapshots made by hand, once as the table does it, building the motion
+// snapshot from the view model first; and a soak of 500 own actions, each shown
+// optimistically and then confirmed.
 
 namespace zelk::online::game_scene::motion {
 namespace {
@@ -102,6 +106,90 @@ void BM_MotionScopeRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionScopeRebuild)->Arg(0)->Arg(13)->Unit(benchmark::kMicrosecond);
 
+SceneBoardCard tableBoardCard(const std::string& id, std::vector<std::string> don) {
+  return {.instanceId = id, .cardId = "TW01-001", .attachedDonIds = ImmutableList<std::string>(std::move(don))};
+}
+
+// Both players with a leader and a stage, five Characters each with a DON!!, ten hand cards,
+// sixty in the trash, five Life cards and ten DON!! in the cost area.
+SceneViewModel fullTableModel() {
+  SceneViewModel model{.matchId = "m1", .viewerPlayerId = "p1", .snapshotKey = "server:1"};
+  for (auto* player : {&model.self, &model.opponent}) {
+    const std::string owner = player == &model.self ? "p1" : "p2";
+    player->playerId = owner;
+    player->isSelf = owner == "p1";
+    player->deckCount = 20;
+    player->leader = tableBoardCard(owner + ":leader", {owner + "-dl0", owner + "-dl1"});
+    player->stage = tableBoardCard(owner + "-stage", {});
+    std::vector<SceneBoardCard> characters;
+    for (int i = 0; i < 5; ++i) {
+      characters.push_back(tableBoardCard(owner + "-b" + std::to_string(i), {owner + "-db" + std::to_string(i)}));
+    }
+    player->characters = ImmutableList<SceneBoardCard>(std::move(characters));
+    std::vector<SceneHandCard> hand;
+    for (int i = 0; i < 10; ++i) hand.push_back({.instanceId = owner + "-h" + std::to_string(i), .cardId = "TW01-001"});
+    if (player->isSelf) player->hand = ImmutableList<SceneHandCard>(std::move(hand));
+    player->handCount = 10;
+    std::vector<SceneHandCard> trash;
+    for (int i = 0; i < 60; ++i) trash.push_back({.instanceId = owner + "-t" + std::to_string(i), .cardId = "TW01-001"});
+    player->trash = ImmutableList<SceneHandCard>(std::move(trash));
+    player->life = ImmutableList<SceneLifeCard>(std::vector<SceneLifeCard>(5, SceneLifeCard::faceDown()));
+    player->lifeCount = 5;
+    std::vector<SceneDonView> cost;
+    for (int i = 0; i < 10; ++i) cost.push_back({.id = owner + "-d" + std::to_string(i), .rested = i < 3});
+    player->costArea = ImmutableList<SceneDonView>(std::move(cost));
+  }
+  return model;
+}
+
+SceneMotionSnapshotInputs tableInputs(double shift) {
+  SceneMotionSnapshotInputs inputs;
+  const auto fit = SceneTableFit::resolve({1400, 900}, true, false);
+  inputs.tableFit = fit;
+  inputs.ownPlaymatRect = fit.selfBoardRect.translate(shift, 0);
+  inputs.opponentPlaymatRect = fit.opponentBoardRect.translate(shift, 0);
+  inputs.ownHandRect = fit.selfHandRect.translate(shift, 0);
+  inputs.opponentHandRect = fit.opponentHandRect.translate(shift, 0);
+  inputs.revealedLaneRect = fit.revealedCardsRect;
+  return inputs;
+}
+
+// Every build of the table: a new motion snapshot of the same table (its pieces drawn a
+// quarter pixel apart), then the scope's step and the DON!! hand-over of the drawing.
+void BM_MotionScopeTableRebuild(benchmark::State& state) {
+  const bool flying = state.range(0) != 0;
+  const auto model = fullTableModel();
+  const std::array inputs{tableInputs(0), tableInputs(0.25)};
+  Harness harness(buildSceneMotionSnapshot(model, inputs[0]));
+  if (flying) {
+    SceneMotionFlights flights;
+    for (int i = 0; i < 13; ++i) {
+      const auto id = "p1-t" + std::to_string(i);
+      SceneMotionFlightData data;
+      data.key = "move:" + id;
+      data.to = SceneRect::fromLTWH(500, 300, 99.46, 138.25);
+      data.targetCardIds.insert(id);
+      data.hiddenCardIds.insert(id);
+      data.destinationSlotKey = sceneMotionTrashSlotKey("p1");
+      data.forceSequential = i == 12;
+      flights.push_back(std::move(data));
+    }
+    harness.scope->enqueue(flights, false);
+    if (harness.scope->state().activeFlights.size() != 13) state.SkipWithError("expected 13 running flights");
+  }
+  std::size_t entries = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    auto snapshot = buildSceneMotionSnapshot(model, inputs[turn++ % 2]);
+    entries = snapshot.entries.size();
+    harness.step(std::move(snapshot));
+    harness.scope->synchronizeDonPresentation();
+  }
+  if (flying && harness.scope->state().activeFlights.size() != 13) state.SkipWithError("the flights ended");
+  state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_MotionScopeTableRebuild)->Arg(0)->Arg(13)->Unit(benchmark::kMicrosecond);
+
 // Each action: its optimistic snapshot, the server's confirmation, then its flight lands.
 void BM_MotionScopeSoak(benchmark::State& state) {
   for (auto _ : state) {
@@ -118,8 +206,9 @@ void BM_MotionScopeSoak(benchmark::State& state) {
       const auto started = std::chrono::steady_clock::now();
       harness.step(optimistic);
       const auto took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-      if (i == 1) firstMicroseconds = took;
-      lastMicroseconds = took;
+      // The mean of the first and of the last 25 actions: one step alone is too noisy to compare.
+      if (i <= 25) firstMicroseconds += took / 25;
+      if (i > 475) lastMicroseconds += took / 25;
       SceneMotionFlightData data;
       data.key = "move:" + actionId;
       data.transactionId = sceneMotionTransactionId("p1", actionId);

@@ -931,12 +931,29 @@ TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhe
     ADD_FAILURE() << "no opening-hand flight";
   }
 
+  // A card drawn by the engine flies from the deck into the hand along its planned path.
+  const auto drawFlies = [&] {
+    for (const auto& [key, running] : layer->scope()->state().activeFlights) {
+      if (running.data.key.starts_with("explicit:") && running.data.destinationSlotKey &&
+          running.data.destinationSlotKey->starts_with("hand:") && running.data.sourceSlotKey &&
+          running.data.sourceSlotKey->starts_with("deck:")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  bool drawShown = false;
   std::optional<engine::GameActionHint> play;
   for (int step = 0; step < 40 && !play; ++step) {
     const auto model = page->shownScreen().controller()->viewModel();
     ASSERT_TRUE(model);
     play = playableHandCharacter(*model);
-    if (!play) playOne(*page);
+    if (play) break;
+    playOne(*page);
+    if (!drawShown && test::waitUntil(drawFlies, 200)) {
+      QTest::qWait(90);
+      drawShown = test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_draw.png"));
+    }
   }
   ASSERT_TRUE(play.has_value());
   const std::string cardId = *play->cardInstanceId;

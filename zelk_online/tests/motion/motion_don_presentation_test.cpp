@@ -165,6 +165,7 @@ TEST(MotionDonPresentationTest, ALayoutChangeSettlesEveryMotionWhereItEndsAndCle
   const auto* moved = f.controller.poseStates().find("p1::d1");
   ASSERT_NE(moved, nullptr);
   EXPECT_TRUE(moved->rested && moved->optimistic);
+  EXPECT_EQ(moved->currentValue(), 1.0) << "a move that ends rested shows the card turned";
   const auto* turned = f.controller.poseStates().find("p1::d2");
   ASSERT_NE(turned, nullptr);
   EXPECT_EQ(turned->currentValue(), 0.0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "support/manual_scheduler.h"
 
 namespace zelk::online::game_scene::motion {
@@ -56,23 +58,73 @@ TEST_F(MotionPositionedTest, AGlideStartsWhereTheCardIsDrawnAndKeepsTheNewSizeWi
 }
 
 TEST_F(MotionPositionedTest, WithoutAnimationTargetsJumpAndAnOverrideIsConsumedAfterTheFrame) {
-  for (const bool zeroDuration : {false, true}) {
+  struct Case {
+    const char* name;
+    bool animate;
+    std::chrono::microseconds duration;
+    SceneMotionPlatformFlags flags;
+  };
+  for (const auto& [name, animate, duration, flags] :
+       {Case{"animate off", false, 230ms, {}}, Case{"zero duration", true, 0us, {}},
+        Case{"platform asks for none", true, 230ms, {.disableAnimations = true}},
+        Case{"accessible navigation", true, 230ms, {.accessibleNavigation = true}}}) {
     consumed = 0;
     auto first = config({0, 0, 10, 10});
-    first.animate = zeroDuration;
-    if (zeroDuration) first.duration = 0us;
+    first.animate = animate;
+    first.duration = duration;
     first.fromRectOverride = SceneRect{300, 300, 310, 310};
     first.motionId = "m1";
-    auto positioned = view(first);
-    EXPECT_FALSE(positioned->arriving());
-    EXPECT_EQ(positioned->drawnRect(), first.target);
-    EXPECT_EQ(consumed, 0);
+    auto positioned = std::make_unique<SceneAnimatedPositioned>(SceneMotionViewEnvironment{&clock, &scheduler}, first);
+    positioned->dependenciesChanged({800, 600}, flags);
+    EXPECT_FALSE(positioned->arriving()) << name;
+    EXPECT_EQ(positioned->drawnRect(), first.target) << name;
+    EXPECT_EQ(consumed, 0) << name;
     scheduler.renderFrame();
-    EXPECT_EQ(consumed, 1);
+    EXPECT_EQ(consumed, 1) << name;
     auto moved = first;
     moved.target = SceneRect{50, 0, 60, 10};
     positioned->update(moved);
-    EXPECT_EQ(positioned->drawnRect(), moved.target);
+    EXPECT_FALSE(positioned->gliding()) << name;
+    EXPECT_EQ(positioned->drawnRect(), moved.target) << name;
+  }
+}
+
+TEST_F(MotionPositionedTest, AGlideStopsWhereItEndsOnceThePlatformAsksForNoAnimations) {
+  auto first = config({0, 0, 10, 10});
+  auto positioned = view(first);
+  auto moved = first;
+  moved.target = SceneRect{100, 0, 110, 10};
+  positioned->update(moved);
+  clock.advance(50ms);
+  ASSERT_NE(positioned->drawnRect(), moved.target);
+  positioned->dependenciesChanged({800, 600}, {.accessibleNavigation = true});
+  EXPECT_EQ(positioned->build(), moved.target);
+  EXPECT_FALSE(positioned->layoutSettling()) << "the same layout size does not settle";
+}
+
+TEST(MotionPlatformFlagsTest, ThePreferenceOrEitherSwitchTurnsAnimationsOff) {
+  struct Case {
+    bool preference;
+    const char* disable;
+    const char* accessible;
+    SceneMotionPlatformFlags flags;
+  };
+  const std::vector<Case> cases{
+      {false, nullptr, nullptr, {}},
+      {true, nullptr, nullptr, {.disableAnimations = true}},
+      {false, "1", nullptr, {.disableAnimations = true}},
+      {false, "0", "", {}},
+      {false, nullptr, "yes", {.accessibleNavigation = true}},
+      {true, "0", "1", {.disableAnimations = true, .accessibleNavigation = true}},
+  };
+  for (const auto& [preference, disable, accessible, flags] : cases) {
+    const auto read = SceneMotionPlatformFlags::read(preference, [&](const char* name) -> const char* {
+      return std::string_view(name) == "ZELK_DISABLE_ANIMATIONS" ? disable
+             : std::string_view(name) == "ZELK_ACCESSIBLE_NAVIGATION" ? accessible
+                                                                      : nullptr;
+    });
+    EXPECT_EQ(read, flags) << preference << " " << (disable ? disable : "-") << " " << (accessible ? accessible : "-");
+    EXPECT_EQ(read.motionDisabled(), flags.disableAnimations || flags.accessibleNavigation);
   }
 }
 
@@ -141,6 +193,10 @@ TEST(MotionPressOffsetTest, AShortOrStaleOffsetIsIgnoredAndALateViewStartsPartWa
     const double shown = 1 - sceneCardSettleCurve(t);
     EXPECT_DOUBLE_EQ(positioned.drawnRect().left, offset.first * shown);
     EXPECT_DOUBLE_EQ(positioned.drawnRect().top, offset.second * shown);
+    ScenePressOffsetPositioned off(clock);
+    off.setPlatformFlags({.disableAnimations = true});
+    off.update({0, 0, 10, 10}, offset, clock.now().count() - ago);
+    EXPECT_EQ(off.drawnRect(), (SceneRect{0, 0, 10, 10})) << "animations switched off";
     // Rebuilt with the same press: the slide goes on instead of starting again.
     clock.advance(55ms);
     positioned.update({0, 0, 10, 10}, offset, clock.now().count() - ago - 55000);

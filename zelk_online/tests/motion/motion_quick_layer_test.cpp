@@ -8,6 +8,7 @@
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_snapshot_keys.h"
 #include "game_scene/motion/motion_scope.h"
+#include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
 #include "game_scene/views/scene_table_wiring.h"
@@ -18,6 +19,7 @@
 #include "support/scene_table_fixture.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
+#include "widgets/platform_motion.h"
 
 namespace zelk::online::game_scene::motion {
 namespace motion_quick_layer_test {
@@ -324,27 +326,30 @@ TEST(MotionQuickRowsTest, ACardSlidingUnderItsPileShowsOnlyWhatLiesOutsideIt) {
   }
 }
 
-TEST(MotionQuickRowsTest, ADraggedCardsPressOffsetShowsOnlyWhileItsEaseRuns) {
+TEST(MotionQuickRowsTest, ADraggedCardsPressOffsetShowsOnlyWhileItsEaseRunsAndAnimationsAreOn) {
   using namespace std::chrono_literals;
   struct Case {
     const char* name;
     std::optional<SceneOffset> offset;
     std::optional<SceneDuration> startedAt;
+    SceneMotionPlatformFlags flags;
     double x;
     double progress;
     QString key;
   };
   const SceneDuration now = 1'000'000us;
   const std::vector<Case> cases{
-      {"just pressed", SceneOffset{12, -5}, now, 12, 0, QStringLiteral("1000000")},
-      {"half-way", SceneOffset{12, -5}, now - 55ms, 12, 0.5, QStringLiteral("945000")},
-      {"110 ms ago", SceneOffset{12, -5}, now - 110ms, 0, 1, QString()},
-      {"0.4 long", SceneOffset{0.3, 0.26}, now, 0, 1, QString()},
-      {"none", std::nullopt, std::nullopt, 0, 1, QString()},
+      {"just pressed", SceneOffset{12, -5}, now, {}, 12, 0, QStringLiteral("1000000")},
+      {"half-way", SceneOffset{12, -5}, now - 55ms, {}, 12, 0.5, QStringLiteral("945000")},
+      {"110 ms ago", SceneOffset{12, -5}, now - 110ms, {}, 0, 1, QString()},
+      {"0.4 long", SceneOffset{0.3, 0.26}, now, {}, 0, 1, QString()},
+      {"none", std::nullopt, std::nullopt, {}, 0, 1, QString()},
+      {"animations off", SceneOffset{12, -5}, now, {.disableAnimations = true}, 0, 1, QString()},
+      {"accessible navigation", SceneOffset{12, -5}, now - 55ms, {.accessibleNavigation = true}, 0, 1, QString()},
   };
-  for (const auto& [name, offset, startedAt, x, progress, key] : cases) {
+  for (const auto& [name, offset, startedAt, flags, x, progress, key] : cases) {
     QVariantMap row;
-    sceneMotionAddPressOffsetFields(row, offset, startedAt, now);
+    sceneMotionAddPressOffsetFields(row, offset, startedAt, now, flags);
     EXPECT_DOUBLE_EQ(row.value("pressOffsetX").toDouble(), x) << name;
     EXPECT_DOUBLE_EQ(row.value("pressOffsetProgress").toDouble(), progress) << name;
     EXPECT_EQ(row.value("pressOffsetKey").toString(), key) << name;
@@ -393,6 +398,64 @@ Item {
   driver.join();
   driver.step(60);
   EXPECT_EQ(drawn(), QPointF(100, 100));
+
+  // Animations switched off half-way: the next row carries no offset and the card stands at its
+  // place at once, with no ease left running.
+  scene.root()->setProperty("row", rowOf(0, "3"));
+  driver.join();
+  driver.step(30);
+  ASSERT_GT(drawn().x(), 105);
+  scene.root()->setProperty("row", QVariantMap{{"pressOffsetX", 0.0}, {"pressOffsetY", 0.0},
+                                               {"pressOffsetProgress", 1.0}, {"pressOffsetKey", QString()}});
+  EXPECT_EQ(drawn(), QPointF(100, 100));
+  driver.step(30);
+  EXPECT_EQ(drawn(), QPointF(100, 100));
+}
+
+class SceneMotionDragVisualTest : public zelk::test::SceneTableTest {
+ protected:
+  SceneMotionDragVisualTest() {
+    presenter.setAvailableWidth(1600);
+    presenter.setAvailableHeight(900);
+    views::SceneFrameClock::instance().setManualNow(pressedAt);
+  }
+  ~SceneMotionDragVisualTest() override {
+    views::SceneFrameClock::instance().setManualNow(std::nullopt);
+    setReducedMotionForTesting(std::nullopt);
+  }
+
+  // A hand card pressed while it was drawn 40 px right of and 20 px above its slot.
+  views::SceneTableInputs dragging() const {
+    auto in = inputs();
+    SceneHandCard card{.instanceId = "h1", .cardId = "TW01-001"};
+    const auto slot = SceneRect::fromLTWH(300, 600, 60, 84);
+    in.dragState = game_scene::detail::SceneDragState::press(
+                       1, ScenePointerKind::mouse, game_scene::detail::SceneDragPayload::hand(card), pressedAt,
+                       pressedAt, slot, slot.translate(40, -20), {330, 640}, 0, SceneLaneMembership::detached)
+                       .copyWith({.visualActive = true});
+    return in;
+  }
+
+  const SceneDuration pressedAt = 5'000'000us;
+  views::SceneTablePresenter presenter{scheduler};
+};
+
+TEST_F(SceneMotionDragVisualTest, TheDragVisualTakesThePressOffsetOnlyWhileThePlatformAllowsAnimations) {
+  presenter.setInputs(dragging(), {}, "blue", "crimson");
+  auto row = presenter.dragVisual();
+  ASSERT_FALSE(row.isEmpty());
+  EXPECT_DOUBLE_EQ(row.value("pressOffsetX").toDouble(), 40);
+  EXPECT_DOUBLE_EQ(row.value("pressOffsetY").toDouble(), -20);
+  EXPECT_FALSE(row.value("pressOffsetKey").toString().isEmpty());
+
+  // The platform asks for no animations in the middle of the ease: the next build drops it.
+  views::SceneFrameClock::instance().setManualNow(pressedAt + 55ms);
+  setReducedMotionForTesting(true);
+  presenter.setInputs(dragging(), {}, "blue", "crimson");
+  row = presenter.dragVisual();
+  EXPECT_DOUBLE_EQ(row.value("pressOffsetX").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(row.value("pressOffsetY").toDouble(), 0);
+  EXPECT_TRUE(row.value("pressOffsetKey").toString().isEmpty());
 }
 
 }  // namespace motion_quick_layer_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "game_scene/motion/motion_don_presentation.h"
 #include "game_scene/motion/motion_keys.h"
 #include "game_scene/motion/motion_signature.h"
@@ -50,19 +53,29 @@ TEST(MotionScopeLayoutTest, AScreenChangeOfHalfAUnitCompletesRunningFlights) {
   }
 }
 
-TEST(MotionScopeLifecycleTest, AnotherMatchOrARewindDropsEveryTransactionFirst) {
+TEST(MotionScopeLifecycleTest, AnotherMatchOrViewerOrARewindDropsEveryTransactionFirst) {
   struct Case {
     std::string matchId;
+    std::string viewer;
     std::int64_t sequence;
     bool dropped;
   };
-  for (const auto& [matchId, sequence, dropped] :
-       {Case{"m2", 5, true}, Case{"m1", 4, true}, Case{"m1", 5, false}, Case{"m1", 6, false}}) {
+  for (const auto& [matchId, viewer, sequence, dropped] :
+       {Case{"m2", "p1", 5, true}, Case{"m1", "p2", 5, true}, Case{"m1", "p1", 4, true}, Case{"m1", "p1", 5, false},
+        Case{"m1", "p1", 6, false}}) {
     ScopeFixture fixture;
     auto& scope = fixture.show(withAction(matchSnapshot(5), descriptorOf("a1", 5, true)));
     ASSERT_NE(scope.transactions().find("p1::a1"), nullptr);
-    fixture.present(matchSnapshot(sequence, {}, matchId));
-    EXPECT_EQ(scope.transactions().find("p1::a1") == nullptr, dropped) << matchId << " " << sequence;
+    auto rejected = matchSnapshot(5);
+    rejected.rejectedActionId = "a0";
+    fixture.present(rejected);
+    ASSERT_EQ(scope.lastRejectedTransactionId(), "p1::a0");
+    auto next = matchSnapshot(sequence, {}, matchId);
+    next.viewerPlayerId = viewer;
+    fixture.present(next);
+    const auto why = matchId + " " + viewer + " " + std::to_string(sequence);
+    EXPECT_EQ(scope.transactions().find("p1::a1") == nullptr, dropped) << why;
+    EXPECT_EQ(scope.lastRejectedTransactionId().has_value(), !dropped) << why << ": the rejection is forgotten too";
   }
 }
 
@@ -158,6 +171,33 @@ TEST(MotionScopeTransactionTest, PruningKeeps96AndStopsAtAnOldestOpenMotion) {
     EXPECT_EQ(transactions.size(), oldestOpen ? 97U : 96U);
     EXPECT_EQ(transactions.find("p1::a0") != nullptr, oldestOpen);
   }
+}
+
+TEST(MotionScopeTransactionTest, ALongMatchKeepsAtMost96TransactionsWheneverNoMotionIsOpen) {
+  ScopeFixture fixture;
+  auto& scope = fixture.show(matchSnapshot(0));
+  std::size_t most = 0;
+  for (int i = 1; i <= 150; ++i) {
+    // Each own action: shown optimistically, its card flies, the server confirms it, it lands.
+    const auto actionId = "client-action-" + std::to_string(i);
+    auto optimistic = matchSnapshot(i - 1);
+    optimistic.snapshotKey = "optimistic:" + actionId;
+    optimistic = withAction(optimistic, descriptorOf(actionId, i - 1, false));
+    fixture.present(optimistic);
+    scope.enqueue({filedFlightOf("c" + std::to_string(i), "p1::" + actionId)}, false);
+    auto confirmed = matchSnapshot(i);
+    confirmed.acknowledgedActionId = actionId;
+    confirmed.acknowledgedPlayerId = "p1";
+    confirmed.acknowledgedAction = engine::GameAction{.type = engine::GameActionType::endTurn, .playerId = "p1"};
+    fixture.present(confirmed);
+    ASSERT_TRUE(scope.transactions().anyOpenMotion());
+    fixture.frame(230ms);
+    fixture.present(confirmed);
+    ASSERT_FALSE(scope.transactions().anyOpenMotion()) << i;
+    most = std::max(most, scope.transactions().size());
+  }
+  EXPECT_EQ(most, SceneMotionTransactions::kept);
+  EXPECT_EQ(fixture.completed.size(), 150U) << "each action reported once";
 }
 
 TEST(MotionScopeTransitionTest, TwoEqualSnapshotsDuringAFlightQueueOnce) {
@@ -269,15 +309,76 @@ TEST(MotionScopeTransitionTest, AMoveWhoseFlightAlreadyCompletedPlaysNothing) {
   EXPECT_TRUE(scope.state().activeFlights.empty());
 }
 
-TEST(MotionScopeReportTest, ReportsArriveAfterTheNextFrameAndOnlyWhileShown) {
-  for (const bool disposeFirst : {false, true}) {
-    ScopeFixture fixture;
-    auto& scope = fixture.show(matchSnapshot(1));
-    scope.enqueue({flightOf("c1")}, false);
-    EXPECT_TRUE(fixture.cleanups.empty());
-    if (disposeFirst) scope.dispose();
-    fixture.frame();
-    EXPECT_EQ(fixture.cleanups.size(), disposeFirst ? 0U : 1U);
+TEST(MotionScopeReportTest, EveryReportArrivesAfterTheNextFrameAndOnlyWhileShown) {
+  const auto trashAnchors = [](SceneMotionSnapshot next) {
+    next.anchorsByPlayerId = next.anchorsByPlayerId.set("p1", {.trashTopRect = {400, 300, 410, 314}});
+    return next;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ScopeFixture&)> cause;
+    std::function<std::size_t(const ScopeFixture&)> reports;
+  };
+  const std::vector<Case> cases{
+      {"interaction clean-up",
+       [](ScopeFixture& f) {
+         f.show(matchSnapshot(1));
+         f.scope->enqueue({flightOf("c1")}, false);
+       },
+       [](const ScopeFixture& f) { return f.cleanups.size(); }},
+      {"release origins consumed",
+       [](ScopeFixture& f) {
+         f.show(matchSnapshot(1));
+         f.scope->dependenciesChanged({1000, 700}, {.disableAnimations = true});
+         auto next = matchSnapshot(1);
+         next.dragReleaseOrigins = next.dragReleaseOrigins.set("c1", {.id = "c1", .rect = {0, 0, 10, 14}});
+         f.present(next);
+       },
+       [](const ScopeFixture& f) { return f.consumedOrigins.size(); }},
+      {"local trash intents consumed",
+       [&](ScopeFixture& f) {
+         f.show(trashAnchors(matchSnapshot(1)));
+         auto next = trashAnchors(matchSnapshot(1));
+         next.localTrashIntents = ImmutableList<SceneMotionLocalTrashIntent>(
+             {{.cardId = "c1", .ownerPlayerId = "p1", .sourceRect = SceneRect{5, 5, 15, 19}}});
+         f.present(next);
+       },
+       [](const ScopeFixture& f) { return f.consumedTrashIntents.size(); }},
+      {"local trash confirmed",
+       [](ScopeFixture& f) {
+         f.show(matchSnapshot(1, {card("c1", "p1", Zone::hand, "hand:p1:0")}));
+         auto next = test::optimistic({card("c1", "p1", Zone::trash, "trash:p1")});
+         next.matchId = "m1";
+         next.serverActionSequence = 1;
+         next.localTrashCardIds = ImmutableList<std::string>({"c1"});
+         f.present(next);
+       },
+       [](const ScopeFixture& f) { return f.confirmedTrash.size(); }},
+      {"opening-hand deal started",
+       [](ScopeFixture& f) {
+         auto first = matchSnapshot(0);
+         first.openingHandDealEligible = true;
+         f.sources.dealFlights = {flightOf("h1"), flightOf("h2")};
+         f.show(first);
+       },
+       [](const ScopeFixture& f) { return f.dealActive.size(); }},
+      {"transaction completed",
+       [](ScopeFixture& f) {
+         f.show(withAction(matchSnapshot(1), descriptorOf("a1", 1, false)));
+         f.scope->enqueue({filedFlightOf("c1")}, false);
+         f.clock.advance(230ms);
+       },
+       [](const ScopeFixture& f) { return f.completed.size(); }},
+  };
+  for (const auto& [name, cause, reports] : cases) {
+    for (const bool disposeFirst : {false, true}) {
+      ScopeFixture fixture;
+      cause(fixture);
+      EXPECT_EQ(reports(fixture), 0U) << name << ": reported within its own frame";
+      if (disposeFirst) fixture.scope->dispose();
+      fixture.frame();
+      EXPECT_EQ(reports(fixture), disposeFirst ? 0U : 1U) << name << (disposeFirst ? " after the layer went" : "");
+    }
   }
 }
 

@@ -239,6 +239,14 @@ std::optional<SceneShrinkingOffsetStart> sceneShrinkingOffsetStart(std::optional
   return SceneShrinkingOffsetStart{.dx = offset->first, .dy = offset->second, .progress = progress};
 }
 
+std::optional<SceneShrinkingOffsetStart> scenePressOffsetStart(std::optional<std::pair<double, double>> offset,
+                                                               std::optional<std::int64_t> startMicroseconds,
+                                                               std::int64_t nowMicroseconds,
+                                                               SceneMotionPlatformFlags flags) {
+  if (flags.motionDisabled()) return std::nullopt;
+  return sceneShrinkingOffsetStart(offset, startMicroseconds, nowMicroseconds, ScenePressOffsetPositioned::duration);
+}
+
 std::pair<double, double> SceneShrinkingOffset::currentOffset() const {
   if (!offset_ || flags_.motionDisabled()) return {0, 0};
   const double t = controller_->value();

@@ -103,6 +103,13 @@ struct SceneShrinkingOffsetStart {
     std::optional<std::pair<double, double>> offset, std::optional<std::int64_t> startMicroseconds,
     std::int64_t nowMicroseconds, std::chrono::microseconds duration);
 
+// The press offset a dragged card is drawn with now, as sceneShrinkingOffsetStart over the 110 ms
+// of the ease back; none while the platform or the player has switched animations off, so the
+// card is drawn at its place under the pointer at once.
+[[nodiscard]] std::optional<SceneShrinkingOffsetStart> scenePressOffsetStart(
+    std::optional<std::pair<double, double>> offset, std::optional<std::int64_t> startMicroseconds,
+    std::int64_t nowMicroseconds, SceneMotionPlatformFlags flags);
+
 // A shift of a card that shrinks to nothing, time based: a view built late starts part way
 // through and never runs past the end.
 class SceneShrinkingOffset {

@@ -93,6 +93,7 @@ struct SceneMotionLayer::State {
   std::unique_ptr<SceneMotionScope> scope{};
   std::optional<views::SceneTableMotionMask> appliedMask{};
   std::optional<SceneSize> size{};
+  SceneMotionPlatformFlags flags{};
   bool building = false;
   int running = 0;
 };
@@ -220,9 +221,12 @@ void SceneMotionLayer::buildNow() {
     config.startPolicy = build->startPolicy;
     auto& scope = *state_->scope;
     const SceneSize size = build->fit.viewportSize;
-    if (!state_->size || *state_->size != size) {
+    // Read on every build: the setting can change while the table is shown.
+    const auto flags = SceneMotionPlatformFlags::current();
+    if (!state_->size || *state_->size != size || state_->flags != flags) {
       state_->size = size;
-      scope.dependenciesChanged(size, SceneMotionPlatformFlags::read(false));
+      state_->flags = flags;
+      scope.dependenciesChanged(size, flags);
     }
     scope.update(std::move(config));
     const auto mask = sceneTableMotionMaskFor(*scope.build());

@@ -193,12 +193,13 @@ bool sceneMotionHoverLeft(const SceneRect& flight, double x, double y) {
 }
 
 void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
-                                     const std::optional<SceneDuration>& startedAt, SceneDuration now) {
+                                     const std::optional<SceneDuration>& startedAt, SceneDuration now,
+                                     SceneMotionPlatformFlags flags) {
   std::optional<std::pair<double, double>> shift;
   if (offset) shift = std::pair{offset->dx, offset->dy};
   std::optional<std::int64_t> start;
   if (startedAt) start = startedAt->count();
-  const auto shown = sceneShrinkingOffsetStart(shift, start, now.count(), ScenePressOffsetPositioned::duration);
+  const auto shown = scenePressOffsetStart(shift, start, now.count(), flags);
   row.insert(QStringLiteral("pressOffsetX"), shown ? shown->dx : 0.0);
   row.insert(QStringLiteral("pressOffsetY"), shown ? shown->dy : 0.0);
   row.insert(QStringLiteral("pressOffsetProgress"), shown ? shown->progress : 1.0);

@@ -66,9 +66,11 @@ struct SceneMotionPicture {
 // A dragged card's press offset for its view, which eases it back to nothing over 110 ms from
 // where the row was built: pressOffsetX and pressOffsetY (the whole offset, zero when none
 // shows), pressOffsetProgress (the share already run at `now`) and pressOffsetKey (the offset's
-// start time: a new key starts a new ease, a rebuilt row with the same key does not).
+// start time: a new key starts a new ease, a rebuilt row with the same key does not). With
+// animations switched off no offset shows.
 void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
-                                     const std::optional<SceneDuration>& startedAt, SceneDuration now);
+                                     const std::optional<SceneDuration>& startedAt, SceneDuration now,
+                                     SceneMotionPlatformFlags flags);
 
 // The scope's mask in the table's terms.
 [[nodiscard]] views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask);

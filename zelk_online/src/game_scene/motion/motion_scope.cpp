@@ -160,8 +160,8 @@ std::shared_ptr<const SceneMotionMask> SceneMotionScope::build() {
     adoptSnapshot(snapshot);
     return currentMask();
   }
-  // The DON!! moves, poses and reflows of the snapshot register with their reconciliation, which
-  // is not part of this layer yet.
+  // The DON!! moves, turns and reflows of the snapshot are reconciled with the transition below:
+  // a stop or a layout change would settle or clear them at once anyway.
   const bool sameLayout = !last || last->isSameLayout(snapshot);
   if (motionDisabled() || !sameLayout) {
     stopAllMotion(snapshot, sameLayout);

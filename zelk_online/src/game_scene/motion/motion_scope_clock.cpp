@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "widgets/platform_motion.h"
+
 namespace zelk::online::game_scene::motion {
 
 using std::chrono::microseconds;
@@ -99,5 +101,7 @@ SceneMotionPlatformFlags SceneMotionPlatformFlags::read(bool preferenceDisablesA
   };
   return {preferenceDisablesAnimations || on("ZELK_DISABLE_ANIMATIONS"), on("ZELK_ACCESSIBLE_NAVIGATION")};
 }
+
+SceneMotionPlatformFlags SceneMotionPlatformFlags::current() { return read(platformRequestsReducedMotion()); }
 
 }  // namespace zelk::online::game_scene::motion

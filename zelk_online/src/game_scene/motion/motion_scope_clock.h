@@ -83,6 +83,9 @@ struct SceneMotionPlatformFlags {
   // empty turn the flags on over the preference.
   [[nodiscard]] static SceneMotionPlatformFlags read(bool preferenceDisablesAnimations,
                                                      const std::function<const char*(const char*)>& getEnv = std::getenv);
+  // The setting as the running program has it now: the platform's own request for no
+  // animations (which tests stand in for) as the preference, under the two switches.
+  [[nodiscard]] static SceneMotionPlatformFlags current();
 
   friend bool operator==(const SceneMotionPlatformFlags&, const SceneMotionPlatformFlags&) = default;
 };

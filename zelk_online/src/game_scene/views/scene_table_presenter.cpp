@@ -70,9 +70,11 @@ QVariantMap tableDragVisualRow(const SceneTableInputs& inputs, const SceneTableB
     }
   }
   auto row = draggedCardVisualRow(draggedCardVisualFor(shown, build.fit.badgeScale()), visual);
-  // A card pressed where it was drawn, not at its slot, eases from there under the pointer.
+  // A card pressed where it was drawn, not at its slot, eases from there under the pointer,
+  // unless animations are switched off.
   motion::sceneMotionAddPressOffsetFields(row, drag->pressVisualOffset, drag->pressVisualStartedAt,
-                                          SceneFrameClock::instance().now());
+                                          SceneFrameClock::instance().now(),
+                                          motion::SceneMotionPlatformFlags::current());
   return row;
 }
 
