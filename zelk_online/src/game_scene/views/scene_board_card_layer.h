@@ -60,6 +60,8 @@ struct SceneBoardCardEntry {
   std::optional<int> selectionOrder{};
   std::optional<SceneCardRestAnimation> restAnimation{};
   bool draggable = false;
+
+  friend bool operator==(const SceneBoardCardEntry&, const SceneBoardCardEntry&) = default;
 };
 
 // The face-up cards of one board, with the rest turns it started: a card that

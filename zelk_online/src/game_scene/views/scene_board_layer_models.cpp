@@ -5,6 +5,7 @@
 
 #include "game_scene/views/scene_board_layer_models.h"
 #include "game_scene/views/scene_notify_gate.h"
+#include "game_scene/views/scene_row_cache.h"
 
 #include <algorithm>
 #include <optional>
@@ -108,6 +109,7 @@ struct SceneBoardCardLayerModel::State {
   std::optional<SceneBoardCardLayerInput> input;
   std::optional<SceneBoardCardLayer> layer;
   std::vector<SceneBoardCardEntry> entries;
+  SceneRowCache<SceneBoardCardEntry> rows;
 
   [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
 };
@@ -154,16 +156,15 @@ int SceneBoardCardLayerModel::duration() const { return state_->input ? wholeMil
 void SceneBoardCardLayerModel::rebuild() {
   if (!state_->input || !state_->layer) return;
   state_->entries = state_->layer->entries(*state_->input);
-  std::vector<QVariantMap> rows;
-  int z = 0;
-  for (const auto& entry : state_->entries) {
+  // The paint order is the row's place.
+  cards_.setRows(state_->rows.rows(state_->entries, [](const SceneBoardCardEntry& entry, int z) {
     QVariantMap row = rectRow(entry.rect);
     const SceneBoardCard& card = entry.card;
     row.insert(cardPictureRow(entry.id, card.cardId, card.card, card.label()));
     row.insert({{QStringLiteral("key"), text(entry.id)},
                 {QStringLiteral("animate"), entry.animate},
                 {QStringLiteral("hidden"), entry.hidden},
-                {QStringLiteral("z"), z++},
+                {QStringLiteral("z"), z},
                 {QStringLiteral("selected"), entry.selected},
                 {QStringLiteral("targetable"), entry.targetable},
                 {QStringLiteral("liftWhenSelected"), entry.liftWhenSelected},
@@ -183,9 +184,8 @@ void SceneBoardCardLayerModel::rebuild() {
                 {QStringLiteral("attachedDonCount"), static_cast<int>(card.attachedDonIds.size())},
                 {QStringLiteral("optimistic"), card.optimistic}});
     row.insert(laneStartRow(entry.fromRect, entry.motionId));
-    rows.push_back(std::move(row));
-  }
-  cards_.setRows(rows);
+    return row;
+  }));
 }
 
 void SceneBoardCardLayerModel::tap(const QString& id) {
@@ -245,6 +245,8 @@ struct SceneCostDonLayerModel::State {
   std::set<std::string> pendingSelectedDonIds;
   SceneCostDonLayer layer;
   std::vector<SceneCostDonEntry> entries;
+  // With the side, which picks the face.
+  SceneRowCache<std::pair<SceneCostDonEntry, bool>> rows;
 
   [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
 };
@@ -277,10 +279,12 @@ int SceneCostDonLayerModel::duration() const { return state_->input ? wholeMilli
 void SceneCostDonLayerModel::rebuild() {
   if (!state_->input) return;
   state_->entries = state_->layer.entries(*state_->input);
-  const QString face = QString::fromLatin1(state_->input->isOpponent ? donCardReversedAsset : donCardAsset);
-  std::vector<QVariantMap> rows;
-  int z = 0;
-  for (const auto& entry : state_->entries) {
+  std::vector<std::pair<SceneCostDonEntry, bool>> values;
+  values.reserve(state_->entries.size());
+  for (const auto& entry : state_->entries) values.emplace_back(entry, state_->input->isOpponent);
+  dons_.setRows(state_->rows.rows(std::move(values), [](const std::pair<SceneCostDonEntry, bool>& value, int z) {
+    const auto& [entry, opponent] = value;
+    const QString face = QString::fromLatin1(opponent ? donCardReversedAsset : donCardAsset);
     QVariantMap row = rectRow(entry.box);
     row.insert({{QStringLiteral("key"), text(entry.id)},
                 {QStringLiteral("slotWidth"), entry.slotSize.width},
@@ -288,7 +292,7 @@ void SceneCostDonLayerModel::rebuild() {
                 {QStringLiteral("turn"), entry.turn},
                 {QStringLiteral("rested"), entry.don.rested},
                 {QStringLiteral("hidden"), entry.hidden || !entry.placed},
-                {QStringLiteral("z"), z++},
+                {QStringLiteral("z"), z},
                 {QStringLiteral("selected"), entry.selected},
                 {QStringLiteral("targetable"), entry.targetable},
                 {QStringLiteral("tap"), static_cast<int>(entry.tap)},
@@ -302,9 +306,8 @@ void SceneCostDonLayerModel::rebuild() {
                 {QStringLiteral("animate"), entry.animate},
                 {QStringLiteral("faceAsset"), face}});
     row.insert(laneStartRow(entry.fromRect, entry.motionId));
-    rows.push_back(std::move(row));
-  }
-  dons_.setRows(rows);
+    return row;
+  }));
 
   const auto hits = targetableCostDonHitRects(state_->input->donViews, state_->input->slotRects, state_->input->targetableDonIds,
                                               state_->pendingSelectedDonIds, state_->input->choiceDonIds, state_->input->tapOnlyDonIds);
@@ -379,38 +382,58 @@ void SceneCostDonLayerModel::reportRect(const QString& id, QRectF rect) {
 
 // ---- attached DON!!
 
+namespace {
+
+// A fanned DON!! as its row reads it: the host and side beside the lane's entry.
+struct AttachedDonRowValue {
+  std::string hostId{};
+  bool isOpponent = false;
+  SceneAttachedDonEntry entry{};
+
+  friend bool operator==(const AttachedDonRowValue&, const AttachedDonRowValue&) = default;
+};
+
+}  // namespace
+
+struct SceneAttachedDonLaneModel::RowCache : SceneRowCache<AttachedDonRowValue> {};
+
 SceneAttachedDonLaneModel::SceneAttachedDonLaneModel(QObject* parent)
     : QObject(parent),
       dons_({"hostId", "donId", "index", "x", "y", "width", "height", "hidden", "selected", "targetable", "tappable",
-             "faceAsset", "z"}) {}
+             "faceAsset", "z"}),
+      rows_(std::make_unique<RowCache>()) {}
+
+SceneAttachedDonLaneModel::~SceneAttachedDonLaneModel() = default;
 
 void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneInput>& lanes,
                                          std::chrono::microseconds duration) {
   const int before = duration_;
   duration_ = wholeMilliseconds(duration);
   tappable_.clear();
-  std::vector<QVariantMap> rows;
-  int z = 0;
+  std::vector<AttachedDonRowValue> values;
   for (const auto& lane : lanes) {
-    const QString face = QString::fromLatin1(lane.isOpponent ? donCardReversedAsset : donCardAsset);
-    for (const auto& entry : sceneAttachedDonLane(lane)) {
+    for (auto& entry : sceneAttachedDonLane(lane)) {
       if (entry.tappable) tappable_.insert(entry.id);
-      QVariantMap row = rectRow(entry.rect);
-      // Keyed by host and DON!!, so a DON!! that changes host slides over.
-      row.insert({{QStringLiteral("key"), text(lane.hostId + "-" + entry.id)},
-                  {QStringLiteral("hostId"), text(lane.hostId)},
-                  {QStringLiteral("donId"), text(entry.id)},
-                  {QStringLiteral("index"), entry.index},
-                  {QStringLiteral("hidden"), entry.hidden},
-                  {QStringLiteral("selected"), entry.selected},
-                  {QStringLiteral("targetable"), entry.targetable},
-                  {QStringLiteral("tappable"), entry.tappable},
-                  {QStringLiteral("faceAsset"), face},
-                  {QStringLiteral("z"), z++}});
-      rows.push_back(std::move(row));
+      values.push_back({.hostId = lane.hostId, .isOpponent = lane.isOpponent, .entry = std::move(entry)});
     }
   }
-  dons_.setRows(rows);
+  dons_.setRows(rows_->rows(std::move(values), [](const AttachedDonRowValue& value, int z) {
+    const auto& entry = value.entry;
+    QVariantMap row = rectRow(entry.rect);
+    // Keyed by host and DON!!, so a DON!! that changes host slides over.
+    row.insert({{QStringLiteral("key"), text(value.hostId + "-" + entry.id)},
+                {QStringLiteral("hostId"), text(value.hostId)},
+                {QStringLiteral("donId"), text(entry.id)},
+                {QStringLiteral("index"), entry.index},
+                {QStringLiteral("hidden"), entry.hidden},
+                {QStringLiteral("selected"), entry.selected},
+                {QStringLiteral("targetable"), entry.targetable},
+                {QStringLiteral("tappable"), entry.tappable},
+                {QStringLiteral("faceAsset"),
+                 QString::fromLatin1(value.isOpponent ? donCardReversedAsset : donCardAsset)},
+                {QStringLiteral("z"), z}});
+    return row;
+  }));
   if (duration_ != before) Q_EMIT inputChanged();
 }
 

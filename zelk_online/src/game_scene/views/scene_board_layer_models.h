@@ -169,6 +169,7 @@ class SceneAttachedDonLaneModel : public QObject {
 
  public:
   explicit SceneAttachedDonLaneModel(QObject* parent = nullptr);
+  ~SceneAttachedDonLaneModel() override;
 
   void setLanes(const std::vector<SceneAttachedDonLaneInput>& lanes, std::chrono::microseconds duration);
   void setTap(std::function<void(const std::string& id)> tap) { tap_ = std::move(tap); }
@@ -182,9 +183,11 @@ class SceneAttachedDonLaneModel : public QObject {
   void inputChanged();
 
  private:
+  struct RowCache;
   std::set<std::string> tappable_;
   std::function<void(const std::string& id)> tap_{};
   SceneKeyedListModel dons_;
+  std::unique_ptr<RowCache> rows_;
   int duration_ = 230;
 };
 

@@ -39,6 +39,8 @@ struct SceneCardRestAnimation {
   [[nodiscard]] bool sameAs(const SceneCardRestAnimation& other) const {
     return id == other.id && direction == other.direction && startedAt == other.startedAt;
   }
+
+  friend bool operator==(const SceneCardRestAnimation&, const SceneCardRestAnimation&) = default;
 };
 
 // A partial turn takes the same share of the full duration as of the quarter turn.

@@ -80,6 +80,8 @@ struct SceneCostDonEntry {
   bool dragging = false;
   bool entering = false;
   QPointF dragDelta{};
+
+  friend bool operator==(const SceneCostDonEntry&, const SceneCostDonEntry&) = default;
 };
 
 [[nodiscard]] bool canUseNormalCostDon(const SceneCostDonLayerInput& input, const SceneDonView& don);
@@ -128,6 +130,8 @@ struct SceneAttachedDonEntry {
   bool selected = false;
   bool targetable = false;
   bool tappable = false;
+
+  friend bool operator==(const SceneAttachedDonEntry&, const SceneAttachedDonEntry&) = default;
 };
 
 struct SceneAttachedDonLaneInput {

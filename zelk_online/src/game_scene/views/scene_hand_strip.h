@@ -68,6 +68,8 @@ struct SceneHandCardTile {
   bool draggable = false;
   bool tapEnabled = false;
   std::optional<int> selectionOrdinal{};
+
+  friend bool operator==(const SceneHandCardTile&, const SceneHandCardTile&) = default;
 };
 
 // What the table hands the viewer's own hand strip on every build.

@@ -12,6 +12,7 @@
 #include "game_scene/views/scene_card_frame.h"
 #include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/views/scene_notify_gate.h"
+#include "game_scene/views/scene_row_cache.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -101,6 +102,32 @@ QVariantMap handTileRow(const SceneHandCardTile& tile, int z) {
   return row;
 }
 
+// An own hand tile as its row reads it: the press offset only for the tile that follows the drag.
+struct PlayerHandRowValue {
+  SceneHandCardTile tile{};
+  bool paintStart = false;
+  std::optional<SceneOffset> pressOffset{};
+  double pressOffsetStartedAt = 0;
+
+  friend bool operator==(const PlayerHandRowValue&, const PlayerHandRowValue&) = default;
+};
+
+// An opponent's hand position as its row reads it.
+struct OpponentHandRowValue {
+  std::int64_t slot = 0;
+  std::optional<SceneHandCard> revealCard{};
+  bool revealTap = false;
+  std::string positionKey{};
+  std::string frameKey{};
+  std::string hoverKey{};
+  std::string selectedHaloKey{};
+  SceneRect rect{};
+  bool hidden = false;
+  bool selected = false;
+
+  friend bool operator==(const OpponentHandRowValue&, const OpponentHandRowValue&) = default;
+};
+
 template <typename Tile>
 const Tile* tileById(const std::vector<Tile>& tiles, const QString& id) {
   const std::string key = id.toStdString();
@@ -125,6 +152,7 @@ struct ScenePlayerHandStripModel::State {
   SceneNotifyGate shown{&ScenePlayerHandStripModel::inputChanged};
   std::optional<ScenePlayerHandStripInput> input;
   ScenePlayerHandStripView view;
+  SceneRowCache<PlayerHandRowValue> rows;
 };
 
 ScenePlayerHandStripModel::ScenePlayerHandStripModel(QObject* parent)
@@ -135,20 +163,27 @@ ScenePlayerHandStripModel::~ScenePlayerHandStripModel() = default;
 void ScenePlayerHandStripModel::setInput(const ScenePlayerHandStripInput& input) {
   state_->input = input;
   state_->view = scenePlayerHandStrip(input);
-  std::vector<QVariantMap> rows;
-  int z = 0;
+  std::vector<PlayerHandRowValue> values;
+  values.reserve(state_->view.tiles.size());
   for (const auto& tile : state_->view.tiles) {
-    QVariantMap row = handTileRow(tile, z++);
-    row.insert(QStringLiteral("paintStart"), input.trainingPaintStart);
+    PlayerHandRowValue value{.tile = tile, .paintStart = input.trainingPaintStart};
     if (tile.followsDrag && input.handDrag && input.handDrag->pressVisualOffset) {
-      row.insert(QStringLiteral("pressOffsetX"), input.handDrag->pressVisualOffset->dx);
-      row.insert(QStringLiteral("pressOffsetY"), input.handDrag->pressVisualOffset->dy);
-      row.insert(QStringLiteral("pressOffsetStartedAt"),
-                 static_cast<double>(input.handDrag->pressVisualStartedAt.value_or(SceneDuration{}).count()));
+      value.pressOffset = input.handDrag->pressVisualOffset;
+      value.pressOffsetStartedAt =
+          static_cast<double>(input.handDrag->pressVisualStartedAt.value_or(SceneDuration{}).count());
     }
-    rows.push_back(std::move(row));
+    values.push_back(std::move(value));
   }
-  tiles_.setRows(rows);
+  tiles_.setRows(state_->rows.rows(std::move(values), [](const PlayerHandRowValue& value, int z) {
+    QVariantMap row = handTileRow(value.tile, z);
+    row.insert(QStringLiteral("paintStart"), value.paintStart);
+    if (value.pressOffset) {
+      row.insert(QStringLiteral("pressOffsetX"), value.pressOffset->dx);
+      row.insert(QStringLiteral("pressOffsetY"), value.pressOffset->dy);
+      row.insert(QStringLiteral("pressOffsetStartedAt"), value.pressOffsetStartedAt);
+    }
+    return row;
+  }));
   if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 
@@ -222,6 +257,7 @@ struct SceneOpponentHandStripModel::State {
   SceneNotifyGate shown{&SceneOpponentHandStripModel::inputChanged};
   std::optional<SceneOpponentHandStripInput> input;
   SceneOpponentHandStripView view;
+  SceneRowCache<OpponentHandRowValue> rows;
 };
 
 SceneOpponentHandStripModel::SceneOpponentHandStripModel(QObject* parent)
@@ -243,26 +279,37 @@ void SceneOpponentHandStripModel::setActions(SceneOpponentHandStripActions actio
 }
 
 void SceneOpponentHandStripModel::rebuild() {
-  std::vector<QVariantMap> rows;
-  int z = 0;
+  std::vector<OpponentHandRowValue> values;
+  values.reserve(state_->view.positions.size());
   for (const auto& slot : state_->view.positions) {
+    values.push_back({.slot = slot.slot,
+                      .revealCard = slot.reveal ? std::optional<SceneHandCard>(slot.reveal->card) : std::nullopt,
+                      .revealTap = slot.reveal && actions_.revealTap,
+                      .positionKey = slot.positionKey,
+                      .frameKey = slot.frameKey,
+                      .hoverKey = slot.hoverKey,
+                      .selectedHaloKey = slot.selectedHaloKey,
+                      .rect = slot.rect,
+                      .hidden = slot.hidden,
+                      .selected = slot.selected});
+  }
+  slots_.setRows(state_->rows.rows(std::move(values), [](const OpponentHandRowValue& slot, int z) {
     QVariantMap row = rectRow(slot.rect);
     row.insert(originRow(std::nullopt, {}));
-    if (slot.reveal) row.insert(faceRow(slot.reveal->card));
+    if (slot.revealCard) row.insert(faceRow(*slot.revealCard));
     row.insert({{QStringLiteral("key"), text(slot.positionKey)},
                 {QStringLiteral("animate"), true},
                 {QStringLiteral("masked"), slot.hidden},
-                {QStringLiteral("z"), z++},
+                {QStringLiteral("z"), z},
                 {QStringLiteral("slot"), static_cast<int>(slot.slot)},
-                {QStringLiteral("revealed"), slot.reveal.has_value()},
+                {QStringLiteral("revealed"), slot.revealCard.has_value()},
                 {QStringLiteral("frameKey"), text(slot.frameKey)},
                 {QStringLiteral("hoverKey"), text(slot.hoverKey)},
                 {QStringLiteral("selectedHaloKey"), text(slot.selectedHaloKey)},
                 {QStringLiteral("selected"), slot.selected},
-                {QStringLiteral("revealTap"), slot.reveal && actions_.revealTap}});
-    rows.push_back(std::move(row));
-  }
-  slots_.setRows(rows);
+                {QStringLiteral("revealTap"), slot.revealTap}});
+    return row;
+  }));
   if (state_->shown.changed(*this)) Q_EMIT inputChanged();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace zelk::online::game_scene::views {
 namespace {
 
@@ -21,6 +23,8 @@ void SceneKeyedListModel::setFields(QStringList fields) {
   if (fields == fields_) return;
   beginResetModel();
   fields_ = std::move(fields);
+  roleOfField_.clear();
+  for (int field = 0; field < fields_.size(); ++field) roleOfField_.insert(fields_[field], Qt::UserRole + field);
   endResetModel();
 }
 
@@ -61,15 +65,40 @@ void SceneKeyedListModel::setRows(const std::vector<QVariantMap>& incoming) {
     }
     auto& current = rows_[static_cast<std::size_t>(i)];
     if (current != wanted) {
-      QList<int> changedRoles;
-      for (int field = 0; field < fields_.size(); ++field) {
-        if (current.value(fields_[field]) != wanted.value(fields_[field])) changedRoles.push_back(Qt::UserRole + field);
-      }
+      const QList<int> roles = changedRoles(current, wanted);
       current = wanted;
-      Q_EMIT dataChanged(index(i), index(i), changedRoles);
+      Q_EMIT dataChanged(index(i), index(i), roles);
     }
   }
   if (count() != before) Q_EMIT countChanged();
+}
+
+// Both maps are sorted by field name, so one walk over the two finds every field that
+// differs; a field missing on one side reads as an empty value there.
+QList<int> SceneKeyedListModel::changedRoles(const QVariantMap& before, const QVariantMap& after) const {
+  QList<int> roles;
+  const auto note = [&](const QString& field, const QVariant& was, const QVariant& is) {
+    if (was == is) return;
+    const auto role = roleOfField_.constFind(field);
+    if (role != roleOfField_.cend()) roles.push_back(*role);
+  };
+  auto was = before.cbegin();
+  auto is = after.cbegin();
+  while (was != before.cend() || is != after.cend()) {
+    if (is == after.cend() || (was != before.cend() && was.key() < is.key())) {
+      note(was.key(), was.value(), QVariant());
+      ++was;
+    } else if (was == before.cend() || is.key() < was.key()) {
+      note(is.key(), QVariant(), is.value());
+      ++is;
+    } else {
+      note(was.key(), was.value(), is.value());
+      ++was;
+      ++is;
+    }
+  }
+  std::sort(roles.begin(), roles.end());
+  return roles;
 }
 
 QVariantMap SceneKeyedListModel::row(int index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -38,7 +39,10 @@ class SceneKeyedListModel : public QAbstractListModel {
   void countChanged();
 
  private:
+  [[nodiscard]] QList<int> changedRoles(const QVariantMap& before, const QVariantMap& after) const;
+
   QStringList fields_;
+  QHash<QString, int> roleOfField_;
   std::vector<QVariantMap> rows_;
 };
 

@@ -55,6 +55,8 @@ struct SceneTrashTile {
   std::optional<SceneHandCard> tapCard{};
   [[nodiscard]] QString pileKey() const { return QStringLiteral("game-scene-stack-") + side + QStringLiteral("-trash"); }
   [[nodiscard]] QString frameKey() const { return QStringLiteral("game-scene-trash-") + side; }
+
+  friend bool operator==(const SceneTrashTile&, const SceneTrashTile&) = default;
 };
 
 [[nodiscard]] SceneTrashTile sceneTrashTile(const ScenePlayerView& player, const std::set<std::string>& hiddenCardIds,

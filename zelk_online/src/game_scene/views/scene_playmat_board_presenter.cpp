@@ -6,6 +6,7 @@
 
 #include "game_scene/views/scene_view_style.h"
 #include "game_scene/views/scene_notify_gate.h"
+#include "game_scene/views/scene_row_cache.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -54,6 +55,8 @@ struct ScenePlaymatBoardPresenter::State {
   SceneDeckPile deck;
   SceneDonDeckPile donDeck;
   std::vector<SceneLifeSlot> lifeSlots;
+  // The trash pile lists every card it draws.
+  SceneRowCache<SceneTrashTile> trashTile;
 };
 
 ScenePlaymatBoardPresenter::ScenePlaymatBoardPresenter(Scheduler& scheduler, QObject* parent)
@@ -227,7 +230,8 @@ void ScenePlaymatBoardPresenter::rebuild() {
   donDeckPile_ = donDeckRow;
 
   QVariantMap trashRow = rectRow(scenePlaymatTrashPileRect(input));
-  trashRow.insert({{QStringLiteral("tile"), sceneTrashTileRow(sceneTrashTile(input.player, input.hiddenCardIds, input.hiddenSlotKeys))},
+  trashRow.insert({{QStringLiteral("tile"), state_->trashTile.row(sceneTrashTile(input.player, input.hiddenCardIds, input.hiddenSlotKeys),
+                                                             sceneTrashTileRow)},
                    {QStringLiteral("hoverKey"), QStringLiteral("game-scene-hover-") + sideWord + QStringLiteral("-trash")},
                    {QStringLiteral("targetable"), input.trashTargetable},
                    {QStringLiteral("targetKey"), QStringLiteral("game-scene-targetable-trash-") + sideWord}});
