@@ -272,14 +272,27 @@ QString SceneCostDonLayerModel::stackKey() const {
   return QStringLiteral("game-scene-cost-don-paint-stack-") + (state_->input ? text(state_->input->playerId) : QString());
 }
 
+QString SceneCostDonLayerModel::playerId() const { return state_->input ? text(state_->input->playerId) : QString(); }
+double SceneCostDonLayerModel::originX() const { return state_->input ? state_->input->boardRect.left : 0; }
+double SceneCostDonLayerModel::originY() const { return state_->input ? state_->input->boardRect.top : 0; }
+
 int SceneCostDonLayerModel::duration() const { return state_->input ? wholeMilliseconds(state_->input->duration) : 230; }
 
 void SceneCostDonLayerModel::rebuild() {
   if (!state_->input) return;
   state_->entries = state_->layer.entries(*state_->input);
   const QString face = QString::fromLatin1(state_->input->isOpponent ? donCardReversedAsset : donCardAsset);
+  // Moving DON!! given to a board card take their places among the lane's DON!!.
+  std::map<std::string, int> zOf;
+  QVariantMap moveOrder;
+  {
+    int z = 0;
+    const auto keys = SceneCostDonLayer::paintOrder(*state_->input, state_->entries);
+    for (const auto& key : keys) zOf[key] = z++;
+    for (const auto& move : state_->input->activeMoves) moveOrder.insert(text(move.key), zOf[move.key]);
+  }
+  moveOrder_ = moveOrder;
   std::vector<QVariantMap> rows;
-  int z = 0;
   for (const auto& entry : state_->entries) {
     QVariantMap row = rectRow(entry.box);
     row.insert({{QStringLiteral("key"), text(entry.id)},
@@ -288,7 +301,7 @@ void SceneCostDonLayerModel::rebuild() {
                 {QStringLiteral("turn"), entry.turn},
                 {QStringLiteral("rested"), entry.don.rested},
                 {QStringLiteral("hidden"), entry.hidden || !entry.placed},
-                {QStringLiteral("z"), z++},
+                {QStringLiteral("z"), zOf[entry.id]},
                 {QStringLiteral("selected"), entry.selected},
                 {QStringLiteral("targetable"), entry.targetable},
                 {QStringLiteral("tap"), static_cast<int>(entry.tap)},
