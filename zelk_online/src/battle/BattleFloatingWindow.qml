@@ -49,16 +49,18 @@ Item {
         opacity: ZelkMotion.curve(frame.progress, frame.forward)
         scale: ZelkMotion.surfaceScale(frame.progress, frame.forward)
 
-        Rectangle {
+        ZelkSurfaceShadow {
+            id: shadow
+            objectName: frame.surfaceKey + "-shadow"
             anchors.fill: parent
-            anchors.margins: -2
-            radius: 14
-            color: Qt.rgba(0, 0, 0, 0.25)
+            anchors.margins: -shadow.reach
+            elevation: 18
+            radius: 12
         }
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: ZelkTheme.surface
+            color: ZelkTheme.surfaceContainer
         }
 
         // Registered as an overlay only while the window shows, so a hidden
@@ -71,10 +73,16 @@ Item {
             }
         }
 
-        Item {
-            id: box
+        // Nothing of the content shows past the rounded corners.
+        ZelkRoundedClip {
+            objectName: frame.surfaceKey + "-clip"
             anchors.fill: parent
-            clip: true
+            radius: 12
+
+            Item {
+                id: box
+                anchors.fill: parent
+            }
         }
     }
 }

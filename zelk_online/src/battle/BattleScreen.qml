@@ -257,12 +257,11 @@ Item {
 
         Loader {
             active: rankWindowState.present
-            sourceComponent: Item {
+            sourceComponent: BattleScaledCanvas {
                 objectName: "battle-rank-canvas"
-                width: page.rankContent.designWidth
-                height: page.rankContent.designHeight
-                transformOrigin: Item.TopLeft
-                scale: page.rankContent.scale
+                designWidth: page.rankContent.designWidth
+                designHeight: page.rankContent.designHeight
+                fitScale: page.rankContent.scale
 
                 RankScreen {
                     anchors.fill: parent
@@ -304,12 +303,11 @@ Item {
         // Built at the first opening and kept, hidden, between openings.
         Loader {
             active: profileWindowState.present
-            sourceComponent: Item {
+            sourceComponent: BattleScaledCanvas {
                 objectName: "battle-profile-canvas"
-                width: page.profileContent.designWidth
-                height: page.profileContent.designHeight
-                transformOrigin: Item.TopLeft
-                scale: page.profileContent.scale
+                designWidth: page.profileContent.designWidth
+                designHeight: page.profileContent.designHeight
+                fitScale: page.profileContent.scale
 
                 ProfileScreen {
                     anchors.fill: parent

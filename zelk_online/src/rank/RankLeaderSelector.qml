@@ -58,7 +58,7 @@ Item {
         font.weight: 700
     }
 
-    Rectangle {
+    Item {
         objectName: "rank-leader-options"
         // The widest label, its margins, the gap and the picture: no narrower than 360
         // and no wider than 430.
@@ -69,50 +69,65 @@ Item {
         z: 10
         width: Math.max(360, Math.min(430, naturalWidth))
         height: Math.min(320, list.contentHeight)
-        radius: 8
-        color: ZelkTheme.surfaceContainerHigh
-        clip: true
 
-        ListView {
-            id: list
+        ZelkSurfaceShadow {
+            id: optionsShadow
             anchors.fill: parent
-            model: selector.options
-            boundsBehavior: Flickable.StopAtBounds
-            delegate: ReleaseActionInkWell {
-                id: option
-                required property var modelData
-                required property int index
-                objectName: "rank-leader-option-" + modelData.cardId
-                releaseActionId: objectName
-                width: list.width
-                height: 56
-                borderRadius: 0
-                tapAction: function() { selector.choose(option.index) }
+            anchors.margins: -optionsShadow.reach
+            elevation: 8
+            radius: 8
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: ZelkTheme.surfaceContainerHigh
+        }
 
-                Row {
-                    anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    spacing: 12
-                    Text {
-                        width: parent.width - 12 - 32
-                        anchors.verticalCenter: parent.verticalCenter
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        text: option.modelData.label
-                        color: ZelkTheme.onSurface
-                        font.family: ZelkTheme.fontFamily
-                        font.pixelSize: 14
-                        font.weight: 700
-                    }
-                    CardVisualImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 32
-                        height: 44.8
-                        cardId: option.modelData.cardId
-                        cardSet: option.modelData.cardSet
-                        cardName: option.modelData.cardName
-                        fillMode: Image.PreserveAspectFit
+        ZelkRoundedClip {
+            anchors.fill: parent
+            radius: 8
+
+            ListView {
+                id: list
+                anchors.fill: parent
+                model: selector.options
+                boundsBehavior: Flickable.StopAtBounds
+                delegate: ReleaseActionInkWell {
+                    id: option
+                    required property var modelData
+                    required property int index
+                    objectName: "rank-leader-option-" + modelData.cardId
+                    releaseActionId: objectName
+                    width: list.width
+                    height: 56
+                    borderRadius: 0
+                    tapAction: function() { selector.choose(option.index) }
+
+                    Row {
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        spacing: 12
+                        Text {
+                            width: parent.width - 12 - 32
+                            anchors.verticalCenter: parent.verticalCenter
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            text: option.modelData.label
+                            color: ZelkTheme.onSurface
+                            font.family: ZelkTheme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: 700
+                        }
+                        CardVisualImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 32
+                            height: 44.8
+                            cardId: option.modelData.cardId
+                            cardSet: option.modelData.cardSet
+                            cardName: option.modelData.cardName
+                            fillMode: Image.PreserveAspectFit
+                        }
                     }
                 }
             }

@@ -156,6 +156,7 @@ Item {
                     }
                 }
                 Rectangle {
+                    objectName: "rank-divider-" + slot.index
                     y: 82
                     width: parent.width
                     height: 1

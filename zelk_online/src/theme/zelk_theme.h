@@ -52,6 +52,7 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY changed)
+  Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY changed)
   Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changed)
   Q_PROPERTY(QColor outline READ outline NOTIFY changed)
@@ -94,6 +95,7 @@ class ZelkTheme : public QObject {
   QColor onSurfaceVariant() const { return shown_.scheme.onSurfaceVariant; }
   QColor surfaceContainerLowest() const { return shown_.scheme.surfaceContainerLowest; }
   QColor surfaceContainerLow() const { return shown_.scheme.surfaceContainerLow; }
+  QColor surfaceContainer() const { return shown_.scheme.surfaceContainer; }
   QColor surfaceContainerHigh() const { return shown_.scheme.surfaceContainerHigh; }
   QColor surfaceContainerHighest() const { return shown_.scheme.surfaceContainerHighest; }
   QColor outline() const { return shown_.scheme.outline; }

@@ -28,7 +28,16 @@ void PageHeightScaledText::setMultiplier(double multiplier) {
   Q_EMIT textScaleChanged();
 }
 
-double PageHeightScaledText::textScale() const { return pageHeightScaleOf(this).factor * multiplier_; }
+void PageHeightScaledText::setScaling(bool scaling) {
+  if (scaling == scaling_) return;
+  scaling_ = scaling;
+  Q_EMIT scalingChanged();
+  Q_EMIT textScaleChanged();
+}
+
+double PageHeightScaledText::textScale() const {
+  return scaling_ ? pageHeightScaleOf(this).factor * multiplier_ : 1.0;
+}
 
 PageHeightScale pageHeightScaleOf(const QQuickItem* item) {
   if (item == nullptr) return PageHeightScale::forHeight(0);

@@ -40,11 +40,14 @@ class PageHeightScaleScope : public QQuickItem {
 };
 
 // Replaces the text scaling of its surroundings by the page height factor of
-// its own place times `multiplier`, for every text below it.
+// its own place times `multiplier`, for every text below it. With `scaling`
+// off the texts below keep their design size (a scale of 1) instead, as in a
+// screen that is laid out at its design size and scaled as a whole.
 class PageHeightScaledText : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(double multiplier READ multiplier WRITE setMultiplier NOTIFY multiplierChanged)
+  Q_PROPERTY(bool scaling READ scaling WRITE setScaling NOTIFY scalingChanged)
   Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
 
  public:
@@ -52,14 +55,18 @@ class PageHeightScaledText : public QQuickItem {
 
   double multiplier() const { return multiplier_; }
   void setMultiplier(double multiplier);
+  bool scaling() const { return scaling_; }
+  void setScaling(bool scaling);
   double textScale() const;
 
  Q_SIGNALS:
   void multiplierChanged();
+  void scalingChanged();
   void textScaleChanged();
 
  private:
   double multiplier_ = 1.0;
+  bool scaling_ = true;
   PageHeightScaleReading* ownReading_;
 };
 

@@ -39,18 +39,26 @@ TEST(LobbyFloatingWindowSizes, FollowTheWindowAndNeverGoBelowZero) {
 TEST(LobbyFloatingWindowMotion, ARemovedWindowOpensClosesAndIsToggledShutWhileOpening) {
   LobbyFloatingWindow window;
   QSignalSpy finished(&window, &LobbyFloatingWindow::closeFinished);
+  QElapsedTimer opening;
+  opening.start();
   window.toggle();
   EXPECT_TRUE(window.present());
   EXPECT_EQ(window.generation(), 1);
   ASSERT_TRUE(test::waitUntil([&] { return window.progress() == 1; }));
+  // 260 ms forward (a busy machine may only make it longer).
+  EXPECT_GE(opening.elapsed(), 250);
 
   // A second close joins the first; the entry goes when the motion ends, once.
+  QElapsedTimer closingClock;
+  closingClock.start();
   auto first = window.close();
   auto second = window.close();
   EXPECT_TRUE(first.isSameAs(second));
   EXPECT_TRUE(window.closing());
   EXPECT_TRUE(window.present());
   ASSERT_TRUE(test::waitUntil([&] { return first.isDone(); }));
+  // 180 ms back from fully open.
+  EXPECT_GE(closingClock.elapsed(), 170);
   EXPECT_FALSE(window.present());
   EXPECT_FALSE(window.closing());
   EXPECT_EQ(window.progress(), 0);

@@ -1,6 +1,8 @@
 #include "battle/battle_screen.h"
 #include "battle/lobby_floating_windows.h"
 #include "profile/profile_screen.h"
+#include "widgets/page_height_scale_scope.h"
+#include "widgets/surface_shadow.h"
 
 #include "battle/fake_battle_lobby.h"
 #include "support/quick_scene.h"
@@ -35,6 +37,36 @@ class LobbyFloatingWindowsView : public test::BattleLobbyTest {
   }
 
   void click(QPoint at) { QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, at); }
+  // The surface of a window: its shadow at elevation 18 around it, the content
+  // clipped inside the rounded corners, and the screen under `screenKey` (if
+  // any) with the text scaling off.
+  void expectFrame(const QString& surfaceKey, const QString& screenKey) {
+    auto* surface = scene->find(surfaceKey);
+    ASSERT_NE(surface, nullptr);
+    auto* shadow = scene->find<SurfaceShadow>(surfaceKey + "-shadow");
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->elevation(), 18);
+    EXPECT_EQ(shadow->radius(), 12);
+    EXPECT_EQ(shadow->parentItem(), surface);
+    const double reach = shadow->reach();
+    EXPECT_EQ(QRectF(shadow->position(), shadow->size()),
+              QRectF(-reach, -reach, surface->width() + 2 * reach, surface->height() + 2 * reach));
+    auto* clip = scene->find<RoundedClip>(surfaceKey + "-clip");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->radius(), 12);
+    EXPECT_EQ(clip->size(), surface->size());
+    if (screenKey.isEmpty()) return;
+    auto* screen = scene->find(screenKey);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(clip->isAncestorOf(screen));
+    const PageHeightScaledText* texts = nullptr;
+    for (auto* above = screen->parentItem(); above != nullptr && texts == nullptr; above = above->parentItem()) {
+      texts = qobject_cast<const PageHeightScaledText*>(above);
+    }
+    ASSERT_NE(texts, nullptr) << screenKey.toStdString();
+    EXPECT_FALSE(texts->scaling());
+    EXPECT_EQ(pageHeightTextScaleOf(screen), 1.0);
+  }
   void click(const QString& name) { click(scene->centerOf(name)); }
   // The surface's window fully open, or gone.
   bool openNow(const QString& surface) {
@@ -63,6 +95,7 @@ TEST_F(LobbyFloatingWindowsView, TheRankWindowFloatsOverTheLobbyAndAReleaseOutsi
   EXPECT_NEAR(canvas->height(), 1410, 0.01);
   EXPECT_NEAR(canvas->scale(), 0.5333, 0.001);
   EXPECT_NE(scene->find("rank-title"), nullptr);
+  expectFrame("battle-rank-panel", "rank-title");
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_rank_window.png"));
 
   // A click on the rail's news button lands on the barrier: the news window does not
@@ -81,6 +114,7 @@ TEST_F(LobbyFloatingWindowsView, TheNewsWindowShowsThePanelAtTheWindowsOwnSize) 
   ASSERT_TRUE(test::waitUntil([&] { return openNow("battle-news-panel"); }));
   EXPECT_EQ(sizeOf("battle-news-panel"), QSizeF(400, 752));
   EXPECT_EQ(sizeOf("news-panel"), QSizeF(400, 752));
+  expectFrame("battle-news-panel", QString());
   // A press inside the surface keeps it open.
   click(scene->centerOf("battle-news-panel"));
   QTest::qWait(250);
@@ -100,6 +134,7 @@ TEST_F(LobbyFloatingWindowsView, TheProfileWindowSwitchesTabsAndReopensAsItWasLe
   auto* model = qvariant_cast<profile::ProfileScreenModel*>(page->property("model"));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->selectedTab(), "history");
+  expectFrame("battle-profile-window", "profile-page");
   // The history panel takes 67.5 % of the width left beside the tab column.
   auto* history = scene->find("profile-history-width");
   ASSERT_NE(history, nullptr);
@@ -129,6 +164,34 @@ TEST_F(LobbyFloatingWindowsView, TheProfileWindowSwitchesTabsAndReopensAsItWasLe
   ASSERT_TRUE(test::waitUntil([&] { return openNow("battle-profile-window"); }));
   EXPECT_EQ(scene->find("profile-page"), page);
   EXPECT_EQ(model->selectedTab(), "stats");
+}
+
+// The canvas of a scaled window keeps its texts at their design size, whatever
+// text scaling its surroundings have.
+TEST(BattleScaledCanvasView, LaysOutAtTheDesignWidthAndTurnsTheSurroundingTextScalingOff) {
+  test::QuickScene scene(R"(
+      import QtQuick
+      import ZelkOnline
+      PageHeightScaledText {
+          multiplier: 1.5
+          Text { objectName: "outside"; text: "Out" }
+          BattleScaledCanvas {
+              objectName: "canvas"
+              designWidth: 750
+              designHeight: 1410
+              fitScale: 0.5
+              Text { objectName: "inside"; text: "In" }
+          }
+      }
+    )",
+                         QSize(400, 900));
+  EXPECT_DOUBLE_EQ(pageHeightTextScaleOf(scene.find("outside")), 1.5);
+  EXPECT_DOUBLE_EQ(pageHeightTextScaleOf(scene.find("inside")), 1.0);
+  auto* canvas = scene.find("canvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->size(), QSizeF(750, 1410));
+  EXPECT_DOUBLE_EQ(canvas->scale(), 0.5);
+  EXPECT_EQ(canvas->transformOrigin(), QQuickItem::TopLeft);
 }
 
 }  // namespace lobby_floating_windows_view_test

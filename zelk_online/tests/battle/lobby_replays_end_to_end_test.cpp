@@ -2,6 +2,8 @@
 
 #include "battle/battle_lobby_client.h"
 #include "battle/battle_screen.h"
+#include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/screen/game_scene_screen_page.h"
 #include "profile/profile_screen.h"
 #include "settings/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
@@ -128,6 +130,11 @@ TEST_F(LobbyReplaysEndToEnd, TheProfileWindowOpensSwitchesTabsAndOpensAReplayFro
   auto* surface = scene.find("battle-profile-window");
   ASSERT_NE(surface, nullptr);
   EXPECT_FALSE(surface->isVisible());
+  // A replay from the lobby has no bug-report sender of its own.
+  auto* replayPage = qvariant_cast<game_scene::GameSceneScreenPage*>(
+      scene.find("game-scene-screen-page")->property("screen"));
+  ASSERT_NE(replayPage, nullptr);
+  EXPECT_FALSE(replayPage->screen().params().bugReportSubmitter);
   // Marked busy in the history while it is shown.
   const auto cardKey = QStringLiteral("battle-replay-") + replayId;
   EXPECT_TRUE(scene.find(cardKey)->property("opening").toBool());

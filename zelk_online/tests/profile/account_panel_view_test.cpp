@@ -1,4 +1,5 @@
 #include "profile/account_panel.h"
+#include "theme/zelk_theme.h"
 
 #include <QTest>
 
@@ -67,6 +68,18 @@ Rectangle {
   ProfileAccountController* controller = nullptr;
 };
 
+// Every text and hint shown under `item`.
+QStringList accountViewShownTexts(QQuickItem* item) {
+  QStringList texts;
+  if (item == nullptr || !item->isVisible()) return texts;
+  for (const char* property : {"text", "placeholderText", "title"}) {
+    const QVariant value = item->property(property);
+    if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) texts << value.toString();
+  }
+  for (QQuickItem* child : item->childItems()) texts << accountViewShownTexts(child);
+  return texts;
+}
+
 TEST_F(AccountPanelView, ShowsTheAccountAndSwitchesThePasswordLineAsSoonAsTheAccountHasOne) {
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(textOf("profile-change-username-value"), "Mira");
@@ -74,7 +87,14 @@ TEST_F(AccountPanelView, ShowsTheAccountAndSwitchesThePasswordLineAsSoonAsTheAcc
   EXPECT_EQ(textOf("profile-change-country-value"), "FR");
   EXPECT_EQ(textOf("profile-change-language-value"), "English");
   EXPECT_EQ(textOf("profile-change-password-value"), "Configured");
-  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_account_panel.png"));
+  const QImage picture = scene->window().grabWindow();
+  EXPECT_TRUE(test::saveScreenshot(picture, "profile_account_panel.png"));
+  // "Logout" in the error colours.
+  auto* logout = scene->findShown("profile-logout");
+  ASSERT_NE(logout, nullptr);
+  const QPoint inLogout = logout->mapToScene(QPointF(8, logout->height() / 2)).toPoint();
+  EXPECT_EQ(picture.pixelColor(inLogout).rgb(), ZelkTheme::instance().error().rgb());
+  EXPECT_TRUE(accountViewShownTexts(logout).contains("Logout"));
 
   client.current->hasPassword = false;
   controller->refresh();
@@ -95,6 +115,50 @@ TEST_F(AccountPanelView, ShowsTheAccountAndSwitchesThePasswordLineAsSoonAsTheAcc
   EXPECT_EQ(client.count("logout"), 1);
 }
 
+TEST_F(AccountPanelView, EachDialogShowsItsTitleAndFieldsAndNamesWhatIsMissing) {
+  struct Row {
+    const char* open;
+    const char* dialog;
+    bool hasPassword;
+    QStringList texts;
+    const char* submit;  // pressed with the fields left blank
+    QString missing;
+  };
+  const std::vector<Row> rows{
+      {"profile-change-username", "profile-username-dialog", true, {"Change account name"}, nullptr, {}},
+      {"profile-change-password", "profile-change-password-dialog", true,
+       {"Change password", "Current password", "New password", "Confirm new password"},
+       "profile-change-password-submit", "All password fields are required."},
+      {"profile-set-password", "profile-set-password-dialog", false, {"Set password"}, "profile-set-password-submit",
+       "Password and confirmation are required."},
+      {"profile-change-language", "profile-language-dialog", true, {"Choose language", "Français", "English"}, nullptr,
+       {}},
+      {"profile-change-email", "profile-email-dialog", true, {"Change email", "New email", "Current password", "Continue"},
+       "profile-email-submit", "Email is required."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.open);
+    client.current->hasPassword = row.hasPassword;
+    controller->refresh();
+    click(row.open);
+    ASSERT_TRUE(shown(row.dialog));
+    const QStringList texts = accountViewShownTexts(scene->findShown(row.dialog));
+    for (const QString& text : row.texts) EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    if (row.submit != nullptr) {
+      // The e-mail field starts with the current address.
+      QTest::keyClick(&scene->window(), Qt::Key_A, Qt::ControlModifier);
+      press(Qt::Key_Backspace);
+      notifier.lines.clear();
+      click(row.submit);
+      ASSERT_FALSE(notifier.lines.isEmpty());
+      EXPECT_TRUE(notifier.lines.back().endsWith(row.missing)) << notifier.lines.back().toStdString();
+      EXPECT_TRUE(client.calls.empty());
+    }
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(gone(row.dialog));
+  }
+}
+
 TEST_F(AccountPanelView, TheAccountNameDialogSendsOneRequestForADoublePressAndClosesOnSuccess) {
   click("profile-change-username");
   ASSERT_TRUE(shown("profile-username-field"));
@@ -102,6 +166,8 @@ TEST_F(AccountPanelView, TheAccountNameDialogSendsOneRequestForADoublePressAndCl
   replaceText("   ");
   press(Qt::Key_Return);
   EXPECT_EQ(client.count("setUsername"), 0) << "a blank name is ignored";
+  replaceText(QString(30, QLatin1Char('x')));
+  EXPECT_EQ(textOf("profile-username-field").size(), 24) << "no name longer than 24";
   replaceText("Nova");
   EXPECT_EQ(textOf("profile-username-count"), "4/24");
   click("profile-username-submit");
@@ -177,6 +243,9 @@ TEST_F(AccountPanelView, AnEmailChangeWaitsForTheLinkAndClosesWhenTheServerConfi
       .developmentUrl = "/account/verify?flow=flow-1&code=c"});
   ASSERT_TRUE(shown("profile-email-verification-text"));
   EXPECT_EQ(textOf("profile-email-verification-text"), "A verification link was sent to new@example.test.");
+  const QStringList verificationTexts = accountViewShownTexts(scene->findShown("profile-email-verification-dialog"));
+  EXPECT_TRUE(verificationTexts.contains("Check your email"));
+  EXPECT_TRUE(verificationTexts.contains("Open verification link"));
   EXPECT_EQ(textOf("profile-resend-email-verification"), "Resend in 45s");
   EXPECT_TRUE(scene->findShown("profile-open-email-verification") != nullptr);
   QTest::qWait(400);  // the opening motion

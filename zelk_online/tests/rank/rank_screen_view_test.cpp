@@ -1,5 +1,6 @@
 #include "rank/lobby_side_panels.h"
 #include "rank/rank_screen.h"
+#include "widgets/surface_shadow.h"
 
 #include "battle/fake_battle_lobby.h"
 #include "rank/fake_ranked_client.h"
@@ -75,6 +76,16 @@ TEST_F(RankScreenView, TheOwnRowStaysPinnedWhileTheListScrollsAndARowOpensItsPro
   // Scrolled so that the slot is 100 from the top: the row moves with it.
   list->setProperty("contentY", 20 * 83 - 100);
   EXPECT_TRUE(test::waitUntil([&] { return std::abs(pinned->y() - 100) < 0.5; })) << pinned->y();
+  // The slot under it is empty and the divider after the slot invisible; the list
+  // ends with room for the pinned row.
+  ASSERT_TRUE(test::waitUntil([&] { return scene->find("rank-divider-20") && scene->find("rank-divider-19"); }));
+  EXPECT_FALSE(scene->find("rank-row-20")->isVisible());
+  EXPECT_TRUE(scene->find("rank-row-19")->isVisible());
+  EXPECT_EQ(scene->find("rank-divider-20")->property("color").value<QColor>().alpha(), 0);
+  EXPECT_GT(scene->find("rank-divider-19")->property("color").value<QColor>().alpha(), 0);
+  auto* footer = list->property("footerItem").value<QQuickItem*>();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_DOUBLE_EQ(footer->height(), 82);
   list->setProperty("contentY", 20 * 83 + 300);
   EXPECT_TRUE(test::waitUntil([&] { return pinned->y() == 0; })) << pinned->y();
   list->setProperty("contentY", 0);
@@ -107,7 +118,41 @@ TEST_F(RankScreenView, TheOwnRowStaysPinnedWhileTheListScrollsAndARowOpensItsPro
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "rank_public_profile.png"));
 }
 
+TEST_F(RankScreenView, AStaleBoardShowsTheNoticeWhoseRetryWaitsWhileTheBoardLoads) {
+  auto scene = openRankScreen();
+  ASSERT_TRUE(test::waitUntil([&] { return client.boardRequests.size() == 1; }));
+  // The scope row holds the two scope buttons; the screen opens on the global board.
+  auto* scopes = scene->findShown("rank-desktop-scope-controls");
+  ASSERT_NE(scopes, nullptr);
+  for (const char* key : {"rank-scope-global", "rank-scope-leader"}) {
+    auto* button = scene->findShown(key);
+    ASSERT_NE(button, nullptr) << key;
+    EXPECT_TRUE(scopes->isAncestorOf(button)) << key;
+  }
+  EXPECT_TRUE(client.boardRequests[0].global);
+
+  client.answerBoard(0, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 0), true);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-network-notice") != nullptr; }));
+  EXPECT_EQ(shownText(*scene, "rank-leaderboard-empty"), "No ranked players yet.");
+  test::clickShownOnceSettled(*scene, "rank-network-retry");
+  ASSERT_EQ(client.boardRequests.size(), 2u);
+  // Pressed again while the board loads: nothing more is sent.
+  test::clickShownOnceSettled(*scene, "rank-network-retry");
+  EXPECT_EQ(client.boardRequests.size(), 2u);
+  client.answerBoard(1, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 4), true);
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-row-3") != nullptr; }));
+  EXPECT_NE(scene->findShown("rank-network-notice"), nullptr);
+  test::clickShownOnceSettled(*scene, "rank-network-retry");
+  EXPECT_EQ(client.boardRequests.size(), 3u);
+  client.answerBoard(2, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 4));
+  EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("rank-network-notice") == nullptr; }));
+}
+
 TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
+  auto withSecond = std::make_shared<std::vector<cards::TidewakeCardPtr>>(**catalog.cards);
+  withSecond->push_back(test::makeCard({.category = "Leader", .id = "TW02-902", .name = "Second Leader"}));
+  catalog.cards = withSecond;
+  catalog.active = withSecond;
   auto scene = openRankScreen();
   ASSERT_TRUE(test::waitUntil([&] { return client.boardRequests.size() == 1; }));
   client.answerBoard(0, test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 5, 1));
@@ -127,6 +172,15 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
   ASSERT_NE(options, nullptr);
   EXPECT_GT(field->width(), 430);
   EXPECT_EQ(options->width(), 360);
+  // Raised to 8 over the list, its options clipped inside its rounded corners.
+  auto* shadow = options->findChild<SurfaceShadow*>();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->elevation(), 8);
+  EXPECT_EQ(shadow->radius(), 8);
+  auto* clip = options->findChild<RoundedClip*>();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->radius(), 8);
+  EXPECT_TRUE(clip->isAncestorOf(scene->findShown("rank-leader-option-TW02-901")));
 
   // A tap outside the field leaves the focus in it, the selection collapsed to a caret at the end.
   QMetaObject::invokeMethod(field, "selectAll");
@@ -139,6 +193,17 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
   QTest::keyClick(&scene->window(), Qt::Key_Return);
   ASSERT_EQ(client.boardRequests.size(), 2u);
   EXPECT_EQ(client.boardRequests[1].leaderId, "TW02-901");
+  EXPECT_TRUE(field->property("text").toString().isEmpty());
+  EXPECT_EQ(scene->findShown("rank-leader-options"), nullptr);
+
+  // The arrow keys move the choice Enter makes.
+  scene->type("leader");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-leader-option-TW02-902") != nullptr; }));
+  EXPECT_NE(scene->findShown("rank-leader-search"), nullptr);
+  QTest::keyClick(&scene->window(), Qt::Key_Down);
+  QTest::keyClick(&scene->window(), Qt::Key_Return);
+  ASSERT_EQ(client.boardRequests.size(), 3u);
+  EXPECT_EQ(client.boardRequests[2].leaderId, "TW02-902");
   EXPECT_TRUE(field->property("text").toString().isEmpty());
 }
 

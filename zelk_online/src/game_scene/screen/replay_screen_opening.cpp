@@ -67,7 +67,6 @@ Future<void> showReplayOnMatchScreen(QQuickItem* anyItemOfWindow, OnlineGameClie
   auto host = std::make_shared<replay_opening_detail::ReplayScreenHost>(QtEventLoopScheduler::instance(), client,
                                                                        std::move(replay));
   options.onlineClient = &host->sceneClient;
-  if (!options.bugReportSubmitter) options.bugReportSubmitter = sceneBugReportSubmitterOf(client);
   auto* page = openGameSceneScreen(anyItemOfWindow, host->session, std::move(options));
   if (page == nullptr) throw std::runtime_error("No window can show the replay.");
   Promise<void> closed;

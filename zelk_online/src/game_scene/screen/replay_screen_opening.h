@@ -27,7 +27,9 @@ namespace zelk::online::game_scene {
 
 // Shows the replay on the match screen of the window of `anyItemOfWindow` (none:
 // the window the player works in); the session lives exactly as long as the
-// page. Completes once the page is closed; fails when no window can show it.
+// page. The page has the bug-report sender of `options` only: none unless the
+// caller gives one. Completes once the page is closed; fails when no window can
+// show it.
 Future<void> showReplayOnMatchScreen(QQuickItem* anyItemOfWindow, OnlineGameClient& client,
                                      protocol::OnlineReplayData replay, GameSceneScreenPage::Options options);
 

@@ -1,0 +1,115 @@
+#pragma once
+
+// Raised surfaces without shader effects: the software renderer draws neither
+// blurred shadows nor rounded clips, so the shadow is a picture painted once
+// per size and the clip is the largest rectangle inside the rounded shape.
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace zelk::online {
+
+// One soft shadow under a surface: moved down by `offsetY`, blurred with a
+// Gaussian of deviation `sigma`, at `alpha` of the shadow's colour.
+struct SurfaceShadowLayer {
+  double offsetY = 0;
+  double sigma = 0;
+  double alpha = 0;
+};
+
+// The two shadows of a surface raised to `elevation`: a wide, faint ambient
+// one barely below it and a sharper key light's one that drops with the height.
+// None at 0 or below.
+[[nodiscard]] std::vector<SurfaceShadowLayer> surfaceShadowLayers(double elevation);
+// How far outside the surface the shadows of `elevation` reach, in whole pixels.
+[[nodiscard]] int surfaceShadowReach(double elevation);
+// The inset on every side of the largest rectangle that lies wholly inside a
+// rounded rectangle of corner `radius`, in whole pixels (0 for no radius).
+[[nodiscard]] int roundedClipInset(double radius);
+
+namespace surface_shadow_detail {
+
+// The picture of a rounded rectangle of `shape` (logical pixels) blurred by
+// `sigma`, in `color`, with a margin of the blur's reach on every side, at
+// `devicePixelRatio` pixels per logical pixel.
+[[nodiscard]] QImage blurredRoundedRect(QSizeF shape, double radius, double sigma, QColor color,
+                                        double devicePixelRatio);
+
+}  // namespace surface_shadow_detail
+
+// The shadow of a rounded surface, laid under it. It fills the surface's
+// rectangle grown by `reach` on every side (`anchors.margins: -reach`). Long
+// surfaces reuse one small picture stretched along their straight edges, so a
+// resize repaints without blurring again.
+class SurfaceShadow : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ZelkSurfaceShadow)
+  Q_PROPERTY(double elevation READ elevation WRITE setElevation NOTIFY shapeChanged)
+  Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY shapeChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged)
+  Q_PROPERTY(int reach READ reach NOTIFY shapeChanged)
+
+ public:
+  explicit SurfaceShadow(QQuickItem* parent = nullptr);
+
+  double elevation() const { return elevation_; }
+  void setElevation(double elevation);
+  double radius() const { return radius_; }
+  void setRadius(double radius);
+  QColor color() const { return color_; }
+  void setColor(const QColor& color);
+  int reach() const { return surfaceShadowReach(elevation_); }
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void shapeChanged();
+
+ private:
+  struct Picture {
+    QSizeF shape;
+    double sigma = 0;
+    double radius = 0;
+    QColor color;
+    double devicePixelRatio = 1;
+    QImage image;
+  };
+  const QImage& pictureFor(std::size_t layer, QSizeF shape, double radius, double sigma, QColor color,
+                           double devicePixelRatio);
+
+  double elevation_ = 0;
+  double radius_ = 0;
+  QColor color_{Qt::black};
+  std::vector<Picture> pictures_;
+};
+
+// Clips its children to the largest rectangle inside its rounded shape, so
+// nothing they draw shows past the surface's rounded corners.
+class RoundedClip : public QQuickItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ZelkRoundedClip)
+  Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+  Q_PROPERTY(int inset READ inset NOTIFY radiusChanged)
+
+ public:
+  explicit RoundedClip(QQuickItem* parent = nullptr);
+
+  double radius() const { return radius_; }
+  void setRadius(double radius);
+  int inset() const { return roundedClipInset(radius_); }
+
+  QRectF clipRect() const override;
+
+ Q_SIGNALS:
+  void radiusChanged();
+
+ private:
+  double radius_ = 0;
+};
+
+}  // namespace zelk::online

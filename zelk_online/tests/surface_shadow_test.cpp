@@ -1,0 +1,161 @@
+#include "widgets/surface_shadow.h"
+
+#include "support/quick_scene.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace zelk::online {
+namespace surface_shadow_test {
+
+// The shadow of a `surface` raised to `elevation`, painted into a picture of
+// the item's whole size; the surface sits at (reach, reach).
+QImage paintedShadow(QSizeF surface, double elevation, double radius) {
+  SurfaceShadow shadow;
+  shadow.setElevation(elevation);
+  shadow.setRadius(radius);
+  const int reach = shadow.reach();
+  shadow.setSize(surface + QSizeF(2 * reach, 2 * reach));
+  QImage picture(shadow.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  shadow.paint(&painter);
+  return picture;
+}
+
+// The same shadows drawn from whole blurred pictures of the surface, without
+// stretching.
+QImage unstretchedShadow(QSizeF surface, double elevation, double radius) {
+  const int reach = surfaceShadowReach(elevation);
+  QImage picture((surface + QSizeF(2 * reach, 2 * reach)).toSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  for (const SurfaceShadowLayer& layer : surfaceShadowLayers(elevation)) {
+    const int blur = static_cast<int>(std::ceil(3 * layer.sigma));
+    painter.drawImage(QPointF(reach - blur, reach - blur + layer.offsetY),
+                      surface_shadow_detail::blurredRoundedRect(surface, radius, layer.sigma,
+                                                                QColor::fromRgbF(0, 0, 0, layer.alpha), 1));
+  }
+  return picture;
+}
+
+int alphaAt(const QImage& picture, double x, double y) {
+  return qAlpha(picture.pixel(static_cast<int>(x), static_cast<int>(y)));
+}
+
+TEST(SurfaceShadow, FallsMostlyBelowTheSurfaceSymmetricallyAndFadesOutward) {
+  const QSizeF surface(300, 200);
+  const QImage picture = paintedShadow(surface, 8, 8);
+  const int reach = surfaceShadowReach(8);
+  ASSERT_EQ(picture.size(), QSize(300 + 2 * reach, 200 + 2 * reach));
+  const double left = reach, top = reach, right = reach + 300, bottom = reach + 200, middle = reach + 150;
+
+  EXPECT_EQ(alphaAt(picture, 0, 0), 0);
+  EXPECT_GT(alphaAt(picture, middle, top + 100), 40);
+  // Lower edge darker than the upper one at the same distance.
+  EXPECT_GT(alphaAt(picture, middle, bottom + 4), alphaAt(picture, middle, top - 4) + 5);
+  // Left and right alike.
+  EXPECT_NEAR(alphaAt(picture, left - 6, top + 100), alphaAt(picture, right + 5, top + 100), 1);
+  // Fading away from the lower edge, gone at the reach.
+  int previous = 256;
+  for (double y = bottom; y < bottom + reach - 1; y += 3) {
+    const int alpha = alphaAt(picture, middle, y);
+    EXPECT_LE(alpha, previous) << "at " << y;
+    previous = alpha;
+  }
+  EXPECT_LE(alphaAt(picture, middle, picture.height() - 1), 1);
+  // Softer past a rounded corner than past the middle of an edge.
+  EXPECT_LT(alphaAt(picture, right + 4, bottom + 4), alphaAt(picture, middle, bottom + 4));
+  // Black only.
+  const QRgb sample = picture.pixel(static_cast<int>(middle), static_cast<int>(bottom + 4));
+  EXPECT_EQ(qRed(sample) + qGreen(sample) + qBlue(sample), 0);
+}
+
+TEST(SurfaceShadow, AStretchedPictureDrawsTheSameShadowAsTheWholeSurfaceBlurred) {
+  struct Case {
+    QSizeF surface;
+    double elevation;
+    double radius;
+  };
+  // Long in both directions, long in one, and too short to stretch.
+  for (const Case& c : {Case{{520, 380}, 18, 12}, Case{{60, 420}, 8, 8}, Case{{40, 30}, 8, 8}}) {
+    const QImage stretched = paintedShadow(c.surface, c.elevation, c.radius);
+    const QImage whole = unstretchedShadow(c.surface, c.elevation, c.radius);
+    ASSERT_EQ(stretched.size(), whole.size());
+    int worst = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+      for (int x = 0; x < whole.width(); ++x) {
+        worst = std::max(worst, std::abs(qAlpha(stretched.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+      }
+    }
+    EXPECT_LE(worst, 2) << c.surface.width() << " x " << c.surface.height() << " at " << c.elevation;
+  }
+}
+
+TEST(SurfaceShadow, RisesWithTheElevationAndIsAbsentOnTheFloor) {
+  EXPECT_TRUE(surfaceShadowLayers(0).empty());
+  EXPECT_EQ(surfaceShadowReach(0), 0);
+  const QImage flat = paintedShadow({100, 100}, 0, 8);
+  for (int y = 0; y < flat.height(); ++y) {
+    for (int x = 0; x < flat.width(); ++x) ASSERT_EQ(qAlpha(flat.pixel(x, y)), 0);
+  }
+  // A higher surface throws its shadow farther and lower.
+  EXPECT_GT(surfaceShadowReach(18), surfaceShadowReach(8));
+  const QImage low = paintedShadow({200, 200}, 8, 8);
+  const QImage high = paintedShadow({200, 200}, 18, 8);
+  const int lowReach = surfaceShadowReach(8), highReach = surfaceShadowReach(18);
+  EXPECT_GT(alphaAt(high, highReach + 100, highReach + 200 + 24), alphaAt(low, lowReach + 100, lowReach + 200 + 24));
+}
+
+TEST(RoundedClip, TheInsetIsTheSmallestThatKeepsTheClipInsideTheCorners) {
+  for (const auto& [radius, inset] : std::vector<std::pair<double, int>>{{0, 0}, {8, 3}, {12, 4}, {18, 6}, {-2, 0}}) {
+    EXPECT_EQ(roundedClipInset(radius), inset) << radius;
+    if (radius <= 0) continue;
+    // The clip's corner on or inside the corner circle; one pixel less is outside it.
+    const auto distance = [&](double d) { return std::hypot(radius - d, radius - d); };
+    EXPECT_LE(distance(inset), radius);
+    EXPECT_GT(distance(inset - 1), radius);
+  }
+}
+
+TEST(RoundedClip, NothingInsideShowsPastTheRoundedCorners) {
+  test::QuickScene scene(R"(
+      import QtQuick
+      import ZelkOnline
+      Rectangle {
+          color: "black"
+          Rectangle {
+              x: 20; y: 20; width: 200; height: 120
+              radius: 12
+              color: "white"
+              ZelkRoundedClip {
+                  objectName: "clip"
+                  anchors.fill: parent
+                  radius: 12
+                  Rectangle { anchors.fill: parent; color: "red" }
+              }
+          }
+      }
+    )",
+                         {260, 180});
+  const QImage picture = scene.window().grabWindow();
+  const auto red = [&](int x, int y) { return picture.pixelColor(20 + x, 20 + y) == QColor(Qt::red); };
+  EXPECT_EQ(scene.find("clip")->property("inset").toInt(), 4);
+  EXPECT_TRUE(red(100, 60));
+  EXPECT_TRUE(red(4, 4));
+  EXPECT_TRUE(red(195, 115));
+  // The corners and the thin strip along the edges stay the surface's own.
+  for (const QPoint at : {QPoint(0, 0), QPoint(2, 2), QPoint(199, 119), QPoint(197, 2), QPoint(2, 60), QPoint(100, 118)}) {
+    EXPECT_FALSE(red(at.x(), at.y())) << at.x() << "," << at.y();
+  }
+}
+
+}  // namespace surface_shadow_test
+}  // namespace zelk::online
