@@ -30,29 +30,29 @@ ImmutableList<CardKeyword> keywordsOf(std::uint8_t bits) {
 }
 
 using Concerned = AbilityTimingConcerned;
-using Kind = CustomTimingEventKind;
+using TimingEventKind = CustomTimingEventKind;
 
 // The custom timings the card pool uses, from index 2 of an ability row's timing.
 const std::array<CustomTiming, 18>& customTimings() {
   static const std::array<CustomTiming, 18> timings{{
-      {.eventKind = Kind::donMoved, .concerned = Concerned::own, .movement = AbilityEventMovement::given},
-      {.eventKind = Kind::donMoved, .concerned = Concerned::own, .movement = AbilityEventMovement::returned},
-      {.eventKind = Kind::donMoved, .concerned = Concerned::own},
-      {.eventKind = Kind::eventActivated, .concerned = Concerned::own},
-      {.eventKind = Kind::eventActivated, .concerned = Concerned::opponent},
-      {.eventKind = Kind::cardPlayed, .concerned = Concerned::opponent, .cardType = AbilityEventCardType::character},
-      {.eventKind = Kind::characterKo, .concerned = Concerned::opponent, .cardType = AbilityEventCardType::character},
-      {.eventKind = Kind::characterKo, .concerned = Concerned::own, .cardType = AbilityEventCardType::character},
-      {.eventKind = Kind::damageDealt, .concerned = Concerned::own},
-      {.eventKind = Kind::attackDeclared, .concerned = Concerned::own},
-      {.eventKind = Kind::battleKnockOut},
-      {.eventKind = Kind::cardDrawn, .concerned = Concerned::own},
-      {.eventKind = Kind::lifeAddedToHand, .concerned = Concerned::own},
-      {.eventKind = Kind::lifeRemoved, .concerned = Concerned::opponent},
-      {.eventKind = Kind::triggerActivated, .concerned = Concerned::own},
-      {.eventKind = Kind::handTrashedByEffect, .concerned = Concerned::own},
-      {.eventKind = Kind::characterRemovedFromField, .concerned = Concerned::own},
-      {.eventKind = Kind::phaseStart, .turnPlayer = Concerned::own, .phase = AbilityEventPhase::main},
+      {.eventKind = TimingEventKind::donMoved, .concerned = Concerned::own, .movement = AbilityEventMovement::given},
+      {.eventKind = TimingEventKind::donMoved, .concerned = Concerned::own, .movement = AbilityEventMovement::returned},
+      {.eventKind = TimingEventKind::donMoved, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::eventActivated, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::eventActivated, .concerned = Concerned::opponent},
+      {.eventKind = TimingEventKind::cardPlayed, .concerned = Concerned::opponent, .cardType = AbilityEventCardType::character},
+      {.eventKind = TimingEventKind::characterKo, .concerned = Concerned::opponent, .cardType = AbilityEventCardType::character},
+      {.eventKind = TimingEventKind::characterKo, .concerned = Concerned::own, .cardType = AbilityEventCardType::character},
+      {.eventKind = TimingEventKind::damageDealt, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::attackDeclared, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::battleKnockOut},
+      {.eventKind = TimingEventKind::cardDrawn, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::lifeAddedToHand, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::lifeRemoved, .concerned = Concerned::opponent},
+      {.eventKind = TimingEventKind::triggerActivated, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::handTrashedByEffect, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::characterRemovedFromField, .concerned = Concerned::own},
+      {.eventKind = TimingEventKind::phaseStart, .turnPlayer = Concerned::own, .phase = AbilityEventPhase::main},
   }};
   return timings;
 }

@@ -11,7 +11,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-std::int64_t sizeOf(const auto& list) { return static_cast<std::int64_t>(list.size()); }
+std::int64_t continuousSizeOf(const auto& list) { return static_cast<std::int64_t>(list.size()); }
 
 bool hasEffect(const AbilityDefinition& ability, const auto& predicate) {
   return std::any_of(ability.effects.begin(), ability.effects.end(), predicate);
@@ -124,7 +124,7 @@ bool staticNegatesCardEffects(const GameState& state, const std::string& instanc
 std::int64_t ContinuousEffects::boardPower(const GameState& state, const std::string& ownerPlayerId,
                                            const BoardCard& card, bool isLeader, std::int64_t extraPower,
                                            const StaticAbilityGuard& guard) {
-  const std::int64_t donBonus = state.activePlayerId == ownerPlayerId ? 1000 * sizeOf(card.attachedDonIds) : 0;
+  const std::int64_t donBonus = state.activePlayerId == ownerPlayerId ? 1000 * continuousSizeOf(card.attachedDonIds) : 0;
   std::int64_t basePower = card.basePower;
   if (card.basePowerOverrideThisTurn) {
     basePower = *card.basePowerOverrideThisTurn;
@@ -224,7 +224,7 @@ std::int64_t ContinuousEffects::continuousPowerAmount(const GameState& state, co
   if (!scaled) return amount;
   const GamePlayer* player = findPlayer(state, sourcePlayerId);
   if (!player) return 0;
-  if (key == "perOwnHandCard") return amount * sizeOf(player->hand);
+  if (key == "perOwnHandCard") return amount * continuousSizeOf(player->hand);
   if (key == "sourcePowerPerThreeRestedDon") {
     const auto rested = std::count_if(player->costArea.begin(), player->costArea.end(),
                                       [](const DonCard& don) { return don.rested; });
@@ -239,9 +239,9 @@ std::int64_t ContinuousEffects::continuousPowerAmount(const GameState& state, co
   if (key == "perOwnCharacterDistinctName") {
     std::set<std::string> names;
     for (const auto& character : player->characters) names.insert(cardDefinition(state, character.card.publicId).name);
-    return amount * sizeOf(names);
+    return amount * continuousSizeOf(names);
   }
-  return amount * (sizeOf(player->trash) / 5);
+  return amount * (continuousSizeOf(player->trash) / 5);
 }
 
 bool ContinuousEffects::isPowerModifier(const EffectDefinition& effect) {

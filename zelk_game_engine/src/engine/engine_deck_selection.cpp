@@ -8,7 +8,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-using Destination = EffectCardDestination;
+using CardDestination = EffectCardDestination;
 
 bool isLookEffect(const EffectDefinition& effect) {
   return effect.type == EffectType::lookAtTopDeckCardsAndMoveSelection ||
@@ -19,7 +19,7 @@ bool listed(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-bool holds(const ImmutableList<GameCard>& cards, const std::string& id) {
+bool deckSelectionHolds(const ImmutableList<GameCard>& cards, const std::string& id) {
   return std::any_of(cards.begin(), cards.end(), [&](const GameCard& c) { return c.instanceId == id; });
 }
 
@@ -109,13 +109,13 @@ DeckSelectionDescriptor playFromDeckSelection(const EffectDefinition& effect) {
 CardMoveDescriptor searchDeckAndMoveSelectionMove(const EffectDefinition& effect) {
   CardMoveDestination destination = CardMoveDestination::topDeck;
   switch (effect.selectedDestination) {
-    case Destination::hand: destination = CardMoveDestination::hand; break;
-    case Destination::trash: destination = CardMoveDestination::trash; break;
-    case Destination::bottomDeck: destination = CardMoveDestination::bottomDeck; break;
-    case Destination::field: destination = CardMoveDestination::field; break;
-    case Destination::life: destination = CardMoveDestination::lifeTop; break;
-    case Destination::topDeck:
-    case Destination::none: break;
+    case CardDestination::hand: destination = CardMoveDestination::hand; break;
+    case CardDestination::trash: destination = CardMoveDestination::trash; break;
+    case CardDestination::bottomDeck: destination = CardMoveDestination::bottomDeck; break;
+    case CardDestination::field: destination = CardMoveDestination::field; break;
+    case CardDestination::life: destination = CardMoveDestination::lifeTop; break;
+    case CardDestination::topDeck:
+    case CardDestination::none: break;
   }
   const bool field = destination == CardMoveDestination::field;
   return CardMoveDescriptor{.source = CardMoveSource::deck, .destination = destination,
@@ -130,27 +130,27 @@ PendingEffectChoiceZone lookedDeckPacketZoneForEffect(const EffectDefinition& ef
 
 std::optional<LookedDeckPacketDescriptor> lookedDeckPacketDescriptorForEffect(const EffectDefinition& effect) {
   if (!isLookEffect(effect)) return std::nullopt;
-  const Destination selected = effect.selectedDestination;
-  const Destination remaining = effect.remainingDestination;
+  const CardDestination selected = effect.selectedDestination;
+  const CardDestination remaining = effect.remainingDestination;
   const PendingEffectChoiceZone zone = lookedDeckPacketZoneForEffect(effect);
   const PendingEffectChoiceZone orderZone =
       !effect.lookUpTo && effect.amount == 1 ? PendingEffectChoiceZone::deckTop : PendingEffectChoiceZone::deckOrder;
   LookedDeckPacketDescriptor descriptor{.effect = effect, .choiceZone = zone};
-  const bool handOrField = selected == Destination::hand || selected == Destination::field;
-  if ((handOrField || selected == Destination::life) && remaining == Destination::bottomDeck) {
+  const bool handOrField = selected == CardDestination::hand || selected == CardDestination::field;
+  if ((handOrField || selected == CardDestination::life) && remaining == CardDestination::bottomDeck) {
     descriptor.remainingPlacements = {"bottom"};
-  } else if (handOrField && remaining == Destination::trash) {
+  } else if (handOrField && remaining == CardDestination::trash) {
     descriptor.remainingPlacements = {};
-  } else if (handOrField && remaining == Destination::none) {
+  } else if (handOrField && remaining == CardDestination::none) {
     descriptor.remainingPlacements = {"top", "bottom"};
-  } else if (selected == Destination::trash && remaining == Destination::bottomDeck) {
+  } else if (selected == CardDestination::trash && remaining == CardDestination::bottomDeck) {
     descriptor.remainingPlacements = {"bottom"};
-  } else if (selected == Destination::none && remaining == Destination::topDeck) {
+  } else if (selected == CardDestination::none && remaining == CardDestination::topDeck) {
     // Built in place: g++ mistakes the moved-from empty selection for uninitialised.
     descriptor.choiceZone = orderZone;
     descriptor.remainingPlacements = {"top"};
     return descriptor;
-  } else if (selected == Destination::none && remaining == Destination::none) {
+  } else if (selected == CardDestination::none && remaining == CardDestination::none) {
     descriptor.choiceZone = orderZone;
     descriptor.remainingPlacements = {"top", "bottom"};
     return descriptor;
@@ -255,7 +255,7 @@ std::optional<std::vector<std::string>> selectedLookedCardIdsForPacket(const Gam
                                                                        const GameAction& action,
                                                                        const ImmutableList<GameCard>& looked) {
   if (!descriptor.selection) return std::vector<std::string>{};
-  if (descriptor.selection->destination == Destination::field &&
+  if (descriptor.selection->destination == CardDestination::field &&
       SubmittedEffectChoices::fromAction(action).replacementInstanceId()) {
     if (const std::string* stored = pending.storedSelectedTargets.find(descriptor.selection->selectionKey);
         stored && !stored->empty()) {
@@ -310,7 +310,7 @@ std::optional<LookedDeckPacketOrder> lookedDeckPacketOrder(const LookedDeckPacke
     if (const auto all = orderedLookedCards(looked, deckOrder)) {
       std::vector<GameCard> kept;
       for (const auto& card : *all) {
-        if (holds(remaining, card.instanceId)) kept.push_back(card);
+        if (deckSelectionHolds(remaining, card.instanceId)) kept.push_back(card);
       }
       return LookedDeckPacketOrder{*all, ImmutableList<GameCard>(std::move(kept))};
     }
@@ -344,20 +344,20 @@ std::string lookedDeckPacketOrderError(const LookedDeckPacketDescriptor& descrip
 namespace {
 
 bool directFlag(const LookedDeckPacketDescriptor& descriptor, const GameAction& action, const std::string& key,
-                Destination destination) {
+                CardDestination destination) {
   const auto value = SubmittedEffectChoices::fromAction(action).value(key);
   return value == "true" && descriptor.selection && descriptor.selection->destination == destination &&
-         descriptor.effect.remainingDestination == Destination::bottomDeck;
+         descriptor.effect.remainingDestination == CardDestination::bottomDeck;
 }
 
 }  // namespace
 
 bool lookedDeckPacketIsDirectTrash(const LookedDeckPacketDescriptor& descriptor, const GameAction& action) {
-  return directFlag(descriptor, action, "__directRevealedTrash", Destination::trash);
+  return directFlag(descriptor, action, "__directRevealedTrash", CardDestination::trash);
 }
 
 bool lookedDeckPacketIsDirectAddToHand(const LookedDeckPacketDescriptor& descriptor, const GameAction& action) {
-  return directFlag(descriptor, action, "__directRevealedAddToHand", Destination::hand);
+  return directFlag(descriptor, action, "__directRevealedAddToHand", CardDestination::hand);
 }
 
 // ---- Candidates ----
@@ -378,7 +378,7 @@ EffectCandidateValidation validateLookedDeckPacketCandidate(const GameState& sta
                          .selectedDonIds = action ? action->selectedDonIds : ImmutableList<std::string>{},
                          .selectedTargets = answers.set(key, card.instanceId),
                          .activate = true};
-  if (descriptor.selection->destination == Destination::field) {
+  if (descriptor.selection->destination == CardDestination::field) {
     if (validatePlayCharacterSelection(state, pending, descriptor.effect, probe, card.instanceId)) return {};
     return {.valid = true,
             .mayOpenReplacement = playSelectionNeedsReplacementChoice(state, pending, descriptor.effect, card.instanceId)};
@@ -400,7 +400,7 @@ std::vector<PendingEffectTargetView> lookedDeckPacketTargets(const GameState& st
 std::vector<GameCard> lookedDeckPlayCandidates(const GameState& state, const PendingEffect& pending,
                                                const EffectDefinition& effect) {
   const auto packet = lookedDeckPacketDescriptorForEffect(effect);
-  if (!packet || !packet->selection || packet->selection->destination != Destination::field) return {};
+  if (!packet || !packet->selection || packet->selection->destination != CardDestination::field) return {};
   if (!pending.revealedCards.empty()) return pending.revealedCards.vector();
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!owner) return {};
@@ -436,7 +436,7 @@ bool lookedDeckPacketRemainingPlacementIsDeterministic(const PendingEffect& pend
 
 bool progressiveLookedDeckPacketSelectionCanContinue(const PendingEffect& pending, const EffectDefinition& effect) {
   return isLookEffect(effect) && effect.selectionAmount >= 2 && effect.selectionMode == EffectSelectionMode::upTo &&
-         effect.remainingDestination == Destination::bottomDeck && pending.resolutionProgress >= 1 &&
+         effect.remainingDestination == CardDestination::bottomDeck && pending.resolutionProgress >= 1 &&
          !pending.revealedCards.empty() && !pending.revealedChoiceResolved;
 }
 
@@ -448,13 +448,13 @@ LookedZones applySelectedLookedCards(const EffectDefinition& effect, const Immut
   LookedZones zones{deck, hand, trash};
   for (const auto& card : selected) {
     switch (effect.selectedDestination) {
-      case Destination::hand: zones.hand = zones.hand.pushBack(card); break;
-      case Destination::trash: zones.trash = zones.trash.pushBack(card); break;
-      case Destination::bottomDeck: zones.deck = zones.deck.pushBack(card); break;
-      case Destination::topDeck:
-      case Destination::none: zones.deck = zones.deck.insert(0, card); break;
-      case Destination::field: throw StateError("Field selections require stateful zone movement.");
-      case Destination::life: throw StateError("Life selections require stateful zone movement.");
+      case CardDestination::hand: zones.hand = zones.hand.pushBack(card); break;
+      case CardDestination::trash: zones.trash = zones.trash.pushBack(card); break;
+      case CardDestination::bottomDeck: zones.deck = zones.deck.pushBack(card); break;
+      case CardDestination::topDeck:
+      case CardDestination::none: zones.deck = zones.deck.insert(0, card); break;
+      case CardDestination::field: throw StateError("Field selections require stateful zone movement.");
+      case CardDestination::life: throw StateError("Life selections require stateful zone movement.");
     }
   }
   return zones;
@@ -466,9 +466,9 @@ LookedSelectionApplied applyLookedDeckPacketSelection(const GameState& state, co
                                                       const std::vector<GameCard>& selected,
                                                       bool triggerOnPlayForField) {
   const std::string& owner = pending.ownerPlayerId;
-  if (effect.selectedDestination == Destination::field || effect.selectedDestination == Destination::life) {
+  if (effect.selectedDestination == CardDestination::field || effect.selectedDestination == CardDestination::life) {
     GameState current = withOwnerDeck(state, owner, deckBelow);
-    const bool field = effect.selectedDestination == Destination::field;
+    const bool field = effect.selectedDestination == CardDestination::field;
     const auto replacement = SubmittedEffectChoices::fromAction(action).replacementInstanceId();
     for (const auto& card : selected) {
       CardZoneMoveDestination destination = CardZoneMoveDestination::lifeTop;
@@ -498,8 +498,8 @@ LookedSelectionApplied applyLookedDeckPacketSelection(const GameState& state, co
   const GamePlayer& player = state.playerById(owner);
   const LookedZones zones = applySelectedLookedCards(effect, deckBelow, player.hand, selected, player.trash);
   GameState current = withOwnerZones(state, owner, zones);
-  if (effect.selectedDestination == Destination::topDeck || effect.selectedDestination == Destination::bottomDeck) {
-    current = withMotionHints(current, selected, effect.selectedDestination == Destination::topDeck, owner);
+  if (effect.selectedDestination == CardDestination::topDeck || effect.selectedDestination == CardDestination::bottomDeck) {
+    current = withMotionHints(current, selected, effect.selectedDestination == CardDestination::topDeck, owner);
   }
   return {std::nullopt, std::move(current)};
 }
@@ -567,7 +567,7 @@ Looked lookedCards(const GameState& state, const PendingEffect& pending, const E
 bool needsFieldReplacementFirst(const GameState& state, const PendingEffect& pending,
                                 const LookedDeckPacketDescriptor& descriptor, const GameAction& action,
                                 const std::vector<std::string>& ids) {
-  return descriptor.selection->destination == Destination::field && ids.size() == 1 &&
+  return descriptor.selection->destination == CardDestination::field && ids.size() == 1 &&
          !SubmittedEffectChoices::fromAction(action).replacementInstanceId() &&
          playSelectionNeedsReplacementChoice(state, pending, descriptor.effect, ids.front());
 }
@@ -633,7 +633,7 @@ EffectExecution takeOne(const GameState& state, const PendingEffect& pending,
     }
     return orderAskedNext(state, pending, deckBelow, remaining);
   }
-  if (ids->size() != 1 || !holds(looked, ids->front())) return fail(state, wrongMessage);
+  if (ids->size() != 1 || !deckSelectionHolds(looked, ids->front())) return fail(state, wrongMessage);
   if (progressive && needsFieldReplacementFirst(state, pending, descriptor, action, *ids)) {
     return storeFieldSelection(state, pending, descriptor, ids->front());
   }
@@ -642,7 +642,7 @@ EffectExecution takeOne(const GameState& state, const PendingEffect& pending,
                                                       progressive);
   if (applied.error) return fail(state, *applied.error);
   PendingEffect next = withoutStoredKey(pending, descriptor.selection->selectionKey);
-  if (progressive || descriptor.selection->destination == Destination::hand) {
+  if (progressive || descriptor.selection->destination == CardDestination::hand) {
     next = pendingWithPublicRevealedLookedHandCards(next, descriptor.effect, *ids);
   }
   return afterOneTaken(applied.state, next, descriptor, cardsWithoutIds(looked, *ids));
@@ -660,7 +660,7 @@ EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffe
   const std::string& owner = pending.ownerPlayerId;
   const ImmutableList<GameCard>& deck = state.playerById(owner).deck;
   const bool continuing = !pending.revealedChoiceResolved && pending.resolutionProgress >= 1 &&
-                          effect.remainingDestination == Destination::bottomDeck;
+                          effect.remainingDestination == CardDestination::bottomDeck;
   const ImmutableList<GameCard> deckBelow =
       pending.revealedChoiceResolved || continuing ? deck : withoutTop(deck, looked.size());
 
@@ -671,7 +671,7 @@ EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffe
     return takeOne(state, pending, descriptor, action, looked, deckBelow, "Choose one revealed card to add.", false);
   }
   if (!pending.revealedChoiceResolved && descriptor.selection && descriptor.selection->amount > 1 &&
-      descriptor.selection->upTo && effect.remainingDestination == Destination::bottomDeck) {
+      descriptor.selection->upTo && effect.remainingDestination == CardDestination::bottomDeck) {
     return takeOne(state, pending, descriptor, action, looked, deckBelow, "Choose one revealed card.", true);
   }
 
@@ -703,7 +703,7 @@ EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffe
     return fail(state, lookedDeckPacketOrderError(descriptor));
   }
   const auto placement = lookedDeckPacketPlacement(descriptor, action);
-  if (!order->remaining.empty() && effect.remainingDestination != Destination::trash && !placement) {
+  if (!order->remaining.empty() && effect.remainingDestination != CardDestination::trash && !placement) {
     return fail(state, "Choose whether to place the cards on top or bottom of the deck.");
   }
   GameState current = state;
@@ -718,7 +718,7 @@ EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffe
     current = applied.state;
     below = current.playerById(owner).deck;
   }
-  if (effect.remainingDestination == Destination::trash) {
+  if (effect.remainingDestination == CardDestination::trash) {
     const GamePlayer& player = current.playerById(owner);
     current = current.copyWith(
         {.players = replacePlayer(current.players, player.copyWith({.trash = concat(player.trash, order->remaining)}))});
@@ -726,7 +726,7 @@ EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffe
     const bool top = placement == "top";
     current = withOwnerDeck(current, owner, top ? concat(order->remaining, below) : concat(below, order->remaining));
     current = withMotionHints(current, order->remaining.vector(), top, owner);
-    if (descriptor.selection && descriptor.selection->destination == Destination::field) {
+    if (descriptor.selection && descriptor.selection->destination == CardDestination::field) {
       for (const auto& id : *ids) current = queueLookedDeckPacketFieldOnPlay(current, owner, id);
     }
   }
@@ -754,7 +754,7 @@ EffectExecution lookAtTopDeckCardsAndMoveSelectionEffect(const GameState& state,
   const SubmittedEffectChoices choices = SubmittedEffectChoices::fromAction(action);
   const auto orderText = choices.deckOrder() ? choices.deckOrder() : choices.bottomOrder();
   std::optional<ImmutableList<GameCard>> ordered = remaining;
-  if (effect.remainingDestination == Destination::bottomDeck && !remaining.empty()) {
+  if (effect.remainingDestination == CardDestination::bottomDeck && !remaining.empty()) {
     ordered = orderedLookedCards(remaining, orderText);
   }
   if (!ordered) {
@@ -770,21 +770,21 @@ EffectExecution lookAtTopDeckCardsAndMoveSelectionEffect(const GameState& state,
   const std::vector<GameCard> selected = cardsWithIds(looked, *ids);
   if (!resolved) zones = applySelectedLookedCards(effect, deckBelow, player.hand, selected, player.trash);
   switch (effect.remainingDestination) {
-    case Destination::life: return fail(state, "The remaining looked cards cannot be placed in Life.");
-    case Destination::field: return fail(state, "The remaining looked cards cannot be played to the field.");
-    case Destination::bottomDeck: zones.deck = concat(zones.deck, *ordered); break;
-    case Destination::topDeck:
-    case Destination::none: zones.deck = concat(*ordered, zones.deck); break;
-    case Destination::trash: zones.trash = concat(zones.trash, *ordered); break;
-    case Destination::hand: zones.hand = concat(zones.hand, *ordered); break;
+    case CardDestination::life: return fail(state, "The remaining looked cards cannot be placed in Life.");
+    case CardDestination::field: return fail(state, "The remaining looked cards cannot be played to the field.");
+    case CardDestination::bottomDeck: zones.deck = concat(zones.deck, *ordered); break;
+    case CardDestination::topDeck:
+    case CardDestination::none: zones.deck = concat(*ordered, zones.deck); break;
+    case CardDestination::trash: zones.trash = concat(zones.trash, *ordered); break;
+    case CardDestination::hand: zones.hand = concat(zones.hand, *ordered); break;
   }
   GameState current = withOwnerZones(state, owner, zones);
-  if (effect.remainingDestination == Destination::topDeck || effect.remainingDestination == Destination::bottomDeck) {
-    current = withMotionHints(current, ordered->vector(), effect.remainingDestination == Destination::topDeck, owner);
+  if (effect.remainingDestination == CardDestination::topDeck || effect.remainingDestination == CardDestination::bottomDeck) {
+    current = withMotionHints(current, ordered->vector(), effect.remainingDestination == CardDestination::topDeck, owner);
   }
   if (!resolved &&
-      (effect.selectedDestination == Destination::topDeck || effect.selectedDestination == Destination::bottomDeck)) {
-    current = withMotionHints(current, selected, effect.selectedDestination == Destination::topDeck, owner);
+      (effect.selectedDestination == CardDestination::topDeck || effect.selectedDestination == CardDestination::bottomDeck)) {
+    current = withMotionHints(current, selected, effect.selectedDestination == CardDestination::topDeck, owner);
   }
   return EffectExecution{.state = std::move(current)};
 }

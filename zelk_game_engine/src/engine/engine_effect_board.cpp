@@ -15,7 +15,7 @@ constexpr std::string_view autoOwnLeaderPrefix = "autoOwnLeader:";
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
+std::optional<std::int64_t> effectBoardParseInteger(std::string_view text) {
   std::int64_t value = 0;
   const auto* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -605,7 +605,7 @@ BoardTargetSelection selectBoardEffectTargets(const GameState& state, const Pend
     }
   }
   if (startsWith(descriptor.selectionKey, maxTotalCostPrefix)) {
-    if (const auto limit = parseInteger(std::string_view(descriptor.selectionKey).substr(maxTotalCostPrefix.size()))) {
+    if (const auto limit = effectBoardParseInteger(std::string_view(descriptor.selectionKey).substr(maxTotalCostPrefix.size()))) {
       std::int64_t total = 0;
       for (const auto& located : selection.targets) {
         if (const auto card = boardCardForLocated(state, located)) {

@@ -14,7 +14,7 @@ const GamePlayer* playerOrNull(const GameState& state, const std::string& player
   return findPlayer(state, playerId);
 }
 
-std::optional<GameCard> firstWithId(const std::vector<GameCard>& cards, const std::string& id) {
+std::optional<GameCard> effectCardMovesFirstWithId(const std::vector<GameCard>& cards, const std::string& id) {
   for (const auto& card : cards) {
     if (card.instanceId == id) return card;
   }
@@ -124,7 +124,7 @@ CardMoveSelection selectPlayerListCardForMove(const GameState& state, const Card
                                               const GameAction& action, const std::vector<GameCard>& candidates,
                                               const std::string& id, const std::string& sourcePlayerId,
                                               const std::string& ownerPlayerId, const std::string& notFound) {
-  const auto card = firstWithId(candidates, id);
+  const auto card = effectCardMovesFirstWithId(candidates, id);
   if (!card) return failed(notFound, ownerPlayerId);
   const CardDefinition& definition = cardDefinition(state, card->publicId);
   const bool toField = descriptor.destination == CardMoveDestination::field;
@@ -1001,7 +1001,7 @@ EffectExecution playCharacterPairFromTrashEffect(const GameState& state, const P
       return EffectExecution{.state = state, .error = "Choose distinct cards."};
     }
     for (const auto& [key, id] : answers) {
-      const auto card = firstWithId(player->trash.vector(), id);
+      const auto card = effectCardMovesFirstWithId(player->trash.vector(), id);
       if (!card) return EffectExecution{.state = state, .error = "The chosen card is not available from that zone."};
       if (!trashPairCardMatchesSlot(state, *card, definition, key)) {
         return EffectExecution{.state = state, .error = "The chosen Character does not match this effect."};
@@ -1030,7 +1030,7 @@ EffectExecution playCharacterPairFromTrashEffect(const GameState& state, const P
     const std::string* id = stored.find(key);
     if (!id || id->empty()) return EffectExecution{.state = state, .error = "Choose a Character from trash."};
     const GamePlayer* holder = playerOrNull(moved, owner);
-    const auto card = holder ? firstWithId(holder->trash.vector(), *id) : std::nullopt;
+    const auto card = holder ? effectCardMovesFirstWithId(holder->trash.vector(), *id) : std::nullopt;
     if (!card) return EffectExecution{.state = state, .error = "The chosen card is not available from that zone."};
     const bool full = characterCount(moved, owner) >= static_cast<std::int64_t>(fullCharacterArea);
     if (full && !replacementAnswered) {

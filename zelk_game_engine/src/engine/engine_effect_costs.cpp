@@ -13,7 +13,7 @@ namespace {
 using Source = AbilityCostSource;
 using Destination = AbilityCostDestination;
 
-CostPayment failed(const GameState& state, std::string error) {
+CostPayment effectCostsFailed(const GameState& state, std::string error) {
   return CostPayment{.state = state, .error = std::move(error)};
 }
 
@@ -74,23 +74,23 @@ std::optional<std::string> sourceBoardCostFilterError(const GameState& state, co
 
 CostPayment payRestSourceBoardCost(const GameState& state, const PendingEffect& pending,
                                    const AbilityCostDescriptor& descriptor, const GameAction& action) {
-  if (auto error = sourceBoardCostFilterError(state, pending, descriptor, action)) return failed(state, *error);
+  if (auto error = sourceBoardCostFilterError(state, pending, descriptor, action)) return effectCostsFailed(state, *error);
   const GamePlayer& payer = state.playerById(pending.ownerPlayerId);
   const std::string& sourceId = pending.sourceCard.instanceId;
   if (pending.sourceZone == "stage") {
-    if (!payer.stage) return failed(state, "Stage not found.");
+    if (!payer.stage) return effectCostsFailed(state, "Stage not found.");
     // A rested card cannot be rested again to pay a cost.
-    if (payer.stage->rested) return failed(state, "This card is already rested.");
-    if (cardCannotBeRested(state, payer.stage->card.instanceId)) return failed(state, "This card cannot be rested.");
+    if (payer.stage->rested) return effectCostsFailed(state, "This card is already rested.");
+    if (cardCannotBeRested(state, payer.stage->card.instanceId)) return effectCostsFailed(state, "This card cannot be rested.");
     return CostPayment{.state = withPlayer(state, payer.copyWith({.stage = payer.stage->copyWith({.rested = true})}))};
   }
-  if (cardCannotBeRested(state, sourceId)) return failed(state, "This card cannot be rested.");
+  if (cardCannotBeRested(state, sourceId)) return effectCostsFailed(state, "This card cannot be rested.");
   const std::optional<BoardCard> source = ownedBoardCard(payer, sourceId);
-  if (source && source->rested) return failed(state, "This card is already rested.");
+  if (source && source->rested) return effectCostsFailed(state, "This card is already rested.");
   const StateChange rested = modifyBoardCard(state, payer.playerId, sourceId, [](const BoardCard& card) {
     return card.copyWith({.rested = true});
   });
-  if (rested.message) return failed(state, *rested.message);
+  if (rested.message) return effectCostsFailed(state, *rested.message);
   GameState next = rested.state;
   if (const auto located = locateBoardCard(next, sourceId); located && !located->isLeader) {
     next = queueCharacterBecameRestedOrDefer(next, located->playerId, pending.sourceCard);
@@ -100,16 +100,16 @@ CostPayment payRestSourceBoardCost(const GameState& state, const PendingEffect& 
 
 CostPayment payRestOwnLeaderBoardCost(const GameState& state, const PendingEffect& pending) {
   const GamePlayer* payer = findPlayer(state, pending.ownerPlayerId);
-  if (!payer) return failed(state, "Your Leader cannot be rested.");
-  if (payer->leader.rested) return failed(state, "Your Leader is already rested.");
-  if (cardCannotBeRested(state, payer->leader.card.instanceId)) return failed(state, "Your Leader cannot be rested.");
+  if (!payer) return effectCostsFailed(state, "Your Leader cannot be rested.");
+  if (payer->leader.rested) return effectCostsFailed(state, "Your Leader is already rested.");
+  if (cardCannotBeRested(state, payer->leader.card.instanceId)) return effectCostsFailed(state, "Your Leader cannot be rested.");
   return CostPayment{.state = withPlayer(state, payer->copyWith({.leader = payer->leader.copyWith({.rested = true})}))};
 }
 
 CostPayment moveSourceBoardCost(const GameState& state, const PendingEffect& pending,
                                 const AbilityCostDescriptor& descriptor, const GameAction& action,
                                 CardZoneMoveDestination destination) {
-  if (auto error = sourceBoardCostFilterError(state, pending, descriptor, action)) return failed(state, *error);
+  if (auto error = sourceBoardCostFilterError(state, pending, descriptor, action)) return effectCostsFailed(state, *error);
   const GamePlayer& payer = state.playerById(pending.ownerPlayerId);
   const bool fromStage = pending.sourceZone == "stage";
   const GameCard card = fromStage ? payer.stage->card : ownedBoardCard(payer, pending.sourceCard.instanceId)->card;
@@ -118,14 +118,14 @@ CostPayment moveSourceBoardCost(const GameState& state, const PendingEffect& pen
                         fromStage ? CardZoneMoveSource::stage : CardZoneMoveSource::fieldCharacter,
                         {.effectOwnerPlayerId = payer.playerId,
                          .triggersRemovedByEffect = !fromStage && payer.leader.card.instanceId != card.instanceId});
-  if (moved.error) return failed(state, *moved.error);
+  if (moved.error) return effectCostsFailed(state, *moved.error);
   return CostPayment{.state = moved.state};
 }
 
 CostPayment payOwnLeaderPowerCost(const GameState& state, const PendingEffect& pending,
                                   const AbilityCostDescriptor& descriptor) {
   const GamePlayer* payer = findPlayer(state, pending.ownerPlayerId);
-  if (!payer || payer->leader.rested) return failed(state, "Your Leader is not active.");
+  if (!payer || payer->leader.rested) return effectCostsFailed(state, "Your Leader is not active.");
   const BoardCard leader = payer->leader.copyWith(
       {.powerModifierThisTurn = payer->leader.powerModifierThisTurn + descriptor.amount});
   return CostPayment{.state = withPlayer(state, payer->copyWith({.leader = leader}))};
@@ -138,19 +138,19 @@ CostPayment payRestOwnCharactersBoardCost(const GameState& state, const PendingE
     if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) chosen.push_back(id);
   }
   if (static_cast<std::int64_t>(chosen.size()) != descriptor.amount) {
-    return failed(state, "Choose exactly " + amountText(descriptor.amount) + " Characters to rest.");
+    return effectCostsFailed(state, "Choose exactly " + amountText(descriptor.amount) + " Characters to rest.");
   }
   const GamePlayer* payer = findPlayer(state, pending.ownerPlayerId);
-  if (!payer) return failed(state, "The chosen Character is not yours.");
+  if (!payer) return effectCostsFailed(state, "The chosen Character is not yours.");
   std::vector<BoardCard> characters = payer->characters.vector();
   std::vector<GameCard> rested;
   for (const auto& id : chosen) {
     const auto found = std::find_if(characters.begin(), characters.end(),
                                     [&](const BoardCard& card) { return card.card.instanceId == id; });
-    if (found == characters.end()) return failed(state, "The chosen Character is not yours.");
+    if (found == characters.end()) return effectCostsFailed(state, "The chosen Character is not yours.");
     if (found->rested || cardCannotBeRested(state, id) ||
         !boardMatchesFilter(state, *found, descriptor.filter, action, std::nullopt, pending.sourceCard.instanceId)) {
-      return failed(state, "The chosen Character cannot pay this cost.");
+      return effectCostsFailed(state, "The chosen Character cannot pay this cost.");
     }
     *found = found->copyWith({.rested = true});
     rested.push_back(found->card);
@@ -166,12 +166,12 @@ CostPayment payRestOwnBoardCardsCost(const GameState& state, const PendingEffect
   const std::vector<std::string> donIds = action.selectedDonIds.vector();
   std::vector<std::string> all = cardIds;
   all.insert(all.end(), donIds.begin(), donIds.end());
-  if (hasDuplicates(all)) return failed(state, "Choose each card only once.");
+  if (hasDuplicates(all)) return effectCostsFailed(state, "Choose each card only once.");
   if (static_cast<std::int64_t>(all.size()) != descriptor.amount) {
-    return failed(state, "Choose exactly " + amountText(descriptor.amount) + " cards to rest.");
+    return effectCostsFailed(state, "Choose exactly " + amountText(descriptor.amount) + " cards to rest.");
   }
   const GamePlayer* found = findPlayer(state, pending.ownerPlayerId);
-  if (!found) return failed(state, "The chosen card cannot pay this cost.");
+  if (!found) return effectCostsFailed(state, "The chosen card cannot pay this cost.");
   GamePlayer payer = *found;
   std::vector<GameCard> restedCharacters;
   for (const auto& id : cardIds) {
@@ -182,11 +182,11 @@ CostPayment payRestOwnBoardCardsCost(const GameState& state, const PendingEffect
           if (each.card.card.instanceId == id) candidate = each;
           return !candidate;
         });
-    if (!candidate) return failed(state, "The chosen card cannot pay this cost.");
+    if (!candidate) return effectCostsFailed(state, "The chosen card cannot pay this cost.");
     if (candidate->isLeader) {
       payer = payer.copyWith({.leader = payer.leader.copyWith({.rested = true})});
     } else if (candidate->isStage) {
-      if (!payer.stage || payer.stage->card.instanceId != id) return failed(state, "The chosen card cannot pay this cost.");
+      if (!payer.stage || payer.stage->card.instanceId != id) return effectCostsFailed(state, "The chosen card cannot pay this cost.");
       payer = payer.copyWith({.stage = payer.stage->copyWith({.rested = true})});
     } else {
       std::vector<BoardCard> characters = payer.characters.vector();
@@ -202,7 +202,7 @@ CostPayment payRestOwnBoardCardsCost(const GameState& state, const PendingEffect
     std::vector<DonCard> area = payer.costArea.vector();
     const auto don = std::find_if(area.begin(), area.end(), [&](const DonCard& each) { return each.id == id; });
     if (don == area.end() || don->rested || !donAllowed) {
-      return failed(state, "The chosen DON!! cannot pay this cost.");
+      return effectCostsFailed(state, "The chosen DON!! cannot pay this cost.");
     }
     *don = don->copyWith({.rested = true});
     payer = payer.copyWith({.costArea = ImmutableList<DonCard>(std::move(area))});
@@ -370,9 +370,9 @@ CostPayment paySingleCardMovementCost(const GameState& state, const PendingEffec
   const SubmittedEffectChoices choices = SubmittedEffectChoices::fromAction(action);
   std::optional<std::string> id = choices.value(descriptor.selectionKey());
   if (!id) id = choices.costCharacterInstanceId();
-  if (!id) return failed(state, cardMovementCostMissingMessage(descriptor));
+  if (!id) return effectCostsFailed(state, cardMovementCostMissingMessage(descriptor));
   const SelectedCostCard selected = selectCardMovementCostCard(state, pending, payer, descriptor, *id, action);
-  if (selected.error) return failed(state, *selected.error);
+  if (selected.error) return effectCostsFailed(state, *selected.error);
   const CardZoneMoveSource source = cardMovementCostSource(descriptor.source);
   const CardZoneMoveDestination destination = cardMovementCostDestination(descriptor.destination);
   const bool redirected = descriptor.source == Source::life && descriptor.destination == Destination::hand &&
@@ -388,7 +388,7 @@ CostPayment paySingleCardMovementCost(const GameState& state, const PendingEffec
        .knockout = descriptor.isKoOwnCharacter(),
        .triggersOnPlay = toField,
        .triggersRemovedByEffect = leavesCharacterArea});
-  if (moved.error) return failed(state, *moved.error);
+  if (moved.error) return effectCostsFailed(state, *moved.error);
   GameState next = moved.state;
   if (!selected.zonePlayerId.empty() && trashesFromHand(descriptor)) {
     next = queueHandTrashedByEffectOrDefer(next, selected.zonePlayerId, 1);
@@ -402,10 +402,10 @@ CostPayment payMultiHandMovementCost(const GameState& state, const PendingEffect
                                      const AbilityCostDescriptor& descriptor, const GameAction& action) {
   const std::vector<std::string> ids = answersUnderCostKeys(descriptor, action);
   if (static_cast<std::int64_t>(ids.size()) != descriptor.amount) {
-    return failed(state, "Choose exactly " + amountText(descriptor.amount) + " " +
+    return effectCostsFailed(state, "Choose exactly " + amountText(descriptor.amount) + " " +
                              cardMovementCostPlural(descriptor.source) + ".");
   }
-  if (hasDuplicates(ids)) return failed(state, "Choose distinct cards.");
+  if (hasDuplicates(ids)) return effectCostsFailed(state, "Choose distinct cards.");
   const bool fromTrash = descriptor.source == Source::trash;
   const CardZoneMoveSource source = fromTrash ? CardZoneMoveSource::trash : CardZoneMoveSource::hand;
   const CardZoneMoveDestination destination = cardMovementCostDestination(descriptor.destination);
@@ -416,10 +416,10 @@ CostPayment payMultiHandMovementCost(const GameState& state, const PendingEffect
     const GamePlayer& current = next.playerById(payer.playerId);
     const SelectedCostCard selected = fromTrash ? selectTrashCardCostCard(next, current, descriptor, id, action)
                                                 : selectHandCardCostCard(next, current, descriptor, id, action);
-    if (selected.error) return failed(state, *selected.error);
+    if (selected.error) return effectCostsFailed(state, *selected.error);
     const CardZoneMoveResult moved = applyCardZoneMove(next, *selected.card, destination, selected.zonePlayerId,
                                                        source, {.effectOwnerPlayerId = payer.playerId});
-    if (moved.error) return failed(state, *moved.error);
+    if (moved.error) return effectCostsFailed(state, *moved.error);
     next = moved.state;
   }
   const auto movedCount = static_cast<std::int64_t>(ids.size());
@@ -433,12 +433,12 @@ CostPayment payRevealHandCost(const GameState& state, const GamePlayer& payer,
                               const AbilityCostDescriptor& descriptor, const GameAction& action) {
   const std::vector<std::string> ids = answersUnderCostKeys(descriptor, action);
   if (static_cast<std::int64_t>(ids.size()) != descriptor.amount) {
-    return failed(state, "Choose exactly " + amountText(descriptor.amount) + " cards to reveal.");
+    return effectCostsFailed(state, "Choose exactly " + amountText(descriptor.amount) + " cards to reveal.");
   }
-  if (hasDuplicates(ids)) return failed(state, "Choose distinct cards.");
+  if (hasDuplicates(ids)) return effectCostsFailed(state, "Choose distinct cards.");
   for (const auto& id : ids) {
     const SelectedCostCard selected = selectHandCardCostCard(state, payer, descriptor, id, action);
-    if (selected.error) return failed(state, *selected.error);
+    if (selected.error) return effectCostsFailed(state, *selected.error);
   }
   const std::string line =
       payer.displayName + " revealed " + std::to_string(ids.size()) + " cards from hand.";
@@ -446,7 +446,7 @@ CostPayment payRevealHandCost(const GameState& state, const GamePlayer& payer,
 }
 
 CostPayment payLifeFlipCost(const GameState& state, const GamePlayer& payer, const AbilityCostDescriptor& descriptor) {
-  if (auto error = lifeFlipCostAvailabilityError(payer, descriptor)) return failed(state, *error);
+  if (auto error = lifeFlipCostAvailabilityError(payer, descriptor)) return effectCostsFailed(state, *error);
   const bool faceUp = descriptor.destination == Destination::lifeFaceUp;
   std::vector<LifeCard> life = payer.life.vector();
   lifeFlipCostIndices(payer, descriptor).forEach([&](std::int64_t index) {
@@ -462,11 +462,11 @@ CostPayment payTrashTopDeckCost(const GameState& state, const GamePlayer& payer,
   GameState next = state;
   for (std::int64_t i = 0; i < descriptor.amount; ++i) {
     const GamePlayer& current = next.playerById(payer.playerId);
-    if (current.deck.empty()) return failed(state, "There are not enough cards in deck.");
+    if (current.deck.empty()) return effectCostsFailed(state, "There are not enough cards in deck.");
     const CardZoneMoveResult moved =
         applyCardZoneMove(next, current.deck.front(), CardZoneMoveDestination::trash, payer.playerId,
                           CardZoneMoveSource::deck, {.effectOwnerPlayerId = payer.playerId});
-    if (moved.error) return failed(state, *moved.error);
+    if (moved.error) return effectCostsFailed(state, *moved.error);
     next = moved.state;
   }
   return CostPayment{.state = next};
@@ -474,21 +474,21 @@ CostPayment payTrashTopDeckCost(const GameState& state, const GamePlayer& payer,
 
 CostPayment payTrashHandOrOwnStageCost(const GameState& state, const PendingEffect& pending, const GamePlayer& payer,
                                        const AbilityCostDescriptor& descriptor, const GameAction& action) {
-  if (descriptor.amount != 1) return failed(state, "Choose exactly " + amountText(descriptor.amount) + " cards.");
+  if (descriptor.amount != 1) return effectCostsFailed(state, "Choose exactly " + amountText(descriptor.amount) + " cards.");
   const SubmittedEffectChoices choices = SubmittedEffectChoices::fromAction(action);
   std::optional<std::string> id = choices.value(descriptor.selectionKey());
   if (!id) id = choices.costCharacterInstanceId();
-  if (!id) return failed(state, "Choose a card to trash.");
+  if (!id) return effectCostsFailed(state, "Choose a card to trash.");
   const auto inHand = std::find_if(payer.hand.begin(), payer.hand.end(),
                                    [&](const GameCard& card) { return card.instanceId == *id; });
   if (inHand != payer.hand.end()) {
     if (!definitionMatchesFilter(state, *inHand, descriptor.filter, action)) {
-      return failed(state, "The chosen hand card does not match the cost.");
+      return effectCostsFailed(state, "The chosen hand card does not match the cost.");
     }
     const CardZoneMoveResult moved = applyCardZoneMove(state, *inHand, CardZoneMoveDestination::trash,
                                                        payer.playerId, CardZoneMoveSource::hand,
                                                        {.effectOwnerPlayerId = payer.playerId});
-    if (moved.error) return failed(state, *moved.error);
+    if (moved.error) return effectCostsFailed(state, *moved.error);
     GameState next = moved.state;
     if (const std::int64_t count = handTrashByEffectCostCount(descriptor, payer.playerId, 1); count > 0) {
       next = queueHandTrashedByEffectOrDefer(next, payer.playerId, count);
@@ -498,14 +498,14 @@ CostPayment payTrashHandOrOwnStageCost(const GameState& state, const PendingEffe
   }
   if (payer.stage && payer.stage->card.instanceId == *id) {
     if (!definitionMatchesFilter(state, payer.stage->card, descriptor.filter, action)) {
-      return failed(state, "The chosen Stage does not match the cost.");
+      return effectCostsFailed(state, "The chosen Stage does not match the cost.");
     }
     const CardZoneMoveResult moved = applyCardZoneMove(state, payer.stage->card, CardZoneMoveDestination::trash,
                                                        payer.playerId, CardZoneMoveSource::stage);
-    if (moved.error) return failed(state, *moved.error);
+    if (moved.error) return effectCostsFailed(state, *moved.error);
     return CostPayment{.state = moved.state};
   }
-  return failed(state, "The chosen card is not available.");
+  return effectCostsFailed(state, "The chosen card is not available.");
 }
 
 // ---- DON!! costs
@@ -516,31 +516,31 @@ CostPayment attachCostAreaDon(const GameState& state, const PendingEffect& pendi
   const std::string countError =
       "Choose " + amountText(descriptor.amount) + (opponent ? " rested DON!!." : " active DON!!.");
   const std::vector<std::string> ids = action.selectedDonIds.vector();
-  if (static_cast<std::int64_t>(ids.size()) != descriptor.amount) return failed(state, countError);
+  if (static_cast<std::int64_t>(ids.size()) != descriptor.amount) return effectCostsFailed(state, countError);
   const GamePlayer* donOwner =
       opponent ? findOpponent(state, pending.ownerPlayerId) : findPlayer(state, pending.ownerPlayerId);
-  if (!donOwner) return failed(state, countError);
+  if (!donOwner) return effectCostsFailed(state, countError);
   // Every DON!! must lie, in the wanted state, in that player's cost area: nothing is
   // given that is not there.
-  if (hasDuplicates(ids)) return failed(state, countError);
+  if (hasDuplicates(ids)) return effectCostsFailed(state, countError);
   for (const auto& id : ids) {
     const auto don = std::find_if(donOwner->costArea.begin(), donOwner->costArea.end(),
                                   [&](const DonCard& each) { return each.id == id; });
-    if (don == donOwner->costArea.end() || don->rested != opponent) return failed(state, countError);
+    if (don == donOwner->costArea.end() || don->rested != opponent) return effectCostsFailed(state, countError);
   }
 
   const std::string key = descriptor.selectionKey();
   const std::optional<std::string> answered = SubmittedEffectChoices::fromAction(action).value(key);
   const std::string* stored = pending.storedSelectedTargets.find(key);
-  if (stored && answered && *answered != *stored) return failed(state, "The chosen DON!! target is locked.");
+  if (stored && answered && *answered != *stored) return effectCostsFailed(state, "The chosen DON!! target is locked.");
   const std::optional<std::string> receiving = stored && !stored->empty() ? std::optional(*stored) : answered;
-  if (!receiving || receiving->empty()) return failed(state, "Choose a DON!! target.");
+  if (!receiving || receiving->empty()) return effectCostsFailed(state, "Choose a DON!! target.");
   const std::optional<BoardLocation> located = locateBoardCard(state, *receiving);
   const EffectTarget target = opponent ? EffectTarget::opponentCharacter : EffectTarget::ownCharacter;
   if (!located ||
       effectTargetAllows(target, pending.ownerPlayerId, located->playerId, located->isLeader, located->isStage) !=
           true) {
-    return failed(state, "The chosen DON!! target is not legal.");
+    return effectCostsFailed(state, "The chosen DON!! target is not legal.");
   }
 
   std::vector<DonCard> area;
@@ -665,14 +665,14 @@ CostPayment payBoardStateCost(const GameState& state, const PendingEffect& pendi
   if (is(Source::ownBoardCards, Destination::boardRested)) {
     return payRestOwnBoardCardsCost(state, pendingEffect, d, action);
   }
-  return failed(state, "This board state cost is not supported.");
+  return effectCostsFailed(state, "This board state cost is not supported.");
 }
 
 CostPayment payCardMovementCost(const GameState& state, const PendingEffect& pendingEffect,
                                 const CardMovementCostPlan& plan, const GameAction& action) {
   const AbilityCostDescriptor& d = plan.descriptor;
   const GamePlayer* payer = findPlayer(state, pendingEffect.ownerPlayerId);
-  if (!payer) return failed(state, cardMovementCostMissingMessage(d));
+  if (!payer) return effectCostsFailed(state, cardMovementCostMissingMessage(d));
   if (d.source == Source::handOrOwnStage && d.destination == Destination::trash) {
     return payTrashHandOrOwnStageCost(state, pendingEffect, *payer, d, action);
   }
@@ -688,7 +688,7 @@ CostPayment payCardMovementCost(const GameState& state, const PendingEffect& pen
   if (d.source == Source::hand || d.source == Source::trash) {
     return payMultiHandMovementCost(state, pendingEffect, *payer, d, action);
   }
-  return failed(state, "Choose exactly " + amountText(d.amount) + " " + cardMovementCostPlural(d.source) + ".");
+  return effectCostsFailed(state, "Choose exactly " + amountText(d.amount) + " " + cardMovementCostPlural(d.source) + ".");
 }
 
 CostPayment payDonCost(const GameState& state, const PendingEffect& pendingEffect, const DonCostPlan& plan,
@@ -712,7 +712,7 @@ CostPayment payDonCost(const GameState& state, const PendingEffect& pendingEffec
   if (is(Source::costArea, Destination::attachedToBoard)) {
     return payOwnActiveDonAttachCost(state, pendingEffect, d, action);
   }
-  return failed(state, "This DON cost is not supported.");
+  return effectCostsFailed(state, "This DON cost is not supported.");
 }
 
 // ---- the DON!! payers
@@ -720,19 +720,19 @@ CostPayment payDonCost(const GameState& state, const PendingEffect& pendingEffec
 CostPayment payRestCostAreaDonCost(const GameState& state, const std::string& payerId,
                                    const AbilityCostDescriptor& descriptor, const GameAction& action) {
   const GamePlayer* payer = findPlayer(state, payerId);
-  if (!payer) return failed(state, "Not enough active DON!!.");
+  if (!payer) return effectCostsFailed(state, "Not enough active DON!!.");
   const CardCostPayment paid = payCardCost(*payer, descriptor.amount, action.selectedDonIds);
-  if (paid.error) return failed(state, *paid.error);
+  if (paid.error) return effectCostsFailed(state, *paid.error);
   return CostPayment{.state = withPlayer(state, payer->copyWith({.costArea = paid.costArea}))};
 }
 
 CostPayment payReturnAttachedDonToCostAreaCost(const GameState& state, const std::string& payerId,
                                                const AbilityCostDescriptor& descriptor, const GameAction& action) {
   if (static_cast<std::int64_t>(action.selectedDonIds.size()) != descriptor.amount) {
-    return failed(state, "Choose exactly " + amountText(descriptor.amount) + " attached DON!!.");
+    return effectCostsFailed(state, "Choose exactly " + amountText(descriptor.amount) + " attached DON!!.");
   }
   const StateChange returned = returnAttachedDonToCostAreaRested(state, payerId, action.selectedDonIds.vector());
-  if (returned.message) return failed(state, *returned.message);
+  if (returned.message) return effectCostsFailed(state, *returned.message);
   return CostPayment{.state = returned.state};
 }
 
@@ -775,8 +775,8 @@ CostPayment payVariableDonMinusCost(const GameState& state, const std::string& p
                                     const AbilityCostDescriptor& descriptor, const std::vector<std::string>& donIds) {
   const std::int64_t lower = descriptor.minAmount.value_or(descriptor.amount);
   const auto chosen = static_cast<std::int64_t>(donIds.size());
-  if (chosen < lower) return failed(state, "Choose at least " + amountText(lower) + " DON!! to return.");
-  if (chosen > descriptor.amount) return failed(state, "Choose at most " + amountText(descriptor.amount) + " DON!!.");
+  if (chosen < lower) return effectCostsFailed(state, "Choose at least " + amountText(lower) + " DON!! to return.");
+  if (chosen > descriptor.amount) return effectCostsFailed(state, "Choose at most " + amountText(descriptor.amount) + " DON!!.");
   return payDonMinusCostAmount(state, payerId, chosen, donIds, descriptor.filter);
 }
 
@@ -784,7 +784,7 @@ CostPayment payDonMinusCostAmount(const GameState& state, const std::string& pay
                                   const std::vector<std::string>& donIds, const EffectFilter& filter,
                                   bool queueReturnedEvent) {
   const StateChange returned = payDonMinus(state, payerId, count, donIds, filter, queueReturnedEvent);
-  if (returned.message) return failed(state, *returned.message);
+  if (returned.message) return effectCostsFailed(state, *returned.message);
   return CostPayment{.state = returned.state};
 }
 

@@ -12,7 +12,7 @@ std::string decimal(std::int64_t value) { return std::to_string(value); }
 
 std::vector<std::string> idsOf(const ImmutableList<std::string>& list) { return list.vector(); }
 
-bool hasDuplicates(const std::vector<std::string>& ids) {
+bool effectDonHasDuplicates(const std::vector<std::string>& ids) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (std::find(ids.begin() + static_cast<std::ptrdiff_t>(i) + 1, ids.end(), ids[i]) != ids.end()) return true;
   }
@@ -123,7 +123,7 @@ GamePlayer withoutCostAreaDon(const GamePlayer& player, const std::vector<std::s
   return player.copyWith({.costArea = ImmutableList<DonCard>(std::move(kept))});
 }
 
-GameState withPlayer(const GameState& state, const GamePlayer& player) {
+GameState effectDonWithPlayer(const GameState& state, const GamePlayer& player) {
   return state.copyWith({.players = replacePlayer(state.players, player)});
 }
 
@@ -229,7 +229,7 @@ DonSelection selectDonForMove(const GamePlayer& player, const DonMoveDescriptor&
     }
     if (chosen.empty()) return upTo ? DonSelection{} : DonSelection{.ids = firstCards};
     if (tooMany()) return {.error = upToMessage};
-    if (hasDuplicates(chosen)) return {.error = "Choose each DON!! only once."};
+    if (effectDonHasDuplicates(chosen)) return {.error = "Choose each DON!! only once."};
     if (!allIn(chosen, firstCards)) return {.error = "Chosen DON!! is not in your DON!! deck."};
     return {.ids = chosen};
   }
@@ -250,7 +250,7 @@ DonSelection selectDonForMove(const GamePlayer& player, const DonMoveDescriptor&
   if (attaches && upTo && !descriptor.requiresDonSelection && chosen.size() > 1) {
     return {.error = "Choose 1 DON!! at a time."};
   }
-  if (hasDuplicates(chosen)) return {.error = "Choose each DON!! only once."};
+  if (effectDonHasDuplicates(chosen)) return {.error = "Choose each DON!! only once."};
   if (allIn(chosen, eligibleCostAreaDonIds(player, descriptor))) return {.ids = chosen};
   switch (descriptor.stateFilter) {
     case DonStateFilter::any: return {.error = "Chosen DON!! is not in your cost area."};
@@ -286,14 +286,14 @@ GameState moveDonToCostArea(const GameState& state, const std::string& playerId,
         deck.push_back(don);
       }
     }
-    return withPlayer(state, player->copyWith({.donDeck = ImmutableList<DonCard>(std::move(deck)),
+    return effectDonWithPlayer(state, player->copyWith({.donDeck = ImmutableList<DonCard>(std::move(deck)),
                                                .costArea = ImmutableList<DonCard>(std::move(costArea))}));
   }
   std::vector<DonCard> costArea = player->costArea.vector();
   for (auto& don : costArea) {
     if (containsId(ids, don.id)) don = don.copyWith({.rested = rested});
   }
-  return withPlayer(state, player->copyWith({.costArea = ImmutableList<DonCard>(std::move(costArea))}));
+  return effectDonWithPlayer(state, player->copyWith({.costArea = ImmutableList<DonCard>(std::move(costArea))}));
 }
 
 StateChange moveDonToBoardAttachment(const GameState& state, const PendingEffect& pending,
@@ -321,10 +321,10 @@ StateChange moveDonToBoardAttachment(const GameState& state, const PendingEffect
   }
   const GamePlayer* source = findPlayer(state, sourceId);
   if (!source) return {state, "The chosen DON!! target is not legal."};
-  GameState current = withPlayer(state, withoutCostAreaDon(*source, ids));
+  GameState current = effectDonWithPlayer(state, withoutCostAreaDon(*source, ids));
   const auto receiving = withAttached(current.playerById(located->playerId), located->isLeader, *receiver, ids);
   if (!receiving) return {state, "The chosen DON!! target is not legal."};
-  current = withPlayer(current, *receiving);
+  current = effectDonWithPlayer(current, *receiving);
   if (!ids.empty()) current = queueDonGivenOrDefer(current, located->playerId, static_cast<std::int64_t>(ids.size()));
   return {std::move(current)};
 }
@@ -402,7 +402,7 @@ EffectExecution attachDonToEachTargetEffect(const GameState& state, const Pendin
   const GamePlayer receiving = located->playerId == donOwnerId ? paying : state.playerById(located->playerId);
   const auto received = withAttached(receiving, located->isLeader, *receiver, chosen);
   if (!received || located->isStage) return refused(state, "Choose one of your Characters.");
-  GameState current = withPlayer(withPlayer(state, paying), *received);
+  GameState current = effectDonWithPlayer(effectDonWithPlayer(state, paying), *received);
   current = queueDonGivenOrDefer(current, pending.ownerPlayerId, 1);
   const std::string key = attachDonToEachStoredTargetKey(*receiver);
   const PendingEffect updated = pending.copyWith({.storedSelectedTargets = pending.storedSelectedTargets.set(
@@ -419,7 +419,7 @@ EffectExecution moveAttachedEffect(const GameState& state, const PendingEffect& 
     return refused(state, "Choose DON!! to move.");
   }
   if (static_cast<std::int64_t>(chosen.size()) > n) return refused(state, "Choose up to " + decimal(n) + " DON!!.");
-  if (hasDuplicates(chosen)) return refused(state, "Choose each DON!! only once.");
+  if (effectDonHasDuplicates(chosen)) return refused(state, "Choose each DON!! only once.");
   const auto receiver = nonEmptyValue(action.selectedTargets, effect.selectionKey);
   if (!receiver) return refused(state, "Choose a DON!! target.");
   const std::string& ownerId = pending.ownerPlayerId;
@@ -444,7 +444,7 @@ EffectExecution moveAttachedEffect(const GameState& state, const PendingEffect& 
   const auto received = withAttached(detached, located->isLeader, *receiver, chosen);
   if (!received) return refused(state, "The chosen DON!! target is not legal.");
   return EffectExecution{
-      .state = queueDonGivenOrDefer(withPlayer(state, *received), ownerId, static_cast<std::int64_t>(chosen.size()))};
+      .state = queueDonGivenOrDefer(effectDonWithPlayer(state, *received), ownerId, static_cast<std::int64_t>(chosen.size()))};
 }
 
 EffectExecution returnDonToDeckEffect(const GameState& state, const PendingEffect& pending,
@@ -471,7 +471,7 @@ EffectExecution returnDonToDeckEffect(const GameState& state, const PendingEffec
 StateChange returnSelectedDonFromFieldToDeck(const GameState& state, const std::string& ownerPlayerId,
                                              const std::vector<std::string>& ids, const EffectFilter& filter) {
   if (ids.empty()) return {state};
-  if (hasDuplicates(ids)) return {state, "Choose each DON!! only once."};
+  if (effectDonHasDuplicates(ids)) return {state, "Choose each DON!! only once."};
   const GamePlayer* owner = findPlayer(state, ownerPlayerId);
   if (!owner || !allIn(ids, donIdsOnField(*owner, filter))) return {state, "Chosen DON!! is not on that field."};
   std::vector<std::string> returnedIds;
@@ -497,7 +497,7 @@ StateChange returnSelectedDonFromFieldToDeck(const GameState& state, const std::
        .donDeck = ImmutableList<DonCard>(std::move(donDeck)),
        .costArea = ImmutableList<DonCard>(std::move(costArea)),
        .characters = ImmutableList<BoardCard>(std::move(characters))});
-  return {withPlayer(state, returned)};
+  return {effectDonWithPlayer(state, returned)};
 }
 
 std::vector<std::string> donIdsOnField(const GamePlayer& player, const EffectFilter& filter) {

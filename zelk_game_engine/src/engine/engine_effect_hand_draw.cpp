@@ -11,13 +11,13 @@ namespace {
 constexpr std::int64_t anyNumberRemaining = 1073741823;  // 2^30 - 1
 constexpr std::int64_t drawUntilHandCountLimit = 16;
 constexpr std::int64_t cheapPrintedCost = 4;
-constexpr std::size_t fullCharacterArea = 5;
+constexpr std::size_t effectHandDrawFullCharacterArea = 5;
 
-const GamePlayer* playerOrNull(const GameState& state, const std::string& playerId) {
+const GamePlayer* effectHandDrawPlayerOrNull(const GameState& state, const std::string& playerId) {
   return findPlayer(state, playerId);
 }
 
-std::string answerUnder(const GameAction& action, const std::string& key) {
+std::string effectHandDrawAnswerUnder(const GameAction& action, const std::string& key) {
   const std::string* value = action.selectedTargets.find(key);
   return value ? *value : std::string();
 }
@@ -33,7 +33,7 @@ std::optional<GameCard> cardWithId(const ImmutableList<GameCard>& cards, const s
   return std::nullopt;
 }
 
-bool hasRepeats(const std::vector<std::string>& ids) {
+bool chosenIdsRepeat(const std::vector<std::string>& ids) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (std::find(ids.begin() + static_cast<std::ptrdiff_t>(i) + 1, ids.end(), ids[i]) != ids.end()) return true;
   }
@@ -44,7 +44,7 @@ bool hasRepeats(const std::vector<std::string>& ids) {
 // by that integer.
 std::vector<std::string> answersUnderKeyAndNumbers(const GameAction& action, const std::string& key) {
   std::vector<std::string> ids;
-  const std::string plain = answerUnder(action, key);
+  const std::string plain = effectHandDrawAnswerUnder(action, key);
   if (!plain.empty()) ids.push_back(plain);
   std::multimap<std::int64_t, std::string> numbered;
   for (const auto& [answerKey, value] : action.selectedTargets) {
@@ -106,13 +106,13 @@ std::string drawChoiceTargetId(const PendingEffect& pending, std::int64_t count)
 
 DrawCountSelection drawCountSelection(const GameState& state, const PendingEffect& pending,
                                       const EffectDefinition& definition, const GameAction& action) {
-  const GamePlayer* owner = playerOrNull(state, pending.ownerPlayerId);
+  const GamePlayer* owner = effectHandDrawPlayerOrNull(state, pending.ownerPlayerId);
   const auto deckSize = owner ? static_cast<std::int64_t>(owner->deck.size()) : 0;
   const std::int64_t amount = definition.selectionMode == EffectSelectionMode::upTo
                                   ? std::max<std::int64_t>(0, definition.amount - pending.resolutionProgress)
                                   : definition.amount;
   const std::int64_t maximum = std::min(deckSize, amount);
-  const std::string answer = answerUnder(action, "drawCount");
+  const std::string answer = effectHandDrawAnswerUnder(action, "drawCount");
   if (answer.empty() && maximum < 1) return {};
   const std::string prefix = pending.id + ":draw:";
   if (answer.rfind(prefix, 0) == 0) {
@@ -147,7 +147,7 @@ EffectExecution drawCardsEffect(const GameState& state, const PendingEffect& pen
 GameState drawUntilHandCount(const GameState& state, const std::string& playerId, std::int64_t handSize) {
   GameState current = state;
   for (std::int64_t drawn = 0; drawn < drawUntilHandCountLimit; ++drawn) {
-    const GamePlayer* player = playerOrNull(current, playerId);
+    const GamePlayer* player = effectHandDrawPlayerOrNull(current, playerId);
     if (!player || static_cast<std::int64_t>(player->hand.size()) >= handSize || player->deck.empty()) break;
     current = drawCards(current, playerId, 1);
   }
@@ -159,7 +159,7 @@ EffectExecution returnHandToDeckAndDrawSameCountEffect(const GameState& state, c
   const std::string playerId = definition.target == EffectTarget::opponentHand
                                    ? state.otherPlayerId(pending.ownerPlayerId)
                                    : pending.ownerPlayerId;
-  const GamePlayer* player = playerOrNull(state, playerId);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player || player->hand.empty()) return EffectExecution{.state = state};
   if (isPublicProjectionState(state)) {
     if (auto projected = returnHandToDeckAndDrawPublicProjection(state, *player, definition)) return *projected;
@@ -181,7 +181,7 @@ EffectExecution returnHandToDeckAndDrawSameCountEffect(const GameState& state, c
 EffectExecution drawAndTrashCardsForEachMatchingOwnCharacterEffect(const GameState& state,
                                                                    const PendingEffect& pending,
                                                                    const EffectDefinition& definition) {
-  const GamePlayer* owner = playerOrNull(state, pending.ownerPlayerId);
+  const GamePlayer* owner = effectHandDrawPlayerOrNull(state, pending.ownerPlayerId);
   if (!owner) return EffectExecution{.state = state};
   const GameAction probe = resolveActionOf(pending.ownerPlayerId);
   const auto count = std::count_if(owner->characters.begin(), owner->characters.end(), [&](const BoardCard& card) {
@@ -219,7 +219,7 @@ bool dralvoLeaderHandTrashDrawEligibleForSource(const GameState& state, const st
                                                 const std::string& sourcePublicId,
                                                 const std::string& trashingPlayerId) {
   if (trashingPlayerId != playerId) return false;
-  const GamePlayer* player = playerOrNull(state, playerId);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player || player->leader.card.publicId != leaderHandTrashDrawLeaderId) return false;
   if (!state.cardDefinitions.contains(sourcePublicId)) return false;
   return includesNormalized(cardDefinition(state, sourcePublicId).types,
@@ -265,7 +265,7 @@ std::string handTargetPlayerIdForEffect(const GameState& state, const PendingEff
 std::vector<GameCard> trashFromHandTargets(const GameState& state, const std::string& playerId,
                                            const EffectDefinition& definition) {
   std::vector<GameCard> targets;
-  const GamePlayer* player = playerOrNull(state, playerId);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player) return targets;
   for (const auto& card : player->hand) {
     if (definitionMatchesFilter(state, card, definition.filter, emptyAction())) targets.push_back(card);
@@ -351,7 +351,7 @@ EffectExecution trashFromHandEffect(const GameState& state, const PendingEffect&
     if (minimum < 1) return EffectExecution{.state = state};
     return EffectExecution{.state = state, .error = "Choose hand cards to trash."};
   }
-  if (hasRepeats(ids)) return EffectExecution{.state = state, .error = "Choose distinct hand cards."};
+  if (chosenIdsRepeat(ids)) return EffectExecution{.state = state, .error = "Choose distinct hand cards."};
   const auto count = static_cast<std::int64_t>(ids.size());
   const std::int64_t remaining = remainingTrashFromHandAmount(state, pending, definition);
   if (definition.exactOrEmptySelection && count != remaining) {
@@ -383,7 +383,7 @@ EffectExecution trashAllCardsFromHandEffect(const GameState& state, const Pendin
 EffectExecution trashHandUntilCountEffect(const GameState& state, const PendingEffect& pending,
                                           const EffectDefinition& definition, const GameAction& action) {
   const std::string playerId = handTargetPlayerIdForEffect(state, pending, definition);
-  const GamePlayer* player = playerOrNull(state, playerId);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player) return EffectExecution{.state = state};
   const std::int64_t excess = static_cast<std::int64_t>(player->hand.size()) - definition.amount;
   if (excess < 1) return EffectExecution{.state = state};
@@ -392,7 +392,7 @@ EffectExecution trashHandUntilCountEffect(const GameState& state, const PendingE
     return EffectExecution{.state = state,
                            .error = "Choose exactly " + std::to_string(excess) + " hand cards to trash."};
   }
-  if (hasRepeats(ids)) return EffectExecution{.state = state, .error = "Choose distinct hand cards."};
+  if (chosenIdsRepeat(ids)) return EffectExecution{.state = state, .error = "Choose distinct hand cards."};
   for (const auto& id : ids) {
     const auto card = cardWithId(player->hand, id);
     if (!card || !definitionMatchesFilter(state, *card, definition.filter, emptyAction(), pending.ownerPlayerId)) {
@@ -407,7 +407,7 @@ EffectExecution trashHandCardsByEffect(const GameState& state, const PendingEffe
                                        const HandTrashOptions& options) {
   GameState current = state;
   for (const auto& id : cardIds) {
-    const GamePlayer* player = playerOrNull(current, playerId);
+    const GamePlayer* player = effectHandDrawPlayerOrNull(current, playerId);
     const auto card = player ? cardWithId(player->hand, id) : std::nullopt;
     if (!card) return EffectExecution{.state = state, .error = "The chosen hand card is not available."};
     const CardZoneMoveResult moved =
@@ -465,7 +465,7 @@ EffectDefinition directTrashCountEffect(const EffectDefinition& definition, std:
 DirectTrashApplication applyDirectTrashCountEffects(const GameState& state, const PendingEffect& pending,
                                                     const GameAction& action, std::int64_t trashedCount) {
   const DirectTrashApplication unchanged{.pending = pending, .state = state};
-  if (trashedCount < 1 || answerUnder(action, "__directHandTrash") != "true") return unchanged;
+  if (trashedCount < 1 || effectHandDrawAnswerUnder(action, "__directHandTrash") != "true") return unchanged;
   const auto trash = singleActiveEffectForPendingStep(state, pending);
   if (!trash || trash->type != EffectType::trashFromHand) return unchanged;
   std::vector<EffectDefinition> derived;
@@ -540,7 +540,7 @@ std::optional<std::string> hiddenHandTargetPlayerId(const GameState& state, cons
 
 RandomHandCards selectRandomHiddenHandCards(const GameState& state, const std::string& playerId,
                                             std::int64_t amount) {
-  const GamePlayer* player = playerOrNull(state, playerId);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   const auto handSize = player ? static_cast<std::int64_t>(player->hand.size()) : 0;
   const std::int64_t count = std::clamp<std::int64_t>(amount, 0, handSize);
   if (count < 1) return {.state = state};
@@ -567,7 +567,7 @@ EffectExecution revealRandomCardsFromHandEffect(const GameState& state, const Pe
     names += (names.empty() ? "" : ", ") + cardDefinition(state, card.publicId).name;
     ids += (ids.empty() ? "" : ",") + card.instanceId;
   }
-  const GamePlayer* player = playerOrNull(state, *playerId);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, *playerId);
   GameState current = random.state.copyWith(
       {.eventLog = appendLog(random.state.eventLog, "Revealed " + names + " from " + player->displayName + "'s hand.")});
   std::optional<CardZoneMoveDestination> destination;
@@ -629,7 +629,7 @@ std::vector<std::string> revealedHandPlayOrderSelectionKeys(const GameState& sta
   }
   if (activeIndex == entries.size()) return {};
   std::vector<std::string> order{entries[activeIndex].first};
-  const GamePlayer* owner = playerOrNull(state, pending.ownerPlayerId);
+  const GamePlayer* owner = effectHandDrawPlayerOrNull(state, pending.ownerPlayerId);
   for (std::size_t i = 0; i < entries.size() && owner; ++i) {
     if (i == activeIndex) continue;
     const auto other = cardWithId(owner->hand, entries[i].second);
@@ -643,7 +643,7 @@ std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameSta
                                                                    const PendingEffect& pending,
                                                                    const EffectDefinition& effect) {
   std::vector<PendingEffectTargetView> targets;
-  const GamePlayer* owner = playerOrNull(state, pending.ownerPlayerId);
+  const GamePlayer* owner = effectHandDrawPlayerOrNull(state, pending.ownerPlayerId);
   if (!owner) return targets;
   const GameAction probe = probeAction(pending.ownerPlayerId, pending.storedSelectedTargets);
   for (const auto& card : owner->hand) {
@@ -660,25 +660,25 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
                                                                const EffectDefinition& definition,
                                                                const GameAction& action) {
   const std::string& owner = pending.ownerPlayerId;
-  const GamePlayer* player = playerOrNull(state, owner);
+  const GamePlayer* player = effectHandDrawPlayerOrNull(state, owner);
   if (!player) return EffectExecution{.state = state};
   OrderedMap<std::string, std::string> stored = pending.storedSelectedTargets;
   ImmutableList<GameCard> revealed = pending.revealedCards;
   if (revealedHandPlayStoredSelections(pending, definition).empty()) {
     std::vector<std::pair<std::string, std::string>> answers;
     for (const auto& key : revealedHandPlaySelectionKeys(definition)) {
-      const std::string answer = answerUnder(action, key);
+      const std::string answer = effectHandDrawAnswerUnder(action, key);
       if (!answer.empty()) answers.emplace_back(key, answer);
     }
     if (answers.empty()) {
-      if (!answerUnder(action, definition.selectionKey).empty()) {
+      if (!effectHandDrawAnswerUnder(action, definition.selectionKey).empty()) {
         return EffectExecution{.state = state, .error = "Reveal the cards before choosing what to play."};
       }
       return EffectExecution{.state = state};
     }
     std::vector<std::string> ids;
     for (const auto& answer : answers) ids.push_back(answer.second);
-    if (hasRepeats(ids)) return EffectExecution{.state = state, .error = "Choose distinct cards."};
+    if (chosenIdsRepeat(ids)) return EffectExecution{.state = state, .error = "Choose distinct cards."};
     if (static_cast<std::int64_t>(ids.size()) > definition.selectionAmount) {
       return EffectExecution{.state = state,
                              .error = "Choose up to " + std::to_string(definition.selectionAmount) + " cards."};
@@ -701,7 +701,7 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
   if (picks.size() == 2) {
     const std::string* storedActive = stored.find("__activePairCard");
     if (!storedActive || storedActive->empty()) {
-      const std::string active = answerUnder(action, "__activePairCard");
+      const std::string active = effectHandDrawAnswerUnder(action, "__activePairCard");
       if (active.empty()) {
         return EffectExecution{.state = state,
                                .pendingEffect = current.copyWith({.revealedChoiceResolved = false,
@@ -723,10 +723,10 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
     const std::string& key = order[static_cast<std::size_t>(index)];
     const std::string* id = stored.find(key);
     if (!id || id->empty()) return EffectExecution{.state = state, .error = "Choose a Character from hand."};
-    const GamePlayer* holder = playerOrNull(moved, owner);
+    const GamePlayer* holder = effectHandDrawPlayerOrNull(moved, owner);
     const auto card = holder ? cardWithId(holder->hand, *id) : std::nullopt;
     if (!card) return EffectExecution{.state = state, .error = "The chosen card is not available from that zone."};
-    const bool full = holder->characters.size() >= fullCharacterArea;
+    const bool full = holder->characters.size() >= effectHandDrawFullCharacterArea;
     if (full && !replacementAnswered) {
       return EffectExecution{.state = moved, .pendingEffect = current.copyWith({.resolutionProgress = index})};
     }

@@ -11,7 +11,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-using Kind = CardEffectLabelKind;
+using LabelKind = CardEffectLabelKind;
 
 struct BoardEntry {
   BoardCard card;
@@ -116,7 +116,7 @@ class LabelMap {
  public:
   explicit LabelMap(const GameState& state) : state_(state) {}
 
-  void add(const std::string& targetId, std::string id, std::string text, Kind kind,
+  void add(const std::string& targetId, std::string id, std::string text, LabelKind kind,
            std::optional<std::string> source = std::nullopt) {
     CardEffectLabel label{.id = std::move(id), .text = std::move(text), .kind = kind,
                           .sourceInstanceId = std::move(source)};
@@ -181,34 +181,34 @@ void addBoardCardLabels(const GameState& state, LabelMap& labels, Sums& power, S
       cost.add(id, card.costModifierThisTurn);
       for (const auto& modifier : card.costModifiersUntilTurnEnd) cost.add(id, modifier.amount);
       if (card.basePowerOverrideThisTurn) {
-        labels.add(id, "base-power", "Base " + std::to_string(*card.basePowerOverrideThisTurn), Kind::basePower);
+        labels.add(id, "base-power", "Base " + std::to_string(*card.basePowerOverrideThisTurn), LabelKind::basePower);
       }
       if (card.protectedFromKoThisBattle) {
-        labels.add(id, "temporary-protection:ko-this-battle", "No K.O.", Kind::protection);
+        labels.add(id, "temporary-protection:ko-this-battle", "No K.O.", LabelKind::protection);
       }
       if (card.protectedFromKoThisTurn) {
-        labels.add(id, "temporary-protection:ko-this-turn", "No K.O.", Kind::protection);
+        labels.add(id, "temporary-protection:ko-this-turn", "No K.O.", LabelKind::protection);
       }
       if (card.protectedFromBattleKoThisTurn) {
-        labels.add(id, "temporary-protection:battle-ko-this-turn", "No Battle K.O.", Kind::protection);
+        labels.add(id, "temporary-protection:battle-ko-this-turn", "No Battle K.O.", LabelKind::protection);
       }
       if (card.skipNextRefreshActive) {
-        labels.add(id, "temporary-restriction:no-refresh", "No Refresh", Kind::restriction);
+        labels.add(id, "temporary-restriction:no-refresh", "No Refresh", LabelKind::restriction);
       }
       const auto keyword = [&](CardKeyword value) {
-        labels.add(id, "temporary-keyword:" + keywordName(value), keywordCaption(value), Kind::keyword);
+        labels.add(id, "temporary-keyword:" + keywordName(value), keywordCaption(value), LabelKind::keyword);
       };
       for (const auto value : card.temporaryKeywords) keyword(value);
       for (const auto value : card.temporaryKeywordsThisBattle) keyword(value);
       for (const auto& modifier : card.keywordModifiersUntilTurnEnd) keyword(modifier.keyword);
     }
     if (player.stage && player.stage->skipNextRefreshActive) {
-      labels.add(player.stage->card.instanceId, "temporary-restriction:no-refresh", "No Refresh", Kind::restriction);
+      labels.add(player.stage->card.instanceId, "temporary-restriction:no-refresh", "No Refresh", LabelKind::restriction);
     }
     if (containsId(state.effectKoProtectionUntilNextTurnPlayerIds, player.playerId)) {
       for (const auto& character : player.characters) {
         labels.add(character.card.instanceId, "player-status:effect-ko-protection", "No Effect K.O.",
-                   Kind::protection);
+                   LabelKind::protection);
       }
     }
   }
@@ -218,28 +218,28 @@ void addRecordLabels(const GameState& state, LabelMap& labels) {
   for (const auto& r : state.attackRestrictions) {
     labels.add(r.targetInstanceId,
                "attack-restriction:" + r.sourceInstanceId + ":" + std::to_string(r.requiredTrashHandCount),
-               attackRestrictionLabelText(r), Kind::restriction, r.sourceInstanceId);
+               attackRestrictionLabelText(r), LabelKind::restriction, r.sourceInstanceId);
   }
   for (const auto& r : state.leaderAttackRestrictions) {
     labels.add(r.targetInstanceId, "leader-attack-restriction:" + r.sourceInstanceId, "No Leader Attack",
-               Kind::restriction, r.sourceInstanceId);
+               LabelKind::restriction, r.sourceInstanceId);
   }
   for (const auto& r : state.blockerActivationRestrictions) {
     labels.add(r.targetInstanceId, "blocker-activation-restriction:" + r.sourceInstanceId, "No Blocker",
-               Kind::restriction, r.sourceInstanceId);
+               LabelKind::restriction, r.sourceInstanceId);
   }
   for (const auto& r : state.attackerBlockerRestrictions) {
     labels.add(r.attackerInstanceId, "attacker-blocker-restriction:" + r.sourceInstanceId, "No Blocker",
-               Kind::restriction, r.sourceInstanceId);
+               LabelKind::restriction, r.sourceInstanceId);
   }
   for (const auto& playerId : state.lifeToHandEffectLockedPlayerIds) {
     if (const auto* leader = leaderIdOf(state, playerId)) {
-      labels.add(*leader, "player-status:life-lock", "Life Lock", Kind::restriction);
+      labels.add(*leader, "player-status:life-lock", "Life Lock", LabelKind::restriction);
     }
   }
   for (const auto& playerId : state.donActiveByCharacterEffectLockedPlayerIds) {
     if (const auto* leader = leaderIdOf(state, playerId)) {
-      labels.add(*leader, "player-status:don-active-character-lock", "No DON Active", Kind::restriction);
+      labels.add(*leader, "player-status:don-active-character-lock", "No DON Active", LabelKind::restriction);
     }
   }
   for (const auto& r : state.characterPlayRestrictions) {
@@ -250,26 +250,26 @@ void addRecordLabels(const GameState& state, LabelMap& labels) {
                                                   : "No Cost " + std::to_string(r.minBaseCost) + "+";
     labels.add(*leader,
                "player-status:character-play-lock:" + r.sourceInstanceId + ":" + std::to_string(r.minBaseCost), text,
-               Kind::restriction, r.sourceInstanceId);
+               LabelKind::restriction, r.sourceInstanceId);
   }
   for (const auto& r : state.playerLeaderAttackRestrictions) {
     if (const auto* leader = leaderIdOf(state, r.playerId)) {
       labels.add(*leader, "player-status:leader-attack-lock:" + r.sourceInstanceId, "No Leader Attack",
-                 Kind::restriction, r.sourceInstanceId);
+                 LabelKind::restriction, r.sourceInstanceId);
     }
   }
   for (const auto& r : state.onPlayEffectNegations) {
     if (const auto* leader = leaderIdOf(state, r.playerId)) {
-      labels.add(*leader, "player-status:on-play-negation:" + r.sourceInstanceId, "No On Play", Kind::restriction,
+      labels.add(*leader, "player-status:on-play-negation:" + r.sourceInstanceId, "No On Play", LabelKind::restriction,
                  r.sourceInstanceId);
     }
   }
   for (const auto& id : state.negatedEffectThisTurnInstanceIds) {
-    if (onBoard(state, id)) labels.add(id, "temporary-restriction:no-effects", "No Effects", Kind::restriction);
+    if (onBoard(state, id)) labels.add(id, "temporary-restriction:no-effects", "No Effects", LabelKind::restriction);
   }
   for (const auto& r : state.cardEffectNegations) {
     if (locateBoardCard(state, r.targetInstanceId)) {
-      labels.add(r.targetInstanceId, "temporary-restriction:no-effects", "No Effects", Kind::restriction,
+      labels.add(r.targetInstanceId, "temporary-restriction:no-effects", "No Effects", LabelKind::restriction,
                  r.sourceInstanceId);
     }
   }
@@ -286,7 +286,7 @@ void addStaticNegationLabels(const GameState& state, LabelMap& labels) {
             boardMatchesFilter(state, target.card, effect.filter, emptyAction(), entry.player->playerId, sourceId);
         if (matches == negate) {
           labels.add(target.card.card.instanceId, "static-restriction:no-effects:" + ability.key, "No Effects",
-                     Kind::restriction, sourceId);
+                     LabelKind::restriction, sourceId);
         }
       }
     }
@@ -297,29 +297,29 @@ void addStatusRecordLabels(const GameState& state, LabelMap& labels) {
   for (const auto& r : state.restRestrictions) {
     if (onBoard(state, r.targetInstanceId)) {
       labels.add(r.targetInstanceId, "temporary-restriction:no-rest:" + r.sourceInstanceId, "No Rest",
-                 Kind::restriction, r.sourceInstanceId);
+                 LabelKind::restriction, r.sourceInstanceId);
     }
   }
-  const auto marks = [&](const ImmutableList<std::string>& ids, const char* id, const char* text, Kind kind) {
+  const auto marks = [&](const ImmutableList<std::string>& ids, const char* id, const char* text, LabelKind kind) {
     for (const auto& target : ids) {
       if (onBoard(state, target)) labels.add(target, id, text, kind);
     }
   };
   marks(state.battleKoProtectionUntilNextTurnInstanceIds, "temporary-protection:battle-ko-until-next-turn",
-        "No Battle K.O.", Kind::protection);
+        "No Battle K.O.", LabelKind::protection);
   marks(state.trashHandBattleKoProtectionThisTurnInstanceIds, "temporary-protection:battle-ko-trash-hand",
-        "Battle K.O. Protect", Kind::protection);
+        "Battle K.O. Protect", LabelKind::protection);
   marks(state.bottomDeckAtEndOfBattleInstanceIds, "delayed-zone:bottom-deck-end-of-battle", "Bottom EOB",
-        Kind::restriction);
+        LabelKind::restriction);
   marks(state.bottomDeckAtEndOfTurnInstanceIds, "delayed-zone:bottom-deck-end-of-turn", "Bottom EOT",
-        Kind::restriction);
-  marks(state.trashAtEndOfTurnInstanceIds, "delayed-zone:trash-end-of-turn", "Trash EOT", Kind::restriction);
+        LabelKind::restriction);
+  marks(state.trashAtEndOfTurnInstanceIds, "delayed-zone:trash-end-of-turn", "Trash EOT", LabelKind::restriction);
   for (const auto& delayed : state.delayedEffects) {
     const std::string& sourceId = delayed.sourceCard.instanceId;
     if (delayed.timing == DelayedEffectTiming::endOfTurn && delayedEffectReturnsSourceToHand(delayed) &&
         onBoard(state, sourceId)) {
       labels.add(sourceId, "delayed-zone:return-source-to-hand-end-of-turn:" + delayed.id, "Return EOT",
-                 Kind::restriction, sourceId);
+                 LabelKind::restriction, sourceId);
     }
   }
   for (const auto& delayed : state.delayedEffects) {
@@ -327,7 +327,7 @@ void addStatusRecordLabels(const GameState& state, LabelMap& labels) {
     if (delayed.timing == DelayedEffectTiming::endOfTurn && delayedEffectSetsSourceActive(delayed) &&
         onBoard(state, sourceId)) {
       labels.add(sourceId, "delayed-state:set-source-active-end-of-turn:" + delayed.id, "Active EOT",
-                 Kind::restriction, sourceId);
+                 LabelKind::restriction, sourceId);
     }
   }
 }
@@ -339,7 +339,7 @@ void addCostReductionLabels(const GameState& state, LabelMap& labels) {
   }
   for (const auto& [owner, sum] : reductions.entries()) {
     if (const auto* leader = leaderIdOf(state, owner)) {
-      labels.add(*leader, "player-status:next-play-cost-reduction", "Next Play -" + std::to_string(sum), Kind::cost);
+      labels.add(*leader, "player-status:next-play-cost-reduction", "Next Play -" + std::to_string(sum), LabelKind::cost);
     }
   }
 }
@@ -367,7 +367,7 @@ void addStaticModifierLabels(const GameState& state, LabelMap& labels, Sums& pow
         for (const auto& target : matchingTargets()) {
           labels.add(target.card.card.instanceId,
                      "static-keyword:" + ability.key + ":" + keywordName(*effect.keyword),
-                     keywordCaption(*effect.keyword), Kind::keyword, sourceId);
+                     keywordCaption(*effect.keyword), LabelKind::keyword, sourceId);
         }
       } else if (effect.type == EffectType::modifierEffect && effect.modifierKind == EffectModifierKind::cost) {
         if (effect.target == EffectTarget::ownHand || effect.selectionKey == "nextPlayCostReduction") continue;
@@ -409,7 +409,7 @@ void addCombatLabels(const GameState& state, LabelMap& labels, Sums& power) {
         } else if (effect.filter.maxPower && *effect.filter.maxPower >= 1) {
           caption += " <=" + std::to_string(*effect.filter.maxPower);
         }
-        labels.add(attackerId, "combat-restriction:" + ability.key + ":blocker", caption, Kind::restriction,
+        labels.add(attackerId, "combat-restriction:" + ability.key + ":blocker", caption, LabelKind::restriction,
                    attackerId);
         for (const auto& target : targetsFor(state, entry, effect.target)) {
           if (target.isLeader || !boardMatchesFilter(state, target.card, effect.filter, emptyAction(),
@@ -418,7 +418,7 @@ void addCombatLabels(const GameState& state, LabelMap& labels, Sums& power) {
           }
           const std::string& targetId = target.card.card.instanceId;
           labels.add(targetId, "combat-restriction:" + ability.key + ":blocker:" + targetId, "No Blocker",
-                     Kind::restriction, attackerId);
+                     LabelKind::restriction, attackerId);
         }
       }
     }
@@ -512,14 +512,14 @@ OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstan
   addStaticModifierLabels(state, labels, power, cost);
   addCombatLabels(state, labels, power);
   for (const auto& [id, sum] : power.entries()) {
-    if (sum != 0) labels.add(id, "power", signedEffectAmount(sum), Kind::power);
+    if (sum != 0) labels.add(id, "power", signedEffectAmount(sum), LabelKind::power);
   }
   for (const auto& player : state.players) {
     for (const auto& entry : boardEntriesFor(player)) {
       auto override = entry.card.basePowerOverrideThisTurn;
       if (!override) override = ContinuousEffects::basePowerOverride(state, player.playerId, entry.card, entry.isLeader);
       if (override) labels.add(entry.card.card.instanceId, "base-power", "Base " + std::to_string(*override),
-                               Kind::basePower);
+                               LabelKind::basePower);
     }
   }
   for (const auto& [id, sum] : cost.entries()) {
@@ -527,7 +527,7 @@ OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstan
     const auto card = findBoardCardByInstanceId(state, id);
     if (!card) continue;
     const std::int64_t printed = cardDefinition(state, card->card.publicId).cost;
-    labels.add(id, "cost", "Cost " + std::to_string(std::max<std::int64_t>(0, printed + sum)), Kind::cost);
+    labels.add(id, "cost", "Cost " + std::to_string(std::max<std::int64_t>(0, printed + sum)), LabelKind::cost);
   }
   return std::move(labels).result();
 }

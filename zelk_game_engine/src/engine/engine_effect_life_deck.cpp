@@ -26,13 +26,13 @@ const std::string lifeOwnerKey = "__lifeOwner";
 const std::string lifeFaceUpKey = "__lifeFaceUp";
 const std::string playOrLifeDestinationKey = "__playOrLifeDestination";
 
-std::optional<std::string> nonEmptyValue(const OrderedMap<std::string, std::string>& map, const std::string& key) {
+std::optional<std::string> effectLifeDeckNonEmptyValue(const OrderedMap<std::string, std::string>& map, const std::string& key) {
   const std::string* value = map.find(key);
   if (!value || value->empty()) return std::nullopt;
   return *value;
 }
 
-std::optional<std::int64_t> strictInteger(const std::string& text) {
+std::optional<std::int64_t> effectLifeDeckStrictInteger(const std::string& text) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
@@ -41,8 +41,8 @@ std::optional<std::int64_t> strictInteger(const std::string& text) {
 
 std::int64_t atLeastOne(std::int64_t amount) { return std::max<std::int64_t>(amount, 1); }
 
-EffectExecution unchanged(const GameState& state) { return EffectExecution{.state = state}; }
-EffectExecution refused(const GameState& state, std::string message) {
+EffectExecution effectLifeDeckUnchanged(const GameState& state) { return EffectExecution{.state = state}; }
+EffectExecution effectLifeDeckRefused(const GameState& state, std::string message) {
   return EffectExecution{.state = state, .error = std::move(message)};
 }
 EffectExecution waiting(const GameState& state, PendingEffect pending) {
@@ -54,12 +54,12 @@ std::string lifeOwnerFor(const GameState& state, const PendingEffect& pending, c
                                                      : pending.ownerPlayerId;
 }
 
-GameState withPlayer(const GameState& state, const GamePlayer& player) {
+GameState effectLifeDeckWithPlayer(const GameState& state, const GamePlayer& player) {
   return state.copyWith({.players = replacePlayer(state.players, player)});
 }
 
 GameState withLife(const GameState& state, const GamePlayer& player, std::vector<LifeCard> life) {
-  return withPlayer(state, player.copyWith({.life = ImmutableList<LifeCard>(std::move(life))}));
+  return effectLifeDeckWithPlayer(state, player.copyWith({.life = ImmutableList<LifeCard>(std::move(life))}));
 }
 
 std::optional<std::size_t> lifeIndexOf(const GamePlayer& player, const std::string& instanceId) {
@@ -174,7 +174,7 @@ EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect&
   const std::string controller = pending.ownerPlayerId;
   const std::string ownerId = lifeOwnerFor(state, pending, effect);
   const GamePlayer* owner = findPlayer(state, ownerId);
-  if (!owner) return unchanged(state);
+  if (!owner) return effectLifeDeckUnchanged(state);
   const CardZoneMoveOptions options{.effectOwnerPlayerId = controller, .lifeToHandByEffect = true};
   const bool answered = action.selectedTargets.contains(effect.selectionKey) || action.selectedTargets.contains("lifeCard");
   const bool activationAllows = !pendingUsesOptionalNoCostActivationChoice(state, pending) ||
@@ -200,17 +200,17 @@ EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect&
       current = std::move(result.state);
       ++moved;
     }
-    if (moved == 0) return unchanged(current);
+    if (moved == 0) return effectLifeDeckUnchanged(current);
     return waiting(current, pendingWithMovedCardCount(pending, effect.selectionKey, moved));
   }
-  auto chosen = nonEmptyValue(action.selectedTargets, effect.selectionKey);
-  if (!chosen) chosen = nonEmptyValue(action.selectedTargets, "lifeCard");
+  auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
+  if (!chosen) chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, "lifeCard");
   if (!chosen) {
-    if (effect.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-    return refused(state, "Choose a Life card.");
+    if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+    return effectLifeDeckRefused(state, "Choose a Life card.");
   }
   const auto index = lifeIndexOf(*owner, *chosen);
-  if (!index) return refused(state, "Choose a valid Life card.");
+  if (!index) return effectLifeDeckRefused(state, "Choose a valid Life card.");
   const std::size_t last = owner->life.size() - 1;
   bool fits = false;
   switch (effect.lifeSelection) {
@@ -221,10 +221,10 @@ EffectExecution addLifeToHandEffect(const GameState& state, const PendingEffect&
   }
   const GameCard card = owner->life[*index].card;
   if (!fits || !definitionMatchesFilter(state, card, effect.filter, action)) {
-    return refused(state, "Choose a valid Life card.");
+    return effectLifeDeckRefused(state, "Choose a valid Life card.");
   }
   CardZoneMoveResult result = moveOne(state, card, CardZoneMoveDestination::hand, ownerId, CardZoneMoveSource::life, options);
-  if (result.error) return refused(state, *result.error);
+  if (result.error) return effectLifeDeckRefused(state, *result.error);
   return waiting(result.state, pendingWithMovedCardCount(pending, effect.selectionKey, 1));
 }
 
@@ -232,11 +232,11 @@ EffectExecution trashTopDeckCardsEffect(const GameState& state, const PendingEff
                                         const EffectDefinition& effect, const GameAction& action) {
   const std::string controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return unchanged(state);
+  if (!player) return effectLifeDeckUnchanged(state);
   if (effect.selectionMode == EffectSelectionMode::upTo) {
-    const auto named = nonEmptyValue(action.selectedTargets, effect.selectionKey);
-    if (!named) return unchanged(state);
-    if (!topDeckSelectionMatches(*player, *named)) return refused(state, "Choose the top card of your deck.");
+    const auto named = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
+    if (!named) return effectLifeDeckUnchanged(state);
+    if (!topDeckSelectionMatches(*player, *named)) return effectLifeDeckRefused(state, "Choose the top card of your deck.");
   }
   GameState current = state;
   std::optional<PendingEffect> flagged;
@@ -249,7 +249,7 @@ EffectExecution trashTopDeckCardsEffect(const GameState& state, const PendingEff
         !effect.filter.isEmpty() && definitionMatchesFilter(current, top, effect.filter, action, controller);
     CardZoneMoveResult result = moveOne(current, top, CardZoneMoveDestination::trash, controller,
                                         CardZoneMoveSource::deckTop, {.effectOwnerPlayerId = controller});
-    if (result.error) return refused(current, *result.error);
+    if (result.error) return effectLifeDeckRefused(current, *result.error);
     current = std::move(result.state);
     if (i == 0 && !effect.selectionKey.empty()) {
       flagged = withStored(pending, {{effect.selectionKey, matched ? "matched" : "missed"}});
@@ -262,15 +262,15 @@ EffectExecution addTopDeckToLifeEffect(const GameState& state, const PendingEffe
                                        const EffectDefinition& effect, const GameAction& action) {
   const std::string controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return unchanged(state);
+  if (!player) return effectLifeDeckUnchanged(state);
   const std::int64_t amount = atLeastOne(effect.amount);
   if (effect.selectionMode == EffectSelectionMode::upTo) {
-    const auto named = nonEmptyValue(action.selectedTargets, effect.selectionKey);
-    if (!named) return unchanged(state);
-    if (!topDeckSelectionMatches(*player, *named)) return refused(state, "Choose the top card of your deck.");
+    const auto named = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
+    if (!named) return effectLifeDeckUnchanged(state);
+    if (!topDeckSelectionMatches(*player, *named)) return effectLifeDeckRefused(state, "Choose the top card of your deck.");
   }
   const bool progressive = progressiveAddTopDeckToLifeEffect(effect);
-  if (progressive && pending.resolutionProgress >= amount) return unchanged(state);
+  if (progressive && pending.resolutionProgress >= amount) return effectLifeDeckUnchanged(state);
   GameState current = state;
   const std::int64_t moves = progressive ? 1 : amount;
   for (std::int64_t i = 0; i < moves; ++i) {
@@ -280,17 +280,17 @@ EffectExecution addTopDeckToLifeEffect(const GameState& state, const PendingEffe
         moveOne(current, deck.front(), CardZoneMoveDestination::lifeTop, controller, CardZoneMoveSource::deckTop,
                 {.asRested = effect.zoneMoveFaceUp, .destinationOwnerPlayerId = controller,
                  .effectOwnerPlayerId = controller});
-    if (result.error) return refused(current, *result.error);
-    if (effect.target == EffectTarget::opponentLife) return refused(state, "Cannot add deck cards to opponent Life.");
+    if (result.error) return effectLifeDeckRefused(current, *result.error);
+    if (effect.target == EffectTarget::opponentLife) return effectLifeDeckRefused(state, "Cannot add deck cards to opponent Life.");
     current = std::move(result.state);
   }
-  return unchanged(current);
+  return effectLifeDeckUnchanged(current);
 }
 
 EffectExecution trashFaceUpLifeEffect(const GameState& state, const PendingEffect& pending,
                                       const EffectDefinition& effect) {
   const std::string ownerId = lifeOwnerFor(state, pending, effect);
-  if (!findPlayer(state, ownerId)) return unchanged(state);
+  if (!findPlayer(state, ownerId)) return effectLifeDeckUnchanged(state);
   GameState current = state;
   std::size_t index = 0;
   while (index < current.playerById(ownerId).life.size()) {
@@ -301,52 +301,52 @@ EffectExecution trashFaceUpLifeEffect(const GameState& state, const PendingEffec
     }
     CardZoneMoveResult result = moveOne(current, life.card, CardZoneMoveDestination::trash, ownerId,
                                         CardZoneMoveSource::life, {.effectOwnerPlayerId = pending.ownerPlayerId});
-    if (result.error) return refused(current, *result.error);
+    if (result.error) return effectLifeDeckRefused(current, *result.error);
     current = std::move(result.state);
   }
-  return unchanged(current);
+  return effectLifeDeckUnchanged(current);
 }
 
 EffectExecution trashLifeUntilCountEffect(const GameState& state, const PendingEffect& pending,
                                           const EffectDefinition& effect) {
   const std::string ownerId = lifeOwnerFor(state, pending, effect);
-  if (!findPlayer(state, ownerId)) return unchanged(state);
+  if (!findPlayer(state, ownerId)) return effectLifeDeckUnchanged(state);
   const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(effect.amount, 0));
   GameState current = state;
   while (current.playerById(ownerId).life.size() > limit) {
     CardZoneMoveResult result =
         moveOne(current, current.playerById(ownerId).life.front().card, CardZoneMoveDestination::trash, ownerId,
                 CardZoneMoveSource::life, {.effectOwnerPlayerId = pending.ownerPlayerId});
-    if (result.error) return refused(current, *result.error);
+    if (result.error) return effectLifeDeckRefused(current, *result.error);
     current = std::move(result.state);
   }
-  return unchanged(current);
+  return effectLifeDeckUnchanged(current);
 }
 
 EffectExecution setLifeCardsFaceUpEffect(const GameState& state, const PendingEffect& pending,
                                          const EffectDefinition& effect) {
   const GamePlayer* owner = findPlayer(state, lifeOwnerFor(state, pending, effect));
-  if (!owner || owner->life.empty()) return unchanged(state);
+  if (!owner || owner->life.empty()) return effectLifeDeckUnchanged(state);
   const auto size = static_cast<std::int64_t>(owner->life.size());
   const std::int64_t count = effect.amount > 0 ? std::clamp<std::int64_t>(effect.amount, 0, size) : 1;
   std::vector<LifeCard> life = owner->life.vector();
   for (std::int64_t i = 0; i < count; ++i) life[static_cast<std::size_t>(i)].faceUp = effect.asRested;
-  return unchanged(withLife(state, *owner, std::move(life)));
+  return effectLifeDeckUnchanged(withLife(state, *owner, std::move(life)));
 }
 
 // ---- Top Life looks and reveals ---------------------------------------------------------
 
 EffectExecution lookAtTopLifeAndPlaceTopOrBottomEffect(const GameState& state, const PendingEffect& pending,
                                                        const EffectDefinition& effect, const GameAction& action) {
-  const auto stored = nonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
+  const auto stored = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
   if (!stored) {
-    const auto chosen = nonEmptyValue(action.selectedTargets, effect.selectionKey);
+    const auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
     if (!chosen) {
-      if (effect.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-      return refused(state, "Choose a Life card.");
+      if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+      return effectLifeDeckRefused(state, "Choose a Life card.");
     }
     const auto top = selectedTopLifeForEffect(state, pending, effect, *chosen);
-    if (!top) return refused(state, "Choose a top Life card.");
+    if (!top) return effectLifeDeckRefused(state, "Choose a top Life card.");
     const PendingEffect looked = withStored(pending, {{effect.selectionKey, *chosen},
                                                       {lifeOwnerKey, top->ownerPlayerId},
                                                       {lifeFaceUpKey, top->life.faceUp ? "true" : "false"}});
@@ -354,9 +354,9 @@ EffectExecution lookAtTopLifeAndPlaceTopOrBottomEffect(const GameState& state, c
   }
   const auto placement = SubmittedEffectChoices::fromAction(action).deckPlacement();
   if (placement != "top" && placement != "bottom") {
-    return refused(state, "Choose whether to place the Life card on top or bottom.");
+    return effectLifeDeckRefused(state, "Choose whether to place the Life card on top or bottom.");
   }
-  std::optional<std::string> ownerId = nonEmptyValue(pending.storedSelectedTargets, lifeOwnerKey);
+  std::optional<std::string> ownerId = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, lifeOwnerKey);
   if (!ownerId) {
     for (const auto& candidate : topLifeTargetPlayerIds(state, pending, effect)) {
       const GamePlayer* player = findPlayer(state, candidate);
@@ -368,7 +368,7 @@ EffectExecution lookAtTopLifeAndPlaceTopOrBottomEffect(const GameState& state, c
   }
   const GamePlayer* owner = ownerId ? findPlayer(state, *ownerId) : nullptr;
   const auto index = owner ? lifeIndexOf(*owner, *stored) : std::nullopt;
-  if (!index) return refused(state, "Life card not found.");
+  if (!index) return effectLifeDeckRefused(state, "Life card not found.");
   std::vector<LifeCard> life = owner->life.vector();
   const LifeCard looked = life[*index];
   life.erase(life.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -384,15 +384,15 @@ EffectExecution revealTopLifeAndPlayIfMatchesEffect(const GameState& state, cons
                                                     const EffectDefinition& effect, const GameAction& action) {
   const std::string controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return unchanged(state);
+  if (!player) return effectLifeDeckUnchanged(state);
   const std::string revealKey = topLifePlayRevealedKey(effect);
-  const auto revealed = nonEmptyValue(pending.storedSelectedTargets, revealKey);
+  const auto revealed = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, revealKey);
   const auto matches = [&](const GameCard& card) {
     return definitionMatchesFilter(state, card, effect.filter,
                                    probeAction(pending.resolverPlayerId, {{effect.selectionKey, card.instanceId}}));
   };
   if (!revealed) {
-    if (player->life.empty()) return unchanged(state);
+    if (player->life.empty()) return effectLifeDeckUnchanged(state);
     const LifeCard top = player->life.front();
     PendingEffect shown = withStored(pending, {{revealKey, top.card.instanceId},
                                                {lifeOwnerKey, controller},
@@ -401,9 +401,9 @@ EffectExecution revealTopLifeAndPlayIfMatchesEffect(const GameState& state, cons
     if (!matches(top.card)) shown = pendingWithInstantRevealAck(shown, {top.card});
     return waiting(state, shown);
   }
-  auto chosen = nonEmptyValue(action.selectedTargets, effect.selectionKey);
-  if (!chosen) chosen = nonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
-  if (chosen && *chosen != *revealed) return refused(state, "Choose the revealed Life card.");
+  auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
+  if (!chosen) chosen = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
+  if (chosen && *chosen != *revealed) return effectLifeDeckRefused(state, "Choose the revealed Life card.");
   const auto index = lifeIndexOf(*player, *revealed);
   if (chosen && index && matches(player->life[*index].card)) {
     const GameCard card = player->life[*index].card;
@@ -413,7 +413,7 @@ EffectExecution revealTopLifeAndPlayIfMatchesEffect(const GameState& state, cons
          .playedUsingCharacterEffect = sourceIsCharacter(state, pending),
          .replacementInstanceId = SubmittedEffectChoices::fromAction(action).replacementInstanceId(),
          .triggersOnPlay = true});
-    if (result.error) return refused(state, *result.error);
+    if (result.error) return effectLifeDeckRefused(state, *result.error);
     return waiting(result.state, pendingWithMovedCardCount(withoutRevealed(pending), effect.selectionKey, 1));
   }
   return waiting(state, withoutRevealed(pending));
@@ -422,21 +422,21 @@ EffectExecution revealTopLifeAndPlayIfMatchesEffect(const GameState& state, cons
 EffectExecution revealTopLifeAndGivePowerToSourceEffect(const GameState& state, const PendingEffect& pending,
                                                         const EffectDefinition& effect, const GameAction& action) {
   const auto source = locateBoardCard(state, pending.sourceCard.instanceId);
-  if (!source) return unchanged(state);
+  if (!source) return effectLifeDeckUnchanged(state);
   const std::string revealKey = topLifePlayRevealedKey(effect);
   if (pending.storedSelectedTargets.contains(revealKey)) return waiting(state, withoutRevealed(pending));
-  auto chosen = nonEmptyValue(action.selectedTargets, effect.selectionKey);
-  if (!chosen) chosen = nonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
-  if (!chosen) return unchanged(state);
+  auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
+  if (!chosen) chosen = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
+  if (!chosen) return effectLifeDeckUnchanged(state);
   const auto top = selectedTopLifeForEffect(state, pending, effect, *chosen);
-  if (!top) return refused(state, "Choose the top Life card.");
+  if (!top) return effectLifeDeckRefused(state, "Choose the top Life card.");
   const std::int64_t power = cardDefinition(state, top->life.card.publicId).cost * effect.amount;
   const EffectExecution powered = applyBoardEffectToTarget(
       state, pending,
       sourcePowerDescriptor(effect, power, "Choose a target.", "The source is not on the field.",
                             "The source is not legal.", "The source does not match this effect."),
       *source, action);
-  if (powered.error) return refused(state, *powered.error);
+  if (powered.error) return effectLifeDeckRefused(state, *powered.error);
   const PendingEffect shown = withStored(pending, {{effect.selectionKey, *chosen},
                                                    {revealKey, *chosen},
                                                    {lifeOwnerKey, top->ownerPlayerId},
@@ -449,47 +449,47 @@ EffectExecution revealTopLifeAndGivePowerToSourceEffect(const GameState& state, 
 EffectExecution lookAllLifeForPlayerAndReorderEffect(const GameState& state, const PendingEffect& pending,
                                                      const GameAction& action, const std::string& lifeOwnerPlayerId) {
   const GamePlayer* owner = findPlayer(state, lifeOwnerPlayerId);
-  if (!owner || owner->life.empty()) return unchanged(state);
+  if (!owner || owner->life.empty()) return effectLifeDeckUnchanged(state);
   const auto order = SubmittedEffectChoices::fromAction(action).deckOrder();
   if (!order) return waiting(state, pending);
   const std::vector<std::string> ids = storedSelectionIds(*order);
-  if (ids.size() != owner->life.size()) return refused(state, "Choose the order for the Life cards.");
+  if (ids.size() != owner->life.size()) return effectLifeDeckRefused(state, "Choose the order for the Life cards.");
   std::vector<LifeCard> life;
   for (const auto& id : ids) {
     const auto index = lifeIndexOf(*owner, id);
-    if (!index || std::count(ids.begin(), ids.end(), id) > 1) return refused(state, "Choose each Life card exactly once.");
+    if (!index || std::count(ids.begin(), ids.end(), id) > 1) return effectLifeDeckRefused(state, "Choose each Life card exactly once.");
     life.push_back(owner->life[*index]);
   }
-  return unchanged(withLifeLookHint(withLife(state, *owner, std::move(life)), pending, ids, lifeOwnerPlayerId));
+  return effectLifeDeckUnchanged(withLifeLookHint(withLife(state, *owner, std::move(life)), pending, ids, lifeOwnerPlayerId));
 }
 
 EffectExecution lookAllLifeMoveOneToTopDeckAndReorderRestEffect(const GameState& state, const PendingEffect& pending,
                                                                 const GameAction& action,
                                                                 const std::string& lifeOwnerPlayerId) {
   const GamePlayer* owner = findPlayer(state, lifeOwnerPlayerId);
-  if (!owner || owner->life.empty()) return unchanged(state);
+  if (!owner || owner->life.empty()) return effectLifeDeckUnchanged(state);
   const SubmittedEffectChoices choices = SubmittedEffectChoices::fromAction(action);
   const bool orderSent = action.selectedTargets.contains("deckOrder");
   std::optional<std::string> chosen = choices.lifeToTopDeck();
   if (!chosen && !pending.revealedSelectedCardIds.empty()) chosen = pending.revealedSelectedCardIds.front();
   if (!chosen) {
     if (!orderSent) return waiting(state, pending);
-    return refused(state, "Choose a Life card to place at the top of the deck.");
+    return effectLifeDeckRefused(state, "Choose a Life card to place at the top of the deck.");
   }
   const auto chosenIndex = lifeIndexOf(*owner, *chosen);
-  if (!chosenIndex) return refused(state, "Choose a Life card to place at the top of the deck.");
+  if (!chosenIndex) return effectLifeDeckRefused(state, "Choose a Life card to place at the top of the deck.");
   std::vector<std::string> rest;
   for (const auto& life : owner->life) {
     if (life.card.instanceId != *chosen) rest.push_back(life.card.instanceId);
   }
   if (!orderSent) return waiting(state, pending.copyWith({.revealedSelectedCardIds = ImmutableList<std::string>({*chosen})}));
   const std::vector<std::string> order = storedSelectionIds(choices.deckOrder().value_or(""));
-  if (order.size() != rest.size()) return refused(state, "Order the remaining Life cards.");
+  if (order.size() != rest.size()) return effectLifeDeckRefused(state, "Order the remaining Life cards.");
   std::vector<LifeCard> life;
   for (const auto& id : order) {
     const auto index = lifeIndexOf(*owner, id);
     if (!index || id == *chosen || std::count(order.begin(), order.end(), id) > 1 || !containsId(rest, id)) {
-      return refused(state, "Choose the selected Life once, then order each remaining Life card once.");
+      return effectLifeDeckRefused(state, "Choose the selected Life once, then order each remaining Life card once.");
     }
     life.push_back(owner->life[*index]);
   }
@@ -498,7 +498,7 @@ EffectExecution lookAllLifeMoveOneToTopDeckAndReorderRestEffect(const GameState&
   deck.insert(deck.begin(), onTop);
   const GamePlayer placed = owner->copyWith(
       {.deck = ImmutableList<GameCard>(std::move(deck)), .life = ImmutableList<LifeCard>(std::move(life))});
-  return unchanged(withLifeLookHint(withPlayer(state, placed), pending, order, lifeOwnerPlayerId));
+  return effectLifeDeckUnchanged(withLifeLookHint(effectLifeDeckWithPlayer(state, placed), pending, order, lifeOwnerPlayerId));
 }
 
 EffectExecution lookAllLifeAndReorderEffect(const GameState& state, const PendingEffect& pending,
@@ -512,10 +512,10 @@ EffectExecution revealTopDeckAndGivePowerToSourceEffect(const GameState& state, 
                                                         const EffectDefinition& effect) {
   const std::string controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player || player->deck.empty()) return unchanged(state);
+  if (!player || player->deck.empty()) return effectLifeDeckUnchanged(state);
   const GameCard top = player->deck.front();
   GameState current =
-      appendEventLog(withPlayer(state, player->copyWith({.deck = player->deck.erase(0)})), revealLine(state, *player, top));
+      appendEventLog(effectLifeDeckWithPlayer(state, player->copyWith({.deck = player->deck.erase(0)})), revealLine(state, *player, top));
   const GameAction probe = probeAction(pending.resolverPlayerId, {});
   const auto source = locateBoardCard(current, pending.sourceCard.instanceId);
   if (source && definitionMatchesFilter(current, top, effect.filter, probe)) {
@@ -524,11 +524,11 @@ EffectExecution revealTopDeckAndGivePowerToSourceEffect(const GameState& state, 
         sourcePowerDescriptor(effect, effect.amount, "Choose a target.", "The chosen target is not on the field.",
                               "The chosen target is not legal.", "The chosen target does not match this effect."),
         *source, probe);
-    if (powered.error) return refused(current, *powered.error);
+    if (powered.error) return effectLifeDeckRefused(current, *powered.error);
     current = std::move(powered.state);
   }
   const GamePlayer& revealer = current.playerById(controller);
-  current = withPlayer(current, revealer.copyWith({.deck = revealer.deck.pushBack(top)}));
+  current = effectLifeDeckWithPlayer(current, revealer.copyWith({.deck = revealer.deck.pushBack(top)}));
   return waiting(current, pendingWithInstantRevealAck(pending, {top}));
 }
 
@@ -552,9 +552,9 @@ EffectExecution revealOpponentTopDeckAndCompareCostEffect(const GameState& state
 EffectExecution lookAtOpponentTopDeckCardsEffect(const GameState& state, const PendingEffect& pending,
                                                  const EffectDefinition& effect) {
   const GamePlayer* opponent = findOpponent(state, pending.ownerPlayerId);
-  if (!opponent) return unchanged(state);
+  if (!opponent) return effectLifeDeckUnchanged(state);
   const std::int64_t n = std::clamp<std::int64_t>(effect.amount, 0, static_cast<std::int64_t>(opponent->deck.size()));
-  if (n < 1) return unchanged(state);
+  if (n < 1) return effectLifeDeckUnchanged(state);
   std::vector<GameCard> looked(opponent->deck.begin(), opponent->deck.begin() + n);
   return waiting(state, pendingWithPrivateInstantRevealAck(pending, ImmutableList<GameCard>(std::move(looked))));
 }
@@ -574,30 +574,30 @@ EffectExecution playOrAddLifeFromZoneEffect(const GameState& state, const Pendin
     if (!playOrAddLifeFromZoneCardMatches(state, *card, effect)) return "The chosen " + word + " card does not match.";
     return *card;
   };
-  const auto stored = nonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
+  const auto stored = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
   if (!stored) {
-    const auto chosen = nonEmptyValue(action.selectedTargets, effect.selectionKey);
+    const auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
     if (!chosen) {
-      if (effect.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-      return refused(state, "Choose " + word + " card.");
+      if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+      return effectLifeDeckRefused(state, "Choose " + word + " card.");
     }
     const auto found = available(*chosen);
-    if (const auto* error = std::get_if<std::string>(&found)) return refused(state, *error);
+    if (const auto* error = std::get_if<std::string>(&found)) return effectLifeDeckRefused(state, *error);
     return waiting(state, withStored(pending, {{effect.selectionKey, *chosen}}));
   }
   const auto found = available(*stored);
-  if (const auto* error = std::get_if<std::string>(&found)) return refused(state, *error);
+  if (const auto* error = std::get_if<std::string>(&found)) return effectLifeDeckRefused(state, *error);
   const GameCard card = std::get<GameCard>(found);
-  std::optional<std::string> destination = nonEmptyValue(pending.storedSelectedTargets, playOrLifeDestinationKey);
+  std::optional<std::string> destination = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, playOrLifeDestinationKey);
   if (!destination) {
-    if (const auto answer = nonEmptyValue(action.selectedTargets, playOrLifeDestinationKey)) {
+    if (const auto answer = effectLifeDeckNonEmptyValue(action.selectedTargets, playOrLifeDestinationKey)) {
       destination = playOrAddLifeDestinationIdFromTarget(pending, *answer);
     }
   }
-  if (!destination || destination->empty()) return refused(state, "Choose a destination.");
+  if (!destination || destination->empty()) return effectLifeDeckRefused(state, "Choose a destination.");
   const auto options = playOrAddLifeDestinationOptionsForCard(state, card, effect);
   if (std::none_of(options.begin(), options.end(), [&](const EffectChoiceOption& o) { return o.id == *destination; })) {
-    return refused(state, "Chosen destination is not valid.");
+    return effectLifeDeckRefused(state, "Chosen destination is not valid.");
   }
   const PendingEffect decided = withStored(pending, {{playOrLifeDestinationKey, *destination}});
   CardZoneMoveResult result{state};
@@ -620,7 +620,7 @@ EffectExecution playOrAddLifeFromZoneEffect(const GameState& state, const Pendin
                       .replacementInstanceId = replacement,
                       .triggersOnPlay = true});
   }
-  if (result.error) return refused(state, *result.error);
+  if (result.error) return effectLifeDeckRefused(state, *result.error);
   return waiting(result.state, decided);
 }
 
@@ -645,19 +645,19 @@ EffectExecution boardMoveToLifeEffect(const GameState& state, const PendingEffec
     CardZoneMoveResult result =
         moveOne(state, chosen.card.card, destination, chosen.located.playerId, CardZoneMoveSource::fieldCharacter,
                 {.asRested = faceUp, .effectOwnerPlayerId = pending.ownerPlayerId});
-    if (result.error) return refused(state, *result.error);
-    return unchanged(result.state);
+    if (result.error) return effectLifeDeckRefused(state, *result.error);
+    return effectLifeDeckUnchanged(result.state);
   };
-  const auto stored = nonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
+  const auto stored = effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, effect.selectionKey);
   if (!stored) {
-    const auto answer = nonEmptyValue(action.selectedTargets, effect.selectionKey);
+    const auto answer = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
     if (!answer) {
-      if (!simpleBoardChoiceHasAnyTarget(state, pending, effect)) return unchanged(state);
-      if (effect.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-      return refused(state, "Choose a Character.");
+      if (!simpleBoardChoiceHasAnyTarget(state, pending, effect)) return effectLifeDeckUnchanged(state);
+      if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+      return effectLifeDeckRefused(state, "Choose a Character.");
     }
     const auto checked = check(*answer);
-    if (const auto* error = std::get_if<std::string>(&checked)) return refused(state, *error);
+    if (const auto* error = std::get_if<std::string>(&checked)) return effectLifeDeckRefused(state, *error);
     const Chosen& chosen = std::get<Chosen>(checked);
     if (const auto fixed = deterministicCharacterAtLifeDestination(state, pending, effect, chosen.located.playerId)) {
       return move(chosen, *fixed);
@@ -665,14 +665,14 @@ EffectExecution boardMoveToLifeEffect(const GameState& state, const PendingEffec
     return waiting(state, withStored(pending, {{effect.selectionKey, *answer}}));
   }
   const auto checked = check(*stored);
-  if (const auto* error = std::get_if<std::string>(&checked)) return refused(state, *error);
+  if (const auto* error = std::get_if<std::string>(&checked)) return effectLifeDeckRefused(state, *error);
   const Chosen& chosen = std::get<Chosen>(checked);
   if (const auto fixed = deterministicCharacterAtLifeDestination(state, pending, effect, chosen.located.playerId)) {
     return move(chosen, *fixed);
   }
   const auto placement = SubmittedEffectChoices::fromAction(action).deckPlacement();
   if (placement != "top" && placement != "bottom") {
-    return refused(state, "Choose whether to place the Character on top or bottom of Life.");
+    return effectLifeDeckRefused(state, "Choose whether to place the Character on top or bottom of Life.");
   }
   return move(chosen, placement == "top" ? CardZoneMoveDestination::lifeTop : CardZoneMoveDestination::lifeBottom);
 }
@@ -718,7 +718,7 @@ std::optional<std::int64_t> chosenCostForRevealCompare(const PendingEffect& pend
   if (effect.requiredSelectionKeys.empty()) return std::nullopt;
   const std::string* stored = pending.storedSelectedTargets.find(effect.requiredSelectionKeys.front());
   if (!stored) return std::nullopt;
-  return strictInteger(*stored);
+  return effectLifeDeckStrictInteger(*stored);
 }
 
 std::optional<SelectedTopLife> selectedTopLifeForEffect(const GameState& state, const PendingEffect& pending,
@@ -765,7 +765,7 @@ bool pendingHasTopLifePlayReveal(const PendingEffect& pending) {
   for (const auto& effect : effectsForPendingStep(pending)) {
     if ((effect.type == EffectType::revealTopLifeAndPlayIfMatches ||
          effect.type == EffectType::revealTopLifeAndGivePowerToSource) &&
-        nonEmptyValue(pending.storedSelectedTargets, topLifePlayRevealedKey(effect))) {
+        effectLifeDeckNonEmptyValue(pending.storedSelectedTargets, topLifePlayRevealedKey(effect))) {
       return true;
     }
   }
@@ -831,7 +831,7 @@ bool progressiveAddTopDeckToLifeCanContinue(const GameState& state, const Pendin
 
 bool progressiveAddTopDeckToLifeAdvancedThisAction(const GameState&, const PendingEffect&,
                                                    const EffectDefinition& effect, const GameAction& action) {
-  return progressiveAddTopDeckToLifeEffect(effect) && nonEmptyValue(action.selectedTargets, effect.selectionKey);
+  return progressiveAddTopDeckToLifeEffect(effect) && effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
 }
 
 std::int64_t resolvedTrashTopDeckCardsAmount(const PendingEffect& pending, const EffectDefinition& effect) {
@@ -839,7 +839,7 @@ std::int64_t resolvedTrashTopDeckCardsAmount(const PendingEffect& pending, const
   if (!source) return atLeastOne(effect.amount);
   const auto read = [&](const std::string& key) {
     const std::string* stored = pending.storedSelectedTargets.find(key);
-    return stored ? strictInteger(*stored).value_or(0) : 0;
+    return stored ? effectLifeDeckStrictInteger(*stored).value_or(0) : 0;
   };
   const std::int64_t left = read("__trashCount:" + *source) - read(trashAppliedCountKey(*source));
   if (left < 1) return 0;

@@ -8,11 +8,11 @@
 namespace zelk::engine::detail {
 namespace {
 
-EffectExecution failure(const GameState& state, std::string message) {
+EffectExecution effectMarkersAndMiscFailure(const GameState& state, std::string message) {
   return EffectExecution{.state = state, .error = std::move(message)};
 }
 
-EffectExecution unchanged(const GameState& state) { return EffectExecution{.state = state}; }
+EffectExecution effectMarkersAndMiscUnchanged(const GameState& state) { return EffectExecution{.state = state}; }
 
 const std::string* answerFor(const GameAction& action, const EffectDefinition& definition) {
   const std::string* value = action.selectedTargets.find(definition.selectionKey);
@@ -58,7 +58,7 @@ EffectExecution scheduled(const GameState& state, const PendingEffect& pending, 
 // as a special action, they leave the state as it is.
 EffectExecution runByThePlanTable(const GameState& state, const PendingEffect&, const EffectDefinition&,
                                const GameAction&) {
-  return unchanged(state);
+  return effectMarkersAndMiscUnchanged(state);
 }
 
 // The markers this family sets itself; the effect plans' marker executor sets the others.
@@ -71,7 +71,7 @@ EffectExecution markerEffect(const GameState& state, const PendingEffect& pendin
   if (definition.selectionKey == "trashAllOwnCharacters") {
     return trashAllOwnCharactersEffect(state, pending, definition, action);
   }
-  return unchanged(state);
+  return effectMarkersAndMiscUnchanged(state);
 }
 
 }  // namespace
@@ -172,36 +172,36 @@ std::optional<std::string> choiceOptionIdFromTargetId(const PendingEffect& pendi
 
 EffectExecution chooseOneEffect(const GameState& state, const PendingEffect& pending,
                                 const EffectDefinition& definition, const GameAction& action) {
-  if (storesChoice(pending, definition)) return unchanged(state);
+  if (storesChoice(pending, definition)) return effectMarkersAndMiscUnchanged(state);
   const std::string* answer = answerFor(action, definition);
-  if (!answer) return failure(state, "Choose an effect mode.");
+  if (!answer) return effectMarkersAndMiscFailure(state, "Choose an effect mode.");
   const auto optionId = choiceOptionIdFromTargetId(pending, definition, *answer);
   const auto options = effectModeOptionsForEffect(state, pending, definition);
   const bool offered = optionId && std::any_of(options.begin(), options.end(), [&](const EffectChoiceOption& option) {
                          return option.id == *optionId;
                        });
-  if (!offered) return failure(state, "Chosen effect mode is not valid.");
+  if (!offered) return effectMarkersAndMiscFailure(state, "Chosen effect mode is not valid.");
   return EffectExecution{.state = state, .pendingEffect = withStoredChoice(pending, definition, *optionId)};
 }
 
 EffectExecution opponentMayTrashTopLifeOrGivePowerEffect(const GameState& state, const PendingEffect& pending,
                                                          const EffectDefinition& definition,
                                                          const GameAction& action) {
-  if (storesChoice(pending, definition)) return unchanged(state);
+  if (storesChoice(pending, definition)) return effectMarkersAndMiscUnchanged(state);
   const std::string* answer = answerFor(action, definition);
-  if (!answer) return failure(state, "Choose an effect mode.");
+  if (!answer) return effectMarkersAndMiscFailure(state, "Choose an effect mode.");
   const auto optionId = choiceOptionIdFromTargetId(pending, definition, *answer);
   if (!optionId || (*optionId != "trashLife" && *optionId != "power")) {
-    return failure(state, "Chosen effect mode is not valid.");
+    return effectMarkersAndMiscFailure(state, "Chosen effect mode is not valid.");
   }
   GameState next = state;
   if (*optionId == "trashLife") {
     const GamePlayer* opponent = findOpponent(state, pending.ownerPlayerId);
-    if (!opponent || opponent->life.empty()) return failure(state, "There is no Life card to trash.");
+    if (!opponent || opponent->life.empty()) return effectMarkersAndMiscFailure(state, "There is no Life card to trash.");
     auto moved = applyCardZoneMove(state, opponent->life.front().card, CardZoneMoveDestination::trash,
                                    opponent->playerId, CardZoneMoveSource::life,
                                    {.effectOwnerPlayerId = pending.ownerPlayerId});
-    if (moved.error) return failure(state, *moved.error);
+    if (moved.error) return effectMarkersAndMiscFailure(state, *moved.error);
     next = std::move(moved.state);
   }
   return EffectExecution{.state = std::move(next), .pendingEffect = withStoredChoice(pending, definition, *optionId)};
@@ -210,15 +210,15 @@ EffectExecution opponentMayTrashTopLifeOrGivePowerEffect(const GameState& state,
 EffectExecution chooseKeywordEffect(const GameState& state, const PendingEffect& pending,
                                     const EffectDefinition& definition, const GameAction& action) {
   const std::string* answer = answerFor(action, definition);
-  if (!answer) return failure(state, "Choose a keyword.");
+  if (!answer) return effectMarkersAndMiscFailure(state, "Choose a keyword.");
   const auto optionId = choiceOptionIdFromTargetId(pending, definition, *answer);
   std::optional<CardKeyword> keyword;
   if (optionId == "doubleAttack") keyword = CardKeyword::doubleAttack;
   if (optionId == "banish") keyword = CardKeyword::banish;
   if (optionId == "blocker") keyword = CardKeyword::blocker;
-  if (!keyword) return failure(state, "Choose a valid keyword.");
+  if (!keyword) return effectMarkersAndMiscFailure(state, "Choose a valid keyword.");
   const auto source = locateBoardCard(state, pending.sourceCard.instanceId);
-  if (!source) return unchanged(state);
+  if (!source) return effectMarkersAndMiscUnchanged(state);
   const std::string& controller = pending.ownerPlayerId;
   const auto duration = definition.powerDuration;
   auto change = modifyBoardCard(state, source->playerId, source->instanceId, [&](const BoardCard& card) {
@@ -234,7 +234,7 @@ EffectExecution chooseKeywordEffect(const GameState& state, const PendingEffect&
     }
     return card.copyWith({.temporaryKeywords = card.temporaryKeywords.pushBack(*keyword)});
   });
-  if (change.message) return failure(state, *change.message);
+  if (change.message) return effectMarkersAndMiscFailure(state, *change.message);
   return EffectExecution{.state = std::move(change.state)};
 }
 
@@ -257,8 +257,8 @@ EffectExecution negateOpponentCharacterEffectThisTurnEffect(const GameState& sta
                                                             const GameAction& action) {
   const std::string* answer = answerFor(action, definition);
   if (!answer) {
-    if (definition.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-    return failure(state, "Choose a valid Character.");
+    if (definition.selectionMode == EffectSelectionMode::upTo) return effectMarkersAndMiscUnchanged(state);
+    return effectMarkersAndMiscFailure(state, "Choose a valid Character.");
   }
   const std::string& controller = pending.ownerPlayerId;
   const auto located = locateBoardCard(state, *answer);
@@ -268,7 +268,7 @@ EffectExecution negateOpponentCharacterEffectThisTurnEffect(const GameState& sta
            .value_or(false) ||
       !card ||
       !boardMatchesFilter(state, *card, definition.filter, action, controller, pending.sourceCard.instanceId)) {
-    return failure(state, "Choose an opponent Leader or Character.");
+    return effectMarkersAndMiscFailure(state, "Choose an opponent Leader or Character.");
   }
   const auto duration = definition.powerDuration;
   if (duration == EffectPowerDuration::untilNextTurnEnd || duration == EffectPowerDuration::untilOpponentNextTurnEnd) {
@@ -322,7 +322,7 @@ EffectExecution scheduleBottomSelectedEndTurnEffect(const GameState& state, cons
   const std::string key =
       definition.requiredSelectionKeys.empty() ? definition.selectionKey : definition.requiredSelectionKeys.front();
   const std::string* stored = pending.storedSelectedTargets.find(key);
-  if (!stored || stored->empty() || !findBoardCardByInstanceId(state, *stored)) return unchanged(state);
+  if (!stored || stored->empty() || !findBoardCardByInstanceId(state, *stored)) return effectMarkersAndMiscUnchanged(state);
   return EffectExecution{.state = state.copyWith({.bottomDeckAtEndOfTurnInstanceIds = withId(
                                                       state.bottomDeckAtEndOfTurnInstanceIds, *stored)})};
 }
@@ -331,11 +331,11 @@ EffectExecution scheduledEffect(const GameState& state, const PendingEffect& pen
                                 const EffectDefinition& definition, const GameAction&) {
   const std::string& sourceId = pending.sourceCard.instanceId;
   if (definition.scheduleTiming == EffectScheduleTiming::endOfBattle) {
-    if (definition.scheduleAction != EffectScheduleAction::bottomSource) return unchanged(state);
+    if (definition.scheduleAction != EffectScheduleAction::bottomSource) return effectMarkersAndMiscUnchanged(state);
     return EffectExecution{.state = state.copyWith({.bottomDeckAtEndOfBattleInstanceIds = withId(
                                                         state.bottomDeckAtEndOfBattleInstanceIds, sourceId)})};
   }
-  if (definition.scheduleTiming != EffectScheduleTiming::endOfTurn) return unchanged(state);
+  if (definition.scheduleTiming != EffectScheduleTiming::endOfTurn) return effectMarkersAndMiscUnchanged(state);
   const std::int64_t atLeastOne = definition.amount < 1 ? 1 : definition.amount;
   switch (definition.scheduleAction) {
     case EffectScheduleAction::trashSource:
@@ -400,9 +400,9 @@ EffectExecution scheduledEffect(const GameState& state, const PendingEffect& pen
                         .selectionAmount = 1,
                         .donAction = EffectDonAction::returnToDeck,
                         .donAmountMode = EffectDonAmountMode::matchOpponentCostArea});
-    case EffectScheduleAction::none: return unchanged(state);
+    case EffectScheduleAction::none: return effectMarkersAndMiscUnchanged(state);
   }
-  return unchanged(state);
+  return effectMarkersAndMiscUnchanged(state);
 }
 
 // ---- Turns and the end of the game -------------------------------------------------
@@ -440,9 +440,9 @@ EffectExecution setLeaderActiveAfterCharacterBattleThisTurnEffect(const GameStat
                                                                   const GameAction&) {
   const std::string& controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return unchanged(state);
+  if (!player) return effectMarkersAndMiscUnchanged(state);
   const std::string& leaderId = player->leader.card.instanceId;
-  if (!containsId(state.leaderBattledCharacterThisTurnInstanceIds, leaderId)) return unchanged(state);
+  if (!containsId(state.leaderBattledCharacterThisTurnInstanceIds, leaderId)) return effectMarkersAndMiscUnchanged(state);
   GameState next = state.copyWith({.players = replacePlayer(
                                        state.players,
                                        player->copyWith({.leader = player->leader.copyWith({.rested = false})}))});
@@ -472,11 +472,11 @@ EffectExecution koOwnCharactersForLeaderPowerEffect(const GameState& state, cons
   for (const auto& [key, value] : action.selectedTargets) {
     if (key.rfind(definition.selectionKey, 0) == 0 && !value.empty()) ids.push_back(value);
   }
-  if (ids.empty()) return unchanged(state);
-  if (containsDuplicateIds(ImmutableList<std::string>(ids))) return failure(state, "Choose distinct Characters.");
+  if (ids.empty()) return effectMarkersAndMiscUnchanged(state);
+  if (containsDuplicateIds(ImmutableList<std::string>(ids))) return effectMarkersAndMiscFailure(state, "Choose distinct Characters.");
   const std::string& controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return failure(state, "Choose your Character.");
+  if (!player) return effectMarkersAndMiscFailure(state, "Choose your Character.");
   std::vector<BoardCard> chosen;
   for (const auto& id : ids) {
     const auto character =
@@ -485,7 +485,7 @@ EffectExecution koOwnCharactersForLeaderPowerEffect(const GameState& state, cons
     if (character == player->characters.end() ||
         !boardMatchesFilter(state, *character, definition.filter, action, controller,
                             pending.sourceCard.instanceId)) {
-      return failure(state, "Choose your Character.");
+      return effectMarkersAndMiscFailure(state, "Choose your Character.");
     }
     chosen.push_back(*character);
   }
@@ -494,7 +494,7 @@ EffectExecution koOwnCharactersForLeaderPowerEffect(const GameState& state, cons
     auto moved = applyCardZoneMove(current, character.card, CardZoneMoveDestination::trash, controller,
                                    CardZoneMoveSource::fieldCharacter,
                                    {.effectOwnerPlayerId = controller, .knockout = true});
-    if (moved.error) return failure(state, *moved.error);
+    if (moved.error) return effectMarkersAndMiscFailure(state, *moved.error);
     current = std::move(moved.state);
   }
   if (definition.amount != 0) {
@@ -513,7 +513,7 @@ EffectExecution trashAllOwnCharactersEffect(const GameState& state, const Pendin
                                             const EffectDefinition&, const GameAction&) {
   const std::string& controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return unchanged(state);
+  if (!player) return effectMarkersAndMiscUnchanged(state);
   std::vector<std::string> ids;
   for (const auto& character : player->characters) ids.push_back(character.card.instanceId);
   GameState current = state;
@@ -522,7 +522,7 @@ EffectExecution trashAllOwnCharactersEffect(const GameState& state, const Pendin
     if (!character || character->card.instanceId == current.playerById(controller).leader.card.instanceId) continue;
     auto moved = applyCardZoneMove(current, character->card, CardZoneMoveDestination::trash, controller,
                                    CardZoneMoveSource::fieldCharacter, {.effectOwnerPlayerId = controller});
-    if (moved.error) return failure(current, *moved.error);
+    if (moved.error) return effectMarkersAndMiscFailure(current, *moved.error);
     current = std::move(moved.state);
   }
   return EffectExecution{.state = std::move(current)};
@@ -532,24 +532,24 @@ EffectExecution returnSourceToBottomIfFewBigCharactersEffect(const GameState& st
                                                              const EffectDefinition&, const GameAction&) {
   const std::string& controller = pending.ownerPlayerId;
   const GamePlayer* player = findPlayer(state, controller);
-  if (!player) return unchanged(state);
+  if (!player) return effectMarkersAndMiscUnchanged(state);
   const auto big = std::count_if(player->characters.begin(), player->characters.end(), [&](const BoardCard& card) {
     return ContinuousEffects::effectiveBoardCost(state, card) > 4;
   });
-  if (big >= 5) return unchanged(state);
+  if (big >= 5) return effectMarkersAndMiscUnchanged(state);
   const auto source = std::find_if(player->characters.begin(), player->characters.end(), [&](const BoardCard& card) {
     return card.card.instanceId == pending.sourceCard.instanceId;
   });
-  if (source == player->characters.end()) return unchanged(state);
+  if (source == player->characters.end()) return effectMarkersAndMiscUnchanged(state);
   auto moved = applyCardZoneMove(state, source->card, CardZoneMoveDestination::bottomDeck, controller,
                                  CardZoneMoveSource::fieldCharacter, {.effectOwnerPlayerId = controller});
-  if (moved.error) return failure(state, *moved.error);
+  if (moved.error) return effectMarkersAndMiscFailure(state, *moved.error);
   return EffectExecution{.state = std::move(moved.state)};
 }
 
 EffectExecution redirectAttackTargetEffect(const GameState& state, const PendingEffect& pending,
                                            const EffectDefinition& definition, const GameAction& action) {
-  if (!state.combat) return failure(state, "There is no attack to redirect.");
+  if (!state.combat) return effectMarkersAndMiscFailure(state, "There is no attack to redirect.");
   const std::string message = "Choose a valid attack target.";
   const BoardEffectDescriptor descriptor{.action = BoardEffectAction::modifyPower,
                                          .target = definition.target,
@@ -564,10 +564,10 @@ EffectExecution redirectAttackTargetEffect(const GameState& state, const Pending
                                          .duration = EffectPowerDuration::turn,
                                          .selectionAmount = 1};
   const auto selection = selectBoardEffectTargets(state, pending, descriptor, action);
-  if (selection.error) return failure(state, *selection.error);
+  if (selection.error) return effectMarkersAndMiscFailure(state, *selection.error);
   if (selection.targets.size() != 1 || selection.targets.front().playerId != state.combat->defenderPlayerId ||
       selection.targets.front().isStage) {
-    return failure(state, message);
+    return effectMarkersAndMiscFailure(state, message);
   }
   const BoardLocation& target = selection.targets.front();
   return EffectExecution{.state = state.copyWith({.combat = state.combat->copyWith(

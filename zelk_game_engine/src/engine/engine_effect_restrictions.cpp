@@ -9,9 +9,9 @@ namespace {
 
 using RAction = EffectRestrictionAction;
 
-EffectExecution unchanged(const GameState& state) { return EffectExecution{.state = state}; }
+EffectExecution effectRestrictionsUnchanged(const GameState& state) { return EffectExecution{.state = state}; }
 
-EffectExecution failure(const GameState& state, std::string message) {
+EffectExecution effectRestrictionsFailure(const GameState& state, std::string message) {
   return EffectExecution{.state = state, .error = std::move(message)};
 }
 
@@ -20,7 +20,7 @@ std::string expiryPlayer(const GameState& state, const PendingEffect& pending) {
   return state.activePlayerId.value_or(pending.ownerPlayerId);
 }
 
-ImmutableList<std::string> withId(const ImmutableList<std::string>& ids, const std::string& id) {
+ImmutableList<std::string> effectRestrictionsWithId(const ImmutableList<std::string>& ids, const std::string& id) {
   return containsId(ids, id) ? ids : ids.pushBack(id);
 }
 
@@ -217,45 +217,45 @@ EffectExecution restrictionEffect(const GameState& state, const PendingEffect& p
           effect.restrictionDuration == EffectRestrictionDuration::untilNextTurn) {
         return protectOwnCharactersFromEffectKoUntilNextTurnEffect(state, pending);
       }
-      return unchanged(state);
+      return effectRestrictionsUnchanged(state);
     case RAction::battleKo:
       if (effect.target == EffectTarget::source &&
           effect.restrictionDuration == EffectRestrictionDuration::untilNextTurn) {
         return protectSourceFromBattleKoUntilNextTurnEffect(state, pending);
       }
-      return unchanged(state);
+      return effectRestrictionsUnchanged(state);
     case RAction::characterPlayFromHandByEffects:
       if (effect.amount < 0) return preventCharacterPlaysFromHandByEffectsThisTurnEffect(state, pending);
       return preventCharacterPlayBaseCostAtLeastThisTurnEffect(state, pending, effect);
     case RAction::drawByOwnEffect: return preventOwnEffectDrawThisTurnEffect(state, pending);
-    default: return unchanged(state);
+    default: return effectRestrictionsUnchanged(state);
   }
 }
 
 EffectExecution preventOwnEffectDrawThisTurnEffect(const GameState& state, const PendingEffect& pending) {
-  return {state.copyWith({.ownEffectDrawLockedPlayerIds = withId(state.ownEffectDrawLockedPlayerIds,
+  return {state.copyWith({.ownEffectDrawLockedPlayerIds = effectRestrictionsWithId(state.ownEffectDrawLockedPlayerIds,
                                                                   pending.ownerPlayerId)})};
 }
 
 EffectExecution preventOwnLifeToHandThisTurnEffect(const GameState& state, const PendingEffect& pending) {
-  return {state.copyWith({.lifeToHandEffectLockedPlayerIds = withId(state.lifeToHandEffectLockedPlayerIds,
+  return {state.copyWith({.lifeToHandEffectLockedPlayerIds = effectRestrictionsWithId(state.lifeToHandEffectLockedPlayerIds,
                                                                      pending.ownerPlayerId)})};
 }
 
 EffectExecution preventDonActiveByCharacterEffectsThisTurnEffect(const GameState& state,
                                                                  const PendingEffect& pending) {
-  return {state.copyWith({.donActiveByCharacterEffectLockedPlayerIds = withId(
+  return {state.copyWith({.donActiveByCharacterEffectLockedPlayerIds = effectRestrictionsWithId(
                               state.donActiveByCharacterEffectLockedPlayerIds, pending.ownerPlayerId)})};
 }
 
 EffectExecution protectOwnCharactersFromEffectKoUntilNextTurnEffect(const GameState& state,
                                                                     const PendingEffect& pending) {
-  return {state.copyWith({.effectKoProtectionUntilNextTurnPlayerIds = withId(
+  return {state.copyWith({.effectKoProtectionUntilNextTurnPlayerIds = effectRestrictionsWithId(
                               state.effectKoProtectionUntilNextTurnPlayerIds, pending.ownerPlayerId)})};
 }
 
 EffectExecution protectSourceFromBattleKoUntilNextTurnEffect(const GameState& state, const PendingEffect& pending) {
-  return {state.copyWith({.battleKoProtectionUntilNextTurnInstanceIds = withId(
+  return {state.copyWith({.battleKoProtectionUntilNextTurnInstanceIds = effectRestrictionsWithId(
                               state.battleKoProtectionUntilNextTurnInstanceIds, pending.sourceCard.instanceId)})};
 }
 
@@ -269,7 +269,7 @@ EffectExecution preventCharacterPlayBaseCostAtLeastThisTurnEffect(const GameStat
         return r.playerId == pending.ownerPlayerId && r.sourceInstanceId == pending.sourceCard.instanceId &&
                r.minBaseCost == minimum;
       });
-  if (exists) return unchanged(state);
+  if (exists) return effectRestrictionsUnchanged(state);
   const CharacterPlayRestriction record{pending.ownerPlayerId, pending.sourceCard.instanceId, minimum,
                                         expiryPlayer(state, pending)};
   return {state.copyWith({.characterPlayRestrictions = state.characterPlayRestrictions.pushBack(record)})};
@@ -277,7 +277,7 @@ EffectExecution preventCharacterPlayBaseCostAtLeastThisTurnEffect(const GameStat
 
 EffectExecution preventCharacterPlaysFromHandByEffectsThisTurnEffect(const GameState& state,
                                                                      const PendingEffect& pending) {
-  if (normalPlayFromHandLocked(state, pending.ownerPlayerId)) return unchanged(state);
+  if (normalPlayFromHandLocked(state, pending.ownerPlayerId)) return effectRestrictionsUnchanged(state);
   const CharacterPlayRestriction record{pending.ownerPlayerId, pending.sourceCard.instanceId, -1,
                                         expiryPlayer(state, pending)};
   return {state.copyWith({.characterPlayRestrictions = state.characterPlayRestrictions.pushBack(record)})};
@@ -290,7 +290,7 @@ EffectExecution preventPlayerLeaderAttackThisTurnEffect(const GameState& state, 
                                   [&](const PlayerLeaderAttackRestriction& r) {
                                     return r.playerId == pending.ownerPlayerId && r.expiresAtEndOfTurnPlayerId == expiry;
                                   });
-  if (exists) return unchanged(state);
+  if (exists) return effectRestrictionsUnchanged(state);
   const PlayerLeaderAttackRestriction record{pending.ownerPlayerId, pending.sourceCard.instanceId, expiry};
   return {state.copyWith({.playerLeaderAttackRestrictions = state.playerLeaderAttackRestrictions.pushBack(record)})};
 }
@@ -299,20 +299,20 @@ EffectExecution preventLeaderAttackThisTurnEffect(const GameState& state, const 
                                                   const EffectDefinition& effect, const GameAction& action) {
   const auto id = chosenId(action.selectedTargets, pending.storedSelectedTargets, effect.selectionKey);
   if (!id) {
-    if (effect.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-    return failure(state, "Choose a valid target.");
+    if (effect.selectionMode == EffectSelectionMode::upTo) return effectRestrictionsUnchanged(state);
+    return effectRestrictionsFailure(state, "Choose a valid target.");
   }
   const std::string invalid = "Choose a valid Character.";
   const auto located = locateBoardCard(state, *id);
-  if (!located || located->isLeader) return failure(state, invalid);
+  if (!located || located->isLeader) return effectRestrictionsFailure(state, invalid);
   const auto card = boardCardForLocated(state, *located);
-  if (!card) return failure(state, invalid);
+  if (!card) return effectRestrictionsFailure(state, invalid);
   if (effectTargetAllows(effect.target, pending.ownerPlayerId, located->playerId, located->isLeader,
                          located->isStage) != true) {
-    return failure(state, invalid);
+    return effectRestrictionsFailure(state, invalid);
   }
   if (!boardMatchesFilter(state, *card, effect.filter, action, pending.ownerPlayerId, pending.sourceCard.instanceId)) {
-    return failure(state, invalid);
+    return effectRestrictionsFailure(state, invalid);
   }
   const AttackRestriction record{.targetInstanceId = *id, .sourceInstanceId = pending.sourceCard.instanceId,
                                  .expiresAtEndOfTurnPlayerId = expiryPlayer(state, pending)};
@@ -322,30 +322,30 @@ EffectExecution preventLeaderAttackThisTurnEffect(const GameState& state, const 
 EffectExecution preventBlockersWhenAttackingThisTurnEffect(const GameState& state, const PendingEffect& pending,
                                                            const EffectDefinition& effect, const GameAction& action) {
   const auto id = chosenId(pending.storedSelectedTargets, action.selectedTargets, effect.selectionKey);
-  if (!id || !findBoardCardByInstanceId(state, *id)) return unchanged(state);
+  if (!id || !findBoardCardByInstanceId(state, *id)) return effectRestrictionsUnchanged(state);
   const auto located = locateBoardCard(state, *id);
-  if (!located || located->isStage) return unchanged(state);
+  if (!located || located->isStage) return effectRestrictionsUnchanged(state);
   const bool exists = std::any_of(state.attackerBlockerRestrictions.begin(), state.attackerBlockerRestrictions.end(),
                                   [&](const AttackerBlockerRestriction& r) {
                                     return r.attackerInstanceId == *id &&
                                            r.sourceInstanceId == pending.sourceCard.instanceId;
                                   });
-  if (exists) return unchanged(state);
+  if (exists) return effectRestrictionsUnchanged(state);
   const AttackerBlockerRestriction record{*id, pending.sourceCard.instanceId, expiryPlayer(state, pending)};
   return {state.copyWith({.attackerBlockerRestrictions = state.attackerBlockerRestrictions.pushBack(record)})};
 }
 
 EffectExecution preventBlockersThisBattleEffect(const GameState& state) {
-  if (!state.combat) return unchanged(state);
+  if (!state.combat) return effectRestrictionsUnchanged(state);
   return {state.copyWith({.combat = state.combat->copyWith({.blockersPrevented = true})})};
 }
 
 EffectExecution protectCurrentOwnCharactersFromBattleKoWithTrashHandEffect(const GameState& state,
                                                                           const PendingEffect& pending) {
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
-  if (!owner || owner->characters.empty()) return unchanged(state);
+  if (!owner || owner->characters.empty()) return effectRestrictionsUnchanged(state);
   ImmutableList<std::string> ids = state.trashHandBattleKoProtectionThisTurnInstanceIds;
-  for (const auto& character : owner->characters) ids = withId(ids, character.card.instanceId);
+  for (const auto& character : owner->characters) ids = effectRestrictionsWithId(ids, character.card.instanceId);
   return {state.copyWith({.trashHandBattleKoProtectionThisTurnInstanceIds = ids})};
 }
 
@@ -355,14 +355,14 @@ EffectExecution preventRefreshCardOrDonEffect(const GameState& state, const Pend
   const std::vector<std::string> boardIds = selectedCharacterOrDonBoardIds(effect, action);
   const std::vector<std::string>& donIds = action.selectedDonIds.vector();
   if (boardIds.empty() && donIds.empty()) {
-    if (effect.selectionMode == EffectSelectionMode::upTo) return unchanged(state);
-    return failure(state, "Choose a rested Character or DON!!.");
+    if (effect.selectionMode == EffectSelectionMode::upTo) return effectRestrictionsUnchanged(state);
+    return effectRestrictionsFailure(state, "Choose a rested Character or DON!!.");
   }
   std::vector<std::string> all = boardIds;
   all.insert(all.end(), donIds.begin(), donIds.end());
-  if (containsDuplicateIds(ImmutableList<std::string>(all))) return failure(state, "Choose distinct targets.");
+  if (containsDuplicateIds(ImmutableList<std::string>(all))) return effectRestrictionsFailure(state, "Choose distinct targets.");
   if (static_cast<std::int64_t>(all.size()) > n) {
-    return failure(state, "Choose up to " + std::to_string(n) + " targets.");
+    return effectRestrictionsFailure(state, "Choose up to " + std::to_string(n) + " targets.");
   }
   std::vector<std::string> candidates;
   for (const auto& candidate : effectSelectionCandidates(
@@ -370,16 +370,16 @@ EffectExecution preventRefreshCardOrDonEffect(const GameState& state, const Pend
     if (candidate.don && !candidate.don->skipNextRefreshActive) candidates.push_back(candidate.instanceId);
   }
   for (const auto& id : donIds) {
-    if (!containsId(ImmutableList<std::string>(candidates), id)) return failure(state, "Chosen DON!! is not rested.");
+    if (!containsId(ImmutableList<std::string>(candidates), id)) return effectRestrictionsFailure(state, "Chosen DON!! is not rested.");
   }
   const BoardEffectDescriptor descriptor = preventRefreshActiveBoardEffect(effect);
   GameState current = state;
   for (const auto& id : boardIds) {
     const auto located = locateBoardCard(current, id);
-    if (!located) return failure(state, descriptor.notOnFieldMessage);
+    if (!located) return effectRestrictionsFailure(state, descriptor.notOnFieldMessage);
     if (effectTargetAllows(effect.target, pending.ownerPlayerId, located->playerId, located->isLeader,
                            located->isStage) != true) {
-      return failure(state, descriptor.illegalTargetMessage);
+      return effectRestrictionsFailure(state, descriptor.illegalTargetMessage);
     }
     const auto card = boardCardForLocated(current, *located);
     if (!card ||
@@ -388,12 +388,12 @@ EffectExecution preventRefreshCardOrDonEffect(const GameState& state, const Pend
                                        *located) ||
         !boardMatchesFilter(current, *card, effect.filter, action, pending.ownerPlayerId,
                             pending.sourceCard.instanceId)) {
-      return failure(state, descriptor.mismatchMessage);
+      return effectRestrictionsFailure(state, descriptor.mismatchMessage);
     }
     auto change = modifyBoardCard(current, located->playerId, id, [](const BoardCard& c) {
       return c.copyWith({.skipNextRefreshActive = true});
     });
-    if (change.message) return failure(state, *change.message);
+    if (change.message) return effectRestrictionsFailure(state, *change.message);
     current = std::move(change.state);
   }
   if (!donIds.empty()) {

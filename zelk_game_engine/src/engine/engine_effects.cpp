@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view donGivenPrefix = "donGivenAtLeast=";
 constexpr std::string_view donReturnedPrefix = "donReturnedAtLeast=";
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool effectsStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool storedPresent(const PendingEffect& pending, const std::string& key) {
   const std::string* value = pending.storedSelectedTargets.find(key);
@@ -144,7 +144,7 @@ bool pendingAbilityResolutionConditionsMet(const GameState& state, const Pending
   std::vector<AbilityCondition> remaining;
   for (const auto& condition : ability.conditions) {
     const std::string value = condition.value.value_or("");
-    if (isActivationCondition(condition) || startsWith(value, donGivenPrefix) || startsWith(value, donReturnedPrefix)) {
+    if (isActivationCondition(condition) || effectsStartsWith(value, donGivenPrefix) || effectsStartsWith(value, donReturnedPrefix)) {
       continue;
     }
     remaining.push_back(condition);
@@ -627,7 +627,7 @@ bool sharedFutureBoardEffectKeepsTargetRelevant(const GameState& state, const Pe
 
 std::optional<std::string> trashCountSourceSelectionKey(const std::string& selectionKey) {
   for (const std::string_view prefix : {std::string_view("perTrashCount:"), std::string_view("perThreeTrashCount:")}) {
-    if (startsWith(selectionKey, prefix)) {
+    if (effectsStartsWith(selectionKey, prefix)) {
       std::string rest = selectionKey.substr(prefix.size());
       if (rest.empty()) return std::nullopt;
       return rest;

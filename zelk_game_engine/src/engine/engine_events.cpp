@@ -16,7 +16,7 @@ std::vector<std::string> ownerAndOpponent(const GameState& state, const std::str
   return {ownerPlayerId, state.otherPlayerId(ownerPlayerId)};
 }
 
-std::optional<std::string> groupFor(const GroupIds& groupIds, const std::string& ownerPlayerId) {
+std::optional<std::string> eventsGroupFor(const GroupIds& groupIds, const std::string& ownerPlayerId) {
   if (const std::string* id = groupIds.find(ownerPlayerId)) return *id;
   return std::nullopt;
 }
@@ -90,7 +90,7 @@ GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& di
         sources.push_back({owner, player.stage->card, "stage"});
       }
       if (immediate || sources.size() == before) continue;
-      const auto given = groupFor(dispatch.simultaneousGroupIdsByOwnerPlayerId, owner);
+      const auto given = eventsGroupFor(dispatch.simultaneousGroupIdsByOwnerPlayerId, owner);
       groupIds = groupIds.set(
           owner, given ? *given : simultaneousGroupIdForEvent(state, std::string(enumName(dispatch.event.window)), owner));
     }
@@ -131,7 +131,7 @@ GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& di
             .forcePending = dispatch.forcePending,
             .mergeWithQueuedRepeat = ability.key == "tw02-002-don-given-cost-reduction" && isDonGivenDispatch(dispatch),
             .repeatRemaining = repeats ? std::max<std::int64_t>(1, dispatch.event.eventCount) : 1,
-            .simultaneousGroupId = groupFor(groupIds, source.ownerPlayerId),
+            .simultaneousGroupId = eventsGroupFor(groupIds, source.ownerPlayerId),
             .sourceLifeFaceUp = dispatch.sourceLifeFaceUp,
             .sourceLifeIndex = dispatch.sourceLifeIndex};
       }
@@ -259,7 +259,7 @@ GameState queueCardPlayed(const GameState& state, const std::string& ownerPlayer
     onPlay.window = AbilityWindow::onPlay;
     onPlay.eventSubject = AbilityEventSubject::source;
     onPlay.initialStoredSelectedTargets = {};
-    current = queueAbilityForSource(current, ownerPlayerId, card, zone, onPlay, groupFor(groups, ownerPlayerId));
+    current = queueAbilityForSource(current, ownerPlayerId, card, zone, onPlay, eventsGroupFor(groups, ownerPlayerId));
   }
   if (playedFromHand && zone == "character" && hasNoBaseEffect(definition)) {
     current = queueWindow(std::move(current), ownerPlayerId, AbilityWindow::onNoBaseEffectCharacterPlayedFromHand,
@@ -288,7 +288,7 @@ GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cau
                     .eventCardType = AbilityEventCardType::character, .eventBaseCost = definition.cost,
                     .eventBasePower = definition.power, .eventCause = cause,
                     .eventSubject = AbilityEventSubject::source},
-        groupFor(groups, ownerPlayerId));
+        eventsGroupFor(groups, ownerPlayerId));
   }
   current = queueWindow(std::move(current), state.otherPlayerId(ownerPlayerId),
                         AbilityWindow::onOpponentCharacterKnockOut,
@@ -410,7 +410,7 @@ GameState queueLifeDamageDealt(const GameState& state, const CombatState& battle
   GameState current = state;
   if (const auto attacker = findCardByInstanceId(state, battle.attackerInstanceId)) {
     const std::string zone = battle.attackerIsLeader ? "leader" : "character";
-    const auto group = groupFor(groups, battle.attackerPlayerId);
+    const auto group = eventsGroupFor(groups, battle.attackerPlayerId);
     current = queueAbilityForSource(current, battle.attackerPlayerId, *attacker, zone,
                                     EngineEvent{.window = AbilityWindow::onAttackDealsLifeDamage}, group);
     current = queueAbilityForSource(

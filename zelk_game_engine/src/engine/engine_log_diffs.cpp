@@ -13,7 +13,7 @@ std::int64_t countOf(const PlayerCounts& counts, const std::string& playerId) {
   return found == counts.end() ? 0 : found->second;
 }
 
-std::int64_t restedDonCount(const GamePlayer& player) {
+std::int64_t logDiffsRestedDonCount(const GamePlayer& player) {
   return std::count_if(player.costArea.begin(), player.costArea.end(), [](const DonCard& don) { return don.rested; });
 }
 
@@ -41,7 +41,7 @@ std::string phaseText(GamePhase phase) {
   return "";
 }
 
-bool holds(const ImmutableList<GameCard>& cards, const std::string& instanceId) {
+bool logDiffsHolds(const ImmutableList<GameCard>& cards, const std::string& instanceId) {
   return std::any_of(cards.begin(), cards.end(), [&](const GameCard& card) { return card.instanceId == instanceId; });
 }
 
@@ -124,7 +124,7 @@ std::vector<std::string> drawnPublicIdsForLog(const GameState& before, const Gam
   if (!playerBefore || !playerAfter) return {};
   std::vector<GameCard> candidates;
   for (const auto& card : playerAfter->hand) {
-    if (!holds(playerBefore->hand, card.instanceId) && holds(playerBefore->deck, card.instanceId)) {
+    if (!logDiffsHolds(playerBefore->hand, card.instanceId) && logDiffsHolds(playerBefore->deck, card.instanceId)) {
       candidates.push_back(card);
     }
   }
@@ -170,7 +170,7 @@ GameLogDrafts stateDiffGameLogDrafts(const GameState& before, const GameState& a
     const bool acting = playerAfter.playerId == action.playerId;
     const std::int64_t playedFromHand = playCard && acting && action.cardInstanceId ? 1 : 0;
     const std::int64_t restedForPlay =
-        playCard && acting ? std::max<std::int64_t>(0, restedDonCount(playerAfter) - restedDonCount(*playerBefore)) : 0;
+        playCard && acting ? std::max<std::int64_t>(0, logDiffsRestedDonCount(playerAfter) - logDiffsRestedDonCount(*playerBefore)) : 0;
     for (auto& draft : playerZoneDiffDrafts(*playerBefore, playerAfter, countOf(drawAmounts, playerAfter.playerId),
                                             countOf(attached, playerAfter.playerId), playedFromHand, restedForPlay)) {
       drafts.push_back(std::move(draft));
@@ -250,7 +250,7 @@ GameLogDrafts playerZoneDiffDrafts(const GamePlayer& before, const GamePlayer& a
   }
   addCount(GameLogEntryType::don, size(before.donDeck), size(after.donDeck), "Put {n} DON!! into DON deck.",
            "Remove {n} DON!! from DON deck.");
-  const std::int64_t restedChange = restedDonCount(after) - restedDonCount(before);
+  const std::int64_t restedChange = logDiffsRestedDonCount(after) - logDiffsRestedDonCount(before);
   if (restedChange > 0 && restedChange - restedForPlay >= 1) {
     drafts.push_back(zoneDraft(after, GameLogEntryType::cost, "Rest " + number(restedChange - restedForPlay) + " DON!!.",
                                restedChange - restedForPlay));

@@ -12,7 +12,7 @@ bool anyPlayer(const GameState& state, Test&& test) {
   return std::any_of(state.players.begin(), state.players.end(), test);
 }
 
-bool holds(const ImmutableList<GameCard>& cards, std::string_view instanceId) {
+bool logPhrasesHolds(const ImmutableList<GameCard>& cards, std::string_view instanceId) {
   return std::any_of(cards.begin(), cards.end(), [&](const GameCard& card) { return card.instanceId == instanceId; });
 }
 
@@ -24,7 +24,7 @@ bool shownInState(const GameState& state, std::string_view instanceId) {
       if (character.card.instanceId == instanceId) return true;
     }
     if (player.stage && player.stage->card.instanceId == instanceId) return true;
-    if (holds(player.trash, instanceId)) return true;
+    if (logPhrasesHolds(player.trash, instanceId)) return true;
     return std::any_of(player.life.begin(), player.life.end(), [&](const LifeCard& life) {
       return life.faceUp && life.card.instanceId == instanceId;
     });
@@ -67,7 +67,7 @@ std::optional<GameLogPhrase> logTargetPhraseInState(const GameState& state, std:
         return life.faceUp ? logCardPhrase(state, life.card) : logTextPhrase("a Life");
       }
     }
-    if (holds(player.deck, instanceId)) return logTextPhrase("a deck card");
+    if (logPhrasesHolds(player.deck, instanceId)) return logTextPhrase("a deck card");
   }
   return std::nullopt;
 }
@@ -143,11 +143,11 @@ ImmutableList<GameLogSegment> resolveEffectBoardLeavePart(const GameState& befor
 }
 
 bool cardInstanceInHand(const GameState& state, std::string_view instanceId) {
-  return anyPlayer(state, [&](const GamePlayer& player) { return holds(player.hand, instanceId); });
+  return anyPlayer(state, [&](const GamePlayer& player) { return logPhrasesHolds(player.hand, instanceId); });
 }
 
 bool cardInstanceInDeck(const GameState& state, std::string_view instanceId) {
-  return anyPlayer(state, [&](const GamePlayer& player) { return holds(player.deck, instanceId); });
+  return anyPlayer(state, [&](const GamePlayer& player) { return logPhrasesHolds(player.deck, instanceId); });
 }
 
 bool cardInstanceInLife(const GameState& state, std::string_view instanceId) {
@@ -158,7 +158,7 @@ bool cardInstanceInLife(const GameState& state, std::string_view instanceId) {
 }
 
 bool cardInstanceInTrash(const GameState& state, std::string_view instanceId) {
-  return anyPlayer(state, [&](const GamePlayer& player) { return holds(player.trash, instanceId); });
+  return anyPlayer(state, [&](const GamePlayer& player) { return logPhrasesHolds(player.trash, instanceId); });
 }
 
 bool cardInstanceWasStage(const GameState& state, std::string_view instanceId) {

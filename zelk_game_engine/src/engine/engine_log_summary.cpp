@@ -22,23 +22,23 @@ bool isDonDeckGain(const std::string& m) { return logCountMessageMatches(m, "Put
 bool endsWith(const std::string& text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+bool logSummaryStartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 bool isBoardEntry(const GameLogDraft& draft) {
-  return startsWith(draft.message, "Put ") && endsWith(draft.message, " on board");
+  return logSummaryStartsWith(draft.message, "Put ") && endsWith(draft.message, " on board");
 }
 bool isBoardLeave(const GameLogDraft& draft) { return endsWith(draft.message, " leaves board"); }
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
+bool logSummaryBlank(const std::string& text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
 
 GameLogLine lineOf(ImmutableList<GameLogSegment> segments, std::vector<GameLogLine> children = {}) {
   return GameLogLine{.segments = std::move(segments), .children = ImmutableList<GameLogLine>(std::move(children))};
 }
 
-std::string count(std::int64_t n) { return std::to_string(n); }
+std::string logSummaryCount(std::int64_t n) { return std::to_string(n); }
 
 // The answer under a key: the action's value, or the stored one when the action has none;
 // an empty text is no answer.
-std::optional<std::string> answerFor(const std::string& key, const PendingEffect* pending, const GameAction& action) {
+std::optional<std::string> logSummaryAnswerFor(const std::string& key, const PendingEffect* pending, const GameAction& action) {
   if (const std::string* submitted = action.selectedTargets.find(key)) {
     if (submitted->empty()) return std::nullopt;
     return *submitted;
@@ -97,7 +97,7 @@ std::optional<ResolveEffectLogSummary> resolveEffectLogSummary(const GameState& 
     const std::int64_t amount = draft->amount.value_or(0);
     if (draft->type != GameLogEntryType::draw || amount <= 0) continue;
     if (drawingPlayerId && draft->playerId != drawingPlayerId) continue;
-    lines.push_back(lineOf(logText("Draw " + count(amount))));
+    lines.push_back(lineOf(logText("Draw " + logSummaryCount(amount))));
     for (const auto& [key, value] : draft->details) summary.details = summary.details.set(key, value);
     summary.coveredEventDrafts.insert(draft.get());
   }
@@ -138,7 +138,7 @@ std::optional<ImmutableList<GameLogSegment>> resolveEffectPairedPart(const GameL
     if (const GameLogDraft* found = partner(&isTrashGain)) {
       covered.insert(&draft);
       covered.insert(found);
-      return logText("Trash " + count(n) + " from hand");
+      return logText("Trash " + logSummaryCount(n) + " from hand");
     }
     return std::nullopt;
   }
@@ -146,7 +146,7 @@ std::optional<ImmutableList<GameLogSegment>> resolveEffectPairedPart(const GameL
     if (const GameLogDraft* found = partner(&isDonDeckGain)) {
       covered.insert(&draft);
       covered.insert(found);
-      return logText("Return " + count(n) + " DON!! to DON deck");
+      return logText("Return " + logSummaryCount(n) + " DON!! to DON deck");
     }
   }
   return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<ImmutableList<GameLogSegment>> resolveEffectPairedPart(const GameL
 
 std::optional<ImmutableList<GameLogSegment>> resolveEffectPartForDraft(const GameState& before, const GameState& after,
                                                                        const GameLogDraft& draft) {
-  if (blank(draft.message)) return std::nullopt;
+  if (logSummaryBlank(draft.message)) return std::nullopt;
   switch (draft.type) {
     case GameLogEntryType::turn:
     case GameLogEntryType::phase:
@@ -177,16 +177,16 @@ std::optional<ImmutableList<GameLogSegment>> resolveEffectPartForDraft(const Gam
   }
   const std::int64_t n = draft.amount.value_or(0);
   const std::string& m = draft.message;
-  if (isHandGain(m)) return logText("Add " + count(n) + " to hand");
-  if (isHandLoss(m)) return logText("Remove " + count(n) + " from hand");
+  if (isHandGain(m)) return logText("Add " + logSummaryCount(n) + " to hand");
+  if (isHandLoss(m)) return logText("Remove " + logSummaryCount(n) + " from hand");
   if (isTrashGain(m)) {
     if (n > 0 && cardsMovedFromHandToTrashCount(before, after, draft.playerId) >= n) {
-      return logText("Trash " + count(n) + " from hand");
+      return logText("Trash " + logSummaryCount(n) + " from hand");
     }
-    return logText("Trash " + count(n));
+    return logText("Trash " + logSummaryCount(n));
   }
-  if (isDeckGain(m)) return logText("Bottom " + count(n) + " card(s)");
-  if (isDeckLoss(m)) return logText("Remove " + count(n) + " from deck");
+  if (isDeckGain(m)) return logText("Bottom " + logSummaryCount(n) + " card(s)");
+  if (isDeckLoss(m)) return logText("Remove " + logSummaryCount(n) + " from deck");
   switch (draft.type) {
     case GameLogEntryType::giveDon:
     case GameLogEntryType::don:
@@ -256,7 +256,7 @@ std::optional<GameLogLine> lookedDeckLogLine(const GameState& before, const Game
   }
   if (auto rest = lookedDeckRemainingLine(*effect, k < n ? n - k : 0, action)) children.push_back(std::move(*rest));
   coverLookedDeckDiffs(diffDrafts, covered, pending->ownerPlayerId, selectedIds);
-  return lineOf(logText("Look at " + count(n) + " cards from top deck"), std::move(children));
+  return lineOf(logText("Look at " + logSummaryCount(n) + " cards from top deck"), std::move(children));
 }
 
 std::optional<EffectDefinition> lookedDeckLogEffect(const PendingEffect* pending) {
@@ -272,7 +272,7 @@ std::vector<std::string> lookedDeckLogSelectedIds(const EffectDefinition& effect
   std::vector<std::string> ids;
   for (const auto& id : pending.revealedSelectedCardIds) addOnce(ids, id);
   for (const auto& key : lookedDeckPacketSelectionKeys(effect.selectionKey, effect.selectionAmount)) {
-    if (auto answer = answerFor(key, &pending, action)) addOnce(ids, *answer);
+    if (auto answer = logSummaryAnswerFor(key, &pending, action)) addOnce(ids, *answer);
   }
   return ids;
 }
@@ -302,7 +302,7 @@ std::optional<GameLogLine> lookedDeckSelectedActionLine(const GameState& before,
 std::optional<GameLogLine> lookedDeckRemainingLine(const EffectDefinition& effect, std::int64_t remainingCount,
                                                    const GameAction& action) {
   if (remainingCount < 1) return std::nullopt;
-  const std::string r = count(remainingCount);
+  const std::string r = logSummaryCount(remainingCount);
   switch (effect.remainingDestination) {
     case EffectCardDestination::none: {
       const std::string* placement = action.selectedTargets.find("deckPlacement");
@@ -362,7 +362,7 @@ std::vector<std::string> tw10058RevealedIds(const EffectDefinition& effect, cons
                                             const GameAction& action) {
   std::vector<std::string> ids;
   for (const auto& key : lookedDeckPacketSelectionKeys(effect.selectionKey, effect.selectionAmount)) {
-    if (auto answer = answerFor(key, pending, action)) addOnce(ids, *answer);
+    if (auto answer = logSummaryAnswerFor(key, pending, action)) addOnce(ids, *answer);
   }
   if (!ids.empty() || !pending) return ids;
   for (const auto& card : pending->revealedCards) ids.push_back(card.instanceId);
@@ -386,7 +386,7 @@ std::optional<GameLogLine> tw10058PlayLine(const GameState& before, const GameSt
   const std::vector<std::string> ids = tw10058RevealedIds(*effect, pending, action);
   if (ids.empty()) return std::nullopt;
   std::vector<std::string> ordered;
-  const auto active = answerFor("__activePairCard", pending, action);
+  const auto active = logSummaryAnswerFor("__activePairCard", pending, action);
   if (active && std::find(ids.begin(), ids.end(), *active) != ids.end()) ordered.push_back(*active);
   for (const auto& id : ids) {
     if (!active || id != *active) ordered.push_back(id);
@@ -487,7 +487,7 @@ std::optional<PlayCardPendingGameLogDraft> playCardPendingGameLogDraft(const Gam
   for (const auto& draft : eventDrafts) {
     const std::int64_t amount = draft->amount.value_or(0);
     if (draft->type != GameLogEntryType::draw || amount <= 0 || draft->playerId != action.playerId) continue;
-    draws.push_back(lineOf(logText("Draw " + count(amount))));
+    draws.push_back(lineOf(logText("Draw " + logSummaryCount(amount))));
     for (const auto& [key, value] : draft->details) details = details.set(key, value);
     result.coveredEventDrafts.insert(draft.get());
   }

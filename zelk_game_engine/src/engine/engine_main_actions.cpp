@@ -67,7 +67,7 @@ ActionValidation costUnpaid(const CardCostPayment& payment) {
   return ActionValidation::valid();
 }
 
-GameResult rejectedValidation(const GameState& state, const ActionValidation& validation) {
+GameResult mainActionsRejectedValidation(const GameState& state, const ActionValidation& validation) {
   return *validation.toResult(state);
 }
 
@@ -208,7 +208,7 @@ ActionValidation validateGiveDonAction(const GameState& state, const GameAction&
 
 GameResult playCard(const GameState& state, const GameAction& action) {
   const ActionValidation validation = validatePlayCardAction(state, action, ActionValidationMode::submission);
-  if (!validation.isValid()) return rejectedValidation(state, validation);
+  if (!validation.isValid()) return mainActionsRejectedValidation(state, validation);
   const GameCard card = *handCard(state.playerById(action.playerId), *action.cardInstanceId);
   const CardDefinition& definition = cardDefinition(state, card.publicId);
   if (definition.type == CardType::event) {
@@ -271,7 +271,7 @@ GameResult activateEventMain(const GameState& state, const GameAction& action, s
                              const std::string& notEventMessage, AbilityWindow window) {
   const ActionValidation validation =
       validateEventFromHandAction(state, action, noAbilityCode, noAbilityMessage, notEventCode, notEventMessage, window);
-  if (!validation.isValid()) return rejectedValidation(state, validation);
+  if (!validation.isValid()) return mainActionsRejectedValidation(state, validation);
   const GamePlayer& player = state.playerById(action.playerId);
   const GameCard card = *handCard(player, *action.cardInstanceId);
   const CardDefinition& definition = cardDefinition(state, card.publicId);
@@ -288,7 +288,7 @@ GameResult activateEventMain(const GameState& state, const GameAction& action, s
 
 GameResult giveDon(const GameState& state, const GameAction& action) {
   const ActionValidation validation = validateGiveDonAction(state, action, ActionValidationMode::submission);
-  if (!validation.isValid()) return rejectedValidation(state, validation);
+  if (!validation.isValid()) return mainActionsRejectedValidation(state, validation);
   const GamePlayer& player = state.playerById(action.playerId);
   std::vector<DonCard> remaining;
   for (const auto& don : player.costArea) {
@@ -326,7 +326,7 @@ struct ActivationSource {
   [[nodiscard]] const GameCard& card() const { return boardCard ? boardCard->card : stage->card; }
 };
 
-bool isMainActivationWindow(const AbilityDefinition& ability) {
+bool mainActionsIsMainActivationWindow(const AbilityDefinition& ability) {
   const AbilityWindow window = ability.runtimeTiming().window;
   return window == AbilityWindow::activateMain || window == AbilityWindow::main;
 }
@@ -342,7 +342,7 @@ ActionValidation findActivationSource(const GameState& state, const GamePlayer& 
   if (!found.boardCard && !found.stage) return ActionValidation::rejectedCode(GameErrorCodes::sourceNotFound);
   const CardDefinition& definition = cardDefinition(state, found.card().publicId);
   for (const auto& ability : definition.abilities) {
-    if (ability.key == *action.abilityKey && isMainActivationWindow(ability)) {
+    if (ability.key == *action.abilityKey && mainActionsIsMainActivationWindow(ability)) {
       found.ability = &ability;
       return ActionValidation::valid();
     }
@@ -379,7 +379,7 @@ ActionValidation validateActivateAbilityAction(const GameState& state, const Gam
 
 GameResult activateAbility(const GameState& state, const GameAction& action) {
   const ActionValidation validation = validateActivateAbilityAction(state, action);
-  if (!validation.isValid()) return rejectedValidation(state, validation);
+  if (!validation.isValid()) return mainActionsRejectedValidation(state, validation);
   ActivationSource source;
   (void)findActivationSource(state, state.playerById(action.playerId), action, source);
   // The ability is copied out of the definition table of the state that the queue replaces.

@@ -16,9 +16,9 @@ namespace {
 using Target = AbilityConditionTarget;
 using Check = AbilityConditionCheck;
 
-std::int64_t sizeOf(const auto& list) { return static_cast<std::int64_t>(list.size()); }
+std::int64_t nativeConditionsSizeOf(const auto& list) { return static_cast<std::int64_t>(list.size()); }
 
-bool startsWith(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
+bool nativeConditionsStartsWith(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
 
 std::string_view after(const std::string& text, std::size_t count) {
   return count >= text.size() ? std::string_view() : std::string_view(text).substr(count);
@@ -45,7 +45,7 @@ std::vector<std::string> splitKeepingEmpty(std::string_view text) {
 
 std::int64_t basePowerOf(const BoardCard& card) { return card.basePowerOverrideThisTurn.value_or(card.basePower); }
 
-bool holds(std::optional<bool> result) { return result.value_or(false); }
+bool nativeConditionsHolds(std::optional<bool> result) { return result.value_or(false); }
 
 // What the rules read: both players as the controller sees them, the source, the guard.
 struct NativeContext {
@@ -96,24 +96,24 @@ std::optional<std::int64_t> countByTarget(const NativeContext& c) {
   switch (condition.target()) {
     case Target::attachedDon:
       if (!c.source) return std::nullopt;
-      return sizeOf(c.source->attachedDonIds);
+      return nativeConditionsSizeOf(c.source->attachedDonIds);
     case Target::ownHand:
-      return sizeOf(c.own.hand);
+      return nativeConditionsSizeOf(c.own.hand);
     case Target::opponentHand:
-      return sizeOf(c.opponent.hand);
+      return nativeConditionsSizeOf(c.opponent.hand);
     case Target::ownLife:
-      return sizeOf(c.own.life);
+      return nativeConditionsSizeOf(c.own.life);
     case Target::opponentLife:
-      return sizeOf(c.opponent.life);
+      return nativeConditionsSizeOf(c.opponent.life);
     case Target::totalLife: {
       std::int64_t total = 0;
-      for (const auto& player : c.state.players) total += sizeOf(player.life);
+      for (const auto& player : c.state.players) total += nativeConditionsSizeOf(player.life);
       return total;
     }
     case Target::ownDeck:
-      return sizeOf(c.own.deck);
+      return nativeConditionsSizeOf(c.own.deck);
     case Target::ownTrash:
-      return sizeOf(c.own.trash);
+      return nativeConditionsSizeOf(c.own.trash);
     case Target::ownDon:
       return donOnFieldCount(c.own);
     case Target::opponentDon:
@@ -125,12 +125,12 @@ std::optional<std::int64_t> countByTarget(const NativeContext& c) {
     case Target::ownRestedDon:
       return restedDon(c.own);
     case Target::activeDon:
-      return sizeOf(c.own.costArea) - restedDon(c.own);
+      return nativeConditionsSizeOf(c.own.costArea) - restedDon(c.own);
     case Target::ownCharacters:
-      return sizeOf(c.own.characters);
+      return nativeConditionsSizeOf(c.own.characters);
     case Target::opponentCharacters:
       if (condition.value == "opponentRestedCards") return restedCardsCount(c.opponent);
-      return sizeOf(c.opponent.characters);
+      return nativeConditionsSizeOf(c.opponent.characters);
     case Target::ownRestedCharacters:
       return restedCharacters(c.own);
     case Target::opponentRestedCharacters:
@@ -164,7 +164,7 @@ bool withoutCount(const NativeContext& c) {
     }
     if (check == Check::atMost && value == "eitherPlayerLife") {
       return std::any_of(c.state.players.begin(), c.state.players.end(),
-                         [&](const GamePlayer& player) { return sizeOf(player.life) <= condition.amount; });
+                         [&](const GamePlayer& player) { return nativeConditionsSizeOf(player.life) <= condition.amount; });
     }
     if (check == Check::atLeast && value == "turnNumber") return c.state.turnNumber >= condition.amount;
     if (check == Check::ownTurn) return c.state.activePlayerId == c.controllerId;
@@ -237,8 +237,8 @@ bool currentAttackerHasAttribute(const NativeContext& c) {
 bool costPieceHolds(const std::string& piece, std::int64_t cost) {
   const auto n = parseConditionInteger(after(piece, 6));
   if (!n) return false;
-  if (startsWith(piece, "cost<=")) return cost <= *n;
-  if (startsWith(piece, "cost>=")) return cost >= *n;
+  if (nativeConditionsStartsWith(piece, "cost<=")) return cost <= *n;
+  if (nativeConditionsStartsWith(piece, "cost>=")) return cost >= *n;
   return cost == *n;
 }
 
@@ -263,50 +263,50 @@ bool otherRules(const NativeContext& c) {
   };
 
   // 1-2: counts of Characters by power and by name and power.
-  if (target == Target::opponentCharacters && value == "power") return holds(c.countCheck(c.count(opponent, powerAtLeastA), 1));
+  if (target == Target::opponentCharacters && value == "power") return nativeConditionsHolds(c.countCheck(c.count(opponent, powerAtLeastA), 1));
   if ((target == Target::ownCharacters || target == Target::opponentCharacters) && value) {
     const GamePlayer& player = target == Target::ownCharacters ? own : opponent;
     if (auto counted = nativeCharacterCountByValue(c.state, player.playerId, player.characters, value, c.guard)) {
-      return holds(c.countCheck(*counted, amount));
+      return nativeConditionsHolds(c.countCheck(*counted, amount));
     }
   }
   // 3: the opponent's Leader and Characters by stored base power.
   if (target == Target::opponentLeaderOrCharacterBasePower) {
-    if (value == "leaderOnly") return holds(c.countCheck(opponent.leader.basePower, amount));
+    if (value == "leaderOnly") return nativeConditionsHolds(c.countCheck(opponent.leader.basePower, amount));
     const std::int64_t n = nativeConditionRequiredCount(value).value_or(1);
     const std::int64_t counted =
         (opponent.leader.basePower >= amount ? 1 : 0) +
         c.count(opponent, [&](const GamePlayer&, const BoardCard& ch) { return ch.basePower >= amount; });
-    return holds(c.countCheck(counted, n));
+    return nativeConditionsHolds(c.countCheck(counted, n));
   }
   // 4-7: own Characters by power.
   if (target == Target::ownCharacters) {
-    if (value == "power") return holds(c.countCheck(c.count(own, powerAtLeastA), 1));
-    if (startsWith(text, "powerCount<=")) {
+    if (value == "power") return nativeConditionsHolds(c.countCheck(c.count(own, powerAtLeastA), 1));
+    if (nativeConditionsStartsWith(text, "powerCount<=")) {
       return c.count(own, powerAtLeastA) <= parseConditionInteger(after(text, 12)).value_or(0);
     }
-    if (startsWith(text, "basePowerCount<=")) {
+    if (nativeConditionsStartsWith(text, "basePowerCount<=")) {
       const auto counted = c.count(own, [&](const GamePlayer&, const BoardCard& ch) { return basePowerOf(ch) >= amount; });
       return counted <= parseConditionInteger(after(text, 16)).value_or(0);
     }
-    if (startsWith(text, "typePower>=")) {
+    if (nativeConditionsStartsWith(text, "typePower>=")) {
       const std::string type(after(text, 11));
-      return holds(c.countCheck(c.count(own, [&](const GamePlayer& player, const BoardCard& ch) {
+      return nativeConditionsHolds(c.countCheck(c.count(own, [&](const GamePlayer& player, const BoardCard& ch) {
         return c.hasType(ch, type) && powerAtLeastA(player, ch);
       }), 1));
     }
   }
   // 8-11: Characters of both players by power, base power and cost.
   if (target == Target::anyCharacterCost) {
-    if (value == "power") return holds(c.countCheck(c.countBoth(powerAtLeastA), 1));
-    if (startsWith(text, "basePower")) {
+    if (value == "power") return nativeConditionsHolds(c.countCheck(c.countBoth(powerAtLeastA), 1));
+    if (nativeConditionsStartsWith(text, "basePower")) {
       const auto counted = c.countBoth([&](const GamePlayer&, const BoardCard& ch) { return basePowerOf(ch) >= amount; });
-      return holds(c.countCheck(counted, nativeConditionRequiredCount(value).value_or(1)));
+      return nativeConditionsHolds(c.countCheck(counted, nativeConditionRequiredCount(value).value_or(1)));
     }
     if (text.find('|') != std::string::npos) {
       std::vector<std::string> costPieces;
       for (const auto& piece : conditionPieces(value)) {
-        if (startsWith(piece, "cost<=") || startsWith(piece, "cost>=") || startsWith(piece, "cost==")) {
+        if (nativeConditionsStartsWith(piece, "cost<=") || nativeConditionsStartsWith(piece, "cost>=") || nativeConditionsStartsWith(piece, "cost==")) {
           costPieces.push_back(piece);
         }
       }
@@ -316,11 +316,11 @@ bool otherRules(const NativeContext& c) {
         return std::any_of(costPieces.begin(), costPieces.end(),
                            [&](const std::string& piece) { return costPieceHolds(piece, cost); });
       });
-      return holds(c.countCheck(counted, 1));
+      return nativeConditionsHolds(c.countCheck(counted, 1));
     }
-    if (startsWith(text, "cost==")) {
+    if (nativeConditionsStartsWith(text, "cost==")) {
       const std::int64_t n = parseConditionInteger(after(text, 6)).value_or(-1);
-      return holds(nativeCountCheckMet(c.countBoth([&](const GamePlayer&, const BoardCard& ch) { return c.cost(ch) == n; }),
+      return nativeConditionsHolds(nativeCountCheckMet(c.countBoth([&](const GamePlayer&, const BoardCard& ch) { return c.cost(ch) == n; }),
                                        condition));
     }
   }
@@ -337,15 +337,15 @@ bool otherRules(const NativeContext& c) {
     if (value == "total") {
       std::int64_t sum = 0;
       for (const auto& ch : own.characters) sum += c.cost(ch);
-      return holds(nativeCountCheckMet(sum, condition));
+      return nativeConditionsHolds(nativeCountCheckMet(sum, condition));
     }
-    if (startsWith(text, "cost>=")) {
+    if (nativeConditionsStartsWith(text, "cost>=")) {
       const std::int64_t n = parseConditionInteger(after(text, 6)).value_or(0);
-      return holds(nativeCountCheckMet(c.count(own, [&](const GamePlayer&, const BoardCard& ch) { return c.cost(ch) >= n; }),
+      return nativeConditionsHolds(nativeCountCheckMet(c.count(own, [&](const GamePlayer&, const BoardCard& ch) { return c.cost(ch) >= n; }),
                                        condition));
     }
-    const bool exactType = startsWith(text, "typeCost>=");
-    if (exactType || startsWith(text, "typeIncludesCost>=")) {
+    const bool exactType = nativeConditionsStartsWith(text, "typeCost>=");
+    if (exactType || nativeConditionsStartsWith(text, "typeIncludesCost>=")) {
       const auto parts = typeAndNumber(after(text, exactType ? 10 : 18));
       if (!parts) return false;
       // Named copies: some compilers the fuzz build uses cannot capture structured bindings.
@@ -356,18 +356,18 @@ bool otherRules(const NativeContext& c) {
                                      : includesNormalized(c.definitionOf(ch).types, ImmutableList<std::string>{type});
         return typed && c.cost(ch) >= n;
       });
-      return holds(nativeCountCheckMet(counted, condition));
+      return nativeConditionsHolds(nativeCountCheckMet(counted, condition));
     }
   }
   // 17: own rested Characters of a type.
-  if (target == Target::ownRestedCharacters && startsWith(text, "type=")) {
+  if (target == Target::ownRestedCharacters && nativeConditionsStartsWith(text, "type=")) {
     const std::string type(after(text, 5));
-    return holds(nativeCountCheckMet(
+    return nativeConditionsHolds(nativeCountCheckMet(
         c.count(own, [&](const GamePlayer&, const BoardCard& ch) { return ch.rested && c.hasType(ch, type); }),
         condition));
   }
   // 18-19: own Characters by printed name only; aliases are not consulted.
-  if (target == Target::ownBoard && startsWith(text, "namePower>=")) {
+  if (target == Target::ownBoard && nativeConditionsStartsWith(text, "namePower>=")) {
     const std::string rest(after(text, 11));
     const std::size_t bar = rest.rfind('|');
     if (bar == std::string::npos || bar == 0 || bar + 1 == rest.size()) return false;
@@ -381,7 +381,7 @@ bool otherRules(const NativeContext& c) {
   if (target == Target::ownBoard && check == Check::matchesAny) {
     std::set<std::string> names;
     for (const auto& piece : conditionPieces(value)) {
-      if (!startsWith(piece, "name:")) continue;
+      if (!nativeConditionsStartsWith(piece, "name:")) continue;
       std::string name = normalizeFilterText(piece.substr(5));
       if (!piece.substr(5).empty()) names.insert(std::move(name));
     }
@@ -393,10 +393,10 @@ bool otherRules(const NativeContext& c) {
   // 20-33: single forms.
   if (target == Target::ownCharacters && check == Check::existsAtLeast && value == "noBaseEffect") {
     const auto counted = c.count(own, [&](const GamePlayer&, const BoardCard& ch) { return hasNoBaseEffect(c.definitionOf(ch)); });
-    return holds(c.countCheck(counted, amount > 0 ? amount : 1));
+    return nativeConditionsHolds(c.countCheck(counted, amount > 0 ? amount : 1));
   }
   if (target == Target::ownLeader && check == Check::atLeast && value == "attachedDon") {
-    return sizeOf(own.leader.attachedDonIds) >= amount;
+    return nativeConditionsSizeOf(own.leader.attachedDonIds) >= amount;
   }
   const auto listed = [](const ImmutableList<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -406,7 +406,7 @@ bool otherRules(const NativeContext& c) {
   }
   if (target == Target::anyCharacterCost) {
     const auto counted = c.countBoth([&](const GamePlayer&, const BoardCard& ch) { return c.cost(ch) >= amount; });
-    return holds(c.countCheck(counted, nativeConditionRequiredCount(value).value_or(1)));
+    return nativeConditionsHolds(c.countCheck(counted, nativeConditionRequiredCount(value).value_or(1)));
   }
   if (target == Target::ownCharacters && check == Check::lessThanOpponent) {
     return own.characters.size() < opponent.characters.size();
@@ -423,17 +423,17 @@ bool otherRules(const NativeContext& c) {
     });
   }
   if (target == Target::opponentCharacters && check == Check::atLeastOwnPlus) {
-    return sizeOf(opponent.characters) - sizeOf(own.characters) >= amount;
+    return nativeConditionsSizeOf(opponent.characters) - nativeConditionsSizeOf(own.characters) >= amount;
   }
   if (target == Target::opponentCharacters && value == "koThisTurn") {
     const auto& ids = c.state.characterKoThisTurnOwnerPlayerIds;
-    return holds(c.countCheck(std::count(ids.begin(), ids.end(), opponent.playerId), amount > 0 ? amount : 1));
+    return nativeConditionsHolds(c.countCheck(std::count(ids.begin(), ids.end(), opponent.playerId), amount > 0 ? amount : 1));
   }
   if (target == Target::ownTrash && check == Check::existsAtLeast && value == "cardType:event") {
     const auto events = std::count_if(own.trash.begin(), own.trash.end(), [&](const GameCard& card) {
       return cardDefinition(c.state, card.publicId).type == CardType::event;
     });
-    return holds(c.countCheck(events, amount));
+    return nativeConditionsHolds(c.countCheck(events, amount));
   }
   if (target == Target::ownEventBaseCostActivatedThisTurn) {
     const auto& records = c.state.eventBaseCostsActivatedThisTurn;
@@ -443,10 +443,10 @@ bool otherRules(const NativeContext& c) {
   }
   if (target == Target::ownLife && value == "faceUp") {
     const auto faceUp = std::count_if(own.life.begin(), own.life.end(), [](const LifeCard& life) { return life.faceUp; });
-    return holds(nativeCountCheckMet(faceUp, condition));
+    return nativeConditionsHolds(nativeCountCheckMet(faceUp, condition));
   }
   if (target == Target::ownLife && check == Check::atMostOpponent) return own.life.size() <= opponent.life.size();
-  if (target == Target::ownDon && startsWith(text, "anyPlayerDonAtLeast=")) {
+  if (target == Target::ownDon && nativeConditionsStartsWith(text, "anyPlayerDonAtLeast=")) {
     const std::int64_t n = parseConditionInteger(after(text, 20)).value_or(amount);
     return std::any_of(c.state.players.begin(), c.state.players.end(),
                        [&](const GamePlayer& player) { return donOnFieldCount(player) >= n; });
@@ -471,21 +471,21 @@ bool conditionRequiresNativeValueEvaluation(const AbilityCondition& condition) {
   const auto has = [&](std::string_view part) { return v.find(part) != std::string::npos; };
   switch (target) {
     case Target::ownCharacters:
-      return v == "power" || startsWith(v, "name:") || startsWith(v, "power=") || startsWith(v, "basePower") ||
-             startsWith(v, "powerCount<=") || startsWith(v, "typePower>=") || has("|power=") || has("|basePower=");
+      return v == "power" || nativeConditionsStartsWith(v, "name:") || nativeConditionsStartsWith(v, "power=") || nativeConditionsStartsWith(v, "basePower") ||
+             nativeConditionsStartsWith(v, "powerCount<=") || nativeConditionsStartsWith(v, "typePower>=") || has("|power=") || has("|basePower=");
     case Target::opponentCharacters:
-      return v == "power" || v == "opponentRestedCards" || startsWith(v, "name:") || startsWith(v, "power=") ||
-             startsWith(v, "basePower=") || has("|power=") || has("|basePower=");
+      return v == "power" || v == "opponentRestedCards" || nativeConditionsStartsWith(v, "name:") || nativeConditionsStartsWith(v, "power=") ||
+             nativeConditionsStartsWith(v, "basePower=") || has("|power=") || has("|basePower=");
     case Target::opponentLeaderOrCharacterBasePower:
-      return v == "leaderOnly" || startsWith(v, "count=");
+      return v == "leaderOnly" || nativeConditionsStartsWith(v, "count=");
     case Target::ownCharacterCost:
-      return v == "total" || startsWith(v, "cost>=") || startsWith(v, "typeCost>=") ||
-             startsWith(v, "typeIncludesCost>=");
+      return v == "total" || nativeConditionsStartsWith(v, "cost>=") || nativeConditionsStartsWith(v, "typeCost>=") ||
+             nativeConditionsStartsWith(v, "typeIncludesCost>=");
     case Target::anyCharacterCost:
-      return v == "power" || startsWith(v, "basePower") || startsWith(v, "count=") || startsWith(v, "cost<=") ||
-             startsWith(v, "cost>=");
+      return v == "power" || nativeConditionsStartsWith(v, "basePower") || nativeConditionsStartsWith(v, "count=") || nativeConditionsStartsWith(v, "cost<=") ||
+             nativeConditionsStartsWith(v, "cost>=");
     case Target::ownRestedCharacters:
-      return startsWith(v, "type=");
+      return nativeConditionsStartsWith(v, "type=");
     case Target::turnPlayer:
       return v == "eitherPlayerLife" || v == "turnNumber";
     case Target::source:
@@ -493,15 +493,15 @@ bool conditionRequiresNativeValueEvaluation(const AbilityCondition& condition) {
     case Target::currentAttacker:
       return true;
     case Target::ownCharacterTypes:
-      return check == Check::hasTypeExceptSelfAndName || startsWith(v, "distinctNames:");
+      return check == Check::hasTypeExceptSelfAndName || nativeConditionsStartsWith(v, "distinctNames:");
     case Target::ownLife:
       return v == "faceUp";
     case Target::ownTrash:
       return v == "cardType:event";
     case Target::ownDon:
-      return startsWith(v, "anyPlayerDonAtLeast=");
+      return nativeConditionsStartsWith(v, "anyPlayerDonAtLeast=");
     case Target::ownBoard:
-      return check == Check::doesNotHaveNameExceptSelf || startsWith(v, "namePower>=");
+      return check == Check::doesNotHaveNameExceptSelf || nativeConditionsStartsWith(v, "namePower>=");
     default:
       return false;
   }
@@ -544,7 +544,7 @@ std::optional<bool> nativeCountCheckMet(std::int64_t count, const AbilityConditi
 std::optional<std::int64_t> nativeConditionRequiredCount(const std::optional<std::string>& value) {
   if (!value || value->empty()) return std::nullopt;
   for (const auto& piece : splitKeepingEmpty(*value)) {
-    if (startsWith(piece, "count=")) return parseConditionInteger(after(piece, 6));
+    if (nativeConditionsStartsWith(piece, "count=")) return parseConditionInteger(after(piece, 6));
   }
   return std::nullopt;
 }
@@ -567,15 +567,15 @@ std::optional<std::int64_t> nativeCharacterCountByValue(const GameState& state, 
     anyReadable = anyReadable || bound.has_value();
   };
   for (const auto& piece : pieces) {
-    if (startsWith(piece, "name:")) {
+    if (nativeConditionsStartsWith(piece, "name:")) {
       names.push_back(piece.substr(5));
-    } else if (startsWith(piece, "power>=")) {
+    } else if (nativeConditionsStartsWith(piece, "power>=")) {
       read(minPower, after(piece, 7));
-    } else if (startsWith(piece, "power=")) {
+    } else if (nativeConditionsStartsWith(piece, "power=")) {
       read(exactPower, after(piece, 6));
-    } else if (startsWith(piece, "basePower>=")) {
+    } else if (nativeConditionsStartsWith(piece, "basePower>=")) {
       read(minBasePower, after(piece, 11));
-    } else if (startsWith(piece, "basePower=")) {
+    } else if (nativeConditionsStartsWith(piece, "basePower=")) {
       read(exactBasePower, after(piece, 10));
     }
   }
@@ -599,14 +599,14 @@ std::optional<std::int64_t> nativeCharacterCountByValue(const GameState& state, 
 std::int64_t ownCharacterTypeCount(const GamePlayer& player, const GameState& state,
                                    const std::optional<std::string>& value) {
   if (!value || value->empty()) return 0;
-  if (startsWith(*value, "distinctNames:")) {
+  if (nativeConditionsStartsWith(*value, "distinctNames:")) {
     const ImmutableList<std::string> type{std::string(after(*value, 14))};
     std::set<std::string> names;
     for (const auto& character : player.characters) {
       const CardDefinition& definition = cardDefinition(state, character.card.publicId);
       if (intersectsNormalized(definition.types, type)) names.insert(definition.name);
     }
-    return sizeOf(names);
+    return nativeConditionsSizeOf(names);
   }
   const auto pieces = conditionPieces(value);
   return std::count_if(player.characters.begin(), player.characters.end(), [&](const BoardCard& character) {

@@ -10,10 +10,10 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr std::string_view donGivenRepeatKey = "tw02-002-don-given-cost-reduction";
-constexpr std::string_view donGivenPrefix = "donGivenAtLeast=";
-constexpr std::string_view donReturnedPrefix = "donReturnedAtLeast=";
+constexpr std::string_view pendingDonGivenPrefix = "donGivenAtLeast=";
+constexpr std::string_view pendingDonReturnedPrefix = "donReturnedAtLeast=";
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool pendingStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 GameAction freshResolveAction(const std::string& playerId) {
   return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId};
@@ -242,9 +242,9 @@ bool dispatchEventCountConditionsMet(const GameState& state, const AbilityWindow
   for (const auto& condition : ability.conditions) {
     if (!isDispatchEventCountCondition(condition)) continue;
     const std::string value = condition.value.value_or("");
-    const bool returned = startsWith(value, donReturnedPrefix);
+    const bool returned = pendingStartsWith(value, pendingDonReturnedPrefix);
     const auto amount = parseConditionInteger(
-        std::string_view(value).substr(returned ? donReturnedPrefix.size() : donGivenPrefix.size()));
+        std::string_view(value).substr(returned ? pendingDonReturnedPrefix.size() : pendingDonGivenPrefix.size()));
     if (!amount) return false;
     const bool applies =
         returned ? (window == AbilityWindow::onDonReturned ||
@@ -339,7 +339,7 @@ GameState clearUsedAbilityKeysForCard(const GameState& state, const std::string&
   const std::string prefix = instanceId + "::";
   std::vector<std::string> kept;
   for (const auto& key : state.usedOncePerTurnKeys) {
-    if (!startsWith(key, prefix)) kept.push_back(key);
+    if (!pendingStartsWith(key, prefix)) kept.push_back(key);
   }
   if (kept.size() == state.usedOncePerTurnKeys.size()) return state;
   return state.copyWith({.usedOncePerTurnKeys = ImmutableList<std::string>(std::move(kept))});
@@ -545,7 +545,7 @@ bool pendingAwaitsActivationChoice(const PendingEffect& pending) {
 bool pendingCostPaymentStarted(const PendingEffect& pending) {
   if (pending.resolutionProgress > 0) return true;
   return std::any_of(pending.storedSelectedTargets.begin(), pending.storedSelectedTargets.end(),
-                     [](const auto& entry) { return startsWith(entry.first, "__paidCost:"); });
+                     [](const auto& entry) { return pendingStartsWith(entry.first, "__paidCost:"); });
 }
 
 bool pendingAwaitsProgressiveDonMinusCost(const PendingEffect& pending) {

@@ -16,7 +16,7 @@ std::vector<EffectDefinition> candidateEffects(const GameState& state, const Pen
   return candidates;
 }
 
-bool costsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
+bool pendingChoiceBuildersCostsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
 
 // The one candidate effect of the builder's kind, or none.
 template <typename IsKind>
@@ -64,7 +64,7 @@ std::optional<PendingChoiceDescriptor> simplePendingEffectChoiceDescriptor(const
   if (auto choice = simplePendingOrderChoice(state, pending)) return choice;
   const std::vector<EffectDefinition> effects = candidateEffects(state, pending);
 
-  if (costsUnpaid(pending)) {
+  if (pendingChoiceBuildersCostsUnpaid(pending)) {
     if (!remainingAbilityCostsCanBeCompleted(state, pending) &&
         !pendingHiddenHandCostChoiceShouldStayPrivate(state, pending)) {
       return std::nullopt;
@@ -238,7 +238,7 @@ std::optional<PendingChoiceDescriptor> simpleOptionalActivationChoice(const Game
 
 std::optional<PendingChoiceDescriptor> simpleEffectModeChoice(const GameState& state, const PendingEffect& pending,
                                                               const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceBuildersCostsUnpaid(pending)) return std::nullopt;
   const auto isMode = [](const EffectDefinition& effect) {
     return effect.type == EffectType::chooseOne || effect.type == EffectType::chooseCost ||
            effect.type == EffectType::chooseKeyword || effect.type == EffectType::opponentMayTrashTopLifeOrGivePower;
@@ -275,7 +275,7 @@ std::optional<PendingChoiceDescriptor> simpleEffectModeChoice(const GameState& s
 
 std::optional<PendingChoiceDescriptor> simpleLookCountChoice(const GameState& state, const PendingEffect& pending,
                                                              const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceBuildersCostsUnpaid(pending)) return std::nullopt;
   const auto effect = oneEffect(effects, [](const EffectDefinition& e) {
     return e.type == EffectType::lookAtTopDeckCardsAndMoveSelection && e.lookUpTo;
   });
@@ -288,7 +288,7 @@ std::optional<PendingChoiceDescriptor> simpleLookCountChoice(const GameState& st
 
 std::optional<PendingChoiceDescriptor> simpleDrawChoice(const GameState& state, const PendingEffect& pending,
                                                         const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceBuildersCostsUnpaid(pending)) return std::nullopt;
   const auto effect = oneEffect(effects, [](const EffectDefinition& e) { return e.type == EffectType::drawCards; });
   if (!effect) return std::nullopt;
   std::int64_t count = 0;

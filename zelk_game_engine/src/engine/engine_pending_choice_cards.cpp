@@ -9,7 +9,7 @@ namespace {
 
 using Targets = std::vector<PendingEffectTargetView>;
 
-bool costsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
+bool pendingChoiceCardsCostsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
 
 // Walks every candidate effect: one of the kind is collected; another that asks a board
 // choice or a non-simple choice comes first, so nothing is built.
@@ -49,7 +49,7 @@ std::vector<GameCard> zoneCards(const GameState& state, const std::string& playe
 
 std::string cardName(const GameState& state, const GameCard& card) { return cardDefinition(state, card.publicId).name; }
 
-Targets targetsFor(const GameState& state, const std::vector<GameCard>& cards, const std::string& ownerPlayerId) {
+Targets pendingChoiceCardsTargetsFor(const GameState& state, const std::vector<GameCard>& cards, const std::string& ownerPlayerId) {
   Targets targets;
   for (const auto& card : cards) {
     targets.push_back(PendingEffectTargetView{.instanceId = card.instanceId, .ownerPlayerId = ownerPlayerId,
@@ -194,7 +194,7 @@ std::string handPlacementChoiceLabel(const EffectDefinition& effect, std::int64_
 
 std::optional<PendingChoiceDescriptor> simpleTrashChoice(const GameState& state, const PendingEffect& pending,
                                                          const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, isTrashChoiceKind);
   if (!effect) return std::nullopt;
   const auto [progressive, picks] = progressiveStateOf(pending, *effect);
@@ -230,7 +230,7 @@ std::optional<PendingChoiceDescriptor> simpleTrashChoice(const GameState& state,
                                  .optional = optional,
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::trash,
-                                 .targets = ImmutableList<PendingEffectTargetView>(targetsFor(state, available, trashOwner)),
+                                 .targets = ImmutableList<PendingEffectTargetView>(pendingChoiceCardsTargetsFor(state, available, trashOwner)),
                                  .maxSelections = count,
                                  .minSelections = optional ? 0 : 1,
                                  .progressive = progressive,
@@ -240,7 +240,7 @@ std::optional<PendingChoiceDescriptor> simpleTrashChoice(const GameState& state,
 
 std::optional<PendingChoiceDescriptor> simpleHandPlayChoice(const GameState& state, const PendingEffect& pending,
                                                             const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, [](const EffectDefinition& candidate) {
     return playFromZoneUsesSource(candidate, EffectPlaySource::hand) ||
            (playFromZoneActivatesMain(candidate) && candidate.playSource == EffectPlaySource::trash);
@@ -276,7 +276,7 @@ std::optional<PendingChoiceDescriptor> simpleHandPlayChoice(const GameState& sta
                                  .optional = optional,
                                  .label = label,
                                  .zone = publicTrash ? PendingEffectChoiceZone::trash : PendingEffectChoiceZone::hand,
-                                 .targets = ImmutableList<PendingEffectTargetView>(targetsFor(state, available, target)),
+                                 .targets = ImmutableList<PendingEffectTargetView>(pendingChoiceCardsTargetsFor(state, available, target)),
                                  .maxSelections = count,
                                  .minSelections = optional ? 0 : count,
                                  .progressive = progressive,
@@ -287,7 +287,7 @@ std::optional<PendingChoiceDescriptor> simpleHandPlayChoice(const GameState& sta
 std::optional<PendingChoiceDescriptor> simpleHandOrTrashPlayChoice(const GameState& state,
                                                                    const PendingEffect& pending,
                                                                    const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, [](const EffectDefinition& candidate) {
     if (playFromZoneUsesSource(candidate, EffectPlaySource::handOrTrash)) return true;
     if (candidate.type != EffectType::zoneMoveEffect) return false;
@@ -327,7 +327,7 @@ std::optional<PendingChoiceDescriptor> simpleHandOrTrashPlayChoice(const GameSta
       .optional = optional,
       .label = handOrTrashChoiceLabel(*effect, trashOnly),
       .zone = trashOnly ? PendingEffectChoiceZone::trash : PendingEffectChoiceZone::handOrTrash,
-      .targets = ImmutableList<PendingEffectTargetView>(targetsFor(state, available, cardsOwner)),
+      .targets = ImmutableList<PendingEffectTargetView>(pendingChoiceCardsTargetsFor(state, available, cardsOwner)),
       .maxSelections = 1,
       .minSelections = optional ? 0 : 1,
       .progressive = progressive,
@@ -337,7 +337,7 @@ std::optional<PendingChoiceDescriptor> simpleHandOrTrashPlayChoice(const GameSta
 
 std::optional<PendingChoiceDescriptor> simpleHandTrashChoice(const GameState& state, const PendingEffect& pending,
                                                              const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, [](const EffectDefinition& candidate) {
     return candidate.type == EffectType::trashFromHand || candidate.type == EffectType::trashHandUntilCount;
   });
@@ -356,7 +356,7 @@ std::optional<PendingChoiceDescriptor> simpleHandTrashChoice(const GameState& st
     descriptor.selectionKey = descriptor.selectionKeys.front();
     descriptor.label = "Choose " + std::to_string(count) + " cards from your hand to trash";
     descriptor.targets = ImmutableList<PendingEffectTargetView>(
-        targetsFor(state, handFilterMatches(state, target, *effect, pending.ownerPlayerId), target));
+        pendingChoiceCardsTargetsFor(state, handFilterMatches(state, target, *effect, pending.ownerPlayerId), target));
     descriptor.maxSelections = count;
     descriptor.minSelections = count;
     return descriptor;
@@ -383,7 +383,7 @@ std::optional<PendingChoiceDescriptor> simpleHandTrashChoice(const GameState& st
     descriptor.label = "You may pass without trashing a card";
   }
   if (maximum > 0 || trashFromHandIsAnyNumber(*effect)) {
-    descriptor.targets = ImmutableList<PendingEffectTargetView>(targetsFor(state, matching, target));
+    descriptor.targets = ImmutableList<PendingEffectTargetView>(pendingChoiceCardsTargetsFor(state, matching, target));
   }
   descriptor.maxSelections = maximum;
   descriptor.minSelections = minimum;
@@ -393,7 +393,7 @@ std::optional<PendingChoiceDescriptor> simpleHandTrashChoice(const GameState& st
 
 std::optional<PendingChoiceDescriptor> simpleHandBottomDeckChoice(const GameState& state, const PendingEffect& pending,
                                                                   const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, zoneMoveIsHandPlacementChoice);
   if (!effect) return std::nullopt;
   const std::string target = handTargetPlayerIdForEffect(state, pending, *effect);
@@ -416,7 +416,7 @@ std::optional<PendingChoiceDescriptor> simpleHandBottomDeckChoice(const GameStat
                                      .label = handPlacementChoiceLabel(*effect, c),
                                      .intent = PendingEffectChoiceIntent::handPlacementEffect,
                                      .zone = PendingEffectChoiceZone::hand,
-                                     .targets = ImmutableList<PendingEffectTargetView>(targetsFor(state, offered, target)),
+                                     .targets = ImmutableList<PendingEffectTargetView>(pendingChoiceCardsTargetsFor(state, offered, target)),
                                      .progressive = progressive,
                                      .privacy = PendingChoicePrivacy::hidden};
   if (progressive) {
@@ -438,7 +438,7 @@ std::optional<PendingChoiceDescriptor> simpleHandBottomDeckChoice(const GameStat
 std::optional<PendingChoiceDescriptor> simpleRevealedHandPlayChoice(const GameState& state,
                                                                     const PendingEffect& pending,
                                                                     const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = oneEffectGate(effects, [](const EffectDefinition& candidate) {
     return candidate.type == EffectType::revealHandThenPlayOneAndRestOtherIfCheap;
   });
@@ -480,7 +480,7 @@ std::optional<PendingChoiceDescriptor> simpleRevealedHandPlayChoice(const GameSt
 
 std::optional<PendingChoiceDescriptor> simpleTrashPairChoice(const GameState& state, const PendingEffect& pending,
                                                              const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = singleTrashPairEffect(effects);
   if (!effect || !storedTrashPairSelectionIds(pending, *effect).empty()) return std::nullopt;
   Targets targets;
@@ -530,7 +530,7 @@ std::optional<PendingChoiceDescriptor> simpleTrashPairActiveChoice(const GameSta
 std::optional<PendingChoiceDescriptor> simplePendingSourcePlayChoice(const GameState& state,
                                                                      const PendingEffect& pending,
                                                                      const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, [](const EffectDefinition& candidate) {
     return playFromZonePlaysToField(candidate) && candidate.playSource == EffectPlaySource::pendingSource &&
            candidate.selectionMode == EffectSelectionMode::upTo;
@@ -541,7 +541,7 @@ std::optional<PendingChoiceDescriptor> simplePendingSourcePlayChoice(const GameS
   const bool inTrash = owner && std::any_of(owner->trash.begin(), owner->trash.end(), [&](const GameCard& card) {
                          return card.instanceId == pending.sourceCard.instanceId;
                        });
-  if (pending.sourceZone == "trash" && inTrash) targets = targetsFor(state, {pending.sourceCard}, pending.ownerPlayerId);
+  if (pending.sourceZone == "trash" && inTrash) targets = pendingChoiceCardsTargetsFor(state, {pending.sourceCard}, pending.ownerPlayerId);
   return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                  .optional = true,
                                  .label = "Choose this card from your trash to play",
@@ -555,7 +555,7 @@ std::optional<PendingChoiceDescriptor> simplePendingSourcePlayChoice(const GameS
 std::optional<PendingChoiceDescriptor> simplePlayOrAddLifeFromZoneChoice(const GameState& state,
                                                                          const PendingEffect& pending,
                                                                          const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceCardsCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanGate(effects, [](const EffectDefinition& candidate) {
     return candidate.type == EffectType::playOrAddLifeFromZone;
   });
@@ -574,7 +574,7 @@ std::optional<PendingChoiceDescriptor> simplePlayOrAddLifeFromZoneChoice(const G
         .optional = optional,
         .label = fromTrash ? "Choose a card from your trash" : "Choose a card from your hand",
         .zone = fromTrash ? PendingEffectChoiceZone::trash : PendingEffectChoiceZone::hand,
-        .targets = ImmutableList<PendingEffectTargetView>(targetsFor(state, matching, pending.ownerPlayerId)),
+        .targets = ImmutableList<PendingEffectTargetView>(pendingChoiceCardsTargetsFor(state, matching, pending.ownerPlayerId)),
         .maxSelections = 1,
         .minSelections = optional ? 0 : 1,
         .privacy = fromTrash ? PendingChoicePrivacy::public_ : PendingChoicePrivacy::hidden};

@@ -7,7 +7,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-bool costsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
+bool pendingChoiceDonCostsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
 
 bool isDon(const EffectDefinition& effect, std::initializer_list<EffectDonAction> actions) {
   return effect.type == EffectType::donEffect &&
@@ -15,7 +15,7 @@ bool isDon(const EffectDefinition& effect, std::initializer_list<EffectDonAction
 }
 
 template <typename IsKind>
-std::optional<EffectDefinition> oneEffect(const std::vector<EffectDefinition>& effects, IsKind isKind) {
+std::optional<EffectDefinition> pendingChoiceDonOneEffect(const std::vector<EffectDefinition>& effects, IsKind isKind) {
   if (effects.size() != 1 || !isKind(effects.front())) return std::nullopt;
   return effects.front();
 }
@@ -27,7 +27,7 @@ std::optional<EffectDefinition> scanEffect(const std::vector<EffectDefinition>& 
   });
 }
 
-std::string count(std::int64_t value) { return std::to_string(value); }
+std::string pendingChoiceDonCount(std::int64_t value) { return std::to_string(value); }
 
 // Cost-area DON!! labelled by their place among all cost-area cards.
 std::vector<PendingEffectTargetView> costAreaTargets(const GamePlayer& player, std::optional<bool> rested) {
@@ -36,7 +36,7 @@ std::vector<PendingEffectTargetView> costAreaTargets(const GamePlayer& player, s
     const DonCard& don = player.costArea[i];
     if (rested && don.rested != *rested) continue;
     targets.push_back(PendingEffectTargetView{.instanceId = don.id, .ownerPlayerId = player.playerId,
-                                              .label = "DON " + count(static_cast<std::int64_t>(i) + 1)});
+                                              .label = "DON " + pendingChoiceDonCount(static_cast<std::int64_t>(i) + 1)});
   }
   return targets;
 }
@@ -69,7 +69,7 @@ PendingEffectTargetView boardTarget(const GameState& state, const BoardCard& car
                                  .isLeader = isLeader, .label = cardDisplayName(state, card.card)};
 }
 
-ImmutableList<PendingEffectTargetView> listOf(std::vector<PendingEffectTargetView> targets) {
+ImmutableList<PendingEffectTargetView> pendingChoiceDonListOf(std::vector<PendingEffectTargetView> targets) {
   return ImmutableList<PendingEffectTargetView>(std::move(targets));
 }
 
@@ -139,13 +139,13 @@ std::optional<PendingChoiceDescriptor> simpleDonAttachChoice(const GameState& st
   auto targets = attachTargets(state, pending, *effect, chosen, sourceMissing);
   if (sourceMissing) return std::nullopt;
   const std::string label = eachTarget ? "Attach 1 rested DON!! card to an eligible Character"
-                            : moves    ? "Move up to " + count(n) + " attached DON!! cards"
-                                       : "Attach up to " + count(n) + " rested DON!! cards";
+                            : moves    ? "Move up to " + pendingChoiceDonCount(n) + " attached DON!! cards"
+                                       : "Attach up to " + pendingChoiceDonCount(n) + " rested DON!! cards";
   return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                  .optional = effect->selectionMode == EffectSelectionMode::upTo,
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::donAttach,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceDonListOf(std::move(targets)),
                                  .validDonIds = ImmutableList<std::string>(std::move(validDonIds)),
                                  .maxSelections = eachTarget ? 1 : n,
                                  .minSelections = 0,
@@ -155,8 +155,8 @@ std::optional<PendingChoiceDescriptor> simpleDonAttachChoice(const GameState& st
 
 std::optional<PendingChoiceDescriptor> simpleOpponentDonRestChoice(const GameState& state, const PendingEffect& pending,
                                                                    const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
-  const auto effect = oneEffect(effects, [](const EffectDefinition& e) {
+  if (pendingChoiceDonCostsUnpaid(pending)) return std::nullopt;
+  const auto effect = pendingChoiceDonOneEffect(effects, [](const EffectDefinition& e) {
     return isDon(e, {EffectDonAction::rest}) && e.donPlayer == EffectDonPlayer::opponent;
   });
   const GamePlayer* opponent = findOpponent(state, pending.ownerPlayerId);
@@ -164,9 +164,9 @@ std::optional<PendingChoiceDescriptor> simpleOpponentDonRestChoice(const GameSta
   const std::int64_t n = std::max<std::int64_t>(effect->amount, 1);
   return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                  .optional = effectChoiceAllowsPass(pending, *effect),
-                                 .label = "Rest up to " + count(n) + " opposing DON!! cards",
+                                 .label = "Rest up to " + pendingChoiceDonCount(n) + " opposing DON!! cards",
                                  .zone = PendingEffectChoiceZone::donMinus,
-                                 .targets = listOf(costAreaTargets(*opponent, false)),
+                                 .targets = pendingChoiceDonListOf(costAreaTargets(*opponent, false)),
                                  .maxSelections = n,
                                  .minSelections = 0};
 }
@@ -181,13 +181,13 @@ std::optional<PendingChoiceDescriptor> donReturnChoice(const GameState& state, c
   const std::vector<std::string> ids = donIdsOnField(owner, effect.filter);
   if (ids.empty()) return std::nullopt;
   const std::int64_t max = capToEligible ? std::min(n, static_cast<std::int64_t>(ids.size())) : n;
-  const std::string label = capToEligible ? "Return up to " + count(max) + " DON!! cards to the DON!! deck"
-                                          : "Return " + count(max) + " DON!! cards to the DON!! deck";
+  const std::string label = capToEligible ? "Return up to " + pendingChoiceDonCount(max) + " DON!! cards to the DON!! deck"
+                                          : "Return " + pendingChoiceDonCount(max) + " DON!! cards to the DON!! deck";
   return PendingChoiceDescriptor{.selectionKey = effect.selectionKey,
                                  .optional = effectChoiceAllowsPass(pending, effect),
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::donMinus,
-                                 .targets = listOf(fieldDonTargets(state, owner, ids)),
+                                 .targets = pendingChoiceDonListOf(fieldDonTargets(state, owner, ids)),
                                  .maxSelections = max,
                                  .minSelections = 0,
                                  .progressive = progressive};
@@ -198,8 +198,8 @@ std::optional<PendingChoiceDescriptor> donReturnChoice(const GameState& state, c
 std::optional<PendingChoiceDescriptor> simpleOpponentDonReturnChoice(const GameState& state,
                                                                      const PendingEffect& pending,
                                                                      const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
-  const auto effect = oneEffect(effects, [](const EffectDefinition& e) {
+  if (pendingChoiceDonCostsUnpaid(pending)) return std::nullopt;
+  const auto effect = pendingChoiceDonOneEffect(effects, [](const EffectDefinition& e) {
     return isDon(e, {EffectDonAction::returnToDeck}) && e.donPlayer == EffectDonPlayer::opponent;
   });
   const GamePlayer* opponent = findOpponent(state, pending.ownerPlayerId);
@@ -209,8 +209,8 @@ std::optional<PendingChoiceDescriptor> simpleOpponentDonReturnChoice(const GameS
 
 std::optional<PendingChoiceDescriptor> simpleOwnDonReturnChoice(const GameState& state, const PendingEffect& pending,
                                                                 const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
-  const auto effect = oneEffect(effects, [](const EffectDefinition& e) {
+  if (pendingChoiceDonCostsUnpaid(pending)) return std::nullopt;
+  const auto effect = pendingChoiceDonOneEffect(effects, [](const EffectDefinition& e) {
     return isDon(e, {EffectDonAction::returnToDeck}) && e.donPlayer == EffectDonPlayer::owner &&
            e.donAmountMode == EffectDonAmountMode::fixed;
   });
@@ -221,8 +221,8 @@ std::optional<PendingChoiceDescriptor> simpleOwnDonReturnChoice(const GameState&
 
 std::optional<PendingChoiceDescriptor> simpleOwnDonReturnToOpponentCountChoice(
     const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
-  const auto effect = oneEffect(effects, [](const EffectDefinition& e) {
+  if (pendingChoiceDonCostsUnpaid(pending)) return std::nullopt;
+  const auto effect = pendingChoiceDonOneEffect(effects, [](const EffectDefinition& e) {
     return isDon(e, {EffectDonAction::returnToDeck}) && e.donAmountMode == EffectDonAmountMode::matchOpponentCostArea;
   });
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
@@ -231,9 +231,9 @@ std::optional<PendingChoiceDescriptor> simpleOwnDonReturnToOpponentCountChoice(
   if (c <= 0) return std::nullopt;
   return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                  .optional = false,
-                                 .label = "Return " + count(c) + " DON!! cards to the DON!! deck",
+                                 .label = "Return " + pendingChoiceDonCount(c) + " DON!! cards to the DON!! deck",
                                  .zone = PendingEffectChoiceZone::donMinus,
-                                 .targets = listOf(fieldDonTargets(state, *owner, donIdsOnField(*owner))),
+                                 .targets = pendingChoiceDonListOf(fieldDonTargets(state, *owner, donIdsOnField(*owner))),
                                  .maxSelections = c,
                                  .minSelections = 1,
                                  .progressive = true};
@@ -241,7 +241,7 @@ std::optional<PendingChoiceDescriptor> simpleOwnDonReturnToOpponentCountChoice(
 
 std::optional<PendingChoiceDescriptor> simpleDonDeckChoice(const GameState& state, const PendingEffect& pending,
                                                            const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceDonCostsUnpaid(pending)) return std::nullopt;
   const auto isAdd = [](const EffectDefinition& e) { return isDon(e, {EffectDonAction::addFromDeck}); };
   // A board choice of another effect blocks this one only until it is answered.
   const auto effect = singleEffectOfKind(effects, isAdd, [&](const EffectDefinition& e) {
@@ -260,13 +260,13 @@ std::optional<PendingChoiceDescriptor> simpleDonDeckChoice(const GameState& stat
     targets.push_back({.instanceId = don.id, .ownerPlayerId = player->playerId, .label = "DON"});
   }
   const bool rested = effect->donDestinationState == EffectDonState::rested;
-  const std::string label = std::string(opponent ? "The opponent adds up to " : "Add up to ") + count(r) +
+  const std::string label = std::string(opponent ? "The opponent adds up to " : "Add up to ") + pendingChoiceDonCount(r) +
                             (rested ? " rested DON!! cards" : " active DON!! cards");
   return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                  .optional = true,
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::donDeck,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceDonListOf(std::move(targets)),
                                  .maxSelections = r,
                                  .minSelections = 0,
                                  .progressive = true,
@@ -275,7 +275,7 @@ std::optional<PendingChoiceDescriptor> simpleDonDeckChoice(const GameState& stat
 
 std::optional<PendingChoiceDescriptor> simpleDonActiveChoice(const GameState& state, const PendingEffect& pending,
                                                              const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceDonCostsUnpaid(pending)) return std::nullopt;
   const auto effect = scanEffect(effects, [](const EffectDefinition& e) {
     return isDon(e, {EffectDonAction::setActive}) ||
            (isDon(e, {EffectDonAction::rest}) && e.donPlayer == EffectDonPlayer::owner);
@@ -289,9 +289,9 @@ std::optional<PendingChoiceDescriptor> simpleDonActiveChoice(const GameState& st
   return PendingChoiceDescriptor{
       .selectionKey = effect->selectionKey,
       .optional = effectChoiceAllowsPass(pending, *effect),
-      .label = setsActive ? "Set up to " + count(r) + " DON!! cards as active" : "Rest up to " + count(r) + " DON!! cards",
+      .label = setsActive ? "Set up to " + pendingChoiceDonCount(r) + " DON!! cards as active" : "Rest up to " + pendingChoiceDonCount(r) + " DON!! cards",
       .zone = PendingEffectChoiceZone::donActive,
-      .targets = listOf(costAreaTargets(*owner, setsActive)),
+      .targets = pendingChoiceDonListOf(costAreaTargets(*owner, setsActive)),
       .maxSelections = r,
       .minSelections = 0,
       .progressive = true,
@@ -301,7 +301,7 @@ std::optional<PendingChoiceDescriptor> simpleDonActiveChoice(const GameState& st
 std::optional<PendingChoiceDescriptor> simpleRestDonThenPowerChoice(const GameState& state,
                                                                     const PendingEffect& pending,
                                                                     const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending) || effects.size() != 2) return std::nullopt;
+  if (pendingChoiceDonCostsUnpaid(pending) || effects.size() != 2) return std::nullopt;
   const auto isRest = [](const EffectDefinition& e) {
     return isDon(e, {EffectDonAction::rest}) && e.donPlayer == EffectDonPlayer::owner;
   };
@@ -329,14 +329,14 @@ std::optional<PendingChoiceDescriptor> simpleRestDonThenPowerChoice(const GameSt
       }
     }
   }
-  const std::string label = done == 0 ? "Rest up to " + count(n) + " DON!! cards, then choose a power target"
-                            : left >= 1 ? "Rest up to " + count(left) + " more DON!! cards or choose a power target"
+  const std::string label = done == 0 ? "Rest up to " + pendingChoiceDonCount(n) + " DON!! cards, then choose a power target"
+                            : left >= 1 ? "Rest up to " + pendingChoiceDonCount(left) + " more DON!! cards or choose a power target"
                                         : "Choose a power target";
   return PendingChoiceDescriptor{.selectionKey = power.selectionKey,
                                  .optional = done == 0,
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::fieldOrDon,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceDonListOf(std::move(targets)),
                                  .maxSelections = n,
                                  .minSelections = 0,
                                  .progressive = true};

@@ -7,27 +7,27 @@
 namespace zelk::engine::detail {
 namespace {
 
-bool costsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
+bool pendingChoiceLifeDeckCostsUnpaid(const PendingEffect& pending) { return !pending.ability.costs.empty() && !pending.costsPaid; }
 
 bool blocksScan(const EffectDefinition& effect) {
   return simpleBoardChoiceSelectionKey(effect).has_value() || requiresNonSimpleChoice(effect);
 }
 
 template <typename IsKind>
-std::optional<EffectDefinition> oneEffect(const PendingEffect& pending, const std::vector<EffectDefinition>& effects,
+std::optional<EffectDefinition> pendingChoiceLifeDeckOneEffect(const PendingEffect& pending, const std::vector<EffectDefinition>& effects,
                                           IsKind isKind) {
-  if (costsUnpaid(pending) || effects.size() != 1 || !isKind(effects.front())) return std::nullopt;
+  if (pendingChoiceLifeDeckCostsUnpaid(pending) || effects.size() != 1 || !isKind(effects.front())) return std::nullopt;
   return effects.front();
 }
 
 template <typename IsKind>
-std::optional<EffectDefinition> scanEffect(const PendingEffect& pending, const std::vector<EffectDefinition>& effects,
+std::optional<EffectDefinition> pendingChoiceLifeDeckScanEffect(const PendingEffect& pending, const std::vector<EffectDefinition>& effects,
                                            IsKind isKind) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceLifeDeckCostsUnpaid(pending)) return std::nullopt;
   return singleEffectOfKind(effects, isKind, blocksScan);
 }
 
-bool answered(const PendingEffect& pending, const EffectDefinition& effect) {
+bool pendingChoiceLifeDeckAnswered(const PendingEffect& pending, const EffectDefinition& effect) {
   return pending.storedSelectedTargets.contains(effect.selectionKey);
 }
 
@@ -45,7 +45,7 @@ PendingEffectTargetView cardTarget(const GameState& state, const GameCard& card,
                                  .label = cardDisplayName(state, card), .zoneIndex = zoneIndex};
 }
 
-ImmutableList<PendingEffectTargetView> listOf(std::vector<PendingEffectTargetView> targets) {
+ImmutableList<PendingEffectTargetView> pendingChoiceLifeDeckListOf(std::vector<PendingEffectTargetView> targets) {
   return ImmutableList<PendingEffectTargetView>(std::move(targets));
 }
 
@@ -73,7 +73,7 @@ std::vector<PendingEffectTargetView> packetTargets(const GameState& state, const
 
 std::optional<PendingChoiceDescriptor> simpleLifeChoice(const GameState& state, const PendingEffect& pending,
                                                         const std::vector<EffectDefinition>& effects) {
-  if (costsUnpaid(pending)) return std::nullopt;
+  if (pendingChoiceLifeDeckCostsUnpaid(pending)) return std::nullopt;
   std::optional<EffectDefinition> found;
   std::size_t collected = 0;
   for (const auto& effect : effects) {
@@ -139,14 +139,14 @@ std::optional<PendingChoiceDescriptor> simpleLifeChoice(const GameState& state, 
                                  .optional = effectChoiceAllowsPass(pending, effect),
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::life,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = 1,
                                  .minSelections = 0};
 }
 
 std::optional<PendingChoiceDescriptor> simpleLifeReorderChoice(const GameState& state, const PendingEffect& pending,
                                                                const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return effectIsPureLifeReorder(e) || e.type == EffectType::lookAllLifeMoveOneToTopDeckAndReorderRest;
   });
   if (!effect) return std::nullopt;
@@ -161,7 +161,7 @@ std::optional<PendingChoiceDescriptor> simpleLifeReorderChoice(const GameState& 
       .optional = false,
       .label = oneToDeck ? "Choose the Life card to place on top of the deck" : "Reorder your Life cards",
       .zone = PendingEffectChoiceZone::deckOrder,
-      .targets = listOf(std::move(targets)),
+      .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
       .maxSelections = 1,
       .minSelections = 0,
       .privacy = PendingChoicePrivacy::hidden};
@@ -169,10 +169,10 @@ std::optional<PendingChoiceDescriptor> simpleLifeReorderChoice(const GameState& 
 
 std::optional<PendingChoiceDescriptor> simpleTopLifePlayChoice(const GameState& state, const PendingEffect& pending,
                                                                const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return e.type == EffectType::revealTopLifeAndPlayIfMatches;
   });
-  if (!effect || answered(pending, *effect)) return std::nullopt;
+  if (!effect || pendingChoiceLifeDeckAnswered(pending, *effect)) return std::nullopt;
   const auto revealed = storedValue(pending, topLifePlayRevealedKey(*effect));
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!revealed || !owner) return std::nullopt;
@@ -191,7 +191,7 @@ std::optional<PendingChoiceDescriptor> simpleTopLifePlayChoice(const GameState& 
       .optional = upTo(*effect),
       .label = "Play the revealed Life card",
       .zone = PendingEffectChoiceZone::life,
-      .targets = listOf({cardTarget(state, card, pending.ownerPlayerId, static_cast<std::int64_t>(*index))}),
+      .targets = pendingChoiceLifeDeckListOf({cardTarget(state, card, pending.ownerPlayerId, static_cast<std::int64_t>(*index))}),
       .maxSelections = 1,
       .minSelections = 0};
 }
@@ -199,18 +199,18 @@ std::optional<PendingChoiceDescriptor> simpleTopLifePlayChoice(const GameState& 
 std::optional<PendingChoiceDescriptor> simpleTopLifePlacementChoice(const GameState& state,
                                                                     const PendingEffect& pending,
                                                                     const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return e.type == EffectType::lookAtTopLifeAndPlaceTopOrBottom;
   });
   if (!effect) return std::nullopt;
-  if (!answered(pending, *effect)) {
+  if (!pendingChoiceLifeDeckAnswered(pending, *effect)) {
     auto targets = topLifeChoiceTargets(state, pending, *effect);
     if (targets.empty() && upTo(*effect)) return std::nullopt;
     return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                    .optional = upTo(*effect),
                                    .label = "Look at up to 1 Life card",
                                    .zone = PendingEffectChoiceZone::life,
-                                   .targets = listOf(std::move(targets)),
+                                   .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                    .maxSelections = 1,
                                    .minSelections = 0,
                                    .privacy = PendingChoicePrivacy::hidden};
@@ -225,7 +225,7 @@ std::optional<PendingChoiceDescriptor> simpleTopLifePlacementChoice(const GameSt
                                  .optional = false,
                                  .label = "Place the Life card on top or at the bottom",
                                  .zone = PendingEffectChoiceZone::deckOrder,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .deckPlacementOptions = topAndBottom(),
                                  .maxSelections = 1,
                                  .minSelections = 0,
@@ -235,7 +235,7 @@ std::optional<PendingChoiceDescriptor> simpleTopLifePlacementChoice(const GameSt
 std::optional<PendingChoiceDescriptor> simpleCharacterLifePlacementChoice(const GameState& state,
                                                                           const PendingEffect& pending,
                                                                           const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return e.type == EffectType::boardMoveEffect && e.boardMoveKind == EffectBoardMoveKind::topLife &&
            (e.lifeSelection == LifeSelection::any || e.lifeSelection == LifeSelection::topOrBottom);
   });
@@ -249,7 +249,7 @@ std::optional<PendingChoiceDescriptor> simpleCharacterLifePlacementChoice(const 
                                  .optional = false,
                                  .label = "Add the Character to your Life cards on top or at the bottom",
                                  .zone = PendingEffectChoiceZone::deckOrder,
-                                 .targets = listOf({cardTarget(state, card->card, located->playerId)}),
+                                 .targets = pendingChoiceLifeDeckListOf({cardTarget(state, card->card, located->playerId)}),
                                  .deckPlacementOptions = topAndBottom(),
                                  .maxSelections = 1,
                                  .minSelections = 0};
@@ -269,12 +269,12 @@ bool deckSearchCardMatches(const GameState& state, const PendingEffect& pending,
 
 std::optional<PendingChoiceDescriptor> simpleDeckSearchChoice(const GameState& state, const PendingEffect& pending,
                                                               const std::vector<EffectDefinition>& effects) {
-  const auto effect = scanEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckScanEffect(pending, effects, [](const EffectDefinition& e) {
     return e.type == EffectType::searchDeckAndMoveSelection || (deckPlayToField(e) && e.amount < 1);
   });
   if (!effect) return std::nullopt;
   const bool progressive = progressiveUpToZoneCardMoveEffect(*effect);
-  if (!progressive && answered(pending, *effect)) return std::nullopt;
+  if (!progressive && pendingChoiceLifeDeckAnswered(pending, *effect)) return std::nullopt;
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!owner) return std::nullopt;
   const ImmutableList<GameCard>& searched = pending.revealedCards.empty() ? owner->deck : pending.revealedCards;
@@ -300,7 +300,7 @@ std::optional<PendingChoiceDescriptor> simpleDeckSearchChoice(const GameState& s
                                  .optional = optional,
                                  .label = "Search for a card in your deck",
                                  .zone = PendingEffectChoiceZone::deckSearch,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = 1,
                                  .minSelections = optional ? 0 : 1,
                                  .progressive = progressive,
@@ -310,10 +310,10 @@ std::optional<PendingChoiceDescriptor> simpleDeckSearchChoice(const GameState& s
 
 std::optional<PendingChoiceDescriptor> simpleDeckTopPlayChoice(const GameState& state, const PendingEffect& pending,
                                                                const std::vector<EffectDefinition>& effects) {
-  const auto effect = scanEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckScanEffect(pending, effects, [](const EffectDefinition& e) {
     return deckPlayToField(e) && e.amount == 1;
   });
-  if (!effect || answered(pending, *effect)) return std::nullopt;
+  if (!effect || pendingChoiceLifeDeckAnswered(pending, *effect)) return std::nullopt;
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
   if (!owner || owner->deck.empty()) return std::nullopt;
   const GameCard& top = owner->deck.front();
@@ -330,14 +330,14 @@ std::optional<PendingChoiceDescriptor> simpleDeckTopPlayChoice(const GameState& 
                                  .optional = effectChoiceAllowsPass(pending, *effect),
                                  .label = "Choose the top card of the deck",
                                  .zone = PendingEffectChoiceZone::deckTop,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = 1,
                                  .minSelections = 0};
 }
 
 std::optional<PendingChoiceDescriptor> simpleDeckTopMoveChoice(const GameState& state, const PendingEffect& pending,
                                                                const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return upTo(e) && (isZoneMove(e, EffectZoneMoveSource::deckTop, EffectZoneMoveDestination::trash) ||
                        isZoneMove(e, EffectZoneMoveSource::deckTop, EffectZoneMoveDestination::topLife));
   });
@@ -349,7 +349,7 @@ std::optional<PendingChoiceDescriptor> simpleDeckTopMoveChoice(const GameState& 
       .optional = true,
       .label = toLife ? "Add the top card to your Life cards" : "Trash the top card of the deck",
       .zone = PendingEffectChoiceZone::deckTop,
-      .targets = listOf({PendingEffectTargetView{.instanceId = owner->deck.front().instanceId,
+      .targets = pendingChoiceLifeDeckListOf({PendingEffectTargetView{.instanceId = owner->deck.front().instanceId,
                                                  .ownerPlayerId = pending.ownerPlayerId, .label = "Deck"}}),
       .maxSelections = 1,
       .minSelections = 0,
@@ -359,7 +359,7 @@ std::optional<PendingChoiceDescriptor> simpleDeckTopMoveChoice(const GameState& 
 std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameState& state,
                                                                     const PendingEffect& pending,
                                                                     const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return lookedDeckPacketDescriptorForEffect(e).has_value();
   });
   if (!effect || pending.revealedCards.empty()) return std::nullopt;
@@ -370,7 +370,7 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
                                    .optional = false,
                                    .label = "Choose the top or bottom of the deck",
                                    .zone = packet.choiceZone,
-                                   .targets = listOf(packetTargets(state, revealed)),
+                                   .targets = pendingChoiceLifeDeckListOf(packetTargets(state, revealed)),
                                    .deckPlacementOptions = packet.remainingPlacements,
                                    .maxSelections = 1,
                                    .minSelections = 0,
@@ -397,7 +397,7 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
         .optional = effectSelectionAllowsPass(pending, selection.upTo),
         .label = several ? "Choose up to " + std::to_string(remaining) + " revealed cards" : "Choose a revealed card",
         .zone = packet.choiceZone,
-        .targets = listOf(std::move(targets)),
+        .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
         .deckPlacementOptions = packet.choiceZone == PendingEffectChoiceZone::deckTop ? ImmutableList<std::string>{}
                                                                                       : packet.remainingPlacements,
         .maxSelections = remaining,
@@ -424,7 +424,7 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
                                  .optional = false,
                                  .label = "Choose the card order",
                                  .zone = PendingEffectChoiceZone::deckOrder,
-                                 .targets = listOf(packetTargets(state, left)),
+                                 .targets = pendingChoiceLifeDeckListOf(packetTargets(state, left)),
                                  .deckPlacementOptions = packet.remainingPlacements,
                                  .maxSelections = 1,
                                  .minSelections = 0,
@@ -433,7 +433,7 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
 
 std::optional<PendingChoiceDescriptor> simpleStageChoice(const GameState& state, const PendingEffect& pending,
                                                          const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return e.type == EffectType::boardMoveEffect && e.boardMoveKind == EffectBoardMoveKind::ko &&
            (e.target == EffectTarget::ownStage || e.target == EffectTarget::opponentStage) && upTo(e);
   });
@@ -449,14 +449,14 @@ std::optional<PendingChoiceDescriptor> simpleStageChoice(const GameState& state,
                                  .optional = effectChoiceAllowsPass(pending, *effect),
                                  .label = "Choose a Stage",
                                  .zone = PendingEffectChoiceZone::field,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = 1,
                                  .minSelections = 0};
 }
 
 std::optional<PendingChoiceDescriptor> simpleBoardCardChoice(const GameState& state, const PendingEffect& pending,
                                                              const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return e.type == EffectType::boardMoveEffect && e.boardMoveKind == EffectBoardMoveKind::ko &&
            e.target == EffectTarget::opponentCharacterOrStage;
   });
@@ -481,14 +481,14 @@ std::optional<PendingChoiceDescriptor> simpleBoardCardChoice(const GameState& st
                                  .optional = effectChoiceAllowsPass(pending, *effect),
                                  .label = "Choose a target",
                                  .zone = PendingEffectChoiceZone::field,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = 1,
                                  .minSelections = 0};
 }
 
 std::optional<PendingChoiceDescriptor> simplePowerPerRestedDonTargetChoice(
     const GameState& state, const PendingEffect& pending, const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return effectHasMarker(e, "givePowerPerRestedDonToLeaderOrType");
   });
   const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
@@ -507,14 +507,14 @@ std::optional<PendingChoiceDescriptor> simplePowerPerRestedDonTargetChoice(
                                  .optional = effectChoiceAllowsPass(pending, *effect),
                                  .label = "Choose a target",
                                  .zone = PendingEffectChoiceZone::field,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = 1,
                                  .minSelections = 0};
 }
 
 std::optional<PendingChoiceDescriptor> simpleCardOrDonStateChoice(const GameState& state, const PendingEffect& pending,
                                                                   const std::vector<EffectDefinition>& effects) {
-  const auto effect = oneEffect(pending, effects, [](const EffectDefinition& e) {
+  const auto effect = pendingChoiceLifeDeckOneEffect(pending, effects, [](const EffectDefinition& e) {
     return cardStateEffectUsesBoardOrDonChoice(e) || restrictionEffectUsesCardOrDonRefreshChoice(e);
   });
   if (!effect) return std::nullopt;
@@ -536,7 +536,7 @@ std::optional<PendingChoiceDescriptor> simpleCardOrDonStateChoice(const GameStat
                                  .optional = effectChoiceAllowsPass(pending, *effect),
                                  .label = label,
                                  .zone = PendingEffectChoiceZone::fieldOrDon,
-                                 .targets = listOf(std::move(targets)),
+                                 .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
                                  .maxSelections = n,
                                  .minSelections = 0};
 }

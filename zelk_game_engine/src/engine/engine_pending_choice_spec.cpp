@@ -7,7 +7,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-std::string opponentOf(const GameState& state, const std::string& playerId) { return state.otherPlayerId(playerId); }
+std::string pendingChoiceSpecOpponentOf(const GameState& state, const std::string& playerId) { return state.otherPlayerId(playerId); }
 
 bool stepHasActiveEffect(const GameState& state, const PendingEffect& pending,
                          bool (*test)(const EffectDefinition&)) {
@@ -94,7 +94,7 @@ std::optional<std::string> choiceResolverPlayerId(const GameState& state, const 
       stepHasActiveEffect(state, pending, [](const EffectDefinition& effect) {
         return effect.type == EffectType::opponentMayTrashTopLifeOrGivePower;
       })) {
-    return opponentOf(state, owner);
+    return pendingChoiceSpecOpponentOf(state, owner);
   }
   if (descriptor.zone == PendingEffectChoiceZone::hand || descriptor.zone == PendingEffectChoiceZone::handOrField) {
     return handChoiceTargetPlayerId(state, pending, descriptor.zone, descriptor.selectionKey);
@@ -104,7 +104,7 @@ std::optional<std::string> choiceResolverPlayerId(const GameState& state, const 
         return effect.type == EffectType::boardMoveEffect && effect.boardMoveKind == EffectBoardMoveKind::returnToHand &&
                effect.choiceResolver == EffectChoiceResolver::opponent;
       })) {
-    return opponentOf(state, owner);
+    return pendingChoiceSpecOpponentOf(state, owner);
   }
   if (descriptor.zone == PendingEffectChoiceZone::donMinus) {
     const auto effects = effectsForPendingStep(pending);
@@ -112,7 +112,7 @@ std::optional<std::string> choiceResolverPlayerId(const GameState& state, const 
       return effect.type == EffectType::donEffect && effect.donAction == EffectDonAction::returnToDeck &&
              effect.donPlayer == EffectDonPlayer::opponent;
     });
-    if (opponentReturns) return opponentOf(state, owner);
+    if (opponentReturns) return pendingChoiceSpecOpponentOf(state, owner);
   }
   return owner;
 }
@@ -126,7 +126,7 @@ std::optional<std::string> explicitChoiceResolverPlayerId(const GameState& state
     switch (effect.choiceResolver) {
       case EffectChoiceResolver::owner: return pending.ownerPlayerId;
       case EffectChoiceResolver::targetOwner: return targetOwnerPlayerIdForEffect(state, pending, effect);
-      case EffectChoiceResolver::opponent: return opponentOf(state, pending.ownerPlayerId);
+      case EffectChoiceResolver::opponent: return pendingChoiceSpecOpponentOf(state, pending.ownerPlayerId);
       case EffectChoiceResolver::auto_: break;
     }
   }

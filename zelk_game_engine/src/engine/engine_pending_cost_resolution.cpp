@@ -8,7 +8,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-bool isRestDon(const AbilityCostDescriptor& cost) {
+bool pendingCostResolutionIsRestDon(const AbilityCostDescriptor& cost) {
   return cost.action == CostAction::rest && cost.subject == CostSubject::don;
 }
 
@@ -25,13 +25,13 @@ GameState lowered(const GameState& state) {
   return state.pendingResolutionDepth > 0 ? withDepth(state, state.pendingResolutionDepth - 1) : state;
 }
 
-PendingEffect withStored(const PendingEffect& pending, OrderedMap<std::string, std::string> stored) {
+PendingEffect pendingCostResolutionWithStored(const PendingEffect& pending, OrderedMap<std::string, std::string> stored) {
   return pending.copyWith({.storedSelectedTargets = std::move(stored)});
 }
 
 PendingEffect settled(const PendingEffect& pending) {
   const bool allPaid = allPendingCostsPaid(pending);
-  const PendingEffect cleared = allPaid ? withStored(pending, clearPendingCostPaymentMarkers(pending)) : pending;
+  const PendingEffect cleared = allPaid ? pendingCostResolutionWithStored(pending, clearPendingCostPaymentMarkers(pending)) : pending;
   return cleared.copyWith({.costsPaid = allPaid});
 }
 
@@ -55,7 +55,7 @@ SequentialCostPayment paySequentialPendingCosts(const GameState& state, const Pe
   for (std::size_t index = 0; index < costs.size(); ++index) {
     if (isMarkedPaid(currentPending, index)) continue;
     const AbilityCostDescriptor cost = abilityCostDescriptor(costs[index]);
-    const bool choiceCost = cost.supportsPendingChoice() && !isRestDon(cost);
+    const bool choiceCost = cost.supportsPendingChoice() && !pendingCostResolutionIsRestDon(cost);
     const bool needsAnswer = cost.isDonMinus() || choiceCost;
     // One answer pays at most one choice; a later choice waits for its own answer.
     if (needsAnswer && (paidChoice || (paidAny && !actionIncludesCostChoicePayload(cost, action)))) break;
@@ -70,7 +70,7 @@ SequentialCostPayment paySequentialPendingCosts(const GameState& state, const Pe
       return SequentialCostPayment{.state = next, .pending = currentPending, .allPaid = true, .ended = true};
     }
     currentPending = pendingWithDralvoLeaderHandTrashDrawCount(
-        withStored(currentPending, markPendingCostPaidAndStoreReveals(currentPending, index, cost, action))
+        pendingCostResolutionWithStored(currentPending, markPendingCostPaidAndStoreReveals(currentPending, index, cost, action))
             .copyWith({.resolutionProgress = 0}),
         payment.handTrashDrawCount);
     if (!remainingAbilityCostsCanBeCompletedFrom(next, currentPending, 0)) {
@@ -195,20 +195,20 @@ ProgressiveDonMinusCostPayment finishProgressiveDonMinusCostPayment(const GameSt
   };
   GameState current = donReturned > 0 ? queueDonReturnedOrDefer(state, pending.ownerPlayerId, donReturned) : state;
   PendingEffect marked =
-      withStored(pending, markPendingCostPaidAndStoreReveals(pending, cost.index, cost.descriptor, action))
+      pendingCostResolutionWithStored(pending, markPendingCostPaidAndStoreReveals(pending, cost.index, cost.descriptor, action))
           .copyWith({.resolutionProgress = 0});
   if (auto error = remainingMixedCostsAvailabilityError(current, marked)) return rejected(*error);
   const auto& costs = pending.ability.costs;
   for (std::size_t index = 0; index < costs.size(); ++index) {
     if (isMarkedPaid(marked, index)) continue;
     const AbilityCostDescriptor other = abilityCostDescriptor(costs[index]);
-    if (other.supportsPendingChoice() && !isRestDon(other)) continue;
+    if (other.supportsPendingChoice() && !pendingCostResolutionIsRestDon(other)) continue;
     const CostPayment payment =
         payAbilityCostPlan(current, pending, AbilityCostPlan::fromDescriptor(other), action);
     if (payment.error) return rejected(*payment.error);
     current = payment.state;
     marked = pendingWithDralvoLeaderHandTrashDrawCount(
-        withStored(marked, markPendingCostPaidAndStoreReveals(marked, index, other, action)),
+        pendingCostResolutionWithStored(marked, markPendingCostPaidAndStoreReveals(marked, index, other, action)),
         payment.handTrashDrawCount);
   }
   const PendingEffect done = settled(marked);

@@ -13,12 +13,12 @@ bool valueIs(const OrderedMap<std::string, std::string>& selections, const std::
   return value && *value == wanted;
 }
 
-bool nonEmptyValue(const OrderedMap<std::string, std::string>& selections, const std::string& key) {
+bool pendingResolutionNonEmptyValue(const OrderedMap<std::string, std::string>& selections, const std::string& key) {
   const std::string* value = selections.find(key);
   return value && !value->empty();
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool pendingResolutionStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 GameResult rejectWith(const GameState& state, std::string_view code, const std::optional<std::string>& message) {
   return reject(state, {code, message});
@@ -31,7 +31,7 @@ GameResult putBack(const GameState& before, const GameState& current, const Pend
   return acceptState(before, replacePending(current, pending));
 }
 
-GameState withDepth(const GameState& state, std::int64_t depth) {
+GameState pendingResolutionWithDepth(const GameState& state, std::int64_t depth) {
   if (state.pendingResolutionDepth == depth) return state;
   return state.copyWith({.pendingResolutionDepth = depth});
 }
@@ -66,7 +66,7 @@ bool stepShouldBeSkipped(const GameState& state, const PendingEffect& pending) {
   });
 }
 
-bool hasKoReplacementHandTrashPayment(const GameAction& action) {
+bool answerPaysKoReplacementFromHand(const GameAction& action) {
   return std::any_of(action.selectedTargets.begin(), action.selectedTargets.end(),
                      [](const auto& entry) { return isKoReplacementHandTrashSelectionKey(entry.first); });
 }
@@ -81,7 +81,7 @@ std::optional<bool> keepForKoReplacementChoice(const GameState& state, const Pen
   const bool fromResolver = action.playerId == pending.resolverPlayerId;
   const bool hasDon = !action.selectedDonIds.empty();
   if (isKoReplacementHandTrashSelectionKey(choice->selectionKey)) {
-    if (answered && !hasKoReplacementHandTrashPayment(action)) return true;
+    if (answered && !answerPaysKoReplacementFromHand(action)) return true;
     const bool payload = actionIncludesPendingChoicePayload(pending, *choice, action);
     if (!payload && choice->optional && !fromResolver) return true;
     return payload ? false : !choice->optional;
@@ -169,9 +169,9 @@ GameResult runResolutionLoop(const GameState& handlerState, StepRun run) {
     if (assignError) return rejectWith(handlerState, GameErrorCodes::effectUnresolved, assignError);
 
     const std::int64_t depth = current.pendingResolutionDepth;
-    EffectExecution executed = executeEffects(withDepth(current, depth + 1), pending, answer);
+    EffectExecution executed = executeEffects(pendingResolutionWithDepth(current, depth + 1), pending, answer);
     if (executed.error) return rejectWith(handlerState, GameErrorCodes::effectUnresolved, executed.error);
-    current = withDepth(executed.state, std::max<std::int64_t>(0, executed.state.pendingResolutionDepth - 1));
+    current = pendingResolutionWithDepth(executed.state, std::max<std::int64_t>(0, executed.state.pendingResolutionDepth - 1));
     if (executed.pendingEffect) pending = std::move(*executed.pendingEffect);
 
     const std::int64_t increment = resolutionProgressIncrement(current, pending, answer);
@@ -391,8 +391,8 @@ bool shouldKeepCurrentResolutionStep(const GameState& state, const PendingEffect
     const auto located = ids.empty() ? std::nullopt : locateBoardCard(state, ids.front());
     return located && !deterministicCharacterAtLifeDestination(state, pending, effect, located->playerId);
   }
-  if (effect.type == EffectType::playOrAddLifeFromZone && nonEmptyValue(stored, effect.selectionKey)) {
-    if (!nonEmptyValue(stored, "__playOrLifeDestination")) return true;
+  if (effect.type == EffectType::playOrAddLifeFromZone && pendingResolutionNonEmptyValue(stored, effect.selectionKey)) {
+    if (!pendingResolutionNonEmptyValue(stored, "__playOrLifeDestination")) return true;
     if (valueIs(stored, "__playOrLifeDestination", "play") && !submitted.hasReplacement() &&
         playSelectionNeedsReplacementChoice(state, pending, effect, *stored.find(effect.selectionKey))) {
       return true;
@@ -433,7 +433,7 @@ bool isResolutionInternalSelectedTarget(std::string_view key) {
   if (key == "__optionalActivation" || key == "__dralvoLeaderHandTrashDrawCount") return true;
   for (const std::string_view prefix : {"__revealedHandCost:", "__revealedHandCostPublicConsumption:", "__trashCount:",
                                         "__trashAppliedCount:", "__returnedDonCount:", "__movedCardCount:"}) {
-    if (startsWith(key, prefix)) return true;
+    if (pendingResolutionStartsWith(key, prefix)) return true;
   }
   return false;
 }

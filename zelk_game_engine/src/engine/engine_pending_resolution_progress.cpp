@@ -8,7 +8,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-bool nonEmpty(const std::string* value) { return value && !value->empty(); }
+bool pendingResolutionProgressNonEmpty(const std::string* value) { return value && !value->empty(); }
 
 std::string joinIds(const std::vector<std::string>& ids) {
   std::string joined;
@@ -33,7 +33,7 @@ bool isDonEffect(const EffectDefinition& effect, std::initializer_list<EffectDon
          std::find(actions.begin(), actions.end(), effect.donAction) != actions.end();
 }
 
-std::vector<EffectDefinition> candidateEffects(const GameState& state, const PendingEffect& pending) {
+std::vector<EffectDefinition> pendingResolutionProgressCandidateEffects(const GameState& state, const PendingEffect& pending) {
   std::vector<EffectDefinition> candidates;
   for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
     if (!effect.reusePreviousSelection) candidates.push_back(effect);
@@ -89,7 +89,7 @@ PendingEffect pendingWithResolutionProgress(const GameState& state, const Pendin
                                             std::int64_t increment, const GameAction& action) {
   PendingEffect current = pending;
   if (const std::string* answer = action.selectedTargets.find("__koReplacement");
-      nonEmpty(answer) && *answer != "__koReplacement:none") {
+      pendingResolutionProgressNonEmpty(answer) && *answer != "__koReplacement:none") {
     if (const auto target = pendingKoReplacementTarget(state, current)) {
       const std::string* effectOwner = current.storedSelectedTargets.find("__koReplacementEffectOwner");
       if (auto staged = stageKoReplacementPaymentChoiceIfNeeded(
@@ -107,13 +107,13 @@ PendingEffect pendingWithResolutionProgress(const GameState& state, const Pendin
   };
   for (const auto& effect : activeEffectsForPendingStep(state, current)) {
     for (const auto& key : simpleBoardChoiceSelectionKeys(effect).value_or(std::vector<std::string>{})) {
-      if (const std::string* value = action.selectedTargets.find(key); nonEmpty(value)) store(key, *value);
+      if (const std::string* value = action.selectedTargets.find(key); pendingResolutionProgressNonEmpty(value)) store(key, *value);
     }
   }
   const auto effect = progressEffect(state, current, action);
   if (effect && effect->type == EffectType::playOrAddLifeFromZone) {
     const std::string* value = action.selectedTargets.find(effect->selectionKey);
-    if (nonEmpty(value) && !stored.contains(effect->selectionKey)) store(effect->selectionKey, *value);
+    if (pendingResolutionProgressNonEmpty(value) && !stored.contains(effect->selectionKey)) store(effect->selectionKey, *value);
   }
   const auto withStored = [&](PendingEffect base) {
     if (stored.sharesEntriesWith(base.storedSelectedTargets)) return base;
@@ -127,14 +127,14 @@ PendingEffect pendingWithResolutionProgress(const GameState& state, const Pendin
     store("__trashCount:" + key, std::to_string(next));
   }
   if (isDonEffect(*effect, {EffectDonAction::attach})) {
-    if (const std::string* value = action.selectedTargets.find(key); nonEmpty(value)) store(key, *value);
+    if (const std::string* value = action.selectedTargets.find(key); pendingResolutionProgressNonEmpty(value)) store(key, *value);
   }
   if (isDonEffect(*effect, {EffectDonAction::addFromDeck, EffectDonAction::setActive, EffectDonAction::rest,
                             EffectDonAction::returnToDeck}) &&
       !action.selectedDonIds.empty()) {
     std::vector<std::string> ids;
     if (effect->donAction == EffectDonAction::rest &&
-        simpleRestDonThenPowerChoice(state, current, candidateEffects(state, current)).has_value()) {
+        simpleRestDonThenPowerChoice(state, current, pendingResolutionProgressCandidateEffects(state, current)).has_value()) {
       ids = storedRestDonThenPowerDonIds(current);
     }
     for (const auto& id : action.selectedDonIds) {
@@ -256,7 +256,7 @@ bool actionActivatesOptionalNoCostPending(const GameAction& action) {
 bool actionSelectsOptionalNoCostLifeActivationChoice(const GameState& state, const PendingEffect& pending,
                                                      const GameAction& action) {
   if (!pendingAwaitsOptionalNoCostActivationChoice(state, pending)) return false;
-  const auto choice = simpleLifeChoice(state, pending, candidateEffects(state, pending));
+  const auto choice = simpleLifeChoice(state, pending, pendingResolutionProgressCandidateEffects(state, pending));
   return choice && choice->zone == PendingEffectChoiceZone::life &&
          actionIncludesPendingChoicePayload(pending, *choice, action);
 }

@@ -9,7 +9,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-bool flagSet(const GameAction& action, const std::string& key) {
+bool pendingValidationFlagSet(const GameAction& action, const std::string& key) {
   const std::string* value = action.selectedTargets.find(key);
   return value && *value == "true";
 }
@@ -123,7 +123,7 @@ ActionValidation validateResolvePendingEffectAction(const GameState& state, cons
   if (!pending) {
     return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
   }
-  if (!flagSet(action, "__directHandTrash") || directHandTrashAllowedForPending(state, *pending)) {
+  if (!pendingValidationFlagSet(action, "__directHandTrash") || directHandTrashAllowedForPending(state, *pending)) {
     return ActionValidation::valid();
   }
   return ActionValidation::rejectedCode(GameErrorCodes::effectUnresolved,
@@ -135,14 +135,14 @@ ActionValidation validateDeclinePendingEffectAction(const GameState& state, cons
   if (!pending) {
     return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
   }
-  if (!flagSet(action, "__declineSimultaneousGroup")) return ActionValidation::valid();
+  if (!pendingValidationFlagSet(action, "__declineSimultaneousGroup")) return ActionValidation::valid();
   for (const auto& member : pendingEffectsInCurrentSimultaneousGroup(state, *pending)) {
     if (!pendingCanBeDeclinedFromSimultaneousGroup(state, member)) {
       return ActionValidation::rejectedCode(GameErrorCodes::mandatoryEffect,
                                             "A mandatory effect in this group must be resolved.");
     }
   }
-  const bool passesDefense = flagSet(action, "__passCombatDefense");
+  const bool passesDefense = pendingValidationFlagSet(action, "__passCombatDefense");
   if (action.activate && !passesDefense) return ActionValidation::valid();
   if (state.combat && state.combat->step == CombatStep::attack && state.combat->defenderPlayerId == action.playerId) {
     return ActionValidation::valid();

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int noDecisionPassLimit = 16;
 
-bool listed(const ImmutableList<std::string>& ids, const std::string& id) {
+bool pipelineListed(const ImmutableList<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -144,7 +144,7 @@ GameState stabilizeNoDecisionStates(GameState state) {
 }
 
 GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId) {
-  if (listed(state.deckBecameEmptyThisTurnPlayerIds, playerId) ||
+  if (pipelineListed(state.deckBecameEmptyThisTurnPlayerIds, playerId) ||
       !hasDelayedDeckEmptyLossReplacement(state, playerId)) {
     return state;
   }

@@ -11,12 +11,12 @@
 namespace zelk::engine::detail {
 namespace {
 
-using Action = EffectRestrictionAction;
+using RestrictionAction = EffectRestrictionAction;
 using Cause = EffectRestrictionCause;
 constexpr EffectRestrictionDuration staticDuration = EffectRestrictionDuration::static_;
 
 // [restriction action · cause · static · source]: the card's own standing rule.
-std::function<bool(const EffectDefinition&)> sourceRule(Action action, std::optional<Cause> cause) {
+std::function<bool(const EffectDefinition&)> sourceRule(RestrictionAction action, std::optional<Cause> cause) {
   return [action, cause](const EffectDefinition& effect) {
     return restrictionMatches(effect, action, cause, staticDuration, EffectTarget::source);
   };
@@ -26,7 +26,7 @@ std::function<bool(const EffectDefinition&)> marker(std::string_view name) {
   return [name](const EffectDefinition& effect) { return effectHasMarker(effect, name); };
 }
 
-bool ownRule(const GameState& state, const BoardCard& card, Action action, std::optional<Cause> cause = std::nullopt) {
+bool ownRule(const GameState& state, const BoardCard& card, RestrictionAction action, std::optional<Cause> cause = std::nullopt) {
   return ContinuousEffects::ownStaticRule(state, card, sourceRule(action, cause));
 }
 
@@ -58,7 +58,7 @@ bool playerStaticSourceHas(const GameState& state, const GamePlayer& player, Acc
   return found;
 }
 
-bool listed(const ImmutableList<std::string>& ids, const std::string& id) {
+bool protectionsListed(const ImmutableList<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -85,14 +85,14 @@ bool cannotAttack(const GameState& state, const BoardCard& card) {
 }
 
 bool ContinuousEffects::cannotAttack(const GameState& state, const BoardCard& card) {
-  return ownRule(state, card, Action::attack) || staticAllCharactersAttackRestrictionApplies(state, card);
+  return ownRule(state, card, RestrictionAction::attack) || staticAllCharactersAttackRestrictionApplies(state, card);
 }
 
 bool ContinuousEffects::staticAllCharactersAttackRestrictionApplies(const GameState& state, const BoardCard& card) {
   if (isOwnersLeader(state, card)) return false;
   for (const auto& player : state.players) {
     const bool applies = playerStaticSourceHas(state, player, [&](const EffectDefinition& effect, const BoardCard& source) {
-      return restrictionMatches(effect, Action::attack, std::nullopt, staticDuration, EffectTarget::allCharacters) &&
+      return restrictionMatches(effect, RestrictionAction::attack, std::nullopt, staticDuration, EffectTarget::allCharacters) &&
              boardMatchesFilter(state, card, effect.filter, emptyAction(), player.playerId, source.card.instanceId);
     });
     if (applies) return true;
@@ -115,7 +115,7 @@ bool cannotAttackLeaderThisTurn(const GameState& state, const BoardCard& attacke
 }
 
 bool ContinuousEffects::cannotAttackLeaderThisTurn(const GameState& state, const BoardCard& card) {
-  return ownRule(state, card, Action::attackLeader);
+  return ownRule(state, card, RestrictionAction::attackLeader);
 }
 
 bool cannotAttackRestrictedCharacter(const GameState& state, const BoardCard& attacker, const BoardCard& target,
@@ -159,7 +159,7 @@ bool ContinuousEffects::blockerPreventedByAttacker(const GameState& state, const
   for (const auto& ability : cardDefinition(state, attacker.card.publicId).abilities) {
     if (ability.window != AbilityWindow::whenAttacking) continue;
     const bool restricts = std::any_of(ability.effects.begin(), ability.effects.end(), [&](const EffectDefinition& e) {
-      return restrictionMatches(e, Action::blockerActivation, Cause::attacker) &&
+      return restrictionMatches(e, RestrictionAction::blockerActivation, Cause::attacker) &&
              boardMatchesFilter(state, blocker, e.filter, emptyAction());
     });
     if (restricts && conditionsMetForSource(state, attacker.card.ownerPlayerId, &attacker, ability.conditions)) {
@@ -177,12 +177,12 @@ bool cardCannotBeRested(const GameState& state, const std::string& instanceId) {
 }
 
 bool ContinuousEffects::cannotBeRestedByOpponentEffects(const GameState& state, const BoardCard& card) {
-  return ownRule(state, card, Action::rest, Cause::opponentEffect);
+  return ownRule(state, card, RestrictionAction::rest, Cause::opponentEffect);
 }
 
 bool ContinuousEffects::cannotBeRestedByOpponentLeaderOrCharacterEffects(const GameState& state,
                                                                          const BoardCard& card) {
-  return ownRule(state, card, Action::rest, Cause::opponentLeaderOrCharacterEffect);
+  return ownRule(state, card, RestrictionAction::rest, Cause::opponentLeaderOrCharacterEffect);
 }
 
 // ---- K.O. in battle -------------------------------------------------------------------------
@@ -197,15 +197,15 @@ bool ContinuousEffects::protectedFromBattleKoByAttacker(const GameState& state, 
                                                         const BoardCard* attacker, bool attackerIsLeader) {
   if (!attacker) return false;
   return ownStaticRule(state, card, [&](const EffectDefinition& effect) {
-    return restrictionMatches(effect, Action::battleKo, Cause::attacker, staticDuration, EffectTarget::source) &&
+    return restrictionMatches(effect, RestrictionAction::battleKo, Cause::attacker, staticDuration, EffectTarget::source) &&
            battleKoAttackerMatchesFilter(state, *attacker, attackerIsLeader, effect.restrictionSourceFilter);
   });
 }
 
 bool ContinuousEffects::protectedFromBattleKo(const GameState& state, const BoardCard& card) {
   return card.protectedFromKoThisBattle || card.protectedFromKoThisTurn || card.protectedFromBattleKoThisTurn ||
-         listed(state.battleKoProtectionUntilNextTurnInstanceIds, card.card.instanceId) ||
-         ownRule(state, card, Action::battleKo, Cause::battle);
+         protectionsListed(state.battleKoProtectionUntilNextTurnInstanceIds, card.card.instanceId) ||
+         ownRule(state, card, RestrictionAction::battleKo, Cause::battle);
 }
 
 bool ContinuousEffects::battleKoAttackerMatchesFilter(const GameState& state, const BoardCard& attacker,
@@ -232,9 +232,9 @@ bool ContinuousEffects::protectedBySablewickClanBattleKo(const GameState& state,
 
 bool ContinuousEffects::protectedFromEffectKo(const GameState& state, const BoardCard& card) {
   return card.protectedFromKoThisBattle || card.protectedFromKoThisTurn ||
-         listed(state.effectKoProtectionUntilNextTurnPlayerIds, card.card.ownerPlayerId) ||
-         protectedByMervallo(state, card) || ownStaticSourceProtectsCard(state, card, Action::effectKo, Cause::effect) ||
-         ownRule(state, card, Action::effectKo, Cause::effect);
+         protectionsListed(state.effectKoProtectionUntilNextTurnPlayerIds, card.card.ownerPlayerId) ||
+         protectedByMervallo(state, card) || ownStaticSourceProtectsCard(state, card, RestrictionAction::effectKo, Cause::effect) ||
+         ownRule(state, card, RestrictionAction::effectKo, Cause::effect);
 }
 
 bool ContinuousEffects::protectedByMervallo(const GameState& state, const BoardCard& card) {
@@ -259,7 +259,7 @@ bool ContinuousEffects::ownStaticSourceProtectsCard(const GameState& state, cons
 }
 
 bool ContinuousEffects::protectedFromOpponentEffectKo(const GameState& state, const BoardCard& card) {
-  return ownRule(state, card, Action::effectKo, Cause::opponentEffect);
+  return ownRule(state, card, RestrictionAction::effectKo, Cause::opponentEffect);
 }
 
 bool protectedFromCharacterEffectKoBasePowerAtMost(const GameState& state, const BoardCard& card,
@@ -287,8 +287,8 @@ bool protectedFromCharacterEffectKoBasePowerAtMost(const GameState& state, const
 }
 
 bool ContinuousEffects::cannotBeRemovedByOpponentEffects(const GameState& state, const BoardCard& card) {
-  return ownStaticSourceProtectsCard(state, card, Action::removal, Cause::opponentEffect) ||
-         ownRule(state, card, Action::removal, Cause::opponentEffect);
+  return ownStaticSourceProtectsCard(state, card, RestrictionAction::removal, Cause::opponentEffect) ||
+         ownRule(state, card, RestrictionAction::removal, Cause::opponentEffect);
 }
 
 bool ContinuousEffects::opponentCharactersCannotBeRemovedByOwnEffects(const GameState& state,
@@ -372,7 +372,7 @@ bool cardCannotBePlayedByEffects(const GameState& state, const GameCard& card) {
   for (const auto& ability : cardDefinition(state, card.publicId).abilities) {
     if (ability.window != AbilityWindow::staticAbility) continue;
     const bool restricts = std::any_of(ability.effects.begin(), ability.effects.end(), [](const EffectDefinition& e) {
-      return e.type == EffectType::restrictionEffect && e.restrictionAction == Action::playByEffects &&
+      return e.type == EffectType::restrictionEffect && e.restrictionAction == RestrictionAction::playByEffects &&
              e.target == EffectTarget::source;
     });
     if (restricts && activationConditionsMet(state, card.ownerPlayerId, nullptr, ability)) return true;
@@ -399,7 +399,7 @@ bool onPlayEffectsNegatedForOwner(const GameState& state, const std::string& pla
 
 bool lifeToHandByOwnEffectLocked(const GameState& state, const std::string& lifeOwnerId,
                                  const std::string& effectOwnerId) {
-  return effectOwnerId == lifeOwnerId && listed(state.lifeToHandEffectLockedPlayerIds, lifeOwnerId);
+  return effectOwnerId == lifeOwnerId && protectionsListed(state.lifeToHandEffectLockedPlayerIds, lifeOwnerId);
 }
 
 }  // namespace zelk::engine::detail

@@ -455,7 +455,7 @@ std::optional<std::size_t> positionOf(const ImmutableList<std::string>& ids, con
   return static_cast<std::size_t>(found - ids.begin());
 }
 
-std::string trimmed(std::string_view text) {
+std::string publicProjectionTrimmed(std::string_view text) {
   const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -492,7 +492,7 @@ std::string replacedStoredSelection(const DonIdTable& table, const std::string& 
   while (true) {
     const std::size_t end = value.find(',', start);
     const std::string part = value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (const auto found = table.find(trimmed(part)); found != table.end()) {
+    if (const auto found = table.find(publicProjectionTrimmed(part)); found != table.end()) {
       parts.push_back(found->second);
       replacedAny = true;
     } else {

@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::string_view privateDrawnIdsKey = "_privateDrawnPublicIds";
 constexpr std::string_view historyMergeKey = "_historyMergeKey";
-constexpr std::string_view lifeOwnerKey = "__lifeOwner";
+constexpr std::string_view publicStateLifeOwnerKey = "__lifeOwner";
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool publicStateStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool privateToOther(const std::optional<std::string>& owner, const std::string& viewerPlayerId) {
   return owner && *owner != viewerPlayerId;
@@ -77,7 +77,7 @@ std::optional<std::size_t> handPosition(const GamePlayer& player, const std::str
   return std::nullopt;
 }
 
-std::optional<std::string> storedValue(const PendingEffect& pending, const std::string& key) {
+std::optional<std::string> publicStateStoredValue(const PendingEffect& pending, const std::string& key) {
   if (const std::string* value = pending.storedSelectedTargets.find(key)) return *value;
   return std::nullopt;
 }
@@ -97,12 +97,12 @@ std::optional<EffectDefinition> topLifeRevealEffect(const GameState& state, cons
 bool pendingHasTopLifePlayReveal(const GameState& state, const PendingEffect& pending) {
   const auto effect = topLifeRevealEffect(state, pending);
   if (!effect) return false;
-  const auto value = storedValue(pending, topLifePlayRevealedKey(*effect));
+  const auto value = publicStateStoredValue(pending, topLifePlayRevealedKey(*effect));
   return value && !value->empty();
 }
 
 std::string lifeOwnerOf(const PendingEffect& pending, const std::string& fallback) {
-  const auto stored = storedValue(pending, std::string(lifeOwnerKey));
+  const auto stored = publicStateStoredValue(pending, std::string(publicStateLifeOwnerKey));
   return stored && !stored->empty() ? *stored : fallback;
 }
 
@@ -332,7 +332,7 @@ ImmutableList<PublicCardRevealView> topLifePublicRevealsForPending(const GameSta
   if (!pending.costsPaid || pending.revealedCards.empty()) return {};
   const auto effect = topLifeRevealEffect(state, pending);
   if (!effect) return {};
-  const auto revealedId = storedValue(pending, topLifePlayRevealedKey(*effect));
+  const auto revealedId = publicStateStoredValue(pending, topLifePlayRevealedKey(*effect));
   if (!revealedId || revealedId->empty()) return {};
   const std::string lifeOwner = lifeOwnerOf(pending, pending.ownerPlayerId);
   const GamePlayer* player = findPlayer(state, lifeOwner);
@@ -358,7 +358,7 @@ ImmutableList<PublicCardRevealView> randomHandPublicRevealsForPending(const Game
   std::vector<PublicCardRevealView> views;
   for (const auto& effect : pending.ability.effects) {
     if (effect.type != EffectType::revealRandomCardsFromHand) continue;
-    const auto value = storedValue(pending, effect.selectionKey);
+    const auto value = publicStateStoredValue(pending, effect.selectionKey);
     if (!value || value->empty()) continue;
     std::string handOwner;
     if (effect.target == EffectTarget::ownHand) {
@@ -386,7 +386,7 @@ ImmutableList<PublicCardRevealView> randomHandPublicRevealsForPending(const Game
 OrderedMap<std::string, std::int64_t> revealedHandCostPublicConsumptionCounts(const PendingEffect& pending) {
   std::vector<std::pair<std::string, std::int64_t>> counts;
   for (const auto& [key, value] : pending.storedSelectedTargets) {
-    if (!startsWith(key, revealedHandCostPublicConsumptionPrefix)) continue;
+    if (!publicStateStartsWith(key, revealedHandCostPublicConsumptionPrefix)) continue;
     std::string cardId = key.substr(revealedHandCostPublicConsumptionPrefix.size());
     const auto count = parsedCount(value);
     if (cardId.empty() || !count || *count <= 0) continue;
@@ -406,7 +406,7 @@ PublicCardRevealMotionBehavior revealedHandCostMotionBehavior(const PendingEffec
     std::vector<std::string> keys{effect.selectionKey};
     keys.insert(keys.end(), effect.requiredSelectionKeys.begin(), effect.requiredSelectionKeys.end());
     for (const auto& key : orderedUniqueStringIds(std::move(keys))) {
-      const auto value = storedValue(pending, key);
+      const auto value = publicStateStoredValue(pending, key);
       if (value && containsId(storedSelectionIds(*value), cardInstanceId)) {
         return PublicCardRevealMotionBehavior::handDeckExchange;
       }
@@ -426,7 +426,7 @@ ImmutableList<PublicCardRevealView> revealedHandCostPublicRevealsForPending(cons
   }
   std::vector<PublicCardRevealView> views;
   for (const auto& [key, value] : pending.storedSelectedTargets) {
-    if (!startsWith(key, revealedHandCostPrefix)) continue;
+    if (!publicStateStartsWith(key, revealedHandCostPrefix)) continue;
     for (const auto& id : storedSelectionIds(value)) {
       const auto position = handPosition(*owner, id);
       if (!position) continue;
@@ -533,7 +533,7 @@ bool usesRevealedHandPlayRow(const PendingEffect& pending) {
 
 std::vector<std::string> revealedHandPlayPlayedIds(const PendingEffect& pending) {
   if (pending.resolutionProgress <= 0 || pending.revealedCards.empty()) return {};
-  const auto stored = storedValue(pending, "__activePairCard");
+  const auto stored = publicStateStoredValue(pending, "__activePairCard");
   std::vector<std::string> played{stored && !stored->empty() ? *stored : pending.revealedCards.front().instanceId};
   if (pending.resolutionProgress >= 2) {
     for (const auto& card : pending.revealedCards) played.push_back(card.instanceId);
@@ -863,7 +863,7 @@ std::string revealedHandCostPublicConsumptionKey(const std::string& cardId) {
 }
 
 std::int64_t revealedHandCostPublicConsumptionCount(const PendingEffect& pending, const std::string& cardId) {
-  const auto value = storedValue(pending, revealedHandCostPublicConsumptionKey(cardId));
+  const auto value = publicStateStoredValue(pending, revealedHandCostPublicConsumptionKey(cardId));
   if (!value) return 0;
   return parsedCount(*value).value_or(0);
 }

@@ -8,8 +8,8 @@
 namespace zelk::engine::detail {
 namespace {
 
-using Kind = KoReplacementOptionKind;
-using Action = EffectReplacementAction;
+using ReplacementOptionKind = KoReplacementOptionKind;
+using ReplacementAction = EffectReplacementAction;
 
 std::string idWithParts(const std::string& prefix, std::initializer_list<std::string> parts) {
   std::string id = prefix;
@@ -40,7 +40,7 @@ bool causesMatchContext(const ImmutableList<EffectReplacementCause>& causes, con
   return false;
 }
 
-const GameAction& emptyResolveAction() {
+const GameAction& replacementsEmptyResolveAction() {
   static const GameAction action{.type = GameActionType::resolvePendingEffect, .playerId = ""};
   return action;
 }
@@ -55,26 +55,26 @@ bool targetIsActionable(const GameState& state, const ReplacementContext& contex
 
 bool filterDescribesCandidate(const EffectDefinition& effect) {
   return effect.target == EffectTarget::source &&
-         (effect.replacementAction == Action::restOwnCharacter || effect.replacementAction == Action::restOwnLeader ||
-          effect.replacementAction == Action::bottomOwnCharacter);
+         (effect.replacementAction == ReplacementAction::restOwnCharacter || effect.replacementAction == ReplacementAction::restOwnLeader ||
+          effect.replacementAction == ReplacementAction::bottomOwnCharacter);
 }
 
 bool effectApplies(const GameState& state, const ReplacementContext& context, const EffectDefinition& effect,
                    const std::string& owner, const BoardCard& source, const BoardCard& target) {
-  if (effect.type != EffectType::replacementEffect || effect.replacementAction == Action::none) return false;
+  if (effect.type != EffectType::replacementEffect || effect.replacementAction == ReplacementAction::none) return false;
   if (!causesMatchContext(effect.replacementCauses, context)) return false;
   if (!conditionsMetForSource(state, owner, &source, effect.conditions)) return false;
   const bool targetIsLeader = state.playerById(owner).leader.card.instanceId == target.card.instanceId;
   if (effectTargetAllows(effect.target, owner, owner, targetIsLeader) != true) return false;
   if (effect.target == EffectTarget::source && target.card.instanceId != source.card.instanceId) return false;
   if (filterDescribesCandidate(effect)) return true;
-  return boardMatchesFilter(state, target, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
+  return boardMatchesFilter(state, target, effect.filter, replacementsEmptyResolveAction(), owner, source.card.instanceId);
 }
 
 bool candidatePasses(const GameState& state, const EffectDefinition& effect, const std::string& owner,
                      const BoardCard& source, const BoardCard& candidate) {
   if (!filterDescribesCandidate(effect)) return true;
-  return boardMatchesFilter(state, candidate, effect.filter, emptyResolveAction(), owner, source.card.instanceId);
+  return boardMatchesFilter(state, candidate, effect.filter, replacementsEmptyResolveAction(), owner, source.card.instanceId);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ struct OptionBuilder {
   const std::string& owner;
   const BoardCard& source;
 
-  [[nodiscard]] KoReplacementOption make(std::string id, std::string label, Kind kind,
+  [[nodiscard]] KoReplacementOption make(std::string id, std::string label, ReplacementOptionKind kind,
                                          std::optional<std::string> affected = std::nullopt) const {
     return KoReplacementOption{.id = std::move(id), .label = std::move(label), .kind = kind,
                                .sourceInstanceId = source.card.instanceId, .affectedInstanceId = std::move(affected),
@@ -132,11 +132,11 @@ struct OptionBuilder {
                        {source.card.instanceId, ability.key, effect.selectionKey, affected});
   }
   [[nodiscard]] KoReplacementOption restLeader(const GamePlayer& player) const {
-    return make("__koReplacement:leader", "Rest the Leader", Kind::restLeader, player.leader.card.instanceId);
+    return make("__koReplacement:leader", "Rest the Leader", ReplacementOptionKind::restLeader, player.leader.card.instanceId);
   }
   [[nodiscard]] KoReplacementOption restStage(const StageCard& stage) const {
     return make("__koReplacement:stage:" + stage.card.instanceId, "Rest " + nameOf(state, stage.card),
-                Kind::restStage, stage.card.instanceId);
+                ReplacementOptionKind::restStage, stage.card.instanceId);
   }
 };
 
@@ -153,7 +153,7 @@ std::vector<KoReplacementOption> trashLifeOptions(const OptionBuilder& b, const 
     KoReplacementOption option = b.make(
         idWithParts("__koReplacement:trashTopLife", {b.source.card.instanceId, b.ability.key, b.effect.selectionKey,
                                                      bottom ? "bottom" : "top"}),
-        bottom ? "Trash the bottom Life card" : "Trash 1 Life card", Kind::trashTopLife);
+        bottom ? "Trash the bottom Life card" : "Trash 1 Life card", ReplacementOptionKind::trashTopLife);
     option.lifeSelection = position;
     option.mandatory = false;
     options.push_back(std::move(option));
@@ -191,7 +191,7 @@ bool stagePassesCostFilter(const GameState& state, const StageCard& stage, const
       effect.replacementCostFilter);
 }
 
-std::string amountText(std::int64_t amount, bool plus) {
+std::string replacementsAmountText(std::int64_t amount, bool plus) {
   return (plus && amount >= 1 ? "+" : "") + std::to_string(amount);
 }
 
@@ -212,150 +212,150 @@ std::vector<KoReplacementOption> optionsForEffect(const GameState& state, const 
   const std::string trashSourcePrefix = "__koReplacement:trashSource";
   std::vector<KoReplacementOption> options;
   switch (effect.replacementAction) {
-    case Action::none: break;
-    case Action::trashHand:
+    case ReplacementAction::none: break;
+    case ReplacementAction::trashHand:
       if (handHasPaymentCards(state, player, effect, n)) {
         options.push_back(b.make(b.threePart(trashSourcePrefix),
                                  n == 1 ? "Trash 1 card from your hand" : "Trash " + count + " cards from your hand",
-                                 Kind::trashHand));
+                                 ReplacementOptionKind::trashHand));
       }
       break;
-    case Action::trashSource:
-      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "Trash " + sourceName, Kind::trashSource));
+    case ReplacementAction::trashSource:
+      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "Trash " + sourceName, ReplacementOptionKind::trashSource));
       break;
-    case Action::koSource:
-      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "K.O. " + sourceName, Kind::koSource));
+    case ReplacementAction::koSource:
+      if (sourceCharacter) options.push_back(b.make(b.threePart(trashSourcePrefix), "K.O. " + sourceName, ReplacementOptionKind::koSource));
       break;
-    case Action::restSource:
+    case ReplacementAction::restSource:
       if (sourceCharacter && !sourceCharacter->rested) {
-        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName, Kind::restSource, sourceId));
+        options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName, ReplacementOptionKind::restSource, sourceId));
       }
       break;
-    case Action::restSourceAndTrashHand:
+    case ReplacementAction::restSourceAndTrashHand:
       if (sourceCharacter && !sourceCharacter->rested && handHasPaymentCards(state, player, effect, n)) {
         options.push_back(b.make(b.restOwnCharacterId(sourceId), "Rest " + sourceName + " and trash 1 card",
-                                 Kind::restSourceAndTrashHand, sourceId));
+                                 ReplacementOptionKind::restSourceAndTrashHand, sourceId));
       }
       break;
-    case Action::restOwnCards:
+    case ReplacementAction::restOwnCards:
       if (restableOwnCardCount(player) < n) break;
       if (n > 1) {
         options.push_back(b.make(b.threePart("__koReplacement:restOwnCards"), "Rest " + count + " cards",
-                                 Kind::restOwnCards));
+                                 ReplacementOptionKind::restOwnCards));
         break;
       }
       if (!player.leader.rested) options.push_back(b.restLeader(player));
       for (const auto& character : player.characters) {
         if (character.rested) continue;
         options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
-                                 "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
+                                 "Rest " + nameOf(state, character.card), ReplacementOptionKind::restOwnCharacter,
                                  character.card.instanceId));
       }
       if (player.stage && stageCanReplace(state, *player.stage)) options.push_back(b.restStage(*player.stage));
       if (activeCostAreaDon(player) > 0) {
-        options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"), "Rest 1 DON!! card", Kind::restActiveDon));
+        options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"), "Rest 1 DON!! card", ReplacementOptionKind::restActiveDon));
       }
       break;
-    case Action::restOwnCharacter:
+    case ReplacementAction::restOwnCharacter:
       for (const auto& character : player.characters) {
         if (character.rested || !candidatePasses(state, effect, owner, source, character)) continue;
         options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
-                                 "Rest " + nameOf(state, character.card), Kind::restOwnCharacter,
+                                 "Rest " + nameOf(state, character.card), ReplacementOptionKind::restOwnCharacter,
                                  character.card.instanceId));
       }
       break;
-    case Action::restOwnLeader:
+    case ReplacementAction::restOwnLeader:
       if (!player.leader.rested && candidatePasses(state, effect, owner, source, player.leader)) {
         options.push_back(b.restLeader(player));
       }
       break;
-    case Action::restOwnStage:
+    case ReplacementAction::restOwnStage:
       // Only a Stage that could be rested is offered: an offer refused on application would
       // only mislead the player.
       if (player.stage && !player.stage->rested && stagePassesCostFilter(state, *player.stage, effect)) {
         options.push_back(b.restStage(*player.stage));
       }
       break;
-    case Action::restOwnLeaderOrStage:
+    case ReplacementAction::restOwnLeaderOrStage:
       if (!player.leader.rested) options.push_back(b.restLeader(player));
       if (player.stage && !player.stage->rested && stagePassesCostFilter(state, *player.stage, effect)) {
         options.push_back(b.restStage(*player.stage));
       }
       break;
-    case Action::restActiveDon:
+    case ReplacementAction::restActiveDon:
       if (activeCostAreaDon(player) >= n) {
         options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"),
-                                 n == 1 ? "Rest 1 DON!! card" : "Rest " + count + " DON!! cards", Kind::restActiveDon));
+                                 n == 1 ? "Rest 1 DON!! card" : "Rest " + count + " DON!! cards", ReplacementOptionKind::restActiveDon));
       }
       break;
-    case Action::returnDon:
+    case ReplacementAction::returnDon:
       if (donOnFieldCount(player) > 0) {
-        options.push_back(b.make(b.threePart(trashSourcePrefix), "Return 1 DON!! card", Kind::returnDon));
+        options.push_back(b.make(b.threePart(trashSourcePrefix), "Return 1 DON!! card", ReplacementOptionKind::returnDon));
       }
       break;
-    case Action::trashTopLife:
+    case ReplacementAction::trashTopLife:
       if (player.life.empty()) break;
       if (source.card.publicId == "TW05-100" && anyBoardHasCharacterNamed(state, "Tessaly")) break;
       options = trashLifeOptions(b, player, LifeSelection::top);
       break;
-    case Action::trashLife:
+    case ReplacementAction::trashLife:
       if (!player.life.empty()) options = trashLifeOptions(b, player, effect.lifeSelection);
       break;
-    case Action::topLifeToHand:
+    case ReplacementAction::topLifeToHand:
       if (!player.life.empty()) {
         options.push_back(b.make(b.threePart("__koReplacement:topLifeToHand"), "Add the top Life card to your hand",
-                                 Kind::topLifeToHand));
+                                 ReplacementOptionKind::topLifeToHand));
       }
       break;
-    case Action::topLifeFaceUp:
+    case ReplacementAction::topLifeFaceUp:
       if (!player.life.empty() && !player.life.front().faceUp) {
         options.push_back(b.make(b.threePart("__koReplacement:topLifeFaceDown"), "Tourner 1 Life face-up",
-                                 Kind::topLifeFaceUp));
+                                 ReplacementOptionKind::topLifeFaceUp));
       }
       break;
-    case Action::topLifeFaceDown:
+    case ReplacementAction::topLifeFaceDown:
       options.push_back(b.make(b.threePart("__koReplacement:topLifeFaceDown"), "Add as a face-down Life card",
-                               Kind::topLifeFaceDown));
+                               ReplacementOptionKind::topLifeFaceDown));
       break;
-    case Action::trashBottomDeck:
+    case ReplacementAction::trashBottomDeck:
       if (static_cast<std::int64_t>(player.trash.size()) >= n) {
         options.push_back(b.make(b.threePart("__koReplacement:trashBottomDeck"),
                                  "Place " + count + " cards from your trash at the bottom of the deck",
-                                 Kind::trashBottomDeck));
+                                 ReplacementOptionKind::trashBottomDeck));
       }
       break;
-    case Action::powerModifier:
-      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, true), Kind::powerModifier));
+    case ReplacementAction::powerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + replacementsAmountText(a, true), ReplacementOptionKind::powerModifier));
       break;
-    case Action::sourcePowerModifier:
-      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, false) + " to " + sourceName,
-                               Kind::sourcePowerModifier));
+    case ReplacementAction::sourcePowerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + replacementsAmountText(a, false) + " to " + sourceName,
+                               ReplacementOptionKind::sourcePowerModifier));
       break;
-    case Action::leaderPowerModifier:
-      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + amountText(a, true) + " to the Leader",
-                               Kind::leaderPowerModifier));
+    case ReplacementAction::leaderPowerModifier:
+      options.push_back(b.make(b.threePart("__koReplacement:power"), "Give " + replacementsAmountText(a, true) + " to the Leader",
+                               ReplacementOptionKind::leaderPowerModifier));
       break;
-    case Action::bottomOwnCharacter:
+    case ReplacementAction::bottomOwnCharacter:
       for (const auto& character : player.characters) {
         if (character.card.instanceId == target.card.instanceId) continue;
         if (!candidatePasses(state, effect, owner, source, character)) continue;
         options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
-                                 "Place " + nameOf(state, character.card) + " at the bottom", Kind::bottomOwnCharacter,
+                                 "Place " + nameOf(state, character.card) + " at the bottom", ReplacementOptionKind::bottomOwnCharacter,
                                  character.card.instanceId));
       }
       break;
-    case Action::restOpponentCharacter:
+    case ReplacementAction::restOpponentCharacter:
       for (const auto& character : state.playerById(state.otherPlayerId(owner)).characters) {
         if (character.rested) continue;
         options.push_back(b.make(b.restOwnCharacterId(character.card.instanceId),
-                                 "Rest " + nameOf(state, character.card), Kind::restOpponentCharacter,
+                                 "Rest " + nameOf(state, character.card), ReplacementOptionKind::restOpponentCharacter,
                                  character.card.instanceId));
       }
       break;
-    case Action::returnSourceToHand:
+    case ReplacementAction::returnSourceToHand:
       if (sourceCharacter) {
         options.push_back(b.make(b.restOwnCharacterId(sourceId), "Return " + sourceName + " to the hand",
-                                 Kind::returnSourceToHand, sourceId));
+                                 ReplacementOptionKind::returnSourceToHand, sourceId));
       }
       break;
   }
@@ -398,7 +398,7 @@ std::vector<KoReplacementOption> temporaryTrashHandBattleOptions(const GameState
   const std::string rule = "__temporary-battle-ko-trash-hand";
   return {KoReplacementOption{.id = idWithParts("__koReplacement:trashSource", {source, rule, "trashHand"}),
                               .label = "Trash 1 card from your hand",
-                              .kind = Kind::trashHand,
+                              .kind = ReplacementOptionKind::trashHand,
                               .sourceInstanceId = source,
                               .ruleKey = rule}};
 }
@@ -491,7 +491,7 @@ struct Applied {
   GameState state;
 };
 
-Applied failed(const GameState& state, std::string message) { return {std::move(message), state}; }
+Applied replacementsFailed(const GameState& state, std::string message) { return {std::move(message), state}; }
 
 GameState withBoardCard(const GameState& state, const std::string& playerId, const std::string& instanceId,
                         const std::function<BoardCard(const BoardCard&)>& change) {
@@ -512,7 +512,7 @@ Applied moved(const GameState& state, const GameCard& card, CardZoneMoveDestinat
               const std::string& owner, CardZoneMoveSource source, CardZoneMoveOptions options = {}) {
   options.effectOwnerPlayerId = owner;
   auto result = applyCardZoneMove(state, card, destination, owner, source, options);
-  if (result.error) return failed(state, *result.error);
+  if (result.error) return replacementsFailed(state, *result.error);
   return {std::nullopt, std::move(result.state)};
 }
 
@@ -542,88 +542,88 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
   const auto source = ownCharacter(player, option.sourceInstanceId);
   const std::int64_t n = option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
   switch (option.kind) {
-    case Kind::restLeader:
-      if (player.leader.rested) return failed(state, "The Leader cannot replace this K.O.");
+    case ReplacementOptionKind::restLeader:
+      if (player.leader.rested) return replacementsFailed(state, "The Leader cannot replace this K.O.");
       return {std::nullopt, withBoardCard(state, owner, player.leader.card.instanceId, rest)};
-    case Kind::restStage:
+    case ReplacementOptionKind::restStage:
       if (!player.stage) break;
-      if (!stageCanReplace(state, *player.stage)) return failed(state, "Varrow Coliseum cannot replace this K.O.");
+      if (!stageCanReplace(state, *player.stage)) return replacementsFailed(state, "Varrow Coliseum cannot replace this K.O.");
       return {std::nullopt, withBoardCard(state, owner, player.stage->card.instanceId, rest)};
-    case Kind::restOwnCharacter: {
-      if (!option.affectedInstanceId) return failed(state, invalid);
+    case ReplacementOptionKind::restOwnCharacter: {
+      if (!option.affectedInstanceId) return replacementsFailed(state, invalid);
       const auto character = ownCharacter(player, option.affectedInstanceId);
-      if (!character || character->rested) return failed(state, "The chosen Character cannot replace this K.O.");
+      if (!character || character->rested) return replacementsFailed(state, "The chosen Character cannot replace this K.O.");
       return {std::nullopt, withBoardCard(state, owner, *option.affectedInstanceId, rest)};
     }
-    case Kind::restSource:
-      if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
-      if (!source || source->rested) return failed(state, "The replacement source cannot be rested.");
+    case ReplacementOptionKind::restSource:
+      if (option.affectedInstanceId != option.sourceInstanceId) return replacementsFailed(state, invalid);
+      if (!source || source->rested) return replacementsFailed(state, "The replacement source cannot be rested.");
       return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, rest)};
-    case Kind::restOpponentCharacter: {
-      if (!option.affectedInstanceId) return failed(state, invalid);
+    case ReplacementOptionKind::restOpponentCharacter: {
+      if (!option.affectedInstanceId) return replacementsFailed(state, invalid);
       const std::string other = state.otherPlayerId(owner);
       const auto character = ownCharacter(state.playerById(other), option.affectedInstanceId);
-      if (!character || character->rested) return failed(state, "The chosen Character cannot replace this removal.");
+      if (!character || character->rested) return replacementsFailed(state, "The chosen Character cannot replace this removal.");
       return {std::nullopt, withBoardCard(state, other, *option.affectedInstanceId, rest)};
     }
-    case Kind::bottomOwnCharacter: {
-      if (!option.affectedInstanceId) return failed(state, invalid);
+    case ReplacementOptionKind::bottomOwnCharacter: {
+      if (!option.affectedInstanceId) return replacementsFailed(state, invalid);
       const auto character = ownCharacter(player, option.affectedInstanceId);
-      if (!character) return failed(state, "The chosen Character cannot replace this removal.");
+      if (!character) return replacementsFailed(state, "The chosen Character cannot replace this removal.");
       return moved(state, character->card, CardZoneMoveDestination::bottomDeck, owner, CardZoneMoveSource::fieldCharacter);
     }
-    case Kind::trashSource:
-    case Kind::koSource: {
-      if (!source) return failed(state, sourceGone);
+    case ReplacementOptionKind::trashSource:
+    case ReplacementOptionKind::koSource: {
+      if (!source) return replacementsFailed(state, sourceGone);
       Applied result = moved(state, source->card, CardZoneMoveDestination::trash, owner,
                              CardZoneMoveSource::fieldCharacter,
-                             {.knockout = option.kind == Kind::koSource, .koCause = AbilityEventCause::effect});
+                             {.knockout = option.kind == ReplacementOptionKind::koSource, .koCause = AbilityEventCause::effect});
       if (result.error) return result;
-      if (option.kind == Kind::trashSource && option.effect &&
+      if (option.kind == ReplacementOptionKind::trashSource && option.effect &&
           option.effect->type == EffectType::replacementEffect &&
           option.effect->replacementAction == EffectReplacementAction::trashSource && option.effect->amount >= 1) {
         result.state = drawCards(result.state, owner, option.effect->amount);
       }
       return result;
     }
-    case Kind::returnSourceToHand:
-      if (!source) return failed(state, sourceGone);
+    case ReplacementOptionKind::returnSourceToHand:
+      if (!source) return replacementsFailed(state, sourceGone);
       return moved(state, source->card, CardZoneMoveDestination::hand, owner, CardZoneMoveSource::fieldCharacter);
-    case Kind::trashTopLife: {
-      if (player.life.empty()) return failed(state, "There is no Life card to trash.");
+    case ReplacementOptionKind::trashTopLife: {
+      if (player.life.empty()) return replacementsFailed(state, "There is no Life card to trash.");
       const LifeCard& life = option.lifeSelection == LifeSelection::bottom ? player.life.back() : player.life.front();
       return moved(state, life.card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::life);
     }
-    case Kind::topLifeToHand:
-      if (player.life.empty()) return failed(state, "There is no Life card to add to hand.");
+    case ReplacementOptionKind::topLifeToHand:
+      if (player.life.empty()) return replacementsFailed(state, "There is no Life card to add to hand.");
       return moved(state, player.life.front().card, CardZoneMoveDestination::hand, owner, CardZoneMoveSource::life,
                    {.lifeToHandByEffect = true});
-    case Kind::topLifeFaceDown:
+    case ReplacementOptionKind::topLifeFaceDown:
       return moved(state, target.card, CardZoneMoveDestination::lifeTop, owner, CardZoneMoveSource::fieldCharacter);
-    case Kind::topLifeFaceUp: {
+    case ReplacementOptionKind::topLifeFaceUp: {
       if (player.life.empty() || player.life.front().faceUp) {
-        return failed(state, "There is no face-down Life card to turn face-up.");
+        return replacementsFailed(state, "There is no face-down Life card to turn face-up.");
       }
       LifeCard turned = player.life.front();
       turned.faceUp = true;
       const GamePlayer next = player.copyWith({.life = player.life.set(0, turned)});
       return {std::nullopt, state.copyWith({.players = replacePlayer(state.players, next)})};
     }
-    case Kind::trashBottomDeck: {
-      if (!option.effect) return failed(state, invalid);
+    case ReplacementOptionKind::trashBottomDeck: {
+      if (!option.effect) return replacementsFailed(state, invalid);
       GameState current = state;
       for (std::int64_t i = 0; i < n; ++i) {
         const GamePlayer& now = current.playerById(owner);
-        if (now.trash.empty()) return failed(state, "There are not enough cards in trash.");
+        if (now.trash.empty()) return replacementsFailed(state, "There are not enough cards in trash.");
         Applied step = moved(current, now.trash.front(), CardZoneMoveDestination::bottomDeck, owner,
                              CardZoneMoveSource::trash);
-        if (step.error) return failed(state, *step.error);
+        if (step.error) return replacementsFailed(state, *step.error);
         current = std::move(step.state);
       }
       return {std::nullopt, std::move(current)};
     }
-    case Kind::restActiveDon: {
-      if (!option.effect) return failed(state, invalid);
+    case ReplacementOptionKind::restActiveDon: {
+      if (!option.effect) return replacementsFailed(state, invalid);
       std::vector<std::string> chosen = selectedDonIds.vector();
       if (chosen.empty()) {
         for (const auto& don : player.costArea) {
@@ -631,20 +631,20 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
         }
       }
       if (static_cast<std::int64_t>(chosen.size()) != n) {
-        return failed(state, "Choose exactly " + std::to_string(n) + " active DON.");
+        return replacementsFailed(state, "Choose exactly " + std::to_string(n) + " active DON.");
       }
-      if (containsDuplicateIds(ImmutableList<std::string>(chosen))) return failed(state, "Choose each DON!! only once.");
+      if (containsDuplicateIds(ImmutableList<std::string>(chosen))) return replacementsFailed(state, "Choose each DON!! only once.");
       std::vector<DonCard> area = player.costArea.vector();
       for (const auto& id : chosen) {
         const auto don = std::find_if(area.begin(), area.end(), [&](const DonCard& d) { return d.id == id; });
-        if (don == area.end() || don->rested) return failed(state, "Chosen DON!! must be active.");
+        if (don == area.end() || don->rested) return replacementsFailed(state, "Chosen DON!! must be active.");
         don->rested = true;
       }
       const GamePlayer next = player.copyWith({.costArea = ImmutableList<DonCard>(std::move(area))});
       return {std::nullopt, state.copyWith({.players = replacePlayer(state.players, next)})};
     }
-    case Kind::powerModifier: {
-      if (!option.effect) return failed(state, "Chosen K.O. replacement is not valid.");
+    case ReplacementOptionKind::powerModifier: {
+      if (!option.effect) return replacementsFailed(state, "Chosen K.O. replacement is not valid.");
       const std::int64_t amount = option.effect->amount;
       switch (option.effect->powerDuration) {
         case EffectPowerDuration::battle: {
@@ -672,19 +672,19 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       }
       break;
     }
-    case Kind::leaderPowerModifier:
-      if (!option.effect) return failed(state, invalid);
+    case ReplacementOptionKind::leaderPowerModifier:
+      if (!option.effect) return replacementsFailed(state, invalid);
       return {std::nullopt, withBoardCard(state, owner, player.leader.card.instanceId, [&](const BoardCard& c) {
                 return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
               })};
-    case Kind::sourcePowerModifier:
-      if (!option.effect) return failed(state, invalid);
-      if (!source) return failed(state, sourceGone);
+    case ReplacementOptionKind::sourcePowerModifier:
+      if (!option.effect) return replacementsFailed(state, invalid);
+      if (!source) return replacementsFailed(state, sourceGone);
       return {std::nullopt, withBoardCard(state, owner, source->card.instanceId, [&](const BoardCard& c) {
                 return c.copyWith({.powerModifierThisTurn = c.powerModifierThisTurn + option.effect->amount});
               })};
-    case Kind::restOwnCards: {
-      if (!option.effect) return failed(state, invalid);
+    case ReplacementOptionKind::restOwnCards: {
+      if (!option.effect) return replacementsFailed(state, invalid);
       std::vector<std::string> chosen;
       const auto add = [&](const std::string& id) {
         if (!id.empty() && std::find(chosen.begin(), chosen.end(), id) == chosen.end()) chosen.push_back(id);
@@ -694,13 +694,13 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       }
       for (const auto& id : selectedDonIds) add(id);
       if (static_cast<std::int64_t>(chosen.size()) != n) {
-        return failed(state, "Choose exactly " + std::to_string(n) + " cards to rest.");
+        return replacementsFailed(state, "Choose exactly " + std::to_string(n) + " cards to rest.");
       }
       std::vector<std::string> restable;
       for (const auto& view : restableOwnCardReplacementTargets(state, owner)) restable.push_back(view.instanceId);
       for (const auto& id : chosen) {
         if (std::find(restable.begin(), restable.end(), id) == restable.end()) {
-          return failed(state, "Chosen cards cannot be rested for this replacement.");
+          return replacementsFailed(state, "Chosen cards cannot be rested for this replacement.");
         }
       }
       GameState current = state;
@@ -719,25 +719,25 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
       }
       return {std::nullopt, std::move(current)};
     }
-    case Kind::restSourceAndTrashHand: {
-      if (option.affectedInstanceId != option.sourceInstanceId) return failed(state, invalid);
+    case ReplacementOptionKind::restSourceAndTrashHand: {
+      if (option.affectedInstanceId != option.sourceInstanceId) return replacementsFailed(state, invalid);
       const auto paid = handTrash ? std::find_if(player.hand.begin(), player.hand.end(),
                                                  [&](const GameCard& c) { return c.instanceId == *handTrash; })
                                   : player.hand.end();
       if (!source || source->rested || paid == player.hand.end()) {
-        return failed(state, "The replacement cost cannot be paid.");
+        return replacementsFailed(state, "The replacement cost cannot be paid.");
       }
       const GameCard card = *paid;
       const GameState restedSource = withBoardCard(state, owner, source->card.instanceId, rest);
       Applied result = moved(restedSource, card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::hand);
-      if (result.error) return failed(state, *result.error);
+      if (result.error) return replacementsFailed(state, *result.error);
       result.state = applyDralvoLeaderHandTrashDrawForSource(result.state, 1, owner, source->card.publicId, owner);
       return result;
     }
-    case Kind::trashHand: {
+    case ReplacementOptionKind::trashHand: {
       const std::vector<std::string> chosen = selectedHandTrashIds(selections, handTrash, n);
       if (static_cast<std::int64_t>(chosen.size()) != n || containsDuplicateIds(ImmutableList<std::string>(chosen))) {
-        return failed(state, invalid);
+        return replacementsFailed(state, invalid);
       }
       const bool filtered = option.effect && !option.effect->replacementCostFilter.isEmpty();
       GameState current = state;
@@ -745,25 +745,25 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
         const auto& hand = current.playerById(owner).hand;
         const auto card = std::find_if(hand.begin(), hand.end(), [&](const GameCard& c) { return c.instanceId == id; });
         if (card == hand.end() || (filtered && !handPaymentCardMatches(current, *card, *option.effect))) {
-          return failed(state, invalid);
+          return replacementsFailed(state, invalid);
         }
         Applied step = moved(current, *card, CardZoneMoveDestination::trash, owner, CardZoneMoveSource::hand);
-        if (step.error) return failed(state, *step.error);
+        if (step.error) return replacementsFailed(state, *step.error);
         current = std::move(step.state);
       }
       if (source) current = applyDralvoLeaderHandTrashDrawForSource(current, n, owner, source->card.publicId, owner);
       return {std::nullopt, std::move(current)};
     }
-    case Kind::returnDon: {
-      if (donOnFieldCount(player) < 1) return failed(state, invalid);
+    case ReplacementOptionKind::returnDon: {
+      if (donOnFieldCount(player) < 1) return replacementsFailed(state, invalid);
       if (selectedDonIds.empty()) return {std::nullopt, returnOneOwnDonToDonDeck(state, owner)};
       auto paid = payDonMinus(state, owner, 1, selectedDonIds.vector());
-      if (paid.message) return failed(state, *paid.message);
+      if (paid.message) return replacementsFailed(state, *paid.message);
       return {std::nullopt, std::move(paid.state)};
     }
     default: break;
   }
-  return failed(state, "Chosen K.O. replacement is not valid.");
+  return replacementsFailed(state, "Chosen K.O. replacement is not valid.");
 }
 
 }  // namespace
@@ -774,20 +774,20 @@ std::optional<std::string> koReplacementNaturalTargetForOption(const GameState& 
   const GamePlayer* owner = findPlayer(state, targetOwnerPlayerId);
   if (!owner) return std::nullopt;
   switch (option.kind) {
-    case Kind::restLeader:
-    case Kind::leaderPowerModifier: return owner->leader.card.instanceId;
-    case Kind::restStage:
+    case ReplacementOptionKind::restLeader:
+    case ReplacementOptionKind::leaderPowerModifier: return owner->leader.card.instanceId;
+    case ReplacementOptionKind::restStage:
       if (!owner->stage) return std::nullopt;
       if (option.affectedInstanceId && *option.affectedInstanceId != owner->stage->card.instanceId) return std::nullopt;
       return owner->stage->card.instanceId;
-    case Kind::restOwnCharacter:
-    case Kind::restSource:
-    case Kind::restSourceAndTrashHand:
-    case Kind::returnSourceToHand:
-    case Kind::bottomOwnCharacter:
+    case ReplacementOptionKind::restOwnCharacter:
+    case ReplacementOptionKind::restSource:
+    case ReplacementOptionKind::restSourceAndTrashHand:
+    case ReplacementOptionKind::returnSourceToHand:
+    case ReplacementOptionKind::bottomOwnCharacter:
       if (auto character = ownCharacter(*owner, option.affectedInstanceId)) return character->card.instanceId;
       return std::nullopt;
-    case Kind::restOpponentCharacter:
+    case ReplacementOptionKind::restOpponentCharacter:
       if (auto character = ownCharacter(state.playerById(state.otherPlayerId(targetOwnerPlayerId)),
                                         option.affectedInstanceId)) {
         return character->card.instanceId;
@@ -827,7 +827,7 @@ KoReplacementApplication applyKoReplacementChoice(const GameState& state, const 
   Applied applied = applyOption(state, *option, targetOwnerPlayerId, target, selectedDonIds, selectedTargets,
                                 handTrashCardInstanceId);
   if (applied.error) return {applied.error, false, state};
-  if (option->kind == Kind::restLeader || option->kind == Kind::restStage) return {std::nullopt, true, applied.state};
+  if (option->kind == ReplacementOptionKind::restLeader || option->kind == ReplacementOptionKind::restStage) return {std::nullopt, true, applied.state};
   const std::string used = option->sourceInstanceId + "::" + option->ruleKey;
   if (!containsId(applied.state.usedOncePerTurnKeys, used)) {
     applied.state = applied.state.copyWith({.usedOncePerTurnKeys = applied.state.usedOncePerTurnKeys.pushBack(used)});
@@ -883,8 +883,8 @@ std::optional<NaturalTarget> naturalTarget(const GameState& state, const KoRepla
                                            const std::string& owner) {
   const auto id = koReplacementNaturalTargetForOption(state, option, owner);
   if (!id) return std::nullopt;
-  const bool leader = option.kind == Kind::restLeader || option.kind == Kind::leaderPowerModifier;
-  const std::string holder = option.kind == Kind::restOpponentCharacter ? state.otherPlayerId(owner) : owner;
+  const bool leader = option.kind == ReplacementOptionKind::restLeader || option.kind == ReplacementOptionKind::leaderPowerModifier;
+  const std::string holder = option.kind == ReplacementOptionKind::restOpponentCharacter ? state.otherPlayerId(owner) : owner;
   return NaturalTarget{*id, leader, holder};
 }
 
@@ -892,27 +892,27 @@ std::int64_t optionCount(const KoReplacementOption& option) {
   return option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
 }
 
-bool storedFlag(const PendingEffect& pending, const std::string& key) {
+bool replacementsStoredFlag(const PendingEffect& pending, const std::string& key) {
   const std::string* value = pending.storedSelectedTargets.find(key);
   return value && *value == "true";
 }
 
-std::optional<std::string> storedValue(const PendingEffect& pending, const std::string& key) {
+std::optional<std::string> replacementsStoredValue(const PendingEffect& pending, const std::string& key) {
   const std::string* value = pending.storedSelectedTargets.find(key);
   if (!value) return std::nullopt;
   return *value;
 }
 
-std::optional<std::string> nonEmptyAnswer(const GameAction& action, const std::string& key) {
+std::optional<std::string> replacementsNonEmptyAnswer(const GameAction& action, const std::string& key) {
   const std::string* value = action.selectedTargets.find(key);
   if (!value || value->empty()) return std::nullopt;
   return *value;
 }
 
 KoReplacementQuery storedQuery(const PendingEffect& pending) {
-  return {.combat = storedFlag(pending, "__koReplacementCombat"),
-          .effectOwnerPlayerId = storedValue(pending, "__koReplacementEffectOwner"),
-          .leaveFieldOnly = storedFlag(pending, "__koReplacementLeaveField")};
+  return {.combat = replacementsStoredFlag(pending, "__koReplacementCombat"),
+          .effectOwnerPlayerId = replacementsStoredValue(pending, "__koReplacementEffectOwner"),
+          .leaveFieldOnly = replacementsStoredFlag(pending, "__koReplacementLeaveField")};
 }
 
 PendingChoiceDescriptor questionBase(bool leaveField, bool mandatory) {
@@ -926,7 +926,7 @@ PendingChoiceDescriptor questionBase(bool leaveField, bool mandatory) {
 }
 
 PendingEffectTargetView optionRow(const KoReplacementOption& option, const std::string& owner) {
-  return {.instanceId = option.id, .ownerPlayerId = owner, .isLeader = option.kind == Kind::restLeader,
+  return {.instanceId = option.id, .ownerPlayerId = owner, .isLeader = option.kind == ReplacementOptionKind::restLeader,
           .label = option.label};
 }
 
@@ -953,7 +953,7 @@ std::optional<std::vector<PendingEffectTargetView>> koReplacementFieldTargetsFor
 }
 
 bool koReplacementOptionFiltersHandPayment(const KoReplacementOption& option) {
-  return option.kind == Kind::trashHand && option.effect && !option.effect->replacementCostFilter.isEmpty();
+  return option.kind == ReplacementOptionKind::trashHand && option.effect && !option.effect->replacementCostFilter.isEmpty();
 }
 
 // ---- The question on a pending effect ----
@@ -964,16 +964,16 @@ bool pendingAwaitsKoReplacement(const PendingEffect& pending) {
 }
 
 bool pendingAwaitsCombatKoReplacement(const PendingEffect& pending) {
-  return pendingAwaitsKoReplacement(pending) && storedFlag(pending, "__koReplacementCombat");
+  return pendingAwaitsKoReplacement(pending) && replacementsStoredFlag(pending, "__koReplacementCombat");
 }
 
 bool pendingAwaitsLeaveFieldReplacement(const PendingEffect& pending) {
-  return pendingAwaitsKoReplacement(pending) && storedFlag(pending, "__koReplacementLeaveField");
+  return pendingAwaitsKoReplacement(pending) && replacementsStoredFlag(pending, "__koReplacementLeaveField");
 }
 
 std::optional<KoReplacementTarget> pendingKoReplacementTarget(const GameState& state, const PendingEffect& pending) {
-  const auto owner = storedValue(pending, "__koReplacementOwner");
-  const auto target = storedValue(pending, "__koReplacementTarget");
+  const auto owner = replacementsStoredValue(pending, "__koReplacementOwner");
+  const auto target = replacementsStoredValue(pending, "__koReplacementTarget");
   if (!owner || !target) return std::nullopt;
   const GamePlayer* player = findPlayer(state, *owner);
   if (!player) return std::nullopt;
@@ -1053,7 +1053,7 @@ std::optional<PendingChoiceDescriptor> koReplacementPaymentChoiceDescriptorForOp
   const std::string count = std::to_string(n);
   PendingChoiceDescriptor descriptor{.optional = optional, .maxSelections = n, .minSelections = optional ? 0 : n};
   switch (option.kind) {
-    case Kind::restOwnCards: {
+    case ReplacementOptionKind::restOwnCards: {
       descriptor.selectionKey = "__koReplacementRestOwnCard1";
       if (n > 1) {
         std::vector<std::string> keys;
@@ -1066,8 +1066,8 @@ std::optional<PendingChoiceDescriptor> koReplacementPaymentChoiceDescriptorForOp
       descriptor.zone = PendingEffectChoiceZone::fieldOrDon;
       return descriptor;
     }
-    case Kind::trashHand:
-    case Kind::restSourceAndTrashHand: {
+    case ReplacementOptionKind::trashHand:
+    case ReplacementOptionKind::restSourceAndTrashHand: {
       const auto keys = koReplacementHandTrashSelectionKeys(n);
       descriptor.selectionKey = keys.front();
       if (n > 1) descriptor.selectionKeys = ImmutableList<std::string>(keys);
@@ -1086,7 +1086,7 @@ std::optional<PendingChoiceDescriptor> koReplacementPaymentChoiceDescriptorForOp
       descriptor.privacy = PendingChoicePrivacy::hidden;
       return descriptor;
     }
-    case Kind::returnDon:
+    case ReplacementOptionKind::returnDon:
       if (donOnFieldCount(*owner) <= 1) return std::nullopt;
       descriptor.selectionKey = "__koReplacement";
       descriptor.label = "Return 1 DON!! card to the DON!! deck";
@@ -1095,7 +1095,7 @@ std::optional<PendingChoiceDescriptor> koReplacementPaymentChoiceDescriptorForOp
       descriptor.maxSelections = 1;
       descriptor.minSelections = optional ? 0 : 1;
       return descriptor;
-    case Kind::restActiveDon: {
+    case ReplacementOptionKind::restActiveDon: {
       descriptor.selectionKey = "__koReplacement";
       descriptor.label = "Rest " + count + " DON!! cards";
       std::vector<PendingEffectTargetView> targets;
@@ -1118,7 +1118,7 @@ std::optional<PendingChoiceDescriptor> simpleKoReplacementChoice(const GameState
   const auto target = pendingKoReplacementTarget(state, pending);
   if (!target) return std::nullopt;
   const KoReplacementQuery query = storedQuery(pending);
-  const auto stored = storedValue(pending, "__koReplacement");
+  const auto stored = replacementsStoredValue(pending, "__koReplacement");
   const auto options = koReplacementOptionsForTarget(state, target->ownerPlayerId, target->boardCard, query);
   if (options.empty()) return std::nullopt;
   const std::string& owner = target->ownerPlayerId;
@@ -1167,9 +1167,9 @@ std::optional<std::string> submittedOrInferredKoReplacementTargetId(
     const GameState& state, const PendingEffect& pending, const GameAction& action,
     const std::optional<std::string>& effectOwnerPlayerId, const std::string& targetOwnerPlayerId,
     const BoardCard& target, bool combat, bool leaveFieldOnly) {
-  std::optional<std::string> answer = nonEmptyAnswer(action, "__koReplacement");
+  std::optional<std::string> answer = replacementsNonEmptyAnswer(action, "__koReplacement");
   if (!answer) {
-    if (auto stored = storedValue(pending, "__koReplacement"); stored && !stored->empty()) answer = stored;
+    if (auto stored = replacementsStoredValue(pending, "__koReplacement"); stored && !stored->empty()) answer = stored;
   }
   if (!answer) answer = automaticMandatoryKoReplacementTargetId(state, pending);
   if (answer && !answer->empty()) return answer;
@@ -1211,11 +1211,11 @@ std::optional<PendingEffect> stageKoReplacementPaymentChoiceIfNeeded(
       {.combat = combat, .effectOwnerPlayerId = effectOwner, .leaveFieldOnly = leaveFieldOnly});
   bool present = false;
   switch (option->kind) {
-    case Kind::trashHand:
-    case Kind::restSourceAndTrashHand: present = hasKoReplacementHandTrashPayment(action); break;
-    case Kind::returnDon:
-    case Kind::restActiveDon: present = !action.selectedDonIds.empty(); break;
-    case Kind::restOwnCards:
+    case ReplacementOptionKind::trashHand:
+    case ReplacementOptionKind::restSourceAndTrashHand: present = hasKoReplacementHandTrashPayment(action); break;
+    case ReplacementOptionKind::returnDon:
+    case ReplacementOptionKind::restActiveDon: present = !action.selectedDonIds.empty(); break;
+    case ReplacementOptionKind::restOwnCards:
       present = hasKoReplacementRestOwnCardsPayment(action) || !action.selectedDonIds.empty();
       break;
     default: break;
@@ -1232,7 +1232,7 @@ KoReplacementProtocolStep answerQuestion(const GameState& state, const PendingEf
                                          const GameAction& action, const std::string& chosen,
                                          const std::string& targetOwnerPlayerId, const BoardCard& target,
                                          bool leaveField) {
-  const auto effectOwner = storedValue(pending, "__koReplacementEffectOwner");
+  const auto effectOwner = replacementsStoredValue(pending, "__koReplacementEffectOwner");
   if (auto staged = stageKoReplacementPaymentChoiceIfNeeded(state, pending, action,
                                                            effectOwner.value_or(pending.ownerPlayerId),
                                                            targetOwnerPlayerId, chosen, target, false, leaveField)) {
@@ -1240,7 +1240,7 @@ KoReplacementProtocolStep answerQuestion(const GameState& state, const PendingEf
   }
   const auto applied = applyKoReplacementChoice(
       state, targetOwnerPlayerId, chosen, target, {.effectOwnerPlayerId = effectOwner, .leaveFieldOnly = leaveField},
-      action.selectedDonIds, action.selectedTargets, nonEmptyAnswer(action, "__koReplacementHandTrash"));
+      action.selectedDonIds, action.selectedTargets, replacementsNonEmptyAnswer(action, "__koReplacementHandTrash"));
   if (applied.error) return {EffectExecution{.state = state, .error = applied.error}};
   PendingEffect cleaned = pendingWithoutKoReplacementChoice(pending);
   if (applied.replaced) return {EffectExecution{.state = applied.state, .pendingEffect = std::move(cleaned)}};
@@ -1253,16 +1253,16 @@ std::optional<KoReplacementProtocolStep> resolveOrOfferEffectKoReplacement(
     const GameState& state, const PendingEffect& pending, const GameAction& action,
     const std::string& effectSelectionKey, const std::string& targetOwnerPlayerId, const BoardCard& target,
     bool leaveField) {
-  const auto storedTarget = storedValue(pending, "__koReplacementTarget");
+  const auto storedTarget = replacementsStoredValue(pending, "__koReplacementTarget");
   const bool awaitsThis = pendingAwaitsKoReplacement(pending) && storedTarget == target.card.instanceId &&
                           (!leaveField || pendingAwaitsLeaveFieldReplacement(pending));
   if (awaitsThis) {
-    const auto effectOwner = storedValue(pending, "__koReplacementEffectOwner");
+    const auto effectOwner = replacementsStoredValue(pending, "__koReplacementEffectOwner");
     const auto chosen = submittedOrInferredKoReplacementTargetId(state, pending, action, effectOwner,
                                                                  targetOwnerPlayerId, target, false, leaveField);
     return answerQuestion(state, pending, action, chosen.value_or(""), targetOwnerPlayerId, target, leaveField);
   }
-  if (nonEmptyAnswer(action, "__koReplacement")) return std::nullopt;
+  if (replacementsNonEmptyAnswer(action, "__koReplacement")) return std::nullopt;
   const KoReplacementQuery query{.effectOwnerPlayerId = pending.ownerPlayerId, .leaveFieldOnly = leaveField};
   if (!canOfferKoReplacement(state, targetOwnerPlayerId, target, query)) return std::nullopt;
   const PendingEffect asked = pendingWithKoReplacementChoice(pending, pending.ownerPlayerId, effectSelectionKey,
@@ -1332,7 +1332,7 @@ std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& sta
   }
   const auto applied = applyKoReplacementChoice(state, owner, chosen, target, {.combat = true}, action.selectedDonIds,
                                                 action.selectedTargets,
-                                                nonEmptyAnswer(action, "__koReplacementHandTrash"));
+                                                replacementsNonEmptyAnswer(action, "__koReplacementHandTrash"));
   if (applied.error) return reject(state, {GameErrorCodes::effectUnresolved, *applied.error});
   if (applied.replaced) {
     return accept(state, processRuleState(finishCombat(withoutPending(applied.state), "K.O. was replaced.")));
@@ -1405,7 +1405,7 @@ bool boardChoiceMayOpenReplacement(const GameState& state, const PendingEffect& 
 
 namespace {
 
-constexpr std::size_t fullCharacterArea = 5;
+constexpr std::size_t replacementsFullCharacterArea = 5;
 
 bool playsToFieldFromSelection(const EffectDefinition& effect) {
   return playFromZonePlaysToField(effect) || effect.type == EffectType::playOrAddLifeFromZone ||
@@ -1446,7 +1446,7 @@ PendingChoiceDescriptor characterToReplaceChoice(const GameState& state, const s
 
 bool playCharacterEffectNeedsReplacementChoiceForPlayer(const GameState& state, const std::string& playerId) {
   const GamePlayer* player = findPlayer(state, playerId);
-  return player && player->characters.size() >= fullCharacterArea;
+  return player && player->characters.size() >= replacementsFullCharacterArea;
 }
 
 bool playCharacterEffectNeedsReplacementChoice(const GameState& state, const PendingEffect& pending) {

@@ -14,13 +14,13 @@
 namespace zelk::engine::detail {
 namespace {
 
-constexpr std::int64_t seedModulus = 2147483648;  // 2^31
+constexpr std::int64_t setupTurnSeedModulus = 2147483648;  // 2^31
 
-GameState withPlayer(const GameState& state, const GamePlayer& player) {
+GameState setupTurnWithPlayer(const GameState& state, const GamePlayer& player) {
   return state.copyWith({.players = replacePlayer(state.players, player)});
 }
 
-bool listed(const ImmutableList<std::string>& ids, const std::string& id) {
+bool setupTurnListed(const ImmutableList<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -130,7 +130,7 @@ GameState createMatchState(const MatchSetup& setup, const OrderedMap<std::string
 
   // A positive seed whose low bits are all 0 stays 0 here: only the shuffle reads it as 1,
   // and the advance after it starts from 0, as every peer computes it.
-  std::int64_t seed = setup.seed > 0 ? (setup.seed & (seedModulus - 1)) : 1;
+  std::int64_t seed = setup.seed > 0 ? (setup.seed & (setupTurnSeedModulus - 1)) : 1;
   std::vector<GamePlayer> players;
   for (const auto& loadout : setup.players) {
     GamePlayer player = buildPlayer(loadout, definitions);
@@ -264,7 +264,7 @@ GameResult keepOpeningHand(const GameState& state, const GameAction& action) {
 
 GameResult takeMulligan(const GameState& state, const GameAction& action) {
   if (auto rejected = validateSetupActor(state, action.playerId)) return *rejected;
-  if (state.trainingMode && listed(state.trainingOpeningHandEditedPlayerIds, action.playerId)) {
+  if (state.trainingMode && setupTurnListed(state.trainingOpeningHandEditedPlayerIds, action.playerId)) {
     return reject(state, {GameErrorCodes::invalidTrainingAction, "Mulligan is unavailable after editing the opening hand."});
   }
   const GamePlayer& player = state.playerById(action.playerId);
@@ -274,7 +274,7 @@ GameResult takeMulligan(const GameState& state, const GameAction& action) {
   const ImmutableList<GameCard> shuffled = shuffle(ImmutableList<GameCard>(std::move(pile)), state.seedState);
   const GamePlayer redrawn = player.copyWith({.deck = slice(shuffled, openingHandSize, shuffled.size()),
                                               .hand = slice(shuffled, 0, openingHandSize)});
-  GameState after = withPlayer(state, redrawn).copyWith({.seedState = nextSeed(state.seedState, pileSize + 7)});
+  GameState after = setupTurnWithPlayer(state, redrawn).copyWith({.seedState = nextSeed(state.seedState, pileSize + 7)});
   after = advanceSetup(after);
   after = withMulliganPieceMotionIntents(after, state, action.playerId, player.hand, redrawn.hand);
   return accept(state, after);
@@ -385,7 +385,7 @@ GameState runRefresh(const GameState& state, const std::string& playerId) {
                             .costArea = ImmutableList<DonCard>(std::move(costArea)),
                             .characters = ImmutableList<BoardCard>(std::move(characters))};
   if (stage) changes.stage = *stage;
-  return withPlayer(state, player.copyWith(changes))
+  return setupTurnWithPlayer(state, player.copyWith(changes))
       .copyWith({.usedOncePerTurnKeys = ImmutableList<std::string>{},
                  .lifeToHandEffectLockedPlayerIds = ImmutableList<std::string>{},
                  .donActiveByCharacterEffectLockedPlayerIds = ImmutableList<std::string>{},
@@ -431,7 +431,7 @@ GameState runDon(const GameState& state, const std::string& playerId) {
   const GamePlayer next = player.copyWith({.leader = leader,
                                            .donDeck = slice(player.donDeck, placedCount, player.donDeck.size()),
                                            .costArea = ImmutableList<DonCard>(std::move(costArea))});
-  return withPlayer(state, next)
+  return setupTurnWithPlayer(state, next)
       .copyWith({.eventLog = appendLog(state.eventLog,
                                        player.displayName + " adds " + std::to_string(count) + " DON!!.")});
 }
@@ -576,7 +576,7 @@ GameState finishDelayedDeckEmptyLossAtEndOfTurn(const GameState& state) {
   if (state.deckBecameEmptyThisTurnPlayerIds.empty()) return state;
   std::vector<std::string> others;
   for (const auto& player : state.players) {
-    if (!listed(state.deckBecameEmptyThisTurnPlayerIds, player.playerId)) others.push_back(player.playerId);
+    if (!setupTurnListed(state.deckBecameEmptyThisTurnPlayerIds, player.playerId)) others.push_back(player.playerId);
   }
   return finishMatch(state, others.size() == 1 ? std::optional(others.front()) : std::nullopt,
                      "A player loses because their deck became empty this turn.");

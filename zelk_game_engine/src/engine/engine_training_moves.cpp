@@ -29,7 +29,7 @@ ImmutableList<GameCard> insertedAt(const ImmutableList<GameCard>& cards, std::si
   return ImmutableList<GameCard>(std::move(result));
 }
 
-ImmutableList<GameCard> appended(const ImmutableList<GameCard>& cards, const std::vector<GameCard>& added) {
+ImmutableList<GameCard> trainingMovesAppended(const ImmutableList<GameCard>& cards, const std::vector<GameCard>& added) {
   return insertedAt(cards, cards.size(), added);
 }
 
@@ -46,8 +46,8 @@ TrainingPlacement placeTrainingCards(const GameState& state, const GamePlayer& p
       const auto index = static_cast<std::size_t>(*data.destinationIndex);
       return {.player = player.copyWith({.deck = insertedAt(player.deck, index, cards)})};
     }
-    case TrainingCardZone::hand: return {.player = player.copyWith({.hand = appended(player.hand, cards)})};
-    case TrainingCardZone::trash: return {.player = player.copyWith({.trash = appended(player.trash, cards)})};
+    case TrainingCardZone::hand: return {.player = player.copyWith({.hand = trainingMovesAppended(player.hand, cards)})};
+    case TrainingCardZone::trash: return {.player = player.copyWith({.trash = trainingMovesAppended(player.trash, cards)})};
     case TrainingCardZone::life: {
       const std::int64_t index = data.destinationIndex.value_or(0);
       if (index < 0 || static_cast<std::size_t>(index) > player.life.size()) {

@@ -13,7 +13,7 @@
 namespace zelk::engine::detail {
 namespace {
 
-constexpr std::size_t characterAreaLimit = 5;
+constexpr std::size_t zoneMovesCharacterAreaLimit = 5;
 
 template <typename T, typename Match>
 std::optional<std::size_t> indexWhere(const ImmutableList<T>& list, Match match) {
@@ -23,7 +23,7 @@ std::optional<std::size_t> indexWhere(const ImmutableList<T>& list, Match match)
   return std::nullopt;
 }
 
-GameState withPlayer(const GameState& state, const GamePlayer& player) {
+GameState zoneMovesWithPlayer(const GameState& state, const GamePlayer& player) {
   return state.copyWith({.players = replacePlayer(state.players, player)});
 }
 
@@ -60,13 +60,13 @@ ZoneRemoval removeCardFromZone(const GameState& state, const GameCard& card, con
       if (!index) return failRemoval(state, fromHand ? "The card is not in hand." : "The chosen card is not in trash.");
       const GamePlayer next = fromHand ? player.copyWith({.hand = zone.erase(*index)})
                                        : player.copyWith({.trash = zone.erase(*index)});
-      return ZoneRemoval{.card = zone[*index], .state = withPlayer(state, next)};
+      return ZoneRemoval{.card = zone[*index], .state = zoneMovesWithPlayer(state, next)};
     }
     case CardZoneMoveSource::life: {
       const auto index = indexWhere(player.life, [&](const LifeCard& c) { return sameCard(c.card); });
       if (!index) return failRemoval(state, "Life card not found.");
       return ZoneRemoval{.card = player.life[*index].card,
-                         .state = withPlayer(state, player.copyWith({.life = player.life.erase(*index)}))};
+                         .state = zoneMovesWithPlayer(state, player.copyWith({.life = player.life.erase(*index)}))};
     }
     case CardZoneMoveSource::deck:
     case CardZoneMoveSource::deckTop: {
@@ -78,17 +78,17 @@ ZoneRemoval removeCardFromZone(const GameState& state, const GameCard& card, con
         if (player.deck.empty() || !sameCard(player.deck.front())) return failRemoval(state, "Top deck card not found.");
         index = 0;
       }
-      const GameState after = withPlayer(state, player.copyWith({.deck = player.deck.erase(*index)}));
+      const GameState after = zoneMovesWithPlayer(state, player.copyWith({.deck = player.deck.erase(*index)}));
       return ZoneRemoval{.card = player.deck[*index], .state = markDeckBecameEmptyIfNeeded(state, after, playerId)};
     }
     case CardZoneMoveSource::fieldCharacter: {
       CharacterRemoval removal = removeCharacterFromPlayer(player, card.instanceId);
       if (removal.error) return failRemoval(state, *removal.error);
-      return ZoneRemoval{.card = removal.removed->card, .state = withPlayer(state, removal.player)};
+      return ZoneRemoval{.card = removal.removed->card, .state = zoneMovesWithPlayer(state, removal.player)};
     }
     case CardZoneMoveSource::stage: {
       if (!player.stage || !sameCard(player.stage->card)) return failRemoval(state, "Stage card not found.");
-      return ZoneRemoval{.card = player.stage->card, .state = withPlayer(state, player.copyWith({.clearStage = true}))};
+      return ZoneRemoval{.card = player.stage->card, .state = zoneMovesWithPlayer(state, player.copyWith({.clearStage = true}))};
     }
     case CardZoneMoveSource::pendingSource:
       break;
@@ -117,7 +117,7 @@ ZoneAddition addCardToZone(const GameState& state, bool asRested, const GameCard
     case CardZoneMoveDestination::fieldCharacter: {
       const CardDefinition& definition = cardDefinition(state, card.publicId);
       if (definition.type != CardType::character) return fail("Only Character cards can be played.");
-      if (player.characters.size() >= characterAreaLimit) {
+      if (player.characters.size() >= zoneMovesCharacterAreaLimit) {
         if (!replacementInstanceId || replacementInstanceId->empty()) return fail("Choose a Character to replace.");
         CharacterRemoval removal = removeCharacterFromPlayer(player, *replacementInstanceId);
         if (removal.error) return fail(*removal.error);
@@ -146,7 +146,7 @@ ZoneAddition addCardToZone(const GameState& state, bool asRested, const GameCard
       break;
     }
   }
-  return ZoneAddition{.displaced = std::move(displaced), .state = withPlayer(state, next)};
+  return ZoneAddition{.displaced = std::move(displaced), .state = zoneMovesWithPlayer(state, next)};
 }
 
 CardZoneMoveResult applyCardZoneMove(const GameState& state, const GameCard& card, CardZoneMoveDestination destination,
@@ -313,7 +313,7 @@ GameState drawCards(const GameState& state, const std::string& playerId, std::in
     const GameCard card = player.deck.front();
     const GamePlayer next = player.copyWith({.deck = player.deck.erase(0), .hand = player.hand.pushBack(card)});
     const bool emptiedNow = next.deck.empty();
-    current = withPlayer(current, next);
+    current = zoneMovesWithPlayer(current, next);
     if (emptiedNow) current = markDeckBecameEmptyThisTurn(current, playerId);
     current = clearUsedAbilityKeysForCard(current, card.instanceId);
     const std::int64_t* counted = current.cardsDrawnThisActionByPlayer.find(playerId);

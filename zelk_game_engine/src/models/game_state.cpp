@@ -8,7 +8,7 @@
 namespace zelk::engine {
 namespace {
 
-void applyChanges(GameState& copy, const GameStateChanges& changes) {
+void gameStateApplyChanges(GameState& copy, const GameStateChanges& changes) {
   if (changes.status) copy.status = *changes.status;
   if (changes.setupStep) copy.setupStep = *changes.setupStep;
   if (changes.phase) copy.phase = *changes.phase;
@@ -67,13 +67,13 @@ void applyChanges(GameState& copy, const GameStateChanges& changes) {
 
 GameState GameState::copyWith(const GameStateChanges& changes) const& {
   GameState copy = *this;
-  applyChanges(copy, changes);
+  gameStateApplyChanges(copy, changes);
   return copy;
 }
 
 GameState GameState::copyWith(const GameStateChanges& changes) && {
   GameState copy = std::move(*this);
-  applyChanges(copy, changes);
+  gameStateApplyChanges(copy, changes);
   return copy;
 }
 

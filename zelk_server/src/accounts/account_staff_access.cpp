@@ -13,7 +13,7 @@
 namespace zelk::server {
 namespace {
 
-void run(QSqlQuery& query) {
+void accountStaffAccessRun(QSqlQuery& query) {
   if (!query.exec()) throw std::runtime_error("account storage: " + query.lastError().text().toStdString());
 }
 
@@ -62,7 +62,7 @@ std::optional<std::string> AccountService::profileOf(const std::string& accountI
   QSqlQuery query(database());
   query.prepare(QStringLiteral("SELECT profile FROM accounts WHERE account_id = ?"));
   query.addBindValue(QString::fromStdString(accountId));
-  run(query);
+  accountStaffAccessRun(query);
   if (!query.next()) return std::nullopt;
   return query.value(0).toString().toStdString();
 }
@@ -71,7 +71,7 @@ std::optional<boost::json::object> AccountService::adminUserRow(const std::strin
   QSqlQuery query(database());
   query.prepare(QStringLiteral("SELECT %1 FROM accounts WHERE account_id = ?").arg(QLatin1String(rowColumns)));
   query.addBindValue(QString::fromStdString(accountId));
-  run(query);
+  accountStaffAccessRun(query);
   if (!query.next()) return std::nullopt;
   return rowOf(query);
 }
@@ -84,7 +84,7 @@ boost::json::object AccountService::adminUserPage(const std::string& search) con
   count.prepare(QStringLiteral("SELECT count(*)") + filter);
   count.addBindValue(pattern);
   count.addBindValue(pattern);
-  run(count);
+  accountStaffAccessRun(count);
   const auto total = count.next() ? count.value(0).toLongLong() : 0;
 
   QSqlQuery rows(database());
@@ -92,7 +92,7 @@ boost::json::object AccountService::adminUserPage(const std::string& search) con
                QStringLiteral(" ORDER BY email LIMIT %1").arg(adminUserPageSize));
   rows.addBindValue(pattern);
   rows.addBindValue(pattern);
-  run(rows);
+  accountStaffAccessRun(rows);
   boost::json::array users;
   while (rows.next()) users.emplace_back(rowOf(rows));
   return {{"users", std::move(users)}, {"totalCount", total}};
@@ -107,7 +107,7 @@ std::optional<boost::json::object> AccountService::setProfile(const std::string&
   update.addBindValue(QString::fromStdString(profile));
   update.addBindValue(QDateTime::currentSecsSinceEpoch());
   update.addBindValue(QString::fromStdString(accountId));
-  run(update);
+  accountStaffAccessRun(update);
   return adminUserRow(accountId);
 }
 

@@ -46,7 +46,7 @@ const QRegularExpression& sha256Pattern() {
   return pattern;
 }
 
-QString text(const boost::json::object& card, const char* key) {
+QString cardPictureRoutesText(const boost::json::object& card, const char* key) {
   const auto* value = card.if_contains(key);
   return value != nullptr && value->is_string() ? QString::fromUtf8(value->get_string().data(),
                                                                     static_cast<qsizetype>(value->get_string().size()))
@@ -66,7 +66,7 @@ QColor colourNamed(const QString& name) {
 // The set folder of a card id: the part before its first hyphen.
 QString setCodeOf(const QString& cardId) { return cardId.section(QLatin1Char('-'), 0, 0).toUpper(); }
 
-QByteArray sha256Hex(const QByteArray& bytes) {
+QByteArray cardPictureRoutesSha256Hex(const QByteArray& bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
@@ -86,7 +86,7 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   const double unit = size.width() / 100.0;
 
   // The frame: one band a colour of the card.
-  auto colours = text(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (colours.isEmpty()) colours << QString();
   const QRectF frame(2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit);
   QPainterPath outline;
@@ -106,23 +106,23 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   font.setPixelSize(static_cast<int>(7 * unit));
   painter.setFont(font);
   painter.drawText(QRectF(frame.left() + 18 * unit, frame.top() + 3 * unit, frame.width() - 21 * unit, 13 * unit),
-                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text(card, "name"));
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, cardPictureRoutesText(card, "name"));
 
-  const auto cost = text(card, "cost").trimmed();
-  const auto category = text(card, "category");
+  const auto cost = cardPictureRoutesText(card, "cost").trimmed();
+  const auto category = cardPictureRoutesText(card, "category");
   const QRectF costCircle(frame.left() + 3 * unit, frame.top() + 3 * unit, 13 * unit, 13 * unit);
   painter.setBrush(QColor(0, 0, 0, 150));
   painter.drawEllipse(costCircle);
   font.setPixelSize(static_cast<int>(8 * unit));
   painter.setFont(font);
   painter.drawText(costCircle, Qt::AlignCenter,
-                   category.compare(QStringLiteral("leader"), Qt::CaseInsensitive) == 0 ? text(card, "life") : cost);
+                   category.compare(QStringLiteral("leader"), Qt::CaseInsensitive) == 0 ? cardPictureRoutesText(card, "life") : cost);
 
   font.setPixelSize(static_cast<int>(6 * unit));
   painter.setFont(font);
   const QRectF footer(frame.left() + 5 * unit, frame.bottom() - 28 * unit, frame.width() - 10 * unit, 24 * unit);
-  painter.drawText(footer, Qt::AlignTop | Qt::AlignLeft, category + QStringLiteral(" · ") + text(card, "type"));
-  const auto power = text(card, "power");
+  painter.drawText(footer, Qt::AlignTop | Qt::AlignLeft, category + QStringLiteral(" · ") + cardPictureRoutesText(card, "type"));
+  const auto power = cardPictureRoutesText(card, "power");
   if (!power.isEmpty()) {
     font.setPixelSize(static_cast<int>(9 * unit));
     painter.setFont(font);
@@ -131,7 +131,7 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   font.setPixelSize(static_cast<int>(5 * unit));
   font.setBold(false);
   painter.setFont(font);
-  painter.drawText(footer, Qt::AlignBottom | Qt::AlignRight, text(card, "id"));
+  painter.drawText(footer, Qt::AlignBottom | Qt::AlignRight, cardPictureRoutesText(card, "id"));
   painter.end();
 
   QByteArray bytes;
@@ -145,7 +145,7 @@ CardPicturePublication::CardPicturePublication(boost::json::array cards, QString
   for (const auto& [sizeName, pixels] : pictureSizes) {
     for (std::size_t index = 0; index < cards_.size(); ++index) {
       if (!cards_[index].is_object()) continue;
-      const auto id = text(cards_[index].get_object(), "id").trimmed();
+      const auto id = cardPictureRoutesText(cards_[index].get_object(), "id").trimmed();
       const auto setCode = setCodeOf(id);
       if (!safeCardId().match(id).hasMatch() || !safeSetCode().match(setCode).hasMatch()) continue;
       pictures_.push_back(Picture{.card = index,
@@ -182,14 +182,14 @@ bool CardPicturePublication::paint(Picture& picture) const {
     if (cached.open(QIODevice::ReadOnly)) {
       const auto bytes = cached.readAll();
       if (!bytes.isEmpty()) {
-        picture.sha256 = sha256Hex(bytes);
+        picture.sha256 = cardPictureRoutesSha256Hex(bytes);
         picture.bytes = bytes.size();
         return false;
       }
     }
   }
   auto bytes = renderCardPicture(cards_[picture.card].get_object(), picture.pixels);
-  picture.sha256 = sha256Hex(bytes);
+  picture.sha256 = cardPictureRoutesSha256Hex(bytes);
   picture.bytes = bytes.size();
   if (cacheFolder_.isEmpty()) {
     picture.body = std::move(bytes);
@@ -338,7 +338,7 @@ std::optional<QByteArray> CardPicturePublication::bodyOf(Picture& picture) {
   }
   auto bytes = file.readAll();
   if (picture.sha256.isEmpty()) {
-    picture.sha256 = sha256Hex(bytes);
+    picture.sha256 = cardPictureRoutesSha256Hex(bytes);
     picture.bytes = bytes.size();
   }
   return bytes;
@@ -389,7 +389,7 @@ void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<CardPicturePu
     HttpResponse response;
     response.contentType = request.path.endsWith(QLatin1String(".json")) ? "application/json" : "image/jpeg";
     response.body = *body;
-    response.headers.append({"etag", "\"" + sha256Hex(*body) + "\""});
+    response.headers.append({"etag", "\"" + cardPictureRoutesSha256Hex(*body) + "\""});
     return response;
   });
 }

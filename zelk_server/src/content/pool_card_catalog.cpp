@@ -82,12 +82,12 @@ std::string joined(const ImmutableList<std::string>& items) {
   return text;
 }
 
-std::string setCodeOf(const std::string& id) { return id.substr(0, id.find('-')); }
+std::string poolCardCatalogSetCodeOf(const std::string& id) { return id.substr(0, id.find('-')); }
 
 // A rarity that depends on the id alone, so reprints of the data never reshuffle it.
 std::string rarityOf(const CardDefinition& card) {
   if (card.type == CardType::leader) return "L";
-  if (setCodeOf(card.id) == "P") return "P";
+  if (poolCardCatalogSetCodeOf(card.id) == "P") return "P";
   std::uint32_t hash = 2166136261u;
   for (const unsigned char c : card.id) hash = (hash ^ c) * 16777619u;
   const auto draw = hash % 20;
@@ -166,7 +166,7 @@ boost::json::object poolCatalogCard(const CardDefinition& card, CardTextLanguage
       {"color", joined(card.colors)},
       {"effect", texts.effect},
       {"trigger", texts.trigger},
-      {"set", setCodeOf(card.id)},
+      {"set", poolCardCatalogSetCodeOf(card.id)},
       {"block", blockOf(card.id)},
   };
   switch (card.type) {
@@ -195,7 +195,7 @@ boost::json::array poolCatalogCards(CardTextLanguage language) {
   std::size_t next = 0;
   for (const auto& [id, definition] : pool) {
     // A catalogue-only card takes its place among the ids of its own set.
-    while (next < extras.size() && setCodeOf(extras[next].id) == setCodeOf(id) && extras[next].id < id) {
+    while (next < extras.size() && poolCardCatalogSetCodeOf(extras[next].id) == poolCardCatalogSetCodeOf(id) && extras[next].id < id) {
       cards.push_back(poolCatalogCard(extras[next++], language));
     }
     cards.push_back(poolCatalogCard(*definition, language));

@@ -27,7 +27,7 @@ namespace reading = protocol::detail;
 // Forced steps after one action; a rules loop that never settles is cut off.
 constexpr int forcedStepLimit = 1'000;
 
-protocol::UtcDateTime now() {
+protocol::UtcDateTime roomServiceNow() {
   return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
 
@@ -254,7 +254,7 @@ void RoomService::leaveCurrentRoom(const std::string& accountId, const std::stri
     room.closed = true;
     room.closedByPlayerId = accountId;
     room.closedReason = reason;
-    room.closedAtUtc = now();
+    room.closedAtUtc = roomServiceNow();
     sendRoomUpdated(room);
     if (battleChanged && room.match && room.match->state.status != engine::GameStatus::finished) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
@@ -545,7 +545,7 @@ void RoomService::sendChat(Session& session, const OnlineEnvelope& request) {
   line.senderPlayerId = playerId;
   line.senderDisplayName = playerId == room.host.accountId ? room.host.displayName : room.guest->displayName;
   line.body = body.toStdString();
-  line.createdAtUtc = now();
+  line.createdAtUtc = roomServiceNow();
   line.matchNumber = room.matchNumber;
   if (auto clientId = reading::optionalString(request.payload, "clientMessageId"); clientId && clientId->size() <= 64) {
     line.clientMessageId = std::move(clientId);

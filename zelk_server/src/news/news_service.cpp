@@ -14,7 +14,7 @@ namespace {
 using protocol::OnlineEnvelope;
 using protocol::OnlineNewsPost;
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
+QString newsServiceQText(const std::string& text) { return QString::fromStdString(text); }
 
 const std::vector<std::string> newsImageTypes{"image/png", "image/jpeg", "image/webp"};
 
@@ -101,7 +101,7 @@ bool NewsService::mayManageNews(const std::string& accountId) const {
 }
 
 bool NewsService::exists(const std::string& newsId) const {
-  return database_.run(QStringLiteral("SELECT 1 FROM news WHERE news_id = ?"), {qText(newsId)}).next();
+  return database_.run(QStringLiteral("SELECT 1 FROM news WHERE news_id = ?"), {newsServiceQText(newsId)}).next();
 }
 
 OnlineNewsPost NewsService::post(const std::string& newsId, const std::string& viewerId) const {
@@ -111,7 +111,7 @@ OnlineNewsPost NewsService::post(const std::string& newsId, const std::string& v
                      "(SELECT COUNT(*) FROM news_votes v WHERE v.news_id = n.news_id AND vote = 'dislike'), "
                      "(SELECT vote FROM news_votes v WHERE v.news_id = n.news_id AND account_id = ?) "
                      "FROM news n WHERE news_id = ?"),
-      {qText(viewerId), qText(newsId)});
+      {newsServiceQText(viewerId), newsServiceQText(newsId)});
   if (!query.next()) throw RequestRefused("news_not_found", "This news post no longer exists.");
   OnlineNewsPost post{.id = newsId,
                       .title = query.value(0).toString().toStdString(),
@@ -157,8 +157,8 @@ std::optional<NewsService::Image> NewsService::imageOf(const boost::json::object
 void NewsService::storeImage(const std::string& newsId, const std::optional<Image>& image) {
   if (!image) return;
   database_.run(QStringLiteral("INSERT OR REPLACE INTO news_images (news_id, mime_type, data) VALUES (?, ?, ?)"),
-                {qText(newsId), qText(image->mimeType), image->data});
-  database_.run(QStringLiteral("UPDATE news SET has_image = 1 WHERE news_id = ?"), {qText(newsId)});
+                {newsServiceQText(newsId), newsServiceQText(image->mimeType), image->data});
+  database_.run(QStringLiteral("UPDATE news SET has_image = 1 WHERE news_id = ?"), {newsServiceQText(newsId)});
 }
 
 void NewsService::announce(const Session& author, const boost::json::object& change) {
@@ -227,11 +227,11 @@ void NewsService::registerMessages(MessageRegistry& messages) {
       const auto category = checkedCategory(request.payload);
       database_.run(
           QStringLiteral("UPDATE news SET title = ?, body = ?, category = ?, updated_at = ? WHERE news_id = ?"),
-          {qText(title), qText(body), qText(category), qText(utcNowText()), qText(newsId)});
+          {newsServiceQText(title), newsServiceQText(body), newsServiceQText(category), newsServiceQText(utcNowText()), newsServiceQText(newsId)});
       const auto* remove = request.payload.if_contains("removeImage");
       if (remove != nullptr && remove->is_bool() && remove->get_bool()) {
-        database_.run(QStringLiteral("DELETE FROM news_images WHERE news_id = ?"), {qText(newsId)});
-        database_.run(QStringLiteral("UPDATE news SET has_image = 0 WHERE news_id = ?"), {qText(newsId)});
+        database_.run(QStringLiteral("DELETE FROM news_images WHERE news_id = ?"), {newsServiceQText(newsId)});
+        database_.run(QStringLiteral("UPDATE news SET has_image = 0 WHERE news_id = ?"), {newsServiceQText(newsId)});
       } else {
         storeImage(newsId, image);
       }
@@ -243,7 +243,7 @@ void NewsService::registerMessages(MessageRegistry& messages) {
       const auto newsId = requiredText(request.payload, "newsId");
       for (const auto* table : {"news", "news_votes", "news_images"}) {
         // The table names are this file's own.
-        database_.run(QStringLiteral("DELETE FROM %1 WHERE news_id = ?").arg(QLatin1String(table)), {qText(newsId)});
+        database_.run(QStringLiteral("DELETE FROM %1 WHERE news_id = ?").arg(QLatin1String(table)), {newsServiceQText(newsId)});
       }
       return boost::json::object{{"deletedNewsId", newsId}};
     });
@@ -257,7 +257,7 @@ void NewsService::registerMessages(MessageRegistry& messages) {
       if (vote != "like" && vote != "dislike") throw RequestRefused("invalid_vote", "Vote like or dislike.");
       if (!exists(newsId)) throw RequestRefused("news_not_found", "This news post no longer exists.");
       database_.run(QStringLiteral("INSERT OR REPLACE INTO news_votes (news_id, account_id, vote) VALUES (?, ?, ?)"),
-                    {qText(newsId), qText(accountId), qText(vote)});
+                    {newsServiceQText(newsId), newsServiceQText(accountId), newsServiceQText(vote)});
       announced = {{"post", post(newsId, accountId).toJson()}};
       return acceptedMutation(announced);
     });
@@ -272,7 +272,7 @@ std::string NewsService::insertPost(const std::string& title, const std::string&
   const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
   database_.run(QStringLiteral("INSERT INTO news (news_id, title, body, category, created_at, updated_at, "
                                "created_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {qText(newsId), qText(title), qText(body), qText(category), qText(now), qText(now), next});
+                {newsServiceQText(newsId), newsServiceQText(title), newsServiceQText(body), newsServiceQText(category), newsServiceQText(now), newsServiceQText(now), next});
   return newsId;
 }
 
@@ -303,7 +303,7 @@ void NewsService::registerRoutes(HttpRouter& router) {
   router.add("GET", QStringLiteral("/news/images/*"), [this](const HttpRequest& request) {
     const auto newsId = request.path.section(QLatin1Char('/'), 3, 3).toStdString();
     auto query = database_.run(QStringLiteral("SELECT mime_type, data FROM news_images WHERE news_id = ?"),
-                               {qText(newsId)});
+                               {newsServiceQText(newsId)});
     if (!query.next()) return HttpResponse::notFound();
     HttpResponse response;
     response.contentType = query.value(0).toString().toUtf8();

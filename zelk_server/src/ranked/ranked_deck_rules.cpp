@@ -30,7 +30,7 @@ const engine::CardDefinition* definitionOf(const protocol::OnlineSavedDeck& deck
   return engine::ZelkCardRegistry::definition(cardId);
 }
 
-std::string trimmed(const std::string& text) {
+std::string rankedDeckRulesTrimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -54,7 +54,7 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
   }
   if (total != 50) issues.push_back("50 cards required excluding leader: " + std::to_string(total) + "/50.");
   const auto* leader = definitionOf(deck, deck.leaderId);
-  if (trimmed(deck.leaderId).empty()) {
+  if (rankedDeckRulesTrimmed(deck.leaderId).empty()) {
     issues.push_back("Leader required.");
   } else if (leader == nullptr || leader->type != engine::CardType::leader) {
     issues.push_back("Valid leader required.");

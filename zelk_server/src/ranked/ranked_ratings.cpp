@@ -8,8 +8,8 @@ namespace {
 using protocol::OnlineEnvelope;
 using protocol::OnlineRankedFormat;
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-QString formatName(OnlineRankedFormat format) { return qText(std::string(engine::enumName(format))); }
+QString rankedRatingsQText(const std::string& text) { return QString::fromStdString(text); }
+QString formatName(OnlineRankedFormat format) { return rankedRatingsQText(std::string(engine::enumName(format))); }
 
 OnlineRankedFormat formatOf(const QVariant& value) {
   return engine::enumFromName<OnlineRankedFormat>(value.toString().toStdString()).value_or(OnlineRankedFormat::standard);
@@ -32,7 +32,7 @@ protocol::OnlineRankedLeaderRating RankedRatingService::ratingOf(const std::stri
                                                                  const std::string& leaderId) const {
   auto query = database_.run(QStringLiteral("SELECT bounty, games, wins, losses FROM ranked_ratings "
                                             "WHERE account_id = ? AND format = ? AND leader_id = ?"),
-                             {qText(accountId), formatName(format), qText(leaderId)});
+                             {rankedRatingsQText(accountId), formatName(format), rankedRatingsQText(leaderId)});
   protocol::OnlineRankedLeaderRating rating{.format = format, .leaderId = leaderId, .bounty = startingBounty};
   if (query.next()) {
     rating.bounty = query.value(0).toLongLong();
@@ -68,12 +68,12 @@ std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGame(
                                  "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, format, leader_id) DO UPDATE SET "
                                  "bounty = excluded.bounty, games = excluded.games, wins = excluded.wins, "
                                  "losses = excluded.losses"),
-                  {qText(side.accountId), formatName(format), qText(side.leaderId), QVariant(static_cast<qlonglong>(rating->bounty)),
+                  {rankedRatingsQText(side.accountId), formatName(format), rankedRatingsQText(side.leaderId), QVariant(static_cast<qlonglong>(rating->bounty)),
                    QVariant(static_cast<qlonglong>(rating->games)), QVariant(static_cast<qlonglong>(rating->wins)),
                    QVariant(static_cast<qlonglong>(rating->losses))});
     database_.run(QStringLiteral("INSERT INTO ranked_progress (account_id, format, leader_id, game, bounty, occurred_at) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                  {qText(side.accountId), formatName(format), qText(side.leaderId), QVariant(static_cast<qlonglong>(rating->games)),
+                  {rankedRatingsQText(side.accountId), formatName(format), rankedRatingsQText(side.leaderId), QVariant(static_cast<qlonglong>(rating->games)),
                    QVariant(static_cast<qlonglong>(rating->bounty)), when});
     changes.push_back(change);
   }
@@ -85,7 +85,7 @@ protocol::OnlineRankedProfile RankedRatingService::profileOf(const std::string& 
   protocol::OnlineRankedProfile profile;
   auto ratings = database_.run(QStringLiteral("SELECT format, leader_id, bounty, games, wins, losses FROM ranked_ratings "
                                               "WHERE account_id = ? ORDER BY format, leader_id"),
-                               {qText(accountId)});
+                               {rankedRatingsQText(accountId)});
   while (ratings.next()) {
     profile.ratings.push_back({.format = formatOf(ratings.value(0)),
                                .leaderId = ratings.value(1).toString().toStdString(),
@@ -96,7 +96,7 @@ protocol::OnlineRankedProfile RankedRatingService::profileOf(const std::string& 
   }
   auto progress = database_.run(QStringLiteral("SELECT format, leader_id, game, bounty, occurred_at FROM ranked_progress "
                                                "WHERE account_id = ? ORDER BY rowid"),
-                                {qText(accountId)});
+                                {rankedRatingsQText(accountId)});
   while (progress.next()) {
     profile.progression.push_back({.format = formatOf(progress.value(0)),
                                    .leaderId = progress.value(1).toString().toStdString(),
@@ -112,7 +112,7 @@ void RankedRatingService::noteRead(const std::string& accountId) const {
 }
 
 bool RankedRatingService::hasRatings(const std::string& accountId) const {
-  auto query = database_.run(QStringLiteral("SELECT 1 FROM ranked_ratings WHERE account_id = ? LIMIT 1"), {qText(accountId)});
+  auto query = database_.run(QStringLiteral("SELECT 1 FROM ranked_ratings WHERE account_id = ? LIMIT 1"), {rankedRatingsQText(accountId)});
   return query.next();
 }
 
@@ -122,13 +122,13 @@ void RankedRatingService::storeRating(const std::string& accountId, const protoc
   database_.transaction();
   database_.run(QStringLiteral("INSERT OR REPLACE INTO ranked_ratings (account_id, format, leader_id, bounty, games, wins, "
                                "losses) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {qText(accountId), formatName(rating.format), qText(rating.leaderId), number(rating.bounty),
+                {rankedRatingsQText(accountId), formatName(rating.format), rankedRatingsQText(rating.leaderId), number(rating.bounty),
                  number(rating.games), number(rating.wins), number(rating.losses)});
   for (const auto& point : progression) {
     database_.run(QStringLiteral("INSERT INTO ranked_progress (account_id, format, leader_id, game, bounty, occurred_at) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                  {qText(accountId), formatName(point.format), qText(point.leaderId), number(point.game),
-                   number(point.bounty), qText(protocol::formatUtcDateTime(point.occurredAtUtc))});
+                  {rankedRatingsQText(accountId), formatName(point.format), rankedRatingsQText(point.leaderId), number(point.game),
+                   number(point.bounty), rankedRatingsQText(protocol::formatUtcDateTime(point.occurredAtUtc))});
   }
   database_.commit();
 }
@@ -144,7 +144,7 @@ protocol::OnlineRankedLeaderboard RankedRatingService::leaderboard(const std::st
                       : database_.run(QStringLiteral("SELECT account_id, leader_id, bounty FROM ranked_ratings "
                                                      "WHERE format = ? AND leader_id = ? AND games > 0 "
                                                      "ORDER BY bounty DESC, games DESC, account_id, leader_id"),
-                                      {formatName(format), qText(leaderId.value_or(""))});
+                                      {formatName(format), rankedRatingsQText(leaderId.value_or(""))});
   std::int64_t position = 0;
   while (query.next()) {
     const auto accountId = query.value(0).toString().toStdString();

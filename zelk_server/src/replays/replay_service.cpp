@@ -21,7 +21,7 @@ namespace {
 using protocol::OnlineCompactReplayData;
 using protocol::OnlineEnvelope;
 
-void run(QSqlQuery& query) {
+void replayServiceRun(QSqlQuery& query) {
   if (!query.exec()) throw std::runtime_error("replay storage: " + query.lastError().text().toStdString());
 }
 
@@ -71,7 +71,7 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
   query.prepare(QStringLiteral(
       "CREATE TABLE IF NOT EXISTS replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, match_id TEXT NOT NULL, "
       "finished_at TEXT NOT NULL, replay TEXT NOT NULL)"));
-  run(query);
+  replayServiceRun(query);
 }
 
 ReplayService::~ReplayService() {
@@ -92,7 +92,7 @@ protocol::OnlineReplayData ReplayService::storeReplay(const std::string& account
   insert.addBindValue(QString::fromStdString(replay.summary.matchId));
   insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
   insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
-  run(insert);
+  replayServiceRun(insert);
   return expanded;
 }
 
@@ -100,7 +100,7 @@ std::optional<OnlineCompactReplayData> ReplayService::replay(const std::string& 
   QSqlQuery query(database());
   query.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ?"));
   query.addBindValue(QString::fromStdString(replayId));
-  run(query);
+  replayServiceRun(query);
   if (!query.next()) return std::nullopt;
   return replayFromText(query.value(0).toString());
 }
@@ -111,7 +111,7 @@ std::optional<OnlineCompactReplayData> ReplayService::ownReplay(const std::strin
   query.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ? AND account_id = ?"));
   query.addBindValue(QString::fromStdString(replayId));
   query.addBindValue(QString::fromStdString(accountId));
-  run(query);
+  replayServiceRun(query);
   if (!query.next()) return std::nullopt;
   return replayFromText(query.value(0).toString());
 }
@@ -129,7 +129,7 @@ std::optional<std::string> ReplayService::replayIdForMatch(const std::string& ac
   query.prepare(QStringLiteral("SELECT replay_id FROM replays WHERE account_id = ? AND match_id = ?"));
   query.addBindValue(QString::fromStdString(accountId));
   query.addBindValue(QString::fromStdString(matchId));
-  run(query);
+  replayServiceRun(query);
   if (!query.next()) return std::nullopt;
   return query.value(0).toString().toStdString();
 }
@@ -157,7 +157,7 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT replay FROM replays WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
     query.addBindValue(QString::fromStdString(accountId));
-    run(query);
+    replayServiceRun(query);
     boost::json::array replays;
     while (query.next()) replays.emplace_back(replayFromText(query.value(0).toString()).summary.toJson());
     session.reply(request, "replayList", {{"replays", std::move(replays)}});

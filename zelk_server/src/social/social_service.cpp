@@ -18,7 +18,7 @@ using protocol::OnlineFriendMessageView;
 using protocol::OnlineGameInviteView;
 using protocol::UtcDateTime;
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
+QString socialServiceQText(const std::string& text) { return QString::fromStdString(text); }
 
 std::string newId(const char* prefix) {
   return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -102,12 +102,12 @@ std::string SocialService::requireNamed(const Session& session) const {
 bool SocialService::areFriends(const std::string& accountId, const std::string& friendId) const {
   return database_
       .run(QStringLiteral("SELECT 1 FROM friendships WHERE account_id = ? AND friend_id = ?"),
-           {qText(accountId), qText(friendId)})
+           {socialServiceQText(accountId), socialServiceQText(friendId)})
       .next();
 }
 
 std::optional<OnlineFriendMessageView> SocialService::message(const std::string& messageId) const {
-  auto query = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE message_id = ?"), {qText(messageId)});
+  auto query = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE message_id = ?"), {socialServiceQText(messageId)});
   if (!query.next()) return std::nullopt;
   return OnlineFriendMessageView::fromJson(parsed(query.value(0)));
 }
@@ -121,7 +121,7 @@ std::optional<OnlineFriendMessageView> SocialService::receivedMessage(const std:
 
 void SocialService::storeMessage(const OnlineFriendMessageView& message) {
   database_.run(QStringLiteral("UPDATE friend_messages SET message = ? WHERE message_id = ?"),
-                {qText(boost::json::serialize(message.toJson())), qText(message.messageId)});
+                {socialServiceQText(boost::json::serialize(message.toJson())), socialServiceQText(message.messageId)});
 }
 
 void SocialService::insertMessage(const OnlineFriendMessageView& message) {
@@ -131,11 +131,11 @@ void SocialService::insertMessage(const OnlineFriendMessageView& message) {
   const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
   database_.run(QStringLiteral("INSERT INTO friend_messages (message_id, from_id, to_id, sent_order, message) "
                                "VALUES (?, ?, ?, ?, ?)"),
-                {qText(message.messageId), qText(from), qText(to), next, qText(boost::json::serialize(message.toJson()))});
+                {socialServiceQText(message.messageId), socialServiceQText(from), socialServiceQText(to), next, socialServiceQText(boost::json::serialize(message.toJson()))});
   database_.run(QStringLiteral("DELETE FROM friend_messages WHERE message_id IN (SELECT message_id FROM "
                                "friend_messages WHERE (from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?) "
                                "ORDER BY sent_order DESC LIMIT -1 OFFSET ?)"),
-                {qText(from), qText(to), qText(to), qText(from), messagesKeptPerConversation});
+                {socialServiceQText(from), socialServiceQText(to), socialServiceQText(to), socialServiceQText(from), messagesKeptPerConversation});
 }
 
 void SocialService::postGameResult(const std::string& roomId, std::int64_t matchNumber, const std::string& firstAccountId,
@@ -185,7 +185,7 @@ void SocialService::expireInvites() const {
 
 std::optional<OnlineGameInviteView> SocialService::invite(const std::string& inviteId) const {
   expireInvites();
-  auto query = database_.run(QStringLiteral("SELECT invite, status FROM game_invites WHERE invite_id = ?"), {qText(inviteId)});
+  auto query = database_.run(QStringLiteral("SELECT invite, status FROM game_invites WHERE invite_id = ?"), {socialServiceQText(inviteId)});
   if (!query.next()) return std::nullopt;
   auto invite = OnlineGameInviteView::fromJson(parsed(query.value(0)));
   invite.status = query.value(1).toString().toStdString();
@@ -198,7 +198,7 @@ void SocialService::setInviteStatus(const std::string& inviteId, const std::stri
   stored->status = status;
   stored->updatedAtUtc = utcNow();
   database_.run(QStringLiteral("UPDATE game_invites SET status = ?, invite = ? WHERE invite_id = ?"),
-                {qText(status), qText(boost::json::serialize(stored->toJson())), qText(inviteId)});
+                {socialServiceQText(status), socialServiceQText(boost::json::serialize(stored->toJson())), socialServiceQText(inviteId)});
 }
 
 protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) const {
@@ -206,12 +206,12 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
   protocol::OnlineSocialView view;
   std::vector<std::string> friendIds;
   auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ? ORDER BY friend_id"),
-                               {qText(accountId)});
+                               {socialServiceQText(accountId)});
   while (friends.next()) friendIds.push_back(friends.value(0).toString().toStdString());
 
   auto messages = database_.run(
       QStringLiteral("SELECT message FROM friend_messages WHERE from_id = ? OR to_id = ? ORDER BY sent_order"),
-      {qText(accountId), qText(accountId)});
+      {socialServiceQText(accountId), socialServiceQText(accountId)});
   while (messages.next()) {
     auto message = OnlineFriendMessageView::fromJson(parsed(messages.value(0)));
     const auto& other = message.fromAccountId == accountId ? message.toAccountId : message.fromAccountId;
@@ -241,7 +241,7 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
   auto requests = database_.run(
       QStringLiteral("SELECT request_id, from_id, to_id, status, created_at, updated_at FROM friend_requests "
                      "WHERE status = 'pending' AND (from_id = ? OR to_id = ?) ORDER BY created_at"),
-      {qText(accountId), qText(accountId)});
+      {socialServiceQText(accountId), socialServiceQText(accountId)});
   while (requests.next()) {
     protocol::OnlineFriendRequestView request{
         .requestId = requests.value(0).toString().toStdString(),
@@ -263,7 +263,7 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
   }
   auto invites = database_.run(
       QStringLiteral("SELECT invite, status FROM game_invites WHERE from_id = ? OR to_id = ? ORDER BY expires_at"),
-      {qText(accountId), qText(accountId)});
+      {socialServiceQText(accountId), socialServiceQText(accountId)});
   while (invites.next()) {
     auto invite = OnlineGameInviteView::fromJson(parsed(invites.value(0)));
     invite.status = invites.value(1).toString().toStdString();
@@ -326,7 +326,7 @@ void SocialService::notify(const std::string& accountId, const std::string& caus
 }
 
 bool SocialService::replaySharedWith(const std::string& accountId, const std::string& replayId) const {
-  auto received = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE to_id = ?"), {qText(accountId)});
+  auto received = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE to_id = ?"), {socialServiceQText(accountId)});
   while (received.next()) {
     const auto message = OnlineFriendMessageView::fromJson(parsed(received.value(0)));
     if (message.replayShare && message.replayShare->replayId == replayId) return true;
@@ -335,7 +335,7 @@ bool SocialService::replaySharedWith(const std::string& accountId, const std::st
 }
 
 void SocialService::battleChanged(const std::string& accountId) {
-  auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ?"), {qText(accountId)});
+  auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ?"), {socialServiceQText(accountId)});
   std::vector<std::string> told;
   while (friends.next()) told.push_back(friends.value(0).toString().toStdString());
   for (const auto& friendId : told) notify(friendId, "friendPresenceUpdated");
@@ -387,27 +387,27 @@ void SocialService::registerMessages(MessageRegistry& messages) {
       }
       if (*target == accountId) throw RequestRefused("invalid_request", "You cannot add yourself.");
       if (areFriends(accountId, *target)) throw RequestRefused("already_friends", "You are already friends.");
-      const auto now = qText(timeText(utcNow()));
+      const auto now = socialServiceQText(timeText(utcNow()));
       // A request the other player sent already is answered by this one.
       auto theirs = database_.run(QStringLiteral("SELECT request_id FROM friend_requests WHERE from_id = ? AND to_id = ? "
                                                  "AND status = 'pending'"),
-                                  {qText(*target), qText(accountId)});
+                                  {socialServiceQText(*target), socialServiceQText(accountId)});
       if (theirs.next()) {
         database_.run(QStringLiteral("UPDATE friend_requests SET status = 'accepted', updated_at = ? WHERE request_id = ?"),
                       {now, theirs.value(0)});
         for (const auto& [one, other] : {std::pair{accountId, *target}, std::pair{*target, accountId}}) {
           database_.run(QStringLiteral("INSERT OR IGNORE INTO friendships (account_id, friend_id) VALUES (?, ?)"),
-                        {qText(one), qText(other)});
+                        {socialServiceQText(one), socialServiceQText(other)});
         }
         cause = "friendRequestUpdated";
       } else {
         auto mine = database_.run(QStringLiteral("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ? "
                                                  "AND status = 'pending'"),
-                                  {qText(accountId), qText(*target)});
+                                  {socialServiceQText(accountId), socialServiceQText(*target)});
         if (mine.next()) throw RequestRefused("already_requested", "You have asked this player already.");
         database_.run(QStringLiteral("INSERT INTO friend_requests (request_id, from_id, to_id, status, created_at, "
                                      "updated_at) VALUES (?, ?, ?, 'pending', ?, ?)"),
-                      {qText(newId("request-")), qText(accountId), qText(*target), now, now});
+                      {socialServiceQText(newId("request-")), socialServiceQText(accountId), socialServiceQText(*target), now, now});
       }
       told = *target;
     });
@@ -421,16 +421,16 @@ void SocialService::registerMessages(MessageRegistry& messages) {
       if (accept == nullptr || !accept->is_bool()) throw RequestRefused("invalid_request", "Missing accept.");
       auto found = database_.run(QStringLiteral("SELECT from_id FROM friend_requests WHERE request_id = ? AND to_id = ? "
                                                 "AND status = 'pending'"),
-                                 {qText(requestId), qText(accountId)});
+                                 {socialServiceQText(requestId), socialServiceQText(accountId)});
       if (!found.next()) throw RequestRefused("request_not_found", "This friend request is no longer open.");
       const auto sender = found.value(0).toString().toStdString();
       database_.run(QStringLiteral("UPDATE friend_requests SET status = ?, updated_at = ? WHERE request_id = ?"),
                     {accept->get_bool() ? QStringLiteral("accepted") : QStringLiteral("declined"),
-                     qText(timeText(utcNow())), qText(requestId)});
+                     socialServiceQText(timeText(utcNow())), socialServiceQText(requestId)});
       if (accept->get_bool()) {
         for (const auto& [one, other] : {std::pair{accountId, sender}, std::pair{sender, accountId}}) {
           database_.run(QStringLiteral("INSERT OR IGNORE INTO friendships (account_id, friend_id) VALUES (?, ?)"),
-                        {qText(one), qText(other)});
+                        {socialServiceQText(one), socialServiceQText(other)});
         }
       }
       told = sender;
@@ -444,10 +444,10 @@ void SocialService::registerMessages(MessageRegistry& messages) {
       if (!areFriends(accountId, friendId)) throw RequestRefused("not_friends", "This player is not your friend.");
       database_.run(QStringLiteral("DELETE FROM friendships WHERE (account_id = ? AND friend_id = ?) OR "
                                    "(account_id = ? AND friend_id = ?)"),
-                    {qText(accountId), qText(friendId), qText(friendId), qText(accountId)});
+                    {socialServiceQText(accountId), socialServiceQText(friendId), socialServiceQText(friendId), socialServiceQText(accountId)});
       database_.run(QStringLiteral("UPDATE game_invites SET status = 'cancelled' WHERE status = 'pending' AND "
                                    "((from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?))"),
-                    {qText(accountId), qText(friendId), qText(friendId), qText(accountId)});
+                    {socialServiceQText(accountId), socialServiceQText(friendId), socialServiceQText(friendId), socialServiceQText(accountId)});
       told = friendId;
     });
     if (told) notify(*told, "friendRequestUpdated");
@@ -545,7 +545,7 @@ void SocialService::registerMessages(MessageRegistry& messages) {
     mutate(session, request, [&](const std::string& accountId) {
       const auto friendId = requiredText(request.payload, "friendAccountId");
       auto unread = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE from_id = ? AND to_id = ?"),
-                                  {qText(friendId), qText(accountId)});
+                                  {socialServiceQText(friendId), socialServiceQText(accountId)});
       const auto now = utcNow();
       std::vector<OnlineFriendMessageView> read;
       while (unread.next()) {
@@ -570,7 +570,7 @@ void SocialService::registerMessages(MessageRegistry& messages) {
       // One invitation at a time: the earlier ones give way.
       auto earlier = database_.run(
           QStringLiteral("SELECT invite_id, to_id FROM game_invites WHERE from_id = ? AND status = 'pending'"),
-          {qText(accountId)});
+          {socialServiceQText(accountId)});
       std::vector<std::string> replaced;
       while (earlier.next()) {
         replaced.push_back(earlier.value(0).toString().toStdString());
@@ -593,8 +593,8 @@ void SocialService::registerMessages(MessageRegistry& messages) {
                                         .matchMode = mode};
       database_.run(QStringLiteral("INSERT INTO game_invites (invite_id, from_id, to_id, status, expires_at, invite) "
                                    "VALUES (?, ?, ?, 'pending', ?, ?)"),
-                    {qText(invite.inviteId), qText(accountId), qText(friendId), secondsOf(invite.expiresAtUtc),
-                     qText(boost::json::serialize(invite.toJson()))});
+                    {socialServiceQText(invite.inviteId), socialServiceQText(accountId), socialServiceQText(friendId), secondsOf(invite.expiresAtUtc),
+                     socialServiceQText(boost::json::serialize(invite.toJson()))});
       // The invitation is also a message of the conversation, where the friend answers it.
       OnlineFriendMessageView announcement{.messageId = newId("message-"),
                                            .fromAccountId = accountId,
@@ -638,7 +638,7 @@ void SocialService::registerMessages(MessageRegistry& messages) {
     mutate(session, request, [&](const std::string& accountId) {
       auto pending = database_.run(
           QStringLiteral("SELECT invite_id, to_id FROM game_invites WHERE from_id = ? AND status = 'pending'"),
-          {qText(accountId)});
+          {socialServiceQText(accountId)});
       std::vector<std::string> cancelled;
       while (pending.next()) {
         cancelled.push_back(pending.value(0).toString().toStdString());

@@ -24,7 +24,7 @@ using protocol::OnlineEnvelope;
 
 constexpr std::size_t reportPageSize = 25;
 
-void run(QSqlQuery& query) {
+void staffServiceRun(QSqlQuery& query) {
   if (!query.exec()) throw std::runtime_error("staff storage: " + query.lastError().text().toStdString());
 }
 
@@ -37,31 +37,31 @@ std::string nowText() {
   return protocol::formatUtcDateTime(std::chrono::time_point_cast<std::chrono::milliseconds>(nowUtc()));
 }
 
-std::string newId(std::string_view prefix) {
+std::string staffServiceNewId(std::string_view prefix) {
   return std::string(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
 [[noreturn]] void refuse(const std::string& message) { throw RequestRefused("invalid_request", message); }
 
-std::string requiredText(const boost::json::object& payload, std::string_view key) {
+std::string staffRequiredText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || !value->is_string()) refuse("Missing " + std::string(key) + ".");
   return std::string(value->get_string());
 }
 
-std::optional<std::string> optionalText(const boost::json::object& payload, std::string_view key) {
+std::optional<std::string> staffOptionalText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || value->is_null()) return std::nullopt;
   if (!value->is_string()) refuse("Invalid " + std::string(key) + ".");
   return std::string(value->get_string());
 }
 
-std::string trimmed(std::string_view text) { return std::string(protocol::trimWhiteSpace(text)); }
+std::string staffServiceTrimmed(std::string_view text) { return std::string(protocol::trimWhiteSpace(text)); }
 
 // A note or message the server keeps: trimmed and within its length.
 std::string boundedText(const boost::json::object& payload, std::string_view key, std::size_t limit,
                         const std::string& tooLong) {
-  auto text = trimmed(optionalText(payload, key).value_or(""));
+  auto text = staffServiceTrimmed(staffOptionalText(payload, key).value_or(""));
   if (protocol::utf16Length(text) > limit) refuse(tooLong);
   return text;
 }
@@ -69,13 +69,13 @@ std::string boundedText(const boost::json::object& payload, std::string_view key
 template <typename Read>
 auto wireValue(const boost::json::object& payload, std::string_view key, Read read) {
   try {
-    return read(requiredText(payload, key));
+    return read(staffRequiredText(payload, key));
   } catch (const protocol::FormatException& error) {
     refuse(error.what());
   }
 }
 
-std::string lowerCase(std::string text) {
+std::string staffServiceLowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
@@ -83,7 +83,7 @@ std::string lowerCase(std::string text) {
 bool rowMentions(const boost::json::object& row, const std::string& search, std::initializer_list<std::string_view> keys) {
   for (const auto key : keys) {
     const auto* value = row.if_contains(key);
-    if (value != nullptr && value->is_string() && lowerCase(std::string(value->get_string())).find(search) != std::string::npos) {
+    if (value != nullptr && value->is_string() && staffServiceLowerCase(std::string(value->get_string())).find(search) != std::string::npos) {
       return true;
     }
   }
@@ -99,7 +99,7 @@ std::string stringIn(const boost::json::object& row, std::string_view key) {
 boost::json::object pageOf(std::vector<boost::json::object> matching, const boost::json::object& payload,
                            boost::json::object overview) {
   std::size_t offset = 0;
-  if (const auto cursor = optionalText(payload, "cursor")) {
+  if (const auto cursor = staffOptionalText(payload, "cursor")) {
     try {
       offset = std::stoul(*cursor);
     } catch (const std::exception&) {
@@ -130,12 +130,12 @@ StaffService::StaffService(const QString& databasePath, AccountService& accounts
     QSqlQuery query(database());
     query.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT PRIMARY KEY, created TEXT NOT NULL, row TEXT NOT NULL)")
                       .arg(QLatin1String(table)));
-    run(query);
+    staffServiceRun(query);
   }
   QSqlQuery mutations(database());
   mutations.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS staff_mutations (account_id TEXT NOT NULL, "
                                    "mutation_id TEXT NOT NULL, result TEXT NOT NULL, PRIMARY KEY (account_id, mutation_id))"));
-  run(mutations);
+  staffServiceRun(mutations);
 }
 
 StaffService::~StaffService() {
@@ -152,7 +152,7 @@ std::optional<boost::json::object> StaffService::earlierResult(const std::string
   query.prepare(QStringLiteral("SELECT result FROM staff_mutations WHERE account_id = ? AND mutation_id = ?"));
   query.addBindValue(QString::fromStdString(accountId));
   query.addBindValue(QString::fromStdString(*request.mutationId));
-  run(query);
+  staffServiceRun(query);
   if (!query.next()) return std::nullopt;
   return protocol::parseWireJson(query.value(0).toString().toStdString()).as_object();
 }
@@ -165,7 +165,7 @@ void StaffService::replyToMutation(Session& session, const OnlineEnvelope& reque
     insert.addBindValue(QString::fromStdString(accountId));
     insert.addBindValue(QString::fromStdString(*request.mutationId));
     insert.addBindValue(QString::fromStdString(boost::json::serialize(result)));
-    run(insert);
+    staffServiceRun(insert);
   }
   session.reply(request, "mutationAccepted", {{"result", std::move(result)}});
 }
@@ -178,14 +178,14 @@ void StaffService::storeRow(const char* table, const std::string& id, const boos
   query.addBindValue(QString::fromStdString(id));
   query.addBindValue(QString::fromStdString(nowText()));
   query.addBindValue(QString::fromStdString(boost::json::serialize(row)));
-  run(query);
+  staffServiceRun(query);
 }
 
 std::optional<boost::json::object> StaffService::row(const char* table, const std::string& id) const {
   QSqlQuery query(database());
   query.prepare(QStringLiteral("SELECT row FROM %1 WHERE id = ?").arg(QLatin1String(table)));
   query.addBindValue(QString::fromStdString(id));
-  run(query);
+  staffServiceRun(query);
   if (!query.next()) return std::nullopt;
   return protocol::parseWireJson(query.value(0).toString().toStdString()).as_object();
 }
@@ -193,7 +193,7 @@ std::optional<boost::json::object> StaffService::row(const char* table, const st
 std::vector<boost::json::object> StaffService::rows(const char* table) const {
   QSqlQuery query(database());
   query.prepare(QStringLiteral("SELECT row FROM %1 ORDER BY created DESC, id").arg(QLatin1String(table)));
-  run(query);
+  staffServiceRun(query);
   std::vector<boost::json::object> found;
   while (query.next()) found.push_back(protocol::parseWireJson(query.value(0).toString().toStdString()).as_object());
   return found;
@@ -264,14 +264,14 @@ void StaffService::checkMaintenancePhase() {
 void StaffService::refuseWhileBattlesBlocked() const {
   const auto state = maintenanceState();
   if (!state.newBattlesBlocked()) return;
-  const auto message = trimmed(state.playerMessage);
+  const auto message = staffServiceTrimmed(state.playerMessage);
   throw RequestRefused("maintenance_battle_lock",
                        message.empty() ? "New battles are temporarily disabled for maintenance." : message);
 }
 
 void StaffService::scheduleMaintenance(std::chrono::seconds startsIn, std::int64_t notificationLeadMinutes) {
   protocol::OnlineMaintenanceWindow window;
-  window.maintenanceId = newId("maintenance-");
+  window.maintenanceId = staffServiceNewId("maintenance-");
   window.startsAtUtc = std::chrono::time_point_cast<std::chrono::milliseconds>(nowUtc() + startsIn);
   window.expectedEndAtUtc = window.startsAtUtc + std::chrono::minutes(30);
   window.title = "Maintenance scheduled";
@@ -279,7 +279,7 @@ void StaffService::scheduleMaintenance(std::chrono::seconds startsIn, std::int64
   window.notificationLeadMinutes = notificationLeadMinutes;
   window.revision = ++maintenanceRevision_;
   maintenance_ = window;
-  maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
+  maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = staffServiceNewId("event-"),
                                                          .maintenanceId = window.maintenanceId,
                                                          .eventType = "scheduled",
                                                          .createdAtUtc = nowUtc(),
@@ -303,19 +303,19 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     const auto accountId = accounts_.requireSignedIn(session);
     if (auto earlier = earlierResult(accountId, request)) return replyToMutation(session, request, accountId, *earlier);
     const auto& payload = request.payload;
-    const auto message = trimmed(requiredText(payload, "message"));
+    const auto message = staffServiceTrimmed(staffRequiredText(payload, "message"));
     if (message.empty()) refuse("Describe the bug before sending it.");
     if (protocol::utf16Length(message) > protocol::bugReportMessageLimit) refuse("The bug report is too long.");
-    const auto category = requiredText(payload, "category");
-    const auto scope = requiredText(payload, "scope");
+    const auto category = staffRequiredText(payload, "category");
+    const auto scope = staffRequiredText(payload, "scope");
     if (category != "rules" && category != "animation") refuse("Unknown bug report category.");
     if (scope != "global" && scope != "card") refuse("Unknown bug report scope.");
-    const auto cardId = optionalText(payload, "cardId");
-    if (scope == "card" && (!cardId || trimmed(*cardId).empty())) refuse("Choose the card concerned by the bug.");
+    const auto cardId = staffOptionalText(payload, "cardId");
+    if (scope == "card" && (!cardId || staffServiceTrimmed(*cardId).empty())) refuse("Choose the card concerned by the bug.");
 
     const auto reporter = accounts_.adminUserRow(accountId).value_or(boost::json::object{});
     const auto created = nowText();
-    boost::json::object report{{"reportId", newId("bug-")}, {"accountId", accountId}};
+    boost::json::object report{{"reportId", staffServiceNewId("bug-")}, {"accountId", accountId}};
     if (const auto* name = reporter.if_contains("username"); name != nullptr && name->is_string()) {
       report["reporterUsername"] = *name;
     }
@@ -324,15 +324,15 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     report["scope"] = scope;
     if (cardId) report["cardId"] = *cardId;
     report["message"] = message;
-    const auto matchId = optionalText(payload, "matchId");
+    const auto matchId = staffOptionalText(payload, "matchId");
     for (const char* key : {"roomId", "matchId"}) {
-      if (const auto value = optionalText(payload, key)) report[key] = *value;
+      if (const auto value = staffOptionalText(payload, key)) report[key] = *value;
     }
     if (matchId) {
       if (const auto replayId = replays_.replayIdForMatch(accountId, *matchId)) report["replayId"] = *replayId;
     }
     for (const char* key : {"gameMode", "phase", "clientVersion"}) {
-      if (const auto value = optionalText(payload, key)) report[key] = *value;
+      if (const auto value = staffOptionalText(payload, key)) report[key] = *value;
     }
     if (const auto* turn = payload.if_contains("turnNumber"); turn != nullptr && turn->is_number()) {
       report["turnNumber"] = static_cast<std::int64_t>(turn->to_number<double>());
@@ -355,7 +355,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
       if (sources_.currentOpponent) reported = sources_.currentOpponent(accountId);
       if (!reported) throw RequestRefused("no_opponent", "There is no opponent to report.");
     } else {
-      const auto messageId = trimmed(optionalText(request.payload, "messageId").value_or(""));
+      const auto messageId = staffServiceTrimmed(staffOptionalText(request.payload, "messageId").value_or(""));
       if (messageId.empty()) refuse("Choose the message to report.");
       if (sources_.friendMessage) reported = sources_.friendMessage(accountId, messageId);
       if (!reported) throw RequestRefused("message_not_found", "This message cannot be reported.");
@@ -364,7 +364,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     const auto reporter = accounts_.adminUserRow(accountId).value_or(boost::json::object{});
     const auto target = accounts_.adminUserRow(reported->accountId).value_or(boost::json::object{});
     const auto created = nowText();
-    boost::json::object report{{"reportId", newId("player-report-")}, {"reporterAccountId", accountId}};
+    boost::json::object report{{"reportId", staffServiceNewId("player-report-")}, {"reporterAccountId", accountId}};
     if (const auto* name = reporter.if_contains("username"); name != nullptr && name->is_string()) {
       report["reporterUsername"] = *name;
     }
@@ -398,10 +398,10 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   messages.add("listAdminBugReports", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);
     const auto& payload = request.payload;
-    const auto status = optionalText(payload, "status");
-    const auto category = optionalText(payload, "category");
-    const auto scope = optionalText(payload, "scope");
-    const auto search = lowerCase(trimmed(optionalText(payload, "search").value_or("")));
+    const auto status = staffOptionalText(payload, "status");
+    const auto category = staffOptionalText(payload, "category");
+    const auto scope = staffOptionalText(payload, "scope");
+    const auto search = staffServiceLowerCase(staffServiceTrimmed(staffOptionalText(payload, "search").value_or("")));
     std::vector<boost::json::object> matching;
     for (auto& report : rows("bug_reports")) {
       if (status && stringIn(report, "status") != *status) continue;
@@ -418,8 +418,8 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   messages.add("listAdminPlayerReports", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);
     const auto& payload = request.payload;
-    const auto source = optionalText(payload, "source");
-    const auto search = lowerCase(trimmed(optionalText(payload, "search").value_or("")));
+    const auto source = staffOptionalText(payload, "source");
+    const auto search = staffServiceLowerCase(staffServiceTrimmed(staffOptionalText(payload, "search").value_or("")));
     std::vector<boost::json::object> matching;
     for (auto& report : rows("player_reports")) {
       if (source && stringIn(report, "source") != *source) continue;
@@ -432,7 +432,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("updateAdminBugReport", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
-    auto report = row("bug_reports", trimmed(requiredText(request.payload, "reportId")));
+    auto report = row("bug_reports", staffServiceTrimmed(staffRequiredText(request.payload, "reportId")));
     if (!report) throw RequestRefused("report_not_found", "This bug report does not exist.");
     const auto status = wireValue(request.payload, "status", &protocol::onlineBugReportStatusFromWireName);
     const auto note =
@@ -455,7 +455,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("getAdminBugReportReplay", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);
-    const auto report = row("bug_reports", requiredText(request.payload, "reportId"));
+    const auto report = row("bug_reports", staffRequiredText(request.payload, "reportId"));
     if (!report) throw RequestRefused("report_not_found", "This bug report does not exist.");
     const auto replay = replays_.replay(stringIn(*report, "replayId"));
     if (!replay) throw RequestRefused("replay_not_found", "This bug report has no replay.");
@@ -464,22 +464,22 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   messages.add("applyAdminModerationAction", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
     const auto& payload = request.payload;
-    auto report = row("player_reports", requiredText(payload, "reportId"));
+    auto report = row("player_reports", staffRequiredText(payload, "reportId"));
     if (!report) throw RequestRefused("report_not_found", "This player report does not exist.");
-    const auto target = requiredText(payload, "targetAccountId");
+    const auto target = staffRequiredText(payload, "targetAccountId");
     // A sanction falls only on the account the report is about.
     if (target != stringIn(*report, "reportedAccountId")) refuse("The sanction must target the reported account.");
     const auto type = wireValue(payload, "type", &protocol::onlineModerationActionTypeFromWireName);
     protocol::UtcDateTime endsAt;
     try {
-      endsAt = protocol::parseIsoDateTime(requiredText(payload, "endsAtUtc"));
+      endsAt = protocol::parseIsoDateTime(staffRequiredText(payload, "endsAtUtc"));
     } catch (const protocol::FormatException&) {
       refuse("Invalid endsAtUtc.");
     }
     if (endsAt <= nowUtc()) refuse("The sanction must end in the future.");
     const auto now = protocol::parseIsoDateTime(nowText());
     protocol::OnlineModerationActionView action{
-        .actionId = newId("action-"),
+        .actionId = staffServiceNewId("action-"),
         .accountId = target,
         .type = type,
         .startsAtUtc = now,
@@ -502,7 +502,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("updateAdminPlayerReport", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
-    auto report = row("player_reports", trimmed(requiredText(request.payload, "reportId")));
+    auto report = row("player_reports", staffServiceTrimmed(staffRequiredText(request.payload, "reportId")));
     if (!report) throw RequestRefused("report_not_found", "This player report does not exist.");
     const auto status = wireValue(request.payload, "status", &protocol::onlinePlayerReportStatusFromWireName);
     (*report)["status"] = protocol::wireName(status);
@@ -519,12 +519,12 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   // --- Accounts ------------------------------------------------------------------------------
   messages.add("listAdminUsers", [this](Session& session, const OnlineEnvelope& request) {
     (void)accounts_.requireAdmin(session);
-    session.reply(request, "adminUserPage", accounts_.adminUserPage(trimmed(optionalText(request.payload, "search").value_or(""))));
+    session.reply(request, "adminUserPage", accounts_.adminUserPage(staffServiceTrimmed(staffOptionalText(request.payload, "search").value_or(""))));
   });
   messages.add("updateAdminUserProfile", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
     if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
-    const auto user = accounts_.setProfile(requiredText(request.payload, "accountId"), requiredText(request.payload, "profile"));
+    const auto user = accounts_.setProfile(staffRequiredText(request.payload, "accountId"), staffRequiredText(request.payload, "profile"));
     if (!user) throw RequestRefused("account_not_found", "This account does not exist.");
     replyToMutation(session, request, adminId, {{"user", *user}});
   });
@@ -544,16 +544,16 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     }
     protocol::OnlineMaintenanceWindow window;
     try {
-      window.startsAtUtc = protocol::parseIsoDateTime(requiredText(payload, "startsAtUtc"));
-      window.expectedEndAtUtc = protocol::parseIsoDateTime(requiredText(payload, "expectedEndAtUtc"));
+      window.startsAtUtc = protocol::parseIsoDateTime(staffRequiredText(payload, "startsAtUtc"));
+      window.expectedEndAtUtc = protocol::parseIsoDateTime(staffRequiredText(payload, "expectedEndAtUtc"));
     } catch (const protocol::FormatException&) {
       refuse("Invalid maintenance times.");
     }
     if (window.expectedEndAtUtc <= window.startsAtUtc) refuse("The maintenance must end after it starts.");
-    window.maintenanceId = newId("maintenance-");
-    window.targetRelease = trimmed(optionalText(payload, "targetRelease").value_or(""));
-    window.title = trimmed(optionalText(payload, "title").value_or(""));
-    window.playerMessage = trimmed(optionalText(payload, "playerMessage").value_or(""));
+    window.maintenanceId = staffServiceNewId("maintenance-");
+    window.targetRelease = staffServiceTrimmed(staffOptionalText(payload, "targetRelease").value_or(""));
+    window.title = staffServiceTrimmed(staffOptionalText(payload, "title").value_or(""));
+    window.playerMessage = staffServiceTrimmed(staffOptionalText(payload, "playerMessage").value_or(""));
     if (const auto* lead = payload.if_contains("notificationLeadMinutes"); lead != nullptr && lead->is_number()) {
       window.notificationLeadMinutes = static_cast<std::int64_t>(lead->to_number<double>());
     }
@@ -562,7 +562,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     }
     window.revision = ++maintenanceRevision_;
     maintenance_ = window;
-    maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
+    maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = staffServiceNewId("event-"),
                                                            .maintenanceId = window.maintenanceId,
                                                            .eventType = "scheduled",
                                                            .createdAtUtc = nowUtc(),
@@ -573,12 +573,12 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   messages.add("cancelAdminMaintenance", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
     if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
-    const auto maintenanceId = requiredText(request.payload, "maintenanceId");
+    const auto maintenanceId = staffRequiredText(request.payload, "maintenanceId");
     if (!maintenance_ || maintenance_->maintenanceId != maintenanceId) {
       throw RequestRefused("maintenance_not_found", "This maintenance is not scheduled.");
     }
     ++maintenanceRevision_;
-    maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = newId("event-"),
+    maintenanceEvents_.insert(maintenanceEvents_.begin(), {.eventId = staffServiceNewId("event-"),
                                                            .maintenanceId = maintenanceId,
                                                            .eventType = "cancelled",
                                                            .createdAtUtc = nowUtc(),
@@ -595,7 +595,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
   messages.add("requestAdminReleasePromotion", [this](Session& session, const OnlineEnvelope& request) {
     const auto adminId = accounts_.requireAdmin(session);
     if (auto earlier = earlierResult(adminId, request)) return replyToMutation(session, request, adminId, *earlier);
-    if (optionalText(request.payload, "component") != "both") refuse("Unknown release component.");
+    if (staffOptionalText(request.payload, "component") != "both") refuse("Unknown release component.");
     // A promotion waits for a window; without one it would wait for ever.
     if (!maintenance_) throw RequestRefused("maintenance_not_scheduled", "Schedule maintenance first.");
     try {
