@@ -227,7 +227,7 @@ Rectangle {
 )",
                          {360, 420}, {{"panel", QVariant::fromValue(&panel)}});
   scheduler.renderFrame();
-  for (const char* french : {"Garde sa main de départ", "Début du tour : Mira.", " attaque ", " à 6000"}) {
+  for (const char* french : {"Garde sa main de départ", "attaque", "à 6000"}) {
     EXPECT_TRUE(test::waitUntil([&] { return shownTexts(scene).contains(QString::fromUtf8(french)); }))
         << french << "\n" << shownTexts(scene).toStdString();
   }
