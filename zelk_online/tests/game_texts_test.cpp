@@ -3,8 +3,7 @@
 #include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/french_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +12,17 @@
 namespace zelk::online {
 namespace game_texts_test {
 
-constexpr char frenchTexts[] = R"({"schemaVersion":1,"texts":{
+constexpr char frenchTexts[] = R"({
   "Start turn: {player}":{"fr":"Début du tour : {player}"},
   "Draw Phase":{"fr":"Phase de pioche"},
+  "Draw cards":{"fr":"Piocher"},
+  "Rest {n} DON!!":{"fr":"Épuiser {n} DON!!"},
+  "Rest {card}":{"fr":"Épuiser {card}"},
+  "Play Stage {card}":{"fr":"Jouer le Lieu {card}"},
+  "Play {card}":{"fr":"Jouer {card}"},
+  "Attack {card} with {card2}":{"fr":"Attaquer {card} avec {card2}"},
+  "{card} attacks {card2} at {n}":{"fr":"{card} attaque {card2} à {n}"},
+  "{card} On Play :":{"fr":"{card} Jouée :"},
   "Draw":{"fr":"Égalité"},
   "Counter +{n} with {card}":{"fr":"Contre +{n} avec {card}"},
   "{card} attacks {card2}":{"fr":"{card2} est attaqué par {card}"},
@@ -24,7 +31,7 @@ constexpr char frenchTexts[] = R"({"schemaVersion":1,"texts":{
   " · combat: Block Step":{"fr":" · combat : étape de blocage"},
   "Reported: {name}":{"fr":"Signalé : {name}"},
   "Mira":{"fr":"Traduit"}
-}})";
+})";
 
 engine::GameLogSegment textSegment(std::string text) { return {.text = std::move(text)}; }
 
@@ -35,18 +42,8 @@ engine::GameLogSegment cardSegment(std::string name, std::string id) {
 
 class GameTextsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QFile file(directory.filePath("texts.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(frenchTexts);
-    file.close();
-    localization = std::make_unique<ApplicationLocalizationController>(
-        LocalizationControllerOptions{.catalogPath = directory.filePath("texts.json"), .cacheDirectory = QString()});
-    (void)localization->setLanguage("fr");
-  }
-
-  QTemporaryDir directory;
-  std::unique_ptr<ApplicationLocalizationController> localization;
+  test::FrenchCatalogue french{frenchTexts};
+  ApplicationLocalizationController* localization = &french.controller();
 };
 
 TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
@@ -58,9 +55,16 @@ TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
       // The name is no text of the catalogue, even where it is one.
       {"Start turn: Mira.", "Début du tour : Mira."},
       {"Start turn: Draw", "Début du tour : Draw"},
-      // The phase's word is looked up as the phase, not as the result of the same spelling.
-      {"Draw", "Phase de pioche"},
+      // The button that draws is not the result of the same spelling either.
+      {"Draw", "Piocher"},
       {"Choose up to 3 targets", "Choisissez jusqu'à 3 cibles"},
+      // Card names written in a label are put back as written, never looked up.
+      {"Attack Mira with Tide Caller", "Attaquer Mira avec Tide Caller"},
+      {"Play Mira", "Jouer Mira"},
+      // A longer phrase is not taken for a card name after a shorter one's words.
+      {"Play Stage Harbour Gate", "Jouer le Lieu Harbour Gate"},
+      {"Rest 2 DON!!", "Épuiser 2 DON!!"},
+      {"Rest Tide Caller", "Épuiser Tide Caller"},
       // Not one of the engine's phrases, or a phrase without French: shown as written.
       {"Mira", "Mira"},
       {"Tide Caller - On Play", "Tide Caller - On Play"},
@@ -69,8 +73,13 @@ TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
   };
   for (const auto& c : cases) EXPECT_EQ(shownGameText(c.english), QString::fromUtf8(c.shown)) << c.english;
 
+  // In the log the bare word names the phase.
+  EXPECT_EQ(shownGameLogText("Draw"), QString::fromUtf8("Phase de pioche"));
+  EXPECT_EQ(shownGameLogText("Start turn: Mira."), QString::fromUtf8("Début du tour : Mira."));
+
   (void)localization->setLanguage("en");
   EXPECT_EQ(shownGameText("Draw"), "Draw");
+  EXPECT_EQ(shownGameLogText("Draw"), "Draw");
 }
 
 TEST_F(GameTextsTest, ALogLineKeepsItsCardMentionsWhereverTheLanguagePutsThem) {
@@ -88,6 +97,19 @@ TEST_F(GameTextsTest, ALogLineKeepsItsCardMentionsWhereverTheLanguagePutsThem) {
   EXPECT_EQ(shownAttack[0], attack[2]);
   EXPECT_EQ(shownAttack[1].text, " est attaqué par ");
   EXPECT_EQ(shownAttack[2], attack[0]);
+
+  const engine::ImmutableList<engine::GameLogSegment> attackAt{cardSegment("Tide Caller", "TW01-001"),
+                                                                textSegment(" attacks "),
+                                                                cardSegment("Reef Leader", "TW01-002"),
+                                                                textSegment(" at 6000")};
+  const auto shownAttackAt = shownGameLogSegments(attackAt);
+  ASSERT_EQ(shownAttackAt.size(), 4U);
+  EXPECT_EQ(shownAttackAt[1].text, " attaque ");
+  EXPECT_EQ(shownAttackAt[3].text, " à 6000");
+
+  const engine::ImmutableList<engine::GameLogSegment> onPlay{cardSegment("Tide Caller", "TW01-001"),
+                                                              textSegment(" On Play :")};
+  EXPECT_EQ(shownGameLogSegments(onPlay)[1].text, " Jouée :");
 
   // A card named like a phrase, and a line the table does not know, stay as they are.
   const engine::ImmutableList<engine::GameLogSegment> odd{textSegment("Counter +1000 with "),

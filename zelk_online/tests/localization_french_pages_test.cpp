@@ -1,7 +1,11 @@
+// The view model's records come before any Qt header, whose keywords they use as names.
+#include "game_scene/game_scene_view_model.h"
+
 #include "localization/application_localization_controller.h"
 
 #include "decks/decks_screen_state.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/views/scene_history_panel.h"
 #include "game_scene/screen/game_scene_screen_page.h"
 #include "home/home_screen.h"
 #include "online/online_server_defaults.h"
@@ -38,6 +42,18 @@ class PlayerHomeClient : public HomeOnlineClient {
   Future<std::int64_t> newModerationReportCount() override { return Future<std::int64_t>::ready(0); }
   Future<std::int64_t> newBugReportCount() override { return Future<std::int64_t>::ready(0); }
 };
+
+// Every visible text of the window, one a line.
+QString shownTexts(test::QuickScene& scene) {
+  QStringList texts;
+  std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+    if (!item->isVisible()) return;
+    if (const auto text = item->property("text").toString(); !text.isEmpty()) texts.append(text);
+    for (auto* child : item->childItems()) visit(child);
+  };
+  visit(scene.window().contentItem());
+  return texts.join(QLatin1Char('\n'));
+}
 
 QString shownText(test::QuickScene& scene, const QString& objectName, const char* child = nullptr) {
   QQuickItem* item = scene.find(objectName);
@@ -161,19 +177,70 @@ UpdateCoordinatorScope {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_screen_french.png"));
 
   // The engine's header, prompts and log, shown in French.
-  const auto shown = [&] {
-    QStringList texts;
-    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-      if (!item->isVisible()) return;
-      if (const auto text = item->property("text").toString(); !text.isEmpty()) texts.append(text);
-      for (auto* child : item->childItems()) visit(child);
-    };
-    visit(scene.window().contentItem());
-    return texts.join(QLatin1Char('\n'));
-  };
+  const auto shown = [&] { return shownTexts(scene); };
   // The engine's prompt of the opening hand: its "Keep" in French.
   EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QStringLiteral("\nGarder\n")); })) << shown().toStdString();
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_prompt_french.png"));
+
+  // Switching back to English shows the dock's buttons in English at once, without a new prompt.
+  (void)localization->setLanguage("en");
+  EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QStringLiteral("\nKeep\n")); })) << shown().toStdString();
+}
+
+engine::GameLogEntry frenchPagesLogEntry(std::int64_t sequence, std::optional<std::string> playerId, std::string message,
+                                         engine::GameLogEntryType type) {
+  return {.id = "log-" + std::to_string(sequence), .sequence = sequence, .turnNumber = 1,
+          .phase = engine::GamePhase::main, .playerId = std::move(playerId), .type = type,
+          .visibility = engine::GameLogVisibility::public_, .message = std::move(message)};
+}
+
+engine::GameLogSegment frenchPagesMention(std::string name, std::string publicId) {
+  return {.text = std::move(name), .type = engine::GameLogSegmentType::card, .publicCardId = std::move(publicId)};
+}
+
+TEST_F(FrenchPagesTest, TheMatchHistoryShowsTheEnginesLogInFrenchAndFollowsALanguageSwitch) {
+  using engine::GameLogEntryType;
+  using engine::GameLogSegment;
+  std::vector<engine::GameLogEntry> log{
+      frenchPagesLogEntry(1, "me", "Keeps opening hand", GameLogEntryType::mulligan),
+      frenchPagesLogEntry(2, "them", "Start turn: Mira.", GameLogEntryType::turn)};
+  auto attack = frenchPagesLogEntry(3, "them", "Tide Caller attacks Reef Leader at 6000", GameLogEntryType::attack);
+  attack.segments = {frenchPagesMention("Tide Caller", "ST01-002"), GameLogSegment{.text = " attacks "},
+                     frenchPagesMention("Reef Leader", "ST01-001"), GameLogSegment{.text = " at 6000"}};
+  log.push_back(attack);
+  auto model = std::make_shared<game_scene::SceneViewModel>();
+  model->self.playerId = "me";
+  model->opponent.playerId = "them";
+  model->gameLog = engine::ImmutableList<engine::GameLogEntry>(std::move(log));
+
+  test::ManualScheduler scheduler;
+  game_scene::views::SceneHistoryPanelModel panel(scheduler);
+  panel.setModel(model);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    color: "#1b2026"
+    required property SceneHistoryPanelModel panel
+    SceneHistoryPanel { anchors.fill: parent; anchors.margins: 8; panel: parent.panel }
+}
+)",
+                         {360, 420}, {{"panel", QVariant::fromValue(&panel)}});
+  scheduler.renderFrame();
+  for (const char* french : {"Garde sa main de départ", "attaque", "à 6000"}) {
+    EXPECT_TRUE(test::waitUntil([&] { return shownTexts(scene).contains(QString::fromUtf8(french)); }))
+        << french << "\n" << shownTexts(scene).toStdString();
+  }
+  EXPECT_TRUE(shownTexts(scene).contains(QStringLiteral("Tide Caller"))) << "the card's name as written";
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_history_french.png"));
+
+  // The lane follows the switch at once, without a new log entry.
+  (void)localization->setLanguage("en");
+  scheduler.renderFrame();
+  EXPECT_TRUE(test::waitUntil([&] { return shownTexts(scene).contains(QStringLiteral("Keeps opening hand")); }))
+      << shownTexts(scene).toStdString();
+  EXPECT_FALSE(shownTexts(scene).contains(QString::fromUtf8("Garde sa main de départ")));
 }
 
 }  // namespace localization_french_pages_test

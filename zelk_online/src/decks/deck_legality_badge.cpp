@@ -1,11 +1,31 @@
 #include "decks/deck_legality_badge.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
+#include "localization/phrase_table.h"
 
 #include <QStringList>
 
 namespace zelk::online::decks {
 namespace {
+
+// The lines the legality rules write. Card names and counts are taken out of a line before its
+// phrase is looked up and put back as written.
+constexpr TextPhrase deckIssuePhrases[]{
+    samePhrase(appTextKey("Leader required.")),
+    samePhrase(appTextKey("Valid leader required.")),
+    samePhrase(appTextKey("Card data unavailable")),
+    samePhrase(appTextKey("Standard legal")),
+    samePhrase(appTextKey("50 cards required excluding leader: {n}/50.")),
+    samePhrase(appTextKey("Banned cards: {cards}.")),
+    samePhrase(appTextKey("Banned pairs: {cards}.")),
+    samePhrase(appTextKey("Copy limit exceeded: {cards}.")),
+    samePhrase(appTextKey("Cards must match leader colors: {cards}.")),
+    samePhrase(appTextKey("Block 1 is not allowed in Standard: {cards}.")),
+    samePhrase(appTextKey("{leader} cannot include cost 5 or higher cards: {cards}.")),
+    samePhrase(appTextKey("{leader} cannot include Events with a cost of 2 or higher: {cards}.")),
+    samePhrase(appTextKey("{leader} cannot include non-{type} cards: {cards}.")),
+};
 
 QString joinedIssues(const DeckFormatLegality& format) {
   QStringList lines;
@@ -37,7 +57,8 @@ DeckLegalityBadgeState DeckLegalityBadgeState::fromReport(const std::optional<De
 
 QString DeckLegalityBadgeState::tooltip() const {
   QStringList lines = detail.split(QLatin1Char('\n'));
-  for (auto& line : lines) line = appTr(line);
+  static const PhraseTable issues(deckIssuePhrases);
+  for (auto& line : lines) line = shownPhrase(issues, line).value_or(line);
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -21,7 +21,8 @@ struct DeckLegalityBadgeState {
 
   // No report: the catalogue could not judge the deck.
   [[nodiscard]] static DeckLegalityBadgeState fromReport(const std::optional<DeckLegalityReport>& report);
-  // The hover text: each detail line translated on its own.
+  // The hover text: each detail line translated on its own, its card names and counts shown
+  // as written.
   [[nodiscard]] QString tooltip() const;
   // {label, detail, tooltip, kind} with the kind's name.
   [[nodiscard]] QVariantMap toVariant() const;

@@ -2,6 +2,7 @@
 
 #include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
+#include "localization/phrase_table.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -12,127 +13,207 @@
 namespace zelk::online {
 namespace detail {
 
-// One phrase of the engine: how the engine writes it, and the catalogue text shown for it. The
-// two differ where the engine's word alone would be looked up as another text ("Draw" of the
-// phases is not the draw of a result). In the engine's form "{n}" stands for a number,
-// "{player}" for a player's name and "{card}", "{card2}" for the card mentions in their order.
-struct GamePhrase {
-  const char* engine;
-  const char* key;
-};
-
-constexpr GamePhrase gamePhrases[]{
-    // The turn and its phases.
-    {"Start turn: {player}", appTextKey("Start turn: {player}")},
+// The engine's phrases that only its log writes: a phase's bare word there names the phase
+// ("Draw" of the phases is not the draw of a result, nor the button that draws).
+constexpr TextPhrase gameLogOnlyPhrases[]{
     {"Setup", appTextKey("Setup")},
     {"Refresh", appTextKey("Refresh Phase")},
     {"Draw", appTextKey("Draw Phase")},
-    {"DON!! Phase", appTextKey("DON!! Phase")},
     {"Main Phase:", appTextKey("Main Phase")},
-    {"Main Phase", appTextKey("Main Phase")},
-    {"End Phase", appTextKey("End Phase")},
-    {"End turn", appTextKey("End turn")},
-    {"End Turn", appTextKey("End Turn")},
-    {"Keeps opening hand", appTextKey("Keeps opening hand")},
-    {"Keep", appTextKey("Keep")},
-    {"Mulligan", appTextKey("Mulligan")},
-    {"{player} wins the game", appTextKey("{player} wins the game")},
-    {"Game finished", appTextKey("Game finished")},
-    {"Game ends without a winner", appTextKey("Game ends without a winner")},
-    {"Private action", appTextKey("Private action")},
-    {"Concede", appTextKey("Concede")},
-    // Cards and DON!!.
-    {"Draw {n}", appTextKey("Draw {n}")},
-    {"Draw {n}: {card}", appTextKey("Draw {n}: {card}")},
-    {"Draw a card", appTextKey("Draw a card")},
-    {"Skip draw", appTextKey("Skip draw")},
-    {"Add {n} DON!!", appTextKey("Add {n} DON!!")},
-    {"Add {n} DON", appTextKey("Add {n} DON")},
-    {"Rest {n} DON", appTextKey("Rest {n} DON")},
-    {"Play {card}", appTextKey("Play {card}")},
-    {"Play Stage {card}", appTextKey("Play Stage {card}")},
-    {"Rest {card}", appTextKey("Rest {card}")},
-    {"Set {card} active", appTextKey("Set {card} active")},
-    {"Attach {n} DON!! to {card}", appTextKey("Attach {n} DON!! to {card}")},
-    {"Give DON to {card}", appTextKey("Give DON to {card}")},
-    {"{card} attacks {card2}", appTextKey("{card} attacks {card2}")},
-    {"Block with {card}", appTextKey("Block with {card}")},
-    {"Counter with {card}", appTextKey("Counter with {card}")},
-    {"Counter +{n} with {card}", appTextKey("Counter +{n} with {card}")},
-    {"Pass Counter", appTextKey("Pass Counter")},
-    {"Advance combat", appTextKey("Advance combat")},
-    {"Return {card} to hand", appTextKey("Return {card} to hand")},
-    {"Return {card} to deck", appTextKey("Return {card} to deck")},
-    {"Add {card} to Life", appTextKey("Add {card} to Life")},
-    {"Add {card} to hand", appTextKey("Add {card} to hand")},
-    {"K.O. {card}", appTextKey("K.O. {card}")},
-    {"Trash {card}", appTextKey("Trash {card}")},
-    {"Remove {card} from board", appTextKey("Remove {card} from board")},
-    {"Reveal {card}", appTextKey("Reveal {card}")},
-    {"Take {n} Life", appTextKey("Take {n} Life")},
-    {"Add {n} Life", appTextKey("Add {n} Life")},
-    {"Trash {n} card(s)", appTextKey("Trash {n} card(s)")},
-    {"Shuffle Deck", appTextKey("Shuffle Deck")},
-    // Prompts and their answers.
-    {"Choose a target", appTextKey("Choose a target")},
-    {"Choose up to {n} targets", appTextKey("Choose up to {n} targets")},
-    {"Confirm", appTextKey("Confirm")},
-    {"Confirm the card you looked at", appTextKey("Confirm the card you looked at")},
-    {"Choose the next effect", appTextKey("Choose the next effect")},
-    {"Activate this effect", appTextKey("Activate this effect")},
-    {"Activate", appTextKey("Activate")},
-    {"Choose a cost", appTextKey("Choose a cost")},
-    {"Choose an effect", appTextKey("Choose an effect")},
-    {"Choose a card from your trash", appTextKey("Choose a card from your trash")},
-    {"Choose a card from your hand to trash", appTextKey("Choose a card from your hand to trash")},
-    {"Choose {n} cards from your hand to trash", appTextKey("Choose {n} cards from your hand to trash")},
-    {"Trash cards from your hand", appTextKey("Trash cards from your hand")},
-    {"You may pass without trashing a card", appTextKey("You may pass without trashing a card")},
-    {"Draw up to {n} cards", appTextKey("Draw up to {n} cards")},
-    {"Reveal up to {n} cards from your hand", appTextKey("Reveal up to {n} cards from your hand")},
-    {"Your Life card", appTextKey("Your Life card")},
-    {"Opponent's Life card", appTextKey("Opponent's Life card")},
-    {"Trash 1 Life card", appTextKey("Trash 1 Life card")},
-    {"Waiting for opponent", appTextKey("Waiting for opponent")},
 };
 
-struct CompiledGamePhrase {
-  QRegularExpression pattern;
-  QStringList names;  // the captured placeholders, in the engine's order
-  QString key;
+// The phrases of prompts, button labels and log lines alike. Phrases with numbers come before
+// those with card names, and longer forms before the shorter ones they begin or end like, as a
+// card name written among the words would otherwise take them in ("Rest 2 DON!!" is no card).
+constexpr TextPhrase gamePhrases[]{
+    // The turn and its phases.
+    samePhrase(appTextKey("DON!! Phase")),
+    samePhrase(appTextKey("Main Phase")),
+    samePhrase(appTextKey("End Phase")),
+    samePhrase(appTextKey("End turn")),
+    samePhrase(appTextKey("End Turn")),
+    samePhrase(appTextKey("Keeps opening hand")),
+    samePhrase(appTextKey("Keep")),
+    samePhrase(appTextKey("Mulligan")),
+    samePhrase(appTextKey("Game finished")),
+    samePhrase(appTextKey("Game ends without a winner")),
+    samePhrase(appTextKey("Private action")),
+    samePhrase(appTextKey("Concede")),
+    samePhrase(appTextKey("Waiting for opponent")),
+    samePhrase(appTextKey("Waiting for the opponent")),
+    samePhrase(appTextKey("Uses Training tools")),
+    // Buttons of the table.
+    {"Draw", appTextKey("Draw cards")},
+    samePhrase(appTextKey("Skip draw")),
+    samePhrase(appTextKey("Draw a card")),
+    samePhrase(appTextKey("Play")),
+    samePhrase(appTextKey("Attack")),
+    samePhrase(appTextKey("Block")),
+    samePhrase(appTextKey("Counter")),
+    samePhrase(appTextKey("Look")),
+    samePhrase(appTextKey("Add DON")),
+    samePhrase(appTextKey("Finish DON")),
+    samePhrase(appTextKey("Return DON")),
+    samePhrase(appTextKey("Discard")),
+    samePhrase(appTextKey("Validate")),
+    samePhrase(appTextKey("Validate order")),
+    samePhrase(appTextKey("Top")),
+    samePhrase(appTextKey("Bottom")),
+    samePhrase(appTextKey("Rest")),
+    samePhrase(appTextKey("Set active")),
+    samePhrase(appTextKey("Pass")),
+    samePhrase(appTextKey("Pay cost")),
+    samePhrase(appTextKey("Activate")),
+    samePhrase(appTextKey("Activate: Main")),
+    samePhrase(appTextKey("Activate Trigger")),
+    samePhrase(appTextKey("Add to hand")),
+    samePhrase(appTextKey("Pass Blocker")),
+    samePhrase(appTextKey("Pass Counter")),
+    samePhrase(appTextKey("Advance combat")),
+    samePhrase(appTextKey("Do not replace")),
+    samePhrase(appTextKey("Shuffle Deck")),
+    samePhrase(appTextKey("Reorder Deck")),
+    // Prompts.
+    samePhrase(appTextKey("Choose a target")),
+    samePhrase(appTextKey("Confirm")),
+    samePhrase(appTextKey("Confirm the card you looked at")),
+    samePhrase(appTextKey("Choose the next effect")),
+    samePhrase(appTextKey("Activate this effect")),
+    samePhrase(appTextKey("Choose a cost")),
+    samePhrase(appTextKey("Choose an effect")),
+    samePhrase(appTextKey("Choose a destination")),
+    samePhrase(appTextKey("Choose a card from your hand")),
+    samePhrase(appTextKey("Choose a card from your trash")),
+    samePhrase(appTextKey("Choose a Character from your trash")),
+    samePhrase(appTextKey("Choose a Character from your trash to play")),
+    samePhrase(appTextKey("Choose this card from your trash to play")),
+    samePhrase(appTextKey("Choose cards from your trash to place at the bottom of the deck")),
+    samePhrase(appTextKey("Choose a card from your trash to add to your Life cards")),
+    samePhrase(appTextKey("Choose a card from your hand to trash")),
+    samePhrase(appTextKey("Trash cards from your hand")),
+    samePhrase(appTextKey("Trash 1 card from your hand")),
+    samePhrase(appTextKey("You may pass without trashing a card")),
+    samePhrase(appTextKey("Choose the active card to play")),
+    samePhrase(appTextKey("Choose a Character to replace")),
+    samePhrase(appTextKey("Replace the K.O.?")),
+    samePhrase(appTextKey("Replace leaving the field?")),
+    samePhrase(appTextKey("Choose a revealed card")),
+    samePhrase(appTextKey("Choose the top card of the deck")),
+    samePhrase(appTextKey("Choose the top or bottom of the deck")),
+    samePhrase(appTextKey("Trash the top card of the deck")),
+    samePhrase(appTextKey("Search for a card in your deck")),
+    samePhrase(appTextKey("Add the top card to your Life cards")),
+    samePhrase(appTextKey("Choose the Life card to place on top of the deck")),
+    samePhrase(appTextKey("Reorder your Life cards")),
+    samePhrase(appTextKey("Play the revealed Life card")),
+    samePhrase(appTextKey("Look at up to 1 Life card")),
+    samePhrase(appTextKey("Place the Life card on top or at the bottom")),
+    samePhrase(appTextKey("Add the Character to your Life cards on top or at the bottom")),
+    samePhrase(appTextKey("Return 1 DON!! card to the DON!! deck")),
+    samePhrase(appTextKey("Your Life card")),
+    samePhrase(appTextKey("Opponent's Life card")),
+    samePhrase(appTextKey("Trash 1 Life card")),
+    samePhrase(appTextKey("Add Life to hand")),
+    samePhrase(appTextKey("Activate an ability")),
+    samePhrase(appTextKey("Play a card")),
+    samePhrase(appTextKey("Counter with a Counter card")),
+    // With numbers.
+    samePhrase(appTextKey("Draw {n}")),
+    samePhrase(appTextKey("Choose up to {n} targets")),
+    samePhrase(appTextKey("Choose up to {n} DON!! cards")),
+    samePhrase(appTextKey("Choose up to {n} revealed cards")),
+    samePhrase(appTextKey("Choose {n} cards from your hand to trash")),
+    samePhrase(appTextKey("Choose {n} cards to rest")),
+    samePhrase(appTextKey("Draw up to {n} cards")),
+    samePhrase(appTextKey("Reveal up to {n} cards from your hand")),
+    samePhrase(appTextKey("Look at {n} cards from top deck")),
+    samePhrase(appTextKey("Add {n} DON!! to cost area")),
+    samePhrase(appTextKey("Remove {n} DON!! from cost area")),
+    samePhrase(appTextKey("Put {n} DON!! into DON deck")),
+    samePhrase(appTextKey("Remove {n} DON!! from DON deck")),
+    samePhrase(appTextKey("Return {n} DON!! to DON deck")),
+    samePhrase(appTextKey("Add {n} DON!!")),
+    samePhrase(appTextKey("Add {n} DON")),
+    samePhrase(appTextKey("Rest {n} DON!! cards")),
+    samePhrase(appTextKey("Rest {n} DON!!")),
+    samePhrase(appTextKey("Rest {n} DON")),
+    samePhrase(appTextKey("Set {n} DON!! active")),
+    samePhrase(appTextKey("Add {n} card(s) to hand")),
+    samePhrase(appTextKey("Remove {n} card(s) from hand")),
+    samePhrase(appTextKey("Remove {n} card(s) from trash")),
+    samePhrase(appTextKey("Put {n} card(s) into deck")),
+    samePhrase(appTextKey("Remove {n} card(s) from deck")),
+    samePhrase(appTextKey("Trash {n} card(s)")),
+    samePhrase(appTextKey("Top {n} card(s)")),
+    samePhrase(appTextKey("Bottom {n} card(s)")),
+    samePhrase(appTextKey("Add {n} Life to hand")),
+    samePhrase(appTextKey("Add {n} Life")),
+    samePhrase(appTextKey("Take {n} Life")),
+    samePhrase(appTextKey("Add {n} to hand")),
+    samePhrase(appTextKey("Remove {n} from hand")),
+    samePhrase(appTextKey("Trash {n} from hand")),
+    samePhrase(appTextKey("Remove {n} from deck")),
+    samePhrase(appTextKey("Trash {n}")),
+    samePhrase(appTextKey("Counter +{n}")),
+    samePhrase(appTextKey("Cost {n}")),
+    samePhrase(appTextKey("DON {n}")),
+    // With players.
+    samePhrase(appTextKey("Start turn: {player}")),
+    samePhrase(appTextKey("{player} wins the game")),
+    // With cards.
+    samePhrase(appTextKey("Draw {n}: {card}")),
+    samePhrase(appTextKey("Attach {n} DON!! to {card}")),
+    samePhrase(appTextKey("Detach {n} DON!! from {card}")),
+    samePhrase(appTextKey("Counter +{n} with {card}")),
+    samePhrase(appTextKey("{card} attacks {card2} at {n}")),
+    samePhrase(appTextKey("{card} attacks {card2}")),
+    samePhrase(appTextKey("Attack {card} with {card2}")),
+    samePhrase(appTextKey("Play Stage {card}")),
+    samePhrase(appTextKey("Play {card} and {card2}")),
+    samePhrase(appTextKey("Play {card} rested")),
+    samePhrase(appTextKey("Play {card}")),
+    samePhrase(appTextKey("Put {card} on board")),
+    samePhrase(appTextKey("Stage {card} leaves board")),
+    samePhrase(appTextKey("{card} leaves board")),
+    samePhrase(appTextKey("{card} is rested")),
+    samePhrase(appTextKey("{card} is active")),
+    samePhrase(appTextKey("{card} survives")),
+    samePhrase(appTextKey("Rest {card}")),
+    samePhrase(appTextKey("Set {card} active")),
+    samePhrase(appTextKey("Give DON to {card}")),
+    samePhrase(appTextKey("Block with {card}")),
+    samePhrase(appTextKey("Counter with {card}")),
+    samePhrase(appTextKey("Activate {card}")),
+    samePhrase(appTextKey("Return {card} to hand")),
+    samePhrase(appTextKey("Return {card} to deck")),
+    samePhrase(appTextKey("Add {card} and {card2} to hand")),
+    samePhrase(appTextKey("Add {card} to Life")),
+    samePhrase(appTextKey("Add {card} to hand")),
+    samePhrase(appTextKey("K.O. {card}")),
+    samePhrase(appTextKey("Trash {card}")),
+    samePhrase(appTextKey("Remove {card} from board")),
+    samePhrase(appTextKey("Reveal and add {card} and {card2} to hand")),
+    samePhrase(appTextKey("Reveal and add {card} to hand")),
+    samePhrase(appTextKey("Reveal {card} and {card2}")),
+    samePhrase(appTextKey("Reveal {card}")),
+    // The opening of an effect's steps: the card, then when its effect happens.
+    samePhrase(appTextKey("{card} On Play :")),
+    samePhrase(appTextKey("{card} When Attacking :")),
+    samePhrase(appTextKey("{card} On Attack :")),
+    samePhrase(appTextKey("{card} On Block :")),
+    samePhrase(appTextKey("{card} Activate Main :")),
+    samePhrase(appTextKey("{card} Trigger :")),
+    samePhrase(appTextKey("{card} Counter :")),
+    samePhrase(appTextKey("{card} K.O. :")),
+    samePhrase(appTextKey("{card} End of Turn :")),
+    samePhrase(appTextKey("{card} Opponent Attack :")),
+    samePhrase(appTextKey("{card} Effect :")),
 };
 
-const QRegularExpression& gamePlaceholder() {
-  static const QRegularExpression placeholder(QStringLiteral(R"(\{(n|player|card)(\d*)\})"));
-  return placeholder;
-}
-
-std::vector<CompiledGamePhrase> compileGamePhrases() {
-  std::vector<CompiledGamePhrase> compiled;
-  for (const auto& phrase : gamePhrases) {
-    const QString engine = QString::fromUtf8(phrase.engine);
-    QString pattern = QStringLiteral("\\A");
-    QStringList names;
-    qsizetype literalStart = 0;
-    for (auto it = gamePlaceholder().globalMatch(engine); it.hasNext();) {
-      const auto match = it.next();
-      pattern += QRegularExpression::escape(engine.mid(literalStart, match.capturedStart() - literalStart));
-      const QString kind = match.captured(1);
-      if (kind == QLatin1String("card")) {
-        // A card mention is already its placeholder in the text matched.
-        pattern += QRegularExpression::escape(match.captured());
-      } else {
-        pattern += kind == QLatin1String("n") ? QStringLiteral("(\\d+)") : QStringLiteral("(.+?)");
-        names.append(match.captured().mid(1, match.capturedLength() - 2));
-      }
-      literalStart = match.capturedEnd();
-    }
-    pattern += QRegularExpression::escape(engine.mid(literalStart)) + QStringLiteral("\\z");
-    QRegularExpression expression(pattern, QRegularExpression::DotMatchesEverythingOption);
-    expression.optimize();
-    compiled.push_back({std::move(expression), std::move(names), QString::fromUtf8(phrase.key)});
-  }
-  return compiled;
+const PhraseTable& gamePhraseTable(bool log) {
+  static const PhraseTable common(gamePhrases);
+  static const PhraseTable logOnly(gameLogOnlyPhrases);
+  return log ? logOnly : common;
 }
 
 bool gameTextsShowEnglish() {
@@ -140,40 +221,38 @@ bool gameTextsShowEnglish() {
   return controller == nullptr || controller->language() == QLatin1String("en");
 }
 
-// The catalogue text shown for an engine text whose card mentions are placeholders already,
-// with the values of its other placeholders; nothing for a text the table does not know. One
-// final full stop is kept aside, as the log shows texts with and without it.
+// The catalogue text shown for an engine text, with the values of its placeholders; nothing for
+// a text the table does not know. One final full stop is kept aside, as the log shows texts with
+// and without it.
 struct ShownGamePhrase {
   QString translation;
   QHash<QString, QString> values;
 };
 
-std::optional<ShownGamePhrase> matchedGamePhrase(QString text) {
-  if (text.size() > templateInputLimit) return std::nullopt;
-  static const std::vector<CompiledGamePhrase> phrases = compileGamePhrases();
+enum class GameTextSource { prompt, log, logSegments };
+
+std::optional<ShownGamePhrase> matchedGamePhrase(QString text, GameTextSource source) {
   const bool stop = text.endsWith(QLatin1Char('.'));
   if (stop) text.chop(1);
-  for (const auto& phrase : phrases) {
-    const auto match = phrase.pattern.match(text);
-    if (!match.hasMatch()) continue;
-    ShownGamePhrase shown{.translation = appTr(phrase.key), .values = {}};
-    for (qsizetype index = 0; index < phrase.names.size(); ++index) {
-      shown.values.insert(phrase.names[index], match.captured(static_cast<int>(index) + 1));
-    }
-    if (stop) shown.translation += QLatin1Char('.');
-    return shown;
-  }
-  return std::nullopt;
+  const auto cards = source == GameTextSource::logSegments ? CardMentions::placeholders : CardMentions::written;
+  std::optional<MatchedPhrase> matched;
+  if (source != GameTextSource::prompt) matched = gamePhraseTable(true).match(text, cards);
+  if (!matched) matched = gamePhraseTable(false).match(text, cards);
+  if (!matched) return std::nullopt;
+  ShownGamePhrase shown{.translation = appTr(matched->key), .values = std::move(matched->values)};
+  if (stop) shown.translation += QLatin1Char('.');
+  return shown;
 }
 
 // The table shows its log and prompts again on every rebuild (each pointer move), so a text is
 // matched against the phrases once for each catalogue it is shown with.
-std::optional<ShownGamePhrase> shownGamePhrase(const QString& text) {
+std::optional<ShownGamePhrase> shownGamePhrase(const QString& text, GameTextSource source) {
   struct Memo {
     const ApplicationLocalizationController* controller = nullptr;
     int revision = -1;
     QString language;
-    QHash<QString, std::optional<ShownGamePhrase>> byText;
+    QHash<QString, std::optional<ShownGamePhrase>> byText[3];
+    qsizetype size = 0;
   };
   constexpr qsizetype memoLimit = 4096;
   thread_local Memo memo;
@@ -181,13 +260,22 @@ std::optional<ShownGamePhrase> shownGamePhrase(const QString& text) {
   const int revision = controller != nullptr ? controller->revision() : -1;
   const QString language = controller != nullptr ? controller->language() : QString();
   if (memo.controller != controller || memo.revision != revision || memo.language != language ||
-      memo.byText.size() >= memoLimit) {
-    memo = Memo{.controller = controller, .revision = revision, .language = language, .byText = {}};
+      memo.size >= memoLimit) {
+    memo = Memo{.controller = controller, .revision = revision, .language = language, .byText = {}, .size = 0};
   }
-  if (const auto found = memo.byText.constFind(text); found != memo.byText.cend()) return *found;
-  auto shown = matchedGamePhrase(text);
-  memo.byText.insert(text, shown);
+  auto& byText = memo.byText[static_cast<int>(source)];
+  if (const auto found = byText.constFind(text); found != byText.cend()) return *found;
+  auto shown = matchedGamePhrase(text, source);
+  byText.insert(text, shown);
+  ++memo.size;
   return shown;
+}
+
+QString shownGameTextFrom(const std::string& english, GameTextSource source) {
+  const QString text = QString::fromStdString(english);
+  if (gameTextsShowEnglish() || text.contains(QLatin1Char('{'))) return text;
+  const auto shown = shownGamePhrase(text, source);
+  return shown ? fillTextPlaceholders(shown->translation, shown->values) : text;
 }
 
 QString gameCardPlaceholder(int index) {
@@ -197,10 +285,11 @@ QString gameCardPlaceholder(int index) {
 }  // namespace detail
 
 QString shownGameText(const std::string& english) {
-  const QString text = QString::fromStdString(english);
-  if (detail::gameTextsShowEnglish() || text.contains(QLatin1Char('{'))) return text;
-  const auto shown = detail::shownGamePhrase(text);
-  return shown ? fillTextPlaceholders(shown->translation, shown->values) : text;
+  return detail::shownGameTextFrom(english, detail::GameTextSource::prompt);
+}
+
+QString shownGameLogText(const std::string& english) {
+  return detail::shownGameTextFrom(english, detail::GameTextSource::log);
 }
 
 engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
@@ -220,7 +309,7 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
       key += text;
     }
   }
-  const auto shown = detail::shownGamePhrase(key);
+  const auto shown = detail::shownGamePhrase(key, detail::GameTextSource::logSegments);
   if (!shown) return segments;
   // The translation, cut at its card mentions; the other placeholders are filled in the text between.
   std::vector<engine::GameLogSegment> result;

@@ -15,8 +15,10 @@ namespace zelk::online {
 // phrases the client knows, with its numbers, player names and card mentions taken out and put
 // back after the lookup; any other text (a card's own label, a name) is shown as written.
 
-// A prompt, button label or log message the engine wrote.
+// A prompt or button label of the table.
 [[nodiscard]] QString shownGameText(const std::string& english);
+// The message of a log entry, where a phase's bare word names the phase.
+[[nodiscard]] QString shownGameLogText(const std::string& english);
 
 // The segments of one log line or entry: card mentions stay the same segments (their previews
 // with them), wherever the language puts them.

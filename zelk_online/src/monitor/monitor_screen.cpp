@@ -1,7 +1,6 @@
 #include "monitor/monitor_screen.h"
 
 #include "localization/application_localization_controller.h"
-#include "online/online_errors.h"
 
 namespace zelk::online::monitor {
 
@@ -49,7 +48,7 @@ void MonitorScreenState::refresh() {
   request.then([this, alive = std::weak_ptr<bool>(alive_)](const Future<protocol::OnlineServerMonitorView>& done) {
     if (!alive.lock()) return;
     if (done.hasError()) {
-      error_ = QString::fromStdString(errorText(done.error()));
+      error_ = failureText(done.error());
     } else {
       snapshot_ = done.get();
       error_.reset();
@@ -63,8 +62,13 @@ QString MonitorScreenState::statusPill() const {
   return snapshot_ && !snapshot_->stale && !error_ ? QStringLiteral("LIVE") : QStringLiteral("DEGRADED");
 }
 
+std::optional<QString> MonitorScreenState::error() const {
+  if (!error_) return std::nullopt;
+  return shownFailureText(*error_);
+}
+
 std::optional<QString> MonitorScreenState::problemLine() const {
-  if (error_) return appTr(*error_);
+  if (error_) return shownFailureText(*error_);
   if (snapshot_ && snapshot_->stale) return appTr(QStringLiteral("Telemetry is temporarily incomplete."));
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin_records.h"
+#include "localization/failure_texts.h"
 #include "online/online_future.h"
 #include "scheduler.h"
 
@@ -39,7 +40,8 @@ class MonitorScreenState {
 
   [[nodiscard]] bool loading() const { return loading_; }
   [[nodiscard]] const std::optional<protocol::OnlineServerMonitorView>& snapshot() const { return snapshot_; }
-  [[nodiscard]] const std::optional<QString>& error() const { return error_; }
+  // The last refresh's failure, in the language shown.
+  [[nodiscard]] std::optional<QString> error() const;
   // "LIVE" or "DEGRADED".
   [[nodiscard]] QString statusPill() const;
   // The header's line in the error colour, when there is one.
@@ -54,7 +56,7 @@ class MonitorScreenState {
   bool active_ = false;
   bool loading_ = false;
   std::optional<protocol::OnlineServerMonitorView> snapshot_;
-  std::optional<QString> error_;
+  std::optional<FailureText> error_;
   ScheduledTask poll_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -225,12 +225,19 @@ QVariantList monitorPressureRows(const protocol::OnlineServerMonitorView& snapsh
 
 MonitorScreenModel::MonitorScreenModel(QObject* parent)
     : QObject(parent), scheduler_(&QtEventLoopScheduler::instance()) {
+  followLanguage();
   rebuildState({});
 }
 
 MonitorScreenModel::MonitorScreenModel(Scheduler& scheduler, MonitorScreenState::Requests requests, QObject* parent)
     : QObject(parent), scheduler_(&scheduler) {
+  followLanguage();
   rebuildState(std::move(requests));
+}
+
+void MonitorScreenModel::followLanguage() {
+  // The texts are looked up when read: a language switch only has to tell the view.
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, &MonitorScreenModel::changed);
 }
 
 MonitorScreenModel::~MonitorScreenModel() = default;

@@ -86,6 +86,7 @@ class MonitorScreenModel : public QObject {
   void changed();
 
  private:
+  void followLanguage();
   void rebuildState(MonitorScreenState::Requests requests);
 
   Scheduler* scheduler_;

@@ -2,6 +2,8 @@
 
 #include "decks/deck_legality_badge.h"
 
+#include "support/french_catalogue.h"
+
 namespace zelk::online::decks {
 namespace deck_legality_badge_test {
 
@@ -30,6 +32,36 @@ TEST(DeckLegalityBadge, OneWordForTheTwoFormats) {
     EXPECT_EQ(state.value("label").toString(), c.label);
     EXPECT_EQ(state.value("tooltip").toString(), c.tooltip) << c.label.toStdString();
     EXPECT_EQ(state.value("kind").toString(), c.kind);
+  }
+}
+
+TEST(DeckLegalityBadge, EachIssueLineReadsInFrenchWithItsCardNamesAsWritten) {
+  test::FrenchCatalogue french(R"({
+    "Leader required.":{"fr":"Leader requis."},
+    "50 cards required excluding leader: {n}/50.":{"fr":"50 cartes requises sans le leader : {n}/50."},
+    "Banned cards: {cards}.":{"fr":"Cartes bannies : {cards}."},
+    "{leader} cannot include non-{type} cards: {cards}.":{"fr":"{leader} n'admet que des cartes {type} : {cards}."},
+    "Reported: {name}":{"fr":"Signalé : {name}"},
+    "Mira":{"fr":"Traduit"}
+  })");
+  struct Case {
+    const char* issue;
+    const char* shown;
+  };
+  const Case cases[]{
+      {"Leader required.", "Leader requis."},
+      {"50 cards required excluding leader: 3/50.", "50 cartes requises sans le leader : 3/50."},
+      // A card name that is a catalogue text, or reads like a placeholder, stays as written.
+      {"Banned cards: TW01-001 Mira, TW01-002 {cards}.", "Cartes bannies : TW01-001 Mira, TW01-002 {cards}."},
+      {"P-117 Choirmaster Odile cannot include non-Tide Choir cards: TW01-003 Reef.",
+       "P-117 Choirmaster Odile n'admet que des cartes Tide Choir : TW01-003 Reef."},
+      // A line the rules do not write is not matched against the catalogue's templates.
+      {"Reported: Mira", "Reported: Mira"},
+      {"Mira", "Mira"},
+  };
+  for (const auto& c : cases) {
+    const auto state = DeckLegalityBadgeState::fromReport(report({}, {c.issue}));
+    EXPECT_EQ(state.tooltip(), QString::fromUtf8(c.shown)) << c.issue;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "monitor/monitor_screen.h"
+#include "online/online_errors.h"
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 
 #include <deque>
@@ -75,6 +77,60 @@ TEST(MonitorServerNodesTest, AnEmptyServerListGivesOneConnectedServerCard) {
   ASSERT_EQ(nodes.size(), 1U);
   EXPECT_EQ(nodes[0].serverId, "connected-server");
   EXPECT_EQ(nodes[0].displayName, "Connected server");
+}
+
+TEST_F(MonitorScreenTest, AFailureReadsInTheLanguageShownAndAServersMessageIsNoTemplate) {
+  test::FrenchCatalogue french(R"({
+    "Server request timed out ({request}).":{"fr":"La requête au serveur a expiré ({request})."},
+    "Reported: {name}":{"fr":"Signalé : {name}"}
+  })");
+  screen.setActive(true);
+  sent[0].second.rejectWith(TimeoutError("Server request timed out (getServerMonitorSnapshot, r-1).", 4s));
+  const QString shown = QString::fromUtf8("La requête au serveur a expiré (getServerMonitorSnapshot, r-1).");
+  EXPECT_EQ(screen.error(), shown);
+  EXPECT_EQ(screen.problemLine(), shown);
+  (void)french.controller().setLanguage(QStringLiteral("en"));
+  EXPECT_EQ(screen.error(), QStringLiteral("Server request timed out (getServerMonitorSnapshot, r-1)."));
+
+  (void)french.controller().setLanguage(QStringLiteral("fr"));
+  screen.refresh();
+  sent[1].second.rejectWith(OnlineRequestException("refused", "Reported: Mira", false));
+  EXPECT_EQ(screen.error(), QStringLiteral("Reported: Mira"));
+}
+
+// A failed request's text in French: the client's own texts are looked up with their values
+// put back; a server's message is shown as written.
+TEST(MonitorFailureTexts, TheClientsOwnTextsReadInFrenchAndAServersMessageAsWritten) {
+  test::FrenchCatalogue french(R"({
+    "Administrator access is required.":{"fr":"L'accès administrateur est requis."},
+    "Server request timed out ({request}).":{"fr":"La requête au serveur a expiré ({request})."},
+    "Account banned.":{"fr":"Compte banni."},
+    "Reported: {name}":{"fr":"Signalé : {name}"}
+  })");
+  struct Case {
+    std::exception_ptr failure;
+    const char* shown;
+    bool fromServer;
+  };
+  const Case cases[]{
+      {std::make_exception_ptr(StateError("Administrator access is required.")),
+       "L'accès administrateur est requis.", false},
+      {std::make_exception_ptr(TimeoutError("Server request timed out (getServerMonitorSnapshot, r-7).",
+                                            std::chrono::milliseconds{4000})),
+       "La requête au serveur a expiré (getServerMonitorSnapshot, r-7).", false},
+      // The server's words are neither looked up nor fill a template of the catalogue.
+      {std::make_exception_ptr(OnlineRequestException("banned", "Account banned.", false)), "Account banned.", true},
+      {std::make_exception_ptr(OnlineRequestException("x", "Reported: Mira", false)), "Reported: Mira",
+       true},
+      {std::make_exception_ptr(std::runtime_error("Something else.")), "Something else.", false},
+  };
+  for (const auto& c : cases) {
+    const auto text = failureText(c.failure);
+    EXPECT_EQ(text.fromServer, c.fromServer) << c.shown;
+    EXPECT_EQ(shownFailureText(text), QString::fromUtf8(c.shown));
+  }
+  (void)french.controller().setLanguage(QStringLiteral("en"));
+  EXPECT_EQ(shownFailureText(failureText(cases[0].failure)), "Administrator access is required.");
 }
 
 }  // namespace monitor_screen_test

@@ -1,13 +1,16 @@
 #include "game_scene/views/scene_action_dock.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <numeric>
 
 #include "game_scene/scene_pending_choice_interaction.h"
 #include "game_scene/views/scene_card_preview.h"
+#include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 #include "localization/game_texts.h"
+#include "navigation/app_error_notifications.h"
 
 namespace zelk::online::game_scene::views {
 
@@ -286,7 +289,16 @@ SceneActionDockModel::SceneActionDockModel(GameSceneController& controller, Sche
               QStringLiteral("icon"), QStringLiteral("buttonStyle"), QStringLiteral("controlKey"),
               QStringLiteral("text"), QStringLiteral("viewerChooses"), QStringLiteral("hold"),
               QStringLiteral("selector"), QStringLiteral("selectorKey"), QStringLiteral("options"),
-              QStringLiteral("selectedId"), QStringLiteral("submittable")}) {}
+              QStringLiteral("selectedId"), QStringLiteral("submittable")}) {
+  // The rows hold their texts already looked up: a language switch builds them again.
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, [this] {
+    try {
+      rebuild();
+    } catch (const std::exception& error) {
+      AppErrorNotifications::instance().show(error);
+    }
+  });
+}
 
 SceneActionDockModel::~SceneActionDockModel() {
   // The holds are children of this model: they go before it does.

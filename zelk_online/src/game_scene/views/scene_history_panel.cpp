@@ -5,7 +5,10 @@
 
 #include <QQmlEngine>
 
+#include <exception>
+
 #include "enum_names.h"
+#include "localization/application_localization_controller.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -50,6 +53,15 @@ SceneHistoryPanelModel::SceneHistoryPanelModel(Scheduler& scheduler, QObject* pa
     : QObject(parent), scheduler_(scheduler), cache_(std::make_unique<Cache>()), rows_(rowFields) {
   rebuildHistory();
   scrollHistoryToEndAfterBuild();
+  // The rows hold their texts already looked up: a language switch builds them all again.
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, [this] {
+    try {
+      *cache_ = Cache{};
+      rebuildHistory();
+    } catch (const std::exception& error) {
+      if (actions_.reportError) actions_.reportError(error.what());
+    }
+  });
 }
 
 SceneHistoryPanelModel::~SceneHistoryPanelModel() = default;

@@ -156,7 +156,7 @@ QVariantMap historyPillRow(const SceneHistoryLogEntry& entry, SceneHistorySide s
           {QStringLiteral("sequence"), QVariant::fromValue(entry.sequence)},
           {QStringLiteral("side"), sideName(side)},
           {QStringLiteral("alignEnd"), side == SceneHistorySide::viewer},
-          {QStringLiteral("text"), shownGameText(entry.text)},
+          {QStringLiteral("text"), shownGameLogText(entry.text)},
           {QStringLiteral("hasLines"), hasLines},
           {QStringLiteral("segments"), hasLines ? QVariantList() : historySegmentRows(entry, entry.segments, QString())},
           {QStringLiteral("lines"),

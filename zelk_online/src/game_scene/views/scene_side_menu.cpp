@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
 #include "navigation/app_error_notifications.h"
 
 namespace zelk::online::game_scene::views {
@@ -11,7 +12,8 @@ namespace zelk::online::game_scene::views {
 SceneActionButtonTextStyle sceneSideMenuActionButtonTextStyle() { return {}; }
 
 QString sceneHandViewRequestSentence(const std::string& requesterName) {
-  return QString::fromStdString(requesterName) + appTr(QString::fromLatin1(handViewRequestTemplate));
+  return appTrFilled(QStringLiteral("{requester} wants to view your hand."),
+                     {{QStringLiteral("requester"), QString::fromStdString(requesterName)}});
 }
 
 namespace {

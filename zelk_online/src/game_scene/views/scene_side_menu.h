@@ -32,10 +32,8 @@ struct SceneActionButtonTextStyle {
 };
 [[nodiscard]] SceneActionButtonTextStyle sceneSideMenuActionButtonTextStyle();
 
-inline constexpr const char* handViewRequestTemplate = " wants to view your hand.";
-
-// The request line: the requester's name as given, then the looked-up fixed text. Only
-// the fixed text goes to the text lookup, so a name is never read as a template.
+// The request line. The sentence is looked up with the name's place in it, so each language
+// puts the name where it belongs; the name itself never goes to the lookup.
 [[nodiscard]] QString sceneHandViewRequestSentence(const std::string& requesterName);
 
 // What the side menu reads of the online client and asks of it.

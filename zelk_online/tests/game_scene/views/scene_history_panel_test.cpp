@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -86,6 +87,24 @@ TEST_F(SceneHistoryPanel, WorksTheHistoryOutAgainOnlyWhenTheLogChanges) {
   panel.setRevealOnly(true);
   EXPECT_EQ(panel.historyBuilds(), builds + 2);
   EXPECT_FALSE(panel.hasEntries());
+}
+
+TEST_F(SceneHistoryPanel, ALanguageSwitchShowsTheKeptRowsInTheNewLanguageAtOnce) {
+  test::FrenchCatalogue french(R"({"Keeps opening hand":{"fr":"Garde sa main de départ"}})");
+  (void)french.controller().setLanguage(QStringLiteral("en"));
+  panel.setModel(modelWith({logEntry(1, 1, "me", "Keeps opening hand")}));
+  const auto pillText = [&] {
+    for (int i = 0; i < panel.rows()->count(); ++i) {
+      const auto row = panel.rows()->row(i);
+      if (row.value("kind").toString() == "pill") return row.value("text").toString();
+    }
+    return QStringLiteral("<no pill>");
+  };
+  ASSERT_EQ(pillText(), "Keeps opening hand");
+  (void)french.controller().setLanguage(QStringLiteral("fr"));
+  EXPECT_EQ(pillText(), QString::fromUtf8("Garde sa main de départ"));
+  (void)french.controller().setLanguage(QStringLiteral("en"));
+  EXPECT_EQ(pillText(), "Keeps opening hand");
 }
 
 TEST_F(SceneHistoryPanel, NewEntriesMoveTheListOnlyWhileItFollows) {

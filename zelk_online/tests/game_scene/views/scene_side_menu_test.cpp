@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/french_catalogue.h"
 #include "support/online_client_fixture.h"
 #include "support/quick_scene.h"
 #include "support/scene_fixtures.h"
@@ -185,6 +186,16 @@ TEST(SceneSideMenuEntries, RequestSentencesKeepTheNameAsGiven) {
   EXPECT_EQ(entries[2].declineKey, "game-scene-decline-spectator-hand");
   EXPECT_EQ(entries[2].allowKey, "game-scene-allow-spectator-hand");
   EXPECT_EQ(entries[6].allowKey, "game-scene-allow-training-hand");
+}
+
+TEST(SceneSideMenuEntries, TheRequestSentenceIsLookedUpWholeWithTheNameAsGiven) {
+  test::FrenchCatalogue french(R"({
+    "{requester} wants to view your hand.":{"fr":"{requester} demande à voir votre main."},
+    "Mira":{"fr":"Traduit"}
+  })");
+  EXPECT_EQ(sceneHandViewRequestSentence("Mira"), QString::fromUtf8("Mira demande à voir votre main."));
+  EXPECT_EQ(sceneHandViewRequestSentence("<b>Bo</b> {requester}"),
+            QString::fromUtf8("<b>Bo</b> {requester} demande à voir votre main."));
 }
 
 TEST_F(SceneSideMenuTest, EveryPressClosesFirstAndMostWaitForTheNextFrame) {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include "localization/phrase_table.h"
+#include "online/online_errors.h"
+
+#include <exception>
+#include <string>
+
+namespace zelk::online {
+
+// What a failed request says, kept in English so it can be shown again in another language.
+struct FailureText {
+  std::string english;
+  // A refusal whose message the server wrote: outside text, never matched against templates.
+  bool fromServer = false;
+
+  friend bool operator==(const FailureText&, const FailureText&) = default;
+};
+
+[[nodiscard]] inline FailureText failureText(const std::exception_ptr& failure);
+
+// The text in the language shown: the client's own failure texts are looked up, with the values
+// they carry put back as written. A server's message is shown as the server wrote it.
+[[nodiscard]] inline QString shownFailureText(const FailureText& failure);
+
+// ---- Implementation ----
+
+namespace failure_texts_detail {
+
+// The failures the client raises itself on the way to the server and back.
+constexpr TextPhrase clientFailurePhrases[]{
+    samePhrase(appTextKey("Login required.")),
+    samePhrase(appTextKey("This account is active on another connection.")),
+    samePhrase(appTextKey("Choose a username first.")),
+    samePhrase(appTextKey("Administrator access is required.")),
+    samePhrase(appTextKey("Not connected to an online server.")),
+    samePhrase(appTextKey("Disconnected from server.")),
+    samePhrase(appTextKey("The server connection was interrupted.")),
+    samePhrase(appTextKey("Unable to restore the authenticated connection.")),
+    samePhrase(appTextKey("Unknown error.")),
+    samePhrase(appTextKey("Server request timed out ({request}).")),
+};
+
+}  // namespace failure_texts_detail
+
+inline FailureText failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const OnlineRequestException& refusal) {
+    return {.english = refusal.message, .fromServer = true};
+  } catch (...) {
+    return {.english = errorText(failure), .fromServer = false};
+  }
+}
+
+inline QString shownFailureText(const FailureText& failure) {
+  const QString english = QString::fromStdString(failure.english);
+  if (failure.fromServer) return english;
+  static const PhraseTable phrases(failure_texts_detail::clientFailurePhrases);
+  // Any other text of the client's may carry what a server sent ("Invalid server message: ..."):
+  // it is shown as written too.
+  return shownPhrase(phrases, english).value_or(english);
+}
+
+}  // namespace zelk::online
