@@ -95,7 +95,9 @@ TEST_F(RankedClockPageEndToEnd, ARankedMatchPageShowsTheServersClockViewerFirst)
   auto* other = scene.findShown(QString::fromStdString("game-scene-match-timer-player-" + rookId));
   ASSERT_NE(own, nullptr);
   ASSERT_NE(other, nullptr);
-  EXPECT_LT(own->mapToItem(strip, QPointF()).x(), other->mapToItem(strip, QPointF()).x()) << "the viewer first";
+  // The strip's row places the two clocks on the frame after they are made.
+  EXPECT_TRUE(test::waitUntil([&] { return own->mapToItem(strip, QPointF()).x() < other->mapToItem(strip, QPointF()).x(); }))
+      << "the viewer first";
   // During the mulligans the deciding player has a minute of their own.
   ASSERT_TRUE(ada.snapshot()->rankedClock && ada.snapshot()->rankedClock->setupPhase);
   const auto withinAMinute = [](const QString& text) { return text == "1:00" || text.startsWith(QStringLiteral("0:")); };
