@@ -100,10 +100,15 @@ Item {
                 x: 12
                 y: 8
                 width: parent.width - 24
-                AppText {
+                // A server's refusal is shown as written; only the client's own texts,
+                // whole catalogue entries, are translated.
+                Text {
+                    objectName: "admin-bug-error-text"
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
-                    label: root.model.errorText
+                    textFormat: Text.PlainText
+                    text: ApplicationLocalizationScope.revision >= 0
+                          ? ApplicationLocalizationScope.trExactly(root.model.errorText) : root.model.errorText
                     color: ZelkTheme.onErrorContainer
                 }
                 ZelkButton {

@@ -112,7 +112,8 @@ Item {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                text: root.model.errorText
+                text: ApplicationLocalizationScope.revision >= 0
+                      ? ApplicationLocalizationScope.trExactly(root.model.errorText) : root.model.errorText
                 color: ZelkTheme.error
             }
 

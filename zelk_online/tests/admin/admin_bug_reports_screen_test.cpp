@@ -2,6 +2,7 @@
 
 #include "admin/admin_bug_reports_screen.h"
 #include "navigation/app_error_notifications.h"
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -35,6 +36,10 @@ class AdminBugReportsScreenTest : public ::testing::Test {
   AdminBugReportRequests requests() {
     return {.list =
                 [this](AdminBugReportQuery) {
+                  if (listFailure) {
+                    return Future<protocol::OnlineAdminBugReportPage>::failed(
+                        std::make_exception_ptr(std::runtime_error(*listFailure)));
+                  }
                   protocol::OnlineAdminBugReportPage page;
                   page.reports = server;
                   return Future<protocol::OnlineAdminBugReportPage>::ready(page);
@@ -51,6 +56,7 @@ class AdminBugReportsScreenTest : public ::testing::Test {
   std::vector<OnlineAdminBugReport> server{screenBugReport("bug-1", "seen"), screenBugReport("bug-2")};
   std::vector<protocol::OnlineAdminBugReportUpdate> updates;
   std::deque<Promise<OnlineAdminBugReport>> answers;
+  std::optional<std::string> listFailure;
   AdminBugReportsScreenModel model{scheduler, requests()};
 };
 
@@ -126,6 +132,32 @@ TEST_F(AdminBugReportsScreenTest, TheNarrowLayoutShowsTheDetailAloneWithABackBut
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-bug-back"));
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("admin-bug-list-column") != nullptr; }));
   EXPECT_FALSE(model.hasSelection());
+}
+
+TEST_F(AdminBugReportsScreenTest, AFailedListShowsAServerTextAsWrittenAndTranslatesOnlyAWholeCatalogueEntry) {
+  test::FrenchCatalogue french(R"({
+    "{requester} wants to view your hand.":{"fr":"{requester} demande à voir votre main."},
+    "The request timed out.":{"fr":"La requête a expiré."}
+  })");
+  test::QuickScene scene("import QtQuick\nimport ZelkOnline\nAdminBugReportsScreen {}\n", QSize(1100, 700),
+                         {{"model", QVariant::fromValue(&model)}});
+  const struct {
+    const char* failure;
+    const char* shown;
+  } cases[] = {
+      // A server text that happens to read like a template keeps every word it had.
+      {"Mira wants to view your hand.", "Mira wants to view your hand."},
+      {"The request timed out.", "La requête a expiré."},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.failure);
+    listFailure = entry.failure;
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("admin-bug-error-text") != nullptr; }));
+    EXPECT_TRUE(test::waitUntil([&] {
+      return scene.findShown("admin-bug-error-text")->property("text").toString() == QString::fromUtf8(entry.shown);
+    })) << scene.findShown("admin-bug-error-text")->property("text").toString().toStdString();
+  }
 }
 
 }  // namespace admin_bug_reports_screen_test
