@@ -838,9 +838,8 @@ protocol::OnlineRankedClockView pageClock(std::optional<protocol::OnlineRankedSe
   return clock;
 }
 
-// Off until the fake session shows the strip: with it the page's clock slot stays empty, while a ranked
-// match on the stand-in shows the strip (the ranked clock end-to-end test); why the two differ is not found yet.
-TEST_F(GameSceneScreenPageTest, DISABLED_ARankedClockStripShowsTwoClocksViewerFirstAndCountsDownBetweenSnapshots) {
+// The session sends nothing after the page opens: the strip shows from what the page read at once.
+TEST_F(GameSceneScreenPageTest, ARankedClockStripShowsTwoClocksViewerFirstAndCountsDownBetweenSnapshots) {
   using namespace std::chrono_literals;
   timed.currentRoom = pageClockRoom();
   timed.currentSnapshot->rankedClock = pageClock(std::nullopt, "them", 6000ms);
@@ -875,11 +874,29 @@ TEST_F(GameSceneScreenPageTest, DISABLED_ARankedClockStripShowsTwoClocksViewerFi
   EXPECT_EQ(valueOf("them"), "0:00");
   EXPECT_EQ(valueOf("me"), "1:02");
 
-  // The first-player choice: the deciding viewer counts down, the other shows a full minute.
+  // The first-player choice, a clock sent alone: the deciding viewer counts down, the other
+  // shows a full minute.
   timed.currentSnapshot->rankedClock = pageClock(protocol::OnlineRankedSetupPhase::firstPlayerChoice, "me", 30s);
   timed.changed();
   EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "1:00"; }));
   EXPECT_TRUE(valueOf("me") == "0:30" || valueOf("me") == "0:29") << valueOf("me").toStdString();
+
+  page->backToHome();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+}
+
+// A spectator joining changes the room only, never the match view: the table shows the count anyway.
+TEST_F(GameSceneScreenPageTest, ASpectatorJoiningShowsItsCountWithoutANewSnapshot) {
+  timed.currentRoom = pageClockRoom();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(scene.root(), timed, {.safetyService = &safety});
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2 && page->tableKind() == "table"; }));
+  QTest::qWait(100);
+  EXPECT_EQ(scene.findShown("game-scene-spectator-count"), nullptr) << "no spectators yet";
+
+  timed.currentRoom->spectatorCountsByPlayerId = protocol::OnlineCountMap{}.set("me", 2);
+  timed.changed();
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-spectator-count-own") != nullptr; }));
 
   page->backToHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));

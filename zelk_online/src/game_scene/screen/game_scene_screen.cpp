@@ -7,6 +7,7 @@
 #include "enum_names.h"
 #include "game_scene/screen/game_scene_screen_safety.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
+#include "game_scene/views/scene_match_clock.h"
 #include "settings/playmat_catalog.h"
 #include "settings/ui_preferences_controller.h"
 
@@ -37,6 +38,8 @@ void GameSceneScreen::show() {
   state_.localSelfDualSceneReady = sessionIsLocalSelfGame() && state_.activeSession->snapshot().has_value();
   state_.localSelfResetCounter = localResetCounterOf(*state_.activeSession);
   state_.seenTrainingRewindRevision = trainingRewindRevisionOf(*state_.activeSession);
+  state_.seenRoom = state_.activeSession->room();
+  state_.seenClock = views::sceneMatchClock(state_.activeSession->snapshot(), state_.seenRoom);
   createController();
   choices_.syncPendingTrashViewer(false);
   if (!params_.embedded) periphery_.enterSceneSafetyMode();
@@ -181,6 +184,16 @@ void GameSceneScreen::handleControllerChanged() {
       const auto room = params_.session->room();
       state_.safetyService->updateMatchContext(
           model->matchId, room ? std::optional<std::string>(room->roomId) : std::optional<std::string>());
+    }
+    // A spectator joining, the opponent leaving or a clock sent alone changes no view, yet
+    // the table shows them.
+    if (auto room = session.room(); room != state_.seenRoom) {
+      state_.seenRoom = std::move(room);
+      rebuild = true;
+    }
+    if (auto clock = views::sceneMatchClock(session.snapshot(), state_.seenRoom); clock != state_.seenClock) {
+      state_.seenClock = std::move(clock);
+      rebuild = true;
     }
     // 12.
     if (rebuild && shown()) requestRebuild();

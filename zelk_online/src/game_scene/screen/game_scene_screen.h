@@ -72,6 +72,9 @@ struct GameSceneScreenState {
   std::optional<SceneListeners::Id> controllerListener{};
   SceneSafetyService* safetyService = nullptr;
   bool requiresConcedeToExit = false;
+  // The room and the clock last given to the table and the clock strip.
+  std::optional<protocol::OnlineRoomView> seenRoom{};
+  std::optional<protocol::OnlineRankedClockView> seenClock{};
   std::optional<SceneUpdateCoordinatorRef> updateCoordinator{};
   std::function<void()> releaseUpdateCoordinator{};
   bool localSelfDualSceneReady = false;

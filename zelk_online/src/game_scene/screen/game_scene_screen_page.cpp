@@ -134,7 +134,9 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   wireTablePointer();
   wireMotionLayer();
   screen_->show();
-  guarded([this] { updateTables(); });
+  // Everything the page shows is read once now: a match opened while nothing changes (the
+  // opponent thinking, a reconnect) shows its clock, menu and panels before the next snapshot.
+  rebuild();
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {
