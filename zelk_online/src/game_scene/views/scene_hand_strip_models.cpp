@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "game_scene/motion/motion_scope_clock.h"
 #include "game_scene/views/scene_card_frame.h"
 #include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/views/scene_notify_gate.h"
@@ -163,11 +164,13 @@ ScenePlayerHandStripModel::~ScenePlayerHandStripModel() = default;
 void ScenePlayerHandStripModel::setInput(const ScenePlayerHandStripInput& input) {
   state_->input = input;
   state_->view = scenePlayerHandStrip(input);
+  const bool motionDisabled = motion::SceneMotionPlatformFlags::current().motionDisabled();
   std::vector<PlayerHandRowValue> values;
   values.reserve(state_->view.tiles.size());
   for (const auto& tile : state_->view.tiles) {
     PlayerHandRowValue value{.tile = tile, .paintStart = input.trainingPaintStart};
-    if (tile.followsDrag && input.handDrag && input.handDrag->pressVisualOffset) {
+    // With animations off the dragged card is drawn under the pointer at once.
+    if (tile.followsDrag && input.handDrag && input.handDrag->pressVisualOffset && !motionDisabled) {
       value.pressOffset = input.handDrag->pressVisualOffset;
       value.pressOffsetStartedAt =
           static_cast<double>(input.handDrag->pressVisualStartedAt.value_or(SceneDuration{}).count());

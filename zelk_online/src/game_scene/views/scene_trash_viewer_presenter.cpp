@@ -1,5 +1,6 @@
 #include "game_scene/views/scene_trash_viewer_presenter.h"
 
+#include "game_scene/motion/motion_scope_clock.h"
 #include "game_scene/views/scene_board_rows.h"
 #include "game_scene/views/scene_frame_clock.h"
 
@@ -159,7 +160,10 @@ QVariant SceneTrashViewer::dragTile() const {
   QVariantMap row = tileRow(*dragged);
   // The view eases the press offset away itself, from the current rectangle.
   const SceneRect current = drag->presentation.currentRect();
-  const SceneOffset press = drag->presentation.pressVisualOffset.value_or(SceneOffset{});
+  // With animations off the tile is drawn under the pointer at once.
+  const SceneOffset press = motion::SceneMotionPlatformFlags::current().motionDisabled()
+                                ? SceneOffset{}
+                                : drag->presentation.pressVisualOffset.value_or(SceneOffset{});
   row.insert(QStringLiteral("x"), current.left);
   row.insert(QStringLiteral("y"), current.top);
   row.insert(QStringLiteral("pressOffsetX"), press.dx);

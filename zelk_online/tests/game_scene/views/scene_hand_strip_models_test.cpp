@@ -27,6 +27,7 @@ inline ScenePublicSecondHand secondHandOf(std::vector<ScenePublicSecondHandSlot>
 
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
+#include "widgets/platform_motion.h"
 
 namespace zelk::online::game_scene::views {
 namespace scene_hand_strip_models_test {
@@ -329,6 +330,49 @@ TEST_F(SceneHandStripViews, APreparedCardClickReturnsItAndASecondaryTapReturnsAl
   QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, scene->centerOf("game-scene-counter-order-pb"));
   QTest::mouseClick(&scene->window(), Qt::RightButton, {}, scene->centerOf("game-scene-counter-order-pa"));
   EXPECT_EQ(preparedHand.calls, (std::vector<std::string>{"release pb from rect", "release all"}));
+}
+
+// A card dragged along its lane keeps the place it was pressed at and eases under the pointer,
+// unless the platform asks for no animations: then it is drawn under the pointer at once.
+TEST(ScenePlayerHandStripPressOffset, TheFollowingCardTakesThePressOffsetOnlyWhileAnimationsAreOn) {
+  ScenePlayerHandStripInput input;
+  input.player = ScenePlayerView{.playerId = "me", .isSelf = true, .handCount = 3};
+  input.player.hand = hand(3);
+  input.cardSize = cardSize;
+  input.laneWidth = 420;
+  input.laneRect = SceneRect::fromLTWH(10, 460, 420, cardSize.height);
+  game_scene::detail::SceneDragState drag;
+  drag.payload = game_scene::detail::SceneDragPayload::hand(card("h1", 2));
+  drag.visualActive = true;
+  drag.laneMembership = SceneLaneMembership::inLane;
+  drag.laneDepth = SceneLaneDepth::preserveOrder;
+  drag.startRect = SceneRect::fromLTWH(110, 460, cardSize.width, cardSize.height);
+  drag.currentPointer = {150, 500};
+  drag.pressVisualOffset = SceneOffset{12, -8};
+  drag.pressVisualStartedAt = SceneDuration(5'000'000);
+  input.handDrag = drag;
+
+  const auto pressOffsetOf = [](ScenePlayerHandStripModel& model, const QString& id) {
+    for (int i = 0; i < model.tiles()->rowCount(); ++i) {
+      const QVariantMap row = model.tiles()->row(i);
+      if (row.value(QStringLiteral("instanceId")).toString() == id) {
+        return QPointF(row.value(QStringLiteral("pressOffsetX")).toDouble(),
+                       row.value(QStringLiteral("pressOffsetY")).toDouble());
+      }
+    }
+    ADD_FAILURE() << "no tile " << id.toStdString();
+    return QPointF();
+  };
+  ScenePlayerHandStripModel model;
+  model.setInput(input);
+  EXPECT_EQ(pressOffsetOf(model, QStringLiteral("h1")), QPointF(12, -8));
+
+  struct PlatformMotionBack {
+    ~PlatformMotionBack() { setReducedMotionForTesting(std::nullopt); }
+  } back;
+  setReducedMotionForTesting(true);
+  model.setInput(input);
+  EXPECT_EQ(pressOffsetOf(model, QStringLiteral("h1")), QPointF(0, 0));
 }
 
 }  // namespace scene_hand_strip_models_test

@@ -9,6 +9,7 @@
 
 #include "game_scene/views/scene_trash_viewer_page.h"
 #include "support/quick_scene.h"
+#include "widgets/platform_motion.h"
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
@@ -222,6 +223,30 @@ TEST(SceneTrashViewerPresenter, APendingChoiceLocksSeparatedCardsAndTapsTheContr
   input.trash = {};
   viewer.setInput(input);
   EXPECT_FALSE(viewer.shown());
+}
+
+// A tile pressed while drawn 6 px off its slot eases from there under the pointer, unless the
+// platform asks for no animations.
+TEST(SceneTrashViewerPresenter, TheDraggedTileTakesThePressOffsetOnlyWhileAnimationsAreOn) {
+  struct PlatformMotionBack {
+    ~PlatformMotionBack() { setReducedMotionForTesting(std::nullopt); }
+  } back;
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "no animations" : "animations");
+    setReducedMotionForTesting(reduced);
+    RecordingTrashViewerHandlers handlers;
+    SceneTrashViewer viewer;
+    viewer.setHandlers(&handlers);
+    viewer.setInput(viewerInput(copies()));
+    const SceneRect slot = viewer.layout().slotRect(0);
+    const QRectF rect(slot.left, slot.top, slot.width(), slot.height());
+    const QPointF press = rect.center();
+    viewer.dragStart(viewer.items()->row(0).value("key").toString(), 1, Qt::LeftButton, rect, press, 0);
+    viewer.dragMove(1, press + QPointF(40, 0), QVariant(rect.translated(6, 0)));
+    const QVariantMap tile = viewer.dragTile().toMap();
+    ASSERT_FALSE(tile.isEmpty());
+    EXPECT_DOUBLE_EQ(tile.value("pressOffsetX").toDouble(), reduced ? 0 : 6);
+  }
 }
 
 class SceneTrashViewerView : public ::testing::Test {
