@@ -134,9 +134,10 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   wireTablePointer();
   wireMotionLayer();
   screen_->show();
-  // Everything the page shows is read once now: a match opened while nothing changes (the
-  // opponent thinking, a reconnect) shows its clock, menu and panels before the next snapshot.
-  rebuild();
+  guarded([this] { updateTables(); });
+  // A match opened while nothing changes (the opponent thinking, a reconnect) shows its clock
+  // before the next snapshot.
+  guarded([this] { refreshRankedClock(); });
 }
 
 GameSceneScreenPage::~GameSceneScreenPage() {
