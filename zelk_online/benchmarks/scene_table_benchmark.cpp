@@ -1,4 +1,5 @@
 #include "benchmark_application.h"
+#include "cards/card_visual_views.h"
 #include "game_scene/views/scene_table_wiring.h"
 #include "game_scene/views/scene_table_children.h"
 
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "../tests/support/manual_scheduler.h"
 #include "../tests/motion/motion_scope_test_support.h"
@@ -154,8 +157,8 @@ BENCHMARK(BM_SceneTablePresenterRebuild)->Unit(benchmark::kMicrosecond);
 
 // The whole table on the software renderer, rebuilt and drawn once a frame with the inputs
 // `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
-// Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean and worst frame and
-// the card rectangles the views reported to C++ per frame.
+// Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean, median, 99th
+// percentile and worst frame and the card rectangles the views reported to C++ per frame.
 // `beforeFrame`, when given, runs with the table item before each frame's build.
 void runTableFrames(benchmark::State& state, HeavyTable& table,
                     const std::function<SceneTableInputs(std::int64_t frame)>& step,
@@ -168,6 +171,8 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
 
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
+  // Card pictures are served as in the program.
+  cards::installCardPictureProvider(engine);
   QQuickWindow window;
   window.resize(1600, 900);
   QQmlComponent component(&engine);
@@ -181,29 +186,44 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
   item->setParentItem(window.contentItem());
   item->setSize({1600, 900});
   window.show();
-  QCoreApplication::processEvents();
-  benchmark::DoNotOptimize(window.grabWindow());
+  // The first frames draw the table for the first time and glide every card in from nowhere;
+  // they are not frames of the drag or flight measured below.
+  QElapsedTimer warmUp;
+  warmUp.start();
+  while (warmUp.elapsed() < 600) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.grabWindow());
+  }
 
-  double worst = 0;
-  double total = 0;
-  std::int64_t frames = 0;
+  std::vector<double> times;
   const auto reportsBefore = presenter.rectReportCount();
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    if (beforeFrame) beforeFrame(*item, frames + 1);
-    presenter.setInputs(step(frames + 1), {}, "blue", "crimson");
+    const auto frame = static_cast<std::int64_t>(times.size()) + 1;
+    if (beforeFrame) beforeFrame(*item, frame);
+    presenter.setInputs(step(frame), {}, "blue", "crimson");
     QCoreApplication::processEvents();
+    // The grab draws what changed since the last frame, as the window does, and copies it out.
     benchmark::DoNotOptimize(window.grabWindow());
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     state.SetIterationTime(ms / 1e3);
-    worst = std::max(worst, ms);
-    total += ms;
-    ++frames;
+    times.push_back(ms);
   }
-  if (frames == 0) return;
+  if (times.empty()) return;
+  const auto frames = static_cast<std::int64_t>(times.size());
+  double total = 0;
+  for (const double ms : times) total += ms;
+  std::sort(times.begin(), times.end());
+  // The frame at or below which the given share of frames fall.
+  const auto percentile = [&](double share) {
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(times.size() - 1) + 0.5);
+    return times[std::min(rank, times.size() - 1)];
+  };
   state.counters["frame_ms_mean"] = total / static_cast<double>(frames);
-  state.counters["frame_ms_worst"] = worst;
+  state.counters["frame_ms_p50"] = percentile(0.5);
+  state.counters["frame_ms_p99"] = percentile(0.99);
+  state.counters["frame_ms_worst"] = times.back();
   state.counters["rect_reports_per_frame"] =
       static_cast<double>(presenter.rectReportCount() - reportsBefore) / static_cast<double>(frames);
 }
@@ -263,10 +283,13 @@ void BM_SceneTableTenCardFlightFrames(benchmark::State& state) {
   HeavyTable table;
   double flying = 0;
   std::int64_t counted = 0;
+  // Found once: a walk over the whole item tree on every frame would count as frame time.
+  QPointer<motion::SceneMotionLayer> found;
   runTableFrames(
       state, table, [&](std::int64_t) { return table.inputs; },
       [&](QQuickItem& item, std::int64_t frame) {
-        auto* layer = motionLayerIn(item);
+        if (found.isNull()) found = motionLayerIn(item);
+        motion::SceneMotionLayer* layer = found.data();
         if (layer == nullptr || layer->scope() == nullptr) {
           state.SkipWithError("no motion layer");
           return;
