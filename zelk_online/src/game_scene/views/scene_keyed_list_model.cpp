@@ -37,6 +37,14 @@ void SceneKeyedListModel::setRows(const std::vector<QVariantMap>& incoming) {
     keys.insert(key);
     rows.push_back(row);
   }
+  if (keepsRowPlaces_) {
+    // The rows already shown in their present order, then the new ones as given.
+    QHash<QString, int> place;
+    for (int i = 0; i < count(); ++i) place.insert(keyOf(rows_[static_cast<std::size_t>(i)]), i);
+    std::ranges::stable_sort(rows, [&](const QVariantMap& a, const QVariantMap& b) {
+      return place.value(keyOf(a), count()) < place.value(keyOf(b), count());
+    });
+  }
   const int before = count();
   for (int i = count() - 1; i >= 0; --i) {
     if (keys.contains(keyOf(rows_[static_cast<std::size_t>(i)]))) continue;

@@ -23,6 +23,11 @@ class SceneKeyedListModel : public QAbstractListModel {
   explicit SceneKeyedListModel(QStringList fields = {}, QObject* parent = nullptr);
 
   void setFields(QStringList fields);
+  // For views that place each delegate from its row's own fields: a row then stays where
+  // it first came and new rows come last, so a new order only changes values. A move
+  // restacks the delegates, and a restack makes the scene graph drop and re-add every
+  // delegate after the first one out of place, which repaints all of them.
+  void setKeepsRowPlaces(bool keeps) { keepsRowPlaces_ = keeps; }
   // Rows without a key, or with a key seen before in the same list, are
   // dropped: two delegates must never share one key.
   void setRows(const std::vector<QVariantMap>& rows);
@@ -44,6 +49,7 @@ class SceneKeyedListModel : public QAbstractListModel {
   QStringList fields_;
   QHash<QString, int> roleOfField_;
   std::vector<QVariantMap> rows_;
+  bool keepsRowPlaces_ = false;
 };
 
 }  // namespace zelk::online::game_scene::views

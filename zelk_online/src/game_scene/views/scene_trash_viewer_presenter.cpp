@@ -59,7 +59,10 @@ SceneTrashViewer::SceneTrashViewer(QObject* parent)
                                                [this](const std::string& id) {
                                                  if (handlers_ != nullptr) handlers_->hideCardPreview(id);
                                                }}),
-      rows_(fields()) {}
+      rows_(fields()) {
+  // Every tile is placed from its row, and a reorder drag changes the order on every pass.
+  rows_.setKeepsRowPlaces(true);
+}
 
 void SceneTrashViewer::setInput(SceneTrashViewerInput input) {
   input_ = std::move(input);

@@ -84,6 +84,31 @@ TEST(SceneKeyedListModel, AChangedRowAnnouncesOnlyTheFieldsThatReadOtherwise) {
   }
 }
 
+// A view that places its delegates from their rows keeps them stacked as they came: a new
+// order only changes values, a gone row leaves and a new one comes last.
+TEST(SceneKeyedListModel, RowsThatKeepTheirPlacesAreNeverMoved) {
+  SceneKeyedListModel model({"value"});
+  model.setKeepsRowPlaces(true);
+  model.setRows({row("a", 0), row("b", 1), row("c", 2)});
+  QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+  model.setRows({row("c", 0), row("a", 1), row("b", 2)});
+  EXPECT_EQ(keys(model), QStringList({"a", "b", "c"}));
+  EXPECT_EQ(moved.count(), 0);
+  EXPECT_EQ(changed.count(), 3);
+  EXPECT_EQ(model.row(model.indexOf("c")).value("value").toInt(), 0);
+
+  model.setRows({row("d", 0), row("c", 1), row("a", 2)});
+  EXPECT_EQ(keys(model), QStringList({"a", "c", "d"}));
+  EXPECT_EQ(moved.count(), 0);
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(model.row(model.indexOf("d")).value("value").toInt(), 0);
+}
+
 TEST(SceneRowCache, AValueThatReadsAsBeforeAtItsPlaceKeepsItsRow) {
   SceneRowCache<std::string> cache;
   int made = 0;

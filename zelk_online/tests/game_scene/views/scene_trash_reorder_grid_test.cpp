@@ -279,5 +279,40 @@ TEST(SceneTrashReorderGridView, DragsATileToAnotherSlotAndClicksSelectInTraining
   EXPECT_EQ(handlers.selected, (Ids{"D"}));
 }
 
+// Every tile is placed from its row: a new order glides the tiles to their new slots and
+// leaves every delegate where it was among its siblings, so the scene graph keeps their nodes
+// and repaints only what moves.
+TEST(SceneTrashReorderGridView, ANewOrderMovesTheTilesWithoutRestackingThem) {
+  SceneTrashViewer viewer;
+  SceneTrashViewerInput input{.trash = ImmutableList<SceneHandCard>({card("A"), card("B"), card("C"), card("D")}),
+                              .tableSize = {1000, 600},
+                              .cardSize = designCard,
+                              .sceneGap = 16,
+                              .order = {"A", "B", "C", "D"},
+                              .cardFlightDuration = 0ms};
+  viewer.setInput(input);
+  test::QuickScene scene(sceneTrashViewerPage, {1000, 600}, {{"viewer", QVariant::fromValue(&viewer)}});
+  const auto tile = [&](const char* key) {
+    return scene.find(QStringLiteral("game-scene-discard-viewer-position-self-") + QLatin1String(key));
+  };
+  ASSERT_NE(tile("A"), nullptr);
+  QQuickItem* content = tile("A")->parentItem();
+  const QList<QQuickItem*> stacking = content->childItems();
+  const std::vector<QQuickItem*> tiles{tile("A"), tile("B"), tile("C"), tile("D")};
+
+  input.order = {"D", "A", "B", "C"};
+  viewer.setInput(input);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(content->childItems(), stacking);
+  EXPECT_EQ((std::vector<QQuickItem*>{tile("A"), tile("B"), tile("C"), tile("D")}), tiles);
+  const char* byOrder[] = {"D", "A", "B", "C"};
+  for (int slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(byOrder[slot]);
+    const SceneRect rect = viewer.layout().slotRect(slot);
+    EXPECT_DOUBLE_EQ(tile(byOrder[slot])->x(), rect.left);
+    EXPECT_DOUBLE_EQ(tile(byOrder[slot])->y(), rect.top);
+  }
+}
+
 }  // namespace scene_trash_reorder_grid_test
 }  // namespace zelk::online::game_scene::views
