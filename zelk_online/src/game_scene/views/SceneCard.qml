@@ -112,6 +112,7 @@ Item {
             Item {
                 objectName: "game-scene-card-glow"
                 anchors.fill: parent
+                visible: opacity > 0
                 opacity: area.haloShown ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
                 Repeater {
@@ -140,6 +141,7 @@ Item {
                 height: parent.height + area.shadowBlur
                 radius: root.metrics.frameRadius + area.shadowBlur / 2
                 color: "black"
+                visible: opacity > 0
                 opacity: area.shadowOpacity
                 Behavior on opacity { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
             }
@@ -157,6 +159,7 @@ Item {
                 radius: root.metrics.frameRadius
                 border.width: root.metrics.haloWidth
                 border.color: area.drawnHaloColor
+                visible: opacity > 0
                 opacity: area.haloShown ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
             }

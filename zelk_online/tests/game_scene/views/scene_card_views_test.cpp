@@ -214,5 +214,36 @@ TEST_F(SceneCardViews, AHaloThatGoesAwayKeepsItsLastColour) {
   EXPECT_EQ(area->property("drawnHaloColor").value<QColor>(), shown);
 }
 
+// The glow, the halo ring and the lift shadow are drawn only while they show, and fade out
+// before they go: a card's hidden decoration would still cost every frame on the software
+// renderer.
+TEST_F(SceneCardViews, TheGlowHaloAndShadowAreDrawnOnlyWhileTheyShow) {
+  // Drawn: visible, whatever its opacity; an item left visible at no opacity is still drawn.
+  const auto shown = [&](const char* cardName, const char* decoration) {
+    for (auto* item : card(cardName)->findChildren<QQuickItem*>(QString::fromLatin1(decoration))) {
+      if (item->isVisible()) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(shown("card-plain", "game-scene-card-glow"));
+  EXPECT_FALSE(shown("card-plain", "game-scene-card-shadow"));
+  EXPECT_FALSE(shown("card-plain", "game-scene-targetable-plain"));
+  EXPECT_TRUE(shown("card-targetable", "game-scene-card-glow"));
+  EXPECT_TRUE(shown("card-targetable", "game-scene-targetable-targetable"));
+
+  scope.setHoveredId("plain");
+  EXPECT_TRUE(test::waitUntil([&] { return shown("card-plain", "game-scene-card-shadow"); }));
+  scope.setHoveredId("");
+  EXPECT_TRUE(test::waitUntil([&] { return !shown("card-plain", "game-scene-card-shadow"); }));
+
+  card("card-targetable")->setProperty("targetable", false);
+  // Still fading: the glow stays drawn until its opacity is gone.
+  EXPECT_TRUE(shown("card-targetable", "game-scene-card-glow"));
+  EXPECT_TRUE(test::waitUntil([&] { return !shown("card-targetable", "game-scene-card-glow"); }));
+  for (auto* glow : card("card-targetable")->findChildren<QQuickItem*>(QStringLiteral("game-scene-card-glow"))) {
+    EXPECT_DOUBLE_EQ(glow->opacity(), 0);
+  }
+}
+
 }  // namespace scene_card_views_test
 }  // namespace zelk::online::game_scene::views
