@@ -150,13 +150,24 @@ TEST(SceneTableLayoutTest, LayersComeInTheirOrderAndOnlyWhenTheirConditionHolds)
   EXPECT_DOUBLE_EQ(dot->rect.top, inset);
   EXPECT_DOUBLE_EQ(dot->rect.right, fit.viewportSize.width - inset);
   EXPECT_DOUBLE_EQ(dot->rect.width(), 11);
+  EXPECT_DOUBLE_EQ(dot->rect.height(), 11);
   EXPECT_DOUBLE_EQ(layerOf(all, Kind::spectatorCount)->rect.top, 0.16 * fit.cardSize.width);
 
-  every.trainingToolsActive = true;
-  every.totalSpectatorCount = 0;
-  const auto training = sceneTableLayers(fit, placement, every);
-  EXPECT_EQ(layerOf(training, Kind::actionDock), nullptr);
-  EXPECT_EQ(layerOf(training, Kind::spectatorCount), nullptr);
+  // The dock goes with the training tools and the count with the last spectator, each alone.
+  const struct {
+    bool training;
+    int spectators;
+    bool dock;
+    bool count;
+  } cases[] = {{false, 0, true, false}, {true, 1, false, true}, {true, 0, false, false}, {false, 1, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "training " << c.training << ", spectators " << c.spectators);
+    every.trainingToolsActive = c.training;
+    every.totalSpectatorCount = c.spectators;
+    const auto layers = sceneTableLayers(fit, placement, every);
+    EXPECT_EQ(layerOf(layers, Kind::actionDock) != nullptr, c.dock);
+    EXPECT_EQ(layerOf(layers, Kind::spectatorCount) != nullptr, c.count);
+  }
 }
 
 TEST(SceneTableLayoutTest, ALaneDrawsItsOwnDragWhileTheCardStaysInIt) {
