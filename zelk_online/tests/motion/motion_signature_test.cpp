@@ -115,6 +115,136 @@ TEST(MotionSignature, TheFingerprintFollowsPlacesAndRolesButNotRectsRestedFlagsO
   }
 }
 
+// A table with a board card, a hand card and a revealed card of a Life look, counts for both
+// players, a deck reservation, intents and a hint: every part of both texts has a value.
+SceneMotionSnapshot comparedTable() {
+  auto board = card("c1", "p1", SceneMotionZone::board);
+  board.fieldSlotKey = "board:p1:character:0";
+  auto looked = card("c3", "p1", SceneMotionZone::revealed, "revealed:c3");
+  looked.packetSourceZone = SceneMotionPacketSourceZone::life;
+  looked.packetOwnerPlayerId = "p1";
+  looked.sourceLifeIndex = 2;
+  looked.packetIndex = 0;
+  looked.lifePacketIndex = 0;
+  looked.packetPendingEffectId = "e1";
+  auto s = snapshot({board, card("c2", "p1", SceneMotionZone::hand, "hand:p1:0"), looked});
+  s.serverActionSequence = 4;
+  s.motionActionId = "a1";
+  s.phase = engine::GamePhase::main;
+  s.turnNumber = 3;
+  s.orderedEntryIds = ImmutableList<std::string>({"c3"});
+  s.perPlayerCounts = OrderedMap<std::string, SceneMotionPlayerCounts>{{"p1", {20, 1, 0, 4, 10, 0, 0}},
+                                                                       {"p2", {20, 5, 0, 5, 10, 0, 0}}};
+  s.deckReservedCounts = OrderedMap<std::string, std::int64_t>{{"p1", 1}};
+  const engine::PieceMotionIntent draw{.motionId = "m1",
+                                       .kind = engine::PieceMotionKind::card,
+                                       .ownerPlayerId = "p1",
+                                       .source = {.zone = engine::PieceMotionZone::deck},
+                                       .destination = {.zone = engine::PieceMotionZone::hand, .index = 0}};
+  s.pieceMotionIntentsByActionId =
+      OrderedMap<std::string, ImmutableList<engine::PieceMotionIntent>>{{"a1", ImmutableList<engine::PieceMotionIntent>({draw})}};
+  s.pieceMotionIntents = ImmutableList<engine::PieceMotionIntent>({draw});
+  return s;
+}
+
+// The comparisons the scope runs on every build answer exactly as the two texts would.
+TEST(MotionSignature, TheQuickComparisonsAgreeWithTheTexts) {
+  using Edit = std::function<void(SceneMotionSnapshot&)>;
+  const auto entry = [](const std::string& id, std::function<void(SceneMotionEntry&)> change) -> Edit {
+    return [id, change](SceneMotionSnapshot& s) {
+      auto edited = *s.entry(id);
+      change(edited);
+      s.entries = s.entries.set(id, edited);
+    };
+  };
+  struct Case {
+    const char* change;
+    Edit edit;
+    bool sameFingerprint;
+    bool sameContent;
+  };
+  const std::vector<Case> cases{
+      {"nothing", [](SceneMotionSnapshot&) {}, true, true},
+      {"a rect", entry("c2", [](auto& e) { e.rect = {5, 5, 50, 50}; }), true, true},
+      {"a rested flag", entry("c1", [](auto& e) { e.rested = true; }), true, true},
+      {"a drag payload", entry("c2", [](auto& e) { e.dragPayload = detail::SceneDragPayload{}; }), true, true},
+      {"the entry order",
+       [](SceneMotionSnapshot& s) {
+         std::vector<std::pair<std::string, SceneMotionEntry>> reversed(s.entries.entries().rbegin(),
+                                                                        s.entries.entries().rend());
+         s.entries = OrderedMap<std::string, SceneMotionEntry>(std::move(reversed));
+       },
+       true, true},
+      {"an entry filed under another key",
+       [](SceneMotionSnapshot& s) {
+         const auto moved = *s.entry("c2");
+         s.entries = s.entries.erase("c2").set("elsewhere", moved);
+       },
+       true, true},
+      {"a slot key", entry("c2", [](auto& e) { e.slotKey = "hand:p1:1"; }), false, true},
+      {"a field slot key", entry("c1", [](auto& e) { e.fieldSlotKey = "board:p1:character:1"; }), false, true},
+      {"a packet index", entry("c3", [](auto& e) { e.packetIndex = 1; }), false, true},
+      {"a Life packet index", entry("c3", [](auto& e) { e.lifePacketIndex = 1; }), false, true},
+      {"a zone", entry("c2", [](auto& e) { e.zone = SceneMotionZone::trash; }), false, false},
+      {"an owner", entry("c2", [](auto& e) { e.ownerPlayerId = "p2"; }), false, false},
+      {"a label", entry("c2", [](auto& e) { e.visual.label = "Other"; }), false, false},
+      {"a face", entry("c2", [](auto& e) { e.visual.faceDown = true; }), false, false},
+      {"a source Life index", entry("c3", [](auto& e) { e.sourceLifeIndex = 1; }), false, false},
+      {"a second-hand index", entry("c3", [](auto& e) { e.secondHandIndex = 0; }), false, false},
+      {"a reveal behaviour",
+       entry("c3", [](auto& e) { e.revealBehavior = engine::PublicCardRevealMotionBehavior::handDeckExchange; }), false,
+       false},
+      {"one entry more",
+       [](SceneMotionSnapshot& s) { s.entries = s.entries.set("c4", card("c4", "p2", SceneMotionZone::trash)); },
+       false, false},
+      {"the server sequence", [](SceneMotionSnapshot& s) { s.serverActionSequence = 5; }, false, true},
+      {"the snapshot key", [](SceneMotionSnapshot& s) { s.snapshotKey = "server:2"; }, false, true},
+      {"the motion action", [](SceneMotionSnapshot& s) { s.motionActionId = "a2"; }, false, true},
+      {"the motion player", [](SceneMotionSnapshot& s) { s.motionActionPlayerId = "p1"; }, false, true},
+      {"the packet order",
+       [](SceneMotionSnapshot& s) { s.orderedEntryIds = ImmutableList<std::string>({"c3", "c2"}); }, false, true},
+      {"the phase", [](SceneMotionSnapshot& s) { s.phase = engine::GamePhase::end; }, false, false},
+      {"the turn", [](SceneMotionSnapshot& s) { s.turnNumber = 4; }, false, false},
+      {"the active player", [](SceneMotionSnapshot& s) { s.activePlayerId = "p2"; }, false, false},
+      {"the counts in another order",
+       [](SceneMotionSnapshot& s) {
+         s.perPlayerCounts = OrderedMap<std::string, SceneMotionPlayerCounts>{{"p2", *s.perPlayerCounts.find("p2")},
+                                                                              {"p1", *s.perPlayerCounts.find("p1")}};
+       },
+       true, true},
+      {"a count",
+       [](SceneMotionSnapshot& s) {
+         auto counts = *s.perPlayerCounts.find("p2");
+         counts[SceneMotionCount::handCount] = 4;
+         s.perPlayerCounts = s.perPlayerCounts.set("p2", counts);
+       },
+       false, false},
+      {"a deck reservation", [](SceneMotionSnapshot& s) { s.deckReservedCounts = s.deckReservedCounts.set("p2", 1); },
+       false, false},
+      {"an action without intents",
+       [](SceneMotionSnapshot& s) {
+         s.pieceMotionIntentsByActionId = s.pieceMotionIntentsByActionId.set("a2", {});
+       },
+       true, true},
+      {"no intents", [](SceneMotionSnapshot& s) { s.pieceMotionIntents = {}; }, false, false},
+      {"a hint", [](SceneMotionSnapshot& s) { s.lifeLookReturnHints = {hint()}; }, false, false},
+  };
+  const auto base = comparedTable();
+  for (const auto& [change, edit, sameFingerprint, sameContent] : cases) {
+    auto next = base;
+    edit(next);
+    EXPECT_EQ(motionSnapshotFingerprint(next) == motionSnapshotFingerprint(base), sameFingerprint) << change;
+    EXPECT_EQ(motionSnapshotAnimableContentSignature(next) == motionSnapshotAnimableContentSignature(base),
+              sameContent)
+        << change;
+    const auto compared = compareMotionSnapshots(base, next);
+    EXPECT_EQ(compared.sameFingerprint, sameFingerprint) << change;
+    EXPECT_EQ(compared.sameAnimableContent, sameContent) << change;
+    EXPECT_EQ(haveSameMotionSnapshotFingerprint(next, base), sameFingerprint) << change;
+    EXPECT_EQ(hasSameAnimableContent(next, base), sameContent) << change;
+  }
+}
+
 TEST(MotionSignature, ABuiltSnapshotMakesItsTextsOnceAndSharesThemWithItsCopies) {
   const auto loose = snapshot({card("c1", "p1", SceneMotionZone::board), card("c2", "p1", SceneMotionZone::hand, "hand:p1:0")});
   auto built = loose;

@@ -132,17 +132,24 @@ void SceneMotionScope::adoptSnapshot(const SceneMotionSnapshot& snapshot) {
   rememberTw10058MotionContext(*state_.previousSnapshot, state_.tw10058MotionContexts);
 }
 
+void SceneMotionScope::handOverFinishedCostLaneReflows(const SceneMotionSnapshot& snapshot) {
+  // Only a running or finished reflow reads the lanes: without one they are not laid out.
+  if (donPresentation_->costLaneReflowCount() == 0) return;
+  donPresentation_->synchronizeCostLaneLayouts(sceneCostLaneRectsByPlayer(snapshot));
+}
+
 void SceneMotionScope::synchronizeDonPresentation() {
   if (disposed_) return;
   const auto& snapshot = config_.snapshot;
-  donPresentation_->synchronizeCostLaneLayouts(sceneCostLaneRectsByPlayer(snapshot));
-  engine::OrderedMap<std::string, std::pair<std::string, bool>> shown;
+  handOverFinishedCostLaneReflows(snapshot);
+  std::vector<std::pair<std::string, std::pair<std::string, bool>>> shown;
   for (const auto& [id, entry] : snapshot.entries) {
     if (entry.visual.kind != SceneMotionItemKind::don || entry.zone != SceneMotionZone::costDon) continue;
-    shown = shown.set(SceneDonPresentationController::pieceKey(entry.ownerPlayerId, entry.id),
-                      {entry.ownerPlayerId, entry.rested});
+    shown.emplace_back(SceneDonPresentationController::pieceKey(entry.ownerPlayerId, entry.id),
+                       std::pair(entry.ownerPlayerId, entry.rested));
   }
-  donPresentation_->synchronizeStationaryPoses(shown);
+  donPresentation_->synchronizeStationaryPoses(
+      engine::OrderedMap<std::string, std::pair<std::string, bool>>(std::move(shown)));
 }
 
 std::shared_ptr<const SceneMotionMask> SceneMotionScope::build() {

@@ -150,6 +150,7 @@ class SceneMotionScope : private SceneMotionScopeServices {
   void reportAllOriginsAndIntentsConsumed(const SceneMotionSnapshot& snapshot, bool origins);
   void setOpeningHandDealActive(bool active, bool forceNotification);
   void adoptSnapshot(const SceneMotionSnapshot& snapshot);
+  void handOverFinishedCostLaneReflows(const SceneMotionSnapshot& snapshot);
 
   // ---- transactions (motion_scope_transactions.cpp)
   SceneMotionTransaction& registerMotionTransaction(const Descriptor& descriptor);
@@ -161,12 +162,19 @@ class SceneMotionScope : private SceneMotionScopeServices {
 
   // ---- transition queue, flight sync and reconciliation (motion_scope_transitions.cpp)
   void handleTransition(const SceneMotionSnapshot& snapshot);
-  [[nodiscard]] bool isSameMotionSnapshot(const SceneMotionSnapshot& a, const SceneMotionSnapshot& b) const;
+  // The same rules, answering from `known` when it is set and setting it otherwise.
+  [[nodiscard]] bool isAnimableSnapshotTransition(const SceneMotionSnapshot& previous, const SceneMotionSnapshot& next,
+                                                  std::optional<bool>& known) const;
+  [[nodiscard]] bool shouldQueueSnapshotTransition(const SceneMotionSnapshot& previous,
+                                                   const SceneMotionSnapshot& next,
+                                                   std::optional<bool>& animable) const;
   [[nodiscard]] bool snapshotShouldQueueWhileActive(const SceneMotionSnapshot& snapshot) const;
   [[nodiscard]] bool queuedTransitionsContain(const SceneMotionSnapshot& snapshot) const;
   void queueSnapshotTransition(const SceneMotionSnapshot& next, const SceneMotionSnapshot& previous);
-  void drainQueuedTransitions(const SceneMotionSnapshot& current);
-  void updateDeferredTransitionFlights(const SceneMotionSnapshot& previous, const SceneMotionSnapshot& next);
+  // True when it took any transition from the queue.
+  bool drainQueuedTransitions(const SceneMotionSnapshot& current);
+  void updateDeferredTransitionFlights(const SceneMotionSnapshot& previous, const SceneMotionSnapshot& next,
+                                       std::optional<bool>& animable);
   [[nodiscard]] SceneMotionFlightData syncFlightDataWithSnapshot(
       const SceneMotionFlightData& data, const SceneMotionSnapshot& snapshot,
       const std::unordered_map<std::string, std::vector<const SceneMotionEntry*>>& bySlotKey) const;

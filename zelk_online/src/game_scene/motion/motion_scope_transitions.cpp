@@ -83,15 +83,20 @@ bool shouldAdoptCanonicalDrawVisual(const SceneMotionFlightData& canonical, cons
 
 }  // namespace
 
-bool SceneMotionScope::isSameMotionSnapshot(const SceneMotionSnapshot& a, const SceneMotionSnapshot& b) const {
-  return &a == &b || motionSnapshotFingerprint(a) == motionSnapshotFingerprint(b);
+bool SceneMotionScope::isAnimableSnapshotTransition(const SceneMotionSnapshot& previous,
+                                                    const SceneMotionSnapshot& next) const {
+  const auto same = compareMotionSnapshots(previous, next);
+  if (same.sameFingerprint) return false;
+  // An ignored local change needs the same content and no unplayed hint, so it is never left
+  // once this holds.
+  return !same.sameAnimableContent || state_.snapshotHasUnplayedLifeLookReturnHint(next);
 }
 
 bool SceneMotionScope::isAnimableSnapshotTransition(const SceneMotionSnapshot& previous,
-                                                    const SceneMotionSnapshot& next) const {
-  if (isSameMotionSnapshot(previous, next)) return false;
-  if (hasSameAnimableContent(previous, next) && !state_.snapshotHasUnplayedLifeLookReturnHint(next)) return false;
-  return !state_.isIgnoredLocalMotionSnapshotChange(previous, next);
+                                                    const SceneMotionSnapshot& next,
+                                                    std::optional<bool>& known) const {
+  if (!known) known = isAnimableSnapshotTransition(previous, next);
+  return *known;
 }
 
 bool SceneMotionScope::snapshotShouldQueueWhileActive(const SceneMotionSnapshot& snapshot) const {
@@ -104,10 +109,17 @@ bool SceneMotionScope::snapshotShouldQueueWhileActive(const SceneMotionSnapshot&
 
 bool SceneMotionScope::shouldQueueSnapshotTransition(const SceneMotionSnapshot& previous,
                                                      const SceneMotionSnapshot& next) const {
+  std::optional<bool> animable;
+  return shouldQueueSnapshotTransition(previous, next, animable);
+}
+
+bool SceneMotionScope::shouldQueueSnapshotTransition(const SceneMotionSnapshot& previous,
+                                                     const SceneMotionSnapshot& next,
+                                                     std::optional<bool>& animable) const {
   if (!hasActiveMotion()) return false;
-  if (isSameMotionSnapshot(previous, next)) return false;
+  // The same snapshot is never animable.
+  if (!isAnimableSnapshotTransition(previous, next, animable)) return false;
   if (queuedTransitionsContain(next)) return false;
-  if (!isAnimableSnapshotTransition(previous, next)) return false;
   return snapshotShouldQueueWhileActive(next);
 }
 
@@ -118,11 +130,11 @@ bool SceneMotionScope::snapshotShouldLockFlights(const SceneMotionSnapshot& snap
 
 bool SceneMotionScope::queuedTransitionsContain(const SceneMotionSnapshot& snapshot) const {
   if (state_.queuedTransitions.empty()) return false;
-  const auto fingerprint = motionSnapshotFingerprint(snapshot);
-  const auto content = motionSnapshotAnimableContentSignature(snapshot);
+  // Each queued transition's texts are those of its next snapshot.
   const bool unplayedHint = state_.snapshotHasUnplayedLifeLookReturnHint(snapshot);
   return std::any_of(state_.queuedTransitions.begin(), state_.queuedTransitions.end(), [&](const auto& queued) {
-    return queued.fingerprint == fingerprint || (queued.contentSignature == content && !unplayedHint);
+    return haveSameMotionSnapshotFingerprint(queued.next, snapshot) ||
+           (!unplayedHint && hasSameAnimableContent(queued.next, snapshot));
   });
 }
 
@@ -137,14 +149,15 @@ void SceneMotionScope::queueSnapshotTransition(const SceneMotionSnapshot& next, 
                                       .contentSignature = motionSnapshotAnimableContentSignature(next)});
 }
 
-void SceneMotionScope::drainQueuedTransitions(const SceneMotionSnapshot& current) {
+bool SceneMotionScope::drainQueuedTransitions(const SceneMotionSnapshot& current) {
+  const bool draining = !hasActiveMotion() && !state_.queuedTransitions.empty();
   while (!hasActiveMotion() && !state_.queuedTransitions.empty()) {
     auto transition = std::move(state_.queuedTransitions.front());
     state_.queuedTransitions.erase(state_.queuedTransitions.begin());
     if (!transition.previous.isSameLayout(transition.next)) {
       state_.clearQueuedTransitions();
       adoptSnapshot(current);
-      return;
+      return true;
     }
     if (!isAnimableSnapshotTransition(transition.previous, transition.next)) {
       state_.previousSnapshot = transition.next;
@@ -153,11 +166,13 @@ void SceneMotionScope::drainQueuedTransitions(const SceneMotionSnapshot& current
     state_.processSnapshotTransition(transition.previous, transition.next, SceneMotionStartPolicy::normal, current,
                                      transition.lockFlights);
   }
+  return draining;
 }
 
 void SceneMotionScope::updateDeferredTransitionFlights(const SceneMotionSnapshot& previous,
-                                                       const SceneMotionSnapshot& next) {
-  if (!hasActiveMotion() || !previous.isSameLayout(next) || !isAnimableSnapshotTransition(previous, next)) {
+                                                       const SceneMotionSnapshot& next,
+                                                       std::optional<bool>& animable) {
+  if (!hasActiveMotion() || !previous.isSameLayout(next) || !isAnimableSnapshotTransition(previous, next, animable)) {
     state_.clearDeferredTransitionFlights();
     return;
   }
@@ -167,13 +182,17 @@ void SceneMotionScope::updateDeferredTransitionFlights(const SceneMotionSnapshot
 
 void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
   const auto policy = config_.startPolicy;
+  // Whether the change from the shown snapshot animates, asked once per build until draining
+  // the queue shows another one.
+  std::optional<bool> animable;
   {
     // Setup Life slots stay hidden only while a comparison will still play the moves that fill them.
     std::vector<const SceneMotionSnapshot*> queued;
     for (const auto& transition : state_.queuedTransitions) queued.push_back(&transition.next);
     // A paused snapshot is compared when the pause ends, unless a later one takes its place.
-    const bool compared = state_.previousSnapshot && (policy == SceneMotionStartPolicy::paused ||
-                                                      isAnimableSnapshotTransition(*state_.previousSnapshot, snapshot));
+    const bool compared =
+        state_.previousSnapshot && (policy == SceneMotionStartPolicy::paused ||
+                                    isAnimableSnapshotTransition(*state_.previousSnapshot, snapshot, animable));
     for (auto* transaction : settleSetupLifeReservations(transactions_, snapshot, compared, queued)) {
       reportCompletedMotionTransaction(*transaction);
     }
@@ -182,7 +201,7 @@ void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
       reportConsumedDragReleaseOrigins(reconcileDonPresentation(*donPresentation_, *state_.previousSnapshot, snapshot,
                                                                 config_.laneMotionCurrentRects));
     }
-    donPresentation_->synchronizeCostLaneLayouts(sceneCostLaneRectsByPlayer(snapshot));
+    handOverFinishedCostLaneReflows(snapshot);
   }
   if (!state_.previousSnapshot) {
     adoptSnapshot(snapshot);
@@ -200,28 +219,30 @@ void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
     return;
   }
   const auto last = *state_.previousSnapshot;
-  if (shouldQueueSnapshotTransition(last, snapshot)) {
+  if (shouldQueueSnapshotTransition(last, snapshot, animable)) {
     queueSnapshotTransition(snapshot, last);
     syncFlightsWithSnapshot(snapshot);
-    updateDeferredTransitionFlights(last, snapshot);
+    updateDeferredTransitionFlights(last, snapshot, animable);
     rememberTw10058MotionContext(snapshot, state_.tw10058MotionContexts);
     return;
   }
-  drainQueuedTransitions(snapshot);
+  if (drainQueuedTransitions(snapshot)) animable.reset();
   const auto drained = state_.previousSnapshot;
   if (!hasActiveMotion() && drained && drained->isSameLayout(snapshot)) {
-    if (isAnimableSnapshotTransition(*drained, snapshot)) {
+    if (isAnimableSnapshotTransition(*drained, snapshot, animable)) {
       state_.clearDeferredTransitionFlights();
       state_.processSnapshotTransition(*drained, snapshot, policy, snapshot, snapshotShouldLockFlights(snapshot));
       return;
     }
-    if (state_.isIgnoredLocalMotionSnapshotChange(*drained, snapshot)) {
+    // A change that does not animate has the same content: it is an ignored local change
+    // when it comes under the same server identity without an unplayed hint.
+    if (sameServerMotionIdentity(*drained, snapshot) && !state_.snapshotHasUnplayedLifeLookReturnHint(snapshot)) {
       state_.clearDeferredTransitionFlights();
       adoptSnapshot(snapshot);
     }
   }
   syncFlightsWithSnapshot(snapshot);
-  if (drained) updateDeferredTransitionFlights(*drained, snapshot);
+  if (drained) updateDeferredTransitionFlights(*drained, snapshot, animable);
 }
 
 SceneMotionFlightData SceneMotionScope::syncFlightDataWithSnapshot(const SceneMotionFlightData& data,
@@ -274,9 +295,14 @@ SceneMotionFlightData SceneMotionScope::syncFlightDataWithSnapshot(const SceneMo
 
 void SceneMotionScope::syncFlightsWithSnapshot(const SceneMotionSnapshot& snapshot) {
   if (!hasActiveMotion()) return;
+  // Only the flights' own destination slot keys are looked up: the rest of the table is not indexed.
   EntriesBySlotKey bySlotKey;
+  for (const auto* data : state_.allFlightData()) {
+    if (data->destinationSlotKey) bySlotKey.try_emplace(*data->destinationSlotKey);
+  }
   for (const auto& [id, entry] : snapshot.entries) {
-    if (entry.slotKey) bySlotKey[*entry.slotKey].push_back(&entry);
+    if (!entry.slotKey) continue;
+    if (const auto found = bySlotKey.find(*entry.slotKey); found != bySlotKey.end()) found->second.push_back(&entry);
   }
   for (auto& [key, flight] : state_.activeFlights) {
     auto next = syncFlightDataWithSnapshot(flight.data, snapshot, bySlotKey);

@@ -68,6 +68,8 @@ bool reservationHolds(const engine::RevealedCardsReservation& reservation) {
 // Entries in build order; a later entry with a known id takes the earlier one's place.
 class EntryCollector {
  public:
+  // An entry is large: the list is sized once rather than moved as it grows.
+  void reserve(std::size_t count) { entries_.reserve(count); }
   void add(SceneMotionEntry entry) {
     std::string id = entry.id;
     entries_.emplace_back(std::move(id), std::move(entry));
@@ -525,6 +527,24 @@ void Build::addPublicSecondHands(const std::vector<std::string>& tw10058Ids) {
   }
 }
 
+// At least as many entries as the build makes, give or take a hand card or two.
+std::size_t expectedEntryCount(const SceneViewModel& viewModel, const SceneMotionSnapshotInputs& inputs) {
+  std::size_t count = viewModel.publicCardReveals.size() + inputs.preparedHandCards.size();
+  for (const auto* player : {&viewModel.self, &viewModel.opponent}) {
+    const auto attached = [](const SceneBoardCard& card) { return card.attachedDonIds.size(); };
+    count += 2 + attached(player->leader) + player->trash.size() + player->life.size() + player->costArea.size() +
+             player->hand.size() + static_cast<std::size_t>(std::clamp<std::int64_t>(player->handCount, 0, 20));
+    if (player->stage) count += attached(*player->stage);
+    for (const auto& character : player->characters) count += 1 + attached(character);
+  }
+  for (const auto* packet : {&inputs.revealedPacket, &inputs.deckSearchPacket}) {
+    if (*packet) count += (*packet)->cards.size();
+  }
+  for (const auto& secondHand : inputs.publicSecondHands) count += secondHand.slots.size();
+  for (const auto& effect : viewModel.pendingEffects) count += effect.revealedCards.size();
+  return count;
+}
+
 ImmutableList<engine::PieceMotionIntent> intentsForViewer(const ImmutableList<engine::PieceMotionIntent>& intents,
                                                           const std::string& viewer) {
   std::vector<engine::PieceMotionIntent> mapped;
@@ -714,6 +734,7 @@ OrderedMap<std::string, std::int64_t> sceneMotionDeckReservedCounts(
 SceneMotionSnapshot buildSceneMotionSnapshot(const SceneViewModel& viewModel,
                                              const SceneMotionSnapshotInputs& inputs) {
   Build build{.viewModel = viewModel, .inputs = inputs};
+  build.entries.reserve(expectedEntryCount(viewModel, inputs));
   const auto tw10058Ids = tw10058PendingEffectIds(viewModel);
 
   build.addPlayer(viewModel.opponent, inputs.opponentPlaymatRect, true);
