@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <vector>
 
 #include "game_scene/motion/motion_keys.h"
 #include "game_scene/motion/motion_snapshot_builder.h"
@@ -190,25 +192,38 @@ void BM_MotionScopeTableRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionScopeTableRebuild)->Arg(0)->Arg(13)->Unit(benchmark::kMicrosecond);
 
-// Each action: its optimistic snapshot, the server's confirmation, then its flight lands.
+// The middle value: a rebuild the machine's other work delayed does not move it.
+double soakMedian(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Each action: its optimistic snapshot, the server's confirmation, then its flight lands. The
+// rebuilds of the first and of the last 50 actions are compared by their medians.
 void BM_MotionScopeSoak(benchmark::State& state) {
+  constexpr int actions = 500;
+  constexpr int window = 50;
   for (auto _ : state) {
     Harness harness(fullTable(0));
     std::size_t maxWhileIdle = 0;
-    double firstMicroseconds = 0;
-    double lastMicroseconds = 0;
-    for (int i = 1; i <= 500; ++i) {
+    std::vector<double> first;
+    std::vector<double> last;
+    const auto timedStep = [&](int action, const SceneMotionSnapshot& next) {
+      const auto started = std::chrono::steady_clock::now();
+      harness.step(next);
+      const auto took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+      if (action <= window) first.push_back(took);
+      if (action > actions - window) last.push_back(took);
+    };
+    for (int i = 1; i <= actions; ++i) {
       const auto actionId = "client-action-" + std::to_string(i);
       auto optimistic = fullTable(0, "optimistic:" + actionId, i);
       optimistic.actionDescriptors = ImmutableList<SceneMotionActionDescriptor>({SceneMotionActionDescriptor{
           .actionId = actionId, .serverActionSequence = i, .playerId = "p1",
           .action = {.type = engine::GameActionType::endTurn, .playerId = "p1"}}});
-      const auto started = std::chrono::steady_clock::now();
-      harness.step(optimistic);
-      const auto took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-      // The mean of the first and of the last 25 actions: one step alone is too noisy to compare.
-      if (i <= 25) firstMicroseconds += took / 25;
-      if (i > 475) lastMicroseconds += took / 25;
+      timedStep(i, optimistic);
       SceneMotionFlightData data;
       data.key = "move:" + actionId;
       data.transactionId = sceneMotionTransactionId("p1", actionId);
@@ -218,17 +233,17 @@ void BM_MotionScopeSoak(benchmark::State& state) {
       confirmed.acknowledgedActionId = actionId;
       confirmed.acknowledgedPlayerId = "p1";
       confirmed.acknowledgedAction = engine::GameAction{.type = engine::GameActionType::endTurn, .playerId = "p1"};
-      harness.step(confirmed);
+      timedStep(i, confirmed);
       harness.clock.advance(230ms);
       harness.scheduler.renderFrame();
-      harness.step(confirmed);
+      timedStep(i, confirmed);
       if (!harness.scope->transactions().anyOpenMotion()) {
         maxWhileIdle = std::max(maxWhileIdle, harness.scope->transactions().size());
       }
     }
     state.counters["maxTransactionsWhileIdle"] = static_cast<double>(maxWhileIdle);
-    state.counters["firstRebuildUs"] = firstMicroseconds;
-    state.counters["lastRebuildUs"] = lastMicroseconds;
+    state.counters["firstRebuildUs"] = soakMedian(first);
+    state.counters["lastRebuildUs"] = soakMedian(last);
   }
 }
 BENCHMARK(BM_MotionScopeSoak)->Unit(benchmark::kMillisecond)->Iterations(3);
