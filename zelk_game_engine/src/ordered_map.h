@@ -27,6 +27,9 @@ class OrderedMap {
   // A key given twice keeps its first place and its last value.
   explicit OrderedMap(std::vector<Entry> entries) {
     Data data;
+    // Sized once: a long list of large values is not moved again and again as it grows.
+    data.entries.reserve(entries.size());
+    data.index.reserve(entries.size());
     for (auto& entry : entries) insertInto(data, std::move(entry.first), std::move(entry.second));
     data_ = make(std::move(data));
   }
@@ -82,7 +85,7 @@ class OrderedMap {
 
   explicit OrderedMap(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
-  static void insertInto(Data& data, K key, V value) {
+  static void insertInto(Data& data, K&& key, V&& value) {
     auto found = data.index.find(key);
     if (found != data.index.end()) {
       data.entries[found->second].second = std::move(value);
