@@ -77,6 +77,9 @@ std::vector<SceneMotionTransaction*> settleSetupLifeReservations(
 
   std::vector<SceneMotionTransaction*> completed;
   for (auto& transaction : transactions) {
+    const bool reserves = std::any_of(transaction.lifecycles.begin(), transaction.lifecycles.end(),
+                                      [](const auto& entry) { return entry.second == SceneMotionLifecycle::reserved; });
+    if (!reserves) continue;
     const auto id = transaction.id();
     if (waiting.contains(id)) continue;
     if (current.contains(id) && comparisonRuns) continue;

@@ -259,6 +259,8 @@ std::shared_ptr<const SceneMotionMask> SceneMotionScope::currentMask() const {
   for (const auto& data : state_.deferredTransitionFlights) waiting(data);
 
   for (const auto& transaction : transactions_) {
+    // Most kept transactions are over and hold nothing.
+    if (transaction.destinationReservations.empty()) continue;
     const auto transactionId = transaction.id();
     for (const auto& [key, reservation] : transaction.destinationReservations) {
       const auto lifecycle = transaction.lifecycleOf(key);
