@@ -87,8 +87,8 @@ bool SceneMotionScope::isAnimableSnapshotTransition(const SceneMotionSnapshot& p
                                                     const SceneMotionSnapshot& next) const {
   const auto same = compareMotionSnapshots(previous, next);
   if (same.sameFingerprint) return false;
-  // An ignored local change needs the same content and no unplayed hint, so it is never left
-  // once this holds.
+  // The same content without an unplayed hint does not animate; whatever is left is never an
+  // ignored local change, which needs both.
   return !same.sameAnimableContent || state_.snapshotHasUnplayedLifeLookReturnHint(next);
 }
 
