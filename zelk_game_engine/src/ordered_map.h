@@ -27,10 +27,17 @@ class OrderedMap {
   // A key given twice keeps its first place and its last value.
   explicit OrderedMap(std::vector<Entry> entries) {
     Data data;
-    // Sized once: a long list of large values is not moved again and again as it grows.
-    data.entries.reserve(entries.size());
     data.index.reserve(entries.size());
-    for (auto& entry : entries) insertInto(data, std::move(entry.first), std::move(entry.second));
+    // Keys all different (the usual case): the list itself becomes the storage, no value moves.
+    bool unique = true;
+    for (std::size_t i = 0; i < entries.size() && unique; ++i) unique = data.index.emplace(entries[i].first, i).second;
+    if (unique) {
+      data.entries = std::move(entries);
+    } else {
+      data.index.clear();
+      data.entries.reserve(entries.size());
+      for (auto& entry : entries) insertInto(data, std::move(entry.first), std::move(entry.second));
+    }
     data_ = make(std::move(data));
   }
 

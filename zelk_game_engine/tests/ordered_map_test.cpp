@@ -41,5 +41,15 @@ TEST(OrderedMap, CopiesShareStorageAndEqualityFollowsOrder) {
   EXPECT_THROW((void)map.at("c"), std::out_of_range);
 }
 
+TEST(OrderedMap, AKeyGivenTwiceInTheListKeepsItsFirstPlaceAndItsLastValue) {
+  const OrderedMap<std::string, int> map(std::vector<std::pair<std::string, int>>{{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}});
+  EXPECT_EQ(keysOf(map), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(map.at("a"), 3);
+  EXPECT_EQ(map.at("c"), 4);
+  const OrderedMap<std::string, int> distinct(std::vector<std::pair<std::string, int>>{{"x", 1}, {"y", 2}});
+  EXPECT_EQ(keysOf(distinct), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(distinct.at("y"), 2);
+}
+
 }  // namespace ordered_map_test
 }  // namespace zelk::engine
