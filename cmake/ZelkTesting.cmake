@@ -1,6 +1,6 @@
 # One test program per library: every tests/*.cpp beside it, run through ctest.
 function(zelk_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBRARIES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
   if(NOT ZELK_BUILD_TESTS)
     return()
   endif()
@@ -26,6 +26,13 @@ function(zelk_add_test_suite name)
   # an inline library function, and unoptimised copies made the engine tests five times as slow.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+  # The test library's headers and those given, precompiled once for the program's units, or
+  # those of another test program built with the same flags.
+  if(ARG_PRECOMPILED_HEADERS_FROM)
+    zelk_precompile_headers(${name} REUSE_FROM ${ARG_PRECOMPILED_HEADERS_FROM})
+  else()
+    zelk_precompile_headers(${name} HEADERS ${ZELK_PCH_TEST_HEADERS} ${ARG_PRECOMPILED_HEADERS})
+  endif()
   zelk_link_fast(${name})
   if(NOT ARG_LIBRARIES MATCHES "gtest_main")
     file(GLOB own_main "${CMAKE_CURRENT_SOURCE_DIR}/tests/test_main.cpp")
