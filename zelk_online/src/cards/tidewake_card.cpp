@@ -24,7 +24,7 @@ const boost::json::value* member(const boost::json::object& json, std::string_vi
   return value != nullptr && !value->is_null() ? value : nullptr;
 }
 
-std::string requiredText(const boost::json::object& json, std::string_view key) {
+std::string tidewakeCardRequiredText(const boost::json::object& json, std::string_view key) {
   const auto* value = json.if_contains(key);
   if (value == nullptr || !value->is_string()) failType(key, "a text");
   return std::string(value->get_string());
@@ -40,9 +40,9 @@ const std::string* optionalText(const boost::json::object& json, std::string_vie
 }
 
 std::string blockText(const boost::json::object& json) {
-  if (member(json, "block") != nullptr) return requiredText(json, "block");
+  if (member(json, "block") != nullptr) return tidewakeCardRequiredText(json, "block");
   // Older catalogues spelled the key "bloc".
-  if (member(json, "bloc") != nullptr) return requiredText(json, "bloc");
+  if (member(json, "bloc") != nullptr) return tidewakeCardRequiredText(json, "bloc");
   failType("block", "a text");
 }
 
@@ -53,17 +53,17 @@ std::string costText(const boost::json::object& json) {
 
 TidewakeCard::Fields baseFields(const boost::json::object& json) {
   TidewakeCard::Fields fields;
-  fields.id = requiredText(json, "id");
-  fields.name = requiredText(json, "name");
-  fields.number = requiredText(json, "number");
+  fields.id = tidewakeCardRequiredText(json, "id");
+  fields.name = tidewakeCardRequiredText(json, "name");
+  fields.number = tidewakeCardRequiredText(json, "number");
   // Not kept, but a card without a rarity is not a catalogue card.
-  (void)requiredText(json, "rarity");
-  fields.type = requiredText(json, "type");
-  fields.color = requiredText(json, "color");
-  fields.effect = requiredText(json, "effect");
+  (void)tidewakeCardRequiredText(json, "rarity");
+  fields.type = tidewakeCardRequiredText(json, "type");
+  fields.color = tidewakeCardRequiredText(json, "color");
+  fields.effect = tidewakeCardRequiredText(json, "effect");
   std::string storage;
   if (const auto* trigger = optionalText(json, "trigger", storage)) fields.trigger = *trigger;
-  fields.set = requiredText(json, "set");
+  fields.set = tidewakeCardRequiredText(json, "set");
   fields.block = blockText(json);
   (void)optionalText(json, "imageUrl", storage);
   return fields;
@@ -107,21 +107,21 @@ std::vector<std::string> splitCardValues(std::string_view text) {
 }
 
 TidewakeCardPtr TidewakeCard::fromJson(const boost::json::object& json) {
-  const auto category = cardCategoryFromString(requiredText(json, "category"));
+  const auto category = cardCategoryFromString(tidewakeCardRequiredText(json, "category"));
   auto fields = baseFields(json);
   switch (category) {
     case CardCategory::leader: {
-      auto power = requiredText(json, "power");
-      auto attribute = requiredText(json, "attribute");
-      auto life = requiredText(json, "life");
+      auto power = tidewakeCardRequiredText(json, "power");
+      auto attribute = tidewakeCardRequiredText(json, "attribute");
+      auto life = tidewakeCardRequiredText(json, "life");
       std::string ignored;
       (void)optionalText(json, "donNumber", ignored);
       return std::make_shared<LeaderCard>(std::move(fields), std::move(power), std::move(attribute), std::move(life));
     }
     case CardCategory::character: {
-      auto power = requiredText(json, "power");
-      auto attribute = requiredText(json, "attribute");
-      auto counter = requiredText(json, "counter");
+      auto power = tidewakeCardRequiredText(json, "power");
+      auto attribute = tidewakeCardRequiredText(json, "attribute");
+      auto counter = tidewakeCardRequiredText(json, "counter");
       return std::make_shared<CharacterCard>(std::move(fields), std::move(power), std::move(attribute),
                                              std::move(counter), costText(json));
     }

@@ -25,7 +25,7 @@ QString categoryText(const cards::TidewakeCard& card) {
                            static_cast<qsizetype>(cards::cardCategoryLabel(card.category()).size()));
 }
 
-QString costText(const cards::TidewakeCard& card) {
+QString decksScreenPoolCostText(const cards::TidewakeCard& card) {
   if (const auto* c = dynamic_cast<const cards::CharacterCard*>(&card)) return QString::fromStdString(c->cost());
   if (const auto* e = dynamic_cast<const cards::EventCard*>(&card)) return QString::fromStdString(e->cost());
   if (const auto* s = dynamic_cast<const cards::StageCard*>(&card)) return QString::fromStdString(s->cost());
@@ -429,7 +429,7 @@ QVariantList DecksScreenState::deckLinesList() const {
                              {"set", QString::fromStdString(line.card->set())},
                              {"name", QString::fromStdString(line.card->name())},
                              {"category", categoryText(*line.card)},
-                             {"cost", costText(*line.card)},
+                             {"cost", decksScreenPoolCostText(*line.card)},
                              {"quantity", static_cast<int>(line.quantity)},
                              {"isLeader", line.isLeader}});
   }
@@ -447,7 +447,7 @@ QVariantList DecksScreenState::poolCardsList() {
                              {"name", QString::fromStdString(card->name())},
                              {"category", categoryText(*card)},
                              {"color", QString::fromStdString(card->color())},
-                             {"cost", costText(*card)}});
+                             {"cost", decksScreenPoolCostText(*card)}});
   }
   poolCardsVariant_ = cards;
   poolCardsVariantKey_ = filteredCardsKey_;

@@ -232,7 +232,7 @@ Future<void> swallowFailure(Future<void> operation) {
 }
 
 // Runs an operation without waiting for it; its failures were handled inside.
-void detach(Future<void>&& operation) { (void)operation; }
+void decksScreenStateDetach(Future<void>&& operation) { (void)operation; }
 
 }  // namespace
 
@@ -333,7 +333,7 @@ void DecksScreenState::setActivationCount(int count) {
   activationCount_ = count;
   Q_EMIT activationCountChanged();
   frameTasks_.push_back(scheduler().afterNextFrame([this] {
-    detach(syncDecksFromClient());
+    decksScreenStateDetach(syncDecksFromClient());
     if (shown() && loaded_ && effectiveDeckBuilderModeFor(selectedDeck()) == DeckBuilderMode::edit)
       focusSearchField();
   }));
@@ -401,7 +401,7 @@ void DecksScreenState::dispose() {
 // ---------------------------------------------------------------------------
 // Loading
 
-void DecksScreenState::loadData() { detach(runLoadData()); }
+void DecksScreenState::loadData() { decksScreenStateDetach(runLoadData()); }
 
 void DecksScreenState::installCards(const std::vector<cards::TidewakeCardPtr>& loadedCards) {
   cards::TidewakeCardsById byId;
@@ -470,10 +470,10 @@ Future<void> DecksScreenState::runLoadData() {
     loading_ = false;
     changed();
     services_.reportError(*loadError_);
-    detach(prepareInitialContent());
+    decksScreenStateDetach(prepareInitialContent());
     co_return;
   }
-  detach(prepareInitialContent());
+  decksScreenStateDetach(prepareInitialContent());
   focusSearchField();
 }
 
@@ -624,7 +624,7 @@ void DecksScreenState::flushWaitingEditOfOtherDeck(const std::string& deckId) {
     pendingSaveDeck_.reset();
     saveTimer_.cancel();
     saveTimerActive_ = false;
-    detach(saveDeckNow(std::move(waiting)));
+    decksScreenStateDetach(saveDeckNow(std::move(waiting)));
   }
 }
 
@@ -637,7 +637,7 @@ void DecksScreenState::queueSave(const SavedDeck& deck) {
     saving_ = writesRunning();
     saveMessage_.reset();
     changed();
-    detach(deletePersistedEmptyDraft(deck));
+    decksScreenStateDetach(deletePersistedEmptyDraft(deck));
     return;
   }
   pendingSaveDeck_ = withCurrentLibraryOrder(deck);
@@ -649,7 +649,7 @@ void DecksScreenState::queueSave(const SavedDeck& deck) {
   saveTimer_ = scheduler().singleShot(deckSaveDebounce, [this] {
     saveTimerActive_ = false;
     auto waiting = std::exchange(pendingSaveDeck_, std::nullopt);
-    if (waiting) detach(saveDeckNow(std::move(*waiting)));
+    if (waiting) decksScreenStateDetach(saveDeckNow(std::move(*waiting)));
   });
 }
 
@@ -765,7 +765,7 @@ Future<void> DecksScreenState::syncDecksFromClient() {
   auto alive = alive_;
   if (!*alive || !loaded_ || !services_.signedInServerDecks()) co_return;
   if (saving_ || saveTimerActive_ || pendingSaveDeck_) {
-    syncRetryTimer_ = scheduler().singleShot(deckSyncRetryDelay, [this] { detach(syncDecksFromClient()); });
+    syncRetryTimer_ = scheduler().singleShot(deckSyncRetryDelay, [this] { decksScreenStateDetach(syncDecksFromClient()); });
     co_return;
   }
   bool pending = true;

@@ -15,11 +15,11 @@ using Interaction = ScenePendingChoiceInteraction;
 
 namespace {
 
-bool contains(const ImmutableList<std::string>& ids, const std::string& id) {
+bool controllerPendingContains(const ImmutableList<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
+bool controllerPendingContains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -174,7 +174,7 @@ void GameSceneController::syncPendingMultiTargetSelection() {
   }
   if (!multi || pendingMultiTargetIds_.empty()) return;
   const auto valid = choice->validInstanceIds();
-  std::erase_if(pendingMultiTargetIds_, [&](const std::string& id) { return !contains(valid, id); });
+  std::erase_if(pendingMultiTargetIds_, [&](const std::string& id) { return !controllerPendingContains(valid, id); });
 }
 
 // ---- clicks on targets
@@ -212,7 +212,7 @@ bool GameSceneController::choosePendingChoiceInstance(PendingEffectChoiceZone zo
 void GameSceneController::togglePendingMultiTarget(const PendingEffectChoiceView& choice,
                                                    const std::string& instanceId, bool isLeader) {
   std::vector<std::string> ids = pendingMultiTargetIds_;
-  if (contains(ids, instanceId)) {
+  if (controllerPendingContains(ids, instanceId)) {
     std::erase(ids, instanceId);
     errorText_.reset();
     pendingMultiTargetIds_ = std::move(ids);
@@ -302,7 +302,7 @@ GameAction GameSceneController::donAndCardAnswer(const PendingEffectChoiceView& 
   // The DON!! picked are sent by position; the cards go under the keys in pick order.
   std::vector<std::string> dons;
   std::vector<std::string> cards;
-  for (const auto& id : ids) (contains(choiceDon, id) ? dons : cards).push_back(id);
+  for (const auto& id : ids) (controllerPendingContains(choiceDon, id) ? dons : cards).push_back(id);
   std::vector<std::string> donIds;
   if (!dons.empty()) {
     donIds = leftmostPendingRestDonIds(choice, static_cast<std::int64_t>(dons.size()), preferred, dons.front(),
@@ -357,7 +357,7 @@ void GameSceneController::resolvePendingEffectMode(const std::string& modeId) {
     rejectWith("Choose an effect.");
     return;
   }
-  if (!contains(choice->validInstanceIds(), modeId)) {
+  if (!controllerPendingContains(choice->validInstanceIds(), modeId)) {
     rejectWith("Choose a valid effect.");
     return;
   }

@@ -18,7 +18,7 @@ bool contains(const List& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-bool isMultiPendingChoice(const PendingEffectChoiceView& choice) {
+bool controllerPendingDonIsMultiPendingChoice(const PendingEffectChoiceView& choice) {
   return Interaction::isMultiSelectionChoice(choice) && !Interaction::isStagedHandChoice(choice);
 }
 
@@ -84,7 +84,7 @@ bool GameSceneController::handlePrimaryDonSelection(const SceneSelectableRef& re
     case PendingEffectChoiceZone::donActive: {
       if (!Interaction::isValidInstance(choice, id)) {
         rejectPendingDonActiveChoice();
-      } else if (Interaction::isExactRestDonCostChoice(choice) && isMultiPendingChoice(choice)) {
+      } else if (Interaction::isExactRestDonCostChoice(choice) && controllerPendingDonIsMultiPendingChoice(choice)) {
         togglePendingDonCount(choice, id, preferred, false);
       } else if (const auto ids = maxPendingDonActiveIds(choice, preferred, 1); ids.empty()) {
         rejectPendingDonActiveChoice();
@@ -205,7 +205,7 @@ void GameSceneController::payPendingDonMinus(const std::string& donId, const std
   }
   const PendingEffectChoiceView choice = *open;
   const bool restDonEffect = isPendingRestDonEffectChoice(choice);
-  if (restDonEffect && isMultiPendingChoice(choice)) {
+  if (restDonEffect && controllerPendingDonIsMultiPendingChoice(choice)) {
     togglePendingDonCount(choice, donId, preferred, true);
   } else if (isStagedDonMinusChoice(choice) && !restDonEffect) {
     togglePendingMultiTarget(choice, donId, false);
@@ -246,7 +246,7 @@ void GameSceneController::choosePendingFieldOrDonDon(const std::string& id, cons
   const PendingEffectChoiceView choice = *open;
   if (detail::isRestDonThenPowerChoice(choice)) {
     commitPendingRestDonThenPowerDon(choice, id, preferred);
-  } else if (isMultiPendingChoice(choice)) {
+  } else if (controllerPendingDonIsMultiPendingChoice(choice)) {
     togglePendingMultiTarget(choice, id, false);
   } else {
     submitSingleLeftmostDon(choice, id, preferred);
@@ -304,7 +304,7 @@ void GameSceneController::resolvePendingOwnCardDonCost(const std::string& id,
     return;
   }
   const PendingEffectChoiceView choice = *open;
-  if (isMultiPendingChoice(choice)) {
+  if (controllerPendingDonIsMultiPendingChoice(choice)) {
     togglePendingMultiTarget(choice, id, false);
     return;
   }

@@ -40,7 +40,7 @@ bool isRestDonThenPower(const Choice& choice) {
          choice.selectionKey == "givePowerPerRestedDonToLeaderOrType";
 }
 
-bool hasDuplicates(const Ids& ids) { return std::unordered_set<std::string>(ids.begin(), ids.end()).size() != ids.size(); }
+bool pendingChoiceInteractionHasDuplicates(const Ids& ids) { return std::unordered_set<std::string>(ids.begin(), ids.end()).size() != ids.size(); }
 
 bool containsId(const Ids& ids, const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -56,7 +56,7 @@ bool canAssignDonSelection(const Choice& choice, const Ids& ids, bool limitOnlyW
   const auto limit = choice.publicSelectionLimit();
   if (size < choice.minSelections) return false;
   if ((!limitOnlyWhenPositive || limit >= 1) && size > limit) return false;
-  return !hasDuplicates(ids) && allValid(choice, ids);
+  return !pendingChoiceInteractionHasDuplicates(ids) && allValid(choice, ids);
 }
 
 std::string choiceTargetName(const Choice& choice, const std::string& id) {
@@ -332,7 +332,7 @@ bool Interaction::secondaryChoiceIsReady(const Choice& choice, const Ids& ids) {
 }
 
 bool Interaction::canAssignPartialHandTrash(const Choice& choice, const Ids& ids) {
-  return isHandTrashEffectChoice(choice) && !ids.empty() && !hasDuplicates(ids) && canMapSelectedTargets(choice, ids);
+  return isHandTrashEffectChoice(choice) && !ids.empty() && !pendingChoiceInteractionHasDuplicates(ids) && canMapSelectedTargets(choice, ids);
 }
 
 // ---- answers

@@ -246,7 +246,7 @@ std::vector<std::string> storedDonIds(const PendingEffect* pending) {
   return ids;
 }
 
-std::string joined(const std::vector<std::string>& ids) {
+std::string projectionPendingEffectsJoined(const std::vector<std::string>& ids) {
   std::string text;
   for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? "," : "") + ids[i];
   return text;
@@ -309,7 +309,7 @@ SceneViewModel optimisticResolveFieldOrDonPendingEffect(const SceneViewModel& sc
     if (pending) {
       const PendingEffect stored = pending->copyWith(
           {.resolutionProgress = pending->resolutionProgress + static_cast<std::int64_t>(action.selectedDonIds.size()),
-           .storedSelectedTargets = pending->storedSelectedTargets.set(storedDonKey, joined(donSet))});
+           .storedSelectedTargets = pending->storedSelectedTargets.set(storedDonKey, projectionPendingEffectsJoined(donSet))});
       next = next.copyWith({.pendingEffects = detail::pendingEffectsReplacing(next, *pending, stored)});
     }
     return detail::withProjectedLegalActions(restChosenDon(next, action));

@@ -6,7 +6,7 @@
 namespace zelk::online::maintenance {
 namespace {
 
-QString twoDigits(long long value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString maintenanceScheduleFormTwoDigits(long long value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 protocol::UtcDateTime utcOf(const QDateTime& time) {
   return protocol::UtcDateTime{std::chrono::milliseconds(time.toMSecsSinceEpoch())};
@@ -26,17 +26,17 @@ QString maintenanceSummaryDuration(std::chrono::seconds remaining) {
   const auto hours = total / 3600;
   const auto minutes = total % 3600 / 60;
   const auto seconds = total % 60;
-  if (hours == 0) return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
-  return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
+  if (hours == 0) return maintenanceScheduleFormTwoDigits(minutes) + QLatin1Char(':') + maintenanceScheduleFormTwoDigits(seconds);
+  return maintenanceScheduleFormTwoDigits(hours) + QLatin1Char(':') + maintenanceScheduleFormTwoDigits(minutes) + QLatin1Char(':') + maintenanceScheduleFormTwoDigits(seconds);
 }
 
 QString maintenanceDateLabel(const QDateTime& local) {
-  return twoDigits(local.date().day()) + QLatin1Char('/') + twoDigits(local.date().month()) + QLatin1Char('/') +
+  return maintenanceScheduleFormTwoDigits(local.date().day()) + QLatin1Char('/') + maintenanceScheduleFormTwoDigits(local.date().month()) + QLatin1Char('/') +
          QString::number(local.date().year());
 }
 
 QString maintenanceTimeLabel(const QDateTime& local) {
-  return twoDigits(local.time().hour()) + QLatin1Char(':') + twoDigits(local.time().minute());
+  return maintenanceScheduleFormTwoDigits(local.time().hour()) + QLatin1Char(':') + maintenanceScheduleFormTwoDigits(local.time().minute());
 }
 
 std::variant<protocol::OnlineMaintenanceScheduleRequest, QString> maintenanceScheduleRequest(

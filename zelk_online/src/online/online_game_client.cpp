@@ -22,7 +22,7 @@ QString qText(std::string_view text) {
 
 // Payload keys read by the transport: absent or null give none, another JSON
 // type fails the message.
-std::optional<std::string> optionalText(const boost::json::object& payload, std::string_view key) {
+std::optional<std::string> onlineGameClientOptionalText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || value->is_null()) return std::nullopt;
   if (!value->is_string()) throw protocol::JsonTypeError("Key '" + std::string(key) + "' is not a string.");
@@ -549,8 +549,8 @@ void OnlineGameClient::handleEnvelope(const OnlineEnvelope& envelope) {
 void OnlineGameClient::handleConnected(const OnlineEnvelope& envelope) {
   const auto& payload = envelope.payload;
   const auto protocolVersion = optionalInteger(payload, "protocolVersion");
-  const auto buildTag = optionalText(payload, "serverBuildTag");
-  const auto environment = optionalText(payload, "environment");
+  const auto buildTag = onlineGameClientOptionalText(payload, "serverBuildTag");
+  const auto environment = onlineGameClientOptionalText(payload, "environment");
   const auto googleSignIn = booleanOr(payload, "googleSignInConfigured", false);
   const auto multiInstance = booleanOr(payload, "multiInstanceRouting", false);
   const auto capabilities = texts(payload, "wireCapabilities");
@@ -558,8 +558,8 @@ void OnlineGameClient::handleConnected(const OnlineEnvelope& envelope) {
   if (const auto* value = payload.if_contains("maintenance"); value != nullptr && value->is_object()) {
     maintenance = readMaintenanceState(value->get_object());
   }
-  (void)optionalText(payload, "releaseVersion");
-  (void)optionalText(payload, "message");
+  (void)onlineGameClientOptionalText(payload, "releaseVersion");
+  (void)onlineGameClientOptionalText(payload, "message");
 
   connectionPhase_ = OnlineConnectionPhase::connected;
   lastReceivedAtUtc_ = scheduler_.now();
@@ -625,12 +625,12 @@ void OnlineGameClient::handleAuthSucceeded(const OnlineEnvelope& envelope) {
 }
 
 void OnlineGameClient::handleError(const OnlineEnvelope& envelope) {
-  errorMessage_ = QString::fromStdString(optionalText(envelope.payload, "message").value_or("Error."));
+  errorMessage_ = QString::fromStdString(onlineGameClientOptionalText(envelope.payload, "message").value_or("Error."));
 }
 
 void OnlineGameClient::handleMutationRejected(const OnlineEnvelope& envelope) {
-  auto message = optionalText(envelope.payload, "errorMessage");
-  if (!message) message = optionalText(envelope.payload, "message");
+  auto message = onlineGameClientOptionalText(envelope.payload, "errorMessage");
+  if (!message) message = onlineGameClientOptionalText(envelope.payload, "message");
   errorMessage_ = QString::fromStdString(message.value_or("Mutation rejected."));
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 namespace json = boost::json;
 
-QString fromJsonString(const json::string& text) {
+QString manifestSignatureFromJsonString(const json::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -27,7 +27,7 @@ QString readSignatureField(const json::object& manifest, std::string_view key) {
   if (!value->is_string()) {
     throw protocol::FormatException("Manifest field " + std::string(key) + " must be a text.");
   }
-  return fromJsonString(value->get_string());
+  return manifestSignatureFromJsonString(value->get_string());
 }
 
 }  // namespace

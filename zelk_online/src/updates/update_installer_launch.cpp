@@ -20,11 +20,11 @@ namespace {
 
 namespace json = boost::json;
 
-std::string text(const QString& value) { return value.toStdString(); }
+std::string updateInstallerLaunchText(const QString& value) { return value.toStdString(); }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-[[noreturn]] void fail(const QString& message) { throw std::runtime_error(text(message)); }
+[[noreturn]] void fail(const QString& message) { throw std::runtime_error(updateInstallerLaunchText(message)); }
 
 QByteArray readWhole(const QString& path) {
   QFile file(path);

@@ -22,7 +22,7 @@ namespace zelk::online {
 
 namespace {
 
-std::string text(const QString& value) { return value.toStdString(); }
+std::string updaterProcessText(const QString& value) { return value.toStdString(); }
 
 #ifdef Q_OS_WIN
 
@@ -58,8 +58,8 @@ class WindowsUpdaterProcessHost final : public UpdaterProcessHost {
     process.setStandardErrorFile(launch.standardErrorFile, QIODevice::Append);
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
-      throw std::runtime_error("Cannot start " + text(QDir::toNativeSeparators(launch.program)) + ": " +
-                               text(process.errorString()));
+      throw std::runtime_error("Cannot start " + updaterProcessText(QDir::toNativeSeparators(launch.program)) + ": " +
+                               updaterProcessText(process.errorString()));
     }
     HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
     if (handle == nullptr) {
@@ -92,18 +92,18 @@ std::unique_ptr<QFile> openHeld(const QString& path) {
   HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw std::runtime_error("Cannot open " + text(QDir::toNativeSeparators(path)) + " (error " +
+    throw std::runtime_error("Cannot open " + updaterProcessText(QDir::toNativeSeparators(path)) + " (error " +
                              std::to_string(GetLastError()) + ").");
   }
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
   if (descriptor < 0) {
     CloseHandle(handle);
-    throw std::runtime_error("Cannot open " + text(QDir::toNativeSeparators(path)) + ".");
+    throw std::runtime_error("Cannot open " + updaterProcessText(QDir::toNativeSeparators(path)) + ".");
   }
   auto file = std::make_unique<QFile>(path);
   if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     _close(descriptor);
-    throw std::runtime_error("Cannot open " + text(QDir::toNativeSeparators(path)) + ": " + text(file->errorString()));
+    throw std::runtime_error("Cannot open " + updaterProcessText(QDir::toNativeSeparators(path)) + ": " + updaterProcessText(file->errorString()));
   }
   return file;
 }
@@ -111,12 +111,12 @@ std::unique_ptr<QFile> openHeld(const QString& path) {
 std::unique_ptr<QFile> openHeld(const QString& path) {
   const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (descriptor < 0) {
-    throw std::runtime_error("Cannot open " + text(path) + ": " + std::strerror(errno));
+    throw std::runtime_error("Cannot open " + updaterProcessText(path) + ": " + std::strerror(errno));
   }
   auto file = std::make_unique<QFile>(path);
   if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(descriptor);
-    throw std::runtime_error("Cannot open " + text(path) + ": " + text(file->errorString()));
+    throw std::runtime_error("Cannot open " + updaterProcessText(path) + ": " + updaterProcessText(file->errorString()));
   }
   return file;
 }

@@ -22,11 +22,11 @@ constexpr std::size_t rememberedDebugLines = 64;
 
 bool isCardIntent(const PieceMotionIntent& intent) { return intent.kind == engine::PieceMotionKind::card; }
 
-bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool motionPlannerNonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 std::string zoneName(PieceMotionZone zone) { return std::string(engine::enumName(zone)); }
 
-std::int64_t handCountOf(const SceneMotionSnapshot& snapshot, const std::string& playerId) {
+std::int64_t motionPlannerHandCountOf(const SceneMotionSnapshot& snapshot, const std::string& playerId) {
   const auto* counts = snapshot.perPlayerCounts.find(playerId);
   return counts ? (*counts)[handCount] : 0;
 }
@@ -90,7 +90,7 @@ std::vector<PieceMotionIntent> sortedExplicitIntents(const ImmutableList<PieceMo
   std::vector<PieceMotionIntent> sorted(intents.begin(), intents.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const PieceMotionIntent& a, const PieceMotionIntent& b) {
     if (a.step != b.step) return a.step < b.step;
-    if (nonEmpty(a.timingGroupId) && a.timingGroupId == b.timingGroupId) {
+    if (motionPlannerNonEmpty(a.timingGroupId) && a.timingGroupId == b.timingGroupId) {
       const auto ao = a.timingOrdinal.value_or(0);
       const auto bo = b.timingOrdinal.value_or(0);
       if (ao != bo) return ao < bo;
@@ -261,7 +261,7 @@ void SceneMotionFlightPlanner::planExplicitIntents(SceneMotionFlightSourceContex
     SceneMotionEndpointOrdinals destinationOrdinals;
     if (hiddenHandArrival) {
       const auto arrivals = lookup(tables.handArrivalCounts, owner).value_or(1);
-      destinationOrdinals.hiddenHandLocalIndex = handCountOf(next, owner) - arrivals + arrivalOrdinal.value_or(0);
+      destinationOrdinals.hiddenHandLocalIndex = motionPlannerHandCountOf(next, owner) - arrivals + arrivalOrdinal.value_or(0);
     }
     const auto destination =
         resolvePieceMotionEndpoint(intent.destination, intent, tables.packetSizes, next, false, destinationOrdinals);
@@ -406,7 +406,7 @@ void SceneMotionFlightPlanner::planExplicitIntents(SceneMotionFlightSourceContex
       if (const auto* anchors = next.anchorsByPlayerId.find(owner)) {
         const auto arrivals = lookup(tables.handArrivalCounts, owner).value_or(1);
         const auto ordinal = intent.timingOrdinal.value_or(0);
-        const auto base = std::max<std::int64_t>(handCountOf(next, owner) - arrivals, 0);
+        const auto base = std::max<std::int64_t>(motionPlannerHandCountOf(next, owner) - arrivals, 0);
         flight.orderedArrivalKey = owner + ":" + *intent.timingGroupId;
         flight.orderedArrivalOrdinal = ordinal;
         flight.orderedArrivalBaseCount = base;

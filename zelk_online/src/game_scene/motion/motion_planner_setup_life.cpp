@@ -9,7 +9,7 @@ namespace zelk::online::game_scene::motion {
 
 namespace {
 
-bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool setupLifeNonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 bool isSetupLifeIntent(const engine::PieceMotionIntent& intent) {
   return intent.kind == engine::PieceMotionKind::card && intent.source.zone == engine::PieceMotionZone::deck &&
@@ -52,7 +52,7 @@ void reserveSetupLifeDestinations(SceneMotionTransaction& transaction, const Sce
 std::vector<SceneMotionActionDescriptor> sceneMotionSnapshotDescriptors(const SceneMotionSnapshot& snapshot) {
   std::vector<SceneMotionActionDescriptor> descriptors(snapshot.actionDescriptors.begin(),
                                                        snapshot.actionDescriptors.end());
-  if (nonEmpty(snapshot.acknowledgedActionId) && nonEmpty(snapshot.acknowledgedPlayerId)) {
+  if (setupLifeNonEmpty(snapshot.acknowledgedActionId) && setupLifeNonEmpty(snapshot.acknowledgedPlayerId)) {
     descriptors.push_back({.actionId = *snapshot.acknowledgedActionId,
                            .serverActionSequence = snapshot.serverActionSequence,
                            .playerId = *snapshot.acknowledgedPlayerId,

@@ -29,7 +29,7 @@ std::optional<std::int64_t> indexOf(const std::vector<std::string>& ids, const s
 
 bool isLaneItem(const SceneDragPayload& payload) { return payload.kind != SceneDragItemKind::boardCard; }
 
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
+bool screenDragContains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -153,10 +153,10 @@ SceneDragPayload GameSceneScreenPointer::effectiveDragPayload(const SceneDragPay
   const auto current = model();
   if (payload.kind != SceneDragItemKind::costDon || !current || controller() == nullptr) return payload;
   const auto& selected = controller()->selection().selectedDonIds;
-  if (selected.size() <= 1 || !contains(selected, payload.id)) return payload;
+  if (selected.size() <= 1 || !screenDragContains(selected, payload.id)) return payload;
   std::vector<SceneDonView> group;
   for (const auto& view : orderedSceneDonViews(current->self.costArea, state().localCostDonOrder)) {
-    if (contains(selected, view.id)) group.push_back(view);
+    if (screenDragContains(selected, view.id)) group.push_back(view);
   }
   if (group.size() <= 1) return payload;
   return SceneDragPayload::donGroup(std::move(group), payload.id);
@@ -261,7 +261,7 @@ void GameSceneScreenPointer::startDragFromRect(const SceneDragPayload& payload, 
       selectedDon = flows().trainingDragSelectedDonIds(effective);
     } else if (controller() != nullptr) {
       for (const auto& id : effective.donIds()) {
-        if (contains(controller()->selection().selectedDonIds, id)) selectedDon.push_back(id);
+        if (screenDragContains(controller()->selection().selectedDonIds, id)) selectedDon.push_back(id);
       }
     }
   }
@@ -313,7 +313,7 @@ std::int64_t GameSceneScreenPointer::donGroupInsertionIndex(const SceneDragState
   const auto group = drag.payload.donIds();
   std::int64_t others = 0;
   for (const auto& id : state().localCostDonOrder) {
-    if (!contains(group, id)) ++others;
+    if (!screenDragContains(group, id)) ++others;
   }
   const auto rects = donLaneLayout(others).rects();
   const double x = primaryDonRect(drag).centerX();
@@ -675,7 +675,7 @@ void GameSceneScreenPointer::reinsertPayload(const SceneDragState& drag) {
                                   bool hand) {
     std::int64_t count = 0;
     for (const auto& id : order) {
-      if (!contains(carried, id)) ++count;
+      if (!screenDragContains(carried, id)) ++count;
     }
     return hand ? handLaneLayout(count).rects() : donLaneLayout(count).rects();
   };

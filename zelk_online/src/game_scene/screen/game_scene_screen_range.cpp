@@ -10,12 +10,12 @@ namespace {
 
 using Zone = engine::TrainingCardZone;
 
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
+bool screenRangeContains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 void appendOnce(std::vector<std::string>& ids, const std::string& id) {
-  if (!contains(ids, id)) ids.push_back(id);
+  if (!screenRangeContains(ids, id)) ids.push_back(id);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void GameSceneScreenPointer::setTrainingCostDonSelectionIdsInState(const std::ve
   std::vector<std::string> selected;
   if (training.trainingPlayerId() && !ids.empty()) {
     for (const auto& view : orderedOwnCostDon()) {
-      if (contains(ids, view.id) && training.trainingCardSelectable(Zone::costAreaDon, view.id)) {
+      if (screenRangeContains(ids, view.id) && training.trainingCardSelectable(Zone::costAreaDon, view.id)) {
         selected.push_back(view.id);
       }
     }
@@ -179,7 +179,7 @@ void GameSceneScreenPointer::endDonRangeSelection(const ScenePointerEvent& event
     if (releasedOn != range.laneKey) return;
     if (state().trainingToolsVisible) {
       std::vector<std::string> ids = range.initialSelectedIds;
-      if (contains(ids, range.laneKey)) {
+      if (screenRangeContains(ids, range.laneKey)) {
         std::erase(ids, range.laneKey);
       } else {
         ids.push_back(range.laneKey);
@@ -210,7 +210,7 @@ void GameSceneScreenPointer::startTrainingCardPaintSelection(Zone zone, const st
                                                              const ScenePointerEvent& event) {
   if (activeDrag_ || trainingPaintSelection_) return;
   auto initial = flows().trainingSelectionIds(zone);
-  const bool removing = contains(initial, id);
+  const bool removing = screenRangeContains(initial, id);
   trainingPaintSelection_ = detail::SceneCardPaintSelectionDrag{.pointer = event.pointer,
                                                                 .zone = zone,
                                                                 .startCardId = id,
@@ -234,7 +234,7 @@ void GameSceneScreenPointer::updateTrainingCardPaintSelection(const ScenePointer
   std::vector<std::string> order;
   if (sweep.startWasSelected) {
     for (const auto& selected : sweep.initialSelectedIds) {
-      if (!contains(swept, selected)) order.push_back(selected);
+      if (!screenRangeContains(swept, selected)) order.push_back(selected);
     }
   } else {
     for (const auto& selected : sweep.initialSelectedIds) appendOnce(order, selected);
@@ -251,7 +251,7 @@ void GameSceneScreenPointer::endTrainingCardPaintSelection(const ScenePointerEve
   trainingPaintSelection_.reset();
   if (!sweep.moved) {
     std::vector<std::string> order = sweep.initialSelectedIds;
-    if (contains(order, sweep.startCardId)) {
+    if (screenRangeContains(order, sweep.startCardId)) {
       std::erase(order, sweep.startCardId);
     } else {
       order.push_back(sweep.startCardId);

@@ -12,7 +12,7 @@
 namespace zelk::online::game_scene::views {
 namespace {
 
-QColor orElse(const QColor& color, const QColor& fallback) { return color.isValid() ? color : fallback; }
+QColor badgesOrElse(const QColor& color, const QColor& fallback) { return color.isValid() ? color : fallback; }
 
 std::string lowerAscii(std::string_view text) {
   std::string lowered(text);
@@ -24,20 +24,20 @@ std::string lowerAscii(std::string_view text) {
 
 double badgeScaleForCardSize(QSizeF cardSize) { return cardSize.width() / ScenePlaymatDesign::cardSize.width; }
 
-QColor schemePrimaryContainer(const ZelkColorScheme& scheme) { return orElse(scheme.primaryContainer, scheme.primary); }
+QColor schemePrimaryContainer(const ZelkColorScheme& scheme) { return badgesOrElse(scheme.primaryContainer, scheme.primary); }
 QColor schemeSecondaryContainer(const ZelkColorScheme& scheme) {
-  return orElse(scheme.secondaryContainer, scheme.secondary);
+  return badgesOrElse(scheme.secondaryContainer, scheme.secondary);
 }
-QColor schemeTertiary(const ZelkColorScheme& scheme) { return orElse(scheme.tertiary, scheme.secondary); }
+QColor schemeTertiary(const ZelkColorScheme& scheme) { return badgesOrElse(scheme.tertiary, scheme.secondary); }
 QColor schemeSurfaceContainerHighest(const ZelkColorScheme& scheme) {
-  return orElse(scheme.surfaceContainerHighest, scheme.surface);
+  return badgesOrElse(scheme.surfaceContainerHighest, scheme.surface);
 }
 QColor schemeSurfaceContainerLow(const ZelkColorScheme& scheme) {
-  return orElse(scheme.surfaceContainerLow, scheme.surface);
+  return badgesOrElse(scheme.surfaceContainerLow, scheme.surface);
 }
-QColor schemeInverseSurface(const ZelkColorScheme& scheme) { return orElse(scheme.inverseSurface, scheme.onSurface); }
+QColor schemeInverseSurface(const ZelkColorScheme& scheme) { return badgesOrElse(scheme.inverseSurface, scheme.onSurface); }
 QColor schemeOnInverseSurface(const ZelkColorScheme& scheme) {
-  return orElse(scheme.onInverseSurface, scheme.surface);
+  return badgesOrElse(scheme.onInverseSurface, scheme.surface);
 }
 
 bool isNegativePowerEffectLabel(const engine::CardEffectLabel& label) {

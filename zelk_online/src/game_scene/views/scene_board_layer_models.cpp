@@ -15,7 +15,7 @@
 namespace zelk::online::game_scene::views {
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString boardLayerModelsText(const std::string& value) { return QString::fromStdString(value); }
 
 QVariantMap rectRow(const SceneRect& rect) {
   return {{QStringLiteral("x"), rect.left},
@@ -27,23 +27,23 @@ QVariantMap rectRow(const SceneRect& rect) {
 QVariantList labelRows(const ImmutableList<engine::CardEffectLabel>& labels) {
   QVariantList rows;
   for (const auto& label : labels) {
-    rows.push_back(QVariantMap{{QStringLiteral("id"), text(label.id)},
-                               {QStringLiteral("text"), text(label.text)},
-                               {QStringLiteral("kind"), text(std::string(engine::enumName(label.kind)))}});
+    rows.push_back(QVariantMap{{QStringLiteral("id"), boardLayerModelsText(label.id)},
+                               {QStringLiteral("text"), boardLayerModelsText(label.text)},
+                               {QStringLiteral("kind"), boardLayerModelsText(std::string(engine::enumName(label.kind)))}});
   }
   return rows;
 }
 
 QVariantMap cardPictureRow(const std::string& instanceId, const std::string& cardId, const TidewakeCardPtr& card,
                            const std::string& label) {
-  return {{QStringLiteral("instanceId"), text(instanceId)},
-          {QStringLiteral("cardId"), text(cardId)},
-          {QStringLiteral("cardSet"), card ? text(card->set()) : QString()},
-          {QStringLiteral("cardName"), card ? text(card->name()) : QString()},
-          {QStringLiteral("label"), text(label)}};
+  return {{QStringLiteral("instanceId"), boardLayerModelsText(instanceId)},
+          {QStringLiteral("cardId"), boardLayerModelsText(cardId)},
+          {QStringLiteral("cardSet"), card ? boardLayerModelsText(card->set()) : QString()},
+          {QStringLiteral("cardName"), card ? boardLayerModelsText(card->name()) : QString()},
+          {QStringLiteral("label"), boardLayerModelsText(label)}};
 }
 
-int wholeMilliseconds(std::chrono::microseconds duration) {
+int boardLayerModelsWholeMilliseconds(std::chrono::microseconds duration) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
 }
 
@@ -151,7 +151,7 @@ QString SceneBoardCardLayerModel::layerKey() const {
          (state_->input && state_->input->isOpponent ? QStringLiteral("opponent") : QStringLiteral("self"));
 }
 
-int SceneBoardCardLayerModel::duration() const { return state_->input ? wholeMilliseconds(state_->input->duration) : 230; }
+int SceneBoardCardLayerModel::duration() const { return state_->input ? boardLayerModelsWholeMilliseconds(state_->input->duration) : 230; }
 
 void SceneBoardCardLayerModel::rebuild() {
   if (!state_->input || !state_->layer) return;
@@ -161,7 +161,7 @@ void SceneBoardCardLayerModel::rebuild() {
     QVariantMap row = rectRow(entry.rect);
     const SceneBoardCard& card = entry.card;
     row.insert(cardPictureRow(entry.id, card.cardId, card.card, card.label()));
-    row.insert({{QStringLiteral("key"), text(entry.id)},
+    row.insert({{QStringLiteral("key"), boardLayerModelsText(entry.id)},
                 {QStringLiteral("animate"), entry.animate},
                 {QStringLiteral("hidden"), entry.hidden},
                 {QStringLiteral("z"), z},
@@ -271,10 +271,10 @@ void SceneCostDonLayerModel::setInput(const SceneCostDonLayerInput& input,
 }
 
 QString SceneCostDonLayerModel::stackKey() const {
-  return QStringLiteral("game-scene-cost-don-paint-stack-") + (state_->input ? text(state_->input->playerId) : QString());
+  return QStringLiteral("game-scene-cost-don-paint-stack-") + (state_->input ? boardLayerModelsText(state_->input->playerId) : QString());
 }
 
-int SceneCostDonLayerModel::duration() const { return state_->input ? wholeMilliseconds(state_->input->duration) : 230; }
+int SceneCostDonLayerModel::duration() const { return state_->input ? boardLayerModelsWholeMilliseconds(state_->input->duration) : 230; }
 
 void SceneCostDonLayerModel::rebuild() {
   if (!state_->input) return;
@@ -286,7 +286,7 @@ void SceneCostDonLayerModel::rebuild() {
     const auto& [entry, opponent] = value;
     const QString face = QString::fromLatin1(opponent ? donCardReversedAsset : donCardAsset);
     QVariantMap row = rectRow(entry.box);
-    row.insert({{QStringLiteral("key"), text(entry.id)},
+    row.insert({{QStringLiteral("key"), boardLayerModelsText(entry.id)},
                 {QStringLiteral("slotWidth"), entry.slotSize.width},
                 {QStringLiteral("slotHeight"), entry.slotSize.height},
                 {QStringLiteral("turn"), entry.turn},
@@ -315,7 +315,7 @@ void SceneCostDonLayerModel::rebuild() {
   QRectF bounds;
   for (const auto& hit : hits) {
     QVariantMap row = rectRow(hit.rect);
-    row.insert(QStringLiteral("key"), text(hit.id));
+    row.insert(QStringLiteral("key"), boardLayerModelsText(hit.id));
     hitRows.push_back(row);
     bounds = bounds.united(QRectF(hit.rect.left, hit.rect.top, hit.rect.width(), hit.rect.height()));
   }
@@ -408,7 +408,7 @@ SceneAttachedDonLaneModel::~SceneAttachedDonLaneModel() = default;
 void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneInput>& lanes,
                                          std::chrono::microseconds duration) {
   const int before = duration_;
-  duration_ = wholeMilliseconds(duration);
+  duration_ = boardLayerModelsWholeMilliseconds(duration);
   tappable_.clear();
   std::vector<AttachedDonRowValue> values;
   for (const auto& lane : lanes) {
@@ -421,9 +421,9 @@ void SceneAttachedDonLaneModel::setLanes(const std::vector<SceneAttachedDonLaneI
     const auto& entry = value.entry;
     QVariantMap row = rectRow(entry.rect);
     // Keyed by host and DON!!, so a DON!! that changes host slides over.
-    row.insert({{QStringLiteral("key"), text(value.hostId + "-" + entry.id)},
-                {QStringLiteral("hostId"), text(value.hostId)},
-                {QStringLiteral("donId"), text(entry.id)},
+    row.insert({{QStringLiteral("key"), boardLayerModelsText(value.hostId + "-" + entry.id)},
+                {QStringLiteral("hostId"), boardLayerModelsText(value.hostId)},
+                {QStringLiteral("donId"), boardLayerModelsText(entry.id)},
                 {QStringLiteral("index"), entry.index},
                 {QStringLiteral("hidden"), entry.hidden},
                 {QStringLiteral("selected"), entry.selected},

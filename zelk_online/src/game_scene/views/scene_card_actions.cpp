@@ -10,14 +10,14 @@ namespace zelk::online::game_scene::views {
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString cardActionsText(const std::string& value) { return QString::fromStdString(value); }
 
 QVariantMap previewOf(const SceneHandCard& card) {
-  return sceneVisibleCardPreview(text(card.cardId), text(card.label()), text(card.instanceId), false, card.hidden);
+  return sceneVisibleCardPreview(cardActionsText(card.cardId), cardActionsText(card.label()), cardActionsText(card.instanceId), false, card.hidden);
 }
 
 QVariantMap previewOf(const SceneBoardCard& card) {
-  return sceneVisibleCardPreview(text(card.cardId), text(card.label()), text(card.instanceId));
+  return sceneVisibleCardPreview(cardActionsText(card.cardId), cardActionsText(card.label()), cardActionsText(card.instanceId));
 }
 
 const char* kindName(SceneActionButtonKind kind) {
@@ -188,17 +188,17 @@ QString sceneActionButtonKey(const SceneActionButton& button) {
     case SceneActionButtonKind::hint:
     case SceneActionButtonKind::chooseEffectMode: break;
   }
-  return text(button.dockKey());
+  return cardActionsText(button.dockKey());
 }
 
 QVariantMap sceneActionButtonRow(const SceneActionButton& button) {
   const bool endTurn = button.kind == SceneActionButtonKind::hint && button.hint &&
                        button.hint->type == engine::GameActionType::endTurn;
-  return {{QStringLiteral("key"), text(button.dockKey())},
-          {QStringLiteral("id"), text(button.id)},
+  return {{QStringLiteral("key"), cardActionsText(button.dockKey())},
+          {QStringLiteral("id"), cardActionsText(button.id)},
           {QStringLiteral("kind"), QString::fromLatin1(kindName(button.kind))},
           {QStringLiteral("family"), QString::fromLatin1(familyName(button.family))},
-          {QStringLiteral("label"), text(button.label)},
+          {QStringLiteral("label"), cardActionsText(button.label)},
           {QStringLiteral("controlKey"), sceneActionButtonKey(button)},
           {QStringLiteral("holdToEndTurn"), endTurn}};
 }

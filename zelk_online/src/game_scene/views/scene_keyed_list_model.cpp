@@ -7,9 +7,9 @@
 namespace zelk::online::game_scene::views {
 namespace {
 
-const QString keyField = QStringLiteral("key");
+const QString keyedListModelKeyField = QStringLiteral("key");
 
-QString keyOf(const QVariantMap& row) { return row.value(keyField).toString(); }
+QString keyOf(const QVariantMap& row) { return row.value(keyedListModelKeyField).toString(); }
 
 }  // namespace
 
@@ -18,8 +18,8 @@ SceneKeyedListModel::SceneKeyedListModel(QStringList fields, QObject* parent) : 
 }
 
 void SceneKeyedListModel::setFields(QStringList fields) {
-  fields.removeAll(keyField);
-  fields.prepend(keyField);
+  fields.removeAll(keyedListModelKeyField);
+  fields.prepend(keyedListModelKeyField);
   if (fields == fields_) return;
   beginResetModel();
   fields_ = std::move(fields);

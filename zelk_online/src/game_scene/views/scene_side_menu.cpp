@@ -49,7 +49,7 @@ void addRequest(std::vector<SceneSideMenuEntry>& entries, const std::string& req
   entries.push_back(gap());
 }
 
-void reported(const std::function<void()>& step) {
+void sideMenuReported(const std::function<void()>& step) {
   if (!step) return;
   try {
     step();
@@ -153,7 +153,7 @@ void SceneSideMenuModel::afterNextFrame(std::function<void()> callback) {
   // The menu has started to close when the callback runs.
   auto task = scheduler_.afterNextFrame([done, callback = std::move(callback)] {
     *done = true;
-    reported(callback);
+    sideMenuReported(callback);
   });
   waiting_.push_back({std::move(done), std::move(task)});
 }
@@ -161,15 +161,15 @@ void SceneSideMenuModel::afterNextFrame(std::function<void()> callback) {
 void SceneSideMenuModel::press(const QString& key) {
   // Only what the last build offered can be pressed: a stale view acts on nothing.
   if (!offers(key)) return;
-  reported(callbacks_.closeMenu);
+  sideMenuReported(callbacks_.closeMenu);
   if (key == returnToReplayKey) {
-    reported(callbacks_.onReturnToReplay);
+    sideMenuReported(callbacks_.onReturnToReplay);
   } else if (key == requestHandViewKey) {
-    if (session_ != nullptr) reported([this] { session_->requestSpectatedHandView(); });
+    if (session_ != nullptr) sideMenuReported([this] { session_->requestSpectatedHandView(); });
   } else if (key == declineSpectatorKey || key == allowSpectatorKey) {
-    if (client_ != nullptr) reported([&] { client_->respondSpectatorHandView(key == allowSpectatorKey); });
+    if (client_ != nullptr) sideMenuReported([&] { client_->respondSpectatorHandView(key == allowSpectatorKey); });
   } else if (key == declineTrainingKey || key == allowTrainingKey) {
-    if (client_ != nullptr) reported([&] { client_->respondTrainingOpponentHandView(key == allowTrainingKey); });
+    if (client_ != nullptr) sideMenuReported([&] { client_->respondTrainingOpponentHandView(key == allowTrainingKey); });
   } else if (key == spectatorHomeKey) {
     afterNextFrame(callbacks_.onBackToHome);
   } else if (key == reportBugKey) {
