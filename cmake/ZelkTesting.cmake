@@ -49,6 +49,14 @@ function(zelk_add_test_suite name)
     set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shard_count};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen;${ARG_PROPERTIES}")
   endforeach()
+  # lld can leave an unwind entry in the program that ends it on a throw (see the script).
+  if(ZELK_LINKER_LLD)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+      add_test(NAME ${name}.unwind_tables
+               COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/unwind_table_check.py" $<TARGET_FILE:${name}>)
+    endif()
+  endif()
 endfunction()
 
 # One benchmark program per library: every benchmarks/*.cpp beside it.
