@@ -66,7 +66,7 @@ std::string trimmed(std::string_view text) { return std::string(trimWhiteSpace(t
 
 bool blank(const std::optional<std::string>& text) { return !text || trimWhiteSpace(*text).empty(); }
 
-std::optional<UtcDateTime> optionalTime(const boost::json::object& json, std::string_view key) {
+std::optional<UtcDateTime> reportOptionalTime(const boost::json::object& json, std::string_view key) {
   const auto& value = member(json, key);
   if (value.is_null()) return std::nullopt;
   if (!value.is_string()) detail::throwTypeError(key, "a string");
@@ -208,7 +208,7 @@ OnlineAdminBugReport OnlineAdminBugReport::fromJson(const boost::json::object& j
           .handledByUsername = optionalString(json, "handledByUsername"),
           .createdAtUtc = requiredDateTime(json, "createdAtUtc"),
           .updatedAtUtc = requiredDateTime(json, "updatedAtUtc"),
-          .resolvedAtUtc = optionalTime(json, "resolvedAtUtc"),
+          .resolvedAtUtc = reportOptionalTime(json, "resolvedAtUtc"),
           .duplicateOfReportId = optionalString(json, "duplicateOfReportId")};
 }
 
@@ -289,7 +289,7 @@ OnlineModerationActionView OnlineModerationActionView::fromJson(const boost::jso
           .createdAtUtc = requiredDateTime(json, "createdAtUtc"),
           .reportId = optionalString(json, "reportId"),
           .appliedByUsername = optionalString(json, "appliedByUsername"),
-          .revokedAtUtc = optionalTime(json, "revokedAtUtc"),
+          .revokedAtUtc = reportOptionalTime(json, "revokedAtUtc"),
           .revokedByUsername = optionalString(json, "revokedByUsername")};
 }
 
