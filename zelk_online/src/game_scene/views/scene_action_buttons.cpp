@@ -8,7 +8,7 @@ namespace zelk::online::game_scene::views {
 
 namespace {
 
-using Kind = SceneActionButtonKind;
+using ButtonKind = SceneActionButtonKind;
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
 
@@ -24,19 +24,19 @@ void selectionAction(const SceneActionButtonHandlers& handlers, const std::funct
 }  // namespace
 
 bool sceneIsHoldToEndTurn(const SceneActionButton& button) {
-  return button.kind == Kind::hint && button.hint && button.hint->type == engine::GameActionType::endTurn;
+  return button.kind == ButtonKind::hint && button.hint && button.hint->type == engine::GameActionType::endTurn;
 }
 
 void scenePressActionButton(GameSceneController& controller, const SceneActionButton& button,
                             const SceneActionButtonHandlers& handlers, const std::optional<std::string>& optionId) {
   switch (button.kind) {
-    case Kind::hint: {
+    case ButtonKind::hint: {
       if (!button.hint || sceneIsHoldToEndTurn(button)) return;
       if (button.family == SceneActionFamily::selection) call(handlers.beforeSelectionAction);
       if (handlers.submitHint) handlers.submitHint(*button.hint);
       return;
     }
-    case Kind::playSelected:
+    case ButtonKind::playSelected:
       return selectionAction(handlers, [&] {
         if (handlers.playSelected) {
           handlers.playSelected();
@@ -44,7 +44,7 @@ void scenePressActionButton(GameSceneController& controller, const SceneActionBu
           controller.playSelectedHandCard();
         }
       });
-    case Kind::counterSelected:
+    case ButtonKind::counterSelected:
       return selectionAction(handlers, [&] {
         if (handlers.counterSelected) {
           handlers.counterSelected();
@@ -52,26 +52,26 @@ void scenePressActionButton(GameSceneController& controller, const SceneActionBu
           controller.counterWithSelectedHandCard();
         }
       });
-    case Kind::counterPrepared: return selectionAction(handlers, [&] { call(handlers.submitPreparedCounter); });
-    case Kind::attackSelected: return selectionAction(handlers, [&] { call(handlers.startAttackTargetChoice); });
-    case Kind::blockerChoice: return call(handlers.startBlockerTargetChoice);
-    case Kind::playPendingDeckTop: return controller.playPendingDeckTopCard();
-    case Kind::playPendingLife: return controller.playPendingLifeCard();
-    case Kind::addPendingDonDeck: return controller.resolvePendingDonDeck();
-    case Kind::drawPendingDeck:
+    case ButtonKind::counterPrepared: return selectionAction(handlers, [&] { call(handlers.submitPreparedCounter); });
+    case ButtonKind::attackSelected: return selectionAction(handlers, [&] { call(handlers.startAttackTargetChoice); });
+    case ButtonKind::blockerChoice: return call(handlers.startBlockerTargetChoice);
+    case ButtonKind::playPendingDeckTop: return controller.playPendingDeckTopCard();
+    case ButtonKind::playPendingLife: return controller.playPendingLifeCard();
+    case ButtonKind::addPendingDonDeck: return controller.resolvePendingDonDeck();
+    case ButtonKind::drawPendingDeck:
       if (optionId) controller.resolvePendingDeckDraw(optionId);
       return;
-    case Kind::lookPendingDeck:
+    case ButtonKind::lookPendingDeck:
       if (optionId) controller.resolvePendingDeckLook(optionId);
       return;
-    case Kind::chooseEffectMode:
+    case ButtonKind::chooseEffectMode:
       if (button.effectModeId) controller.resolvePendingEffectMode(*button.effectModeId);
       return;
-    case Kind::chooseCost:
+    case ButtonKind::chooseCost:
       if (optionId) controller.resolvePendingEffectMode(*optionId);
       return;
-    case Kind::validatePendingChoice: return call(handlers.submitPendingChoice);
-    case Kind::passPendingChoice: return call(handlers.passPendingSelection);
+    case ButtonKind::validatePendingChoice: return call(handlers.submitPendingChoice);
+    case ButtonKind::passPendingChoice: return call(handlers.passPendingSelection);
   }
 }
 
