@@ -38,12 +38,19 @@ Future<T> decodeOffEventLoop(QObject* client, std::function<T()> decode) {
     } catch (...) {
       return {std::nullopt, std::current_exception()};
     }
-  }).then(client, [promise](Decoded<T> decoded) mutable {
-    if (decoded.error) {
-      promise.reject(decoded.error);
-    } else {
-      promise.resolve(std::move(*decoded.value));
-    }
+  }).then(client, [client, promise](Decoded<T> decoded) mutable {
+    // A worker that finished before this continuation was attached would run it at once; the
+    // caller always hears of the result in a later turn of its event loop.
+    QMetaObject::invokeMethod(
+        client,
+        [promise, decoded = std::move(decoded)]() mutable {
+          if (decoded.error) {
+            promise.reject(decoded.error);
+          } else {
+            promise.resolve(std::move(*decoded.value));
+          }
+        },
+        Qt::QueuedConnection);
   });
   return future;
 }
