@@ -5,6 +5,7 @@
 #include "game_scene/scene_drop_intent.h"
 #include "game_scene/scene_lanes.h"
 #include "game_scene/scene_pending_choice_interaction.h"
+#include "game_scene/views/scene_match_clock.h"
 
 // The view records have a member named like Qt's "slots" keyword macro.
 #undef slots
@@ -276,10 +277,7 @@ SceneTableBuildState SceneTableBuildState::resolve(const SceneTableInputs& input
     s.otherSpectatorCount = spectatorsOf(*room, playerId, false);
   }
   s.totalSpectatorCount = s.ownSpectatorCount + s.otherSpectatorCount;
-  if (snapshot && snapshot->gameClock) s.clock = snapshot->gameClock;
-  else if (snapshot && snapshot->rankedClock) s.clock = snapshot->rankedClock;
-  else if (room && room->gameClock) s.clock = room->gameClock;
-  else if (room && room->rankedClock) s.clock = room->rankedClock;
+  s.clock = sceneMatchClock(snapshot, room);
   s.showClock = room.has_value() && s.clock.has_value();
   const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
   const bool replay = session && session->replayContext().has_value();

@@ -27,7 +27,7 @@ inline ScenePublicSecondHand secondHandOf(std::vector<ScenePublicSecondHandSlot>
 
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
-#include "widgets/platform_motion.h"
+#include "support/reduced_motion.h"
 
 namespace zelk::online::game_scene::views {
 namespace scene_hand_strip_models_test {
@@ -117,15 +117,21 @@ Rectangle {
 }
 )";
 
+// The viewer's own hand of `count` cards in a 420 px lane.
+ScenePlayerHandStripInput ownHandInput(int count) {
+  ScenePlayerHandStripInput own;
+  own.player = ScenePlayerView{.playerId = "me", .isSelf = true, .handCount = count};
+  own.player.hand = hand(count);
+  own.cardSize = cardSize;
+  own.laneWidth = 420;
+  own.laneRect = SceneRect::fromLTWH(10, 460, 420, cardSize.height);
+  return own;
+}
+
 class SceneHandStripViews : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScenePlayerHandStripInput own;
-    own.player = ScenePlayerView{.playerId = "me", .isSelf = true, .handCount = 4};
-    own.player.hand = hand(4);
-    own.cardSize = cardSize;
-    own.laneWidth = 420;
-    own.laneRect = SceneRect::fromLTWH(10, 460, 420, cardSize.height);
+    ScenePlayerHandStripInput own = ownHandInput(4);
     own.targetableIds = {"h1"};
     own.selectedHandInstanceId = "h2";
     handModel.setInput(own);
@@ -335,12 +341,7 @@ TEST_F(SceneHandStripViews, APreparedCardClickReturnsItAndASecondaryTapReturnsAl
 // A card dragged along its lane keeps the place it was pressed at and eases under the pointer,
 // unless the platform asks for no animations: then it is drawn under the pointer at once.
 TEST(ScenePlayerHandStripPressOffset, TheFollowingCardTakesThePressOffsetOnlyWhileAnimationsAreOn) {
-  ScenePlayerHandStripInput input;
-  input.player = ScenePlayerView{.playerId = "me", .isSelf = true, .handCount = 3};
-  input.player.hand = hand(3);
-  input.cardSize = cardSize;
-  input.laneWidth = 420;
-  input.laneRect = SceneRect::fromLTWH(10, 460, 420, cardSize.height);
+  ScenePlayerHandStripInput input = ownHandInput(3);
   game_scene::detail::SceneDragState drag;
   drag.payload = game_scene::detail::SceneDragPayload::hand(card("h1", 2));
   drag.visualActive = true;
@@ -352,27 +353,17 @@ TEST(ScenePlayerHandStripPressOffset, TheFollowingCardTakesThePressOffsetOnlyWhi
   drag.pressVisualStartedAt = SceneDuration(5'000'000);
   input.handDrag = drag;
 
-  const auto pressOffsetOf = [](ScenePlayerHandStripModel& model, const QString& id) {
-    for (int i = 0; i < model.tiles()->rowCount(); ++i) {
-      const QVariantMap row = model.tiles()->row(i);
-      if (row.value(QStringLiteral("instanceId")).toString() == id) {
-        return QPointF(row.value(QStringLiteral("pressOffsetX")).toDouble(),
-                       row.value(QStringLiteral("pressOffsetY")).toDouble());
-      }
-    }
-    ADD_FAILURE() << "no tile " << id.toStdString();
-    return QPointF();
-  };
   ScenePlayerHandStripModel model;
+  const auto pressOffset = [&] {
+    const QVariantMap row = model.tiles()->row(model.tiles()->indexOf(QStringLiteral("game-scene-hand-position-h1")));
+    return QPointF(row.value(QStringLiteral("pressOffsetX")).toDouble(), row.value(QStringLiteral("pressOffsetY")).toDouble());
+  };
   model.setInput(input);
-  EXPECT_EQ(pressOffsetOf(model, QStringLiteral("h1")), QPointF(12, -8));
+  EXPECT_EQ(pressOffset(), QPointF(12, -8));
 
-  struct PlatformMotionBack {
-    ~PlatformMotionBack() { setReducedMotionForTesting(std::nullopt); }
-  } back;
-  setReducedMotionForTesting(true);
+  test::ReducedMotionOverride reduced(true);
   model.setInput(input);
-  EXPECT_EQ(pressOffsetOf(model, QStringLiteral("h1")), QPointF(0, 0));
+  EXPECT_EQ(pressOffset(), QPointF(0, 0));
 }
 
 }  // namespace scene_hand_strip_models_test

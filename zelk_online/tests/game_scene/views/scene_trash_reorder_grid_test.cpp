@@ -245,16 +245,21 @@ class OrderRecorder : public SceneTrashViewerHandlers {
   std::function<void(const Ids&)> onOrder;
 };
 
+// Four cards A to D in their stored order, on a 1000 x 600 table, gliding in no time.
+SceneTrashViewerInput fourTileGridInput() {
+  return {.trash = ImmutableList<SceneHandCard>({card("A"), card("B"), card("C"), card("D")}),
+          .tableSize = {1000, 600},
+          .cardSize = designCard,
+          .sceneGap = 16,
+          .order = {"A", "B", "C", "D"},
+          .cardFlightDuration = 0ms};
+}
+
 TEST(SceneTrashReorderGridView, DragsATileToAnotherSlotAndClicksSelectInTraining) {
   OrderRecorder handlers;
   SceneTrashViewer viewer;
   viewer.setHandlers(&handlers);
-  SceneTrashViewerInput input{.trash = ImmutableList<SceneHandCard>({card("A"), card("B"), card("C"), card("D")}),
-                              .tableSize = {1000, 600},
-                              .cardSize = designCard,
-                              .sceneGap = 16,
-                              .order = {"A", "B", "C", "D"},
-                              .cardFlightDuration = 0ms};
+  SceneTrashViewerInput input = fourTileGridInput();
   handlers.onOrder = [&](const Ids& ids) {
     input.order = ids;
     viewer.setInput(input);
@@ -284,12 +289,7 @@ TEST(SceneTrashReorderGridView, DragsATileToAnotherSlotAndClicksSelectInTraining
 // and repaints only what moves.
 TEST(SceneTrashReorderGridView, ANewOrderMovesTheTilesWithoutRestackingThem) {
   SceneTrashViewer viewer;
-  SceneTrashViewerInput input{.trash = ImmutableList<SceneHandCard>({card("A"), card("B"), card("C"), card("D")}),
-                              .tableSize = {1000, 600},
-                              .cardSize = designCard,
-                              .sceneGap = 16,
-                              .order = {"A", "B", "C", "D"},
-                              .cardFlightDuration = 0ms};
+  SceneTrashViewerInput input = fourTileGridInput();
   viewer.setInput(input);
   test::QuickScene scene(sceneTrashViewerPage, {1000, 600}, {{"viewer", QVariant::fromValue(&viewer)}});
   const auto tile = [&](const char* key) {

@@ -9,7 +9,7 @@
 
 #include "game_scene/views/scene_trash_viewer_page.h"
 #include "support/quick_scene.h"
-#include "widgets/platform_motion.h"
+#include "support/reduced_motion.h"
 #include "support/screenshots.h"
 
 namespace zelk::online::game_scene::views {
@@ -228,12 +228,10 @@ TEST(SceneTrashViewerPresenter, APendingChoiceLocksSeparatedCardsAndTapsTheContr
 // A tile pressed while drawn 6 px off its slot eases from there under the pointer, unless the
 // platform asks for no animations.
 TEST(SceneTrashViewerPresenter, TheDraggedTileTakesThePressOffsetOnlyWhileAnimationsAreOn) {
-  struct PlatformMotionBack {
-    ~PlatformMotionBack() { setReducedMotionForTesting(std::nullopt); }
-  } back;
+  test::ReducedMotionOverride platform(false);
   for (const bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "no animations" : "animations");
-    setReducedMotionForTesting(reduced);
+    platform.set(reduced);
     RecordingTrashViewerHandlers handlers;
     SceneTrashViewer viewer;
     viewer.setHandlers(&handlers);
