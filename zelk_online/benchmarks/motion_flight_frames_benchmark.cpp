@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../tests/support/manual_scheduler.h"
@@ -27,7 +30,9 @@
 // of 13 cards from the hand onto the board (it starts group by group, 65 % of a flight
 // apart), and the opening hand dealt card by card. Each frame ticks the motion layer, builds
 // it and draws the whole window; the figures are the frame times at the median and the 99th
-// percentile, over every frame while anything flies.
+// percentile, over every frame while anything flies. The "intervals" runs let the window's
+// own render loop draw instead (under a virtual X display: QT_QPA_PLATFORM=xcb) and give the
+// time between drawn frames while anything flies, the figure a player sees.
 
 namespace zelk::online::game_scene::motion {
 namespace motion_flight_frames_benchmark {
@@ -82,9 +87,12 @@ struct FlightPlaces {
   SceneSize card{};
 };
 
+enum class FramePacing { forced, renderLoop };
+
 // `plan` enqueues the flights of one run.
 void runFlightFrames(benchmark::State& state,
-                     const std::function<void(SceneMotionScope& scope, const FlightPlaces& places)>& plan) {
+                     const std::function<void(SceneMotionScope& scope, const FlightPlaces& places)>& plan,
+                     FramePacing pacing = FramePacing::forced) {
   benchmark_support::softwareRenderedApplication();
   FlightTable table;
   views::SceneTablePresenter presenter(table.scheduler);
@@ -121,6 +129,16 @@ void runFlightFrames(benchmark::State& state,
   }
 
   std::vector<double> frames;
+  std::vector<double> intervals;
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<qint64> lastFrame;
+  bool recording = false;
+  QObject::connect(&window, &QQuickWindow::afterRendering, &window, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (recording && lastFrame) intervals.push_back(static_cast<double>(now - *lastFrame) / 1e6);
+    lastFrame = now;
+  }, Qt::DirectConnection);
   for (auto _ : state) {
     auto& scope = *layer->scope();
     const auto& fit = presenter.state()->fit;
@@ -130,9 +148,24 @@ void runFlightFrames(benchmark::State& state,
                  .card = card.width > 0 ? card : SceneSize{99.46, 138.25}});
     QElapsedTimer run;
     run.start();
+    const auto flying = [&] { return !scope.state().activeFlights.empty() || !scope.state().queuedBatches.empty(); };
+    if (pacing == FramePacing::renderLoop) {
+      lastFrame.reset();
+      recording = true;
+      layer->polish();
+      window.requestUpdate();
+      // The layer asks for the next frame while anything flies; the loop only waits.
+      while (flying() && run.elapsed() < 10'000) {
+        QEventLoop wait;
+        QTimer::singleShot(2, &wait, &QEventLoop::quit);
+        wait.exec();
+      }
+      recording = false;
+      state.SetIterationTime(static_cast<double>(run.nsecsElapsed()) / 1e9);
+      continue;
+    }
     // Safety stop: a batch of 13 lasts about two seconds.
-    while ((!scope.state().activeFlights.empty() || !scope.state().queuedBatches.empty()) &&
-           run.elapsed() < 10'000) {
+    while (flying() && run.elapsed() < 10'000) {
       QElapsedTimer frame;
       frame.start();
       QCoreApplication::processEvents();
@@ -141,6 +174,12 @@ void runFlightFrames(benchmark::State& state,
       frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
     }
     state.SetIterationTime(static_cast<double>(run.nsecsElapsed()) / 1e9);
+  }
+  if (pacing == FramePacing::renderLoop) {
+    state.counters["frames"] = static_cast<double>(intervals.size());
+    state.counters["interval_ms_p50"] = percentile(intervals, 0.5);
+    state.counters["interval_ms_p99"] = percentile(intervals, 0.99);
+    return;
   }
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["frame_ms_p50"] = percentile(frames, 0.5);
@@ -161,30 +200,40 @@ SceneMotionFlightData handToBoard(const FlightPlaces& places, int index, const s
   return data;
 }
 
-void BM_MotionThirteenCardFlightFrames(benchmark::State& state) {
-  runFlightFrames(state, [](SceneMotionScope& scope, const FlightPlaces& places) {
-    SceneMotionFlights flights;
-    for (int i = 0; i < 13; ++i) flights.push_back(handToBoard(places, i, "bench-thirteen"));
-    scope.enqueue(flights, false);
-  });
+void planThirteenCards(SceneMotionScope& scope, const FlightPlaces& places) {
+  SceneMotionFlights flights;
+  for (int i = 0; i < 13; ++i) flights.push_back(handToBoard(places, i, "bench-thirteen"));
+  scope.enqueue(flights, false);
 }
+
+void planOpeningDeal(SceneMotionScope& scope, const FlightPlaces& places) {
+  SceneMotionFlights flights;
+  const auto& deck = places.board;
+  for (int i = 0; i < 5; ++i) {
+    auto data = handToBoard(places, i, "opening-hand-deal");
+    std::swap(data.from, data.to);
+    data.from = SceneRect::fromLTWH(deck.right - data.from.width(), deck.top, data.from.width(), data.from.height());
+    data.sequenceGroupKey = "opening-hand-rank:" + std::to_string(i);
+    flights.push_back(std::move(data));
+  }
+  scope.enqueue(flights, true, true);
+}
+
+void BM_MotionThirteenCardFlightFrames(benchmark::State& state) { runFlightFrames(state, planThirteenCards); }
 BENCHMARK(BM_MotionThirteenCardFlightFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_MotionOpeningHandDealFrames(benchmark::State& state) {
-  runFlightFrames(state, [](SceneMotionScope& scope, const FlightPlaces& places) {
-    SceneMotionFlights flights;
-    const auto& deck = places.board;
-    for (int i = 0; i < 5; ++i) {
-      auto data = handToBoard(places, i, "opening-hand-deal");
-      std::swap(data.from, data.to);
-      data.from = SceneRect::fromLTWH(deck.right - data.from.width(), deck.top, data.from.width(), data.from.height());
-      data.sequenceGroupKey = "opening-hand-rank:" + std::to_string(i);
-      flights.push_back(std::move(data));
-    }
-    scope.enqueue(flights, true, true);
-  });
-}
+void BM_MotionOpeningHandDealFrames(benchmark::State& state) { runFlightFrames(state, planOpeningDeal); }
 BENCHMARK(BM_MotionOpeningHandDealFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MotionThirteenCardFlightFrameIntervals(benchmark::State& state) {
+  runFlightFrames(state, planThirteenCards, FramePacing::renderLoop);
+}
+BENCHMARK(BM_MotionThirteenCardFlightFrameIntervals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MotionOpeningHandDealFrameIntervals(benchmark::State& state) {
+  runFlightFrames(state, planOpeningDeal, FramePacing::renderLoop);
+}
+BENCHMARK(BM_MotionOpeningHandDealFrameIntervals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace motion_flight_frames_benchmark
 }  // namespace zelk::online::game_scene::motion

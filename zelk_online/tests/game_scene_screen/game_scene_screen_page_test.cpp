@@ -9,6 +9,7 @@
 
 #include "enum_names.h"
 #include "game_scene/motion/motion_quick_layer.h"
+#include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
 #include "game_scene/views/scene_table_presenter.h"
@@ -1014,6 +1015,68 @@ TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhe
   EXPECT_TRUE(test::waitUntil([&] {
     return !page->shownScreen().pointerInput().dragReleaseOrigins().contains(cardId) && layer->runningFlights() == 0;
   }, 3000));
+}
+
+TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressButNotByASecondaryOne) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
+  motion::SceneMotionLayer* layer = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
+    return layer != nullptr && layer->scope() != nullptr;
+  }));
+  QQuickItem* tableItem = scene.findShown("game-scene-table");
+  ASSERT_NE(tableItem, nullptr);
+  const auto& pointer = page->shownScreen().pointerInput();
+  const auto flying = [&](const std::string& key) {
+    const auto& flights = layer->scope()->state().activeFlights;
+    return std::ranges::any_of(flights, [&](const auto& entry) { return entry.first == key; });
+  };
+  // A dealt card that can be taken, well inside its flight, and the window point at its centre.
+  struct Airborne {
+    std::string key;
+    SceneRect rect;
+    QPoint point;
+  };
+  const auto airborne = [&]() -> std::optional<Airborne> {
+    for (const auto& [key, flight] : layer->scope()->state().activeFlights) {
+      if (!flight.data.allowsDrag || !flight.data.dragPayload || !flight.animation) continue;
+      const double t = flight.animation->value();
+      if (t < 0.05 || t > 0.75) continue;
+      const auto rect = flight.currentRect();
+      // The top flight under its centre is the one a press takes.
+      if (motion::sceneMotionFlightAt(*layer->scope(), rect.centerX(), rect.centerY()) != key) continue;
+      return Airborne{key, rect, tableItem->mapToScene(QPointF(rect.centerX(), rect.centerY())).toPoint()};
+    }
+    return std::nullopt;
+  };
+  std::optional<Airborne> target;
+  ASSERT_TRUE(test::waitUntil([&] { return (target = airborne()).has_value(); }, 4000)) << "no dealt card in the air";
+
+  // A secondary press leaves the card flying.
+  QTest::mousePress(&scene.window(), Qt::RightButton, {}, target->point);
+  EXPECT_FALSE(pointer.activeDrag().has_value());
+  EXPECT_TRUE(flying(target->key));
+  QTest::mouseRelease(&scene.window(), Qt::RightButton, {}, target->point);
+
+  // A primary press takes it: the drag starts from where the card was drawn and goes on with the pointer.
+  ASSERT_TRUE(test::waitUntil([&] { return (target = airborne()).has_value(); }, 4000)) << "no dealt card in the air";
+  QTest::mousePress(&scene.window(), Qt::LeftButton, {}, target->point);
+  ASSERT_TRUE(pointer.activeDrag().has_value());
+  const auto& start = pointer.activeDrag()->startRect;
+  EXPECT_NEAR(start.left, target->rect.left, 0.5);
+  EXPECT_NEAR(start.top, target->rect.top, 0.5);
+  EXPECT_NEAR(start.width(), target->rect.width(), 0.5);
+  EXPECT_FALSE(flying(target->key)) << "the flight gave the card to the drag";
+  for (int i = 1; i <= 6; ++i) {
+    QTest::qWait(16);
+    QTest::mouseMove(&scene.window(), target->point + QPoint(0, -8 * i));
+  }
+  ASSERT_TRUE(pointer.activeDrag().has_value()) << "the move stays active";
+  EXPECT_GT(pointer.activeDrag()->currentRect().centerY() - target->rect.centerY(), -60);
+  EXPECT_LT(pointer.activeDrag()->currentRect().centerY(), target->rect.centerY() - 20);
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, target->point + QPoint(0, -48));
+  EXPECT_TRUE(test::waitUntil([&] { return !pointer.activeDrag().has_value(); }));
 }
 
 TEST_F(GameSceneScreenPageTest, KeepWaitsForTheDealAndACardLetGoOffItsLaneIsDrawnThereAndGlidesHomeFromIt) {

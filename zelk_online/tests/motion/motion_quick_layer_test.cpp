@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QQuickItem>
+
+#include <cmath>
 
 #include "game_scene/motion/motion_don_presentation.h"
 #include "game_scene/motion/motion_quick_rows.h"
+#include "game_scene/motion/motion_rounded_picture.h"
+#include "game_scene/views/scene_cost_don_layer.h"
+#include "cards/card_visual_network.h"
+#include "cards/card_visual_views.h"
 #include "game_scene/motion/motion_snapshot_keys.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/views/scene_frame_clock.h"
@@ -129,6 +139,81 @@ TEST(SceneMotionDonRowsTest, DonCardsInFlightAreListedUnlessABoardDrawsThem) {
   EXPECT_DOUBLE_EQ(rows[0].value("x").toDouble(), moving->currentRect().left);
   EXPECT_DOUBLE_EQ(rows[0].value("y").toDouble(), moving->currentRect().top - 50);
   EXPECT_FALSE(rows[0].value("donAsset").toString().isEmpty());
+
+  // The one given to a board card is its owner's cost area's to draw, in table coordinates.
+  const auto boardRows = sceneMotionBoardDonMoveRows(scope);
+  ASSERT_EQ(boardRows.size(), 1U);
+  const auto* given = scope.donPresentation().activeMove("p1::d2");
+  ASSERT_NE(given, nullptr);
+  const auto givenKey = sceneDonPresentationMoveKey(*given);
+  EXPECT_EQ(boardRows[0].value("key").toString().toStdString(), givenKey);
+  EXPECT_EQ(boardRows[0].value("playerId").toString(), QStringLiteral("p1"));
+  EXPECT_DOUBLE_EQ(boardRows[0].value("x").toDouble(), given->currentRect().left);
+  EXPECT_DOUBLE_EQ(boardRows[0].value("y").toDouble(), given->currentRect().top);
+  EXPECT_EQ(sceneTableBoardDonMoves(scope),
+            (std::vector<views::SceneTableBoardDonMove>{{.playerId = "p1", .key = givenKey, .costIndex = 0, .motionId = "m2"}}));
+}
+
+TEST(SceneMotionRoundedPictureTest, ACardPictureHasSeeThroughRoundedCornersAndReportsTheFrameAfterItsDecode) {
+  // Corner radius 6 at the design width, scaled with the width; unusable sizes count as the design size.
+  EXPECT_DOUBLE_EQ(sceneMotionPictureRadius(99.46, 138.25), 6);
+  EXPECT_DOUBLE_EQ(sceneMotionPictureRadius(198.92, 276.5), 12);
+  EXPECT_DOUBLE_EQ(sceneMotionPictureRadius(std::nan(""), 10), 6);
+  EXPECT_DOUBLE_EQ(sceneMotionPictureRadius(0, 138.25), 6);
+
+  const QString folder = cards::CardVisualNetwork::pictureFolder() + QStringLiteral("/small/ROUNDTEST");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + QStringLiteral("/rounded-%1.png").arg(QCoreApplication::applicationPid());
+  QImage red(200, 280, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(file));
+  struct Case {
+    bool rounded;
+    QColor corner;
+  };
+  for (const auto& c : std::vector<Case>{{true, Qt::blue}, {false, Qt::red}}) {
+    zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    color: "#0000ff"
+    SceneMotionRoundedPicture { objectName: "picture"; x: 20; y: 20; width: 198.92; height: 276.5 }
+}
+)",
+                                 {260, 320});
+    auto* picture = scene.find<SceneMotionRoundedPicture>("picture");
+    ASSERT_NE(picture, nullptr);
+    picture->setRounded(c.rounded);
+    bool readyWhenPainted = false;
+    int painted = 0;
+    QObject::connect(picture, &SceneMotionRoundedPicture::framePainted, [&] {
+      readyWhenPainted = picture->ready();
+      ++painted;
+    });
+    // A different width each time: the decode is not in the shared cache yet.
+    picture->setSource(cards::cardPictureProviderUrl(file, c.rounded ? 200 : 199));
+    EXPECT_FALSE(picture->ready()) << "decoded off the UI thread";
+    EXPECT_EQ(painted, 0);
+    ASSERT_TRUE(zelk::test::waitUntil([&] { return painted > 0; }));
+    EXPECT_TRUE(readyWhenPainted);
+    EXPECT_FALSE(picture->failed());
+    const QImage shot = scene.window().grabWindow();
+    const double scale = shot.width() / 260.0;
+    const auto at = [&](double x, double y) {
+      return shot.pixelColor(qRound(x * scale), qRound(y * scale)).name().toStdString();
+    };
+    const auto corner = c.corner.name().toStdString();
+    const auto red = QColor(Qt::red).name().toStdString();
+    EXPECT_EQ(at(21, 21), corner) << "rounded " << c.rounded;
+    EXPECT_EQ(at(20 + 198.92 - 1.5, 20 + 276.5 - 1.5), corner) << "rounded " << c.rounded;
+    EXPECT_EQ(at(120, 160), red);
+    // Along an edge, away from the corners, the picture reaches the border.
+    EXPECT_EQ(at(21, 160), red);
+    if (c.rounded) {
+      EXPECT_TRUE(zelk::test::saveScreenshot(shot, QStringLiteral("scene_motion_rounded_picture.png")));
+    }
+  }
+  QFile::remove(file);
 }
 
 // The table with its motion layer in an offscreen window.
@@ -228,6 +313,92 @@ SceneTable { }
     return !layer->scope()->state().activeFlights.empty() && layer->scope()->state().activeFlights.front().second.firstPaintSeen;
   }));
   EXPECT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-motion-waiting-paint-0:explicit:m1") == nullptr; }));
+}
+
+TEST_F(SceneMotionLayerTest, ADonGivenToABoardCardIsDrawnByItsCostAreaWhileTheRealOneIsHidden) {
+  // c1 already shows the DON!! that is on its way, as the snapshot after the action does.
+  session.currentSnapshot = zelk::test::withSummaries(*session.currentSnapshot, [](auto& me) {
+    me.characters = {zelk::test::sceneBoardCard("c1", "TW01-010"), zelk::test::sceneBoardCard("c2", "TW01-010")};
+    auto host = me.characters.vector();
+    host[0].attachedDonIds = engine::ImmutableList<std::string>{"me:don:9"};
+    me.characters = engine::ImmutableList<engine::BoardCard>(std::move(host));
+  });
+  session.changed();
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  // Slow moves, so that the test looks at one in the air.
+  auto link = std::make_unique<SceneMotionScreenLink>(
+      &presenter, [](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) { config.cardFlightDuration = 20s; });
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-attached-don-me:don:9") != nullptr; }));
+  const auto* real = scene.find("game-scene-attached-don-me:don:9");
+  EXPECT_DOUBLE_EQ(shownOpacity(real), 1);
+  layer->buildNow();
+  const auto& snapshot = layer->scope()->config().snapshot;
+  const auto* source = snapshot.entry("me:don:2");
+  const auto* host = snapshot.entry("c1");
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(host, nullptr);
+
+  engine::PieceMotionIntent intent{.motionId = "m1",
+                                   .kind = engine::PieceMotionKind::don,
+                                   .ownerPlayerId = "me",
+                                   .cardInstanceId = "me:don:9",
+                                   .source = {.zone = engine::PieceMotionZone::costArea, .index = 1},
+                                   .destination = {.zone = engine::PieceMotionZone::attachedDon, .targetInstanceId = "c1"}};
+  SceneDonPresentationMoveCommand command{.transactionId = "me::a1",
+                                          .actionId = "a1",
+                                          .motionId = "m1",
+                                          .ownerPlayerId = "me",
+                                          .donId = "me:don:9",
+                                          .fromRect = source->rect,
+                                          .toRect = host->rect,
+                                          .visual = sceneMotionDonVisual(true),
+                                          .destinationSlotKey = views::sceneAttachedDonSlotKey("c1", 0),
+                                          .attachSourceIndex = 1};
+  layer->scope()->donPresentation().registerMove(test::descriptorOf("a1", 1, false, "me"), intent, command);
+  layer->polish();
+  const auto* move = layer->scope()->donPresentation().activeMove("me::me:don:9");
+  ASSERT_NE(move, nullptr);
+  const QString key = QString::fromStdString(sceneDonPresentationMoveKey(*move));
+  QQuickItem* drawn = nullptr;
+  ASSERT_TRUE(zelk::test::waitUntil([&] {
+    drawn = scene.find(key);
+    return drawn != nullptr && drawn->isVisible() && shownOpacity(real) == 0;
+  }));
+  // Drawn by the cost area, not over the table, and where the motion layer would have put it.
+  QQuickItem* stack = drawn;
+  while (stack != nullptr && stack->objectName() != QStringLiteral("game-scene-cost-don-paint-stack-me")) {
+    stack = stack->parentItem();
+  }
+  EXPECT_NE(stack, nullptr);
+  EXPECT_EQ(layer->donMoves()->rowCount(), 0);
+  const auto rect = move->currentRect();
+  const QPointF expected = layer->mapToScene(QPointF(rect.left - layer->originX(), rect.top - layer->originY()));
+  const QPointF shown = drawn->mapToScene(QPointF(0, 0));
+  EXPECT_NEAR(shown.x(), expected.x(), 0.5);
+  EXPECT_NEAR(shown.y(), expected.y(), 0.5);
+  EXPECT_NEAR(drawn->width(), rect.width(), 0.01);
+  // Stacked at its cost index: above the lane's first DON!!, below the one now in its place.
+  const auto* first = scene.find("game-scene-cost-don-layout-position-me:don:1");
+  const auto* second = scene.find("game-scene-cost-don-layout-position-me:don:2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_GT(drawn->z(), first->z());
+  EXPECT_LT(drawn->z(), second->z());
+  QTest::qWait(100);
+  EXPECT_TRUE(zelk::test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_don_to_board.png")));
+
+  // Once it lands the real DON!! shows again and the cost area draws no move.
+  layer->scope()->donPresentation().completeMotionsForLayoutChange();
+  layer->polish();
+  EXPECT_TRUE(zelk::test::waitUntil([&] { return shownOpacity(real) == 1 && scene.find(key) == nullptr; }));
 }
 
 TEST_F(SceneMotionLayerTest, TheScreenLinkOfItsTableFeedsEveryBuildAndHandsOverAGrabbedFlight) {

@@ -3,7 +3,8 @@ import ZelkOnline
 
 // One card of the motion layer: a flying card, a waiting flight's source or a frozen Life
 // card, at its rectangle. A flight that waits for its first paint is laid out and loads its
-// picture unseen; it reports the paint one frame after its picture (or its fallback) is ready.
+// picture unseen; it reports the paint after the frame that follows its picture being ready
+// (a card with no known picture file is drawn from its fallback at once: a frame later).
 // A card sliding under the pile it joins shows only the parts outside that pile.
 Item {
     id: card
@@ -12,6 +13,7 @@ Item {
     signal firstPainted(string key)
 
     readonly property string pictureUrl: face.pictureUrl
+    readonly property bool pictureReady: face.pictureReady
     readonly property bool insertionClipped: !!flight.insertionClipped
     property bool reported: false
 
@@ -29,6 +31,7 @@ Item {
         anchors.fill: parent
         flight: card.flight
         opacity: card.flight.waitingPaint || card.insertionClipped ? 0 : 1
+        onFramePainted: card.reportPaint()
     }
 
     Repeater {
@@ -56,11 +59,6 @@ Item {
     function reportPaint() {
         if (card.reported || card.flight.kind !== "flight") return
         card.reported = true
-        const key = card.flight.flightKey
-        Qt.callLater(() => card.firstPainted(key))
+        card.firstPainted(card.flight.flightKey)
     }
-    // With no picture to wait for (the fallback box paints at once) the paint is reported
-    // after the next frame; otherwise once the picture is known.
-    onPictureUrlChanged: reportPaint()
-    Component.onCompleted: reportPaint()
 }

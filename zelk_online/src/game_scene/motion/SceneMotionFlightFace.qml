@@ -1,17 +1,19 @@
 import QtQuick
 import ZelkOnline
 
-// The picture of one motion-layer card: a DON!! card, a card back or the card's face, over
-// a dark rounded box while the picture loads.
+// The picture of one motion-layer card: a DON!! card (square), a card back or the card's
+// face (both with the card's rounded corners), over a dark rounded box while the picture
+// loads. `framePainted` follows each frame that first shows what the picture gives.
 Item {
     id: face
 
     required property var flight
+    signal framePainted()
 
     readonly property bool donCard: (flight.donAsset || "") !== ""
     readonly property bool faceHidden: !!flight.faceHidden
-    readonly property string pictureUrl: donCard ? donImage.pictureUrl
-                                                 : faceHidden ? backImage.pictureUrl : faceImage.pictureUrl
+    readonly property string pictureUrl: source.pictureUrl
+    readonly property bool pictureReady: picture.ready
 
     Rectangle {
         anchors.fill: parent
@@ -19,27 +21,29 @@ Item {
         color: "#1a1a1a"
         visible: !face.donCard
     }
-    CardAssetImage {
-        id: donImage
+    CardVisualSource {
+        id: source
         anchors.fill: parent
-        visible: face.donCard
-        assetPath: face.donCard ? face.flight.donAsset : ""
-        fallbackLabel: "DON"
-    }
-    CardAssetImage {
-        id: backImage
-        anchors.fill: parent
-        visible: !face.donCard && face.faceHidden
-        assetPath: !face.donCard && face.faceHidden ? "assets/other/small/CardBack.jpg" : ""
-        fallbackLabel: "Card"
-    }
-    CardVisualImage {
-        id: faceImage
-        anchors.fill: parent
-        visible: !face.donCard && !face.faceHidden
+        assetPath: face.donCard ? face.flight.donAsset
+                                : face.faceHidden ? "assets/other/small/CardBack.jpg" : ""
         cardId: face.donCard || face.faceHidden ? "" : face.flight.cardId || ""
         cardSet: face.donCard || face.faceHidden ? "" : face.flight.cardSet || ""
-        cardName: face.flight.cardName || ""
-        fallbackLabel: face.flight.label || ""
+    }
+    SceneMotionRoundedPicture {
+        id: picture
+        objectName: "game-scene-motion-picture"
+        anchors.fill: parent
+        source: source.pictureUrl
+        rounded: !face.donCard
+        pending: source.lookingUp
+        onFramePainted: face.framePainted()
+    }
+    // No picture known (or a program picture that is missing): the labelled box.
+    CardVisualFallback {
+        anchors.fill: parent
+        visible: picture.source === "" || (picture.failed && face.flight.cardId === "")
+        radius: face.donCard ? 0 : 6 * Math.max(face.width, 1) / 99.46
+        label: face.donCard ? "DON" : face.faceHidden ? "Card"
+             : source.fallbackLabel(face.flight.label || "", face.flight.cardName || "", face.flight.cardId || "")
     }
 }

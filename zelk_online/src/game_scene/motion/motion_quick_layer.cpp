@@ -19,7 +19,7 @@ namespace zelk::online::game_scene::motion {
 namespace {
 
 bool sameMask(const views::SceneTableMotionMask& a, const views::SceneTableMotionMask& b) {
-  return a.hiddenCardIds == b.hiddenCardIds && a.hiddenDonIds == b.hiddenDonIds &&
+  return a.boardDonMoves == b.boardDonMoves && a.hiddenCardIds == b.hiddenCardIds && a.hiddenDonIds == b.hiddenDonIds &&
          a.hiddenLifeKeys == b.hiddenLifeKeys && a.hiddenSlotKeys == b.hiddenSlotKeys &&
          a.blockedPendingSourceIds == b.blockedPendingSourceIds &&
          a.retainedRevealedCardIds == b.retainedRevealedCardIds;
@@ -112,6 +112,11 @@ SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
                 QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
                 QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
                 QStringLiteral("faceHidden"), QStringLiteral("donAsset")}),
+      boardDonRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
+                     QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
+                     QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
+                     QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
+                     QStringLiteral("faceHidden"), QStringLiteral("donAsset"), QStringLiteral("playerId")}),
       underDeckRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
                       QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
                       QStringLiteral("rotation"), QStringLiteral("waitingPaint"), QStringLiteral("draggable"),
@@ -229,8 +234,9 @@ void SceneMotionLayer::buildNow() {
       scope.dependenciesChanged(size, flags);
     }
     scope.update(std::move(config));
-    const auto mask = sceneTableMotionMaskFor(*scope.build());
+    auto mask = sceneTableMotionMaskFor(*scope.build());
     scope.synchronizeDonPresentation();
+    mask.boardDonMoves = sceneTableBoardDonMoves(scope);
     if (!state_->appliedMask || !sameMask(*state_->appliedMask, mask)) {
       state_->appliedMask = mask;
       presenter_->setMotionMask(mask);
@@ -248,6 +254,7 @@ void SceneMotionLayer::refreshRows() {
   if (!state_->scope) return;
   rows_.setRows(sceneMotionLayerRows(*state_->scope, originX_, originY_));
   donRows_.setRows(sceneMotionDonMoveRows(*state_->scope, originX_, originY_));
+  boardDonRows_.setRows(sceneMotionBoardDonMoveRows(*state_->scope));
   underDeckRows_.setRows(sceneMotionUnderDeckRows(*state_->scope));
   const int running = static_cast<int>(state_->scope->state().activeFlights.size());
   if (running != state_->running || running > 0) {

@@ -37,6 +37,9 @@ class SceneMotionLayer : public QQuickItem {
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* flights READ flights CONSTANT)
   // The DON!! cards in flight, drawn above the card flights.
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* donMoves READ donMoves CONSTANT)
+  // The DON!! cards given from a cost area to a board card, in table coordinates, each with
+  // its owner's playerId; the cost areas draw them (SceneCostDonLayer).
+  Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* boardDonMoves READ boardDonMoves CONSTANT)
   Q_PROPERTY(int runningFlights READ runningFlights NOTIFY flightsChanged)
   // The flights drawn under a deck pile, in table coordinates, each with the deck's playerId;
   // the playmats draw them (SceneMotionUnderDeckLayer).
@@ -54,6 +57,7 @@ class SceneMotionLayer : public QQuickItem {
   void setOriginY(double y);
   [[nodiscard]] views::SceneKeyedListModel* flights() { return &rows_; }
   [[nodiscard]] views::SceneKeyedListModel* donMoves() { return &donRows_; }
+  [[nodiscard]] views::SceneKeyedListModel* boardDonMoves() { return &boardDonRows_; }
   [[nodiscard]] views::SceneKeyedListModel* underDeckFlights() { return &underDeckRows_; }
   [[nodiscard]] int runningFlights() const;
 
@@ -100,6 +104,7 @@ class SceneMotionLayer : public QQuickItem {
   double originY_ = 0;
   views::SceneKeyedListModel rows_;
   views::SceneKeyedListModel donRows_;
+  views::SceneKeyedListModel boardDonRows_;
   views::SceneKeyedListModel underDeckRows_;
   QMetaObject::Connection presenterConnection_;
   QMetaObject::Connection frameConnection_;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game_scene/motion/motion_don_presentation.h"
+#include "game_scene/motion/motion_don_trajectory.h"
 #include "game_scene/motion/motion_positioned.h"
 #include "game_scene/motion/motion_snapshot_keys.h"
 #include "game_scene/views/scene_table_state.h"
@@ -217,22 +218,54 @@ views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask)
   return table;
 }
 
+namespace {
+
+QVariantMap donMoveRow(const SceneDonActiveMove& move, double originX, double originY) {
+  const auto key = sceneDonPresentationMoveKey(move);
+  auto row = baseRow(text(key), QStringLiteral("don"), key, move.currentRect(), originX, originY,
+                     move.command.visual.kind == SceneMotionItemKind::don ? move.command.visual
+                                                                          : sceneMotionDonVisual(true));
+  if (const auto direction = move.command.restDirection) {
+    // The turn follows the move's own clock, not the progress along a bent path.
+    const double e = move.controller ? sceneCardFlightCurve(move.controller->value()) : 0.0;
+    row[QStringLiteral("rotation")] =
+        (*direction == SceneCardRestAnimationDirection::toRested ? e : 1 - e) * quarterTurnDegrees;
+  }
+  return row;
+}
+
+}  // namespace
+
 std::vector<QVariantMap> sceneMotionDonMoveRows(const SceneMotionScope& scope, double originX, double originY) {
   std::vector<QVariantMap> rows;
   for (const auto& move : scope.donPresentation().activeMoves()) {
     if (move->command.attachSourceIndex) continue;
-    const auto key = sceneDonPresentationMoveKey(*move);
-    auto row = baseRow(text(key), QStringLiteral("don"), key, move->currentRect(), originX, originY,
-                       move->command.visual.kind == SceneMotionItemKind::don ? move->command.visual
-                                                                             : sceneMotionDonVisual(true));
-    if (const auto direction = move->command.restDirection) {
-      const double t = move->localProgress();
-      row[QStringLiteral("rotation")] =
-          (*direction == SceneCardRestAnimationDirection::toRested ? t : 1 - t) * quarterTurnDegrees;
-    }
+    rows.push_back(donMoveRow(*move, originX, originY));
+  }
+  return rows;
+}
+
+std::vector<QVariantMap> sceneMotionBoardDonMoveRows(const SceneMotionScope& scope) {
+  std::vector<QVariantMap> rows;
+  for (const auto& move : scope.donPresentation().activeMoves()) {
+    if (!move->command.attachSourceIndex) continue;
+    auto row = donMoveRow(*move, 0, 0);
+    row[QStringLiteral("playerId")] = text(move->command.ownerPlayerId);
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::vector<views::SceneTableBoardDonMove> sceneTableBoardDonMoves(const SceneMotionScope& scope) {
+  std::vector<views::SceneTableBoardDonMove> moves;
+  for (const auto& move : scope.donPresentation().activeMoves()) {
+    if (!move->command.attachSourceIndex) continue;
+    moves.push_back({.playerId = move->command.ownerPlayerId,
+                     .key = sceneDonPresentationMoveKey(*move),
+                     .costIndex = *move->command.attachSourceIndex,
+                     .motionId = move->command.motionId});
+  }
+  return moves;
 }
 
 }  // namespace zelk::online::game_scene::motion

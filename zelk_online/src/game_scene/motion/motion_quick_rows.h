@@ -10,6 +10,7 @@
 
 namespace zelk::online::game_scene::views {
 struct SceneTableMotionMask;
+struct SceneTableBoardDonMove;
 }
 
 namespace zelk::online::game_scene::motion {
@@ -56,6 +57,13 @@ struct SceneMotionPicture {
 // quarter-turn rotation.
 [[nodiscard]] std::vector<QVariantMap> sceneMotionDonMoveRows(const SceneMotionScope& scope, double originX,
                                                               double originY);
+
+// The DON!! cards given from a cost area to a board card, which the cost area draws among
+// its own DON!! (in table coordinates, each with the playerId of its owner's board); the
+// same fields as the rows above.
+[[nodiscard]] std::vector<QVariantMap> sceneMotionBoardDonMoveRows(const SceneMotionScope& scope);
+// Where those moves take their places in their cost lanes' paint order.
+[[nodiscard]] std::vector<views::SceneTableBoardDonMove> sceneTableBoardDonMoves(const SceneMotionScope& scope);
 
 // The flight under a scene point (the top one first), for a grab; none when nothing can be taken.
 [[nodiscard]] std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y);

@@ -8,6 +8,8 @@ Item {
 
     required property SceneCostDonLayerModel layerModel
     property SceneCardInteractionScope scope: null
+    // The motion layer whose DON!! given from this cost area to a board card this lane draws.
+    property SceneMotionLayer motionLayer: null
 
     objectName: layerModel.stackKey
 
@@ -77,6 +79,21 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // DON!! on their way from this cost area to a board card: drawn where the motion layer
+    // puts them, stacked among the lane's own DON!! as the lane orders them.
+    Repeater {
+        model: donLayer.motionLayer ? donLayer.motionLayer.boardDonMoves : null
+
+        delegate: SceneMotionFlightCard {
+            required property var model
+            flight: model
+            visible: model.playerId === donLayer.layerModel.playerId
+            x: model.x - donLayer.layerModel.originX
+            y: model.y - donLayer.layerModel.originY
+            z: donLayer.layerModel.moveOrder[model.key] ?? 1000
         }
     }
 }

@@ -13,6 +13,8 @@ Item {
     // Flights that end in this player's deck, in board coordinates: above the
     // board cards and below the deck pile.
     property Component underDeckMotionLayer: null
+    // The table's motion layer, whose DON!! moving to a board card the cost area draws.
+    property SceneMotionLayer motionLayer: null
 
     objectName: presenter.boardKey
     x: presenter.frame.x
@@ -162,6 +164,7 @@ Item {
             anchors.fill: parent
             layerModel: frame.presenter.costDonLayer
             scope: frame.scope
+            motionLayer: frame.motionLayer
         }
 
         SceneBoardCardLayer {

@@ -122,6 +122,7 @@ Item {
                 scope: boardSlot.parent ? boardSlot.parent.scope : null
                 x: presenter.frame.x - (boardSlot.row ? boardSlot.row.x : 0)
                 y: presenter.frame.y - (boardSlot.row ? boardSlot.row.y : 0)
+                motionLayer: table.motionLayerItem
                 underDeckMotionLayer: Component {
                     SceneMotionUnderDeckLayer {
                         motionLayer: table.motionLayerItem

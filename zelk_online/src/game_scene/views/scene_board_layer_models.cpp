@@ -8,6 +8,8 @@
 #include "game_scene/views/scene_row_cache.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <optional>
 
 #include "enum_names.h"
@@ -245,8 +247,8 @@ struct SceneCostDonLayerModel::State {
   std::set<std::string> pendingSelectedDonIds;
   SceneCostDonLayer layer;
   std::vector<SceneCostDonEntry> entries;
-  // With the side, which picks the face.
-  SceneRowCache<std::pair<SceneCostDonEntry, bool>> rows;
+  // With the side, which picks the face, and the place in the paint order.
+  SceneRowCache<std::tuple<SceneCostDonEntry, bool, int>> rows;
 
   [[nodiscard]] const auto* entry(const QString& id) const { return entryById(entries, id); }
 };
@@ -274,16 +276,30 @@ QString SceneCostDonLayerModel::stackKey() const {
   return QStringLiteral("game-scene-cost-don-paint-stack-") + (state_->input ? boardLayerModelsText(state_->input->playerId) : QString());
 }
 
+QString SceneCostDonLayerModel::playerId() const { return state_->input ? boardLayerModelsText(state_->input->playerId) : QString(); }
+double SceneCostDonLayerModel::originX() const { return state_->input ? state_->input->boardRect.left : 0; }
+double SceneCostDonLayerModel::originY() const { return state_->input ? state_->input->boardRect.top : 0; }
+
 int SceneCostDonLayerModel::duration() const { return state_->input ? boardLayerModelsWholeMilliseconds(state_->input->duration) : 230; }
 
 void SceneCostDonLayerModel::rebuild() {
   if (!state_->input) return;
   state_->entries = state_->layer.entries(*state_->input);
-  std::vector<std::pair<SceneCostDonEntry, bool>> values;
+  // Moving DON!! given to a board card take their places among the lane's DON!!.
+  std::map<std::string, int> zOf;
+  QVariantMap moveOrder;
+  {
+    int z = 0;
+    const auto keys = SceneCostDonLayer::paintOrder(*state_->input, state_->entries);
+    for (const auto& key : keys) zOf[key] = z++;
+    for (const auto& move : state_->input->activeMoves) moveOrder.insert(boardLayerModelsText(move.key), zOf[move.key]);
+  }
+  moveOrder_ = moveOrder;
+  std::vector<std::tuple<SceneCostDonEntry, bool, int>> values;
   values.reserve(state_->entries.size());
-  for (const auto& entry : state_->entries) values.emplace_back(entry, state_->input->isOpponent);
-  dons_.setRows(state_->rows.rows(std::move(values), [](const std::pair<SceneCostDonEntry, bool>& value, int z) {
-    const auto& [entry, opponent] = value;
+  for (const auto& entry : state_->entries) values.emplace_back(entry, state_->input->isOpponent, zOf[entry.id]);
+  dons_.setRows(state_->rows.rows(std::move(values), [](const std::tuple<SceneCostDonEntry, bool, int>& value, int) {
+    const auto& [entry, opponent, z] = value;
     const QString face = QString::fromLatin1(opponent ? donCardReversedAsset : donCardAsset);
     QVariantMap row = rectRow(entry.box);
     row.insert({{QStringLiteral("key"), boardLayerModelsText(entry.id)},

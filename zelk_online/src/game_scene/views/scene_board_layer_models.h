@@ -118,6 +118,13 @@ class SceneCostDonLayerModel : public QObject {
   Q_PROPERTY(QString stackKey READ stackKey NOTIFY inputChanged)
   Q_PROPERTY(int duration READ duration NOTIFY inputChanged)
   Q_PROPERTY(QRectF hitBounds READ hitBounds NOTIFY inputChanged)
+  // Move key -> stacking order of the DON!! moving from this lane to a board card, drawn
+  // from the motion layer's rows among the lane's own DON!!.
+  Q_PROPERTY(QVariantMap moveOrder READ moveOrder NOTIFY inputChanged)
+  // The side's player and where its board's coordinates start in the table.
+  Q_PROPERTY(QString playerId READ playerId NOTIFY inputChanged)
+  Q_PROPERTY(double originX READ originX NOTIFY inputChanged)
+  Q_PROPERTY(double originY READ originY NOTIFY inputChanged)
 
  public:
   explicit SceneCostDonLayerModel(QObject* parent = nullptr);
@@ -132,6 +139,10 @@ class SceneCostDonLayerModel : public QObject {
   [[nodiscard]] QString stackKey() const;
   [[nodiscard]] int duration() const;
   [[nodiscard]] QRectF hitBounds() const { return hitBounds_; }
+  [[nodiscard]] QVariantMap moveOrder() const { return moveOrder_; }
+  [[nodiscard]] QString playerId() const;
+  [[nodiscard]] double originX() const;
+  [[nodiscard]] double originY() const;
 
   Q_INVOKABLE void tap(const QString& id);
   Q_INVOKABLE void secondaryTap(const QString& id);
@@ -157,6 +168,7 @@ class SceneCostDonLayerModel : public QObject {
   SceneKeyedListModel dons_;
   SceneKeyedListModel hitAreas_;
   QRectF hitBounds_;
+  QVariantMap moveOrder_;
 };
 
 // The rows of the DON!! fans under one board's host cards.

@@ -183,6 +183,44 @@ std::vector<SceneCostDonEntry> SceneCostDonLayer::entries(const SceneCostDonLaye
                                                           [](const SceneCostDonEntry& entry) { return entry.promoted; });
 }
 
+std::vector<std::string> SceneCostDonLayer::paintOrder(const SceneCostDonLayerInput& input,
+                                                       const std::vector<SceneCostDonEntry>& entries) {
+  struct Painted {
+    std::string key;
+    std::string childKey;
+    std::int64_t paintIndex = 0;
+    bool promoted = false;
+  };
+  auto moves = input.activeMoves;
+  std::stable_sort(moves.begin(), moves.end(), [](const SceneCostDonMove& a, const SceneCostDonMove& b) {
+    return a.costIndex != b.costIndex ? a.costIndex < b.costIndex : a.motionId < b.motionId;
+  });
+  std::vector<Painted> painted;
+  for (const auto& entry : entries) {
+    // A DON!! moves up one place for every moving DON!! that takes a place at or before its own.
+    std::int64_t paintIndex = entry.index;
+    for (const auto& move : moves) {
+      if (move.costIndex <= paintIndex) ++paintIndex;
+    }
+    painted.push_back({entry.id, "game-scene-cost-don-layout-position-" + entry.id, paintIndex, entry.promoted});
+  }
+  for (const auto& move : moves) painted.push_back({move.key, move.key, move.costIndex, false});
+  std::stable_sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) {
+    return a.paintIndex != b.paintIndex ? a.paintIndex < b.paintIndex : a.childKey < b.childKey;
+  });
+  const ScenePlaymatLayout layout = input.layout();
+  const bool overlaps =
+      SceneLaneLayout::don(layout.cardSize(), static_cast<std::int64_t>(input.donViews.size()),
+                           layout.costAreaLaneRect(input.mirrored))
+          .hasOverlap();
+  const auto ordered =
+      scenePaintOrderForCardEffects<Painted>(painted, overlaps, [](const Painted& item) { return item.promoted; });
+  std::vector<std::string> keys;
+  keys.reserve(ordered.size());
+  for (const auto& item : ordered) keys.push_back(item.key);
+  return keys;
+}
+
 std::vector<SceneCostDonHitRect> targetableCostDonHitRects(
     const std::vector<SceneDonView>& donViews, const std::vector<SceneRect>& slotRects,
     const std::set<std::string>& targetableDonIds, const std::set<std::string>& pendingSelectedDonIds,

@@ -26,6 +26,15 @@ struct SceneCostDonDrag {
   QPointF delta{};
 };
 
+// A DON!! of this cost area given to a board card while it moves (the motion layer's view of
+// it, by key): it is drawn among the lane's DON!!, at its cost index.
+struct SceneCostDonMove {
+  std::string key{};
+  std::int64_t costIndex = 0;
+  std::string motionId{};
+  friend bool operator==(const SceneCostDonMove&, const SceneCostDonMove&) = default;
+};
+
 struct SceneCostDonLayerInput {
   std::string playerId{};
   bool isOpponent = false;
@@ -44,6 +53,7 @@ struct SceneCostDonLayerInput {
   std::optional<SceneCostDonDrag> drag{};
   std::set<std::string> hiddenDonIds{};
   std::vector<SceneDonPoseIntent> poseIntents{};
+  std::vector<SceneCostDonMove> activeMoves{};
   std::map<std::string, SceneLaneMotionOrigin> laneMotionOrigins{};
   // Table coordinates.
   std::map<std::string, SceneRect> lastRects{};
@@ -100,6 +110,10 @@ class SceneCostDonLayer {
   void update(const SceneCostDonLayerInput& previous, const SceneCostDonLayerInput& next);
   // In paint order. Places DON!! for the first time (the seen set grows).
   [[nodiscard]] std::vector<SceneCostDonEntry> entries(const SceneCostDonLayerInput& input);
+  // The keys of the DON!! (their ids) and of the moving DON!! (their move keys) in paint order:
+  // each move takes its place at its cost index among the entries.
+  [[nodiscard]] static std::vector<std::string> paintOrder(const SceneCostDonLayerInput& input,
+                                                           const std::vector<SceneCostDonEntry>& entries);
   // Answers whether the hover set changed.
   bool setTileHovered(const std::string& id, bool hovering);
 

@@ -309,6 +309,7 @@ SceneCostDonLayerInput scenePlaymatCostDonLayerInput(const ScenePlaymatBoardInpu
                                 .drag = drag,
                                 .hiddenDonIds = std::move(hidden),
                                 .poseIntents = input.donPoseAnimationIntents,
+                                .activeMoves = input.donMoves,
                                 .laneMotionOrigins = input.laneMotionOrigins,
                                 .lastRects = input.laneMotionCurrentRects,
                                 .draggedDonIds = std::set<std::string>(dragged.begin(), dragged.end()),

@@ -78,6 +78,7 @@ struct ScenePlaymatBoardInput {
   std::set<std::string> hiddenLifeKeys{};
   std::set<std::string> hiddenSlotKeys{};
   std::vector<SceneDonPoseIntent> donPoseAnimationIntents{};
+  std::vector<SceneCostDonMove> donMoves{};
   std::map<std::string, SceneLaneMotionOrigin> laneMotionOrigins{};
   // Table coordinates.
   std::map<std::string, SceneRect> laneMotionCurrentRects{};

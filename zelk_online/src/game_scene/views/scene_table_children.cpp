@@ -112,6 +112,7 @@ ScenePlaymatBoardInput sceneTablePlaymatBoardInput(const SceneTableInputs& input
   in.hiddenDonIds = setOf(board.hiddenDonIds);
   in.hiddenLifeKeys = setOf(board.hiddenLifeKeys);
   in.hiddenSlotKeys = setOf(board.hiddenSlotKeys);
+  for (const auto& move : board.donMoves) in.donMoves.push_back({move.key, move.costIndex, move.motionId});
   in.attackSourceInstanceId = board.attackSourceInstanceId;
   return in;
 }

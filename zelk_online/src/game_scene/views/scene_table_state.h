@@ -158,7 +158,18 @@ class SceneTableStandInTargeting : public SceneTableTargetingSource {
 
 // What the motion layer hides and holds on this frame. Empty: the table draws every card
 // where the scene puts it and nothing flies.
+// A DON!! given from a cost area to a board card while it moves: its cost lane draws it
+// among its own DON!!, at its cost index.
+struct SceneTableBoardDonMove {
+  std::string playerId{};
+  std::string key{};
+  std::int64_t costIndex = 0;
+  std::string motionId{};
+  friend bool operator==(const SceneTableBoardDonMove&, const SceneTableBoardDonMove&) = default;
+};
+
 struct SceneTableMotionMask {
+  std::vector<SceneTableBoardDonMove> boardDonMoves{};
   SceneTableIds hiddenCardIds{};
   SceneTableIds hiddenDonIds{};
   SceneTableIds hiddenLifeKeys{};

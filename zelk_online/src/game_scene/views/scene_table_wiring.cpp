@@ -121,6 +121,9 @@ SceneTableBoardInputs sceneTableBoardInputs(const SceneTableInputs& inputs, cons
   board.hiddenDonIds = mask.hiddenDonIds;
   board.hiddenLifeKeys = mask.hiddenLifeKeys;
   board.hiddenSlotKeys = mask.hiddenSlotKeys;
+  for (const auto& move : mask.boardDonMoves) {
+    if (move.playerId == side.playerId) board.donMoves.push_back(move);
+  }
   if (!opponent) board.attackSourceInstanceId = inputs.attackSourceInstanceId;
   board.dragEnabled = !opponent;
   board.donRangeStartEnabled = !opponent && a;

@@ -51,6 +51,8 @@ struct SceneTableBoardInputs {
   SceneTableIds hiddenDonIds{};
   SceneTableIds hiddenLifeKeys{};
   SceneTableIds hiddenSlotKeys{};
+  // This side's DON!! on their way from its cost area to a board card.
+  std::vector<SceneTableBoardDonMove> donMoves{};
   std::optional<std::string> attackSourceInstanceId{};
   // The board forwards drags and DON!! range starts only where the side acts.
   bool dragEnabled = false;

@@ -90,6 +90,32 @@ TEST(SceneCostDonLayer, ReKeyedAnonymousDonRestingSnapTheWholeLane) {
   EXPECT_GT(entry(entries, "a").box.width(), entry(entries, "a").box.height());
 }
 
+TEST(SceneCostDonLayer, DonMovingToABoardCardTakesItsPlaceInTheLanesPaintOrder) {
+  struct Case {
+    const char* name;
+    std::vector<SceneCostDonMove> moves;
+    std::vector<std::string> hovered;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases{
+      {"no move", {}, {}, {"a", "b", "c"}},
+      {"one move at index 1", {{"move-x", 1, "m1"}}, {}, {"a", "move-x", "b", "c"}},
+      {"moves at 0 and 2", {{"move-y", 2, "m2"}, {"move-x", 0, "m1"}}, {}, {"move-x", "a", "move-y", "b", "c"}},
+      // Equal places are ordered by the text of their keys.
+      {"two moves at one index", {{"move-q", 0, "m9"}, {"move-p", 0, "m1"}}, {}, {"move-p", "move-q", "a", "b", "c"}},
+      {"at the lane's end", {{"move-x", 3, "m1"}}, {}, {"a", "b", "c", "move-x"}},
+      // A hovered DON!! is painted last when the lane does not overlap; a move never is.
+      {"hovered DON!!", {{"move-x", 0, "m1"}}, {"a"}, {"move-x", "b", "c", "a"}},
+  };
+  for (const auto& c : cases) {
+    SceneCostDonLayer layer;
+    auto in = lane({{"a", false}, {"b", false}, {"c", false}});
+    in.activeMoves = c.moves;
+    for (const auto& id : c.hovered) layer.setTileHovered(id, true);
+    EXPECT_EQ(SceneCostDonLayer::paintOrder(in, layer.entries(in)), c.order) << c.name;
+  }
+}
+
 TEST(SceneCostDonLayer, HitLayerTapAreasAreFourPixelsLarger) {
   const auto in = lane({{"a", false}, {"r", true}, {"c", false}});
   const auto rects = targetableCostDonHitRects(in.donViews, in.slotRects, {"a", "r", "c"}, {}, {"c"}, {});
