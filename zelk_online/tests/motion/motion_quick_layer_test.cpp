@@ -115,9 +115,11 @@ TEST(SceneMotionDonRowsTest, DonCardsInFlightAreListedUnlessABoardDrawsThem) {
                                      .cardInstanceId = donId,
                                      .source = {.zone = engine::PieceMotionZone::donDeck},
                                      .destination = {.zone = engine::PieceMotionZone::costArea}};
+    // Two moves without a key of their own in one action would merge into one.
     SceneDonPresentationMoveCommand command{.transactionId = "p1::a1",
                                             .actionId = "a1",
                                             .motionId = motionId,
+                                            .semanticKey = sceneMotionSemanticKeyForIntent(intent),
                                             .ownerPlayerId = "p1",
                                             .donId = donId,
                                             .fromRect = SceneRect::fromLTWH(0, 0, 10, 14),
@@ -141,8 +143,9 @@ TEST(SceneMotionDonRowsTest, DonCardsInFlightAreListedUnlessABoardDrawsThem) {
   EXPECT_FALSE(rows[0].value("donAsset").toString().isEmpty());
 
   // The one given to a board card is its owner's cost area's to draw, in table coordinates.
-  const auto boardRows = sceneMotionBoardDonMoveRows(scope);
+  const auto boardRows = sceneMotionBoardDonMoveRows(scope, "p1");
   ASSERT_EQ(boardRows.size(), 1U);
+  EXPECT_TRUE(sceneMotionBoardDonMoveRows(scope, "p2").empty()) << "the other board draws none of it";
   const auto* given = scope.donPresentation().activeMove("p1::d2");
   ASSERT_NE(given, nullptr);
   const auto givenKey = sceneDonPresentationMoveKey(*given);
@@ -152,6 +155,56 @@ TEST(SceneMotionDonRowsTest, DonCardsInFlightAreListedUnlessABoardDrawsThem) {
   EXPECT_DOUBLE_EQ(boardRows[0].value("y").toDouble(), given->currentRect().top);
   EXPECT_EQ(sceneTableBoardDonMoves(scope),
             (std::vector<views::SceneTableBoardDonMove>{{.playerId = "p1", .key = givenKey, .costIndex = 0, .motionId = "m2"}}));
+}
+
+// The boards see this frame's DON!! turns and reflows through the table's mask: each side gets
+// its own, the turn at its current value and a reflowed DON!! where the reflow has taken it.
+TEST(SceneMotionDonRowsTest, TurnsAndReflowsReachTheirOwnBoardsAsTheyStandThisFrame) {
+  test::ScopeFixture fixture;
+  const auto dons = [](const std::string& owner) {
+    std::vector<SceneMotionEntry> entries;
+    for (int i = 0; i < 2; ++i) {
+      const std::string id = owner + ":d" + std::to_string(i);
+      auto entry = test::card(id, owner, SceneMotionZone::costDon, sceneMotionCostDonSlotKey(owner, i),
+                              SceneRect::fromLTWH(12.0 * i, owner == "p1" ? 400 : 0, 10, 14));
+      entry.visual = sceneMotionDonVisual(owner == "p1");
+      entries.push_back(entry);
+    }
+    return entries;
+  };
+  auto entries = dons("p1");
+  for (auto& entry : dons("p2")) entries.push_back(entry);
+  auto first = test::snapshot(entries);
+  first.perPlayerCounts = {{{"p1", {}}, {"p2", {}}}};
+  auto& scope = fixture.show(first);
+  auto& don = scope.donPresentation();
+  engine::PieceMotionIntent rest{.motionId = "t1",
+                                 .kind = engine::PieceMotionKind::don,
+                                 .ownerPlayerId = "p1",
+                                 .cardInstanceId = "p1:d0",
+                                 .source = {.zone = engine::PieceMotionZone::costArea},
+                                 .destination = {.zone = engine::PieceMotionZone::costArea},
+                                 .sourceRested = false,
+                                 .destinationRested = true};
+  don.registerPose(test::descriptorOf("a1", 1, false), rest, std::string("p1:d0"));
+  don.registerCostLaneReflow(test::descriptorOf("a2", 2, false, "p2"), {{"p2:d1", SceneRect::fromLTWH(40, 0, 10, 14)}},
+                             "p2", {{"p2:d1", SceneRect::fromLTWH(12, 0, 10, 14)}});
+  fixture.frame(0ms);
+  fixture.frame(115ms);
+
+  views::SceneTableMotionMask table;
+  sceneTableAddDonPresentation(*scope.currentMask(), table);
+  ASSERT_EQ(table.donPoses.size(), 1U);
+  EXPECT_EQ(table.donPoses[0].playerId, "p1");
+  EXPECT_EQ(table.donPoses[0].donId, "p1:d0");
+  EXPECT_TRUE(table.donPoses[0].rested);
+  EXPECT_GT(table.donPoses[0].value, 0.05);
+  EXPECT_LT(table.donPoses[0].value, 0.95);
+  ASSERT_EQ(table.costLaneRects.size(), 1U);
+  EXPECT_EQ(table.costLaneRects[0].playerId, "p2");
+  EXPECT_EQ(table.costLaneRects[0].donId, "p2:d1");
+  EXPECT_GT(table.costLaneRects[0].rect.left, 12);
+  EXPECT_LT(table.costLaneRects[0].rect.left, 40);
 }
 
 TEST(SceneMotionRoundedPictureTest, ACardPictureHasSeeThroughRoundedCornersAndReportsTheFrameAfterItsDecode) {

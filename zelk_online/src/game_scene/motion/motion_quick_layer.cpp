@@ -1,6 +1,7 @@
 #include "game_scene/motion/motion_quick_layer.h"
 
 #include <QElapsedTimer>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -17,13 +18,6 @@
 namespace zelk::online::game_scene::motion {
 
 namespace {
-
-bool sameMask(const views::SceneTableMotionMask& a, const views::SceneTableMotionMask& b) {
-  return a.boardDonMoves == b.boardDonMoves && a.hiddenCardIds == b.hiddenCardIds && a.hiddenDonIds == b.hiddenDonIds &&
-         a.hiddenLifeKeys == b.hiddenLifeKeys && a.hiddenSlotKeys == b.hiddenSlotKeys &&
-         a.blockedPendingSourceIds == b.blockedPendingSourceIds &&
-         a.retainedRevealedCardIds == b.retainedRevealedCardIds;
-}
 
 SceneMotionSnapshotInputs snapshotInputsFor(const views::SceneTableInputs& inputs,
                                             const views::SceneTableBuildState& build) {
@@ -112,11 +106,6 @@ SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
                 QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
                 QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
                 QStringLiteral("faceHidden"), QStringLiteral("donAsset")}),
-      boardDonRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
-                     QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
-                     QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
-                     QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
-                     QStringLiteral("faceHidden"), QStringLiteral("donAsset"), QStringLiteral("playerId")}),
       underDeckRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
                       QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
                       QStringLiteral("rotation"), QStringLiteral("waitingPaint"), QStringLiteral("draggable"),
@@ -133,7 +122,9 @@ SceneMotionLayer::~SceneMotionLayer() {
   QObject::disconnect(frameConnection_);
   if (state_->scope) state_->scope->dispose();
   // The table keeps no mask of a layer that is gone.
-  if (presenter_ && state_->appliedMask && !sameMask(*state_->appliedMask, {})) presenter_->setMotionMask({});
+  if (presenter_ && state_->appliedMask && *state_->appliedMask != views::SceneTableMotionMask{}) {
+    presenter_->setMotionMask({});
+  }
 }
 
 void SceneMotionLayer::setPresenter(views::SceneTablePresenter* presenter) {
@@ -161,6 +152,22 @@ void SceneMotionLayer::setOriginY(double y) {
   originY_ = y;
   refreshRows();
   Q_EMIT originChanged();
+}
+
+views::SceneKeyedListModel* SceneMotionLayer::boardDonMovesFor(const QString& playerId) {
+  auto& rows = boardDonRows_[playerId];
+  if (!rows) {
+    rows = std::make_unique<views::SceneKeyedListModel>(
+        QStringList{QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
+                    QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
+                    QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
+                    QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
+                    QStringLiteral("faceHidden"), QStringLiteral("donAsset"), QStringLiteral("playerId")});
+    // The layer keeps the list; QML only reads it.
+    QQmlEngine::setObjectOwnership(rows.get(), QQmlEngine::CppOwnership);
+    if (state_->scope) rows->setRows(sceneMotionBoardDonMoveRows(*state_->scope, playerId.toStdString()));
+  }
+  return rows.get();
 }
 
 int SceneMotionLayer::runningFlights() const { return state_->running; }
@@ -234,10 +241,15 @@ void SceneMotionLayer::buildNow() {
       scope.dependenciesChanged(size, flags);
     }
     scope.update(std::move(config));
-    auto mask = sceneTableMotionMaskFor(*scope.build());
+    scope.build();
+    // The lanes and the poses the snapshot shows settle the DON!! presentation before the
+    // mask reads it.
     scope.synchronizeDonPresentation();
+    const auto scopeMask = scope.currentMask();
+    auto mask = sceneTableMotionMaskFor(*scopeMask);
+    sceneTableAddDonPresentation(*scopeMask, mask);
     mask.boardDonMoves = sceneTableBoardDonMoves(scope);
-    if (!state_->appliedMask || !sameMask(*state_->appliedMask, mask)) {
+    if (!state_->appliedMask || *state_->appliedMask != mask) {
       state_->appliedMask = mask;
       presenter_->setMotionMask(mask);
     }
@@ -254,7 +266,9 @@ void SceneMotionLayer::refreshRows() {
   if (!state_->scope) return;
   rows_.setRows(sceneMotionLayerRows(*state_->scope, originX_, originY_));
   donRows_.setRows(sceneMotionDonMoveRows(*state_->scope, originX_, originY_));
-  boardDonRows_.setRows(sceneMotionBoardDonMoveRows(*state_->scope));
+  for (auto& [playerId, rows] : boardDonRows_) {
+    rows->setRows(sceneMotionBoardDonMoveRows(*state_->scope, playerId.toStdString()));
+  }
   underDeckRows_.setRows(sceneMotionUnderDeckRows(*state_->scope));
   const int running = static_cast<int>(state_->scope->state().activeFlights.size());
   if (running != state_->running || running > 0) {

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "game_scene/views/scene_keyed_list_model.h"
@@ -39,7 +40,6 @@ class SceneMotionLayer : public QQuickItem {
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* donMoves READ donMoves CONSTANT)
   // The DON!! cards given from a cost area to a board card, in table coordinates, each with
   // its owner's playerId; the cost areas draw them (SceneCostDonLayer).
-  Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* boardDonMoves READ boardDonMoves CONSTANT)
   Q_PROPERTY(int runningFlights READ runningFlights NOTIFY flightsChanged)
   // The flights drawn under a deck pile, in table coordinates, each with the deck's playerId;
   // the playmats draw them (SceneMotionUnderDeckLayer).
@@ -57,7 +57,9 @@ class SceneMotionLayer : public QQuickItem {
   void setOriginY(double y);
   [[nodiscard]] views::SceneKeyedListModel* flights() { return &rows_; }
   [[nodiscard]] views::SceneKeyedListModel* donMoves() { return &donRows_; }
-  [[nodiscard]] views::SceneKeyedListModel* boardDonMoves() { return &boardDonRows_; }
+  // The DON!! moving from one player's cost area to a board card, which that cost area draws
+  // among its own; the list stays the same for the layer's life.
+  Q_INVOKABLE zelk::online::game_scene::views::SceneKeyedListModel* boardDonMovesFor(const QString& playerId);
   [[nodiscard]] views::SceneKeyedListModel* underDeckFlights() { return &underDeckRows_; }
   [[nodiscard]] int runningFlights() const;
 
@@ -104,7 +106,7 @@ class SceneMotionLayer : public QQuickItem {
   double originY_ = 0;
   views::SceneKeyedListModel rows_;
   views::SceneKeyedListModel donRows_;
-  views::SceneKeyedListModel boardDonRows_;
+  std::map<QString, std::unique_ptr<views::SceneKeyedListModel>> boardDonRows_;
   views::SceneKeyedListModel underDeckRows_;
   QMetaObject::Connection presenterConnection_;
   QMetaObject::Connection frameConnection_;

@@ -245,10 +245,10 @@ std::vector<QVariantMap> sceneMotionDonMoveRows(const SceneMotionScope& scope, d
   return rows;
 }
 
-std::vector<QVariantMap> sceneMotionBoardDonMoveRows(const SceneMotionScope& scope) {
+std::vector<QVariantMap> sceneMotionBoardDonMoveRows(const SceneMotionScope& scope, const std::string& playerId) {
   std::vector<QVariantMap> rows;
   for (const auto& move : scope.donPresentation().activeMoves()) {
-    if (!move->command.attachSourceIndex) continue;
+    if (!move->command.attachSourceIndex || move->command.ownerPlayerId != playerId) continue;
     auto row = donMoveRow(*move, 0, 0);
     row[QStringLiteral("playerId")] = text(move->command.ownerPlayerId);
     rows.push_back(std::move(row));
@@ -266,6 +266,19 @@ std::vector<views::SceneTableBoardDonMove> sceneTableBoardDonMoves(const SceneMo
                      .motionId = move->command.motionId});
   }
   return moves;
+}
+
+void sceneTableAddDonPresentation(const SceneMotionMask& mask, views::SceneTableMotionMask& table) {
+  for (const auto& pose : mask.donPoseAnimationIntents) {
+    table.donPoses.push_back(
+        {.playerId = pose.playerId, .donId = pose.cardInstanceId, .value = pose.value, .rested = pose.endsRested});
+  }
+  for (const auto& [playerId, handle] : mask.costLanePresentations) {
+    if (!handle) continue;
+    for (const auto& donId : handle->donIds()) {
+      if (const auto rect = handle->rectFor(donId)) table.costLaneRects.push_back({playerId, donId, *rect});
+    }
+  }
 }
 
 }  // namespace zelk::online::game_scene::motion

@@ -58,12 +58,16 @@ struct SceneMotionPicture {
 [[nodiscard]] std::vector<QVariantMap> sceneMotionDonMoveRows(const SceneMotionScope& scope, double originX,
                                                               double originY);
 
-// The DON!! cards given from a cost area to a board card, which the cost area draws among
-// its own DON!! (in table coordinates, each with the playerId of its owner's board); the
-// same fields as the rows above.
-[[nodiscard]] std::vector<QVariantMap> sceneMotionBoardDonMoveRows(const SceneMotionScope& scope);
+// The DON!! cards given from one player's cost area to a board card, which that cost area
+// draws among its own DON!! (in table coordinates, each with the playerId of its owner's
+// board); the same fields as the rows above.
+[[nodiscard]] std::vector<QVariantMap> sceneMotionBoardDonMoveRows(const SceneMotionScope& scope,
+                                                                   const std::string& playerId);
 // Where those moves take their places in their cost lanes' paint order.
 [[nodiscard]] std::vector<views::SceneTableBoardDonMove> sceneTableBoardDonMoves(const SceneMotionScope& scope);
+// The DON!! turns and the cost-lane reflows of the mask as the boards draw them this frame:
+// each turning DON!!'s pose, and where each reflowed DON!! stands.
+void sceneTableAddDonPresentation(const SceneMotionMask& mask, views::SceneTableMotionMask& table);
 
 // The flight under a scene point (the top one first), for a grab; none when nothing can be taken.
 [[nodiscard]] std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y);

@@ -85,12 +85,12 @@ Item {
     // DON!! on their way from this cost area to a board card: drawn where the motion layer
     // puts them, stacked among the lane's own DON!! as the lane orders them.
     Repeater {
-        model: donLayer.motionLayer ? donLayer.motionLayer.boardDonMoves : null
+        model: donLayer.motionLayer && donLayer.layerModel.playerId !== ""
+               ? donLayer.motionLayer.boardDonMovesFor(donLayer.layerModel.playerId) : null
 
         delegate: SceneMotionFlightCard {
             required property var model
             flight: model
-            visible: model.playerId === donLayer.layerModel.playerId
             x: model.x - donLayer.layerModel.originX
             y: model.y - donLayer.layerModel.originY
             z: donLayer.layerModel.moveOrder[model.key] ?? 1000

@@ -147,6 +147,12 @@ std::vector<SceneCostDonEntry> SceneCostDonLayer::entries(const SceneCostDonLaye
       }
     }
     entry.animate = !snaps;
+    if (const auto reflow = input.reflowRects.find(id); reflow != input.reflowRects.end() && !hasOrigin) {
+      entry.box = reflow->second.translate(-input.boardRect.left, -input.boardRect.top);
+      entry.fromRect.reset();
+      entry.motionId.reset();
+      entry.animate = false;
+    }
     entry.hidden = input.hiddenDonIds.contains(id);
 
     const SceneDonView& v = entry.don;

@@ -54,6 +54,9 @@ struct SceneCostDonLayerInput {
   std::set<std::string> hiddenDonIds{};
   std::vector<SceneDonPoseIntent> poseIntents{};
   std::vector<SceneCostDonMove> activeMoves{};
+  // Where a running cost-lane reflow draws a DON!! this frame (table coordinates): the DON!!
+  // stands there, without a glide of its own.
+  std::map<std::string, SceneRect> reflowRects{};
   std::map<std::string, SceneLaneMotionOrigin> laneMotionOrigins{};
   // Table coordinates.
   std::map<std::string, SceneRect> lastRects{};

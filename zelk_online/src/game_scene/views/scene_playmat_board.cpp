@@ -310,6 +310,7 @@ SceneCostDonLayerInput scenePlaymatCostDonLayerInput(const ScenePlaymatBoardInpu
                                 .hiddenDonIds = std::move(hidden),
                                 .poseIntents = input.donPoseAnimationIntents,
                                 .activeMoves = input.donMoves,
+                                .reflowRects = input.costLaneReflowRects,
                                 .laneMotionOrigins = input.laneMotionOrigins,
                                 .lastRects = input.laneMotionCurrentRects,
                                 .draggedDonIds = std::set<std::string>(dragged.begin(), dragged.end()),

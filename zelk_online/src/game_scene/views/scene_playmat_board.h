@@ -79,6 +79,8 @@ struct ScenePlaymatBoardInput {
   std::set<std::string> hiddenSlotKeys{};
   std::vector<SceneDonPoseIntent> donPoseAnimationIntents{};
   std::vector<SceneCostDonMove> donMoves{};
+  // Where the running cost-lane reflow draws each DON!! it moves this frame. Table coordinates.
+  std::map<std::string, SceneRect> costLaneReflowRects{};
   std::map<std::string, SceneLaneMotionOrigin> laneMotionOrigins{};
   // Table coordinates.
   std::map<std::string, SceneRect> laneMotionCurrentRects{};

@@ -113,6 +113,8 @@ ScenePlaymatBoardInput sceneTablePlaymatBoardInput(const SceneTableInputs& input
   in.hiddenLifeKeys = setOf(board.hiddenLifeKeys);
   in.hiddenSlotKeys = setOf(board.hiddenSlotKeys);
   for (const auto& move : board.donMoves) in.donMoves.push_back({move.key, move.costIndex, move.motionId});
+  for (const auto& pose : board.donPoses) in.donPoseAnimationIntents.push_back({pose.donId, pose.value, pose.rested});
+  for (const auto& placed : board.costLaneRects) in.costLaneReflowRects[placed.donId] = placed.rect;
   in.attackSourceInstanceId = board.attackSourceInstanceId;
   return in;
 }

@@ -168,14 +168,35 @@ struct SceneTableBoardDonMove {
   friend bool operator==(const SceneTableBoardDonMove&, const SceneTableBoardDonMove&) = default;
 };
 
+// A cost-area DON!! turned by the motion layer: its turn now (0 upright to 1 rested) and the
+// pose it heads for.
+struct SceneTableDonPose {
+  std::string playerId{};
+  std::string donId{};
+  double value = 0;
+  bool rested = false;
+  friend bool operator==(const SceneTableDonPose&, const SceneTableDonPose&) = default;
+};
+
+// Where a running cost-lane reflow draws one DON!! this frame, in table coordinates.
+struct SceneTableCostLaneRect {
+  std::string playerId{};
+  std::string donId{};
+  SceneRect rect{};
+  friend bool operator==(const SceneTableCostLaneRect&, const SceneTableCostLaneRect&) = default;
+};
+
 struct SceneTableMotionMask {
   std::vector<SceneTableBoardDonMove> boardDonMoves{};
+  std::vector<SceneTableDonPose> donPoses{};
+  std::vector<SceneTableCostLaneRect> costLaneRects{};
   SceneTableIds hiddenCardIds{};
   SceneTableIds hiddenDonIds{};
   SceneTableIds hiddenLifeKeys{};
   SceneTableIds hiddenSlotKeys{};
   SceneTableIds blockedPendingSourceIds{};
   SceneTableIds retainedRevealedCardIds{};
+  friend bool operator==(const SceneTableMotionMask&, const SceneTableMotionMask&) = default;
 };
 
 // The attack arrow from the centre of the attacker to the centre of its target.

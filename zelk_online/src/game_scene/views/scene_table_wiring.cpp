@@ -124,6 +124,12 @@ SceneTableBoardInputs sceneTableBoardInputs(const SceneTableInputs& inputs, cons
   for (const auto& move : mask.boardDonMoves) {
     if (move.playerId == side.playerId) board.donMoves.push_back(move);
   }
+  for (const auto& pose : mask.donPoses) {
+    if (pose.playerId == side.playerId) board.donPoses.push_back(pose);
+  }
+  for (const auto& placed : mask.costLaneRects) {
+    if (placed.playerId == side.playerId) board.costLaneRects.push_back(placed);
+  }
   if (!opponent) board.attackSourceInstanceId = inputs.attackSourceInstanceId;
   board.dragEnabled = !opponent;
   board.donRangeStartEnabled = !opponent && a;

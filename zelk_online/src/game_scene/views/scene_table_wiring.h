@@ -53,6 +53,10 @@ struct SceneTableBoardInputs {
   SceneTableIds hiddenSlotKeys{};
   // This side's DON!! on their way from its cost area to a board card.
   std::vector<SceneTableBoardDonMove> donMoves{};
+  // This side's DON!! turned by the motion layer, and where its running cost-lane reflow
+  // draws each DON!! it moves.
+  std::vector<SceneTableDonPose> donPoses{};
+  std::vector<SceneTableCostLaneRect> costLaneRects{};
   std::optional<std::string> attackSourceInstanceId{};
   // The board forwards drags and DON!! range starts only where the side acts.
   bool dragEnabled = false;

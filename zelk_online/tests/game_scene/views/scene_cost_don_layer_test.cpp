@@ -104,8 +104,8 @@ TEST(SceneCostDonLayer, DonMovingToABoardCardTakesItsPlaceInTheLanesPaintOrder) 
       // Equal places are ordered by the text of their keys.
       {"two moves at one index", {{"move-q", 0, "m9"}, {"move-p", 0, "m1"}}, {}, {"move-p", "move-q", "a", "b", "c"}},
       {"at the lane's end", {{"move-x", 3, "m1"}}, {}, {"a", "b", "c", "move-x"}},
-      // A hovered DON!! is painted last when the lane does not overlap; a move never is.
-      {"hovered DON!!", {{"move-x", 0, "m1"}}, {"a"}, {"move-x", "b", "c", "a"}},
+      // A lane of three overlaps, so a hovered DON!! keeps its place there.
+      {"hovered DON!! in an overlapping lane", {{"move-x", 0, "m1"}}, {"a"}, {"move-x", "a", "b", "c"}},
   };
   for (const auto& c : cases) {
     SceneCostDonLayer layer;
@@ -114,6 +114,29 @@ TEST(SceneCostDonLayer, DonMovingToABoardCardTakesItsPlaceInTheLanesPaintOrder) 
     for (const auto& id : c.hovered) layer.setTileHovered(id, true);
     EXPECT_EQ(SceneCostDonLayer::paintOrder(in, layer.entries(in)), c.order) << c.name;
   }
+  // A lone DON!! does not overlap: hovered, it is painted last, above a move; a move never is.
+  SceneCostDonLayer layer;
+  auto in = lane({{"a", false}});
+  in.activeMoves = {{"move-x", 0, "m1"}};
+  layer.setTileHovered("a", true);
+  EXPECT_EQ(SceneCostDonLayer::paintOrder(in, layer.entries(in)), (std::vector<std::string>{"move-x", "a"}));
+}
+
+// A running reflow draws the DON!! it moves where it has taken them this frame, with no glide
+// of the lane's own on top; the others keep their slots.
+TEST(SceneCostDonLayer, AReflowedDonStandsWhereTheReflowDrawsIt) {
+  SceneCostDonLayer layer;
+  auto in = lane({{"a", false}, {"b", true}});
+  in.boardRect = SceneRect::fromLTWH(40, 300, 700, 495);
+  in.slotRects = in.layout().costAreaRects(2, false);
+  in.reflowRects = {{"b", SceneRect::fromLTWH(140, 330, 20, 14)}};
+  const auto entries = layer.entries(in);
+  const auto& reflowed = entry(entries, "b");
+  EXPECT_EQ(reflowed.box, SceneRect::fromLTWH(100, 30, 20, 14)) << "board coordinates";
+  EXPECT_FALSE(reflowed.animate);
+  EXPECT_FALSE(reflowed.fromRect.has_value());
+  EXPECT_EQ(entry(entries, "a").box, in.layout().costAreaRects(2, false)[0]);
+  EXPECT_TRUE(entry(entries, "a").animate);
 }
 
 TEST(SceneCostDonLayer, HitLayerTapAreasAreFourPixelsLarger) {

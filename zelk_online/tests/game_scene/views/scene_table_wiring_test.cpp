@@ -85,6 +85,25 @@ TEST_F(SceneTableWiringTest, TrainingToolsOfferOnlyTheActingSidesReplacementCand
   EXPECT_EQ(sceneTableBoardInputs(in, playing, {}, true).targetableDonIds, (Ids{"them:don:1"}));
 }
 
+// The DON!! presentation of the mask goes to the board of the side it belongs to.
+TEST_F(SceneTableWiringTest, EachBoardTakesOnlyItsOwnSidesDonMovesTurnsAndReflows) {
+  const auto in = inputs();
+  SceneTableMotionMask mask;
+  mask.boardDonMoves = {{.playerId = "me", .key = "m"}, {.playerId = "them", .key = "t"}};
+  mask.donPoses = {{.playerId = "them", .donId = "them:don:1", .value = 0.5, .rested = true},
+                   {.playerId = "me", .donId = "me:don:1", .value = 0.25}};
+  mask.costLaneRects = {{.playerId = "me", .donId = "me:don:2", .rect = SceneRect::fromLTWH(1, 2, 3, 4)}};
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask);
+  const auto own = sceneTableBoardInputs(in, state, mask, false);
+  const auto other = sceneTableBoardInputs(in, state, mask, true);
+  EXPECT_EQ(own.donMoves, (std::vector<SceneTableBoardDonMove>{mask.boardDonMoves[0]}));
+  EXPECT_EQ(other.donMoves, (std::vector<SceneTableBoardDonMove>{mask.boardDonMoves[1]}));
+  EXPECT_EQ(own.donPoses, (std::vector<SceneTableDonPose>{mask.donPoses[1]}));
+  EXPECT_EQ(other.donPoses, (std::vector<SceneTableDonPose>{mask.donPoses[0]}));
+  EXPECT_EQ(own.costLaneRects, mask.costLaneRects);
+  EXPECT_TRUE(other.costLaneRects.empty());
+}
+
 TEST_F(SceneTableWiringTest, AChoiceWaitingForMotionOffersNoTargetsOrDonSelections) {
   auto choice = choiceIn(PendingEffectChoiceZone::revealed, {"r1"});
   choice.deckPlacementOptions = {"top"};
