@@ -66,7 +66,10 @@ ScenePanelGestureLayer {
             sourceComponent: table
         }
 
-        // One seat per player; only the controlled player's seat is shown.
+        // One seat per player; only the controlled player's seat is shown. Both seats' screens
+        // live on in the page, and the one table draws the shown seat's: a second table over
+        // the same presenter would only repeat it unseen, with a motion layer of its own
+        // masking and grabbing from the same table.
         Item {
             objectName: root.screen.stackKey
             anchors.fill: parent
@@ -75,15 +78,19 @@ ScenePanelGestureLayer {
             Repeater {
                 model: root.screen.pageForm === "localTwoSeatHost" ? root.screen.seatKeys : []
 
-                Loader {
+                Item {
                     required property string modelData
                     required property int index
                     objectName: modelData
                     anchors.fill: parent
-                    // The hidden seat stays built, like its screen state.
                     visible: index === root.screen.visibleSeat
-                    sourceComponent: table
                 }
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: root.screen.pageForm === "localTwoSeatHost"
+                sourceComponent: table
             }
         }
 

@@ -770,18 +770,22 @@ void GameSceneScreenPage::wireTablePointer() {
   table_->setDockHandlers(dock);
 
   tablePointer_ = std::make_unique<views::SceneTablePointerTarget>([this](const views::SceneGesturePointer& pointer) {
+    bool grabbed = false;
     guarded([&] {
       const auto event = pointerEventFromGesture(pointer);
       auto& input = shownPointer();
       switch (pointer.phase) {
         case views::SceneGesturePhase::down:
-          if (!grabFlightAt(pointer, event)) input.handleScenePointerDown(event);
+          // A flying card taken in mid-air keeps the whole gesture from the cards drawn under it.
+          grabbed = grabFlightAt(pointer, event);
+          if (!grabbed) input.handleScenePointerDown(event);
           break;
         case views::SceneGesturePhase::move: input.handleScenePointerMove(event); break;
         case views::SceneGesturePhase::up: input.handleScenePointerUp(event); break;
         case views::SceneGesturePhase::cancel: input.handleScenePointerCancel(event); break;
       }
     });
+    return grabbed;
   });
   emptyClick_ = std::make_unique<views::SceneEmptyClickTarget>([this](const views::SceneEmptyClickDetails& details) {
     guarded([&] {

@@ -1,5 +1,7 @@
 #include "game_scene/views/scene_table_pointer_listener.h"
 
+#include <algorithm>
+
 namespace zelk::online::game_scene::views {
 
 void SceneTablePointerListener::setTarget(QObject* target) {
@@ -23,10 +25,23 @@ void SceneTablePointerListener::itemChange(ItemChange change, const ItemChangeDa
 }
 
 bool SceneTablePointerListener::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && isVisible()) {
-    for (const SceneGesturePointer& pointer : sceneGesturePointers(event)) watchPointer(pointer);
+  if (watched != window_ || !isVisible()) return false;
+  bool keep = false;
+  for (const SceneGesturePointer& pointer : sceneGesturePointers(event)) {
+    const bool taken = std::ranges::find(takenPointers_, pointer.pointer) != takenPointers_.end();
+    const bool took = target_ && target_->pointer(pointer);
+    if (pointer.phase == SceneGesturePhase::down) {
+      std::erase(takenPointers_, pointer.pointer);
+      if (took) takenPointers_.push_back(pointer.pointer);
+      keep = keep || took;
+    } else if (taken) {
+      keep = true;
+      if (pointer.phase == SceneGesturePhase::up || pointer.phase == SceneGesturePhase::cancel) {
+        std::erase(takenPointers_, pointer.pointer);
+      }
+    }
   }
-  return false;
+  return keep;
 }
 
 void SceneTablePointerListener::watchPointer(const SceneGesturePointer& pointer) {

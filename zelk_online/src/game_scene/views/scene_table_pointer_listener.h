@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <vector>
 
 #include "game_scene/views/scene_gesture_pointer.h"
 
@@ -19,22 +20,23 @@ class SceneTablePointerTarget : public QObject {
   QML_UNCREATABLE("made by the screen")
 
  public:
-  explicit SceneTablePointerTarget(std::function<void(const SceneGesturePointer&)> onPointer,
+  // The answer to a press is true when the screen took the gesture for itself (a flying card
+  // grabbed in mid-air): the views below it then see none of that gesture.
+  explicit SceneTablePointerTarget(std::function<bool(const SceneGesturePointer&)> onPointer,
                                    QObject* parent = nullptr)
       : QObject(parent), onPointer_(std::move(onPointer)) {}
-  void pointer(const SceneGesturePointer& pointer) const {
-    if (onPointer_) onPointer_(pointer);
-  }
+  bool pointer(const SceneGesturePointer& pointer) const { return onPointer_ && onPointer_(pointer); }
 
  private:
-  std::function<void(const SceneGesturePointer&)> onPointer_;
+  std::function<bool(const SceneGesturePointer&)> onPointer_;
 };
 
 // Spans the whole table and hands every press, move, release and cancel of its window to
 // the screen, which finishes drags and sweeps wherever the pointer ends. It reads the
 // window's events rather than its children's: a dragged card's frame may leave the table
-// mid-gesture and take its pointer grab with it. It takes nothing, and a hidden table (the
-// other seat of a local match) passes nothing on.
+// mid-gesture and take its pointer grab with it. It takes nothing, except a gesture the
+// screen takes for itself at its press, which it keeps whole from the views below; a hidden
+// table passes nothing on.
 class SceneTablePointerListener : public ScenePointerWatcher {
   Q_OBJECT
   QML_ELEMENT
@@ -61,6 +63,8 @@ class SceneTablePointerListener : public ScenePointerWatcher {
  private:
   QPointer<SceneTablePointerTarget> target_;
   QPointer<QQuickWindow> window_;
+  // The pointers whose gestures the screen took at their press.
+  std::vector<int> takenPointers_;
 };
 
 }  // namespace zelk::online::game_scene::views
