@@ -496,6 +496,49 @@ SceneTable { }
   EXPECT_EQ(builds, before);
 }
 
+// The pointer over a flying card shows its preview once; the preview stays within the 2 px
+// slack around the card and goes beyond it.
+TEST_F(SceneMotionLayerTest, APointerOverAFlyingCardShowsItsPreviewUntilItLeavesTheSlack) {
+  std::vector<std::string> shown;
+  std::vector<std::string> hidden;
+  auto link = std::make_unique<SceneMotionScreenLink>(
+      &presenter, [&](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) {
+        config.cardFlightDuration = 20s;
+        config.visibleCardPreview = [](const cards::TidewakeCardPtr& card, const std::string& label,
+                                       const std::string& sourceKey, bool faceDown) -> std::optional<SceneMotionCardPreview> {
+          if (faceDown) return std::nullopt;
+          return SceneMotionCardPreview{.sourceKey = sourceKey, .label = label, .card = card};
+        };
+        config.onShowCardPreview = [&](const SceneMotionCardPreview& preview) { shown.push_back(preview.sourceKey); };
+        config.onHideCardPreview = [&](const std::string& key) { hidden.push_back(key); };
+      });
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  layer->buildNow();
+  layer->scope()->enqueue({playToC1(*layer->scope())}, false);
+  const auto rect = layer->scope()->state().activeFlights.front().second.currentRect();
+
+  link->hoverAt(rect.left - 10, rect.centerY());
+  EXPECT_TRUE(shown.empty());
+  link->hoverAt(rect.centerX(), rect.centerY());
+  link->hoverAt(rect.centerX() + 1, rect.centerY());
+  ASSERT_EQ(shown.size(), 1U) << "shown once while the pointer stays on the card";
+  hidden.clear();
+  link->hoverAt(rect.left - 2, rect.centerY());
+  EXPECT_TRUE(hidden.empty()) << "exactly 2 px to the left keeps it";
+  link->hoverAt(rect.right + 2, rect.centerY());
+  EXPECT_EQ(hidden, (std::vector<std::string>{shown.front()})) << "2 px past the right edge is outside";
+  link->hoverAt(rect.centerX(), rect.centerY());
+  EXPECT_EQ(shown.size(), 2U) << "entering again shows it again";
+}
+
 TEST_F(SceneMotionLayerTest, AFlightIntoADeckFliesOnTheNormalLayerAndTheUnderDeckLayersStayEmpty) {
   zelk::test::QuickScene scene(R"(
 import QtQuick

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 #include <vector>
 
 #include "game_scene/motion/motion_planner.h"
@@ -74,6 +75,10 @@ bool SceneMotionScreenLink::pressAt(double x, double y, Qt::MouseButton button) 
   return layer_ && layer_->pressAt(x, y, button);
 }
 
+void SceneMotionScreenLink::hoverAt(double x, double y) const {
+  if (layer_) layer_->pointerHover(x, y);
+}
+
 struct SceneMotionLayer::State {
   std::unique_ptr<QtEventLoopScheduler> ownScheduler{};
   Scheduler* scheduler = nullptr;
@@ -87,6 +92,8 @@ struct SceneMotionLayer::State {
   std::unique_ptr<SceneMotionScope> scope{};
   std::optional<views::SceneTableMotionMask> appliedMask{};
   std::optional<SceneSize> size{};
+  // The flights under the pointer, whose previews show.
+  std::unordered_set<std::string> hoveredFlights{};
   SceneMotionPlatformFlags flags{};
   bool building = false;
   int running = 0;
@@ -292,12 +299,22 @@ void SceneMotionLayer::flightFirstPaint(const QString& flightKey) {
 void SceneMotionLayer::pointerHover(double x, double y) {
   if (!state_->scope) return;
   const auto& config = state_->scope->config();
-  if (!config.onHideCardPreview || !config.visibleCardPreview) return;
-  for (const auto& [key, flight] : state_->scope->state().activeFlights) {
+  auto& hovered = state_->hoveredFlights;
+  const auto& flights = state_->scope->state().activeFlights;
+  std::erase_if(hovered, [&](const std::string& key) {
+    return std::ranges::none_of(flights, [&](const auto& entry) { return entry.first == key; });
+  });
+  if (!config.visibleCardPreview) return;
+  for (const auto& [key, flight] : flights) {
     if (flight.data.visual.kind != SceneMotionItemKind::card) continue;
-    if (!sceneMotionHoverLeft(flight.currentRect(), x, y)) continue;
-    if (const auto preview = previewForFlightData(flight.data, config.visibleCardPreview)) {
-      config.onHideCardPreview(preview->sourceKey);
+    const auto preview = previewForFlightData(flight.data, config.visibleCardPreview);
+    if (!preview) continue;
+    const auto rect = flight.currentRect();
+    if (sceneMotionHoverLeft(rect, x, y)) {
+      hovered.erase(key);
+      if (config.onHideCardPreview) config.onHideCardPreview(preview->sourceKey);
+    } else if (rect.contains(x, y) && hovered.insert(key).second) {
+      if (config.onShowCardPreview) config.onShowCardPreview(*preview);
     }
   }
 }

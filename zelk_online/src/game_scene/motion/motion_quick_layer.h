@@ -78,7 +78,8 @@ class SceneMotionLayer : public QQuickItem {
 
   // From the flight views.
   Q_INVOKABLE void flightFirstPaint(const QString& flightKey);
-  // The pointer moved over the layer (scene point): a flying card it left hides its preview.
+  // The pointer moved over the layer (scene point): a flying card it enters shows its preview,
+  // and one it has left by more than the 2 px slack hides it.
   Q_INVOKABLE void pointerHover(double x, double y);
   // A primary press at a scene point grabs the top draggable flight there; true when one was taken.
   bool pressAt(double x, double y, Qt::MouseButton button);
@@ -126,6 +127,8 @@ class SceneMotionScreenLink {
   [[nodiscard]] SceneMotionLayer* layer() const { return layer_; }
   // A press at a scene point: true when a draggable flight under it was grabbed.
   bool pressAt(double x, double y, Qt::MouseButton button) const;
+  // The pointer moved to a scene point.
+  void hoverAt(double x, double y) const;
 
  private:
   friend class SceneMotionLayer;

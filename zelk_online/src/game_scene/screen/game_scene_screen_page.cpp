@@ -780,7 +780,10 @@ void GameSceneScreenPage::wireTablePointer() {
           grabbed = grabFlightAt(pointer, event);
           if (!grabbed) input.handleScenePointerDown(event);
           break;
-        case views::SceneGesturePhase::move: input.handleScenePointerMove(event); break;
+        case views::SceneGesturePhase::move:
+          hoverFlightsAt(event);
+          input.handleScenePointerMove(event);
+          break;
         case views::SceneGesturePhase::up: input.handleScenePointerUp(event); break;
         case views::SceneGesturePhase::cancel: input.handleScenePointerCancel(event); break;
       }
@@ -828,6 +831,16 @@ void GameSceneScreenPage::wireMotionLayer() {
     });
   };
   motionLink_ = std::make_unique<motion::SceneMotionScreenLink>(table_.get(), std::move(hooks));
+}
+
+void GameSceneScreenPage::hoverFlightsAt(const ScenePointerEvent& event) {
+  if (!motionLink_ || !event.position) return;
+  auto& input = shownPointer();
+  // A card carried by a drag is no flight to preview.
+  if (input.activeDrag()) return;
+  const auto point = input.sceneLocalRectFromGlobal(
+      SceneRect{event.position->dx, event.position->dy, event.position->dx, event.position->dy});
+  if (point) motionLink_->hoverAt(point->left, point->top);
 }
 
 bool GameSceneScreenPage::grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event) {

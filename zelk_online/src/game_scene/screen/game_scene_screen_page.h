@@ -309,6 +309,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   void wireMotionLayer();
   // True when the press grabbed a flight and a drag of it started.
   bool grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event);
+  // The pointer moved over the table: flying cards under it show their previews.
+  void hoverFlightsAt(const ScenePointerEvent& event);
   std::shared_ptr<int> motionToken_;
   std::unique_ptr<motion::SceneMotionScreenLink> motionLink_;
   std::optional<std::pair<detail::SceneDragPayload, SceneRect>> grabbedFlight_{};
