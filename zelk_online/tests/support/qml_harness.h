@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,6 +26,14 @@ class QmlHarness {
     online::cards::installCardPictureProvider(engine_);
     window_.resize(1280, 800);
   }
+
+  // Views let go of with deleteLater go while their engine still lives (see QuickScene).
+  ~QmlHarness() {
+    root_.reset();
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QmlHarness(const QmlHarness&) = delete;
+  QmlHarness& operator=(const QmlHarness&) = delete;
 
   QQmlEngine& engine() { return engine_; }
   QQmlContext* context() { return engine_.rootContext(); }

@@ -2,6 +2,7 @@
 
 #include "cards/card_visual_views.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -36,6 +37,16 @@ class QuickScene {
     if (!QTest::qWaitForWindowExposed(&window_)) throw std::runtime_error("window not exposed");
   }
 
+  // Views let go of with deleteLater (a navigation stack's pages) go while their engine still
+  // lives: left for the next test's event loop, their running animations would tick on there
+  // with their engine gone.
+  ~QuickScene() {
+    root_.reset();
+    flushDeferredDeletes();
+  }
+  QuickScene(const QuickScene&) = delete;
+  QuickScene& operator=(const QuickScene&) = delete;
+
   QQuickWindow& window() { return window_; }
   QQuickItem* root() { return root_.get(); }
   QQmlEngine& engine() { return engine_; }
@@ -66,6 +77,11 @@ class QuickScene {
   }
 
  private:
+  static void flushDeferredDeletes() {
+    // A deletion can let go of more views in turn.
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
   static QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
     if (item->objectName() == objectName) return item;
     for (QQuickItem* child : item->childItems()) {
