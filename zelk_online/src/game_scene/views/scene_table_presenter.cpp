@@ -349,7 +349,9 @@ void SceneTablePresenter::setActionController(GameSceneController* controller) {
   selfBoard_.setController(controller);
   opponentBoard_.setController(controller);
   // The dock's hold buttons and selectors belong to one controller; a new one starts afresh.
-  dock_.reset();
+  // The old dock goes only once the views hold the new one: made at the old one's address, a
+  // new dock would otherwise read as unchanged and leave the views with none.
+  const auto oldDock = std::move(dock_);
   if (controller != nullptr) {
     dock_ = std::make_unique<SceneActionDockModel>(*controller, scheduler_);
     dock_->setHandlers(state_->dock);
@@ -366,6 +368,7 @@ void SceneTablePresenter::setActionController(GameSceneController* controller) {
     deckSearch_.setActions({});
     cardActions_.setTargeting(nullptr);
   }
+  if (oldDock != nullptr || dock_ != nullptr) Q_EMIT shownChanged();
 }
 
 void SceneTablePresenter::setPointerRoutes(const SceneTablePointerRoutes& routes) { state_->pointer = routes; }

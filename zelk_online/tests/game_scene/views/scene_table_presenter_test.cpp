@@ -88,6 +88,41 @@ TEST_F(SceneTablePresenterTest, TapsFromTheViewAreRoutedWithTheBuildsValues) {
   EXPECT_EQ(calls, (std::vector<std::string>{"them:3", "h9"}));
 }
 
+// A new controller (the other seat of a local match taking over) brings a dock of its own, and
+// the views follow it at once, whatever address the new dock has.
+TEST_F(SceneTablePresenterTest, AnotherControllerHandsTheViewsItsOwnDock) {
+  auto snapshot = *session.currentSnapshot;
+  snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
+  presenter.setActionController(controller.get());
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                         {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  // A dock button drawn and shown, anywhere in the window.
+  const std::function<bool(QQuickItem*)> buttonShownIn = [&](QQuickItem* item) {
+    if (!item->isVisible()) return false;
+    if (item->objectName().startsWith(QStringLiteral("game-scene-dock-item-"))) return true;
+    const auto children = item->childItems();
+    return std::ranges::any_of(children, buttonShownIn);
+  };
+  const auto dockShown = [&] { return buttonShownIn(scene.window().contentItem()); };
+  ASSERT_TRUE(test::waitUntil(dockShown));
+  for (int swap = 0; swap < 3; ++swap) {
+    QSignalSpy shown(&presenter, &SceneTablePresenter::shownChanged);
+    presenter.setActionController(nullptr);
+    presenter.setActionController(controller.get());
+    EXPECT_GE(shown.count(), 2) << "swap " << swap;
+    presenter.setInputs(inputs(), {}, "blue", "crimson");
+    EXPECT_TRUE(test::waitUntil(dockShown)) << "swap " << swap;
+  }
+}
+
 TEST_F(SceneTablePresenterTest, AFixtureTableShowsBothBoardsAndTheDock) {
   // The dock offers what the player may do: here, end the turn.
   auto snapshot = *session.currentSnapshot;
