@@ -496,6 +496,70 @@ SceneTable { }
   EXPECT_EQ(builds, before);
 }
 
+// Over the table: the sources of waiting flights under the running flights, and the DON!!
+// cards in flight above them all.
+TEST_F(SceneMotionLayerTest, WaitingSourcesLieUnderTheFlightsAndMovingDonAboveThem) {
+  auto link = std::make_unique<SceneMotionScreenLink>(
+      &presenter, [](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) { config.cardFlightDuration = 20s; });
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  layer->buildNow();
+  // Twelve flights start together; the thirteenth waits, showing where it will start from.
+  SceneMotionFlights flights;
+  for (int i = 0; i < 13; ++i) {
+    auto data = test::flightOf("x" + std::to_string(i), SceneRect::fromLTWH(300 + 10.0 * i, 300, 60, 84),
+                               SceneRect::fromLTWH(800, 200, 60, 84));
+    data.showsPendingSource = true;
+    flights.push_back(data);
+  }
+  layer->scope()->enqueue(flights, false);
+  engine::PieceMotionIntent intent{.motionId = "m1",
+                                   .kind = engine::PieceMotionKind::don,
+                                   .ownerPlayerId = "me",
+                                   .cardInstanceId = "me:don:7",
+                                   .source = {.zone = engine::PieceMotionZone::donDeck},
+                                   .destination = {.zone = engine::PieceMotionZone::costArea}};
+  layer->scope()->donPresentation().registerMove(
+      test::descriptorOf("a1", 1, false, "me"), intent,
+      {.transactionId = "me::a1", .actionId = "a1", .motionId = "m1", .ownerPlayerId = "me", .donId = "me:don:7",
+       .fromRect = SceneRect::fromLTWH(100, 600, 40, 56), .toRect = SceneRect::fromLTWH(400, 600, 40, 56),
+       .visual = sceneMotionDonVisual(true)});
+  layer->polish();
+  const QString waiting = QStringLiteral("game-scene-motion-pending-source-move:x12");
+  const QString don = QString::fromStdString(
+      sceneDonPresentationMoveKey(*layer->scope()->donPresentation().activeMove("me::me:don:7")));
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find(waiting) != nullptr && scene.find(don) != nullptr; }));
+  auto* cards = scene.find("game-scene-card-motion-layer");
+  auto* dons = scene.find("game-scene-don-presentation-layer");
+  ASSERT_NE(cards, nullptr);
+  ASSERT_NE(dons, nullptr);
+  ASSERT_EQ(cards->parentItem(), layer);
+  ASSERT_EQ(dons->parentItem(), layer);
+  const auto children = layer->childItems();
+  EXPECT_LT(children.indexOf(cards), children.indexOf(dons)) << "DON!! in flight are drawn above the card flights";
+  EXPECT_EQ(scene.find(don)->parentItem(), dons);
+  // Within the card layer the waiting source comes first, under every running flight.
+  const auto drawn = cards->childItems();
+  const int source = static_cast<int>(drawn.indexOf(scene.find(waiting)));
+  ASSERT_GE(source, 0);
+  int flying = 0;
+  for (int i = 0; i < drawn.size(); ++i) {
+    if (!drawn[i]->objectName().startsWith(QStringLiteral("game-scene-motion-flight-"))) continue;
+    ++flying;
+    EXPECT_GT(i, source) << drawn[i]->objectName().toStdString();
+  }
+  EXPECT_EQ(flying, static_cast<int>(layer->scope()->state().activeFlights.size()));
+  EXPECT_GE(flying, 1);
+  QTest::qWait(60);
+  EXPECT_TRUE(zelk::test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_layers.png")));
+}
+
 // The pointer over a flying card shows its preview once; the preview stays within the 2 px
 // slack around the card and goes beyond it.
 TEST_F(SceneMotionLayerTest, APointerOverAFlyingCardShowsItsPreviewUntilItLeavesTheSlack) {
