@@ -350,6 +350,59 @@ TEST(MotionDonPresentationTest, AnOpponentsAnonymousGiveMatchesTheLaneByCostInde
   EXPECT_EQ(moves[0]->trajectory.start, SceneRect::fromLTWH(24, 0, 10, 14));
 }
 
+// Only a DON!! that turns in place, with both poses given and different, is a pose; any
+// other DON!! intent moves. The indexes at both ends do not count.
+TEST(MotionDonPresentationTest, OnlyATurnInPlaceWithBothPosesGivenIsAPose) {
+  struct Case {
+    const char* name;
+    std::function<void(PieceMotionIntent&)> change;
+    bool pose;
+  };
+  const std::vector<Case> cases{
+      {"a turn in place", [](PieceMotionIntent&) {}, true},
+      {"another index at the end", [](PieceMotionIntent& i) { i.destination.index = 4; }, true},
+      {"no source pose", [](PieceMotionIntent& i) { i.sourceRested.reset(); }, false},
+      {"no destination pose", [](PieceMotionIntent& i) { i.destinationRested.reset(); }, false},
+      {"the same pose", [](PieceMotionIntent& i) { i.destinationRested = i.sourceRested; }, false},
+      {"another target", [](PieceMotionIntent& i) { i.destination.targetInstanceId = "c9"; }, false},
+      {"another pending effect", [](PieceMotionIntent& i) { i.source.pendingEffectId = "e1"; }, false},
+      {"to a card", [](PieceMotionIntent& i) { i.destination.zone = PieceMotionZone::attachedDon; }, false},
+      {"a card, not a DON!!", [](PieceMotionIntent& i) { i.kind = engine::PieceMotionKind::card; }, false},
+  };
+  for (const auto& c : cases) {
+    auto intent = turn("t", "d1", false);
+    c.change(intent);
+    EXPECT_EQ(isExplicitCostDonPoseChange(intent), c.pose) << c.name;
+  }
+}
+
+// An anonymous DON!! the reconciliation moves is named after its transaction and its timing
+// ordinal, or its motion id when it has none.
+TEST(MotionDonPresentationTest, AnAnonymousDonIsNamedAfterItsTransactionAndItsTimingOrdinal) {
+  for (const std::optional<std::int64_t> ordinal : {std::optional<std::int64_t>{3}, std::optional<std::int64_t>{}}) {
+    Fixture f;
+    auto previous = test::snapshot({}, "server:4");
+    auto current = test::snapshot({costDon("y0", "p2", 0, 18)}, "server:5");
+    current.acknowledgedActionId = "a7";
+    current.acknowledgedPlayerId = "p2";
+    PieceMotionIntent add{.motionId = "g",
+                          .kind = engine::PieceMotionKind::don,
+                          .ownerPlayerId = "p2",
+                          .source = {.zone = PieceMotionZone::donDeck},
+                          .destination = {.zone = PieceMotionZone::attachedDon, .index = 0, .targetInstanceId = "L2"},
+                          .timingOrdinal = ordinal};
+    current.entries = current.entries.set("y9", attached("y9", "p2", "L2", 0));
+    current.pieceMotionIntents = ImmutableList<PieceMotionIntent>({add});
+    laidOut(previous);
+    laidOut(current);
+    reconcileDonPresentation(f.controller, previous, current, nullptr);
+    const auto moves = f.controller.activeMoves();
+    ASSERT_EQ(moves.size(), 1U);
+    EXPECT_EQ(moves[0]->command.donId, ordinal ? "public-motion-don:p2::a7:3" : "public-motion-don:p2::a7:g");
+    EXPECT_EQ(moves[0]->command.ownerPlayerId, "p2");
+  }
+}
+
 TEST(MotionDonPresentationTest, ADonGoingBackToItsDeckShowsTheBack) {
   Fixture f;
   auto previous = test::snapshot({costDon("d1", "p1", 0, 0)}, "server:4");
