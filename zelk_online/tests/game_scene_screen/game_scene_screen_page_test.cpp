@@ -1022,6 +1022,83 @@ TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhe
   }, 3000));
 }
 
+// A DON!! given to the Leader in a real local match: its own cost area draws it on its way,
+// among the lane's DON!!, while the real one on the Leader stays hidden until it lands.
+TEST_F(GameSceneScreenPageTest, ADonGivenToTheLeaderIsDrawnByItsCostAreaUntilItLands) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
+  motion::SceneMotionLayer* layer = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
+    return layer != nullptr && layer->scope() != nullptr;
+  }));
+  const auto toLeader = [](const engine::GameActionHint& hint) { return hint.targetIsLeader; };
+  std::optional<engine::GameActionHint> give;
+  for (int step = 0; step < 40 && !give; ++step) {
+    give = shownHint(*page, engine::GameActionType::giveDon, toLeader);
+    if (!give) ASSERT_NO_FATAL_FAILURE(playOne(*page));
+  }
+  ASSERT_TRUE(give.has_value()) << "no DON!! to give";
+  // The DON!! phase's cards have come to the cost area.
+  const auto still = [&] {
+    return layer->runningFlights() == 0 && !layer->scope()->donPresentation().hasActiveMotions();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return still() && (QTest::qWait(150), still()); }, 5000));
+
+  // The player picks an active DON!! of the cost area and then the Leader.
+  auto* controller = page->shownScreen().controller();
+  const auto model = controller->viewModel();
+  ASSERT_TRUE(model);
+  std::optional<std::string> donId;
+  for (const auto& don : model->self.costArea) {
+    if (!don.rested) donId = don.id;
+  }
+  ASSERT_TRUE(donId.has_value());
+  const auto sequence = session->sequence();
+  controller->selectDonRange({*donId});
+  EXPECT_TRUE(controller->handlePrimarySelection({.kind = SceneSelectableKind::card,
+                                                  .zone = SceneSelectableZone::ownBoard,
+                                                  .instanceId = model->self.leader.instanceId,
+                                                  .isLeader = true}));
+  ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
+  // Time stands still while the test looks at the DON!! on its way.
+  layer->setTimeSource([] { return std::chrono::microseconds{0}; });
+  const motion::SceneDonActiveMove* move = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (const auto& running : layer->scope()->donPresentation().activeMoves()) {
+      if (running->command.attachSourceIndex) move = running.get();
+    }
+    return move != nullptr;
+  })) << "no DON!! moves to the Leader";
+  const QString key = QString::fromStdString(motion::sceneDonPresentationMoveKey(*move));
+  const QString stackKey = QString::fromStdString("game-scene-cost-don-paint-stack-" + move->command.ownerPlayerId);
+  const QString realKey = QString::fromStdString("game-scene-attached-don-" + move->command.donId);
+  const auto shownOpacity = [](const QQuickItem* item) {
+    double opacity = 1;
+    for (; item != nullptr; item = item->parentItem()) opacity *= item->opacity();
+    return opacity;
+  };
+  QQuickItem* drawn = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    drawn = scene.findShown(key);
+    const auto* real = scene.findShown(realKey);
+    return drawn != nullptr && real != nullptr && shownOpacity(real) == 0;
+  })) << "the cost area draws the DON!! and the real one waits unseen";
+  const QQuickItem* stack = drawn;
+  while (stack != nullptr && stack->objectName() != stackKey) stack = stack->parentItem();
+  EXPECT_NE(stack, nullptr) << "drawn by its owner's cost area";
+  EXPECT_EQ(layer->donMoves()->rowCount(), 0) << "and not over the table";
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_don_to_leader.png")));
+
+  // Time goes on: the DON!! lands and the real one shows.
+  layer->setTimeSource({});
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto* real = scene.findShown(realKey);
+    return scene.findShown(key) == nullptr && real != nullptr && shownOpacity(real) == 1;
+  }));
+}
+
 TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressButNotByASecondaryOne) {
   QPointer<GameSceneScreenPage> page;
   ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));

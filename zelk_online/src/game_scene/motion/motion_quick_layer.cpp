@@ -89,6 +89,16 @@ struct SceneMotionLayer::State {
   ScreenHooks fill{};
   SceneMotionAnimationClock clock{};
   QElapsedTimer elapsed{};
+  TimeSource timeSource{};
+  // Added to the source's time, so that a new source goes on from the clock's last tick.
+  std::chrono::microseconds timeOffset{};
+  std::chrono::microseconds lastTick{};
+
+  std::chrono::microseconds now() {
+    const auto read = timeSource ? timeSource() : std::chrono::microseconds(elapsed.nsecsElapsed() / 1000);
+    lastTick = std::max(lastTick, read + timeOffset);
+    return lastTick;
+  }
   std::unique_ptr<SceneMotionScope> scope{};
   std::optional<views::SceneTableMotionMask> appliedMask{};
   std::optional<SceneSize> size{};
@@ -183,6 +193,14 @@ void SceneMotionLayer::setScheduler(Scheduler* scheduler) { state_->scheduler = 
 void SceneMotionLayer::setFlightSources(SceneMotionScopeServices* sources) { state_->flightSources = sources; }
 void SceneMotionLayer::setScreenHooks(ScreenHooks fill) { state_->fill = std::move(fill); }
 
+void SceneMotionLayer::setTimeSource(TimeSource source) {
+  auto& state = *state_;
+  state.timeSource = std::move(source);
+  const auto read =
+      state.timeSource ? state.timeSource() : std::chrono::microseconds(state.elapsed.nsecsElapsed() / 1000);
+  state.timeOffset = state.lastTick - read;
+}
+
 SceneMotionScope* SceneMotionLayer::scope() const { return state_->scope.get(); }
 
 void SceneMotionLayer::tableChanged() {
@@ -232,7 +250,7 @@ void SceneMotionLayer::buildNow() {
     ensureScope();
     state_->building = true;
     // Flights the build starts run from now, not from the last painted frame.
-    state_->clock.tick(std::chrono::microseconds(state_->elapsed.nsecsElapsed() / 1000));
+    state_->clock.tick(state_->now());
     auto snapshotInputs = snapshotInputsFor(*inputs, *build);
     SceneMotionScopeConfig config;
     if (state_->fill) state_->fill(snapshotInputs, config);
@@ -285,7 +303,7 @@ void SceneMotionLayer::refreshRows() {
 }
 
 void SceneMotionLayer::frame() {
-  state_->clock.tick(std::chrono::microseconds(state_->elapsed.nsecsElapsed() / 1000));
+  state_->clock.tick(state_->now());
   if (!state_->scope) return;
   const bool moving = state_->clock.runningControllers() > 0 || !state_->scope->state().activeFlights.empty();
   if (moving || state_->running > 0) refreshRows();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,10 @@ class SceneMotionLayer : public QQuickItem {
   void setFlightSources(SceneMotionScopeServices* sources);
   using ScreenHooks = std::function<void(SceneMotionSnapshotInputs&, SceneMotionScopeConfig&)>;
   void setScreenHooks(ScreenHooks fill);
+  // Where the animation clock reads the time (the layer's own steady clock otherwise); the
+  // clock goes on from where it stands, never back. Tests hold the time with it.
+  using TimeSource = std::function<std::chrono::microseconds()>;
+  void setTimeSource(TimeSource source);
 
   [[nodiscard]] SceneMotionScope* scope() const;
   // Builds now rather than in the next polish step.
