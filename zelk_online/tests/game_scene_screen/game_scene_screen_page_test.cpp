@@ -1036,7 +1036,9 @@ TEST_F(GameSceneScreenPageTest, ADonGivenToTheLeaderIsDrawnByItsCostAreaUntilItL
   std::optional<engine::GameActionHint> give;
   for (int step = 0; step < 40 && !give; ++step) {
     give = shownHint(*page, engine::GameActionType::giveDon, toLeader);
-    if (!give) ASSERT_NO_FATAL_FAILURE(playOne(*page));
+    if (!give) {
+      ASSERT_NO_FATAL_FAILURE(playOne(*page));
+    }
   }
   ASSERT_TRUE(give.has_value()) << "no DON!! to give";
   // The DON!! phase's cards have come to the cost area.
