@@ -91,6 +91,16 @@ class GameSceneScreenPageTest : public ::testing::Test {
     ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
   }
 
+  // The shown table's motion layer, once it has built its scope; none when it never does.
+  motion::SceneMotionLayer* shownMotionLayer() {
+    motion::SceneMotionLayer* layer = nullptr;
+    test::waitUntil([&] {
+      layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
+      return layer != nullptr && layer->scope() != nullptr;
+    });
+    return layer != nullptr && layer->scope() != nullptr ? layer : nullptr;
+  }
+
   // Declared before the scene: the pages still open when it closes use them.
   test::FakeSceneSafety safety;
   test::PeripherySafety watchedSafety;
@@ -943,11 +953,8 @@ TEST_F(GameSceneScreenPageTest, SwipesOverTheTableOpenTheMobilePanelsOneAtATime)
 TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhereItWasLetGo) {
   QPointer<GameSceneScreenPage> page;
   ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
-  motion::SceneMotionLayer* layer = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
-    return layer != nullptr && layer->scope() != nullptr;
-  }));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
   // The opening hands are dealt card by card once the match starts.
   if (layer->runningFlights() > 0 || test::waitUntil([&] { return layer->runningFlights() > 0; }, 1500)) {
     QTest::qWait(120);
@@ -1027,11 +1034,8 @@ TEST_F(GameSceneScreenPageTest, TheOpeningHandIsDealtAndADroppedCardFliesFromWhe
 TEST_F(GameSceneScreenPageTest, ADonGivenToTheLeaderIsDrawnByItsCostAreaUntilItLands) {
   QPointer<GameSceneScreenPage> page;
   ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
-  motion::SceneMotionLayer* layer = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
-    return layer != nullptr && layer->scope() != nullptr;
-  }));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
   const auto toLeader = [](const engine::GameActionHint& hint) { return hint.targetIsLeader; };
   std::optional<engine::GameActionHint> give;
   for (int step = 0; step < 40 && !give; ++step) {
@@ -1104,11 +1108,8 @@ TEST_F(GameSceneScreenPageTest, ADonGivenToTheLeaderIsDrawnByItsCostAreaUntilItL
 TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressButNotByASecondaryOne) {
   QPointer<GameSceneScreenPage> page;
   ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
-  motion::SceneMotionLayer* layer = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
-    return layer != nullptr && layer->scope() != nullptr;
-  }));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
   QQuickItem* tableItem = scene.findShown("game-scene-table");
   ASSERT_NE(tableItem, nullptr);
   const auto& pointer = page->shownScreen().pointerInput();
@@ -1166,11 +1167,8 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
 TEST_F(GameSceneScreenPageTest, KeepWaitsForTheDealAndACardLetGoOffItsLaneIsDrawnThereAndGlidesHomeFromIt) {
   QPointer<GameSceneScreenPage> page;
   ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
-  motion::SceneMotionLayer* layer = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    layer = qobject_cast<motion::SceneMotionLayer*>(scene.findShown("game-scene-motion-layer"));
-    return layer != nullptr && layer->scope() != nullptr;
-  }));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
   const auto held = [&] { return page->shownScreen().choicePresentation().openingHandDecisionsHeld; };
   // Keep and mulligan are held back while the opening hands are dealt, and offered once they are.
   ASSERT_TRUE(layer->runningFlights() > 0 || test::waitUntil([&] { return layer->runningFlights() > 0; }, 1500));

@@ -302,6 +302,23 @@ class SceneMotionLayerTest : public zelk::test::SceneTableTest {
     return data;
   }
 
+  // The table with its motion layer in a window.
+  std::unique_ptr<zelk::test::QuickScene> showTable() {
+    return std::make_unique<zelk::test::QuickScene>(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                                                    QSize{1600, 900},
+                                                    QVariantMap{{"presenter", QVariant::fromValue(&presenter)}});
+  }
+
+  // Slow flights, so that a test looks at one in the air.
+  std::unique_ptr<SceneMotionScreenLink> slowFlights() {
+    return std::make_unique<SceneMotionScreenLink>(
+        &presenter, [](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) { config.cardFlightDuration = 20s; });
+  }
+
   static double shownOpacity(const QQuickItem* item) {
     double opacity = 1;
     for (; item != nullptr; item = item->parentItem()) opacity *= item->opacity();
@@ -312,12 +329,8 @@ class SceneMotionLayerTest : public zelk::test::SceneTableTest {
 };
 
 TEST_F(SceneMotionLayerTest, APlayedCardFliesToItsSlotWhileTheRealCardIsHidden) {
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
@@ -346,12 +359,8 @@ SceneTable { }
 }
 
 TEST_F(SceneMotionLayerTest, AFlightWaitingForItsFirstPaintShowsOnceItsFallbackHasPainted) {
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
@@ -379,14 +388,9 @@ TEST_F(SceneMotionLayerTest, ADonGivenToABoardCardIsDrawnByItsCostAreaWhileTheRe
   session.changed();
   presenter.setInputs(inputs(), {}, "blue", "crimson");
   // Slow moves, so that the test looks at one in the air.
-  auto link = std::make_unique<SceneMotionScreenLink>(
-      &presenter, [](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) { config.cardFlightDuration = 20s; });
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto link = slowFlights();
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-attached-don-me:don:9") != nullptr; }));
@@ -464,12 +468,8 @@ TEST_F(SceneMotionLayerTest, TheScreenLinkOfItsTableFeedsEveryBuildAndHandsOverA
           grabbed.push_back(payload.id);
         };
       });
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(link->layer(), layer);
@@ -499,14 +499,9 @@ SceneTable { }
 // Over the table: the sources of waiting flights under the running flights, and the DON!!
 // cards in flight above them all.
 TEST_F(SceneMotionLayerTest, WaitingSourcesLieUnderTheFlightsAndMovingDonAboveThem) {
-  auto link = std::make_unique<SceneMotionScreenLink>(
-      &presenter, [](SceneMotionSnapshotInputs&, SceneMotionScopeConfig& config) { config.cardFlightDuration = 20s; });
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto link = slowFlights();
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   layer->buildNow();
@@ -576,12 +571,8 @@ TEST_F(SceneMotionLayerTest, APointerOverAFlyingCardShowsItsPreviewUntilItLeaves
         config.onShowCardPreview = [&](const SceneMotionCardPreview& preview) { shown.push_back(preview.sourceKey); };
         config.onHideCardPreview = [&](const std::string& key) { hidden.push_back(key); };
       });
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
@@ -604,12 +595,8 @@ SceneTable { }
 }
 
 TEST_F(SceneMotionLayerTest, AFlightIntoADeckFliesOnTheNormalLayerAndTheUnderDeckLayersStayEmpty) {
-  zelk::test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                               {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
   auto* layer = layerIn(scene);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));

@@ -31,6 +31,24 @@ class SceneTablePresenterTest : public test::SceneTableTest {
     return keys;
   }
 
+  // The table in a window, its dock offering what the player may do: end the turn.
+  std::unique_ptr<test::QuickScene> showEndTurnTable() {
+    auto snapshot = *session.currentSnapshot;
+    snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
+    snapshot.serverActionSequence += 1;
+    session.currentSnapshot = snapshot;
+    session.changed();
+    presenter.setActionController(controller.get());
+    presenter.setInputs(inputs(), {}, "blue", "crimson");
+    return std::make_unique<test::QuickScene>(R"(
+import QtQuick
+import ZelkOnline
+SceneTable { }
+)",
+                                              QSize{1600, 900},
+                                              QVariantMap{{"presenter", QVariant::fromValue(&presenter)}});
+  }
+
   SceneTablePresenter presenter{scheduler};
 };
 
@@ -91,19 +109,8 @@ TEST_F(SceneTablePresenterTest, TapsFromTheViewAreRoutedWithTheBuildsValues) {
 // A new controller (the other seat of a local match taking over) brings a dock of its own, and
 // the views follow it at once, whatever address the new dock has.
 TEST_F(SceneTablePresenterTest, AnotherControllerHandsTheViewsItsOwnDock) {
-  auto snapshot = *session.currentSnapshot;
-  snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
-  snapshot.serverActionSequence += 1;
-  session.currentSnapshot = snapshot;
-  session.changed();
-  presenter.setActionController(controller.get());
-  presenter.setInputs(inputs(), {}, "blue", "crimson");
-  test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                         {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showEndTurnTable();
+  auto& scene = *tableScene;
   // A dock button drawn and shown, anywhere in the window.
   const std::function<bool(QQuickItem*)> buttonShownIn = [&](QQuickItem* item) {
     if (!item->isVisible()) return false;
@@ -125,19 +132,8 @@ SceneTable { }
 
 TEST_F(SceneTablePresenterTest, AFixtureTableShowsBothBoardsAndTheDock) {
   // The dock offers what the player may do: here, end the turn.
-  auto snapshot = *session.currentSnapshot;
-  snapshot.legalActions = {test::sceneHint(engine::GameActionType::endTurn)};
-  snapshot.serverActionSequence += 1;
-  session.currentSnapshot = snapshot;
-  session.changed();
-  presenter.setActionController(controller.get());
-  presenter.setInputs(inputs(), {}, "blue", "crimson");
-  test::QuickScene scene(R"(
-import QtQuick
-import ZelkOnline
-SceneTable { }
-)",
-                         {1600, 900}, {{"presenter", QVariant::fromValue(&presenter)}});
+  auto tableScene = showEndTurnTable();
+  auto& scene = *tableScene;
   for (const char* key : {"game-scene-board-self", "game-scene-board-opponent", "game-scene-action-dock",
                           "game-scene-board-self-frame", "game-scene-board-opponent-frame"}) {
     ASSERT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
