@@ -435,7 +435,9 @@ Future<void> AccountGateController::runForgotPassword() {
     // server that sends one is not followed into the browser.
     if (link && mayOpenDevelopmentLink()) {
       try {
-        const QUrl target = browserUriForOnlineServer(address, QString::fromStdString(*link));
+        // A test server may hand out a link relative to itself.
+        const QUrl target =
+            browserUriForOnlineServer(address, resolveServerHttpUrlAgainst(address, QString::fromStdString(*link)));
         co_await deps_.browser->open(target);
       } catch (...) {
         linkFailure = std::current_exception();
@@ -599,8 +601,10 @@ Future<void> AccountGateController::pollVerification(QString address, std::strin
 void AccountGateController::openVerificationLink() {
   if (!verificationHasLink()) return;
   try {
-    const QUrl target =
-        browserUriForOnlineServer(currentServerUrl(), QString::fromStdString(*pendingVerification_->developmentUrl));
+    // The stand-in hands out its verification link relative to itself.
+    const QString server = currentServerUrl();
+    const QUrl target = browserUriForOnlineServer(
+        server, resolveServerHttpUrlAgainst(server, QString::fromStdString(*pendingVerification_->developmentUrl)));
     runDetached([](ExternalBrowser* browser, QUrl url) -> Future<void> {
       co_await browser->open(url);
     }(deps_.browser, target));

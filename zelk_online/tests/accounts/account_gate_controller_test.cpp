@@ -409,6 +409,36 @@ protocol::OnlineEmailVerificationStart verificationFlow(const test::ManualSchedu
           std::string("https://dev.zelk.test/verify?f=1")};
 }
 
+// A development server's verification and reset links may be relative to it, as the stand-in
+// sends them: they open on that server.
+TEST_F(AccountGateTest, ALinkRelativeToTheDevelopmentServerOpensOnThatServer) {
+  storeSession(ZelkEnvironment::production, OnlineAccountProfile::tester);
+  started();
+  gate().chooseEnvironment("development");
+  gate().toggleMode();
+  gate().setEmail("mia@example.test");
+  gate().setPassword("pw");
+  gate().setConfirmPassword("pw");
+  gate().submit();
+  ASSERT_EQ(client.registrations.size(), 1u);
+  auto flow = verificationFlow(scheduler, seconds{90});
+  flow.developmentUrl = "/account/verify?token=a%2Bb";
+  client.registrations[0].resolve(flow);
+  ASSERT_TRUE(gate().verificationHasLink());
+  gate().openVerificationLink();
+  scheduler.runNextTurns();
+  ASSERT_EQ(browser.opened.size(), 1u) << gate().errorMessage().toStdString();
+  EXPECT_EQ(browser.opened[0].toString(QUrl::FullyEncoded), "https://dev.zelk.test/account/verify?token=a%2Bb");
+
+  gate().cancelVerification();
+  gate().setEmail("mia@example.test");
+  gate().forgotPassword();
+  ASSERT_FALSE(client.resets.empty());
+  client.resets.back().resolve(std::string("/account/reset?t=2"));
+  ASSERT_EQ(browser.opened.size(), 2u) << gate().errorMessage().toStdString();
+  EXPECT_EQ(browser.opened[1].toString(), "https://dev.zelk.test/account/reset?t=2");
+}
+
 TEST_F(AccountGateTest, VerificationCountsDownFromSixtyPollsAndBackToLoginStopsIt) {
   started();
   gate().toggleMode();
