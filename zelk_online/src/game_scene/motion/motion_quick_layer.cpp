@@ -40,6 +40,18 @@ SceneMotionSnapshotInputs snapshotInputsFor(const views::SceneTableInputs& input
   return snapshot;
 }
 
+// The fields every list of pictures in flight has, then the list's own.
+QStringList motionRowFields(std::initializer_list<QString> own) {
+  QStringList fields{QStringLiteral("key"),      QStringLiteral("kind"),     QStringLiteral("flightKey"),
+                     QStringLiteral("x"),        QStringLiteral("y"),        QStringLiteral("width"),
+                     QStringLiteral("height"),   QStringLiteral("rotation"), QStringLiteral("waitingPaint"),
+                     QStringLiteral("draggable"), QStringLiteral("cardId"),  QStringLiteral("cardSet"),
+                     QStringLiteral("cardName"), QStringLiteral("label"),    QStringLiteral("faceHidden"),
+                     QStringLiteral("donAsset")};
+  for (const auto& field : own) fields.append(field);
+  return fields;
+}
+
 std::vector<SceneMotionScreenLink*>& motionScreenLinks() {
   static std::vector<SceneMotionScreenLink*> links;
   return links;
@@ -94,9 +106,12 @@ struct SceneMotionLayer::State {
   std::chrono::microseconds timeOffset{};
   std::chrono::microseconds lastTick{};
 
+  // The source's time, or the layer's own since it was made.
+  std::chrono::microseconds read() const {
+    return timeSource ? timeSource() : std::chrono::microseconds(elapsed.nsecsElapsed() / 1000);
+  }
   std::chrono::microseconds now() {
-    const auto read = timeSource ? timeSource() : std::chrono::microseconds(elapsed.nsecsElapsed() / 1000);
-    lastTick = std::max(lastTick, read + timeOffset);
+    lastTick = std::max(lastTick, read() + timeOffset);
     return lastTick;
   }
   std::unique_ptr<SceneMotionScope> scope{};
@@ -112,24 +127,10 @@ struct SceneMotionLayer::State {
 SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
     : QQuickItem(parent),
       state_(std::make_unique<State>()),
-      rows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
-             QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
-             QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
-             QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
-             QStringLiteral("faceHidden"), QStringLiteral("donAsset"), QStringLiteral("insertionClipped"),
-             QStringLiteral("visibleParts")}),
-      donRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
-                QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
-                QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
-                QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
-                QStringLiteral("faceHidden"), QStringLiteral("donAsset")}),
-      underDeckRows_({QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
-                      QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
-                      QStringLiteral("rotation"), QStringLiteral("waitingPaint"), QStringLiteral("draggable"),
-                      QStringLiteral("cardId"), QStringLiteral("cardSet"), QStringLiteral("cardName"),
-                      QStringLiteral("label"), QStringLiteral("faceHidden"), QStringLiteral("donAsset"),
-                      QStringLiteral("insertionClipped"), QStringLiteral("visibleParts"),
-                      QStringLiteral("playerId")}) {
+      rows_(motionRowFields({QStringLiteral("insertionClipped"), QStringLiteral("visibleParts")})),
+      donRows_(motionRowFields({})),
+      underDeckRows_(motionRowFields(
+          {QStringLiteral("insertionClipped"), QStringLiteral("visibleParts"), QStringLiteral("playerId")})) {
   setObjectName(QStringLiteral("game-scene-motion-layer"));
   state_->elapsed.start();
 }
@@ -175,11 +176,7 @@ views::SceneKeyedListModel* SceneMotionLayer::boardDonMovesFor(const QString& pl
   auto& rows = boardDonRows_[playerId];
   if (!rows) {
     rows = std::make_unique<views::SceneKeyedListModel>(
-        QStringList{QStringLiteral("key"), QStringLiteral("kind"), QStringLiteral("flightKey"), QStringLiteral("x"),
-                    QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("rotation"),
-                    QStringLiteral("waitingPaint"), QStringLiteral("draggable"), QStringLiteral("cardId"),
-                    QStringLiteral("cardSet"), QStringLiteral("cardName"), QStringLiteral("label"),
-                    QStringLiteral("faceHidden"), QStringLiteral("donAsset"), QStringLiteral("playerId")});
+        motionRowFields({QStringLiteral("playerId")}));
     // The layer keeps the list; QML only reads it.
     QQmlEngine::setObjectOwnership(rows.get(), QQmlEngine::CppOwnership);
     if (state_->scope) rows->setRows(sceneMotionBoardDonMoveRows(*state_->scope, playerId.toStdString()));
@@ -196,9 +193,7 @@ void SceneMotionLayer::setScreenHooks(ScreenHooks fill) { state_->fill = std::mo
 void SceneMotionLayer::setTimeSource(TimeSource source) {
   auto& state = *state_;
   state.timeSource = std::move(source);
-  const auto read =
-      state.timeSource ? state.timeSource() : std::chrono::microseconds(state.elapsed.nsecsElapsed() / 1000);
-  state.timeOffset = state.lastTick - read;
+  state.timeOffset = state.lastTick - state.read();
 }
 
 SceneMotionScope* SceneMotionLayer::scope() const { return state_->scope.get(); }

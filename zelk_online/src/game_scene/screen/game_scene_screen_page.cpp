@@ -54,6 +54,13 @@ ScenePointerEvent pointerEventFromMap(const QVariantMap& map) {
   return scenePointerEventFromCard(event);
 }
 
+// Where a pointer event falls in the table's own coordinates, as the motion layer takes it.
+std::optional<SceneRect> tablePointOf(const GameSceneScreenPointer& input, const ScenePointerEvent& event) {
+  if (!event.position) return std::nullopt;
+  const auto& at = *event.position;
+  return input.sceneLocalRectFromGlobal(SceneRect{at.dx, at.dy, at.dx, at.dy});
+}
+
 ScenePointerEvent pointerEventFromGesture(const views::SceneGesturePointer& pointer) {
   ScenePointerEvent event;
   event.pointer = pointer.pointer;
@@ -834,21 +841,19 @@ void GameSceneScreenPage::wireMotionLayer() {
 }
 
 void GameSceneScreenPage::hoverFlightsAt(const ScenePointerEvent& event) {
-  if (!motionLink_ || !event.position) return;
+  if (!motionLink_) return;
   auto& input = shownPointer();
   // A card carried by a drag is no flight to preview.
   if (input.activeDrag()) return;
-  const auto point = input.sceneLocalRectFromGlobal(
-      SceneRect{event.position->dx, event.position->dy, event.position->dx, event.position->dy});
+  const auto point = tablePointOf(input, event);
   if (point) motionLink_->hoverAt(point->left, point->top);
 }
 
 bool GameSceneScreenPage::grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event) {
-  if (!motionLink_ || !pointer.primary || !event.position) return false;
+  if (!motionLink_ || !pointer.primary) return false;
   auto& input = shownPointer();
   if (input.activeDrag()) return false;
-  const auto point = input.sceneLocalRectFromGlobal(
-      SceneRect{event.position->dx, event.position->dy, event.position->dx, event.position->dy});
+  const auto point = tablePointOf(input, event);
   if (!point) return false;
   grabbedFlight_.reset();
   if (!motionLink_->pressAt(point->left, point->top, Qt::LeftButton)) return false;
