@@ -30,19 +30,29 @@ Item {
     property SceneCardInteractionScope scope: null
 
     readonly property int shownCount: topDeckPreview ? Math.max(count, 1) : count
-    readonly property var layout: SceneViewStyle.pileLayout(shownCount, badgeScale, width, height, pileKey, -1)
+
+    ScenePileCardsModel {
+        id: cards
+        cardCount: pile.shownCount
+        badgeScale: pile.badgeScale
+        pileWidth: pile.width
+        pileHeight: pile.height
+        pileKey: pile.pileKey
+    }
 
     Repeater {
-        model: pile.layout.cards
+        model: cards
         delegate: Item {
             id: slot
-            required property var modelData
-            readonly property bool isTop: modelData.index === pile.shownCount - 1
-            objectName: modelData.key
-            y: modelData.top
+            required property string cardKey
+            required property int cardIndex
+            required property real cardTop
+            readonly property bool isTop: cardIndex === pile.shownCount - 1
+            objectName: cardKey
+            y: cardTop
             width: pile.width
-            height: pile.layout.cardHeight
-            z: modelData.index
+            height: cards.cardHeight
+            z: cardIndex
 
             Item {
                 visible: !slot.isTop
@@ -55,58 +65,65 @@ Item {
                 }
             }
 
-            SceneCard {
-                visible: slot.isTop && pile.revealCard === null
-                objectName: pile.topDeckPreview ? pile.topKey : pile.pileKey + "-top"
+            // Only the top card is drawn whole; the cards under it are slivers of backs.
+            Loader {
+                active: slot.isTop
                 anchors.fill: parent
-                scope: pile.scope
-                opacity: pile.topHidden && !pile.topDeckPreview ? 0 : 1
-                enabled: visible && !(pile.topHidden && !pile.topDeckPreview)
-                hoverKey: pile.hoverKey
-                selected: !pile.topDeckPreview && pile.selected
-                selectedHaloKey: pile.selectedHaloKey
-                targetable: !pile.topDeckPreview && pile.targetable
-                targetHaloKey: pile.targetHaloKey
-                tapAction: pile.topDeckPreview ? null : pile.tapAction
-                secondaryTapAction: pile.topDeckPreview ? null : pile.secondaryTapAction
+                sourceComponent: Item {
+                    SceneCard {
+                        visible: pile.revealCard === null
+                        objectName: pile.topDeckPreview ? pile.topKey : pile.pileKey + "-top"
+                        anchors.fill: parent
+                        scope: pile.scope
+                        opacity: pile.topHidden && !pile.topDeckPreview ? 0 : 1
+                        enabled: visible && !(pile.topHidden && !pile.topDeckPreview)
+                        hoverKey: pile.hoverKey
+                        selected: !pile.topDeckPreview && pile.selected
+                        selectedHaloKey: pile.selectedHaloKey
+                        targetable: !pile.topDeckPreview && pile.targetable
+                        targetHaloKey: pile.targetHaloKey
+                        tapAction: pile.topDeckPreview ? null : pile.tapAction
+                        secondaryTapAction: pile.topDeckPreview ? null : pile.secondaryTapAction
 
-                CardAssetImage {
-                    anchors.fill: parent
-                    assetPath: pile.imagePath
-                    fallbackLabel: pile.label
+                        CardAssetImage {
+                            anchors.fill: parent
+                            assetPath: pile.imagePath
+                            fallbackLabel: pile.label
+                        }
+                        SceneTinyBadge {
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            label: String(pile.count)
+                            badgeScale: pile.badgeScale
+                        }
+                    }
+
+                    ScenePublicRevealCardTile {
+                        visible: pile.revealCard !== null
+                        anchors.fill: parent
+                        scope: pile.scope
+                        card: pile.revealCard || ({})
+                        tileKey: pile.tileKey
+                        hoverKey: pile.hoverKey
+                        selected: pile.selected
+                        selectedHaloKey: pile.selectedHaloKey
+                        targetable: pile.targetable
+                        targetHaloKey: pile.targetHaloKey
+                        tapAction: pile.tapAction
+                        previewEnabled: true
+                        showPreviewAction: pile.showPreviewAction
+                        hidePreviewAction: pile.hidePreviewAction
+                    }
+
+                    SceneTinyBadge {
+                        visible: pile.topDeckPreview || pile.revealCard !== null
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        z: 10
+                        label: String(pile.count)
+                        badgeScale: pile.badgeScale
+                    }
                 }
-                SceneTinyBadge {
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    label: String(pile.count)
-                    badgeScale: pile.badgeScale
-                }
-            }
-
-            ScenePublicRevealCardTile {
-                visible: slot.isTop && pile.revealCard !== null
-                anchors.fill: parent
-                scope: pile.scope
-                card: pile.revealCard || ({})
-                tileKey: pile.tileKey
-                hoverKey: pile.hoverKey
-                selected: pile.selected
-                selectedHaloKey: pile.selectedHaloKey
-                targetable: pile.targetable
-                targetHaloKey: pile.targetHaloKey
-                tapAction: pile.tapAction
-                previewEnabled: true
-                showPreviewAction: pile.showPreviewAction
-                hidePreviewAction: pile.hidePreviewAction
-            }
-
-            SceneTinyBadge {
-                visible: slot.isTop && (pile.topDeckPreview || pile.revealCard !== null)
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                z: 10
-                label: String(pile.count)
-                badgeScale: pile.badgeScale
             }
         }
     }

@@ -1,0 +1,69 @@
+#include "game_scene/views/scene_pile_cards_model.h"
+
+#include "game_scene/views/scene_piles.h"
+
+namespace zelk::online::game_scene::views {
+
+ScenePileCardsModel::ScenePileCardsModel(QObject* parent)
+    : SceneKeyedListModel({QStringLiteral("key"), QStringLiteral("cardKey"), QStringLiteral("cardIndex"),
+                           QStringLiteral("cardTop")},
+                          parent) {
+  // Each delegate is placed from its own row: a shorter pile only changes values.
+  setKeepsRowPlaces(true);
+}
+
+void ScenePileCardsModel::setCardCount(int count) {
+  if (cardCount_ == count) return;
+  cardCount_ = count;
+  relayout();
+}
+
+void ScenePileCardsModel::setBadgeScale(double scale) {
+  if (badgeScale_ == scale) return;
+  badgeScale_ = scale;
+  relayout();
+}
+
+void ScenePileCardsModel::setPileWidth(double width) {
+  if (pileWidth_ == width) return;
+  pileWidth_ = width;
+  relayout();
+}
+
+void ScenePileCardsModel::setPileHeight(double height) {
+  if (pileHeight_ == height) return;
+  pileHeight_ = height;
+  relayout();
+}
+
+void ScenePileCardsModel::setPileKey(const QString& key) {
+  if (pileKey_ == key) return;
+  pileKey_ = key;
+  relayout();
+}
+
+void ScenePileCardsModel::componentComplete() {
+  ready_ = true;
+  relayout();
+}
+
+void ScenePileCardsModel::relayout() {
+  if (!ready_) return;
+  const auto layout = scenePileLayout(cardCount_, badgeScale_, {pileWidth_, pileHeight_}, pileKey_);
+  cardHeight_ = layout.cardHeight;
+  std::vector<QVariantMap> rows;
+  rows.reserve(layout.cards.size());
+  const int count = static_cast<int>(layout.cards.size());
+  for (const auto& card : layout.cards) {
+    // Known by the depth under the top: a card drawn off the top takes away the bottom
+    // delegate, and the top card, the only one drawn whole, stays where it is.
+    rows.push_back({{QStringLiteral("key"), QStringLiteral("depth-%1").arg(count - 1 - card.index)},
+                    {QStringLiteral("cardKey"), card.key},
+                    {QStringLiteral("cardIndex"), card.index},
+                    {QStringLiteral("cardTop"), card.top}});
+  }
+  setRows(rows);
+  Q_EMIT layoutChanged();
+}
+
+}  // namespace zelk::online::game_scene::views
