@@ -104,6 +104,23 @@ TEST(SceneTableMotionMaskTest, TheTableHidesWhatTheScopeHidesButKeepsRetainedRev
   EXPECT_EQ(table.retainedRevealedCardIds, (std::vector<std::string>{"r"}));
 }
 
+TEST(SceneTableMotionMaskTest, DeckCorrectionsAndHandArrivalsReachTheTableInTheScopesOrder) {
+  SceneMotionMask mask;
+  mask.deckCountOffsets = mask.deckCountOffsets.set("them", 3).set("me", -1);
+  mask.handArrivalReservations = {
+      {.playerId = "me", .slotKey = "hand:me:4", .active = true, .cardId = "me:c1"},
+      {.playerId = "them", .slotKey = "hand:them:0", .active = false, .handArrivalAlreadyCounted = true}};
+  const auto table = sceneTableMotionMaskFor(mask);
+  EXPECT_EQ(table.deckCountOffsets,
+            (std::vector<views::SceneTableDeckCountOffset>{{.playerId = "them", .offset = 3}, {.playerId = "me", .offset = -1}}));
+  ASSERT_EQ(table.handArrivalReservations.size(), 2U);
+  EXPECT_EQ(table.handArrivalReservations[0],
+            (views::SceneHandArrivalReservation{.playerId = "me", .slotKey = "hand:me:4", .active = true, .cardId = "me:c1"}));
+  // A waiting arrival whose slot already counts in the hand holds that slot open.
+  EXPECT_EQ(table.handArrivalReservations[1],
+            (views::SceneHandArrivalReservation{.playerId = "them", .slotKey = "hand:them:0", .holdsSlotWhilePending = true}));
+}
+
 TEST(SceneMotionDonRowsTest, DonCardsInFlightAreListedUnlessABoardDrawsThem) {
   test::ScopeFixture fixture;
   auto& scope = fixture.show(test::snapshot({}));

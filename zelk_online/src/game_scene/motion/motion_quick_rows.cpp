@@ -215,6 +215,15 @@ views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask)
   table.hiddenSlotKeys = toVector(mask.hiddenSlotKeys);
   table.blockedPendingSourceIds = toVector(mask.blockedOnPlayPendingIds);
   table.retainedRevealedCardIds = toVector(mask.retainedCardIdsForZone());
+  for (const auto& [playerId, offset] : mask.deckCountOffsets) table.deckCountOffsets.push_back({playerId, offset});
+  for (const auto& reservation : mask.handArrivalReservations) {
+    // A waiting arrival whose slot already counts in the hand keeps that slot open.
+    table.handArrivalReservations.push_back({.playerId = reservation.playerId,
+                                             .slotKey = reservation.slotKey,
+                                             .active = reservation.active,
+                                             .cardId = reservation.cardId,
+                                             .holdsSlotWhilePending = reservation.handArrivalAlreadyCounted});
+  }
   return table;
 }
 

@@ -11,6 +11,16 @@ std::set<std::string> setOf(const SceneTableIds& ids) { return {ids.begin(), ids
 // The table's layout computes lanes in table coordinates; the strips take their width.
 double laneWidthOf(const SceneRect& lane) { return lane.width(); }
 
+// The slots the motion layer holds in this player's hand, in its order.
+std::vector<SceneHandArrivalReservation> arrivalReservationsOf(const SceneTableMotionMask& mask,
+                                                               const std::string& playerId) {
+  std::vector<SceneHandArrivalReservation> found;
+  for (const auto& reservation : mask.handArrivalReservations) {
+    if (reservation.playerId == playerId) found.push_back(reservation);
+  }
+  return found;
+}
+
 }  // namespace
 
 // The two enums list the same modes in the same order; the switch keeps them honest.
@@ -115,6 +125,7 @@ ScenePlaymatBoardInput sceneTablePlaymatBoardInput(const SceneTableInputs& input
   for (const auto& move : board.donMoves) in.donMoves.push_back({move.key, move.costIndex, move.motionId});
   for (const auto& pose : board.donPoses) in.donPoseAnimationIntents.push_back({pose.donId, pose.value, pose.rested});
   for (const auto& placed : board.costLaneRects) in.costLaneReflowRects[placed.donId] = placed.rect;
+  in.deckCountOffset = static_cast<int>(board.deckCountOffset);
   in.attackSourceInstanceId = board.attackSourceInstanceId;
   return in;
 }
@@ -132,6 +143,7 @@ ScenePlayerHandStripInput sceneTablePlayerHandStripInput(const SceneTableInputs&
   in.localHandOrder = inputs.localHandOrder;
   in.heldOutCardIds = setOf(inputs.hiddenPrimaryHandCardIds);
   in.hiddenCardIds = setOf(strip.hiddenCardIds);
+  in.arrivalReservations = arrivalReservationsOf(mask, in.player.playerId);
   in.revealCostCardIds = setOf(build.handRevealCostIds);
   const auto& drag = inputs.dragState;
   if (drag && drag->payload.kind == SceneDragItemKind::handCard) in.handDrag = drag;
@@ -152,6 +164,7 @@ SceneOpponentHandStripInput sceneTableOpponentHandStripInput(const SceneTableInp
   in.laneWidth = laneWidthOf(build.fit.opponentHandRect);
   if (build.opponentIsTrainingTarget) in.trainingSelectedIds = setOf(inputs.trainingSelectedIds);
   in.hiddenSlotKeys = setOf(mask.hiddenSlotKeys);
+  in.arrivalReservations = arrivalReservationsOf(mask, in.player.playerId);
   return in;
 }
 

@@ -6,6 +6,7 @@
 #include "game_scene/game_scene_view_model.h"
 #include "game_scene/motion/motion_layer.h"
 #include "game_scene/scene_drop_geometry.h"
+#include "game_scene/views/scene_hand_order.h"
 
 #include <cstdint>
 #include <memory>
@@ -186,6 +187,13 @@ struct SceneTableCostLaneRect {
   friend bool operator==(const SceneTableCostLaneRect&, const SceneTableCostLaneRect&) = default;
 };
 
+// What the motion layer adds to a side's shown deck count while cards fly out of or into it.
+struct SceneTableDeckCountOffset {
+  std::string playerId{};
+  std::int64_t offset = 0;
+  friend bool operator==(const SceneTableDeckCountOffset&, const SceneTableDeckCountOffset&) = default;
+};
+
 struct SceneTableMotionMask {
   std::vector<SceneTableBoardDonMove> boardDonMoves{};
   std::vector<SceneTableDonPose> donPoses{};
@@ -196,6 +204,9 @@ struct SceneTableMotionMask {
   SceneTableIds hiddenSlotKeys{};
   SceneTableIds blockedPendingSourceIds{};
   SceneTableIds retainedRevealedCardIds{};
+  std::vector<SceneTableDeckCountOffset> deckCountOffsets{};
+  // The hand slots held for cards flying into a hand, in the motion layer's order.
+  std::vector<SceneHandArrivalReservation> handArrivalReservations{};
   friend bool operator==(const SceneTableMotionMask&, const SceneTableMotionMask&) = default;
 };
 

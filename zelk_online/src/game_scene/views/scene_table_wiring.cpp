@@ -130,6 +130,9 @@ SceneTableBoardInputs sceneTableBoardInputs(const SceneTableInputs& inputs, cons
   for (const auto& placed : mask.costLaneRects) {
     if (placed.playerId == side.playerId) board.costLaneRects.push_back(placed);
   }
+  for (const auto& deck : mask.deckCountOffsets) {
+    if (deck.playerId == side.playerId) board.deckCountOffset += deck.offset;
+  }
   if (!opponent) board.attackSourceInstanceId = inputs.attackSourceInstanceId;
   board.dragEnabled = !opponent;
   board.donRangeStartEnabled = !opponent && a;

@@ -57,6 +57,7 @@ struct SceneTableBoardInputs {
   // draws each DON!! it moves.
   std::vector<SceneTableDonPose> donPoses{};
   std::vector<SceneTableCostLaneRect> costLaneRects{};
+  std::int64_t deckCountOffset = 0;
   std::optional<std::string> attackSourceInstanceId{};
   // The board forwards drags and DON!! range starts only where the side acts.
   bool dragEnabled = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_scene/views/scene_table_children.h"
 #include "support/scene_table_fixture.h"
 
 namespace zelk::online::game_scene::views {
@@ -102,6 +103,25 @@ TEST_F(SceneTableWiringTest, EachBoardTakesOnlyItsOwnSidesDonMovesTurnsAndReflow
   EXPECT_EQ(other.donPoses, (std::vector<SceneTableDonPose>{mask.donPoses[0]}));
   EXPECT_EQ(own.costLaneRects, mask.costLaneRects);
   EXPECT_TRUE(other.costLaneRects.empty());
+}
+
+// A deck's correction goes to its own board and held hand slots to their own hand, the
+// opening deal's slot staying open while its card still waits.
+TEST_F(SceneTableWiringTest, DeckCorrectionsAndHeldHandSlotsReachOnlyTheirOwnSide) {
+  const auto in = inputs();
+  SceneTableMotionMask mask;
+  mask.deckCountOffsets = {{.playerId = "me", .offset = 2}, {.playerId = "them", .offset = -1}};
+  const SceneHandArrivalReservation mine{
+      .playerId = "me", .slotKey = "hand:me:3", .active = true, .cardId = "me:h9", .holdsSlotWhilePending = false};
+  const SceneHandArrivalReservation theirs{.playerId = "them", .slotKey = "hand:them:0", .holdsSlotWhilePending = true};
+  mask.handArrivalReservations = {theirs, mine};
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask);
+  EXPECT_EQ(sceneTablePlaymatBoardInput(in, state, mask, false, "").deckCountOffset, 2);
+  EXPECT_EQ(sceneTablePlaymatBoardInput(in, state, mask, true, "").deckCountOffset, -1);
+  EXPECT_EQ(sceneTablePlayerHandStripInput(in, state, mask).arrivalReservations,
+            (std::vector<SceneHandArrivalReservation>{mine}));
+  EXPECT_EQ(sceneTableOpponentHandStripInput(in, state, mask).arrivalReservations,
+            (std::vector<SceneHandArrivalReservation>{theirs}));
 }
 
 TEST_F(SceneTableWiringTest, AChoiceWaitingForMotionOffersNoTargetsOrDonSelections) {
