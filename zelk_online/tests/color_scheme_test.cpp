@@ -15,6 +15,7 @@ TEST(ColorScheme, ADarkTonalSchemeKeepsTheSeedHueAndReadableRoles) {
   EXPECT_NEAR(lightnessOf(scheme.onPrimary), 20, 1.5);
   EXPECT_NEAR(lightnessOf(scheme.surface), 6, 1.5);
   EXPECT_NEAR(lightnessOf(scheme.surfaceContainerHigh), 17, 1.5);
+  EXPECT_NEAR(lightnessOf(scheme.tertiaryContainer), 30, 1.5);
   EXPECT_NEAR(scheme.primary.hslHueF(), QColor::fromRgba(0xFF39C08A).hslHueF(), 0.06);
   EXPECT_GT(scheme.primary.hslSaturationF(), 0.2);
 }
@@ -52,6 +53,12 @@ TEST(ZelkThemeFacts, ArimoBoldForEveryTextStyleAndTheFixedShapes) {
   EXPECT_EQ(theme.selectionColor().rgba(), 0xFF0B57D0u);
   EXPECT_EQ(theme.cornerRadius(), 8);
   EXPECT_EQ(theme.animationDuration(), 200);
+  // The views read every role by name; one the theme lacks would paint black.
+  for (const char* role : {"tertiary", "tertiaryContainer", "errorContainer", "surfaceContainerHighest"}) {
+    const QVariant value = theme.property(role);
+    ASSERT_TRUE(value.isValid()) << role;
+    EXPECT_TRUE(value.value<QColor>().isValid()) << role;
+  }
 }
 
 TEST(ZelkSemanticColorsLerp, MovesLinearlyBetweenTwoAccents) {

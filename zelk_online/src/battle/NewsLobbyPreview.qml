@@ -97,6 +97,9 @@ Rectangle {
                 objectName: "battle-view-all-news"
                 releaseActionId: objectName
                 anchors.fill: parent
+                // It fills its row: the label centred in it must not size it.
+                implicitWidth: 0
+                implicitHeight: 0
                 tapAction: function() { preview.viewAll() }
                 Label {
                     anchors.centerIn: parent

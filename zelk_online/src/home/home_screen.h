@@ -140,7 +140,7 @@ class HomeScreenController : public QObject, public QQmlParserStatus {
   QString accountProfile() const { return accountProfile_; }
   void setAccountProfile(const QString& profile);
   // The preferences object of the pages; a new one starts the friends page anew.
-  void replacePreferences() { raisePageGeneration(); }
+  Q_INVOKABLE void replacePreferences() { raisePageGeneration(); }
   int pageGeneration() const { return pageGeneration_; }
 
   detail::HomeTab selectedTab() const { return selectedTab_; }

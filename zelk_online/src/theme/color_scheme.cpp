@@ -111,6 +111,8 @@ ZelkColorScheme resolveColorScheme(QRgb seed, ColorSchemeBrightness brightness, 
   scheme.onSecondaryContainer = secondary.tone(pick(90, 10));
   scheme.tertiary = tertiary.tone(pick(80, 40));
   scheme.onTertiary = tertiary.tone(pick(20, 100));
+  scheme.tertiaryContainer = tertiary.tone(pick(30, 90));
+  scheme.onTertiaryContainer = tertiary.tone(pick(90, 10));
   scheme.error = error.tone(pick(80, 40));
   scheme.onError = error.tone(pick(20, 100));
   scheme.errorContainer = error.tone(pick(30, 90));
@@ -145,7 +147,8 @@ ZelkColorScheme lerpColorScheme(const ZelkColorScheme& from, const ZelkColorSche
        {&ZelkColorScheme::primary, &ZelkColorScheme::onPrimary, &ZelkColorScheme::primaryContainer,
         &ZelkColorScheme::onPrimaryContainer, &ZelkColorScheme::secondary, &ZelkColorScheme::onSecondary,
         &ZelkColorScheme::secondaryContainer, &ZelkColorScheme::onSecondaryContainer, &ZelkColorScheme::tertiary,
-        &ZelkColorScheme::onTertiary, &ZelkColorScheme::error, &ZelkColorScheme::onError,
+        &ZelkColorScheme::onTertiary, &ZelkColorScheme::tertiaryContainer, &ZelkColorScheme::onTertiaryContainer,
+        &ZelkColorScheme::error, &ZelkColorScheme::onError,
         &ZelkColorScheme::errorContainer, &ZelkColorScheme::onErrorContainer, &ZelkColorScheme::surface,
         &ZelkColorScheme::onSurface, &ZelkColorScheme::surfaceVariant, &ZelkColorScheme::onSurfaceVariant,
         &ZelkColorScheme::surfaceContainerLowest, &ZelkColorScheme::surfaceContainerLow,

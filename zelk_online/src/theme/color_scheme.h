@@ -14,7 +14,7 @@ struct ZelkColorScheme {
   ColorSchemeBrightness brightness = ColorSchemeBrightness::dark;
   QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
   QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
-  QColor tertiary, onTertiary;
+  QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
   QColor error, onError, errorContainer, onErrorContainer;
   QColor surface, onSurface, surfaceVariant, onSurfaceVariant;
   QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;

@@ -43,6 +43,8 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
   Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
   Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
+  Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changed)
+  Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changed)
   Q_PROPERTY(QColor error READ error NOTIFY changed)
   Q_PROPERTY(QColor onError READ onError NOTIFY changed)
   Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
@@ -86,6 +88,8 @@ class ZelkTheme : public QObject {
   QColor onPrimaryContainer() const { return shown_.scheme.onPrimaryContainer; }
   QColor secondaryContainer() const { return shown_.scheme.secondaryContainer; }
   QColor onSecondaryContainer() const { return shown_.scheme.onSecondaryContainer; }
+  QColor tertiary() const { return shown_.scheme.tertiary; }
+  QColor tertiaryContainer() const { return shown_.scheme.tertiaryContainer; }
   QColor error() const { return shown_.scheme.error; }
   QColor onError() const { return shown_.scheme.onError; }
   QColor errorContainer() const { return shown_.scheme.errorContainer; }

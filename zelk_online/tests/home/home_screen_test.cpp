@@ -525,6 +525,16 @@ TEST_F(HomeScreenViewTest, APressOnOneEntryReleasedOnAnotherRunsNeitherAndAClick
   EXPECT_TRUE(scene->find("home-page-layer-1")->isVisible());
 }
 
+TEST_F(HomeScreenViewTest, NewPreferencesStartThePagesAnew) {
+  QObject preferences;
+  auto scene = show({1200, 800});
+  auto* home = controllerOf(*scene);
+  ASSERT_NE(home, nullptr);
+  const int before = home->pageGeneration();
+  scene->find<QQuickItem>("home")->setProperty("preferences", QVariant::fromValue<QObject*>(&preferences));
+  EXPECT_EQ(home->pageGeneration(), before + 1);
+}
+
 TEST_F(HomeScreenViewTest, ARightPressShowsNoPressedLook) {
   auto scene = show({1200, 800});
   auto* button = scene->find("home-nav-help");
