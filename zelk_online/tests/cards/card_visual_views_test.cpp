@@ -123,6 +123,7 @@ import ZelkOnline
 Row {
     CardAssetImage { objectName: "card"; width: 100; height: 140; assetPath: "assets/cards/large/TW01/TW01-001.jpg" }
     CardAssetImage { objectName: "back"; width: 100; height: 140; assetPath: "assets/other/small/CardBack.jpg"; fallbackLabel: "Back" }
+    CardAssetImage { objectName: "missing"; width: 100; height: 140; assetPath: "assets/other/small/NoSuchPicture.jpg"; fallbackLabel: "Missing" }
 }
 )");
   ASSERT_TRUE(test::waitUntil([&] { return !scene.find("card")->property("pictureUrl").toString().isEmpty(); }));
@@ -130,10 +131,12 @@ Row {
   EXPECT_TRUE(card.contains(QStringLiteral("/card_visuals/large/TW01/TW01-001"))) << card.toStdString();
   const QString back = QUrl::fromPercentEncoding(scene.find("back")->property("pictureUrl").toString().toLatin1());
   EXPECT_TRUE(back.endsWith(QStringLiteral(":/ZelkOnline/resources/assets/other/small/CardBack.jpg"))) << back.toStdString();
-  // The program has no such picture: its fallback takes the place.
+  // The program's own card back is drawn; a picture the program does not have gives way to its fallback.
   auto* backLabel = scene.find("back")->findChild<QQuickItem*>("card-visual-fallback-label");
-  ASSERT_TRUE(test::waitUntil([&] { return backLabel->isVisible(); }));
-  EXPECT_EQ(backLabel->property("text").toString(), "Back");
+  auto* missingLabel = scene.find("missing")->findChild<QQuickItem*>("card-visual-fallback-label");
+  ASSERT_TRUE(test::waitUntil([&] { return missingLabel->isVisible(); }));
+  EXPECT_EQ(missingLabel->property("text").toString(), "Missing");
+  EXPECT_TRUE(test::waitUntil([&] { return !backLabel->isVisible(); }));
 }
 
 TEST_F(CardPictureViewTest, ADecodeScopeBucketsUnlessAWidthIsGiven) {
