@@ -12,35 +12,11 @@ ScenePileCardsModel::ScenePileCardsModel(QObject* parent)
   setKeepsRowPlaces(true);
 }
 
-void ScenePileCardsModel::setCardCount(int count) {
-  if (cardCount_ == count) return;
-  cardCount_ = count;
-  relayout();
-}
-
-void ScenePileCardsModel::setBadgeScale(double scale) {
-  if (badgeScale_ == scale) return;
-  badgeScale_ = scale;
-  relayout();
-}
-
-void ScenePileCardsModel::setPileWidth(double width) {
-  if (pileWidth_ == width) return;
-  pileWidth_ = width;
-  relayout();
-}
-
-void ScenePileCardsModel::setPileHeight(double height) {
-  if (pileHeight_ == height) return;
-  pileHeight_ = height;
-  relayout();
-}
-
-void ScenePileCardsModel::setPileKey(const QString& key) {
-  if (pileKey_ == key) return;
-  pileKey_ = key;
-  relayout();
-}
+void ScenePileCardsModel::setCardCount(int count) { update(cardCount_, count); }
+void ScenePileCardsModel::setBadgeScale(double scale) { update(badgeScale_, scale); }
+void ScenePileCardsModel::setPileWidth(double width) { update(pileWidth_, width); }
+void ScenePileCardsModel::setPileHeight(double height) { update(pileHeight_, height); }
+void ScenePileCardsModel::setPileKey(const QString& key) { update(pileKey_, key); }
 
 void ScenePileCardsModel::componentComplete() {
   ready_ = true;

@@ -46,6 +46,12 @@ class ScenePileCardsModel : public SceneKeyedListModel, public QQmlParserStatus 
  private:
   // Lays the pile out again; while QML still sets the first values, nothing is made.
   void relayout();
+  template <typename T>
+  void update(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    relayout();
+  }
 
   int cardCount_ = 0;
   double badgeScale_ = 1;
