@@ -31,7 +31,7 @@ ZelkOverlayPanel {
                 text: dialog.twoDigits(modelData)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (hours.visibleItemCount / 2)
                 color: ZelkTheme.onSurface
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: 22
@@ -55,7 +55,7 @@ ZelkOverlayPanel {
                 text: dialog.twoDigits(modelData)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (minutes.visibleItemCount / 2)
                 color: ZelkTheme.onSurface
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: 22

@@ -13,7 +13,8 @@ Item {
     required property FriendsScreenState state
     property real availableWidth: 400
 
-    readonly property string messageId: row.messageId
+    // A retention notice row carries no message.
+    readonly property string messageId: row.messageId || ""
     readonly property bool highlighted: state.highlightedMessageId === messageId
     readonly property bool hasReactions: row.reactions !== undefined && row.reactions.length > 0
     readonly property color baseColour: row.colourRole === "primaryContainer" ? ZelkTheme.primaryContainer
@@ -31,7 +32,7 @@ Item {
     }
 
     objectName: "friends-message-" + messageId
-    visible: row.shown
+    visible: row.shown === true
     width: availableWidth
     height: row.shown ? surface.height + (hasReactions ? 15 : 0) : 0
 
