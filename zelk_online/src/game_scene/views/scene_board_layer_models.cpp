@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 #include "enum_names.h"
 

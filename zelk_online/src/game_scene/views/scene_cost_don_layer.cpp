@@ -37,6 +37,14 @@ std::int64_t rectHash(const std::string& id, const SceneRect& box) {
   return static_cast<std::int64_t>(seed & 0x7fffffffffffffffULL);
 }
 
+// The lane's DON!! overlap: their paint order then keeps lane order.
+bool laneOverlaps(const SceneCostDonLayerInput& input) {
+  const ScenePlaymatLayout layout = input.layout();
+  return SceneLaneLayout::don(layout.cardSize(), static_cast<std::int64_t>(input.donViews.size()),
+                              layout.costAreaLaneRect(input.mirrored))
+      .hasOverlap();
+}
+
 }  // namespace
 
 bool canUseNormalCostDon(const SceneCostDonLayerInput& input, const SceneDonView& don) {
@@ -181,11 +189,7 @@ std::vector<SceneCostDonEntry> SceneCostDonLayer::entries(const SceneCostDonLaye
                      input.targetableDonIds.contains(id) || entry.dragging;
     entries.push_back(std::move(entry));
   }
-  const bool overlaps =
-      SceneLaneLayout::don(layout.cardSize(), static_cast<std::int64_t>(input.donViews.size()),
-                           layout.costAreaLaneRect(input.mirrored))
-          .hasOverlap();
-  return scenePaintOrderForCardEffects<SceneCostDonEntry>(entries, overlaps,
+  return scenePaintOrderForCardEffects<SceneCostDonEntry>(entries, laneOverlaps(input),
                                                           [](const SceneCostDonEntry& entry) { return entry.promoted; });
 }
 
@@ -214,13 +218,8 @@ std::vector<std::string> SceneCostDonLayer::paintOrder(const SceneCostDonLayerIn
   std::stable_sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) {
     return a.paintIndex != b.paintIndex ? a.paintIndex < b.paintIndex : a.childKey < b.childKey;
   });
-  const ScenePlaymatLayout layout = input.layout();
-  const bool overlaps =
-      SceneLaneLayout::don(layout.cardSize(), static_cast<std::int64_t>(input.donViews.size()),
-                           layout.costAreaLaneRect(input.mirrored))
-          .hasOverlap();
-  const auto ordered =
-      scenePaintOrderForCardEffects<Painted>(painted, overlaps, [](const Painted& item) { return item.promoted; });
+  const auto ordered = scenePaintOrderForCardEffects<Painted>(painted, laneOverlaps(input),
+                                                              [](const Painted& item) { return item.promoted; });
   std::vector<std::string> keys;
   keys.reserve(ordered.size());
   for (const auto& item : ordered) keys.push_back(item.key);
