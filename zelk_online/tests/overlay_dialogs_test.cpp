@@ -106,6 +106,16 @@ TEST_F(OverlayDialogTest, ASecondCloseDeliversNothingNew) {
   EXPECT_EQ(result->result().toString(), QStringLiteral("first"));
 }
 
+// A script that opens a dialog and drops the answer lets its collector delete the answer.
+TEST_F(OverlayDialogTest, AClosedDialogGoesAwayAfterItsDroppedAnswerIsDeleted) {
+  auto* result = open();
+  QPointer<QQuickItem> host = result->host();
+  ASSERT_NE(host, nullptr);
+  delete result;
+  qobject_cast<OverlayDialogHost*>(host.data())->close(QStringLiteral("done"));
+  EXPECT_TRUE(test::waitUntil([&] { return host.isNull(); }, 1500));
+}
+
 TEST_F(OverlayDialogTest, APopupOverTheDialogTakesTheOutsideClickFirst) {
   auto* result = open();
   auto* component = scene.property("popup").value<QQmlComponent*>();

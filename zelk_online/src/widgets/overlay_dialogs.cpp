@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QMultiHash>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -150,11 +151,13 @@ OverlayDialogResult* ZelkOverlayDialogs::open(QQuickItem* anyItemOfWindow, QQmlC
 
   auto* result = new OverlayDialogResult(host);
   QQmlEngine::setObjectOwnership(result, QQmlEngine::JavaScriptOwnership);
-  connect(host, &OverlayDialogHost::closed, result, [host, result](const QVariant& value) {
+  // The script may drop the result, and its collector then deletes it: a closed dialog still
+  // goes away.
+  connect(host, &OverlayDialogHost::closed, host, [host, answer = QPointer(result)](const QVariant& value) {
     host->setVisible(false);
     host->setParentItem(nullptr);
     host->deleteLater();
-    result->complete(value);
+    if (answer) answer->complete(value);
   });
   return result;
 }
