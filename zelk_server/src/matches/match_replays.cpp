@@ -36,9 +36,10 @@ protocol::OnlineCompactReplayData finishedMatchReplay(const engine::GameState& i
   replay.initialState = protocol::onlineCompactGameStateToJson(withoutBuiltIns);
   replay.actions.reserve(actions.size());
   for (const auto& recorded : actions) {
+    const auto shown = recorded.viewerActions.find(self.playerId);
     replay.actions.push_back({.serverActionSequence = recorded.serverActionSequence,
                               .engineAction = recorded.action,
-                              .viewerAction = recorded.action,
+                              .viewerAction = shown != recorded.viewerActions.end() ? shown->second : recorded.action,
                               .events = recorded.actorId == self.playerId ? recorded.events
                                                                           : std::vector<engine::GameEvent>{}});
   }

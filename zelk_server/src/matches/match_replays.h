@@ -11,6 +11,7 @@
 #include "replay_records.h"
 #pragma pop_macro("slots")
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct RecordedMatchAction {
   engine::GameAction action;
   // Everything the action and its forced steps brought; only the actor sees them.
   std::vector<engine::GameEvent> events;
+  // The action as each player may see it, by player id; the action itself where none is given.
+  std::map<std::string, engine::GameAction> viewerActions{};
 };
 
 struct RecordedMatchSide {

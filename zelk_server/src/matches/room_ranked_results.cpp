@@ -24,7 +24,8 @@ void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, c
   result.format = *room.rankedFormat;
   result.winnerPlayerId = winner;
   result.loserPlayerId = loser;
-  result.reason = lastAction.type == engine::GameActionType::concede && lastActorId == loser
+  result.reason = match.endReason           ? *match.endReason
+                  : lastAction.type == engine::GameActionType::concede && lastActorId == loser
                       ? protocol::OnlineRankedEndReason::concede
                       : protocol::OnlineRankedEndReason::normal;
   if (rateRankedGame) result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});

@@ -3,6 +3,7 @@
 #include "decks/deck_card_definitions.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include "json_reading.h"
 #include "match_messages.h"
 #include "matches/match_wire_forms.h"
+#include "matches/relayed_actions.h"
 #include "replays/replay_service.h"
 #include "online_state_digest.h"
 
@@ -56,9 +58,14 @@ protocol::OnlineActionAck ackOf(std::optional<std::string> actionId, std::string
 
 }  // namespace
 
-RoomService::RoomService(AccountService& accounts, ReplayService* replays) : accounts_(accounts), replays_(replays) {
+RoomService::RoomService(AccountService& accounts, ReplayService* replays)
+    : accounts_(accounts), replays_(replays), clockTimer_(std::make_unique<QTimer>()) {
+  clockTimer_->setSingleShot(true);
+  QObject::connect(clockTimer_.get(), &QTimer::timeout, [this] { expireRankedClocks(); });
   accounts_.onSessionResumed([this](Session& session, const std::string& accountId) { returnToRoom(session, accountId); });
 }
+
+RoomService::~RoomService() = default;
 
 // --- Connections and seats ---------------------------------------------------------------
 
@@ -373,8 +380,25 @@ void RoomService::rejectAction(const std::string& playerId, const OnlineEnvelope
 }
 
 void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope) {
-  const auto playerId = signedIn(session);
-  if (!envelope.actionId || envelope.actionId->empty()) return;
+  // Every action is answered: the client's action queue waits for the answer.
+  std::string playerId;
+  try {
+    playerId = signedIn(session);
+    if (!envelope.actionId || envelope.actionId->empty()) {
+      throw RequestRefused("missing_action_id", "The action has no action id.");
+    }
+    if (!roomIdByAccount_.contains(playerId) && watchedRoomBySpectator_.contains(playerId)) {
+      throw RequestRefused("spectator", "A spectator cannot act in the match.");
+    }
+    playAction(playerId, envelope);
+  } catch (const RequestRefused& refusal) {
+    auto ack = ackOf(envelope.actionId, "", playerId, 0);
+    ack.error = engine::GameError::withCode(refusal.code, refusal.what());
+    session.send(roomEnvelope("actionRejected", ack.toJson()));
+  }
+}
+
+void RoomService::playAction(const std::string& playerId, const OnlineEnvelope& envelope) {
   auto& room = roomOf(playerId);
   if (!room.match || room.closed) {
     LiveMatch none;
@@ -399,8 +423,15 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   // The seat speaks for the player, whatever the action says of itself.
   action.playerId = playerId;
   const std::string actionType(engine::enumName(action.type));
-  auto& applied = match.appliedActionIds[playerId];
-  if (applied.contains(*envelope.actionId)) {
+  const auto& applied = match.appliedActions[playerId];
+  if (const auto earlier = applied.find(*envelope.actionId); earlier != applied.end()) {
+    // The same action re-sent after a lost connection is answered again; another one under its id is not applied.
+    if (earlier->second != action) {
+      return rejectAction(playerId, envelope, match,
+                          engine::GameError::withCode("action_id_reused",
+                                                      "This action id was already used for another action."),
+                          actionType);
+    }
     send(playerId, roomEnvelope("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
     return;
   }
@@ -414,6 +445,15 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     return rejectAction(playerId, envelope, match,
                         result.error.value_or(engine::GameError::withCode("bad_phase")), actionType);
   }
+  match.appliedActions[playerId].emplace(*envelope.actionId, action);
+  commitAction(room, playerId, action, std::move(result), envelope.actionId);
+}
+
+// Runs the forced steps after an accepted action and tells every player and spectator.
+void RoomService::commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
+                               engine::GameResult result, const std::optional<std::string>& actionId) {
+  auto& match = *room.match;
+  const std::string actionType(engine::enumName(action.type));
   std::vector<engine::GameEvent> events(result.events.begin(), result.events.end());
   auto state = std::move(result.state);
   for (int step = 0; step < forcedStepLimit; ++step) {
@@ -426,11 +466,20 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   }
   const auto base = match.sequence;
   if (room.matchMode == protocol::OnlineMatchMode::training) keepTrainingHistory(room, match.state, base);
+  const auto before = std::move(match.state);
   match.state = std::move(state);
   match.sequence = base + 1;
-  applied.insert(*envelope.actionId);
   advanceRankedClock(room);
-  match.actions.push_back({.serverActionSequence = match.sequence, .actorId = playerId, .action = action, .events = events});
+  // The other player is told of the action, and later replays it, only as far as they may see it.
+  std::map<std::string, engine::GameAction> shownActions;
+  for (const auto& recipient : seatedPlayerIds(room)) {
+    shownActions.emplace(recipient, relayedActionFor(before, match.state, action, recipient, shownHandsFor(room, recipient)));
+  }
+  match.actions.push_back({.serverActionSequence = match.sequence,
+                           .actorId = playerId,
+                           .action = action,
+                           .events = events,
+                           .viewerActions = shownActions});
   const bool finished = match.state.status == engine::GameStatus::finished;
   if (finished) {
     keepReplays(room);
@@ -460,7 +509,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
                                   {"baseStateDigest", protocol::onlineStateDigest(held->second)},
                                   {"patch", protocol::onlineStatePatchBetween(held->second, next)},
                                   {"stateDigest", protocol::onlineStateDigest(next)},
-                                  {"action", protocol::gameActionToJson(action)},
+                                  {"action", protocol::gameActionToJson(shownActions.at(recipient))},
                                   {"events", std::move(eventJson)},
                                   {"actionType", actionType},
                                   {"playerId", playerId},
@@ -476,20 +525,19 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
       if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
       held->second = std::move(next);
       auto delta = roomEnvelope("matchDelta", std::move(payload));
-      if (self) delta.actionId = envelope.actionId;
+      if (self) delta.actionId = actionId;
       send(recipient, std::move(delta));
       continue;
     }
     if (wireV2) {
       if (self) {
-        send(recipient,
-             roomEnvelope("actionAccepted", ackOf(envelope.actionId, actionType, playerId, match.sequence).toJson()));
+        send(recipient, roomEnvelope("actionAccepted", ackOf(actionId, actionType, playerId, match.sequence).toJson()));
       }
       sendMatchState(room, recipient);
       continue;
     }
-    auto ack = ackOf(self ? envelope.actionId : std::nullopt, actionType, playerId, match.sequence);
-    ack.action = action;
+    auto ack = ackOf(self ? actionId : std::nullopt, actionType, playerId, match.sequence);
+    ack.action = shownActions.at(recipient);
     if (self) ack.events = events;
     ack.snapshot = snapshotFor(room, recipient);
     if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {

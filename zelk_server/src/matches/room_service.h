@@ -22,6 +22,8 @@
 #include "matches/match_replays.h"
 #include "message_registry.h"
 
+class QTimer;
+
 namespace zelk::server {
 
 class AccountService;
@@ -35,6 +37,7 @@ class RoomService {
  public:
   // Without a replay service, finished matches leave no replay.
   explicit RoomService(AccountService& accounts, ReplayService* replays = nullptr);
+  ~RoomService();
   void registerMessages(MessageRegistry& messages);
 
   // A chat line longer than this is refused.
@@ -89,6 +92,9 @@ class RoomService {
   static constexpr std::int64_t rankedSetupDecisionMilliseconds = 60 * 1000;
   // The time ranked clocks are kept by; the system clock when unset.
   std::function<protocol::UtcDateTime()> currentTime;
+  // Ends each ranked match whose player on the clock is past their deadline: that
+  // player loses. A timer runs it at the earliest deadline.
+  void expireRankedClocks();
 
   // How many actions a training match keeps to rewind to.
   static constexpr std::size_t trainingRewindActionLimit = 100;
@@ -121,9 +127,9 @@ class RoomService {
     std::int64_t sequence = 0;
     // The compact state each wire-v2 player holds, as last sent.
     std::map<std::string, boost::json::object> sentStates;
-    // Action ids applied per player, so that an action re-sent after a lost
-    // connection is answered without being applied twice.
-    std::map<std::string, std::set<std::string>> appliedActionIds;
+    // The actions applied per player by their action ids, so that an action re-sent
+    // after a lost connection is answered without being applied twice.
+    std::map<std::string, std::map<std::string, engine::GameAction>> appliedActions;
     // What the replays are rebuilt from.
     engine::GameState initialState;
     std::vector<RecordedMatchAction> actions;
@@ -143,6 +149,8 @@ class RoomService {
       std::optional<protocol::OnlineRankedSetupPhase> setupPhase;
     };
     std::optional<Clock> clock;
+    // Why the match ended, when the moves alone do not say (a clock that ran out).
+    std::optional<protocol::OnlineRankedEndReason> endReason;
   };
   // A friend watching one player's side of the match.
   struct Spectator {
@@ -199,6 +207,9 @@ class RoomService {
   [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
   void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
+  void playAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope);
+  void commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
+                    engine::GameResult result, const std::optional<std::string>& actionId);
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,
                     const engine::GameError& error, std::string actionType);
   void keepReplays(Room& room);
@@ -224,6 +235,7 @@ class RoomService {
   // Ranked clocks: started with the match, moved on after every applied action.
   void startRankedClock(Room& room);
   void advanceRankedClock(Room& room);
+  void scheduleClockCheck();
   [[nodiscard]] std::optional<protocol::OnlineRankedClockView> rankedClockView(const Room& room) const;
   [[nodiscard]] protocol::UtcDateTime clockNow() const { return currentTime ? currentTime() : systemNow(); }
   [[nodiscard]] static protocol::UtcDateTime systemNow();
@@ -250,6 +262,7 @@ class RoomService {
   std::uint64_t nextChatNumber_ = 1;
   std::map<std::string, std::string> watchedRoomBySpectator_;
   std::uint64_t nextTrainingRequestNumber_ = 1;
+  std::unique_ptr<QTimer> clockTimer_;
 };
 
 }  // namespace zelk::server

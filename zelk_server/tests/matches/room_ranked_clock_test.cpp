@@ -125,6 +125,49 @@ TEST_F(RankedClock, TimesTheMulligansApartAndChargesThePlayerOnTheClockForTheirT
   EXPECT_FALSE(clock.deadlineUtc);
 }
 
+// A player whose time runs out loses: during a mulligan when its minute is spent,
+// in play when the stored time is; both players are told why.
+TEST_F(RankedClock, APlayerWhoseTimeRunsOutLosesTheMatch) {
+  for (const bool inPlay : {false, true}) {
+    SCOPED_TRACE(inPlay ? "in play" : "during the mulligans");
+    auto& mira = player(inPlay ? "Mira2" : "Mira");
+    auto& tomas = player(inPlay ? "Tomas2" : "Tomas");
+    rooms.openRankedBattle({mira.accountId, "starter-st01", ""}, {tomas.accountId, "starter-st02", ""});
+    auto clock = *lastSnapshot(mira).rankedClock;
+    for (int step = 0; inPlay && step < 8 && clock.setupPhase; ++step) {
+      auto& decider = *clock.activePlayerId == mira.accountId ? mira : tomas;
+      play(decider, *firstMove(lastSnapshot(decider)));
+      clock = *lastSnapshot(mira).rankedClock;
+    }
+    ASSERT_EQ(clock.setupPhase.has_value(), !inPlay);
+    const auto loser = *clock.activePlayerId;
+    const auto winner = loser == mira.accountId ? tomas.accountId : mira.accountId;
+
+    time = *clock.deadlineUtc - 1ms;
+    rooms.expireRankedClocks();
+    EXPECT_EQ(lastOf(mira, "rankedResult"), nullptr) << "the time is not up yet";
+    time += 1ms;
+    rooms.expireRankedClocks();
+    for (auto* session : {&mira, &tomas}) {
+      const auto* told = lastOf(*session, "rankedResult");
+      ASSERT_NE(told, nullptr);
+      const auto result = protocol::OnlineRankedGameResult::fromJson(told->payload);
+      EXPECT_EQ(result.loserPlayerId, loser);
+      EXPECT_EQ(result.winnerPlayerId, winner);
+      EXPECT_EQ(result.reason, inPlay ? protocol::OnlineRankedEndReason::clockTimeout
+                                      : protocol::OnlineRankedEndReason::setupTimeout);
+      const auto snapshot = lastSnapshot(*session);
+      EXPECT_EQ(snapshot.view.status, engine::GameStatus::finished);
+      EXPECT_FALSE(snapshot.rankedClock->activePlayerId);
+    }
+    // Once over, the match is not ended again.
+    time += 1s;
+    const auto told = sentOfType(mira, "rankedResult").size();
+    rooms.expireRankedClocks();
+    EXPECT_EQ(sentOfType(mira, "rankedResult").size(), told);
+  }
+}
+
 // Players on the compact wire get the same clock with the opening state and with every change.
 TEST_F(RankedClock, TheCompactWireCarriesTheClock) {
   auto& mira = player("Mira", true);

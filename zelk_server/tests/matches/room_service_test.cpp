@@ -150,6 +150,12 @@ TEST_F(RoomServiceTest, AnActionIsTheSeatsOwnAndReachesEachPlayerInTheirForm) {
   submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
   EXPECT_EQ(host.ofType("actionAccepted").back().payload.at("serverActionSequence"), 1);
   EXPECT_EQ(guest.ofType("opponentAction").size(), 1u);
+  // Another action under the same id is refused, not taken for the first one.
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
+  const auto reused = protocol::OnlineActionAck::fromJson(host.ofType("actionRejected").back().payload);
+  EXPECT_EQ(reused.actionId, "client-action-1");
+  EXPECT_EQ(reused.error->code, "action_id_reused");
+  EXPECT_EQ(guest.ofType("opponentAction").size(), 1u);
 
   submit(host, "client-action-2", engine::GameAction{.type = engine::GameActionType::endTurn, .playerId = ""});
   const auto refused = host.ofType("actionRejected").back().payload;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game_action_json.h"
+#include "match_messages.h"
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
@@ -89,6 +90,34 @@ TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShows
   const auto left = protocol::OnlineRoomView::fromJson(sentOfType(*host, "roomUpdated").back().payload.at("room").as_object());
   EXPECT_TRUE(left.spectatorCountsByPlayerId.empty());
   EXPECT_EQ(answerTo(*friendOfHost, "requestSpectatorHandView").payload.at("code"), "not_spectating");
+}
+
+// The client's action queue waits for an answer to every action, also to one its sender cannot play.
+TEST_F(RoomSpectators, AnActionFromOutsideTheMatchIsAnsweredWithWhy) {
+  ASSERT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
+  struct Case {
+    test::FakeSession* sender;
+    std::optional<std::string> actionId;
+    std::string code;
+  };
+  for (const auto& [sender, actionId, code] : {Case{friendOfHost, "client-action-1", "spectator"},
+                                               Case{stranger, "client-action-1", "not_in_room"},
+                                               Case{host, std::nullopt, "missing_action_id"},
+                                               Case{host, "", "missing_action_id"}}) {
+    OnlineEnvelope submit;
+    submit.type = "submitAction";
+    submit.actionId = actionId;
+    submit.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::concede, .playerId = ""})}};
+    sender->sent.clear();
+    messages.dispatch(*sender, submit);
+    ASSERT_EQ(sender->sent.size(), 1u) << code;
+    ASSERT_EQ(sender->sent[0].type, "actionRejected") << code;
+    const auto ack = protocol::OnlineActionAck::fromJson(sender->sent[0].payload);
+    ASSERT_TRUE(ack.error) << code;
+    EXPECT_EQ(ack.error->code, code);
+    EXPECT_FALSE(ack.error->message.empty());
+  }
+  EXPECT_TRUE(sentOfType(*guest, "opponentAction").empty()) << "nothing was played";
 }
 
 TEST_F(RoomSpectators, TheWatchEndsWhenThePlayersLeaveTheRoom) {
