@@ -3,6 +3,7 @@
 #include "content/pool_card_catalog.h"
 #include "game_engine.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -27,6 +28,14 @@ std::vector<engine::CardDefinition> deckDefinitionsFromPool(const protocol::Onli
     if (chosen != nullptr) kept.push_back(*chosen);
   }
   return kept;
+}
+
+bool deckMayHoldCard(const protocol::OnlineSavedDeck& deck, const std::string& cardId) {
+  if (engine::GameEngine::builtInCardTable().find(cardId) != nullptr) return true;
+  const auto named = [&](const engine::CardDefinition& definition) { return definition.id == cardId; };
+  const auto catalogOnly = catalogOnlyCards();
+  return std::any_of(catalogOnly.begin(), catalogOnly.end(), named) ||
+         std::any_of(deck.cardDefinitions.begin(), deck.cardDefinitions.end(), named);
 }
 
 }  // namespace zelk::server

@@ -7,10 +7,14 @@
 
 #include "deck_records.h"
 
+#include <string>
 #include <vector>
 
 namespace zelk::server {
 
 [[nodiscard]] std::vector<engine::CardDefinition> deckDefinitionsFromPool(const protocol::OnlineSavedDeck& deck);
+
+// Whether a deck may name the card: the pool knows it, or the deck carries its definition.
+[[nodiscard]] bool deckMayHoldCard(const protocol::OnlineSavedDeck& deck, const std::string& cardId);
 
 }  // namespace zelk::server

@@ -56,8 +56,21 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       if (trimmedText(deck.id).empty() || deck.id.size() > maximumTextLength || deck.name.size() > maximumTextLength) {
         throw RequestRefused("invalid_deck", "The deck needs an id and a name of at most 200 characters.");
       }
+      if (deck.cards.size() > maximumDeckEntries || deck.cardOrder.size() > maximumDeckEntries ||
+          deck.cardDefinitions.size() > maximumDeckEntries + 1) {
+        throw RequestRefused("invalid_deck", "A deck can list at most 100 different cards.");
+      }
       for (const auto& [cardId, count] : deck.cards) {
         if (count < 1 || count > 60) throw RequestRefused("invalid_deck", "Card counts go from 1 to 60.");
+      }
+      // A card nobody knows could never be played; the deck names it only with its definition.
+      if (!deck.leaderId.empty() && !deckMayHoldCard(deck, deck.leaderId)) {
+        throw RequestRefused("unknown_card", "The deck's Leader " + deck.leaderId.substr(0, 64) + " is not a known card.");
+      }
+      for (const auto& [cardId, count] : deck.cards) {
+        if (!deckMayHoldCard(deck, cardId)) {
+          throw RequestRefused("unknown_card", "The deck holds " + cardId.substr(0, 64) + ", which is not a known card.");
+        }
       }
       deck.cardDefinitions = deckDefinitionsFromPool(deck);
       if (!this->deck(accountId, deck.id) && static_cast<int>(decksOf(accountId).size()) >= maximumDecks) {

@@ -24,6 +24,9 @@ class DeckService {
 
   static constexpr int maximumDecks = 500;
   static constexpr std::size_t maximumTextLength = 200;
+  // Different cards one deck may list (a legal deck has at most 51), and the
+  // definitions it may carry for them.
+  static constexpr std::size_t maximumDeckEntries = 100;
 
  private:
   const AccountService& accounts_;

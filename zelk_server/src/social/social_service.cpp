@@ -299,7 +299,10 @@ OnlineEnvelope SocialService::socialMessage(Session& session, const std::string&
   const auto digest = protocol::onlineStateDigest(compact);
   auto known = wire_.find(&session);
   if (known == wire_.end() || fullType == "socialBootstrap") {
-    const auto revision = known == wire_.end() ? 1 : known->second.revision + 1;
+    // The revision moves only with the state.
+    const auto revision = known == wire_.end()            ? 1
+                          : known->second.base == compact ? known->second.revision
+                                                          : known->second.revision + 1;
     message.type = "socialBootstrap";
     message.payload = {{"state", compact}, {"stateDigest", digest}, {"revision", revision}};
     wire_[&session] = {session.liveness(), std::move(compact), revision};
@@ -366,9 +369,11 @@ void SocialService::mutate(Session& session, const OnlineEnvelope& request,
 // --- Messages ---------------------------------------------------------------------------------
 
 void SocialService::registerMessages(MessageRegistry& messages) {
+  // A wire-v2 client is answered with the whole state as a bootstrap: a read may be
+  // re-sent after a lost connection, when the client no longer holds what a delta patches.
   messages.add("listSocial", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = requireNamed(session);
-    auto state = socialMessage(session, accountId, "socialSnapshot");
+    auto state = socialMessage(session, accountId, session.wireV2Enabled() ? "socialBootstrap" : "socialSnapshot");
     session.reply(request, state.type, std::move(state.payload));
   });
   messages.add("requestSocialSnapshot", [this](Session& session, const OnlineEnvelope& request) {

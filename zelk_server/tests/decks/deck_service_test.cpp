@@ -70,5 +70,31 @@ TEST_F(DeckServiceTest, EachAccountSeesItsOwnDecksAndBadDecksAreRefusedWithoutRe
   EXPECT_EQ(refusal(ask(stranger, "listDecks")), "Login required.");
 }
 
+// A deck holds a bounded number of cards, each one the pool knows or the deck defines.
+TEST_F(DeckServiceTest, ADeckOfUnknownOrCountlessCardsIsRefused) {
+  auto& mira = player("Mira");
+  const auto saved = [&](protocol::OnlineSavedDeck deck) {
+    return refusal(mutate(mira, "upsertDeck", {{"deck", deck.toJson()}}));
+  };
+  const protocol::OnlineSavedDeck base{.id = "d", .name = "Deck", .leaderId = "TW01-001", .libraryOrder = std::nullopt};
+  auto unknown = base;
+  unknown.cards = protocol::OnlineCountMap{}.set("TW01-002", 4).set("ZZ99-999", 1);
+  EXPECT_EQ(saved(unknown), "The deck holds ZZ99-999, which is not a known card.");
+  auto unknownLeader = base;
+  unknownLeader.leaderId = "ZZ99-001";
+  EXPECT_EQ(saved(unknownLeader), "The deck's Leader ZZ99-001 is not a known card.");
+  auto many = base;
+  for (int index = 0; index < 101; ++index) many.cards = many.cards.set("TW01-" + std::to_string(1000 + index), 1);
+  EXPECT_EQ(saved(many), "A deck can list at most 100 different cards.");
+  EXPECT_TRUE(listed(mira).empty());
+
+  // A card of the deck's own making comes with its definition.
+  auto homemade = base;
+  homemade.cards = protocol::OnlineCountMap{}.set("HOME-001", 4);
+  homemade.cardDefinitions = {engine::CardDefinition::character(
+      {.id = "HOME-001", .name = "Harbour Cat", .cost = 1, .power = 2000, .colors = {"Blue"}})};
+  EXPECT_EQ(saved(homemade), "accepted as mutationAccepted");
+}
+
 }  // namespace deck_service_test
 }  // namespace zelk::server

@@ -165,6 +165,7 @@ TEST_F(SocialServiceTest, AWireV2ClientGetsABootstrapAndThenDeltasThatRebuildIts
 
   // Applying every delta in order gives what the last one promises.
   auto replayed = bootstrap.payload.at("state").as_object();
+  std::int64_t reached = revision;
   for (const auto& message : mira.sent) {
     const auto* payload = &message.payload;
     if (message.type == "mutationAccepted") payload = &message.payload.at("result").as_object();
@@ -172,8 +173,17 @@ TEST_F(SocialServiceTest, AWireV2ClientGetsABootstrapAndThenDeltasThatRebuildIts
     EXPECT_EQ(payload->at("baseStateDigest").as_string(), protocol::onlineStateDigest(replayed));
     replayed = protocol::applyOnlineStatePatch(replayed, payload->at("patch").as_array());
     EXPECT_EQ(payload->at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    reached = payload->at("revision").as_int64();
   }
   EXPECT_EQ(protocol::onlineCompactSocialFromJson(replayed).friends.at(0).username, "Rook");
+
+  // Listed again, the state comes whole at the revision the deltas reached; reading moves nothing.
+  for (int read = 0; read < 2; ++read) {
+    const auto again = ask(mira, "listSocial");
+    ASSERT_EQ(again.type, "socialBootstrap");
+    EXPECT_EQ(again.payload.at("revision").as_int64(), reached);
+    EXPECT_EQ(again.payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+  }
 }
 
 TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAndStartsTheBattleWhenAccepted) {
