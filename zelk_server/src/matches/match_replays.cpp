@@ -59,4 +59,25 @@ protocol::OnlineLiveReplayCompletion liveReplayCompletion(const protocol::Online
   return completion;
 }
 
+protocol::OnlineHandsByPlayerId handsOf(const engine::GameState& state) {
+  std::vector<std::pair<std::string, std::vector<engine::GameCard>>> hands;
+  hands.reserve(state.players.size());
+  for (const auto& player : state.players) hands.emplace_back(player.playerId, player.hand.vector());
+  return protocol::OnlineHandsByPlayerId(std::move(hands));
+}
+
+protocol::OnlineLiveReplayCompletion liveReplayCompletion(const protocol::OnlineReplaySummary& summary,
+                                                          const engine::GameState& initialState,
+                                                          const std::vector<RecordedMatchAction>& actions) {
+  protocol::OnlineLiveReplayCompletion completion;
+  completion.summary = summary;
+  completion.handsFrames.reserve(actions.size() + 1);
+  completion.handsFrames.push_back({.serverActionSequence = 0, .handsByPlayerId = handsOf(initialState)});
+  for (const auto& recorded : actions) {
+    completion.handsFrames.push_back(
+        {.serverActionSequence = recorded.serverActionSequence, .handsByPlayerId = recorded.handsAfter});
+  }
+  return completion;
+}
+
 }  // namespace zelk::server

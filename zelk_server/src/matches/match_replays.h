@@ -26,7 +26,12 @@ struct RecordedMatchAction {
   std::vector<engine::GameEvent> events;
   // The action as each player may see it, by player id; the action itself where none is given.
   std::map<std::string, engine::GameAction> viewerActions{};
+  // Every player's hand once the action and its forced steps were played.
+  protocol::OnlineHandsByPlayerId handsAfter{};
 };
+
+// Every player's hand in the state.
+[[nodiscard]] protocol::OnlineHandsByPlayerId handsOf(const engine::GameState& state);
 
 struct RecordedMatchSide {
   std::string playerId;
@@ -43,5 +48,9 @@ struct RecordedMatchSide {
 // What the client needs to complete the replay it recorded live: the summary and both
 // hands at every position, taken from the expanded replay.
 [[nodiscard]] protocol::OnlineLiveReplayCompletion liveReplayCompletion(const protocol::OnlineReplayData& expanded);
+// The same from the hands the match recorded as it went, without expanding the replay.
+[[nodiscard]] protocol::OnlineLiveReplayCompletion liveReplayCompletion(const protocol::OnlineReplaySummary& summary,
+                                                                        const engine::GameState& initialState,
+                                                                        const std::vector<RecordedMatchAction>& actions);
 
 }  // namespace zelk::server

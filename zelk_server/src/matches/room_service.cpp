@@ -339,7 +339,7 @@ protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const s
   snapshot.publicState = std::move(publicState);
   if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
     snapshot.replayId = replay->second.summary.replayId;
-    snapshot.replayStatus = protocol::OnlineReplayStatus::ready;
+    snapshot.replayStatus = match.replayStatuses.at(playerId);
   }
   snapshot.rankedResult = match.rankedResult;
   snapshot.rankedClock = rankedClockView(room);
@@ -361,7 +361,7 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
                                 {"serverActionSequence", match.sequence}};
     if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
       payload["replayId"] = replay->second.summary.replayId;
-      payload["replayStatus"] = "ready";
+      payload["replayStatus"] = engine::enumName(match.replayStatuses.at(playerId));
     }
     if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
     if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
@@ -479,7 +479,8 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                            .actorId = playerId,
                            .action = action,
                            .events = events,
-                           .viewerActions = shownActions});
+                           .viewerActions = shownActions,
+                           .handsAfter = handsOf(match.state)});
   const bool finished = match.state.status == engine::GameStatus::finished;
   if (finished) {
     keepReplays(room);
@@ -518,7 +519,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                                   {"roomId", room.roomId}};
       if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
         payload["replayId"] = replay->second.summary.replayId;
-        payload["replayStatus"] = "ready";
+        payload["replayStatus"] = engine::enumName(match.replayStatuses.at(recipient));
         payload["liveReplayCompletion"] = replay->second.toJson();
       }
       if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
@@ -557,8 +558,10 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   sendSpectatorSnapshots(room);
 }
 
-// Each player keeps the finished match's replay from their own side. A replay the
-// engine cannot rebuild is not kept, and the match ends all the same.
+// Each player keeps the finished match's replay from their own side. The last action
+// already brings what the client needs to show it; checking and storing it is slow,
+// so it is done on a worker and each player told once the replay is kept. A replay
+// the engine cannot rebuild is not kept, and the match ends all the same.
 void RoomService::keepReplays(Room& room) {
   if (replays_ == nullptr || !room.guest) return;
   auto& match = *room.match;
@@ -566,15 +569,35 @@ void RoomService::keepReplays(Room& room) {
   const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
   for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
     try {
-      const auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
-      const auto stored = replays_->storeReplay(self.playerId, replay);
-      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(stored));
-      if (self.playerId == host.playerId && matchReplayKept) matchReplayKept(host.playerId, guest.playerId, stored.summary);
+      auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
+      const auto summary = replay.summary;
+      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, match.initialState, match.actions));
+      match.replayStatuses[self.playerId] = protocol::OnlineReplayStatus::preparing;
+      const bool announced = self.playerId == host.playerId;
+      replays_->storeReplayInBackground(
+          self.playerId, std::move(replay),
+          [this, alive = std::weak_ptr<const void>(alive_), roomId = room.roomId, matchId = match.matchId,
+           ownerId = self.playerId, opponentId = opponent.playerId, summary, announced](const std::optional<std::string>& error) {
+            if (alive.expired()) return;
+            replayKept(roomId, matchId, ownerId, summary, error);
+            if (!error && announced && matchReplayKept) matchReplayKept(ownerId, opponentId, summary);
+          });
     } catch (const std::exception& error) {
       qWarning("The replay of match %s for %s was not kept: %s", match.matchId.c_str(), self.playerId.c_str(),
                error.what());
     }
   }
+}
+
+void RoomService::replayKept(const std::string& roomId, const std::string& matchId, const std::string& ownerId,
+                             const protocol::OnlineReplaySummary& summary, const std::optional<std::string>& error) {
+  if (error) qWarning("The replay of match %s for %s was not kept: %s", matchId.c_str(), ownerId.c_str(), error->c_str());
+  const auto room = rooms_.find(roomId);
+  if (room != rooms_.end() && room->second.match && room->second.match->matchId == matchId) {
+    room->second.match->replayStatuses[ownerId] = error ? protocol::OnlineReplayStatus::failed
+                                                        : protocol::OnlineReplayStatus::ready;
+  }
+  send(ownerId, roomEnvelope(error ? "replayFailed" : "replayReady", {{"replayId", summary.replayId}}));
 }
 
 // --- Chat ---------------------------------------------------------------------------------------

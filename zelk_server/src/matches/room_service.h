@@ -135,6 +135,8 @@ class RoomService {
     std::vector<RecordedMatchAction> actions;
     // Once the match is over: each player's replay, announced with the last action.
     std::map<std::string, protocol::OnlineLiveReplayCompletion> replays;
+    // How far each player's replay is on its way to storage.
+    std::map<std::string, protocol::OnlineReplayStatus> replayStatuses;
     // A training match: the state before each of the last actions, with its sequence.
     std::vector<std::pair<std::int64_t, engine::GameState>> history;
     // A ranked match once it is over.
@@ -213,6 +215,8 @@ class RoomService {
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,
                     const engine::GameError& error, std::string actionType);
   void keepReplays(Room& room);
+  void replayKept(const std::string& roomId, const std::string& matchId, const std::string& ownerId,
+                  const protocol::OnlineReplaySummary& summary, const std::optional<std::string>& error);
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
   void returnToRoom(Session& session, const std::string& accountId);
   [[nodiscard]] bool connected(const Connection& connection) const;
@@ -263,6 +267,8 @@ class RoomService {
   std::map<std::string, std::string> watchedRoomBySpectator_;
   std::uint64_t nextTrainingRequestNumber_ = 1;
   std::unique_ptr<QTimer> clockTimer_;
+  // What work finished elsewhere checks before it touches the rooms.
+  std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zelk::server

@@ -45,6 +45,18 @@ boost::json::value carriedDefinitions(const OnlineCompactReplayData& replay) {
   return definitions != nullptr ? *definitions : boost::json::value(boost::json::array{});
 }
 
+void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
+  QSqlQuery insert(database);
+  insert.prepare(QStringLiteral(
+      "INSERT OR REPLACE INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
+  insert.addBindValue(QString::fromStdString(replay.summary.replayId));
+  insert.addBindValue(QString::fromStdString(accountId));
+  insert.addBindValue(QString::fromStdString(replay.summary.matchId));
+  insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
+  insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
+  replayServiceRun(insert);
+}
+
 }  // namespace
 
 engine::GameState replayStateAt(const OnlineCompactReplayData& replay, std::int64_t sequence) {
@@ -61,7 +73,14 @@ engine::GameState replayStateAt(const OnlineCompactReplayData& replay, std::int6
   return state;
 }
 
-ReplayService::ReplayService(const QString& databasePath, const AccountService& accounts) : accounts_(accounts) {
+
+ReplayService::ReplayService(const QString& databasePath, const AccountService& accounts)
+    : databasePath_(databasePath),
+      accounts_(accounts),
+      workers_(std::make_unique<QThreadPool>()),
+      answers_(std::make_unique<QObject>()) {
+  // One worker keeps the replays in the order the matches ended.
+  workers_->setMaxThreadCount(1);
   static std::atomic<int> counter{0};
   connectionName_ = QStringLiteral("zelk_replays_%1").arg(++counter);
   auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -75,6 +94,8 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
 }
 
 ReplayService::~ReplayService() {
+  workers_->waitForDone();
+  answers_.reset();
   { database().close(); }
   QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -84,16 +105,32 @@ QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(con
 protocol::OnlineReplayData ReplayService::storeReplay(const std::string& accountId, const OnlineCompactReplayData& replay) {
   // A replay the client could not rebuild is not worth keeping.
   auto expanded = replay.expand();
-  QSqlQuery insert(database());
-  insert.prepare(QStringLiteral(
-      "INSERT OR REPLACE INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
-  insert.addBindValue(QString::fromStdString(replay.summary.replayId));
-  insert.addBindValue(QString::fromStdString(accountId));
-  insert.addBindValue(QString::fromStdString(replay.summary.matchId));
-  insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
-  insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
-  replayServiceRun(insert);
+  insertReplay(database(), accountId, replay);
   return expanded;
+}
+
+void ReplayService::storeReplayInBackground(const std::string& accountId, OnlineCompactReplayData replay,
+                                            std::function<void(const std::optional<std::string>& error)> done) {
+  static std::atomic<int> jobs{0};
+  const auto connection = connectionName_ + QStringLiteral("_job_%1").arg(++jobs);
+  workers_->start([this, connection, accountId, replay = std::move(replay), done = std::move(done)] {
+    std::optional<std::string> error;
+    try {
+      (void)replay.expand();
+      {
+        // A connection belongs to the thread that opens it: each job opens its own.
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath_);
+        if (!db.open()) throw std::runtime_error("cannot open the replay database: " + db.lastError().text().toStdString());
+        insertReplay(db, accountId, replay);
+        db.close();
+      }
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QMetaObject::invokeMethod(answers_.get(), [done, error] { done(error); }, Qt::QueuedConnection);
+  });
 }
 
 std::optional<OnlineCompactReplayData> ReplayService::replay(const std::string& replayId) const {

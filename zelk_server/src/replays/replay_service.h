@@ -11,11 +11,14 @@
 #include "game_state_json.h"
 #pragma pop_macro("slots")
 
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QThreadPool>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,6 +47,11 @@ class ReplayService {
   // expand (a FormatException otherwise, and nothing is kept). Replaces a replay of the same id.
   // Returns the expansion, which the check built anyway.
   protocol::OnlineReplayData storeReplay(const std::string& accountId, const protocol::OnlineCompactReplayData& replay);
+  // The same check and keeping on a worker thread, so that a finished match holds up no
+  // other client; `done` runs afterwards on this service's thread with the reason the
+  // replay was not kept, or none. It never runs once the service is gone.
+  void storeReplayInBackground(const std::string& accountId, protocol::OnlineCompactReplayData replay,
+                               std::function<void(const std::optional<std::string>& error)> done);
   // The replay of that id, whoever it belongs to; for the staff tools.
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> replay(const std::string& replayId) const;
   // The account's replay of a match, if it has one.
@@ -62,7 +70,11 @@ class ReplayService {
                                                                                const std::string& replayId) const;
 
   QString connectionName_;
+  QString databasePath_;
   const AccountService& accounts_;
+  std::unique_ptr<QThreadPool> workers_;
+  // Lives on the service's thread; the answers queued for it die with it.
+  std::unique_ptr<QObject> answers_;
 };
 
 // The full state at one position: the initial state carried through the engine actions up

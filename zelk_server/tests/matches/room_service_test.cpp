@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -174,7 +177,8 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   ASSERT_TRUE(last.contains("liveReplayCompletion"));
   const auto hostCompletion = protocol::OnlineLiveReplayCompletion::fromJson(last.at("liveReplayCompletion").as_object());
   EXPECT_EQ(last.at("replayId"), boost::json::value(hostCompletion.summary.replayId));
-  EXPECT_EQ(last.at("replayStatus"), "ready");
+  // Checking and storing the replays waits for a worker: the match end holds up nobody.
+  EXPECT_EQ(last.at("replayStatus"), "preparing");
   EXPECT_EQ(hostCompletion.summary.result, "win");
   EXPECT_EQ(hostCompletion.summary.opponentDisplayName, "Tomas");
   ASSERT_EQ(hostCompletion.handsFrames.size(), 3u);
@@ -187,6 +191,15 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   EXPECT_EQ(ack.snapshot->replayId, ack.liveReplayCompletion->summary.replayId);
   EXPECT_NE(ack.snapshot->replayId, hostCompletion.summary.replayId);
 
+  QElapsedTimer waited;
+  waited.start();
+  while ((host.ofType("replayReady").empty() || guest.ofType("replayReady").empty()) && waited.elapsed() < 10'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  ASSERT_EQ(host.ofType("replayReady").size(), 1u);
+  EXPECT_EQ(host.ofType("replayReady")[0].payload.at("replayId"), boost::json::value(hostCompletion.summary.replayId));
+  ASSERT_EQ(guest.ofType("replayReady").size(), 1u);
+  EXPECT_EQ(ask(host, "requestSnapshot", {}).payload.at("replayStatus"), "ready");
   for (auto* player : {&host, &guest}) {
     const auto listed = ask(*player, "listReplays", {});
     ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1u);
