@@ -20,6 +20,7 @@
 #include "game_server_instance.h"
 #include "json_date_time.h"
 #include "localization_routes.h"
+#include "matches/battle_starts.h"
 #include "matches/room_service.h"
 #include "tls_listener.h"
 
@@ -146,7 +147,7 @@ void StandinServer::buildRoutesAndMessages() {
   replays_->sharedWith = [this](const std::string& accountId, const std::string& replayId) {
     return social_->replaySharedWith(accountId, replayId);
   };
-  social_->battleRoomOf = [this](const std::string& accountId) { return rooms_->battleRoomOf(accountId); };
+  connectBattleStarts(*social_, *rankedQueue_, *rooms_);
   rooms_->storedDeck = [this](const std::string& accountId, const std::string& deckId) {
     return decks_->deck(accountId, deckId);
   };
@@ -154,16 +155,6 @@ void StandinServer::buildRoutesAndMessages() {
   rooms_->matchFinished = [this](const std::string& roomId, std::int64_t matchNumber,
                                  const std::vector<std::string>& accountIds, const std::optional<std::string>& winnerId) {
     if (accountIds.size() == 2) social_->postGameResult(roomId, matchNumber, accountIds[0], accountIds[1], winnerId);
-  };
-  social_->inviteAccepted = [this](const protocol::OnlineGameInviteView& invite,
-                                   const std::optional<std::string>& accepterDeckId) {
-    rooms_->openInvitedBattle({invite.fromAccountId, invite.senderDeckId, invite.senderPlaymatId.value_or("")},
-                              {invite.toAccountId, accepterDeckId.value_or(""), ""}, invite.matchMode);
-  };
-  rankedQueue_->matchFound = [this](const RankedQueueService::Seat& first, const RankedQueueService::Seat& second) {
-    rooms_->openRankedBattle({first.accountId, first.status.deckId.value_or(""), ""},
-                             {second.accountId, second.status.deckId.value_or(""), ""},
-                             first.status.format.value_or(protocol::OnlineRankedFormat::standard));
   };
   // Only friends watch each other's matches; a ranked game moves the ratings of its Leaders.
   rooms_->areFriends = [this](const std::string& accountId, const std::string& otherId) {
