@@ -40,6 +40,12 @@ GameAction attack(const std::string& attackerId, std::optional<std::string> targ
                     .targetIsLeader = targetIsLeader};
 }
 
+// An attack on the opponent's Leader names it, as the offered attack does.
+GameAction attackLeader(const GameState& state, const std::string& attackerId, std::string playerId = "p1") {
+  const std::string leaderId = state.playerById(state.otherPlayerId(playerId)).leader.card.instanceId;
+  return attack(attackerId, leaderId, true, std::move(playerId));
+}
+
 GameAction byPlayer(GameActionType type, std::string playerId, std::optional<std::string> cardId = std::nullopt,
                     bool activate = true) {
   return GameAction{.type = type, .playerId = std::move(playerId), .cardInstanceId = std::move(cardId),
@@ -79,7 +85,7 @@ TEST(DeclareAttack, NeitherPlayerBattlesOnTheirFirstTurn) {
     builder.activePlayerId = c.player;
     const GameState state = builder.build();
     const std::string leaderId = state.playerById(c.player).leader.card.instanceId;
-    const GameResult result = GameEngine::apply(state, attack(leaderId, std::nullopt, true, c.player));
+    const GameResult result = GameEngine::apply(state, attackLeader(state, leaderId, c.player));
     if (c.allowed) {
       EXPECT_TRUE(result.accepted) << c.turn;
     } else {
@@ -95,9 +101,9 @@ TEST(DeclareAttack, RefusesAMissingOrRestedAttackerAndAMissingTarget) {
   const std::string tiredId = tired.card.instanceId;
   const GameState state = builder.build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
-  expectRejected(GameEngine::apply(state, attack("nobody", std::nullopt, true)), "attacker_unavailable",
+  expectRejected(GameEngine::apply(state, attackLeader(state, "nobody")), "attacker_unavailable",
                  "Choose an active Leader or Character to attack.");
-  expectRejected(GameEngine::apply(state, attack(tiredId, std::nullopt, true)), "attacker_unavailable",
+  expectRejected(GameEngine::apply(state, attackLeader(state, tiredId)), "attacker_unavailable",
                  "Choose an active Leader or Character to attack.");
   expectRejected(GameEngine::apply(state, attack(leaderId, "ghost", false)), "bad_target", "Attack target not found.");
 }
@@ -112,13 +118,13 @@ TEST(DeclareAttack, RushCharacterAttacksOnlyCharactersOnTheTurnItIsPlayed) {
   const std::string restedId = rested.card.instanceId;
   const GameState state = builder.build();
   EXPECT_TRUE(detail::validateDeclareAttackAction(state, attack(rookieId, restedId, false)).isValid());
-  EXPECT_EQ(detail::validateDeclareAttackAction(state, attack(rookieId, std::nullopt, true)).code, "illegal_attack");
+  EXPECT_EQ(detail::validateDeclareAttackAction(state, attackLeader(state, rookieId)).code, "illegal_attack");
 }
 
 TEST(DeclareAttack, StartsTheBattleAtTheBlockStepWithTheAttackerRested) {
   const GameState state = battleReady().build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
-  const GameState attacked = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
+  const GameState attacked = accepted(GameEngine::apply(state, attackLeader(state, leaderId)));
   ASSERT_TRUE(attacked.combat);
   EXPECT_EQ(attacked.combat->step, CombatStep::block);
   EXPECT_EQ(attacked.combat->defenderPlayerId, "p2");
@@ -135,7 +141,7 @@ TEST(DeclareAttack, AHandTrashTaxWaitsAsAPendingEffectBeforeTheBattle) {
     state = state.copyWith({.attackRestrictions = ImmutableList<AttackRestriction>{
                                 {.targetInstanceId = leaderId, .sourceInstanceId = "x",
                                  .expiresAtEndOfTurnPlayerId = "p1", .requiredTrashHandCount = 2}}});
-    const GameResult result = GameEngine::apply(state, attack(leaderId, std::nullopt, true));
+    const GameResult result = GameEngine::apply(state, attackLeader(state, leaderId));
     if (handSize == 1) {
       ASSERT_FALSE(result.accepted);
       EXPECT_EQ(result.error->code, "illegal_attack");
@@ -151,7 +157,7 @@ TEST(DeclareAttack, AHandTrashTaxWaitsAsAPendingEffectBeforeTheBattle) {
     EXPECT_EQ(tax.ability.effects.front().amount, 2);
     EXPECT_EQ(*tax.storedSelectedTargets.find("__attackTaxContinuation"), "true");
     EXPECT_EQ(*tax.storedSelectedTargets.find("__attackTaxAttacker"), leaderId);
-    EXPECT_EQ(*tax.storedSelectedTargets.find("__attackTaxTarget"), "");
+    EXPECT_EQ(*tax.storedSelectedTargets.find("__attackTaxTarget"), state.playerById("p2").leader.card.instanceId);
     EXPECT_EQ(*tax.storedSelectedTargets.find("__attackTaxTargetIsLeader"), "true");
   }
 }
@@ -160,7 +166,7 @@ TEST(CombatDamage, AnUnblockedLeaderAttackTakesALifeCardThroughATriggerStepAndEn
   const GameState state = battleReady().build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
   const std::size_t handBefore = state.playerById("p2").hand.size();
-  GameState current = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
+  GameState current = accepted(GameEngine::apply(state, attackLeader(state, leaderId)));
   current = accepted(GameEngine::apply(current, byPlayer(GameActionType::advanceCombat, "p2", std::nullopt, false)));
   ASSERT_TRUE(current.combat);
   EXPECT_EQ(current.combat->step, CombatStep::trigger);
@@ -207,7 +213,7 @@ TEST(CombatBlock, TheBlockerBecomesTheTargetAndTakesTheCounterPower) {
   const GameCard counterCard = builder.hand("p2", keyworded("TC-021", 1000, {}, 2000));
   const GameState state = builder.build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
-  GameState current = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
+  GameState current = accepted(GameEngine::apply(state, attackLeader(state, leaderId)));
   current = accepted(GameEngine::apply(current, byPlayer(GameActionType::activateBlocker, "p2", blockerId)));
   ASSERT_TRUE(current.combat);
   EXPECT_EQ(current.combat->targetInstanceId, blockerId);
@@ -234,7 +240,7 @@ TEST(CombatBlock, RefusesBlockersInTheOrderOfItsRules) {
   const std::string plainId = builder.character("p2", plainCharacter("TC-022", "Plain")).card.instanceId;
   const GameState state = builder.build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
-  const GameState attacked = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
+  const GameState attacked = accepted(GameEngine::apply(state, attackLeader(state, leaderId)));
   const GameState blocked =
       accepted(GameEngine::apply(attacked, byPlayer(GameActionType::activateBlocker, "p2", blockerId)));
   GameState prevented = attacked.copyWith({.combat = attacked.combat->copyWith({.blockersPrevented = true})});
@@ -268,7 +274,7 @@ TEST(CombatCounter, RefusesCountersOutsideTheDefendersCounterStep) {
   const GameCard plainCard = builder.hand("p2", plainCharacter("TC-030", "No counter"));
   const GameState state = builder.build();
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
-  const GameState blockStep = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
+  const GameState blockStep = accepted(GameEngine::apply(state, attackLeader(state, leaderId)));
   const GameState counterStep = accepted(GameEngine::apply(blockStep, byPlayer(GameActionType::advanceCombat, "p2")));
   struct Case {
     const GameState* state;
@@ -330,7 +336,7 @@ TEST(CombatEnd, EndOfBattleAbilitiesFireOnlyBetweenTwoCharacters) {
   EXPECT_EQ(*current.pendingEffects.front().storedSelectedTargets.find("__battleTarget"), targetId);
 
   const std::string leaderId = state.playerById("p2").leader.card.instanceId;
-  current = accepted(GameEngine::apply(state, attack(attackerId, std::nullopt, true)));
+  current = accepted(GameEngine::apply(state, attackLeader(state, attackerId)));
   current = accepted(GameEngine::apply(current, byPlayer(GameActionType::advanceCombat, "p2", std::nullopt, false)));
   EXPECT_TRUE(pendingKeys(current).empty()) << leaderId;
 }
@@ -341,7 +347,7 @@ TEST(CombatPower, EffectsAddToAndRemoveFromTheBattleCardsPower) {
   const std::string leaderId = state.playerById("p1").leader.card.instanceId;
   const detail::BoardTargetReference target{.instanceId = leaderId, .isLeader = true, .playerId = "p1"};
   EXPECT_FALSE(detail::modifyCombatPower(state, target, 1000));
-  const GameState attacked = accepted(GameEngine::apply(state, attack(leaderId, std::nullopt, true)));
+  const GameState attacked = accepted(GameEngine::apply(state, attackLeader(state, leaderId)));
   const GameState raised = *detail::modifyCombatPower(attacked, target, 1000);
   EXPECT_EQ(*raised.combat->counterPowerByCardKey.find("p1|leader|" + leaderId), 1000);
   EXPECT_EQ(detail::combatBattlePowers(raised, *raised.combat).first, 6000);

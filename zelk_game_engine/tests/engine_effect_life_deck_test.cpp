@@ -285,6 +285,19 @@ TEST(LifeReorder, TakesEachLifeCardExactlyOnce) {
   EXPECT_EQ(detail::lookAllLifeAndReorderEffect(state, pending, answer()).pendingEffect, pending);
 }
 
+TEST(LifeReorder, AnEffectOnTheOpponentsLifeReordersThatLife) {
+  TestStateBuilder builder;
+  builder.lifeCards("p1", 2);
+  builder.lifeCards("p2", 2);
+  const GameState state = builder.build();
+  const auto life = lifeIds(state.playerById("p2"));
+  const EffectDefinition effect({.type = EffectType::lookAllLifeAndReorder, .target = EffectTarget::opponentLife});
+  const auto done = detail::executeEffects(state, pendingFor(effect), answer(map({{"deckOrder", life[1] + "," + life[0]}})));
+  ASSERT_FALSE(done.error);
+  EXPECT_EQ(lifeIds(done.state.playerById("p2")), (std::vector<std::string>{life[1], life[0]}));
+  EXPECT_EQ(lifeIds(done.state.playerById("p1")), lifeIds(state.playerById("p1")));
+}
+
 TEST(LifeReorder, OneToTheDeckTopThenTheRestInOrder) {
   TestStateBuilder single;
   const GameCard only = single.life("p1", testing::vanillaCharacter());
@@ -491,6 +504,29 @@ TEST(BoardToLife, AnEmptyLifeTakesTheCharacterOnTopWithoutAsking) {
   const std::string leader = withLife.playerById("p1").leader.card.instanceId;
   EXPECT_EQ(detail::boardMoveToLifeEffect(withLife, pendingFor(effect), effect, answer(map({{"pick", leader}}))).error,
             "Choose a Character.");
+}
+
+// The effect plan sends a board move into Life to the Life road: the top-or-bottom question
+// is asked and the face the effect names is kept.
+TEST(BoardToLife, ThePlanAsksTopOrBottomAndKeepsTheFace) {
+  TestStateBuilder builder;
+  const std::string mover = builder.character("p1", plainCharacter("TC-010", "Mover")).card.instanceId;
+  builder.lifeCards("p1", 1);
+  const GameState state = builder.build();
+  EffectDefinition effect({.type = EffectType::boardMoveEffect, .target = EffectTarget::ownCharacter,
+                           .selectionKey = "pick", .lifeSelection = LifeSelection::topOrBottom,
+                           .boardMoveKind = EffectBoardMoveKind::topLife, .boardMoveLifeFaceUp = true});
+  const auto first = detail::executeEffects(state, pendingFor(effect), answer(map({{"pick", mover}})));
+  ASSERT_FALSE(first.error);
+  ASSERT_TRUE(first.pendingEffect);
+  EXPECT_EQ(first.state.playerById("p1").characters.size(), 1u);
+  const auto placed =
+      detail::executeEffects(first.state, *first.pendingEffect, answer(map({{"deckPlacement", "bottom"}})));
+  ASSERT_FALSE(placed.error);
+  const GamePlayer& p1 = placed.state.playerById("p1");
+  ASSERT_EQ(p1.life.size(), 2u);
+  EXPECT_EQ(p1.life.back().card.instanceId, mover);
+  EXPECT_TRUE(p1.life.back().faceUp);
 }
 
 }  // namespace engine_effect_life_deck_test

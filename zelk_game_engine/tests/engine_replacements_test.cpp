@@ -148,6 +148,39 @@ TEST(KoReplacementOptions, ABattleKoWithAnOptionWaitsForTheDefendersChoice) {
   EXPECT_EQ(state.playerById("p2").characters.size(), 1u);
 }
 
+TEST(KoReplacementOptions, RestingDonNamesTheCountInTheOneWording) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p2", 2);
+  const BoardCard target = builder.character("p2", guarded("TR-007", {replacement(EffectReplacementAction::restActiveDon, 1)}));
+  const GameState state = builder.build();
+  EXPECT_EQ(labels(detail::koReplacementOptionsForTarget(state, "p2", target, {.combat = true})),
+            std::vector<std::string>{"Rest 1 DON!! cards"});
+}
+
+TEST(KoReplacementChoice, ACharacterGoneBeforeTheAnswerEndsTheBattle) {
+  TestStateBuilder builder;
+  builder.turnNumber = 3;
+  for (const char* id : {"p1", "p2"}) builder.deck(id, plainCharacter("TF-001", "Deck card"));
+  BoardCard& target = builder.character("p2", guarded("TR-012", {replacement(EffectReplacementAction::restOwnLeader)}));
+  target.rested = true;
+  const std::string targetId = target.card.instanceId;
+  GameState state = builder.build();
+  state = GameEngine::apply(state, {.type = GameActionType::declareAttack, .playerId = "p1",
+                                    .cardInstanceId = state.playerById("p1").leader.card.instanceId,
+                                    .targetInstanceId = targetId}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  state = GameEngine::apply(state, {.type = GameActionType::advanceCombat, .playerId = "p2"}).state;
+  ASSERT_EQ(state.pendingEffects.size(), 1u);
+  const GamePlayer& p2 = state.playerById("p2");
+  const GamePlayer gone = p2.copyWith({.trash = p2.trash.pushBack(p2.characters[0].card), .characters = ImmutableList<BoardCard>{}});
+  state = state.copyWith({.players = ImmutableList<GamePlayer>{state.players[0], gone}});
+  const GameResult result = GameEngine::apply(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p2"});
+  ASSERT_TRUE(result.accepted) << result.error->message;
+  EXPECT_TRUE(result.state.pendingEffects.empty());
+  EXPECT_FALSE(result.state.combat);
+  EXPECT_EQ(result.state.phase, GamePhase::main);
+}
+
 TEST(KoReplacementChoice, TheDefendersAnswerReplacesOrLetsTheKoHappen) {
   struct Case {
     bool characterAttacks;

@@ -95,7 +95,7 @@ PendingEffect attackTaxPending(const GameState& state, const GameAction& action,
   ability.effects = ImmutableList<EffectDefinition>{trash};
   const std::string& attackerId = attacker.card.instanceId;
   return PendingEffect{
-      .id = "pending-" + std::to_string(state.pendingEffects.size() + 1) + "-" + attackerId + "-attack-tax",
+      .id = newPendingId(state, attackerId, "attack-tax"),
       .ownerPlayerId = action.playerId,
       .resolverPlayerId = action.playerId,
       .sourceCard = attacker.card,
@@ -329,9 +329,11 @@ ActionValidation validateDeclareAttackAction(const GameState& state, const GameA
     return invalid(GameErrorCodes::illegalAttack);
   }
   const GamePlayer& opponent = state.playerById(state.otherPlayerId(action.playerId));
-  const std::optional<BoardCard> target = action.targetIsLeader
-                                              ? std::optional(opponent.leader)
-                                              : characterById(opponent, action.targetInstanceId.value_or(""));
+  // The Leader too is named by its id: the action is recorded and relayed as sent.
+  const std::string targetId = action.targetInstanceId.value_or("");
+  const std::optional<BoardCard> target =
+      action.targetIsLeader ? (targetId == opponent.leader.card.instanceId ? std::optional(opponent.leader) : std::nullopt)
+                            : characterById(opponent, targetId);
   if (!target) return invalid(GameErrorCodes::badTarget, "Attack target not found.");
   if (!canAttackTarget(state, *attacker, attackerIsLeader, *target, action.targetIsLeader)) {
     return invalid(GameErrorCodes::illegalAttack);
@@ -348,7 +350,7 @@ GameResult declareAttack(const GameState& state, const GameAction& action) {
   const std::int64_t requirement = attackTrashHandRequirement(state, attacker);
   if (requirement < 1) return accept(state, processRuleState(startDeclaredAttack(state, action)));
   const PendingEffect tax = attackTaxPending(state, action, attacker, attackerIsLeader, requirement);
-  return accept(state, processRuleState(state.copyWith({.pendingEffects = state.pendingEffects.pushBack(tax)})));
+  return accept(state, processRuleState(withPendingAppended(state, tax)));
 }
 
 GameState startDeclaredAttack(const GameState& state, const GameAction& action) {

@@ -1382,8 +1382,10 @@ EffectExecution applyBoardMoveToLocated(const GameState& state, const PendingEff
 
 EffectExecution boardMoveSpecialEffect(const GameState& state, const PendingEffect& pending,
                                        const EffectDefinition& definition, const GameAction& action) {
-  // Moving to the top of Life runs the generic road here until the Life effects bring
-  // their own, which also handles the face of the Life card.
+  // Into Life the card needs its face and, unless fixed, the top-or-bottom answer.
+  if (definition.boardMoveKind == EffectBoardMoveKind::topLife) {
+    return boardMoveToLifeEffect(state, pending, definition, action);
+  }
   if (definition.boardMoveKind == EffectBoardMoveKind::none) return unchanged(state);
   const auto selection = boardMoveSpecialTargets(state, pending, definition, action);
   if (selection.error) return failure(state, *selection.error);

@@ -337,10 +337,11 @@ EffectExecution executeMultiCardMoveEffect(const GameState& state, const Pending
     const CardMoveApplication application =
         applyCardMove(moved, current, descriptor, *selection.card, selection.playerId, action);
     if (application.error) return EffectExecution{.state = state, .error = application.error};
-    moved = application.state;
+    // The hand as it was before the move tells where the card came from and which copies were shown.
     current = pendingWithMovedCardCount(
         pendingAfterRevealedHandCostPublicMove(moved, current, descriptor, *selection.card, selection.playerId), key,
         1);
+    moved = application.state;
     if (replaces && index + 1 < static_cast<std::int64_t>(order.size())) {
       return EffectExecution{.state = moved, .pendingEffect = withProgress(index + 1)};
     }
@@ -461,8 +462,7 @@ EffectExecution executeCardMoveEffect(const GameState& state, const PendingEffec
       applyCardMove(state, pending, descriptor, *selection.card, selection.playerId, action);
   if (application.error) return EffectExecution{.state = state, .error = application.error};
   const PendingEffect updated = pendingWithMovedCardCount(
-      pendingAfterRevealedHandCostPublicMove(application.state, pending, descriptor, *selection.card,
-                                             selection.playerId),
+      pendingAfterRevealedHandCostPublicMove(state, pending, descriptor, *selection.card, selection.playerId),
       descriptor.selectionKey, 1);
   if (updated == pending) return EffectExecution{.state = application.state};
   return EffectExecution{.state = application.state, .pendingEffect = updated};

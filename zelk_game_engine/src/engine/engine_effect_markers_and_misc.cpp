@@ -124,7 +124,10 @@ EffectExecution executeSpecialEffectAction(const GameState& state, const Pending
     case A::donEffect: return donEffect(state, pending, definition, action);
     case A::trashFromHand: return trashFromHandEffect(state, pending, definition, action);
     case A::trashAllCardsFromHand: return trashAllCardsFromHandEffect(state, pending, definition);
-    case A::lookAllLifeAndReorder: return lookAllLifeAndReorderEffect(state, pending, action);
+    case A::lookAllLifeAndReorder:
+      // The Life the choice shows: the opponent's for an effect on the opponent's Life.
+      return lookAllLifeForPlayerAndReorderEffect(
+          state, pending, action, lifeReorderTargetOwnerPlayerId(state, pending, definition).value_or(controller));
     case A::lookAllLifeMoveOneToTopDeckAndReorderRest:
       return lookAllLifeMoveOneToTopDeckAndReorderRestEffect(
           state, pending, action, lifeReorderTargetOwnerPlayerId(state, pending, definition).value_or(controller));

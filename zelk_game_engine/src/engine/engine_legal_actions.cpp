@@ -226,6 +226,12 @@ std::vector<GameActionHint> pendingActionHints(const GameState& state, const std
     return hints;
   }
 
+  if (pendingAwaitsOrderChoice(state, pending)) {
+    hints.push_back(resolveHint(resolvePendingActionLabel(key)));
+    if (simultaneousGroupCanBeDeclined(state, pending)) hints.push_back(declineHint(declinePendingActionLabel(key)));
+    return hints;
+  }
+
   const bool paymentStarted = pendingCostPaymentStarted(pending);
   const bool awaitingCost = !pending.costsPaid && !pending.ability.costs.empty() && !paymentStarted;
   const bool awaitingChoice = awaitingCost && pendingAwaitsActivationChoice(pending);

@@ -19,12 +19,23 @@ GameAction freshResolveAction(const std::string& playerId) {
   return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId};
 }
 
+// The number of "pending-<n>-..."; 0 for any other id.
+std::int64_t pendingIdNumber(const std::string& id) {
+  constexpr std::string_view prefix = "pending-";
+  if (!pendingStartsWith(id, prefix)) return 0;
+  std::int64_t number = 0;
+  for (std::size_t i = prefix.size(); i < id.size() && id[i] >= '0' && id[i] <= '9'; ++i) {
+    if (number > 100000000000LL) return 0;
+    number = number * 10 + (id[i] - '0');
+  }
+  return number;
+}
+
 GameState appendQueued(const GameState& state, const PendingEffect& pending) {
   // The rule log reaches every viewer, and a face-down Life Trigger's key names its card.
   const bool hiddenTrigger = pending.sourceZone == "life" && !pending.sourceLifeFaceUp;
   const std::string named = hiddenTrigger ? std::string("Life Trigger") : pending.ability.key;
-  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending),
-                         .eventLog = appendLog(state.eventLog, "Pending effect: " + named + ".")});
+  return withPendingAppended(state, pending, {.eventLog = appendLog(state.eventLog, "Pending effect: " + named + ".")});
 }
 
 template <typename Keep>
@@ -83,6 +94,19 @@ bool isDonDeckChoice(const EffectDefinition& effect) {
 
 // --- Queueing ---------------------------------------------------------------------------
 
+std::string newPendingId(const GameState& state, const std::string& sourceInstanceId, const std::string& suffix) {
+  // Above every queued number: once an earlier effect has left the queue, its length plus
+  // one may be the number of an effect still waiting.
+  auto last = static_cast<std::int64_t>(state.pendingEffects.size());
+  for (const auto& queued : state.pendingEffects) last = std::max(last, pendingIdNumber(queued.id));
+  return "pending-" + std::to_string(last + 1) + "-" + sourceInstanceId + "-" + suffix;
+}
+
+GameState withPendingAppended(const GameState& state, const PendingEffect& pending, GameStateChanges changes) {
+  changes.pendingEffects = state.pendingEffects.pushBack(pending);
+  return state.copyWith(changes);
+}
+
 GameState queueSpecificAbility(const GameState& state, const AbilityDefinition& ability,
                                const StoredSelections& initialStoredSelectedTargets, const std::string& ownerPlayerId,
                                const GameCard& sourceCard, const std::string& sourceZone,
@@ -96,8 +120,7 @@ GameState queueSpecificAbility(const GameState& state, const AbilityDefinition& 
 
   const ImmutableList<GameCard> revealed = revealedCardsForAbility(state, ownerPlayerId, split);
   PendingEffect pending{
-      .id = "pending-" + std::to_string(state.pendingEffects.size() + 1) + "-" + sourceCard.instanceId + "-" +
-            ability.key,
+      .id = newPendingId(state, sourceCard.instanceId, ability.key),
       .ownerPlayerId = ownerPlayerId,
       .resolverPlayerId = ownerPlayerId,
       .sourceCard = sourceCard,
@@ -325,8 +348,12 @@ GameState removePending(const GameState& state, const PendingEffect& pending) {
   for (const auto& entry : state.pendingEffects) {
     if (entry.id != pending.id) kept.push_back(entry);
   }
+  // Like its queueing line: a face-down Life card whose Trigger was not activated goes to
+  // the hand unseen by the opponent, and its key names the card.
+  const bool hiddenTrigger = pending.sourceZone == "life" && !pending.sourceLifeFaceUp && !pending.triggerAccepted;
+  const std::string named = hiddenTrigger ? std::string("Life Trigger") : pending.ability.key;
   return state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(kept)),
-                         .eventLog = appendLog(state.eventLog, "Resolved effect: " + pending.ability.key + ".")});
+                         .eventLog = appendLog(state.eventLog, "Resolved effect: " + named + ".")});
 }
 
 GameState markAbilityUsed(const GameState& state, const std::string& instanceId, const std::string& abilityKey) {

@@ -23,6 +23,13 @@
 namespace zelk::engine::detail {
 
 // Queueing.
+// "pending-", a number no queued effect carries, "-", the source's instance id, "-" and
+// the suffix (the ability key).
+[[nodiscard]] std::string newPendingId(const GameState& state, const std::string& sourceInstanceId,
+                                       const std::string& suffix);
+// The queue with the effect appended.
+[[nodiscard]] GameState withPendingAppended(const GameState& state, const PendingEffect& pending,
+                                            GameStateChanges changes = {});
 struct QueueAbilityOptions {
   bool autoPayOptionalCosts = false;
   std::optional<GameAction> costPaymentAction{};

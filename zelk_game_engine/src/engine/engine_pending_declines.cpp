@@ -40,7 +40,12 @@ GameResult declineGroup(const GameState& state, const GameAction& action, const 
   GameState current = state;
   for (const PendingEffect& member : pendingEffectsInCurrentSimultaneousGroup(state, pending)) {
     if (!stillQueued(current, member)) continue;
-    current = finishPendingResolution(current, member, false, {.continueAfterResolution = false});
+    // A Life card taken as damage waits outside every zone: declining sends it to the hand.
+    const bool toHand = member.sourceZone == "life" && !pendingAwaitsAcceptedLifeTriggerCost(member);
+    current = finishPendingResolution(current, member, false,
+                                      {.continueAfterResolution = false,
+                                       .moveLifeCardToHand = toHand,
+                                       .moveLifeCardSourceFaceUp = member.sourceLifeFaceUp});
   }
   if (flagSet(action, "__passCombatDefense")) {
     if (attackStepWithNothingPending(current)) current = resolveCombatDamage(toBlockStep(current));
@@ -62,6 +67,12 @@ GameResult declinePendingEffect(const GameState& state, const GameAction& action
   const PendingEffect& pending = *found;
 
   if (flagSet(action, "__declineSimultaneousGroup")) return declineGroup(state, action, pending);
+  if (pendingAwaitsOrderChoice(state, pending)) {
+    if (!simultaneousGroupCanBeDeclined(state, pending)) {
+      return reject(state, {GameErrorCodes::mandatoryEffect, "A mandatory effect in this group must be resolved."});
+    }
+    return declineGroup(state, action, pending);
+  }
 
   if (pendingHasStartedProgressiveDonMinusCost(pending) || (pendingCostPaymentStarted(pending) && !pending.costsPaid)) {
     return reject(state, {GameErrorCodes::costUnpaid});
@@ -139,6 +150,18 @@ bool acceptedTriggerShouldPauseBeforePlayerChoice(const GameState& state, const 
   return std::any_of(effects.begin(), effects.end(), [&](const EffectDefinition& effect) {
     return effect.selectionMode == EffectSelectionMode::upTo || effectNeedsNewPlayerChoice(state, pending, effect) ||
            lookedDeckPacketDescriptorForEffect(effect).has_value();
+  });
+}
+
+bool pendingAwaitsOrderChoice(const GameState& state, const PendingEffect& pending) {
+  const auto choice = simplePendingEffectChoiceDescriptor(state, pending);
+  return choice && choice->selectionKey == "__effectOrder";
+}
+
+bool simultaneousGroupCanBeDeclined(const GameState& state, const PendingEffect& pending) {
+  const std::vector<PendingEffect> group = pendingEffectsInCurrentSimultaneousGroup(state, pending);
+  return std::all_of(group.begin(), group.end(), [&](const PendingEffect& member) {
+    return pendingCanBeDeclinedFromSimultaneousGroup(state, member);
   });
 }
 

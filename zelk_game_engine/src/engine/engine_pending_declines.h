@@ -25,6 +25,10 @@ namespace zelk::engine::detail {
 // Right after a Trigger is accepted, the next step is left to the player even when it
 // could resolve by itself.
 [[nodiscard]] bool acceptedTriggerShouldPauseBeforePlayerChoice(const GameState& state, const PendingEffect& pending);
+// The player is asked which of several simultaneous effects resolves next; a decline then
+// declines them all, and only when every one of them may be declined.
+[[nodiscard]] bool pendingAwaitsOrderChoice(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool simultaneousGroupCanBeDeclined(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] bool declineSkipsMatchingQueuedEffects(const PendingEffect& pending);
 [[nodiscard]] GameState removeQueuedSiblingPendingEffects(const GameState& state, const PendingEffect& pending);
 

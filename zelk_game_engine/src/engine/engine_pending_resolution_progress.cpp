@@ -229,7 +229,7 @@ GameState withPendingResolutionContext(const GameState& state, const PendingEffe
   const bool queued = std::any_of(state.pendingEffects.begin(), state.pendingEffects.end(),
                                   [&](const PendingEffect& entry) { return entry.id == pending.id; });
   if (queued) return state;
-  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(pending)});
+  return withPendingAppended(state, pending);
 }
 
 GameState withoutPendingResolutionContext(const GameState& state, const PendingEffect& pending) {

@@ -96,9 +96,69 @@ GameResult dispatchAction(const GameState& state, const GameAction& action) {
   return withActionGameLog(state, action, std::move(result));
 }
 
+namespace {
+
+bool inSomeZone(const std::vector<GamePlayer>& players, const std::string& instanceId) {
+  return std::any_of(players.begin(), players.end(), [&](const GamePlayer& player) {
+    return player.leader.card.instanceId == instanceId || playerAlreadyHasCardInKnownZone(player, instanceId);
+  });
+}
+
+GamePlayer* playerIn(std::vector<GamePlayer>& players, const std::string& playerId) {
+  const auto found = std::find_if(players.begin(), players.end(),
+                                  [&](const GamePlayer& player) { return player.playerId == playerId; });
+  return found == players.end() ? nullptr : &*found;
+}
+
+// Instance ids begin with the owner's player id.
+std::string ownerOfInstance(const std::vector<GamePlayer>& players, const std::string& instanceId,
+                            const std::string& fallback) {
+  const std::string prefix = instanceId.substr(0, instanceId.find(':'));
+  const bool known = std::any_of(players.begin(), players.end(),
+                                 [&](const GamePlayer& player) { return player.playerId == prefix; });
+  return known ? prefix : fallback;
+}
+
+// Cards the pending effects hold outside every zone (a Life card taken as damage, cards set
+// aside by a step) go back to a zone, since the queue is emptied when the match ends.
+ImmutableList<GamePlayer> playersWithHeldCardsReturned(const GameState& state) {
+  std::vector<GamePlayer> players = state.players.vector();
+  bool changed = false;
+  for (const PendingEffect& pending : state.pendingEffects) {
+    if (pending.sourceZone == "life" && !inSomeZone(players, pending.sourceCard.instanceId)) {
+      if (GamePlayer* owner = playerIn(players, pending.ownerPlayerId)) {
+        *owner = owner->copyWith({.hand = owner->hand.pushBack(pending.sourceCard)});
+        changed = true;
+      }
+    }
+    for (const GameCard& card : pending.revealedCards) {
+      if (inSomeZone(players, card.instanceId)) continue;
+      const RevealedCardOrigin* origin = pending.revealedCardOrigins.find(card.instanceId);
+      const std::string ownerId =
+          origin && !origin->playerId.empty() ? origin->playerId
+                                              : ownerOfInstance(players, card.instanceId, pending.ownerPlayerId);
+      GamePlayer* owner = playerIn(players, ownerId);
+      if (!owner) continue;
+      if (origin && origin->zone == RevealedCardOriginZone::life) {
+        std::vector<LifeCard> life = owner->life.vector();
+        const auto at = std::clamp<std::int64_t>(origin->index, 0, static_cast<std::int64_t>(life.size()));
+        life.insert(life.begin() + at, LifeCard{.card = card, .faceUp = origin->lifeFaceUp});
+        *owner = owner->copyWith({.life = ImmutableList<LifeCard>(std::move(life))});
+      } else {
+        *owner = owner->copyWith({.deck = owner->deck.pushBack(card)});
+      }
+      changed = true;
+    }
+  }
+  return changed ? ImmutableList<GamePlayer>(std::move(players)) : state.players;
+}
+
+}  // namespace
+
 GameState finishMatch(const GameState& state, const std::optional<std::string>& winnerPlayerId,
                       const std::string& logLine) {
   GameStateChanges changes{.status = GameStatus::finished,
+                           .players = playersWithHeldCardsReturned(state),
                            .pendingEffects = ImmutableList<PendingEffect>{},
                            .eventLog = appendLog(state.eventLog, logLine),
                            .clearCombat = true};

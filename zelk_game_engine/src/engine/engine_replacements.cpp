@@ -285,7 +285,7 @@ std::vector<KoReplacementOption> optionsForEffect(const GameState& state, const 
     case ReplacementAction::restActiveDon:
       if (activeCostAreaDon(player) >= n) {
         options.push_back(b.make(b.threePart("__koReplacement:restActiveDon"),
-                                 n == 1 ? "Rest 1 DON!! card" : "Rest " + count + " DON!! cards", ReplacementOptionKind::restActiveDon));
+                                 "Rest " + count + " DON!! cards", ReplacementOptionKind::restActiveDon));
       }
       break;
     case ReplacementAction::returnDon:
@@ -462,8 +462,7 @@ GameState queueCombatKoReplacementChoice(const GameState& state, const std::stri
   AbilityDefinition ability{.key = "__combat-ko-replacement", .window = AbilityWindow::staticAbility};
   ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::noOp})};
   const PendingEffect pending{
-      .id = "pending-" + std::to_string(state.pendingEffects.size() + 1) + "-" + target.card.instanceId +
-            "-ko-replacement",
+      .id = newPendingId(state, target.card.instanceId, "ko-replacement"),
       .ownerPlayerId = defenderPlayerId,
       .resolverPlayerId = defenderPlayerId,
       .sourceCard = target.card,
@@ -480,8 +479,7 @@ GameState queueCombatKoReplacementChoice(const GameState& state, const std::stri
   if (const auto automatic = automaticMandatoryKoReplacementTargetId(state, pending)) {
     queued = pendingWithKoReplacementHandTrashChoice(pending, *automatic);
   }
-  return state.copyWith({.pendingEffects = state.pendingEffects.pushBack(std::move(queued)),
-                         .eventLog = appendLog(state.eventLog, "Pending K.O. replacement.")});
+  return withPendingAppended(state, queued, {.eventLog = appendLog(state.eventLog, "Pending K.O. replacement.")});
 }
 
 namespace {
@@ -1308,8 +1306,17 @@ std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& sta
     }
     return from.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(remaining))});
   };
+  if (const auto error = pendingChoiceActionError(state, pending, action); error && !declined) {
+    return reject(state, {GameErrorCodes::effectUnresolved, *error});
+  }
   const auto found = pendingKoReplacementTarget(state, pending);
-  if (!found || !state.combat) return accept(state, processRuleState(withoutPending(state)));
+  if (!found || !state.combat) {
+    // Finishing flushes the events held back while the question was open; a battle whose
+    // Character is gone has nothing left to decide and ends.
+    GameState finished = finishPendingResolution(state, pending, true, {.continueAfterResolution = false});
+    if (finished.combat) finished = finishCombat(finished, "The target Character left the field.");
+    return accept(state, processRuleState(continueAfterPendingResolution(finished)));
+  }
   const std::string owner = found->ownerPlayerId;
   const BoardCard& target = found->boardCard;
 

@@ -237,7 +237,8 @@ GameState advanceSetup(const GameState& state) {
   for (const auto& player : state.players) {
     const auto lifeCount = static_cast<std::size_t>(std::max<std::int64_t>(0, player.startingLife));
     const ImmutableList<GameCard> taken = slice(player.deck, 0, lifeCount);
-    std::vector<LifeCard> life;
+    // A training player may already have placed cards in Life: they stay, above the dealt ones.
+    std::vector<LifeCard> life = player.life.vector();
     // The top card of the deck becomes the bottom Life card.
     for (auto it = taken.vector().rbegin(); it != taken.vector().rend(); ++it) life.push_back(LifeCard{.card = *it});
     players.push_back(player.copyWith({.deck = slice(player.deck, lifeCount, player.deck.size()),

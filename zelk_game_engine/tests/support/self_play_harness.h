@@ -217,6 +217,60 @@ inline std::string brokenInvariant(const GameState& state, const Baseline& basel
   return {};
 }
 
+// Each queued effect is answered by its id.
+inline std::string brokenPendingIds(const GameState& state) {
+  std::set<std::string> queued;
+  for (const auto& pending : state.pendingEffects) {
+    if (!queued.insert(pending.id).second) return "two pending effects share the id " + pending.id;
+  }
+  return {};
+}
+
+// The head effect's resolver is offered a decline exactly when the engine takes one.
+inline std::string brokenDeclineOffer(const GameState& state) {
+  if (state.pendingEffects.empty()) return {};
+  const std::string& resolver = state.pendingEffects[0].resolverPlayerId;
+  const auto hints = GameEngine::legalActions(state, resolver);
+  const bool offered = std::any_of(hints.begin(), hints.end(), [](const GameActionHint& hint) {
+    return hint.type == GameActionType::declinePendingEffect;
+  });
+  const bool accepted =
+      GameEngine::apply(state, GameAction{.type = GameActionType::declinePendingEffect, .playerId = resolver}).accepted;
+  if (offered == accepted) return {};
+  return offered ? "an offered decline was refused" : "a decline that was not offered was accepted";
+}
+
+// The rule log lines an action added, the log keeping only its newest lines.
+inline std::vector<std::string> addedLogLines(const ImmutableList<std::string>& before,
+                                              const ImmutableList<std::string>& after) {
+  const auto& old = before.vector();
+  const auto& now = after.vector();
+  for (std::size_t dropped = 0; dropped <= old.size(); ++dropped) {
+    const std::size_t kept = old.size() - dropped;
+    if (kept <= now.size() && std::equal(old.begin() + static_cast<std::ptrdiff_t>(dropped), old.end(), now.begin())) {
+      return {now.begin() + static_cast<std::ptrdiff_t>(kept), now.end()};
+    }
+  }
+  return now;
+}
+
+// A face-down Life card whose Trigger is declined goes to the hand unseen: no line the rule
+// log gains names its ability key, which begins with its card id.
+inline std::string brokenHiddenTrigger(const GameState& before, const GameAction& action, const GameState& after) {
+  // An activated Trigger shows its card to both players.
+  if (action.type != GameActionType::declinePendingEffect) return {};
+  for (const auto& pending : before.pendingEffects) {
+    if (pending.sourceZone != "life" || pending.sourceLifeFaceUp || pending.triggerAccepted) continue;
+    const bool gone = std::none_of(after.pendingEffects.begin(), after.pendingEffects.end(),
+                                   [&](const PendingEffect& entry) { return entry.id == pending.id; });
+    if (!gone || pending.ability.key.starts_with("__")) continue;
+    for (const auto& line : addedLogLines(before.eventLog, after.eventLog)) {
+      if (line.find(pending.ability.key) != std::string::npos) return "a face-down Life card is named in the log";
+    }
+  }
+  return {};
+}
+
 }  // namespace detail
 
 // Plays the matches and checks them; never throws.
@@ -290,7 +344,16 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
           stopped = true;
           break;
         }
-        const std::string broken = brokenInvariant(state, baseline, options.checkViews);
+        std::string broken = brokenInvariant(state, baseline, options.checkViews);
+        if (broken.empty()) broken = brokenPendingIds(state);
+        if (broken.empty()) broken = brokenHiddenTrigger(states[states.size() - 2], taken.back(), state);
+        if (broken.empty()) broken = brokenDeclineOffer(state);
+        // Ending the match empties the queue: what the pending effects held must land in a zone.
+        if (broken.empty() && !state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
+          const GameResult conceded =
+              GameEngine::apply(state, GameAction{.type = GameActionType::concede, .playerId = state.players[0].playerId});
+          if (!brokenInvariant(conceded.state, baseline, false).empty()) broken = "ending the match lost a held card";
+        }
         if (!broken.empty()) {
           report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": " + broken);
           stopped = true;

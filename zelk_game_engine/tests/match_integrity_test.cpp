@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game_engine.h"
+
+// Whole matches over the built-in cards, driven through the facade the way a session does:
+// the rules must keep every card, name every target, and never show a hidden card.
+namespace zelk::engine {
+namespace match_integrity_test {
+
+PlayerLoadout loadoutOf(const std::string& playerId, const std::string& leaderId, const std::string& cardId) {
+  return PlayerLoadout{.playerId = playerId, .displayName = playerId, .leaderId = leaderId,
+                       .mainDeckIds = ImmutableList<std::string>(std::vector<std::string>(50, cardId))};
+}
+
+MatchSetup setupOf(const std::string& p1Card, const std::string& p2Card, std::int64_t seed,
+                   const std::string& p1Leader = "ST01-001") {
+  return {.matchId = "integrity",
+          .players = {loadoutOf("p1", p1Leader, p1Card), loadoutOf("p2", "ST01-001", p2Card)},
+          .firstPlayerId = "p1",
+          .seed = seed};
+}
+
+GameAction actionOf(const GameActionHint& hint) {
+  return GameAction{.type = hint.type, .playerId = hint.playerId, .cardInstanceId = hint.cardInstanceId,
+                    .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader,
+                    .abilityKey = hint.abilityKey};
+}
+
+GameState applied(const GameState& state, const GameAction& action) {
+  const GameResult result = GameEngine::apply(state, action);
+  EXPECT_TRUE(result.accepted) << enumName(action.type) << ": " << (result.error ? result.error->message : "");
+  return result.state;
+}
+
+GameState kept(GameState state) {
+  for (const char* player : {"p1", "p2"}) {
+    state = applied(state, {.type = GameActionType::keepOpeningHand, .playerId = player});
+  }
+  return state;
+}
+
+// The forced steps, then the phases up to the active player's main phase.
+GameState forced(GameState state) {
+  for (int step = 0; step < 20; ++step) {
+    if (const auto next = GameEngine::nextNoDecisionAction(state)) {
+      state = applied(state, *next);
+    } else if (state.status == GameStatus::inProgress && state.phase != GamePhase::main && state.pendingEffects.empty() &&
+               !state.combat) {
+      state = applied(state, {.type = GameActionType::advancePhase, .playerId = *state.activePlayerId});
+    } else {
+      break;
+    }
+  }
+  return state;
+}
+
+std::optional<GameActionHint> hintOf(const GameState& state, const std::string& playerId, GameActionType type) {
+  for (const auto& hint : GameEngine::legalActions(state, playerId)) {
+    if (hint.type == type) return hint;
+  }
+  return std::nullopt;
+}
+
+bool hasHint(const GameState& state, const std::string& playerId, GameActionType type) {
+  return hintOf(state, playerId, type).has_value();
+}
+
+std::vector<std::string> instanceIdsOf(const GamePlayer& player) {
+  std::vector<std::string> ids{player.leader.card.instanceId};
+  for (const auto& card : player.deck) ids.push_back(card.instanceId);
+  for (const auto& card : player.hand) ids.push_back(card.instanceId);
+  for (const auto& card : player.trash) ids.push_back(card.instanceId);
+  for (const auto& life : player.life) ids.push_back(life.card.instanceId);
+  for (const auto& board : player.characters) ids.push_back(board.card.instanceId);
+  if (player.stage) ids.push_back(player.stage->card.instanceId);
+  return ids;
+}
+
+bool holds(const ImmutableList<GameCard>& cards, const std::string& id) {
+  return std::any_of(cards.begin(), cards.end(), [&](const GameCard& card) { return card.instanceId == id; });
+}
+
+// Turn 3: p1's Leader attacks p2's Leader, p2 neither blocks nor counters, and the top Life
+// card of p2 waits for its Trigger decision.
+GameState lifeCardWaiting(const MatchSetup& setup) {
+  GameState state = forced(kept(GameEngine::createMatch(setup)));
+  while (state.turnNumber < 3) state = forced(applied(state, {.type = GameActionType::endTurn, .playerId = *state.activePlayerId}));
+  const std::string p2Leader = state.playerById("p2").leader.card.instanceId;
+  state = applied(state, {.type = GameActionType::declareAttack, .playerId = "p1",
+                          .cardInstanceId = state.playerById("p1").leader.card.instanceId,
+                          .targetInstanceId = p2Leader, .targetIsLeader = true});
+  for (int step = 0; step < 20; ++step) {
+    state = forced(state);
+    if (!state.pendingEffects.empty() && state.pendingEffects[0].sourceZone == "life") return state;
+    auto pass = hintOf(state, "p2", GameActionType::advanceCombat);
+    if (!pass) pass = hintOf(state, "p1", GameActionType::advanceCombat);
+    if (!pass) break;
+    state = applied(state, actionOf(*pass));
+  }
+  ADD_FAILURE() << "no Life card waits for its Trigger decision";
+  return state;
+}
+
+TEST(MatchIntegrity, EndingAMatchWhileALifeCardWaitsKeepsTheCard) {
+  const GameState waiting = lifeCardWaiting(setupOf("TW08-079", "TW08-079", 12345));
+  ASSERT_FALSE(waiting.pendingEffects.empty());
+  const std::string lifeCard = waiting.pendingEffects[0].sourceCard.instanceId;
+  const GameState conceded = applied(waiting, {.type = GameActionType::concede, .playerId = "p2"});
+  EXPECT_EQ(conceded.status, GameStatus::finished);
+  EXPECT_EQ(instanceIdsOf(conceded.playerById("p2")).size(), 51u);
+  EXPECT_TRUE(holds(conceded.playerById("p2").hand, lifeCard));
+}
+
+TEST(MatchIntegrity, DecliningTheGroupOfALifeCardWithoutTriggerAddsItToTheHand) {
+  const GameState waiting = lifeCardWaiting(setupOf("TW08-079", "ST01-002", 12345));
+  ASSERT_FALSE(waiting.pendingEffects.empty());
+  const std::string lifeCard = waiting.pendingEffects[0].sourceCard.instanceId;
+  GameAction decline{.type = GameActionType::declinePendingEffect, .playerId = "p2"};
+  decline.selectedTargets = OrderedMap<std::string, std::string>{{"__declineSimultaneousGroup", "true"}};
+  const GameState declined = forced(applied(waiting, decline));
+  EXPECT_TRUE(holds(declined.playerById("p2").hand, lifeCard));
+  EXPECT_EQ(instanceIdsOf(declined.playerById("p2")).size(), 51u);
+}
+
+TEST(MatchIntegrity, ADeclinedFaceDownTriggerIsNotNamedToAnyoneWhoDidNotSeeIt) {
+  const GameState waiting = lifeCardWaiting(setupOf("TW08-079", "TW08-079", 12345));
+  ASSERT_FALSE(waiting.pendingEffects.empty());
+  ASSERT_FALSE(waiting.pendingEffects[0].sourceLifeFaceUp);
+  ASSERT_TRUE(hasHint(waiting, "p2", GameActionType::declinePendingEffect));
+  const GameState declined = applied(waiting, {.type = GameActionType::declinePendingEffect, .playerId = "p2"});
+  // p1 has played no card yet, so a card id of p2's deck in its log came from the hidden card.
+  for (const auto& line : GameEngine::publicStateForPlayer(declined, "p1").state.eventLog) {
+    EXPECT_EQ(line.find("tw08-079"), std::string::npos) << line;
+  }
+}
+
+TEST(MatchIntegrity, AnAttackOnTheLeaderNamesTheOpponentsLeader) {
+  GameState state = forced(kept(GameEngine::createMatch(setupOf("TW08-079", "TW08-079", 12345))));
+  while (state.turnNumber < 3) state = forced(applied(state, {.type = GameActionType::endTurn, .playerId = *state.activePlayerId}));
+  const GamePlayer& p1 = state.playerById("p1");
+  const GamePlayer& p2 = state.playerById("p2");
+  struct Case {
+    std::optional<std::string> target;
+    bool accepted;
+  };
+  const std::vector<Case> cases{{std::nullopt, false},           {"", false},
+                                {"nope", false},                 {p1.leader.card.instanceId, false},
+                                {p2.deck[0].instanceId, false},  {p2.leader.card.instanceId, true}};
+  for (const auto& c : cases) {
+    const GameResult result = GameEngine::apply(
+        state, {.type = GameActionType::declareAttack, .playerId = "p1", .cardInstanceId = p1.leader.card.instanceId,
+                .targetInstanceId = c.target, .targetIsLeader = true});
+    EXPECT_EQ(result.accepted, c.accepted) << c.target.value_or("(none)");
+    if (!c.accepted) {
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->code, GameErrorCodes::badTarget);
+    }
+  }
+}
+
+TEST(MatchIntegrity, LifePlacedWhileTrainingBeforeTheKeepStaysInLife) {
+  MatchSetup setup = setupOf("TW08-079", "TW08-079", 12345);
+  setup.trainingMode = true;
+  GameState state = GameEngine::createMatch(setup);
+  const std::string placed = state.playerById("p1").hand[0].instanceId;
+  state = applied(state, {.type = GameActionType::training, .playerId = "p1",
+                          .trainingData = TrainingActionData{.operation = TrainingOperation::moveCard,
+                                                             .cardInstanceIds = {placed},
+                                                             .sourceZone = TrainingCardZone::hand,
+                                                             .destinationZone = TrainingCardZone::life,
+                                                             .lifeFaceUp = true}});
+  ASSERT_EQ(instanceIdsOf(state.playerById("p1")).size(), 51u);
+  ASSERT_EQ(state.playerById("p1").life.size(), 1u);
+  const LifeCard placedLife = state.playerById("p1").life[0];
+  state = kept(state);
+  const GamePlayer& p1 = state.playerById("p1");
+  EXPECT_EQ(instanceIdsOf(p1).size(), 51u);
+  EXPECT_EQ(p1.life.size(), static_cast<std::size_t>(p1.startingLife) + 1);
+  EXPECT_TRUE(std::find(p1.life.begin(), p1.life.end(), placedLife) != p1.life.end());
+}
+
+// p1 plays every Fenwick of Lantern Row it can (a draw after each card drawn) and ends its
+// turns; p2 ends its turns; every offered choice is answered with its last option.
+struct DrawChainRun {
+  std::vector<std::string> problems;
+  int orderChoices = 0;
+};
+
+DrawChainRun playDrawChain() {
+  DrawChainRun run;
+  GameState state = forced(kept(GameEngine::createMatch(setupOf("TW13-117", "TW08-079", 777, "TW15-005"))));
+  for (int step = 0; step < 300 && state.status == GameStatus::inProgress && state.turnNumber <= 7; ++step) {
+    std::optional<GameAction> next = GameEngine::nextNoDecisionAction(state);
+    if (!next && !state.pendingEffects.empty()) {
+      const std::string resolver = state.pendingEffects[0].resolverPlayerId;
+      const auto view = GameEngine::viewForPlayer(state, resolver);
+      next = GameAction{.type = GameActionType::resolvePendingEffect, .playerId = resolver};
+      if (view && !view->pendingEffectChoices.empty() && !view->pendingEffectChoices[0].targets.empty()) {
+        const auto& choice = view->pendingEffectChoices[0];
+        if (choice.pendingEffectId != state.pendingEffects[0].id) run.problems.push_back("the choice shown is not the head's");
+        if (choice.selectionKey == "__effectOrder") {
+          ++run.orderChoices;
+          const bool offered = hasHint(state, resolver, GameActionType::declinePendingEffect);
+          const bool accepted =
+              GameEngine::apply(state, {.type = GameActionType::declinePendingEffect, .playerId = resolver}).accepted;
+          if (offered != accepted) run.problems.push_back("a decline during an order choice is offered " +
+                                                          std::to_string(offered) + ", accepted " + std::to_string(accepted));
+        }
+        next->selectedTargets = OrderedMap<std::string, std::string>{{choice.selectionKey, choice.targets.back().instanceId}};
+      }
+    } else if (!next) {
+      const auto play = hintOf(state, "p1", GameActionType::playCard);
+      next = play ? actionOf(*play) : GameAction{.type = GameActionType::endTurn, .playerId = *state.activePlayerId};
+    }
+    GameResult result = GameEngine::apply(state, *next);
+    if (result.accepted) result.state = forced(result.state);
+    if (!result.accepted) {
+      run.problems.push_back("refused on turn " + std::to_string(state.turnNumber) + ": " + result.error->message);
+      break;
+    }
+    state = result.state;
+    std::set<std::string> queued;
+    for (const auto& pending : state.pendingEffects) {
+      if (!queued.insert(pending.id).second) run.problems.push_back("two pending effects share " + pending.id);
+    }
+  }
+  if (state.turnNumber <= 7 && state.status == GameStatus::inProgress) run.problems.push_back("the match stopped");
+  return run;
+}
+
+TEST(MatchIntegrity, NoTwoQueuedEffectsShareAnIdAndEachChoiceShownIsTheOneAsked) {
+  const DrawChainRun run = playDrawChain();
+  EXPECT_EQ(run.problems, std::vector<std::string>{});
+  EXPECT_GT(run.orderChoices, 0);
+}
+
+}  // namespace match_integrity_test
+}  // namespace zelk::engine
