@@ -129,6 +129,11 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
       table_(std::make_unique<views::SceneTablePresenter>(scheduler)),
       roomTable_(std::make_unique<views::SceneRoomTablePresenter>()) {
   onlineClient_ = options.onlineClient;
+  // The chat lane says whether it follows its end; the panel's unread dot depends on it.
+  historyPanel_.setActions({
+      .chatFollowChanged = [this](bool follows) { chatRevealPanel_.reportChatFollow(follows); },
+      .reportError = [this](const std::string& message) { reportError(message); },
+  });
   GameSceneScreenParams params;
   params.session = &session;
   params.cardsById = std::move(options.cardsById);
@@ -160,6 +165,7 @@ GameSceneScreenPage::~GameSceneScreenPage() {
   sideMenu_.setClient(nullptr);
   chatRevealPanel_.setClient(nullptr);
   chatRevealPanel_.setViewModel(nullptr);
+  historyPanel_.setClient(nullptr);
   replayRevealPanel_.replayControls()->setSession(nullptr);
   revealHistoryPanel_.setHistorySession(nullptr);
   screen_->dispose();
@@ -652,7 +658,12 @@ void GameSceneScreenPage::refreshSideViews() {
   const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
   const bool trainingToolsActive = shown.state().trainingToolsVisible;
 
-  // The side panels' log lane reads the shown seat's view.
+  // The side panels' log lane reads the shown seat's view, and the room chat of a live match.
+  OnlineGameClient* chatClient = online ? onlineClient_->roomChatClient() : nullptr;
+  if (chatClient != historyChatClient_) {
+    historyChatClient_ = chatClient;
+    historyPanel_.setClient(chatClient, shown.params().uiPreferences);
+  }
   historyPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
 
   sideMenu_.setSession(session);

@@ -207,6 +207,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   views::SceneDesktopReplayRevealPanelModel replayRevealPanel_{};
   views::SceneDesktopRevealHistoryPanelModel revealHistoryPanel_{};
   views::SceneHistoryPanelModel historyPanel_;
+  // The client whose room chat the log lane shows now: the lane is made anew only when it changes.
+  OnlineGameClient* historyChatClient_ = nullptr;
   SceneOnlineClient* onlineClient_ = nullptr;
   bool emitting_ = false;
   bool changedAgain_ = false;

@@ -13,6 +13,10 @@
 #include "replay_records.h"
 #include "scheduler.h"
 
+namespace zelk::online {
+class OnlineGameClient;
+}
+
 namespace zelk::online::game_scene {
 
 namespace views {
@@ -131,6 +135,8 @@ class SceneOnlineClient {
   // The client as the side menu and the chat/reveal panel read it; none without one.
   [[nodiscard]] virtual views::SceneSideMenuClient* sideMenuClient() { return nullptr; }
   [[nodiscard]] virtual const views::SceneChatRevealClient* chatRevealClient() const { return nullptr; }
+  // The client whose room chat the log lane shows and sends to; none without a room chat.
+  [[nodiscard]] virtual OnlineGameClient* roomChatClient() { return nullptr; }
 
   // ---- training rooms; a client without them shows nothing and sends nothing
   [[nodiscard]] virtual bool trainingOwnHandVisible() const { return false; }

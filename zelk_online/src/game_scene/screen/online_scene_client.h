@@ -30,6 +30,7 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   [[nodiscard]] std::int64_t trainingRewindRevision() const override { return client_.trainingRewindResetCount(); }
   [[nodiscard]] views::SceneSideMenuClient* sideMenuClient() override { return &menuClient_; }
   [[nodiscard]] const views::SceneChatRevealClient* chatRevealClient() const override { return &menuClient_; }
+  [[nodiscard]] OnlineGameClient* roomChatClient() override { return &client_; }
   void muteCurrentOpponent(Done done) override;
   void reportCurrentOpponent(Done done) override;
   void getCurrentOpponentProfile(Answer<protocol::OnlineOpponentProfileView> answer) override;
