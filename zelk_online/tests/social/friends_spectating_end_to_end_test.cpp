@@ -95,6 +95,15 @@ TEST(FriendsSpectatingEndToEnd, AFriendInBattleIsWatchedFromTheAvatarOnTheMatchS
   ASSERT_TRUE(test::waitUntil([&] { return stack->property("depth").toInt() == 2; }, 15'000));
   ASSERT_TRUE(lark.spectatorSnapshot());
   EXPECT_EQ(lark.spectatedPlayerId(), adaId);
+  // Neither player's hand reaches the watcher: every hand card is a card back.
+  const auto& watched = *lark.spectatorSnapshot();
+  for (const auto& card : watched.view.selfHand) EXPECT_EQ(card.publicId, engine::unknownCardId);
+  ASSERT_TRUE(watched.publicState);
+  for (const auto& player : watched.publicState->state.players) {
+    EXPECT_FALSE(player.hand.empty());
+    for (const auto& card : player.hand) EXPECT_EQ(card.publicId, engine::unknownCardId) << player.playerId;
+    for (const auto& card : player.deck) EXPECT_EQ(card.publicId, engine::unknownCardId) << player.playerId;
+  }
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown(QStringLiteral("game-scene-board-self")) != nullptr; },
                               15'000));
   ASSERT_TRUE(test::waitUntil([&] { return ada.room()->spectatorCountsByPlayerId.find(adaId) != nullptr; }, 15'000));

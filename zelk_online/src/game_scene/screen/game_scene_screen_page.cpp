@@ -10,6 +10,7 @@
 #include "game_scene/views/scene_table_children.h"
 #include "game_scene/views/scene_table_room.h"
 #include "game_scene/views/scene_table_wiring.h"
+#include "online/online_game_client.h"
 #pragma pop_macro("slots")
 
 #include <QQuickItem>
@@ -165,6 +166,7 @@ GameSceneScreenPage::~GameSceneScreenPage() {
   sideMenu_.setClient(nullptr);
   chatRevealPanel_.setClient(nullptr);
   chatRevealPanel_.setViewModel(nullptr);
+  QObject::disconnect(chatClientListener_);
   historyPanel_.setClient(nullptr);
   replayRevealPanel_.replayControls()->setSession(nullptr);
   revealHistoryPanel_.setHistorySession(nullptr);
@@ -663,6 +665,15 @@ void GameSceneScreenPage::refreshSideViews() {
   if (chatClient != historyChatClient_) {
     historyChatClient_ = chatClient;
     historyPanel_.setClient(chatClient, shown.params().uiPreferences);
+    QObject::disconnect(chatClientListener_);
+    if (chatClient != nullptr) {
+      chatClientListener_ = connect(chatClient, &OnlineGameClient::changed, this, [this] {
+        guarded([this] {
+          if (sidePanelKind() == QStringLiteral("chat")) chatRevealPanel_.rebuild();
+          trainingUtilityPanel_.refresh();
+        });
+      });
+    }
   }
   historyPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
 

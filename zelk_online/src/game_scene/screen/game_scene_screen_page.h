@@ -209,6 +209,9 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   views::SceneHistoryPanelModel historyPanel_;
   // The client whose room chat the log lane shows now: the lane is made anew only when it changes.
   OnlineGameClient* historyChatClient_ = nullptr;
+  // Room chat lines and rewind requests change the client without changing the match: the
+  // chat/reveal panel and the training panel and banner follow the client itself.
+  QMetaObject::Connection chatClientListener_;
   SceneOnlineClient* onlineClient_ = nullptr;
   bool emitting_ = false;
   bool changedAgain_ = false;
