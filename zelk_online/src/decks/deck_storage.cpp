@@ -266,6 +266,9 @@ Future<Decks> loadOnlineDecks(QPointer<OnlineGameClient> client) {
 }
 
 Future<void> saveOnlineDesiredDecks(QPointer<OnlineGameClient> client, Decks desired) {
+  // Without an account id there is no journal to keep the changes in, and a save
+  // that sends nothing must not look like one that went through.
+  if (!journalKey(*client)) throw StateError("The signed-in account has no id, so its decks cannot be saved.");
   if (!readJournal(*client)) {
     Decks start;
     try {
@@ -278,8 +281,9 @@ Future<void> saveOnlineDesiredDecks(QPointer<OnlineGameClient> client, Decks des
     if (!readJournal(*client)) writeJournal(*client, DeckSyncJournal{start, {}});
   }
   // Read, changed and written without a wait in between, so that no change
-  // queued or sent by a running flush is overwritten.
-  auto journal = *readJournal(*client);
+  // queued or sent by a running flush is overwritten. A journal that does not
+  // read back (set aside as unreadable) starts again from the desired list.
+  auto journal = readJournal(*client).value_or(DeckSyncJournal{});
   std::map<std::string, std::string> previous;
   for (const auto& deck : journal.decks) previous.emplace(deck.id(), jsonText(deck));
   auto pending = journal.pending;

@@ -209,5 +209,18 @@ TEST_F(DeckStorageTest, AnImportKeptOnTheDeviceWhileOfflineCountsAsImported) {
   EXPECT_EQ(failure(broken), "Decklist must contain exactly one leader.");
 }
 
+TEST_F(DeckStorageTest, ASignedInSaveForAnAccountWithoutAnIdFailsClearlyAndWritesNothing) {
+  auto& channel = connectLocally(greeting());
+  auto account = completeAccount();
+  account["accountId"] = "";
+  channel.receive(boost::json::object{
+      {"type", "authSucceeded"}, {"payload", {{"sessionToken", "token-1"}, {"account", account}}}});
+  DeckStorage::setOnlineClient(client.get());
+  const auto writes = prefs.writeCount();
+  auto saving = storage.saveDecks({deck("a")});
+  EXPECT_EQ(failure(saving), "The signed-in account has no id, so its decks cannot be saved.");
+  EXPECT_EQ(prefs.writeCount(), writes);
+}
+
 }  // namespace deck_storage_test
 }  // namespace zelk::online::decks
