@@ -392,8 +392,10 @@ std::vector<SearcherHitChance> buildSearcherHitChances(const SavedDeck& deck,
     if (!definition || !definition->leaderRequirement.matches(leader)) continue;
     const auto successes = detail::searcherCountHits(deck, cardsById, *found->second, *definition);
     SearcherHitChance chance{.card = found->second, .thresholds = {}};
-    for (int hits = 1; hits <= definition->maxAddCount; ++hits) {
-      const bool last = hits == definition->maxAddCount;
+    // Card text may claim any count; no effect adds more cards than the deck holds.
+    const auto most = std::min<std::int64_t>(definition->maxAddCount, std::max<std::int64_t>(1, deck.totalCards()));
+    for (int hits = 1; hits <= most; ++hits) {
+      const bool last = hits == most;
       chance.thresholds.push_back(
           {.hits = hits,
            .probability = last ? probabilityAtLeastHits(hits, definition->lookCount, successes, population)

@@ -154,6 +154,21 @@ TEST_F(SearcherDeck, ASearcherThatFindsItselfCountsItsOtherCopies) {
   EXPECT_GT(chances[0].thresholds[1].probability, 0);
 }
 
+TEST_F(SearcherDeck, AnAddCountAboveTheDeckSizeStopsAtTheDeckSize) {
+  add({.id = "TW08-020",
+       .type = "Saltwind Crew",
+       .effect = "Look at 5 cards from the top of your deck; reveal up to 2000000000 {Saltwind Crew} type cards and "
+                 "add them to your hand."},
+      4);
+  add({.id = "TW08-021", .type = "Saltwind Crew"}, 6);
+  ASSERT_EQ(definitionOf(byId.at("TW08-020")->effect())->maxAddCount, 2000000000);
+  const auto chances = buildSearcherHitChances(deck(), byId);
+  ASSERT_EQ(chances.size(), 1u);
+  ASSERT_EQ(chances[0].thresholds.size(), 10u) << "one threshold a card of the deck";
+  EXPECT_TRUE(chances[0].thresholds.back().atLeast);
+  EXPECT_EQ(chances[0].thresholds.back().probability, 0);
+}
+
 TEST_F(SearcherDeck, TheLeaderRequirementDecidesWhetherASearcherCounts) {
   const std::string effect =
       "If your Leader is multicolored, look at 3 cards from the top of your deck; add up to 1 red Character "
