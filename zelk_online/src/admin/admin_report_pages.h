@@ -59,15 +59,18 @@ class AdminReportPages {
     filters_ = std::move(filters);
     filtersChanged();
   }
+  // Paging goes from the page shown; while a load runs it waits, so that a cursor of
+  // another search or filter is never taken for the next page.
   void nextPage() {
     if (!canGoForward()) return;
+    pageIndex_ = shownPageIndex_;
     if (cursors_.size() == pageIndex_ + 1) cursors_.push_back(page_->nextCursor);
     ++pageIndex_;
     load(false);
   }
   void previousPage() {
     if (!canGoBack()) return;
-    --pageIndex_;
+    pageIndex_ = shownPageIndex_ - 1;
     load(false);
   }
   // "Retry" and the pull-to-refresh.
@@ -111,18 +114,20 @@ class AdminReportPages {
 
   [[nodiscard]] const QString& searchText() const { return search_; }
   [[nodiscard]] const Filters& filters() const { return filters_; }
-  [[nodiscard]] std::size_t pageIndex() const { return pageIndex_; }
+  // The index of the page whose rows are shown.
+  [[nodiscard]] std::size_t pageIndex() const { return shownPageIndex_; }
   [[nodiscard]] const std::optional<Page>& page() const { return page_; }
   [[nodiscard]] const std::optional<Report>& selected() const { return selected_; }
   [[nodiscard]] const std::optional<QString>& error() const { return error_; }
   [[nodiscard]] bool loading() const { return loading_; }
-  [[nodiscard]] bool canGoBack() const { return pageIndex_ > 0; }
-  [[nodiscard]] bool canGoForward() const { return page_ && page_->nextCursor.has_value(); }
+  // After a failed load the rows shown may be another query's: "Retry" comes first.
+  [[nodiscard]] bool canGoBack() const { return !loading_ && !error_ && shownPageIndex_ > 0; }
+  [[nodiscard]] bool canGoForward() const { return !loading_ && !error_ && page_ && page_->nextCursor.has_value(); }
   [[nodiscard]] std::size_t rowCount() const { return page_ ? page_->reports.size() : 0; }
   // "Page 2 · 25 reports".
   [[nodiscard]] QString pageLabel() const {
     return appTrFilled(QStringLiteral("Page {page} · {count} reports"),
-                       {{QStringLiteral("page"), QString::number(pageIndex_ + 1)},
+                       {{QStringLiteral("page"), QString::number(shownPageIndex_ + 1)},
                         {QStringLiteral("count"), QString::number(rowCount())}});
   }
   std::function<void()> changed;
@@ -145,10 +150,10 @@ class AdminReportPages {
     loading_ = true;
     error_.reset();
     notify();
-    runLoad(std::move(query), keepSelection).then([](const Future<void>&) {});
+    runLoad(std::move(query), pageIndex_, keepSelection).then([](const Future<void>&) {});
   }
 
-  Future<void> runLoad(Query query, bool keepSelection) {
+  Future<void> runLoad(Query query, std::size_t index, bool keepSelection) {
     const std::weak_ptr<bool> alive = alive_;
     std::exception_ptr failure;
     std::optional<Page> answer;
@@ -162,6 +167,7 @@ class AdminReportPages {
     loading_ = false;
     if (answer) {
       page_ = std::move(answer);
+      shownPageIndex_ = index;
       std::optional<Report> kept;
       if (keepSelection && selected_) {
         for (const auto& report : page_->reports) {
@@ -190,6 +196,7 @@ class AdminReportPages {
   Filters filters_{};
   std::vector<std::optional<std::string>> cursors_{std::nullopt};
   std::size_t pageIndex_ = 0;
+  std::size_t shownPageIndex_ = 0;
   ScheduledTask debounce_;
   std::optional<Page> page_;
   std::optional<Report> selected_;

@@ -102,10 +102,11 @@ TEST_F(AdminBugReportListTest, AFilterChangeOnPageThreeGoesBackToTheFirstPageWit
   list.select("bug-4");
   ASSERT_TRUE(list.selected());
   list.setFilters({.status = std::nullopt, .category = protocol::OnlineBugReportCategory::animation, .scope = std::nullopt});
-  EXPECT_EQ(list.pageIndex(), 0U);
+  EXPECT_EQ(list.pageIndex(), 2U) << "the rows shown are still those of the third page";
   EXPECT_FALSE(queries.back().cursor);
   EXPECT_EQ(queries.back().filters.category, protocol::OnlineBugReportCategory::animation);
   answers.back().resolve(bugPage({"bug-4"}, std::nullopt));
+  EXPECT_EQ(list.pageIndex(), 0U);
   EXPECT_FALSE(list.selected()) << "a new filter clears the selection even when the report is on the page";
 }
 
@@ -135,6 +136,27 @@ TEST_F(AdminBugReportListTest, ASearchAskedForDuringASlowLoadRunsAfterIt) {
   answers.back().resolve(bugPage({"bug-2"}, std::nullopt));
   EXPECT_EQ(list.page()->reports.size(), 1U);
   EXPECT_FALSE(list.loading());
+}
+
+// Paging waits for a running load: the next page of a new search takes that search's cursor,
+// never the one of the rows it replaces, and the page number always belongs to the rows.
+TEST_F(AdminBugReportListTest, NoPagingWhileALoadRunsAndANewSearchPagesWithItsOwnCursor) {
+  open();
+  list.setSearchText(QStringLiteral("counter"));
+  scheduler.advance(400ms);
+  ASSERT_EQ(queries.size(), 2U);
+  EXPECT_FALSE(list.canGoForward()) << "the old page's cursor belongs to another search";
+  list.nextPage();
+  EXPECT_EQ(queries.size(), 2U);
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 1 · 2 reports"));
+  answers.back().resolve(bugPage({"bug-7"}, "counter-c2"));
+  ASSERT_TRUE(list.canGoForward());
+  list.nextPage();
+  ASSERT_EQ(queries.size(), 3U);
+  EXPECT_EQ(queries.back().cursor, "counter-c2");
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 1 · 1 reports")) << "until the second page arrives";
+  answers.back().resolve(bugPage({"bug-8"}, std::nullopt));
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 2 · 1 reports"));
 }
 
 TEST_F(AdminBugReportListTest, AFailedLoadKeepsTheLastRowsAndRetryLoadsAgain) {
