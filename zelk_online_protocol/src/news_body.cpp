@@ -1,5 +1,7 @@
 #include "news_body.h"
 
+#include "wire_json.h"
+
 namespace zelk::protocol {
 namespace {
 
@@ -30,11 +32,15 @@ std::optional<boost::json::array> newsDocumentOperations(const boost::json::valu
 }
 
 boost::json::array newsBodyOperations(std::string_view body) {
+  // Read as the wire reads a message, so that every number of a document has a JSON
+  // form and writing the document gives back the text that was read.
   if (body.starts_with(newsBodyFormatMarker)) {
-    boost::system::error_code error;
-    const auto value = boost::json::parse(body.substr(newsBodyFormatMarker.size()), error);
-    if (!error) {
-      if (auto operations = newsDocumentOperations(value)) return std::move(*operations);
+    try {
+      if (auto operations = newsDocumentOperations(parseWireJson(body.substr(newsBodyFormatMarker.size())))) {
+        return std::move(*operations);
+      }
+    } catch (const WireJsonError&) {
+      // Not a document: the text stands as it is.
     }
   }
   std::string text(body);

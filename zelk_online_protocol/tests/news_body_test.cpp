@@ -21,5 +21,21 @@ TEST(NewsBody, RefusesDocumentsWithOtherKeysOrWithoutAClosingLineFeed) {
   EXPECT_TRUE(newsDocumentOperations(boost::json::parse(R"([{"insert":{"image":"x"}},{"insert":"\n"}])")));
 }
 
+// A body is read as the wire reads JSON: a number with no JSON form leaves the text as plain
+// text (it was read as a document and then written back as the word "Infinity"), and a long
+// number reads back to the same document after it is written again.
+TEST(NewsBody, ABodyWrittenAgainReadsBackToTheSameDocument) {
+  const std::string overflowing = R"(zelk-quill-v1:[{"insert":"a","attributes":{"indent":1e400}},{"insert":"\n"}])";
+  const auto plain = newsBodyOperations(overflowing);
+  EXPECT_EQ(newsOperationsPlainText(plain), overflowing + "\n");
+  const std::string longNumbers =
+      R"(zelk-quill-v1:[{"insert":"a","attributes":{"indent":123456789012345678901234,"size":0.1000000000000000055511151231257827}},{"insert":"\n"}])";
+  const auto document = newsBodyOperations(longNumbers);
+  ASSERT_EQ(document.size(), 2U);
+  const auto written = newsBodyFromOperations(document);
+  EXPECT_EQ(newsBodyOperations(written), document);
+  EXPECT_EQ(newsBodyFromOperations(newsBodyOperations(written)), written);
+}
+
 }  // namespace news_body_test
 }  // namespace zelk::protocol

@@ -140,6 +140,9 @@ void fillNewsTextDocument(QTextDocument& target, const NewsDocument& document) {
       continue;
     }
     auto text = newsJsonText(insert.get_string());
+    // A body typed on Windows ends its lines with CR LF; the editor would open a block for each.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The document's closing line feed ends the last line; it opens none.
     if (index == document.operations.size() && text.endsWith(QLatin1Char('\n'))) text.chop(1);
     const auto lines = text.split(QLatin1Char('\n'));

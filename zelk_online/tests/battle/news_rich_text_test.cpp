@@ -110,5 +110,15 @@ TEST(NewsRichText, TheEditorsDocumentComesBackAsTheSameOperations) {
   EXPECT_EQ(newsDocumentFromTextDocument(empty).operations, plainOperations("\n"));
 }
 
+// A plain body written on Windows: each CR LF is one line break, so no blank line appears
+// between two lines and a saved edit keeps the lines as they were.
+TEST(NewsRichText, APlainBodyWithCarriageReturnsKeepsOneBlockALine) {
+  QTextDocument document;
+  fillNewsTextDocument(document, newsDocumentFromBody(QStringLiteral("One\r\nTwo\r\n\r\nFour\rFive")));
+  EXPECT_EQ(document.blockCount(), 5);
+  EXPECT_EQ(document.toPlainText(), QStringLiteral("One\nTwo\n\nFour\nFive"));
+  EXPECT_EQ(newsDocumentFromTextDocument(document).operations, plainOperations("One\nTwo\n\nFour\nFive\n"));
+}
+
 }  // namespace news_rich_text_test
 }  // namespace zelk::online::battle
