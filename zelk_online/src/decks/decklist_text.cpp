@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -71,6 +72,8 @@ SavedDeck DeckStorage::parseDeckFromDecklist(const std::string& text, const card
 
   std::optional<std::string> leaderId;
   std::vector<DeckCardCounts::Entry> counts;
+  // Where each card's entry stands in `counts`, so a pasted list of any length reads in one pass.
+  std::unordered_map<std::string, std::size_t> entryOf;
   std::vector<std::string> order;
   const auto lines = whole.split(lineBreak);
   for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -93,11 +96,11 @@ SavedDeck DeckStorage::parseDeckFromDecklist(const std::string& text, const card
       order.push_back(cardId);
       continue;
     }
-    auto entry = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == cardId; });
-    if (entry == counts.end()) {
+    const auto [entry, added] = entryOf.try_emplace(cardId, counts.size());
+    if (added) {
       counts.emplace_back(cardId, count);
       order.push_back(cardId);
-    } else if (__builtin_add_overflow(entry->second, count, &entry->second)) {
+    } else if (__builtin_add_overflow(counts[entry->second].second, count, &counts[entry->second].second)) {
       throw FormatException("Quantity too large on line " + lineNumber + ".");
     }
   }

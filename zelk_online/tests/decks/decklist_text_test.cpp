@@ -85,5 +85,22 @@ TEST(DecklistText, WritesALeaderTheCatalogueLacksAndNoLeaderLineWhenBlank) {
             "2xTW01-004");
 }
 
+// A pasted giant list is read in one pass: each distinct card costs the same whatever came before
+// (a search through the cards read so far made 20,000 lines take many seconds).
+TEST(DecklistText, AGiantListOfDistinctCardsReadsInLinearTime) {
+  auto many = test::cardsById({{.category = "Leader", .id = "TW01-001", .name = "Leader"}});
+  std::string text = "1xTW01-001";
+  for (int n = 0; n < 20000; ++n) {
+    const auto id = "TW" + std::to_string(20 + n / 1000) + "-" + std::to_string(100 + n % 1000);
+    many.emplace(id, test::makeCard({.id = id}));
+    text += "\n2x" + id;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const auto deck = DeckStorage::parseDeckFromDecklist(text + "\n1xTW20-100", many, 3, 42);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_EQ(deck.cards().size(), 20000U);
+  EXPECT_EQ(*deck.cards().find("TW20-100"), 3);
+}
+
 }  // namespace decklist_text_test
 }  // namespace zelk::online::decks
