@@ -195,6 +195,11 @@ void AdminMaintenanceScreenModel::startPolling() {
 
 void AdminMaintenanceScreenModel::reload() { load(false); }
 
+void AdminMaintenanceScreenModel::showError(std::optional<QString> text, bool fromSubmission) {
+  error_ = std::move(text);
+  submissionError_ = error_ && fromSubmission;
+}
+
 void AdminMaintenanceScreenModel::load(bool silent) {
   if (loading_ || !active() || !requests_.snapshot || !requests_.pipeline) return;
   runLoad(silent).then([](const Future<void>&) {});
@@ -216,13 +221,15 @@ Future<void> AdminMaintenanceScreenModel::runLoad(bool silent) {
     if (!alive.lock()) co_return;
     snapshot_ = std::move(snapshot);
     pipeline_ = std::move(pipeline);
-    error_.reset();
+    // A poll leaves the refusal of a save, a cancel or a deployment standing: erased within
+    // two seconds it read as a button that did nothing. The next submission or a reload clears it.
+    if (!silent || !submissionError_) showError(std::nullopt, false);
     if (!dirty_ && (!seeded_ || !snapshot_->state.maintenanceId.empty())) seedForm(snapshot_->state);
   } catch (...) {
     failure = std::current_exception();
   }
   if (!alive.lock()) co_return;
-  if (failure && !silent) error_ = maintenanceFailureText(failure);
+  if (failure && !silent) showError(maintenanceFailureText(failure), false);
   if (!silent) loading_ = false;
   Q_EMIT stateChanged();
   Q_EMIT countdownChanged();
@@ -242,7 +249,7 @@ Future<void> AdminMaintenanceScreenModel::runStep(std::function<Future<Answer>()
     failure = std::current_exception();
   }
   if (!alive.lock()) co_return;
-  if (failure) error_ = maintenanceFailureText(failure);
+  if (failure) showError(maintenanceFailureText(failure), true);
   busy_ = false;
   Q_EMIT stateChanged();
   Q_EMIT countdownChanged();
@@ -253,12 +260,12 @@ void AdminMaintenanceScreenModel::save() {
   const MaintenanceScheduleForm form{.start = start_, .leadText = lead_, .message = message_};
   auto checked = maintenanceScheduleRequest(form, nowUtc(scheduler()), pipeline_ ? &*pipeline_ : nullptr, snapshot_);
   if (auto* message = std::get_if<QString>(&checked)) {
-    error_ = *message;
+    showError(*message, true);
     Q_EMIT stateChanged();
     return;
   }
   busy_ = true;
-  error_.reset();
+  showError(std::nullopt, false);
   Q_EMIT stateChanged();
   std::function<Future<protocol::OnlineAdminMaintenanceSnapshot>()> send =
       [this, request = std::get<protocol::OnlineMaintenanceScheduleRequest>(std::move(checked))]() mutable {
@@ -299,7 +306,7 @@ void AdminMaintenanceScreenModel::confirmCancel() {
 void AdminMaintenanceScreenModel::deploy() {
   if (busy_) return;
   if (!snapshot_ || snapshot_->state.maintenanceId.empty()) {
-    error_ = appTr(QStringLiteral("Schedule maintenance first."));
+    showError(appTr(QStringLiteral("Schedule maintenance first.")), true);
     Q_EMIT stateChanged();
     return;
   }
@@ -309,7 +316,7 @@ void AdminMaintenanceScreenModel::deploy() {
 void AdminMaintenanceScreenModel::confirmDeploy() {
   if (busy_ || !requests_.promote) return;
   busy_ = true;
-  error_.reset();
+  showError(std::nullopt, false);
   Q_EMIT stateChanged();
   std::function<Future<boost::json::object>()> send = [this] { return requests_.promote(); };
   std::function<void(boost::json::object)> apply = [this](auto pipeline) { pipeline_ = std::move(pipeline); };

@@ -137,6 +137,7 @@ class AdminMaintenanceScreenModel : public admin::AdminSectionModel {
  private:
   void startPolling();
   void load(bool silent);
+  void showError(std::optional<QString> text, bool fromSubmission);
   Future<void> runLoad(bool silent);
   // One schedule, cancel or deployment at a time: `send` sends it and `apply` takes the
   // answer in while the section lives; a failure shows on the section.
@@ -159,6 +160,8 @@ class AdminMaintenanceScreenModel : public admin::AdminSectionModel {
   bool seeded_ = false;
   bool dirty_ = false;
   std::optional<QString> error_;
+  // The error is the refusal of the administrator's last submission, which polls leave standing.
+  bool submissionError_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -149,7 +149,9 @@ TEST_F(AdminMaintenanceScreenTest, SavingSendsTheCheckedRequestAndShowsTheSavedS
   EXPECT_EQ(model.saveLabel(), QStringLiteral("Maintenance scheduled — everything is saved"));
 }
 
-TEST_F(AdminMaintenanceScreenTest, AFailedSaveKeepsTheFormAndTheNextPollClearsItsMessage) {
+// A refusal stays through the polls (erased within two seconds it read as a dead button) until
+// the next submission or a reload.
+TEST_F(AdminMaintenanceScreenTest, AFailedSaveKeepsTheFormAndItsMessageUntilTheNextSubmission) {
   model.setActive(true);
   answerLoad({});
   model.editMessage(QStringLiteral("Typed"));
@@ -162,7 +164,13 @@ TEST_F(AdminMaintenanceScreenTest, AFailedSaveKeepsTheFormAndTheNextPollClearsIt
   EXPECT_EQ(model.messageText(), QStringLiteral("Typed"));
   scheduler.advance(2s);
   answerLoad({});
-  EXPECT_TRUE(model.errorText().isEmpty());
+  EXPECT_EQ(model.errorText(), QStringLiteral("The maintenance changed meanwhile. Reload it."));
+  model.save();
+  EXPECT_TRUE(model.errorText().isEmpty()) << "a new submission starts without it";
+  saves.back().rejectWith(std::runtime_error("Refused again."));
+  model.reload();
+  answerLoad({});
+  EXPECT_TRUE(model.errorText().isEmpty()) << "a reload the administrator asked for clears it";
 }
 
 TEST_F(AdminMaintenanceScreenTest, LocalChecksShowTheirMessageAndSendNothing) {
