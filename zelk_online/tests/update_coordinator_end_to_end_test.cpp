@@ -62,6 +62,7 @@ TEST(UpdateCoordinatorEndToEnd, AnAnnouncedReleaseIsDownloadedVerifiedAndHandedT
   launch.exitProgram = [&exits](int code) { exits.append(code); };
   launch.scheduler = &scheduler;
   UpdateCoordinatorOptions options = UpdateCoordinatorOptions::forInstaller(UpdateInstaller(service, paths, {}, launch));
+  options.installerHandOver = true;
   options.scheduler = &scheduler;
   QStringList failures;
   options.reportError = [&failures](const QString& context, const QString& error) { failures << context + ": " + error; };

@@ -75,6 +75,29 @@ TEST_F(UpdateCoordinatorTest, EachCheckOutcomeLeadsToItsPhaseAndText) {
   }
 }
 
+// Where no installer script can take over, a newer release is never downloaded for nothing
+// and never covers the program: the banner offers the full download and says why.
+TEST_F(UpdateCoordinatorTest, WithoutAnInstallerHandOverANewerReleaseIsAFullDownloadThatLeavesTheProgramUsable) {
+  auto options = backend.options(scheduler);
+  options.installerHandOver = false;
+  UpdateCoordinator coordinator(&client, true, backend.service(), std::move(options));
+  coordinator.start();
+  FakeUpdateBackend::settle();
+  EXPECT_FALSE(coordinator.blocksStartup()) << "not even while it checks";
+  backend.answer(FakeUpdateBackend::release(QStringLiteral("1.1.0"), true));
+  EXPECT_EQ(coordinator.phase(), Phase::manual);
+  EXPECT_TRUE(backend.preparations.isEmpty());
+  EXPECT_EQ(coordinator.statusMessage(),
+            QStringLiteral("This system cannot install updates by itself: download the full ZIP to install this update."));
+  EXPECT_FALSE(coordinator.blocksStartup());
+  EXPECT_TRUE(coordinator.showsBanner());
+  coordinator.retry();
+  backend.failCheck();
+  EXPECT_EQ(coordinator.phase(), Phase::failed);
+  EXPECT_FALSE(coordinator.blocksStartup());
+  EXPECT_TRUE(coordinator.showsBanner());
+}
+
 TEST_F(UpdateCoordinatorTest, DownloadsVerifiesAndAppliesAfterTheNextFrame) {
   auto coordinator = started();
   backend.answer(FakeUpdateBackend::release(QStringLiteral("1.1.0"), true));

@@ -155,11 +155,14 @@ void UpdateCoordinator::takeCheckResult(UpdateCheckResult checked, const std::fu
   lastResult_ = checked;
   if (checked.state == UpdateCheckState::updateAvailable && checked.manifest) {
     announcedVersion_ = checked.manifest->visibleVersion();
-    if (checked.manifest->supportsIncrementalUpdate()) {
+    if (checked.manifest->supportsIncrementalUpdate() && options_.installerHandOver) {
       prepareWindows(*checked.manifest, done);
       return;
     }
-    instruction_ = QStringLiteral("Download the full ZIP to install this update.");
+    instruction_ = options_.installerHandOver
+                       ? QStringLiteral("Download the full ZIP to install this update.")
+                       : QStringLiteral("This system cannot install updates by itself: download the full ZIP to "
+                                        "install this update.");
     setPhase(Phase::manual);
     done();
     return;
@@ -283,7 +286,9 @@ void UpdateCoordinator::openFullDownload() {
 }
 
 bool UpdateCoordinator::blocksStartup() const {
-  if (!enabled_ || openMatchScreens_ > 0) return false;
+  // Without an installer to take over, nothing the updater does here ends with the program
+  // restarted: covering it would only take it away from the user.
+  if (!enabled_ || openMatchScreens_ > 0 || !options_.installerHandOver) return false;
   return phase_ != Phase::disabled && phase_ != Phase::upToDate;
 }
 

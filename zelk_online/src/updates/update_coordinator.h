@@ -42,6 +42,13 @@ struct UpdateCoordinatorOptions {
   Scheduler* scheduler = nullptr;
   // Where failures go; the screens show only the fixed text of the failed phase.
   std::function<void(const QString& context, const QString& error)> reportError;
+  // Whether an installer script can take over here (Windows PowerShell). Where it cannot, a
+  // newer release is offered as a full download in the banner and never covers the program.
+#ifdef Q_OS_WIN
+  bool installerHandOver = true;
+#else
+  bool installerHandOver = false;
+#endif
 
   // The two installer steps of one installer.
   static UpdateCoordinatorOptions forInstaller(UpdateInstaller installer);

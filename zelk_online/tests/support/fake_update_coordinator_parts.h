@@ -65,6 +65,7 @@ class FakeUpdateBackend {
   online::UpdateCoordinatorOptions options(online::Scheduler& scheduler) {
     online::UpdateCoordinatorOptions options;
     options.scheduler = &scheduler;
+    options.installerHandOver = true;
     options.prepareUpdate = [this](const online::DownloadManifest&, online::UpdateInstaller::ProgressCallback progress) {
       auto promise = std::make_shared<QPromise<online::UpdateDownloadPlan>>();
       promise->start();
