@@ -158,19 +158,22 @@ Item {
                     StatusDot { status: row.modelData.status; label: row.modelData.statusLabel }
                     Column {
                         Layout.fillWidth: true
-                        AppText {
+                        // What players and staff typed is shown as written, never looked up.
+                        Text {
                             width: parent.width
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            label: row.modelData.message
+                            textFormat: Text.PlainText
+                            text: row.modelData.message
                             color: ZelkTheme.onSurface
                             font.pixelSize: 14
                         }
-                        AppText {
+                        Text {
                             width: parent.width
                             elide: Text.ElideRight
-                            label: row.modelData.subtitle
+                            textFormat: Text.PlainText
+                            text: row.modelData.subtitle
                             color: ZelkTheme.onSurfaceVariant
                             font.pixelSize: 12
                         }

@@ -85,7 +85,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         textFormat: Text.PlainText
-                        text: bubble.row.replyAuthor === "You" ? bubble.tr("You") : (bubble.row.replyAuthor || "")
+                        text: bubble.row.replyFromSelf ? bubble.tr("You") : (bubble.row.replyAuthor || "")
                         color: ZelkTheme.primary
                         font.family: ZelkTheme.fontFamily
                         font.pixelSize: 11

@@ -101,7 +101,7 @@ Rectangle {
                     maximumLineCount: 1
                     textFormat: Text.PlainText
                     // A deck share's quote is the program's own text; a body stays as written.
-                    text: composer.state.replyQuote === "Deck shared" ? composer.tr("Deck shared") : composer.state.replyQuote
+                    text: composer.state.replyQuotesDeckShare ? composer.tr("Deck shared") : composer.state.replyQuote
                     color: ZelkTheme.onSurface
                     font.family: ZelkTheme.fontFamily
                     font.pixelSize: 12

@@ -19,6 +19,7 @@ const QStringList& FriendsMessageListModel::fieldNames() {
       QStringLiteral("colourRole"),     QStringLiteral("showsTime"),     QStringLiteral("timeLabel"),
       QStringLiteral("segments"),       QStringLiteral("edited"),        QStringLiteral("contentLabel"),
       QStringLiteral("hasReply"),       QStringLiteral("replyMessageId"), QStringLiteral("replyAuthor"),
+      QStringLiteral("replyFromSelf"),
       QStringLiteral("replyLabel"),     QStringLiteral("reactions"),     QStringLiteral("empty"),
       QStringLiteral("invite"),         QStringLiteral("resultKey")};
   return names;

@@ -127,8 +127,9 @@ std::vector<FriendsMessageListRow> FriendsScreenState::conversationRows(
     if (message.replyPreview) {
       const auto& preview = *message.replyPreview;
       values[QStringLiteral("replyMessageId")] = conversationText(preview.messageId);
-      values[QStringLiteral("replyAuthor")] =
-          self && preview.fromAccountId == *self ? QStringLiteral("You") : conversationText(preview.fromUsername);
+      // The view says "You" for one's own message; a player named "You" stays as named.
+      values[QStringLiteral("replyFromSelf")] = self && preview.fromAccountId == *self;
+      values[QStringLiteral("replyAuthor")] = conversationText(preview.fromUsername);
       values[QStringLiteral("replyLabel")] = conversationText(preview.label);
     }
     QVariantList reactions;

@@ -169,6 +169,8 @@ class FriendsScreenState : public QObject {
   Q_PROPERTY(QString replyTargetId READ replyTargetId NOTIFY composerChanged)
   Q_PROPERTY(QString replyAuthor READ replyAuthor NOTIFY composerChanged)
   Q_PROPERTY(QString replyQuote READ replyQuote NOTIFY composerChanged)
+  // The quote is the program's own "Deck shared" rather than a body a player typed.
+  Q_PROPERTY(bool replyQuotesDeckShare READ replyQuotesDeckShare NOTIFY composerChanged)
   Q_PROPERTY(QString editTargetId READ editTargetId NOTIFY composerChanged)
   Q_PROPERTY(QString editBody READ editBody NOTIFY composerChanged)
   Q_PROPERTY(int messageMaximumLength READ messageMaximumLength CONSTANT)
@@ -275,6 +277,7 @@ class FriendsScreenState : public QObject {
   QString replyTargetId() const;
   QString replyAuthor() const;
   QString replyQuote() const;
+  bool replyQuotesDeckShare() const { return replyTarget_ && replyTarget_->deckShare; }
   QString editTargetId() const;
   QString editBody() const;
   int messageMaximumLength() const;

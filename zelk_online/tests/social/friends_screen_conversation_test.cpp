@@ -79,6 +79,29 @@ TEST_F(Conversation, RowsAreNewestFirstAndAConfirmedMessageKeepsItsRow) {
   EXPECT_EQ(rowKeys(model).mid(1), keys);
 }
 
+// What players typed is never looked up in the text catalogue: a friend named "You" keeps
+// the name, and a body reading "Deck shared" is quoted as written.
+TEST_F(Conversation, AQuoteOfAFriendNamedYouOrOfABodyReadingDeckSharedIsNotTheProgramsOwnText) {
+  world.social.friends = {friendNamed("you", "You")};
+  auto quoting = sentMessage("m2", "me", "you", "Right", 2min);
+  quoting.replyPreview = protocol::OnlineFriendMessageReplyPreview{
+      .messageId = "m1", .fromAccountId = "you", .fromUsername = "You", .label = "Deck shared"};
+  auto mine = sentMessage("m3", "you", "me", "And yours", 3min);
+  mine.replyPreview = protocol::OnlineFriendMessageReplyPreview{
+      .messageId = "m2", .fromAccountId = "me", .fromUsername = "Me", .label = "Right"};
+  world.social.messages = {sentMessage("m1", "you", "me", "Deck shared", 1min), quoting, mine};
+  open();
+  state->selectFriend("you");
+  const auto& model = state->messageModel();
+  ASSERT_EQ(model.rowAt(1).value("messageId"), QStringLiteral("m2"));
+  EXPECT_FALSE(model.rowAt(1).value("replyFromSelf").toBool());
+  EXPECT_EQ(model.rowAt(1).value("replyAuthor"), QStringLiteral("You"));
+  EXPECT_TRUE(model.rowAt(0).value("replyFromSelf").toBool());
+  state->startReply("m1");
+  EXPECT_EQ(state->replyQuote(), QStringLiteral("Deck shared"));
+  EXPECT_FALSE(state->replyQuotesDeckShare());
+}
+
 TEST_F(Conversation, SendingClearsTheFieldAndPutsTheFriendFirstAtOnce) {
   auto ada = friendNamed("ada", "Ada");
   ada.lastMessageAtUtc = protocol::UtcDateTime{5min};
