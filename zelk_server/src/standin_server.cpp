@@ -122,7 +122,12 @@ void StandinServer::buildRoutesAndMessages() {
     const auto message = social_ ? social_->receivedMessage(accountId, messageId) : std::nullopt;
     if (!message) return std::nullopt;
     ReportedPlayer reported{.accountId = message->fromAccountId, .sourceId = message->messageId};
-    reported.evidence = {{"body", message->body}, {"messageType", message->messageType}};
+    // The reported message, in the form the moderation screen reads evidence messages.
+    reported.evidence = {{"message",
+                          {{"fromUsername", message->fromUsername},
+                           {"body", message->body},
+                           {"messageType", message->messageType},
+                           {"createdAtUtc", protocol::formatUtcDateTime(message->createdAtUtc)}}}};
     return reported;
   };
   staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,

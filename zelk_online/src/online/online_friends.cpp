@@ -7,6 +7,7 @@
 #include "friend_message_rules.h"
 #include "json_errors.h"
 #include "online/online_game_client.h"
+#include "report_records.h"
 
 namespace zelk::online {
 namespace {
@@ -228,7 +229,9 @@ Future<boost::json::object> OnlineGameClient::reportFriendMessage(std::string me
 }
 
 Future<boost::json::object> OnlineGameClient::submitFriendMessageReport(std::string messageId) {
-  boost::json::object payload{{"source", "friend_message"}, {"messageId", messageId}};
+  auto payload = protocol::OnlinePlayerReportSubmission{.source = protocol::OnlinePlayerReportSource::friendMessage,
+                                                        .messageId = std::move(messageId)}
+                     .toJson();
   OnlineMutationSteps steps;
   steps.onBegin = [](const std::string&) {};
   steps.onAccepted = [](const std::string&, const protocol::OnlineEnvelope&) {};

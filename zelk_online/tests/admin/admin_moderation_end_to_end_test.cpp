@@ -94,5 +94,29 @@ TEST_F(AdminModerationEndToEnd, AReportedOpponentIsBannedByStaffAndTheBanHoldsAt
   EXPECT_EQ(refusal(mira.createPrivateRoom("starter-st01", protocol::OnlinePrivateRoomFormat::standard, "", false)), "");
 }
 
+// A friend's message reported from the friends screen reaches staff with the message itself
+// as the evidence.
+TEST_F(AdminModerationEndToEnd, AReportedFriendMessageIsShownToStaffAsItsEvidence) {
+  test::settledOnStandin(rook.sendFriendRequest("Mira"));
+  test::settledOnStandin(mira.listSocial());
+  test::settledOnStandin(mira.respondFriendRequest(true, mira.social().incomingRequests.at(0).requestId));
+  test::settledOnStandin(rook.listSocial());
+  test::settledOnStandin(rook.sendFriendMessage(mira.account()->accountId, "Give me your gold."));
+  ASSERT_TRUE(test::waitUntil([&] { return !mira.social().messages.empty(); }, 6'000)) << "pushed to the friend";
+  test::settledOnStandin(mira.reportFriendMessage(mira.social().messages.back().messageId));
+
+  AdminModerationScreenModel staff;
+  staff.setClient(&ada);
+  staff.setActive(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !staff.loading() && staff.rows().size() == 1; }, 6'000))
+      << staff.errorText().toStdString();
+  staff.select(staff.rows()[0].toMap().value("reportId").toString());
+  ASSERT_TRUE(staff.hasSelection());
+  ASSERT_EQ(staff.evidence().size(), 1) << "the reported message is the evidence";
+  EXPECT_EQ(staff.evidence()[0].toMap().value("sender").toString(), "Rook");
+  EXPECT_EQ(staff.evidence()[0].toMap().value("body").toString(), "Give me your gold.");
+  EXPECT_FALSE(staff.evidence()[0].toMap().value("time").toString().isEmpty());
+}
+
 }  // namespace admin_moderation_end_to_end_test
 }  // namespace zelk::online::admin
