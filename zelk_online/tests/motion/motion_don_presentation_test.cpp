@@ -146,6 +146,11 @@ TEST(MotionDonPresentationTest, ARejectedActionTurnsBackAndItsMovesVanish) {
   for (const auto& [key, motion] : f.controller.transactions().front().second.motions) {
     EXPECT_EQ(motion->lifecycle, SceneDonPresentationLifecycle::cancelled);
   }
+  // A layout change afterwards settles every motion, the cancelled ones too.
+  f.controller.completeMotionsForLayoutChange();
+  for (const auto& [key, motion] : f.controller.transactions().front().second.motions) {
+    EXPECT_EQ(motion->lifecycle, SceneDonPresentationLifecycle::completed);
+  }
 }
 
 TEST(MotionDonPresentationTest, ALayoutChangeSettlesEveryMotionWhereItEndsAndClearForgetsTheTurns) {

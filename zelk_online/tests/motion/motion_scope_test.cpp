@@ -494,6 +494,38 @@ TEST(MotionScopeDonTest, AFinishedTurnSettlesOnceTheSnapshotShowsTheCardSoAndIsF
   EXPECT_EQ(scope.donPresentation().poseStates().find(piece), nullptr);
 }
 
+TEST(MotionScopeDonTest, ATurnArrivingWithAResizeIsShownWhereItEnds) {
+  for (const bool otherViewer : {false, true}) {
+    ScopeFixture fixture;
+    auto& scope = fixture.show(matchSnapshot(3, {laneDon("d1", 0, 0)}));
+    const engine::PieceMotionIntent turn{.motionId = "t1",
+                                         .kind = engine::PieceMotionKind::don,
+                                         .ownerPlayerId = "p1",
+                                         .cardInstanceId = "d1",
+                                         .source = {.zone = engine::PieceMotionZone::costArea},
+                                         .destination = {.zone = engine::PieceMotionZone::costArea},
+                                         .sourceRested = false,
+                                         .destinationRested = true};
+    auto descriptor = descriptorOf("a1", 3, false);
+    descriptor.pieceMotionIntents = ImmutableList<engine::PieceMotionIntent>({turn});
+    auto resized = withAction(matchSnapshot(3, {laneDon("d1", 0, 0, true)}), descriptor);
+    resized.snapshotKey = "optimistic:a1";
+    resized.tableSize = {resized.tableSize.width + 40, resized.tableSize.height};
+    if (otherViewer) resized.viewerPlayerId = "p2";
+    fixture.present(resized);
+    const auto* pose = scope.donPresentation().poseStates().find(SceneDonPresentationController::pieceKey("p1", "d1"));
+    if (otherViewer) {
+      EXPECT_EQ(pose, nullptr) << "another viewer's table starts afresh";
+      continue;
+    }
+    ASSERT_NE(pose, nullptr);
+    EXPECT_FALSE(pose->pose) << "a layout change settles the turn at once";
+    EXPECT_EQ(pose->currentValue(), 1.0);
+    EXPECT_TRUE(pose->optimistic);
+    EXPECT_FALSE(scope.donPresentation().hasActiveMotions());
+  }
+}
+
 TEST(MotionScopeDonTest, ATurnConfirmedHalfWayGoesOnFromTheMiddleAndEndsWhenItWasDue) {
   ScopeFixture fixture;
   auto& scope = fixture.show(matchSnapshot(3, {laneDon("d1", 0, 0)}));

@@ -223,9 +223,7 @@ void SceneDonPresentationController::completeMotionsForLayoutChange() {
       if (motion->activeMove) release(motion->activeMove->controller);
       motion->activePose.reset();
       motion->activeMove.reset();
-      if (motion->lifecycle != SceneDonPresentationLifecycle::cancelled) {
-        motion->lifecycle = SceneDonPresentationLifecycle::completed;
-      }
+      motion->lifecycle = SceneDonPresentationLifecycle::completed;
     }
   }
   queues_.clear();

@@ -167,8 +167,12 @@ std::shared_ptr<const SceneMotionMask> SceneMotionScope::build() {
     adoptSnapshot(snapshot);
     return currentMask();
   }
-  // The DON!! moves, turns and reflows of the snapshot are reconciled with the transition below:
-  // a stop or a layout change would settle or clear them at once anyway.
+  // The DON!! moves, turns and reflows the snapshot asks for are registered before a stop or a
+  // layout change settles them, so the table shows each DON!! where its moves end.
+  if (last && last->matchId == snapshot.matchId && last->viewerPlayerId == snapshot.viewerPlayerId) {
+    reportConsumedDragReleaseOrigins(
+        reconcileDonPresentation(*donPresentation_, *last, snapshot, config_.laneMotionCurrentRects));
+  }
   const bool sameLayout = !last || last->isSameLayout(snapshot);
   if (motionDisabled() || !sameLayout) {
     stopAllMotion(snapshot, sameLayout);

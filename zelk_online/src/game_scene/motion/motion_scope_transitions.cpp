@@ -196,11 +196,6 @@ void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
     for (auto* transaction : settleSetupLifeReservations(transactions_, snapshot, compared, queued)) {
       reportCompletedMotionTransaction(*transaction);
     }
-    // The DON!! moves, turns and cost-lane reflows of the actions the snapshot shows.
-    if (state_.previousSnapshot) {
-      reportConsumedDragReleaseOrigins(reconcileDonPresentation(*donPresentation_, *state_.previousSnapshot, snapshot,
-                                                                config_.laneMotionCurrentRects));
-    }
     handOverFinishedCostLaneReflows(snapshot);
   }
   if (!state_.previousSnapshot) {
