@@ -128,17 +128,30 @@ TEST(MotionScopeScreenTest, OnlyALookAtTheDeckTopIntoTheHandRebindsARevealedRele
     engine::EffectCardDestination destination;
     SceneMotionZone originZone;
     bool bound;
+    // The look is the ability's third effect, on its second step, after two effects of the first.
+    std::int64_t lookStep = 0;
+    std::int64_t currentStep = 0;
   };
-  for (const auto& [destination, zone, bound] :
+  for (const auto& [destination, zone, bound, lookStep, currentStep] :
        {Case{engine::EffectCardDestination::hand, SceneMotionZone::revealed, true},
         Case{engine::EffectCardDestination::trash, SceneMotionZone::revealed, false},
-        Case{engine::EffectCardDestination::hand, SceneMotionZone::hand, false}}) {
+        Case{engine::EffectCardDestination::hand, SceneMotionZone::hand, false},
+        Case{engine::EffectCardDestination::hand, SceneMotionZone::revealed, true, 1, 1},
+        Case{engine::EffectCardDestination::hand, SceneMotionZone::revealed, false, 1, 0}}) {
     SceneViewModel model;
     engine::PendingEffect pending;
     pending.id = "e1";
-    const engine::EffectDefinition look(engine::EffectDefinitionFields{
-        .type = engine::EffectType::lookAtTopDeckCardsAndMoveSelection, .selectedDestination = destination});
-    pending.ability.effects = ImmutableList<engine::EffectDefinition>({look});
+    pending.resolutionStep = currentStep;
+    const engine::EffectDefinition look(
+        engine::EffectDefinitionFields{.type = engine::EffectType::lookAtTopDeckCardsAndMoveSelection,
+                                       .selectedDestination = destination,
+                                       .resolutionStep = lookStep});
+    if (lookStep == 0) {
+      pending.ability.effects = ImmutableList<engine::EffectDefinition>({look});
+    } else {
+      const engine::EffectDefinition draw(engine::EffectDefinitionFields{.type = engine::EffectType::drawCards});
+      pending.ability.effects = ImmutableList<engine::EffectDefinition>({draw, draw, look});
+    }
     model.pendingEffects = ImmutableList<engine::PendingEffect>({pending});
     engine::PendingEffectChoiceView choice{};
     choice.pendingEffectId = "e1";

@@ -137,14 +137,13 @@ std::optional<SceneMotionDragReleaseOrigin> sceneBoundPendingMotionOrigin(
   const auto effect = std::find_if(model.pendingEffects.begin(), model.pendingEffects.end(),
                                    [&](const auto& pending) { return pending.id == choice->pendingEffectId; });
   if (effect == model.pendingEffects.end()) return std::nullopt;
-  const auto& steps = effect->ability.effects;
-  const auto step = effect->resolutionStep;
-  if (step < 0 || static_cast<std::size_t>(step) >= steps.size()) return std::nullopt;
-  const auto& current = steps[static_cast<std::size_t>(step)];
-  if (current.type != engine::EffectType::lookAtTopDeckCardsAndMoveSelection ||
-      current.selectedDestination != engine::EffectCardDestination::hand) {
-    return std::nullopt;
-  }
+  const auto& effects = effect->ability.effects;
+  const bool looksIntoHand = std::any_of(effects.begin(), effects.end(), [&](const engine::EffectDefinition& step) {
+    return step.resolutionStep == effect->resolutionStep &&
+           step.type == engine::EffectType::lookAtTopDeckCardsAndMoveSelection &&
+           step.selectedDestination == engine::EffectCardDestination::hand;
+  });
+  if (!looksIntoHand) return std::nullopt;
   const auto* origin = origins.find(*chosen);
   if (!origin || origin->zone != SceneMotionZone::revealed) return std::nullopt;
   return origin->boundTo(actionId);
