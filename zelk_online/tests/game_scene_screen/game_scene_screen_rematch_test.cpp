@@ -81,6 +81,20 @@ TEST_F(GameSceneScreenRematchTest, AHistoryStepRunsWithoutFlightsForOneFrame) {
   EXPECT_FALSE(local->canRedo());
 }
 
+TEST_F(GameSceneScreenRematchTest, AHistoryStepTakenElsewhereAnimatesAgainWithTheNextFrame) {
+  auto local = startedLocalMatch();
+  auto screen = open(*local);
+  keepOpeningHand(*screen);
+  ASSERT_TRUE(local->canUndo());
+  local->undo();
+  scheduler.runNextTurns();
+  ASSERT_TRUE(screen->state().motionResetActive);
+  const auto rebuilds = screen->rebuildCount();
+  scheduler.renderFrame();
+  EXPECT_FALSE(screen->state().motionResetActive);
+  EXPECT_GT(screen->rebuildCount(), rebuilds) << "the table is built again with its flights back";
+}
+
 TEST_F(GameSceneScreenRematchTest, AStepThatIsNotPossibleIsIgnored) {
   auto local = startedLocalMatch();
   auto screen = open(*local);

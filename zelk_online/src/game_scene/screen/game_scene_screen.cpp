@@ -130,15 +130,13 @@ void GameSceneScreen::handleControllerChanged() {
     const std::int64_t resetCounter = localResetCounterOf(session);
     if (resetCounter != state_.localSelfResetCounter) {
       state_.localSelfResetCounter = resetCounter;
-      state_.motionResetActive = true;
-      afterFrame([this] { state_.motionResetActive = false; });
+      startMotionReset();
       rebuild = true;
     } else {
       const std::int64_t revision = trainingRewindRevisionOf(session);
       if (revision != state_.seenTrainingRewindRevision) {
         state_.seenTrainingRewindRevision = revision;
-        state_.motionResetActive = true;
-        afterFrame([this] { state_.motionResetActive = false; });
+        startMotionReset();
         clearSceneForReplaySeek();
         state_.controller->clearSelection();
         trainingTools_.resetForRewind();
@@ -377,6 +375,17 @@ void GameSceneScreen::syncLocalSelfDualHost() {
     dualHost_ = std::make_unique<detail::LocalSelfDualSceneHost>(*local, *this);
     dualHost_->show();
   }
+}
+
+// The changes of this build are shown without flights; the next frame builds the table again
+// with its flights back, unless the reset was already lifted.
+void GameSceneScreen::startMotionReset() {
+  state_.motionResetActive = true;
+  afterFrame([this] {
+    if (!state_.motionResetActive) return;
+    state_.motionResetActive = false;
+    requestRebuild();
+  });
 }
 
 // ---- deferred work

@@ -246,6 +246,7 @@ class GameSceneScreen {
   void leaveRoomOnce();
   void startBranch(ReplayGameSession& replay, const protocol::OnlineReplayBranchState& branch);
   void requestRebuild();
+  void startMotionReset();
   void queue(std::function<void()> task);
   void afterFrame(std::function<void()> task);
   // Runs the task on the next turn of the event loop or after the next frame, while the screen is shown.
