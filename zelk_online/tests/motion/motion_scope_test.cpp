@@ -397,6 +397,25 @@ TEST(MotionScopeReportTest, WithAnimationsDisabledEverySnapshotIsTakenOverAndTra
   EXPECT_EQ(fixture.consumedTrashIntents.back(), ids({"c1"}));
 }
 
+TEST(MotionScopeReportTest, AZeroFlightDurationPlansFlightsThatEndWithTheNextFrame) {
+  ScopeFixture fixture;
+  auto first = matchSnapshot(1);
+  first.anchorsByPlayerId = first.anchorsByPlayerId.set("p1", {.trashTopRect = {400, 300, 410, 314}});
+  auto& scope = fixture.show(first);
+  auto next = first;
+  next.localTrashIntents = ImmutableList<SceneMotionLocalTrashIntent>(
+      {{.cardId = "c1", .ownerPlayerId = "p1", .sourceRect = SceneRect{5, 5, 15, 19}}});
+  auto config = fixture.config(next);
+  config.cardFlightDuration = 0us;
+  scope.update(std::move(config));
+  fixture.mask = scope.build();
+  EXPECT_TRUE(scope.hasActiveMotion()) << "an undo or a replay jump still plans its flights";
+  fixture.frame();
+  fixture.frame();
+  EXPECT_FALSE(scope.hasActiveMotion());
+  EXPECT_EQ(fixture.consumedTrashIntents.size(), 1U);
+}
+
 TEST(MotionScopeReportTest, ALocalTrashIntentFliesToTheTrashOnlyWithASourceRect) {
   struct Case {
     std::optional<SceneRect> sourceRect;

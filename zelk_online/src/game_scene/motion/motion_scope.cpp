@@ -42,9 +42,9 @@ void SceneMotionScope::dispose() {
   deferred_.clear();
 }
 
-bool SceneMotionScope::motionDisabled() const {
-  return platformFlags_.motionDisabled() || config_.cardFlightDuration <= std::chrono::microseconds(0);
-}
+// A zero flight duration (an undo, a history step, a replay jump) is not a stop: its flights are
+// planned as always and end with the next frame, so transactions and origins settle the usual way.
+bool SceneMotionScope::motionDisabled() const { return platformFlags_.motionDisabled(); }
 
 bool SceneMotionScope::hasActiveMotion() const {
   return !state_.activeFlights.empty() || !state_.queuedBatches.empty();
