@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/game_scene_screen_pointer_fakes.h"
 
 namespace zelk::online::game_scene {
@@ -148,6 +150,21 @@ TEST_F(ScenePointerTapTest, AHandTapDuringAPreparedHandChoiceTogglesThePreparedC
   input.handleHandCardSecondaryTap("h2");
   EXPECT_EQ(flows.calls, (Ids{"prepare h1 with rect", "prepare h2"}));
   EXPECT_TRUE(session.submitted.empty());
+
+  // A card to reveal for a cost is chosen with a primary tap only: a secondary tap is offered to
+  // the choice as any other secondary tap is.
+  for (const auto mode : {ScenePreparedHandMode::handRevealCost}) {
+    flows.calls.clear();
+    flows.preparedMode = mode;
+    input.handleHandCardSecondaryTap("h2");
+    EXPECT_EQ(std::count(flows.calls.begin(), flows.calls.end(), "prepare h2"), 0);
+  }
+  for (const auto mode : {ScenePreparedHandMode::handRevealEffect, ScenePreparedHandMode::handPlacement}) {
+    flows.calls.clear();
+    flows.preparedMode = mode;
+    input.handleHandCardSecondaryTap("h2");
+    EXPECT_EQ(flows.calls, (Ids{"prepare h2"}));
+  }
 }
 
 TEST_F(ScenePointerTapTest, AnEmptyClickClearsUnlessItsPressOrReleaseBelongedToAControl) {

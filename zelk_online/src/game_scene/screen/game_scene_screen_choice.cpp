@@ -15,8 +15,9 @@ std::optional<ScenePreparedHandMode> pointerModeFor(const std::optional<Mode>& m
   if (!mode) return std::nullopt;
   switch (*mode) {
     case Mode::handCost:
-    case Mode::handRevealCost:
       return ScenePreparedHandMode::handCost;
+    case Mode::handRevealCost:
+      return ScenePreparedHandMode::handRevealCost;
     case Mode::handRevealEffect:
       return ScenePreparedHandMode::handRevealEffect;
     case Mode::handTrash:
@@ -33,6 +34,8 @@ Mode selectionModeFor(ScenePreparedHandMode mode) {
   switch (mode) {
     case ScenePreparedHandMode::handCost:
       return Mode::handCost;
+    case ScenePreparedHandMode::handRevealCost:
+      return Mode::handRevealCost;
     case ScenePreparedHandMode::handTrash:
       return Mode::handTrash;
     case ScenePreparedHandMode::handRevealEffect:
@@ -281,7 +284,6 @@ std::optional<ScenePreparedHandMode> GameSceneScreenChoices::preparedHandModeFor
 void GameSceneScreenChoices::togglePreparedPendingHandCard(const engine::PendingEffectChoiceView& choice,
                                                            ScenePreparedHandMode mode, const std::string& id,
                                                            const std::optional<SceneRect>& sourceRect) {
-  // The pointer's modes fold a revealed hand cost into a hand cost; the choice tells them apart.
   const auto own = prepared_.modeForPendingChoice(&choice);
   const Mode selectionMode = own && pointerModeFor(own) == mode ? *own : selectionModeFor(mode);
   prepared_.togglePreparedPendingHandCard(choice, selectionMode, id, sourceRect);

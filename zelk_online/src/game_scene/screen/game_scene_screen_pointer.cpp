@@ -413,7 +413,9 @@ void GameSceneScreenPointer::handleHandCardSecondaryTap(const std::string& insta
   if (scene == nullptr) return;
   const engine::PendingEffectChoiceView* choice = pendingChoice();
   const auto mode = choice != nullptr ? flows().preparedHandModeForPendingChoice(*choice) : std::nullopt;
-  if (choice != nullptr && mode && *mode != ScenePreparedHandMode::handTrash) {
+  // A card to reveal for a cost is only picked by a primary tap.
+  if (choice != nullptr && (mode == ScenePreparedHandMode::handCost || mode == ScenePreparedHandMode::handRevealEffect ||
+                            mode == ScenePreparedHandMode::handPlacement)) {
     flows().togglePreparedPendingHandCard(*choice, *mode, instanceId, std::nullopt);
     return;
   }

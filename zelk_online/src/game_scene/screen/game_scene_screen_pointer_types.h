@@ -99,7 +99,7 @@ class ScenePointerSurface {
 };
 
 // How a pending choice is answered from the prepared hand strip.
-enum class ScenePreparedHandMode { handCost, handTrash, handRevealEffect, handPlacement };
+enum class ScenePreparedHandMode { handCost, handRevealCost, handTrash, handRevealEffect, handPlacement };
 
 // A card that still glides into its lane and can be caught again.
 struct SceneCatchableLaneCard {
