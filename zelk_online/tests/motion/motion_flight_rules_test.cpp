@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_scene/motion/motion_entry_rules.h"
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
@@ -98,6 +99,69 @@ TEST(MotionFlightRules, ReplacedCharacterJoinsTheSecondHandCardThatReplacesIt) {
   EXPECT_EQ(carried.tw10058SecondHandPlayIndex, 3);
   EXPECT_EQ(carried.tw10058SecondHandPlayPriority, 1);
   EXPECT_TRUE(carried.forceSequential);
+}
+
+SceneMotionEntry onBoard(const std::string& id, const std::string& owner, int slot) {
+  auto entry = card(id, owner, SceneMotionZone::board);
+  entry.fieldSlotKey = "board:" + owner + ":character:" + std::to_string(slot);
+  return entry;
+}
+
+TEST(MotionFlightRules, AReplacingCharacterAndTheTrashedOneShareOneSequenceGroup) {
+  using Zone = SceneMotionZone;
+  const auto trashed = [](const std::string& id, const std::string& owner) { return card(id, owner, Zone::trash); };
+  const auto handCounts = [](SceneMotionSnapshot s, const std::string& owner, std::int64_t hand) {
+    SceneMotionPlayerCounts counts{};
+    counts[handCount] = hand;
+    s.perPlayerCounts = s.perPlayerCounts.set(owner, counts);
+    return s;
+  };
+  const auto fullBoard = [&](std::vector<SceneMotionEntry> extra) {
+    std::vector<SceneMotionEntry> entries;
+    for (int i = 0; i < 5; ++i) entries.push_back(onBoard("c" + std::to_string(i), "p1", i));
+    for (auto& entry : extra) entries.push_back(std::move(entry));
+    return entries;
+  };
+  struct Case {
+    const char* name;
+    SceneMotionSnapshot previous;
+    SceneMotionSnapshot next;
+    std::string incomingId;
+    std::string removedId;
+    std::optional<std::string> key;
+    // The trashed card's key when it differs from the played card's.
+    std::optional<std::optional<std::string>> removedKey{};
+  };
+  const std::vector<Case> cases{
+      {"into the trashed card's slot",
+       snapshot({card("h1", "p1", Zone::hand), onBoard("c2", "p1", 2)}),
+       snapshot({onBoard("h1", "p1", 2), trashed("c2", "p1")}), "h1", "c2", "field-replace:p1:board:p1:character:2"},
+      {"into an empty slot, nothing trashed", snapshot({card("h1", "p1", Zone::hand)}),
+       snapshot({onBoard("h1", "p1", 2)}), "h1", "", std::nullopt},
+      {"on a full board the played card takes another slot",
+       snapshot(fullBoard({card("h1", "p1", Zone::hand)})),
+       snapshot({onBoard("c0", "p1", 0), trashed("c1", "p1"), onBoard("c2", "p1", 1), onBoard("c3", "p1", 2),
+                 onBoard("c4", "p1", 3), onBoard("h1", "p1", 4)}),
+       "h1", "c1", "field-replace:p1:board:p1:character:1"},
+      {"on a full board two trashed group neither",
+       snapshot(fullBoard({card("h1", "p1", Zone::hand)})),
+       snapshot({onBoard("c0", "p1", 0), trashed("c1", "p1"), trashed("c2", "p1"), onBoard("c3", "p1", 1),
+                 onBoard("c4", "p1", 2), onBoard("h1", "p1", 3), onBoard("x9", "p1", 4)}),
+       "h1", "c1", std::nullopt},
+      {"from the opponent's hidden hand", handCounts(snapshot({onBoard("o2", "p2", 2)}), "p2", 5),
+       handCounts(snapshot({onBoard("x1", "p2", 2), trashed("o2", "p2")}), "p2", 4), "x1", "o2",
+       "field-replace:p2:board:p2:character:2"},
+      {"unseen before while the hidden hand kept its size", handCounts(snapshot({onBoard("o2", "p2", 2)}), "p2", 5),
+       handCounts(snapshot({onBoard("x1", "p2", 2), trashed("o2", "p2")}), "p2", 5), "x1", "o2",
+       "field-replace:p2:board:p2:character:2", std::optional<std::string>{}},
+  };
+  for (const auto& [name, previous, next, incomingId, removedId, key, removedKey] : cases) {
+    EXPECT_EQ(fieldReplacementSequenceGroupKeyForIncoming(previous, next, *next.entry(incomingId)), key) << name;
+    if (removedId.empty()) continue;
+    EXPECT_EQ(fieldReplacementSequenceGroupKeyForRemoved(previous, next, *previous.entry(removedId)),
+              removedKey.value_or(key))
+        << name;
+  }
 }
 
 TEST(MotionFlightRules, PlayedCardLandsBeforeTheCardsItsEffectMoves) {

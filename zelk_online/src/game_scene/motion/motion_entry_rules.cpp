@@ -15,21 +15,22 @@ SceneRect turnedAboutCentre(const SceneRect& rect, const SceneRect& footprint) {
   return SceneRect::fromLTWH(rect.centerX() - width / 2, rect.centerY() - height / 2, width, height);
 }
 
-// The board entry of a snapshot at a field slot, other than the given piece.
-const SceneMotionEntry* boardEntryAt(const SceneMotionSnapshot& snapshot, const std::string& fieldSlotKey,
-                                     const std::string& otherThan) {
-  for (const auto& [id, entry] : snapshot.entries) {
-    if (id != otherThan && entry.zone == SceneMotionZone::board && entry.fieldSlotKey == fieldSlotKey) return &entry;
-  }
-  return nullptr;
-}
-
 bool isCharacterSlot(const std::optional<std::string>& fieldSlotKey) {
   return fieldSlotKey && fieldSlotKey->find(":character:") != std::string::npos;
 }
 
 std::string fieldReplaceKey(const std::string& owner, const std::string& fieldSlotKey) {
   return "field-replace:" + owner + ":" + fieldSlotKey;
+}
+
+bool inTrashIn(const SceneMotionSnapshot& snapshot, const std::string& id) {
+  const auto* entry = snapshot.entry(id);
+  return entry && entry->zone == SceneMotionZone::trash;
+}
+
+std::int64_t countOf(const SceneMotionSnapshot& snapshot, const std::string& playerId, SceneMotionCount count) {
+  const auto* counts = snapshot.perPlayerCounts.find(playerId);
+  return counts ? (*counts)[count] : 0;
 }
 
 }  // namespace
@@ -131,29 +132,95 @@ std::optional<std::string> tw10058SecondHandPlayStaggerGroupKey(const SceneMotio
 std::optional<std::string> fieldReplacementSequenceGroupKeyForIncoming(const SceneMotionSnapshot& previous,
                                                                        const SceneMotionSnapshot& next,
                                                                        const SceneMotionEntry& nextEntry) {
-  if (nextEntry.zone != SceneMotionZone::board || !isCharacterSlot(nextEntry.fieldSlotKey)) return std::nullopt;
-  const auto* before = previous.entry(nextEntry.id);
-  if (!before || !isHandLikeZone(before->zone)) return std::nullopt;
-  const auto* replaced = boardEntryAt(previous, *nextEntry.fieldSlotKey, nextEntry.id);
-  if (!replaced) return std::nullopt;
-  const auto* replacedAfter = next.entry(replaced->id);
-  if (!replacedAfter || replacedAfter->zone != SceneMotionZone::trash) return std::nullopt;
-  return fieldReplaceKey(nextEntry.ownerPlayerId, *nextEntry.fieldSlotKey);
+  if (nextEntry.zone != SceneMotionZone::board || !nextEntry.fieldSlotKey) return std::nullopt;
+  const auto& owner = nextEntry.ownerPlayerId;
+  const auto* removed = removedBoardEntryForReplacementSlot(previous, next, owner, *nextEntry.fieldSlotKey);
+  if (!removed) removed = fullBoardReplacementRemovedCharacter(previous, next, owner);
+  if (!removed) return std::nullopt;
+  return fieldReplaceKey(owner, removed->fieldSlotKey.value_or(*nextEntry.fieldSlotKey));
 }
 
 std::optional<std::string> fieldReplacementSequenceGroupKeyForRemoved(const SceneMotionSnapshot& previous,
                                                                       const SceneMotionSnapshot& next,
                                                                       const SceneMotionEntry& previousEntry) {
-  if (previousEntry.zone != SceneMotionZone::board || !isCharacterSlot(previousEntry.fieldSlotKey)) {
-    return std::nullopt;
+  if (previousEntry.zone != SceneMotionZone::board || !previousEntry.fieldSlotKey) return std::nullopt;
+  if (!inTrashIn(next, previousEntry.id)) return std::nullopt;
+  const auto& owner = previousEntry.ownerPlayerId;
+  const auto& slot = *previousEntry.fieldSlotKey;
+  if (incomingBoardEntryForReplacementSlot(previous, next, owner, slot) ||
+      fullBoardReplacementRemovedCharacter(previous, next, owner) == previous.entry(previousEntry.id)) {
+    return fieldReplaceKey(owner, slot);
   }
-  const auto* after = next.entry(previousEntry.id);
-  if (!after || after->zone != SceneMotionZone::trash) return std::nullopt;
-  const auto* incoming = boardEntryAt(next, *previousEntry.fieldSlotKey, previousEntry.id);
-  if (!incoming) return std::nullopt;
-  const auto* incomingBefore = previous.entry(incoming->id);
-  if (!incomingBefore || !isHandLikeZone(incomingBefore->zone)) return std::nullopt;
-  return fieldReplaceKey(previousEntry.ownerPlayerId, *previousEntry.fieldSlotKey);
+  return std::nullopt;
+}
+
+bool isIncomingFieldPlayFromHandLikeZone(const SceneMotionSnapshot& previous, const SceneMotionSnapshot& next,
+                                         const SceneMotionEntry& nextEntry) {
+  if (const auto* before = previous.entry(nextEntry.id)) {
+    switch (before->zone) {
+      case SceneMotionZone::hand:
+      case SceneMotionZone::preparedHand:
+      case SceneMotionZone::revealed:
+      case SceneMotionZone::publicSecondHand: return true;
+      default: return false;
+    }
+  }
+  // A card from a hidden hand has no entry before: the hand it left is one card smaller.
+  return countOf(next, nextEntry.ownerPlayerId, handCount) < countOf(previous, nextEntry.ownerPlayerId, handCount);
+}
+
+const SceneMotionEntry* incomingBoardEntryForReplacementSlot(const SceneMotionSnapshot& previous,
+                                                             const SceneMotionSnapshot& next,
+                                                             const std::string& playerId,
+                                                             const std::string& fieldSlotKey) {
+  for (const auto& [id, entry] : next.entries) {
+    if (entry.ownerPlayerId == playerId && entry.zone == SceneMotionZone::board && entry.fieldSlotKey == fieldSlotKey &&
+        isIncomingFieldPlayFromHandLikeZone(previous, next, entry)) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+const SceneMotionEntry* removedBoardEntryForReplacementSlot(const SceneMotionSnapshot& previous,
+                                                            const SceneMotionSnapshot& next,
+                                                            const std::string& playerId,
+                                                            const std::string& fieldSlotKey) {
+  for (const auto& [id, entry] : previous.entries) {
+    if (entry.ownerPlayerId == playerId && entry.zone == SceneMotionZone::board && entry.fieldSlotKey == fieldSlotKey &&
+        inTrashIn(next, id)) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+const SceneMotionEntry* fullBoardReplacementRemovedCharacter(const SceneMotionSnapshot& previous,
+                                                             const SceneMotionSnapshot& next,
+                                                             const std::string& playerId) {
+  const auto characters = [&](const SceneMotionSnapshot& snapshot) {
+    std::vector<const SceneMotionEntry*> found;
+    for (const auto& [id, entry] : snapshot.entries) {
+      if (entry.ownerPlayerId == playerId && entry.zone == SceneMotionZone::board && isCharacterSlot(entry.fieldSlotKey)) {
+        found.push_back(&entry);
+      }
+    }
+    return found;
+  };
+  const auto before = characters(previous);
+  const auto after = characters(next);
+  if (before.size() < 5 || after.size() < 5) return nullptr;
+  const auto incoming = std::count_if(after.begin(), after.end(), [&](const auto* entry) {
+    return isIncomingFieldPlayFromHandLikeZone(previous, next, *entry);
+  });
+  if (incoming != 1) return nullptr;
+  const SceneMotionEntry* removed = nullptr;
+  for (const auto* entry : before) {
+    if (!inTrashIn(next, entry->id)) continue;
+    if (removed) return nullptr;
+    removed = entry;
+  }
+  return removed;
 }
 
 std::optional<std::string> visibleHandLikeSourceSequenceGroupKey(const SceneMotionEntry& previous) {

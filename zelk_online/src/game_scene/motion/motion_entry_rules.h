@@ -31,7 +31,29 @@ namespace zelk::online::game_scene::motion {
                                                                        SceneMotionZone nextZone);
 [[nodiscard]] std::optional<std::string> tw10058SecondHandPlayStaggerGroupKey(const SceneMotionEntry& previous,
                                                                               const SceneMotionEntry& next);
-// A hand-like card entering the board slot of a Character that goes to the trash.
+// A card entering the board counts as played from a hand-like zone when it lay in the hand, the
+// prepared hand, the revealed cards or a public second hand, or, unseen before (a hidden hand),
+// when its owner's hand count dropped.
+[[nodiscard]] bool isIncomingFieldPlayFromHandLikeZone(const SceneMotionSnapshot& previous,
+                                                       const SceneMotionSnapshot& next,
+                                                       const SceneMotionEntry& nextEntry);
+// The first board entry of the next snapshot at that slot that is such a play.
+[[nodiscard]] const SceneMotionEntry* incomingBoardEntryForReplacementSlot(const SceneMotionSnapshot& previous,
+                                                                           const SceneMotionSnapshot& next,
+                                                                           const std::string& playerId,
+                                                                           const std::string& fieldSlotKey);
+// The first board entry of the previous snapshot at that slot that lies in the trash next.
+[[nodiscard]] const SceneMotionEntry* removedBoardEntryForReplacementSlot(const SceneMotionSnapshot& previous,
+                                                                          const SceneMotionSnapshot& next,
+                                                                          const std::string& playerId,
+                                                                          const std::string& fieldSlotKey);
+// On a full Character area (5 or more before and after) where exactly one Character is played and
+// exactly one goes to the trash: the trashed one, whatever slot the new one takes.
+[[nodiscard]] const SceneMotionEntry* fullBoardReplacementRemovedCharacter(const SceneMotionSnapshot& previous,
+                                                                           const SceneMotionSnapshot& next,
+                                                                           const std::string& playerId);
+// A Character that replaces a trashed one, in its slot or anywhere on a full Character area, and
+// the trashed one share one sequence group, so both flights start together.
 [[nodiscard]] std::optional<std::string> fieldReplacementSequenceGroupKeyForIncoming(
     const SceneMotionSnapshot& previous, const SceneMotionSnapshot& next, const SceneMotionEntry& nextEntry);
 [[nodiscard]] std::optional<std::string> fieldReplacementSequenceGroupKeyForRemoved(
