@@ -22,6 +22,7 @@
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
 #include "game_scene/views/scene_table_wiring.h"
+#include "widgets/release_action_items.h"
 #include "motion/motion_scope_test_support.h"
 #include "support/manual_animation_driver.h"
 #include "support/quick_scene.h"
@@ -688,6 +689,94 @@ TEST(MotionQuickRowsTest, ADraggedCardsPressOffsetShowsOnlyWhileItsEaseRunsAndAn
     EXPECT_DOUBLE_EQ(row.value("pressOffsetX").toDouble(), x) << name;
     EXPECT_DOUBLE_EQ(row.value("pressOffsetProgress").toDouble(), progress) << name;
     EXPECT_EQ(row.value("pressOffsetKey").toString(), key) << name;
+  }
+}
+
+TEST(MotionQuickRowsTest, AGatheredDonShowsItsOffsetOnlyWhileItsEaseRunsAndAnimationsAreOn) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::optional<SceneOffset> offset;
+    std::optional<SceneDuration> startedAt;
+    std::chrono::microseconds duration;
+    SceneMotionPlatformFlags flags;
+    double x;
+    double progress;
+  };
+  const SceneDuration now = 1'000'000us;
+  const std::vector<Case> cases{
+      {"just gathered", SceneOffset{-30, 8}, now, 230ms, {}, -30, 0},
+      {"a quarter in", SceneOffset{-30, 8}, now - 57500us, 230ms, {}, -30, 0.25},
+      {"a flight ago", SceneOffset{-30, 8}, now - 230ms, 230ms, {}, 0, 1},
+      {"no start time", SceneOffset{-30, 8}, std::nullopt, 230ms, {}, 0, 1},
+      {"0.4 long", SceneOffset{0.3, 0.26}, now, 230ms, {}, 0, 1},
+      {"zero duration", SceneOffset{-30, 8}, now, 0us, {}, 0, 1},
+      {"animations off", SceneOffset{-30, 8}, now, 230ms, {.disableAnimations = true}, 0, 1},
+  };
+  for (const auto& [name, offset, startedAt, duration, flags, x, progress] : cases) {
+    QVariantMap row;
+    sceneMotionAddGatherOffsetFields(row, offset, startedAt, now, duration, flags);
+    EXPECT_DOUBLE_EQ(row.value("gatherX").toDouble(), x) << name;
+    EXPECT_DOUBLE_EQ(row.value("gatherProgress").toDouble(), progress) << name;
+    EXPECT_EQ(row.value("gatherKey").toString().isEmpty(), progress >= 1) << name;
+  }
+}
+
+TEST(SceneMotionGatherOffsetTest, AGatheredDonEasesInOutIntoItsPlaceInTheDraggedGroup) {
+  zelk::test::ManualAnimationDriver driver;
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+SceneDraggedDonGroup {
+    x: 100; y: 100; width: 300; height: 138.25
+}
+)");
+  const auto rowOf = [](double progress, const QString& key) {
+    return QVariantList{QVariantMap{{"id", "d1"}, {"rested", false}, {"selected", false}, {"gatherX", -40.0},
+                                    {"gatherY", 20.0}, {"gatherProgress", progress}, {"gatherDuration", 200.0},
+                                    {"gatherKey", key}}};
+  };
+  scene.root()->setProperty("dons", rowOf(0, "1"));
+  auto* don = scene.find("game-scene-active-drag-don-d1");
+  ASSERT_NE(don, nullptr);
+  const auto drawn = [&] { return don->mapToScene({0, 0}); };
+  EXPECT_EQ(drawn(), QPointF(60, 120)) << "where the DON!! was drawn before it was gathered";
+  driver.join();
+  driver.step(50);
+  // A quarter of the 200 ms: 1 - easeInOutCubic(0.25) = 1 - 4 * 0.25^3 of the offset is left.
+  EXPECT_NEAR(drawn().x(), 100 - 40 * 0.9375, 0.5);
+  EXPECT_NEAR(drawn().y(), 100 + 20 * 0.9375, 0.5);
+  // The row is made again for the same gathering: the ease goes on and ends on time.
+  scene.root()->setProperty("dons", rowOf(0.25, "1"));
+  don = scene.find("game-scene-active-drag-don-d1");
+  ASSERT_NE(don, nullptr);
+  driver.step(150);
+  EXPECT_EQ(drawn(), QPointF(100, 100));
+}
+
+TEST(SceneMotionFlightCardTest, AReleaseOverACardOrDonInFlightIsNoReleaseOnWhatLiesUnder) {
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    property var flight: ({})
+    SceneMotionFlightCard { flight: parent.flight }
+}
+)");
+  struct Case {
+    const char* kind;
+    bool emptyChain;
+    ReleaseActionHitDisposition expected;
+  };
+  for (const auto& [kind, emptyChain, expected] :
+       {Case{"flight", false, ReleaseActionHitDisposition::blocked},
+        Case{"flight", true, ReleaseActionHitDisposition::counterEmptyChain},
+        Case{"don", false, ReleaseActionHitDisposition::blocked},
+        Case{"pendingSource", false, ReleaseActionHitDisposition::empty}}) {
+    scene.root()->setProperty("flight", QVariantMap{{"key", "f1"}, {"kind", kind}, {"flightKey", "f1"},
+                                                    {"x", 100.0}, {"y", 100.0}, {"width", 60.0}, {"height", 84.0},
+                                                    {"label", "Card"}, {"allowsCounterEmptyChain", emptyChain}});
+    EXPECT_EQ(releaseActionHitDisposition(scene.root(), scene.root()->mapToScene({130, 140})), expected) << kind;
   }
 }
 

@@ -23,7 +23,10 @@ Item {
     width: flight.width
     height: flight.height
     rotation: flight.rotation || 0
-    enabled: false
+    // Only the hit area below takes part in hit tests: a release over a card in flight, or a
+    // DON!! card on its way, is no release on what lies under it (a card moving between the
+    // hand and the prepared hand counts as an empty chain instead).
+    enabled: hitArea.visible
 
     SceneMotionFlightFace {
         id: face
@@ -54,6 +57,14 @@ Item {
                 flight: card.flight
             }
         }
+    }
+
+    ReleaseActionHitBlocker {
+        id: hitArea
+        objectName: "game-scene-motion-hit-area-" + (card.flight.flightKey || "")
+        anchors.fill: parent
+        visible: card.flight.kind === "flight" || card.flight.kind === "don"
+        countsAsEmptyChain: !!card.flight.allowsCounterEmptyChain
     }
 
     function reportPaint() {

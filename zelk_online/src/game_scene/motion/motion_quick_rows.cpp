@@ -30,6 +30,7 @@ QVariantMap baseRow(const QString& key, const QString& kind, const std::string& 
           {QStringLiteral("rotation"), 0.0},
           {QStringLiteral("waitingPaint"), false},
           {QStringLiteral("draggable"), false},
+          {QStringLiteral("allowsCounterEmptyChain"), false},
           {QStringLiteral("cardId"), picture.cardId},
           {QStringLiteral("cardSet"), picture.cardSet},
           {QStringLiteral("cardName"), picture.cardName},
@@ -54,6 +55,7 @@ QVariantMap flightRow(const std::string& startedKey, const SceneMotionFlight& fl
   }
   row[QStringLiteral("waitingPaint")] = flight.data.waitsForFirstPaintHandoff && !flight.firstPaintSeen;
   row[QStringLiteral("draggable")] = flight.data.allowsDrag && flight.data.dragPayload.has_value();
+  row[QStringLiteral("allowsCounterEmptyChain")] = flight.data.allowsCounterEmptyChain;
   if (flight.data.bottomInsertion) {
     QVariantList parts;
     for (const auto& part : sceneMotionInsertionVisibleParts(flight.rectAt(eased), flight.data.to)) {
@@ -205,6 +207,21 @@ void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<Scene
   row.insert(QStringLiteral("pressOffsetY"), shown ? shown->dy : 0.0);
   row.insert(QStringLiteral("pressOffsetProgress"), shown ? shown->progress : 1.0);
   row.insert(QStringLiteral("pressOffsetKey"), shown && start ? QString::number(*start) : QString());
+}
+
+void sceneMotionAddGatherOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
+                                      const std::optional<SceneDuration>& startedAt, SceneDuration now,
+                                      std::chrono::microseconds duration, SceneMotionPlatformFlags flags) {
+  std::optional<SceneShrinkingOffsetStart> shown;
+  if (offset && startedAt && !flags.motionDisabled()) {
+    shown = sceneShrinkingOffsetStart(std::pair{offset->dx, offset->dy}, startedAt->count(), now.count(), duration);
+  }
+  row.insert(QStringLiteral("gatherX"), shown ? shown->dx : 0.0);
+  row.insert(QStringLiteral("gatherY"), shown ? shown->dy : 0.0);
+  row.insert(QStringLiteral("gatherProgress"), shown ? shown->progress : 1.0);
+  row.insert(QStringLiteral("gatherDuration"),
+             static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
+  row.insert(QStringLiteral("gatherKey"), shown ? QString::number(startedAt->count()) : QString());
 }
 
 views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask) {

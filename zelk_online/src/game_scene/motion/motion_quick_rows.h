@@ -84,6 +84,16 @@ void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<Scene
                                      const std::optional<SceneDuration>& startedAt, SceneDuration now,
                                      SceneMotionPlatformFlags flags);
 
+// A DON!! card pulled into a dragged DON!! group: gatherX and gatherY (where it started relative
+// to its place in the group, zero when nothing shows), gatherProgress (the share of the ease
+// already run at `now`), gatherDuration (the ease's whole length in ms) and gatherKey (the
+// gathering's start time: a new key starts a new ease, a rebuilt row with the same key does not).
+// Nothing shows with animations switched off, without a start time of the gathering, or once
+// the ease has run out.
+void sceneMotionAddGatherOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
+                                      const std::optional<SceneDuration>& startedAt, SceneDuration now,
+                                      std::chrono::microseconds duration, SceneMotionPlatformFlags flags);
+
 // The scope's mask in the table's terms.
 [[nodiscard]] views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask);
 

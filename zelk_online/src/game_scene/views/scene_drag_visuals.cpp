@@ -1,5 +1,7 @@
 #include "game_scene/views/scene_drag_visuals.h"
 
+#include "game_scene/motion/motion_quick_rows.h"
+
 #include <QVariantList>
 
 #include <algorithm>
@@ -52,16 +54,18 @@ QVariantMap draggedCardVisualRow(const DraggedCardVisual& visual, const DraggedV
                                  {QStringLiteral("kind"), QString::fromStdString(std::string(engine::enumName(label.kind)))}});
   }
   QVariantList dons;
+  motion::SceneMotionPlatformFlags flags{};
+  flags.disableAnimations = input.reducedMotion;
   for (const auto& don : visual.dons) {
-    QPointF gather;
+    std::optional<SceneOffset> gather;
     for (const auto& [id, offset] : input.gatherOffsetsByDonId) {
-      if (id == don.id) gather = offset;
+      if (id == don.id) gather = SceneOffset{offset.x(), offset.y()};
     }
-    dons.push_back(QVariantMap{{QStringLiteral("id"), QString::fromStdString(don.id)},
-                               {QStringLiteral("rested"), don.rested},
-                               {QStringLiteral("selected"), input.selectedDonIds.contains(don.id)},
-                               {QStringLiteral("gatherX"), gather.x()},
-                               {QStringLiteral("gatherY"), gather.y()}});
+    QVariantMap row{{QStringLiteral("id"), QString::fromStdString(don.id)},
+                    {QStringLiteral("rested"), don.rested},
+                    {QStringLiteral("selected"), input.selectedDonIds.contains(don.id)}};
+    motion::sceneMotionAddGatherOffsetFields(row, gather, input.gatherStartedAt, input.now, input.flightDuration, flags);
+    dons.push_back(row);
   }
   const auto* card = visual.card.get();
   return {{QStringLiteral("kind"),

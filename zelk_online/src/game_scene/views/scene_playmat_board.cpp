@@ -359,6 +359,7 @@ std::optional<SceneBoardDraggedDonGroup> scenePlaymatDraggedDonGroup(const Scene
   if (drag.gatherVisualOffsetsByDonId) {
     for (const auto& [id, offset] : *drag.gatherVisualOffsetsByDonId) group.gatherOffsets.emplace_back(id, offset);
   }
+  group.gatherStartedAt = drag.gatherVisualStartedAt;
   return group;
 }
 

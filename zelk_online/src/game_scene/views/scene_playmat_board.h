@@ -208,6 +208,8 @@ struct SceneBoardDraggedDonGroup {
   std::set<std::string> selectedIds{};
   bool targetable = false;
   std::vector<std::pair<std::string, SceneOffset>> gatherOffsets{};
+  // When the gathering began: the gathered DON!! ease into their places from then on.
+  std::optional<std::chrono::microseconds> gatherStartedAt{};
 };
 
 [[nodiscard]] std::optional<SceneBoardDraggedDonGroup> scenePlaymatDraggedDonGroup(const ScenePlaymatBoardInput& input);

@@ -7,6 +7,8 @@
 #include "game_scene/views/scene_view_style.h"
 #include "game_scene/views/scene_notify_gate.h"
 #include "game_scene/views/scene_row_cache.h"
+#include "game_scene/views/scene_frame_clock.h"
+#include "game_scene/motion/motion_quick_rows.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -243,16 +245,19 @@ void ScenePlaymatBoardPresenter::rebuild() {
   if (const auto dragged = scenePlaymatDraggedDonGroup(input)) {
     group = rectRow(dragged->rect);
     QVariantList dons;
+    const auto now = SceneFrameClock::instance().now();
+    const auto flags = motion::SceneMotionPlatformFlags::current();
     for (const auto& don : dragged->dons) {
-      SceneOffset gather{};
+      std::optional<SceneOffset> gather;
       for (const auto& [id, offset] : dragged->gatherOffsets) {
         if (id == don.id) gather = offset;
       }
-      dons.push_back(QVariantMap{{QStringLiteral("id"), text(don.id)},
-                                 {QStringLiteral("rested"), don.rested},
-                                 {QStringLiteral("selected"), dragged->selectedIds.contains(don.id)},
-                                 {QStringLiteral("gatherX"), gather.dx},
-                                 {QStringLiteral("gatherY"), gather.dy}});
+      QVariantMap row{{QStringLiteral("id"), text(don.id)},
+                      {QStringLiteral("rested"), don.rested},
+                      {QStringLiteral("selected"), dragged->selectedIds.contains(don.id)}};
+      motion::sceneMotionAddGatherOffsetFields(row, gather, dragged->gatherStartedAt, now, input.cardFlightDuration,
+                                               flags);
+      dons.push_back(row);
     }
     group.insert({{QStringLiteral("shown"), true},
                   {QStringLiteral("dons"), dons},

@@ -69,6 +69,9 @@ QVariantMap tableDragVisualRow(const SceneTableInputs& inputs, const SceneTableB
       visual.gatherOffsetsByDonId.emplace_back(id, QPointF(offset.dx, offset.dy));
     }
   }
+  visual.gatherStartedAt = drag->gatherVisualStartedAt;
+  visual.now = SceneFrameClock::instance().now();
+  visual.reducedMotion = motion::SceneMotionPlatformFlags::current().motionDisabled();
   auto row = draggedCardVisualRow(draggedCardVisualFor(shown, build.fit.badgeScale()), visual);
   // A card pressed where it was drawn, not at its slot, eases from there under the pointer,
   // unless animations are switched off.

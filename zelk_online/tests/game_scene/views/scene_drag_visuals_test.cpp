@@ -41,10 +41,16 @@ TEST(SceneDragVisuals, APayloadWithoutItsCardStillDraws) {
 
   const auto dons = draggedCardVisualFor(SceneDragPayload::don({"don-1", true}), 0.5);
   EXPECT_EQ(dons.kind, DraggedCardVisual::Kind::donGroup);
-  const QVariantMap row = draggedCardVisualRow(dons, {.selectedDonIds = {"don-1"}, .gatherOffsetsByDonId = {{"don-1", {3, 4}}}});
+  using namespace std::chrono_literals;
+  const QVariantMap row = draggedCardVisualRow(dons, {.selectedDonIds = {"don-1"},
+                                                      .gatherOffsetsByDonId = {{"don-1", {3, 4}}},
+                                                      .gatherStartedAt = 1'000'000us,
+                                                      .now = 1'115'000us});
   const QVariantMap don = row.value("dons").toList().first().toMap();
   EXPECT_TRUE(don.value("selected").toBool());
   EXPECT_DOUBLE_EQ(don.value("gatherX").toDouble(), 3);
+  EXPECT_DOUBLE_EQ(don.value("gatherProgress").toDouble(), 0.5) << "half of the flight duration has run";
+  EXPECT_DOUBLE_EQ(don.value("gatherDuration").toDouble(), 230);
 }
 
 }  // namespace scene_drag_visuals_test
