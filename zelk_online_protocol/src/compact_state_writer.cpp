@@ -1,5 +1,6 @@
 #include "compact_state_writer.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,36 @@
 
 namespace zelk::protocol {
 namespace {
+
+// Equal as the state digest sees them: Boost.JSON counts 0.0 and -0.0 as equal,
+// but their canonical texts differ, and a patch that skipped such a change would
+// leave the receiver with a state of another digest.
+bool sameForDigest(const boost::json::value& left, const boost::json::value& right) {
+  if (left.is_double() && right.is_double()) {
+    return left.get_double() == right.get_double() &&
+           std::signbit(left.get_double()) == std::signbit(right.get_double());
+  }
+  if (left.is_array() && right.is_array()) {
+    const auto& from = left.get_array();
+    const auto& to = right.get_array();
+    if (from.size() != to.size()) return false;
+    for (std::size_t index = 0; index < from.size(); ++index) {
+      if (!sameForDigest(from[index], to[index])) return false;
+    }
+    return true;
+  }
+  if (left.is_object() && right.is_object()) {
+    const auto& from = left.get_object();
+    const auto& to = right.get_object();
+    if (from.size() != to.size()) return false;
+    for (const auto& member : from) {
+      const auto* other = to.if_contains(member.key());
+      if (other == nullptr || !sameForDigest(member.value(), *other)) return false;
+    }
+    return true;
+  }
+  return left == right;
+}
 
 void appendPatch(boost::json::array& patch, std::vector<std::string>& path, const boost::json::object& before,
                  const boost::json::object& after) {
@@ -18,7 +49,7 @@ void appendPatch(boost::json::array& patch, std::vector<std::string>& path, cons
   }
   for (const auto& member : after) {
     const auto* old = before.if_contains(member.key());
-    if (old != nullptr && *old == member.value()) continue;
+    if (old != nullptr && sameForDigest(*old, member.value())) continue;
     path.emplace_back(member.key());
     if (old != nullptr && old->is_object() && member.value().is_object()) {
       appendPatch(patch, path, old->get_object(), member.value().get_object());
@@ -27,10 +58,10 @@ void appendPatch(boost::json::array& patch, std::vector<std::string>& path, cons
       const auto& from = old->get_array();
       const auto& to = member.value().get_array();
       std::size_t prefix = 0;
-      while (prefix < from.size() && prefix < to.size() && from[prefix] == to[prefix]) ++prefix;
+      while (prefix < from.size() && prefix < to.size() && sameForDigest(from[prefix], to[prefix])) ++prefix;
       std::size_t suffix = 0;
       while (suffix < from.size() - prefix && suffix < to.size() - prefix &&
-             from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix]) {
+             sameForDigest(from[from.size() - 1 - suffix], to[to.size() - 1 - suffix])) {
         ++suffix;
       }
       boost::json::array values(to.begin() + static_cast<std::ptrdiff_t>(prefix),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compact_game_state.h"
+#include "online_state_digest.h"
 #include "online_state_patch.h"
 
 namespace zelk::protocol {
@@ -24,7 +25,9 @@ TEST_P(StatePatchBetween, TurnsTheFirstStateIntoTheSecond) {
   const auto after = parsed(GetParam().after);
   const auto patch = onlineStatePatchBetween(before, after);
   EXPECT_EQ(patch.size(), GetParam().operations) << boost::json::serialize(patch);
-  EXPECT_EQ(applyOnlineStatePatch(before, patch), after);
+  const auto patched = applyOnlineStatePatch(before, patch);
+  EXPECT_EQ(patched, after);
+  EXPECT_EQ(onlineStateDigest(patched), onlineStateDigest(after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"appended", R"({"l":[1,2]})", R"({"l":[1,2,3,4]})", 1},
         PatchCase{"middleReplaced", R"({"l":[1,2,3,4]})", R"({"l":[1,9,4]})", 1},
         PatchCase{"headRemoved", R"({"l":[1,2,3]})", R"({"l":[2,3]})", 1},
-        PatchCase{"typeChanged", R"({"v":[1]})", R"({"v":{"x":1}})", 1}),
+        PatchCase{"typeChanged", R"({"v":[1]})", R"({"v":{"x":1}})", 1},
+        // Equal by value, yet another digest.
+        PatchCase{"signOfZero", R"({"v":0.0,"w":{"x":-0.0}})", R"({"v":-0.0,"w":{"x":0.0}})", 2},
+        PatchCase{"signOfZeroInList", R"({"l":[1,0.0,2]})", R"({"l":[1,-0.0,2]})", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompactStateWriter, WritesPlayersByIdInTheirOrderAndReadsBack) {

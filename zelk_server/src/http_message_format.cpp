@@ -82,8 +82,11 @@ HttpRequestParseResult parseHttpRequest(const QByteArray& bytes, const HttpReque
     } else if (name == "transfer-encoding") {
       return refused(501, "Transfer encodings are not accepted");
     }
+    // Appended in place: building a new list for each repetition would cost the
+    // square of the repetitions.
     QByteArray& stored = request.headers[name];
-    stored = stored.isEmpty() ? value : stored + ", " + value;
+    if (!stored.isEmpty()) stored.append(", ");
+    stored.append(value);
   }
 
   if (requestLine.size() != 3 || !isToken(requestLine[0])) return refused(400, "Malformed request line");

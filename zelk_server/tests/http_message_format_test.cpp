@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace zelk::server {
 namespace http_message_format_test {
 
@@ -28,6 +30,23 @@ TEST(HttpRequestParsing, ReadsMethodPathQueryHeadersAndBodyOfOneRequest) {
   EXPECT_EQ(parsed.consumedBytes, bytes.size());
   EXPECT_TRUE(parsed.keepAlive);
   EXPECT_FALSE(parsed.webSocketUpgrade);
+}
+
+TEST(HttpRequestParsing, JoinsRepeatedHeadersInTimeThatGrowsWithTheHead) {
+  // 60,000 repetitions: joined by copying the list each time, this takes seconds.
+  QByteArray bytes = "GET /health HTTP/1.1\r\nHost: localhost\r\n";
+  constexpr int repetitions = 60'000;
+  for (int index = 0; index < repetitions; ++index) bytes += "X-Tag: v\r\n";
+  bytes += "\r\n";
+  HttpRequestLimits limits;
+  limits.maxHeadBytes = bytes.size();
+  QElapsedTimer clock;
+  clock.start();
+  const HttpRequestParsed parsed = parsedOf(parseHttpRequest(bytes, limits));
+  EXPECT_LT(clock.elapsed(), 1'000);
+  const QByteArray joined = parsed.request.header("x-tag");
+  EXPECT_EQ(joined.size(), repetitions * 3 - 2);
+  EXPECT_TRUE(joined.startsWith("v, v, "));
 }
 
 TEST(HttpRequestParsing, WaitsForTheRestOfAHeadOrBody) {
