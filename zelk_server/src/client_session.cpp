@@ -5,6 +5,9 @@
 #include "wire_frames.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QWebSocket>
 
 namespace zelk::server {
@@ -75,49 +78,101 @@ void ClientSession::drop(int closeCode, const QString& reason) {
   close(closeCode, reason);
 }
 
-void ClientSession::handleText(const QString& text) {
-  if (closing_) return;
-  handleJson(text.toStdString());
-}
+void ClientSession::handleText(const QString& text) { queue({.text = true, .textFrame = text, .binaryFrame = {}}); }
 
-void ClientSession::handleBinary(const QByteArray& frame) {
+void ClientSession::handleBinary(const QByteArray& frame) { queue({.text = false, .textFrame = {}, .binaryFrame = frame}); }
+
+void ClientSession::queue(Frame frame) {
   if (closing_) return;
-  if (!wireV2Enabled_) {
-    drop(QWebSocketProtocol::CloseCodeDatatypeNotSupported, QStringLiteral("Binary frames are not enabled."));
+  waitingBytes_ += frame.bytes();
+  waiting_.push_back(std::move(frame));
+  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes) {
+    waiting_.clear();
+    waitingBytes_ = 0;
+    drop(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("Frames arrive faster than they can be read."));
     return;
   }
+  readWaiting();
+}
+
+void ClientSession::readWaiting() {
+  while (!readingOffLoop_ && !closing_ && !waiting_.empty()) {
+    Frame frame = std::move(waiting_.front());
+    waiting_.pop_front();
+    waitingBytes_ -= frame.bytes();
+    if (frame.bytes() <= largeFrameBytes) {
+      handle(readFrame(frame, wireV2Enabled_));
+      continue;
+    }
+    // The answer comes back through the watcher, a child of this session: once the
+    // session is gone, nobody listens for it.
+    readingOffLoop_ = true;
+    auto* watcher = new QFutureWatcher<ReadFrame>(this);
+    connect(watcher, &QFutureWatcher<ReadFrame>::finished, this, [this, watcher] {
+      watcher->deleteLater();
+      readingOffLoop_ = false;
+      handle(watcher->future().takeResult());
+      readWaiting();
+    });
+    auto promise = std::make_shared<QPromise<ReadFrame>>();
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, frame = std::move(frame), wireV2 = wireV2Enabled_] {
+      promise->start();
+      promise->addResult(readFrame(frame, wireV2));
+      promise->finish();
+    });
+  }
+}
+
+ClientSession::ReadFrame ClientSession::readFrame(const Frame& frame, bool wireV2Enabled) {
   std::string json;
-  try {
-    json = inflateFrame(std::string_view(frame.constData(), static_cast<std::size_t>(frame.size())));
-  } catch (const protocol::GzipLimitError& failure) {
-    drop(QWebSocketProtocol::CloseCodeTooMuchData, QString::fromUtf8(failure.what()));
-    return;
-  } catch (const protocol::FormatException& failure) {
-    drop(QWebSocketProtocol::CloseCodeWrongDatatype, QString::fromUtf8(failure.what()));
-    return;
+  if (frame.text) {
+    json = frame.textFrame.toStdString();
+  } else {
+    if (!wireV2Enabled) {
+      return {std::nullopt, QWebSocketProtocol::CloseCodeDatatypeNotSupported, QStringLiteral("Binary frames are not enabled.")};
+    }
+    try {
+      json = inflateFrame(
+          std::string_view(frame.binaryFrame.constData(), static_cast<std::size_t>(frame.binaryFrame.size())));
+    } catch (const protocol::GzipLimitError& failure) {
+      return {std::nullopt, QWebSocketProtocol::CloseCodeTooMuchData, QString::fromUtf8(failure.what())};
+    } catch (const protocol::FormatException& failure) {
+      return {std::nullopt, QWebSocketProtocol::CloseCodeWrongDatatype, QString::fromUtf8(failure.what())};
+    }
   }
-  handleJson(json);
+  boost::json::value parsed;
+  try {
+    parsed = protocol::parseWireJson(json);
+  } catch (const protocol::WireJsonError&) {
+    parsed = nullptr;  // a text the wire reader refuses goes the way of any non-object
+  }
+  if (!parsed.is_object()) {
+    return {std::nullopt, QWebSocketProtocol::CloseCodeWrongDatatype, QStringLiteral("A message is not a JSON object.")};
+  }
+  try {
+    // The payload is moved into the envelope rather than copied: it may be most of the frame.
+    auto& object = parsed.get_object();
+    boost::json::object payload;
+    if (auto* member = object.if_contains("payload"); member != nullptr && member->is_object()) {
+      payload = std::move(member->get_object());
+      *member = nullptr;
+    }
+    auto envelope = protocol::OnlineEnvelope::fromJson(object);
+    envelope.payload = std::move(payload);
+    return {std::move(envelope), 0, {}};
+  } catch (const std::exception& failure) {
+    return {std::nullopt, QWebSocketProtocol::CloseCodeWrongDatatype, QString::fromUtf8(failure.what())};
+  }
 }
 
-void ClientSession::handleJson(std::string_view utf8) {
-  boost::json::value json;
-  try {
-    json = protocol::parseWireJson(utf8);
-  } catch (const protocol::WireJsonError&) {
-    json = nullptr;  // a text the wire reader refuses goes the way of any non-object
-  }
-  if (!json.is_object()) {
-    drop(QWebSocketProtocol::CloseCodeWrongDatatype, QStringLiteral("A message is not a JSON object."));
+void ClientSession::handle(ReadFrame read) {
+  if (closing_) return;
+  if (!read.envelope) {
+    drop(read.closeCode, read.reason);
     return;
   }
-  protocol::OnlineEnvelope envelope;
-  try {
-    envelope = protocol::OnlineEnvelope::fromJson(json.get_object());
-  } catch (const std::exception& failure) {
-    drop(QWebSocketProtocol::CloseCodeWrongDatatype, QString::fromUtf8(failure.what()));
-    return;
-  }
-  messages_.dispatch(*this, envelope);
+  messages_.dispatch(*this, *read.envelope);
 }
 
 bool ClientSession::peerIsLoopback() const { return socket_->peerAddress().isLoopback(); }

@@ -2,9 +2,13 @@
 
 #include "message_registry.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +21,9 @@ namespace zelk::server {
 // registry. A frame that is not an envelope ends this connection and no other.
 // Text frames work both ways throughout; once the client has negotiated wire v2
 // it may also send compressed binary frames, and large envelopes go out as such.
+// A large frame takes a good part of a second to read, so it is read on a worker
+// thread while the event loop serves everyone else; the envelopes of one client are
+// still handled in the order they came.
 class ClientSession : public QObject, public Session {
   Q_OBJECT
 
@@ -42,6 +49,11 @@ class ClientSession : public QObject, public Session {
   void close(int closeCode, const QString& reason);
 
   static constexpr int closeGraceMs = 2'000;
+  // Frames up to this size are read at once; larger ones on a worker thread.
+  static constexpr qsizetype largeFrameBytes = 64 * 1024;
+  // Frames that wait to be read while one is being read may hold this much; a client
+  // that sends more in the meantime loses its connection.
+  static constexpr qsizetype maxWaitingBytes = 64 * 1024 * 1024;
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
 
@@ -49,9 +61,27 @@ class ClientSession : public QObject, public Session {
   void ended();
 
  private:
+  struct Frame {
+    bool text = true;
+    QString textFrame;
+    QByteArray binaryFrame;
+    [[nodiscard]] qsizetype bytes() const { return text ? textFrame.size() * 2 : binaryFrame.size(); }
+  };
+  // What a frame turned out to be: an envelope, or the reason to close the connection.
+  struct ReadFrame {
+    std::optional<protocol::OnlineEnvelope> envelope;
+    int closeCode = 0;
+    QString reason;
+  };
+  // Reads a frame; touches nothing of the session, so it runs on any thread.
+  static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled);
+
   void handleText(const QString& text);
   void handleBinary(const QByteArray& frame);
-  void handleJson(std::string_view utf8);
+  void queue(Frame frame);
+  // Reads and handles waiting frames in order, until one goes to a worker thread.
+  void readWaiting();
+  void handle(ReadFrame read);
   void drop(int closeCode, const QString& reason);
 
   QWebSocket* socket_;
@@ -62,6 +92,9 @@ class ClientSession : public QObject, public Session {
   QTimer closeGrace_;
   QTimer idle_;
   bool closing_ = false;
+  std::deque<Frame> waiting_;
+  qsizetype waitingBytes_ = 0;
+  bool readingOffLoop_ = false;
   bool wireV2Enabled_ = false;
   bool compactReplayV3Requested_ = false;
 };

@@ -2,7 +2,14 @@
 
 #include <QDebug>
 
+#include <atomic>
+
 namespace zelk::server {
+
+std::uint64_t Session::nextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 void Session::reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload) {
   protocol::OnlineEnvelope answer;

@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,11 +45,19 @@ class Session {
   [[nodiscard]] virtual int localPort() const { return 0; }
   // The account this connection signed in as; it ends with the connection.
   std::optional<std::string> signedInAccountId;
+  // The digest of the session token this connection signed in or resumed with: the
+  // session its sign-out ends.
+  std::optional<std::string> sessionTokenDigest;
+  // Tells this connection from every other one of the process, even one that
+  // reuses its memory later.
+  [[nodiscard]] std::uint64_t serial() const { return serial_; }
   // Expires when this connection ends, so that others may hold on to it safely.
   [[nodiscard]] std::weak_ptr<const void> liveness() const { return alive_; }
 
  private:
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
+  std::uint64_t serial_ = nextSerial();
+  static std::uint64_t nextSerial();
 };
 
 // Thrown by a handler to refuse a request; the client receives it as "error".

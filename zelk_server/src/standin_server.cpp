@@ -34,6 +34,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace zelk::server {
 
 QList<QSslCipher> forwardSecretAeadCiphers() {
@@ -92,7 +94,7 @@ void StandinServer::buildRoutesAndMessages() {
   for (const auto& email : options_.testerAccounts) grants.testerEmails.push_back(email.toStdString());
   for (const auto& email : options_.adminAccounts) grants.adminEmails.push_back(email.toStdString());
   accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
-                                               std::move(grants));
+                                               std::move(grants), PasswordWork::Where::workerThreads);
   if (options_.externalSignInTestPage) accounts_->serveExternalSignInTestPage();
   accounts_->registerMessages(messages_);
   // Replays and the staff tools.
@@ -245,10 +247,14 @@ std::shared_ptr<CardPicturePublication> StandinServer::cardPictures() const {
 }
 
 bool StandinServer::start(QString* error) {
+  // The data folder holds accounts, sessions and messages: whatever the stand-in
+  // creates there is its user's alone.
+  ::umask(S_IRWXG | S_IRWXO);
   if (!QDir().mkpath(options_.dataDir)) {
     *error = QStringLiteral("cannot create the data directory %1").arg(options_.dataDir);
     return false;
   }
+  QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
   try {
     buildRoutesAndMessages();

@@ -3,6 +3,8 @@
 #include "accounts/account_tokens.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -53,18 +55,8 @@ using protocol::OnlineEnvelope;
 constexpr qint64 flowLifetimeSeconds = 30 * 60;
 constexpr qint64 resendDelaySeconds = 60;
 
-std::string hashPassword(const std::string& password) {
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-    throw RequestRefused("server_busy", "The password could not be stored. Try again.", true);
-  }
-  return hash;
-}
-
-bool passwordMatches(const std::string& hash, const std::string& password) {
-  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
-}
+using detail::hashPassword;
+using detail::passwordMatches;
 
 std::string text(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
@@ -107,6 +99,30 @@ std::string utcText(qint64 secondsSinceEpoch) {
 
 qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
 
+// The client's own rule, so that a name it offers is never refused here and a name
+// it would refuse never gets in another way.
+std::string validUsername(const boost::json::object& payload) {
+  static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9_]{3,24}$"));
+  const auto username = trimmed(text(payload, "username"));
+  if (!rule.match(QString::fromStdString(username)).hasMatch() || username.find('\0') != std::string::npos) {
+    throw RequestRefused("invalid_username",
+                         "Username must be 3-24 characters. Use letters, numbers, or _ only. Spaces are not allowed.");
+  }
+  return username;
+}
+
+std::string loginGuessKey(const std::string& email) { return "email:" + email; }
+std::string accountGuessKey(const std::string& accountId) { return "account:" + accountId; }
+std::string connectionGuessKey(const Session& session) { return "connection:" + std::to_string(session.serial()); }
+
+// The account file holds password hashes and session digests: readable by its owner alone.
+void createPrivately(const QString& path) {
+  QFile file(path);
+  if (file.exists()) return;
+  if (file.open(QIODevice::WriteOnly)) file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // Links that verify an address or reset a password are handed to the asking
 // client only where no real mail goes out: development servers, or a client on
 // this same computer.
@@ -123,8 +139,10 @@ void check(QSqlQuery& query) {
 
 }  // namespace
 
-AccountService::AccountService(const QString& databasePath, AccountProfileGrants grants) : grants_(std::move(grants)) {
+AccountService::AccountService(const QString& databasePath, AccountProfileGrants grants, PasswordWork::Where hashing)
+    : grants_(std::move(grants)), passwords_(hashing) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+  createPrivately(databasePath);
   static std::atomic<int> counter{0};
   connectionName_ = QStringLiteral("zelk_accounts_%1").arg(++counter);
   auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -148,7 +166,7 @@ void AccountService::migrate() {
       "profile TEXT NOT NULL DEFAULT 'Player')",
       "CREATE TABLE IF NOT EXISTS sessions (token_digest TEXT PRIMARY KEY, account_id TEXT NOT NULL)",
       "CREATE TABLE IF NOT EXISTS email_flows (flow_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, email TEXT NOT NULL, "
-      "kind TEXT NOT NULL, code_digest TEXT NOT NULL, verified INTEGER NOT NULL DEFAULT 0, link TEXT NOT NULL, "
+      "kind TEXT NOT NULL, code_digest TEXT NOT NULL, verified INTEGER NOT NULL DEFAULT 0, "
       "expires_at INTEGER NOT NULL, resend_at INTEGER NOT NULL)",
       "CREATE TABLE IF NOT EXISTS external_sign_in_flows (flow_id TEXT PRIMARY KEY, code_digest TEXT NOT NULL, "
       "account_id TEXT, expires_at INTEGER NOT NULL)",
@@ -161,8 +179,10 @@ void AccountService::migrate() {
     check(query);
   }
   // Added for the staff tools; a file that has them already refuses the addition, which is fine.
+  // Files of earlier versions kept each flow's whole link, code included: it goes.
   for (const auto* column : {"ALTER TABLE accounts ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0",
-                             "ALTER TABLE accounts ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0"}) {
+                             "ALTER TABLE accounts ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0",
+                             "ALTER TABLE email_flows DROP COLUMN link"}) {
     QSqlQuery query(database());
     (void)query.exec(QString::fromUtf8(column));
   }
@@ -209,6 +229,7 @@ boost::json::object AccountService::authResult(Session& session, const std::stri
   query.addBindValue(QString::fromStdString(accountId));
   check(query);
   claimConnection(session, accountId);
+  session.sessionTokenDigest = tokenDigest(token);
   return {{"account", accountJson(accountId)}, {"sessionToken", token}};
 }
 
@@ -314,34 +335,102 @@ std::vector<Session*> AccountService::liveSessions() const {
   return sessions;
 }
 
-std::string AccountService::startFlow(const std::string& accountId, const std::string& email, const std::string& kind) {
+namespace {
+
+std::string flowLink(const std::string& flowId, const std::string& code, const std::string& kind) {
+  const auto path = kind == "passwordReset" ? "/account/reset" : "/account/verify";
+  return std::string(path) + "?flow=" + flowId + "&code=" + code;
+}
+
+}  // namespace
+
+AccountService::StartedFlow AccountService::startFlow(const std::string& accountId, const std::string& email,
+                                                      const std::string& kind) {
   const auto flowId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   const auto code = randomHex(24);
-  const auto path = kind == "passwordReset" ? "/account/reset" : "/account/verify";
-  const auto link = std::string(path) + "?flow=" + flowId + "&code=" + code;
   QSqlQuery query(database());
-  query.prepare(QStringLiteral("INSERT INTO email_flows (flow_id, account_id, email, kind, code_digest, link, "
-                               "expires_at, resend_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-  for (const auto& value : {flowId, accountId, email, kind, tokenDigest(code), link}) {
+  query.prepare(QStringLiteral("INSERT INTO email_flows (flow_id, account_id, email, kind, code_digest, "
+                               "expires_at, resend_at) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+  for (const auto& value : {flowId, accountId, email, kind, tokenDigest(code)}) {
     query.addBindValue(QString::fromStdString(value));
   }
   query.addBindValue(now() + flowLifetimeSeconds);
   query.addBindValue(now() + resendDelaySeconds);
   check(query);
-  return flowId;
+  return {flowId, flowLink(flowId, code, kind)};
 }
 
-boost::json::object AccountService::verificationStart(const std::string& flowId) const {
+std::string AccountService::renewFlowCode(const std::string& flowId, const std::string& kind) {
+  const auto code = randomHex(24);
   QSqlQuery query(database());
-  query.prepare(QStringLiteral("SELECT email, expires_at, resend_at, link FROM email_flows WHERE flow_id = ?"));
+  query.prepare(QStringLiteral("UPDATE email_flows SET code_digest = ? WHERE flow_id = ?"));
+  query.addBindValue(QString::fromStdString(tokenDigest(code)));
+  query.addBindValue(QString::fromStdString(flowId));
+  check(query);
+  return flowLink(flowId, code, kind);
+}
+
+boost::json::object AccountService::verificationStart(const std::string& flowId, const std::string& link) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT email, expires_at, resend_at FROM email_flows WHERE flow_id = ?"));
   query.addBindValue(QString::fromStdString(flowId));
   check(query);
   if (!query.next()) throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
-  return {{"flowId", flowId},
-          {"email", query.value(0).toString().toStdString()},
-          {"expiresAtUtc", utcText(query.value(1).toLongLong())},
-          {"resendAvailableAtUtc", utcText(query.value(2).toLongLong())},
-          {"developmentUrl", query.value(3).toString().toStdString()}};
+  boost::json::object start{{"flowId", flowId},
+                            {"email", query.value(0).toString().toStdString()},
+                            {"expiresAtUtc", utcText(query.value(1).toLongLong())},
+                            {"resendAvailableAtUtc", utcText(query.value(2).toLongLong())}};
+  if (!link.empty()) start["developmentUrl"] = link;
+  return start;
+}
+
+void AccountService::requireMayGuess(const Session& session, const std::vector<std::string>& keys) const {
+  if (checking_.contains(session.serial())) {
+    throw RequestRefused("too_many_attempts", "A password of this connection is being checked. Try again in a moment.",
+                         true);
+  }
+  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  qint64 wait = guesses_.waitSeconds(connectionGuessKey(session), nowMs);
+  for (const auto& key : keys) wait = std::max(wait, guesses_.waitSeconds(key, nowMs));
+  if (wait > 0) {
+    throw RequestRefused("too_many_attempts",
+                         "Too many wrong passwords. Try again in " + std::to_string(wait) +
+                             (wait == 1 ? " second." : " seconds."),
+                         true);
+  }
+}
+
+void AccountService::noteGuess(const Session& session, const std::vector<std::string>& keys, bool right) {
+  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  std::vector<std::string> all = keys;
+  all.push_back(connectionGuessKey(session));
+  for (const auto& key : all) {
+    if (right) {
+      guesses_.succeeded(key);
+    } else {
+      guesses_.failed(key, nowMs);
+    }
+  }
+}
+
+void AccountService::afterHashing(Session& session, const OnlineEnvelope& request, std::function<void()> work,
+                                  std::function<void()> then) {
+  if (passwords_.pending() >= PasswordWork::maxPending) {
+    throw RequestRefused("server_busy", "The server is busy. Try again in a moment.", true);
+  }
+  const auto serial = session.serial();
+  checking_.insert(serial);
+  passwords_.run(std::move(work), [this, serial, alive = session.liveness(), &session, request, then = std::move(then)] {
+    checking_.erase(serial);
+    if (alive.expired()) return;
+    try {
+      then();
+    } catch (const RequestRefused& refusal) {
+      if (request.requestId) session.replyError(request, refusal.code, refusal.what(), refusal.retryable);
+    } catch (const std::exception& error) {
+      if (request.requestId) session.replyError(request, "invalid_request", error.what(), false);
+    }
+  });
 }
 
 void AccountService::registerMessages(MessageRegistry& messages) {
@@ -349,21 +438,28 @@ void AccountService::registerMessages(MessageRegistry& messages) {
   messages.add("register", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = normalizedEmail(request.payload);
     requireNewPassword(request.payload);
-    const auto accountId = "account-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    QSqlQuery insert(database());
-    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash, created_at, "
-                                  "updated_at) VALUES (?, ?, ?, ?, ?)"));
-    insert.addBindValue(QString::fromStdString(accountId));
-    insert.addBindValue(QString::fromStdString(email));
-    insert.addBindValue(QString::fromStdString(hashPassword(text(request.payload, "password"))));
-    insert.addBindValue(now());
-    insert.addBindValue(now());
-    check(insert);
-    if (insert.numRowsAffected() != 1) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
-    applyProfileGrant(session, accountId);
-    auto start = verificationStart(startFlow(accountId, email, "verification"));
-    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
-    session.reply(request, "emailVerificationStarted", std::move(start));
+    auto hash = std::make_shared<std::string>();
+    afterHashing(
+        session, request, [hash, password = text(request.payload, "password")] { *hash = hashPassword(password); },
+        [this, &session, request, email, hash] {
+          const auto accountId = "account-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+          QSqlQuery insert(database());
+          insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash, created_at, "
+                                        "updated_at) VALUES (?, ?, ?, ?, ?)"));
+          insert.addBindValue(QString::fromStdString(accountId));
+          insert.addBindValue(QString::fromStdString(email));
+          insert.addBindValue(QString::fromStdString(*hash));
+          insert.addBindValue(now());
+          insert.addBindValue(now());
+          check(insert);
+          if (insert.numRowsAffected() != 1) {
+            throw RequestRefused("email_taken", "An account with this e-mail already exists.");
+          }
+          applyProfileGrant(session, accountId);
+          const auto flow = startFlow(accountId, email, "verification");
+          session.reply(request, "emailVerificationStarted",
+                        verificationStart(flow.flowId, mayHandOutAccountLinks(session) ? flow.link : ""));
+        });
   });
   messages.add("resendEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
     const auto flowId = text(request.payload, "flowId");
@@ -387,9 +483,11 @@ void AccountService::registerMessages(MessageRegistry& messages) {
       renew.addBindValue(QString::fromStdString(flowId));
       check(renew);
     }
-    auto start = verificationStart(flowId);
-    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
-    session.reply(request, "emailVerificationStarted", std::move(start));
+    // The file keeps no link to send again: a resend carries a new code, and the one
+    // sent before stops working.
+    const auto link = renewFlowCode(flowId, flow.value(1).toString().toStdString());
+    session.reply(request, "emailVerificationStarted",
+                  verificationStart(flowId, mayHandOutAccountLinks(session) ? link : ""));
   });
   messages.add("completeEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
     QSqlQuery query(database());
@@ -407,6 +505,11 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     const auto accountId = query.value(0).toString().toStdString();
     applyProfileGrant(session, accountId);
     requireAdmitted(session, accountId, "development_access_denied");
+    // Completed once, the flow is spent: it signs nobody in again.
+    QSqlQuery spent(database());
+    spent.prepare(QStringLiteral("DELETE FROM email_flows WHERE flow_id = ?"));
+    spent.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
+    check(spent);
     session.reply(request, "authSucceeded", authResult(session, accountId));
   });
   messages.add("login", [this](Session& session, const OnlineEnvelope& request) {
@@ -416,17 +519,31 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     query.prepare(QStringLiteral("SELECT account_id, password_hash, email_verified FROM accounts WHERE email = ?"));
     query.addBindValue(QString::fromStdString(email));
     check(query);
+    // The same limits for an address with an account and one without, so they tell nothing either.
+    const std::vector<std::string> keys{loginGuessKey(email)};
+    requireMayGuess(session, keys);
     const bool found = query.next();
-    // Hashing also for an unknown address, so the answer's timing tells nothing.
-    const auto hash = found && !query.value(1).isNull() ? query.value(1).toString().toStdString() : hashPassword("-");
-    if (!passwordMatches(hash, password) || !found) {
-      throw RequestRefused("invalid_credentials", "The e-mail or password is wrong.");
-    }
-    if (!query.value(2).toBool()) throw RequestRefused("email_unverified", "Verify your e-mail address first.");
-    const auto accountId = query.value(0).toString().toStdString();
-    applyProfileGrant(session, accountId);
-    requireAdmitted(session, accountId, "development_access_denied");
-    session.reply(request, "authSucceeded", authResult(session, accountId));
+    const bool hasPassword = found && !query.value(1).isNull();
+    const auto hash = hasPassword ? query.value(1).toString().toStdString() : std::string();
+    const auto accountId = found ? query.value(0).toString().toStdString() : std::string();
+    const bool verified = found && query.value(2).toBool();
+    auto right = std::make_shared<bool>(false);
+    // A guess for an address without an account is checked too, against a hash nobody
+    // knows the password of: one hash either way, so the answer's timing tells nothing.
+    afterHashing(
+        session, request,
+        [right, hash, password] {
+          const bool matches = passwordMatches(hash.empty() ? detail::unknownAccountHash() : hash, password);
+          *right = matches && !hash.empty();
+        },
+        [this, &session, request, keys, right, accountId, verified] {
+          noteGuess(session, keys, *right);
+          if (!*right) throw RequestRefused("invalid_credentials", "The e-mail or password is wrong.");
+          if (!verified) throw RequestRefused("email_unverified", "Verify your e-mail address first.");
+          applyProfileGrant(session, accountId);
+          requireAdmitted(session, accountId, "development_access_denied");
+          session.reply(request, "authSucceeded", authResult(session, accountId));
+        });
   });
   messages.add("resumeSession", [this](Session& session, const OnlineEnvelope& request) {
     const auto token = text(request.payload, "sessionToken");
@@ -437,14 +554,20 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     // sign-in form come back, where signing in gives the reason.
     requireAdmitted(session, *accountId, "session_invalid");
     claimConnection(session, *accountId);
+    session.sessionTokenDigest = tokenDigest(token);
     session.reply(request, "authSucceeded", {{"account", accountJson(*accountId)}, {"sessionToken", token}});
     for (const auto& listener : sessionResumedListeners_) listener(session, *accountId);
   });
   messages.add("logout", [this](Session& session, const OnlineEnvelope& request) {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("DELETE FROM sessions WHERE token_digest = ?"));
-    query.addBindValue(QString::fromStdString(tokenDigest(text(request.payload, "sessionToken"))));
-    check(query);
+    // The session this connection signed in with ends, whatever token the payload names:
+    // a stale or empty one must not leave it valid, nor may another connection's end.
+    if (session.sessionTokenDigest) {
+      QSqlQuery query(database());
+      query.prepare(QStringLiteral("DELETE FROM sessions WHERE token_digest = ?"));
+      query.addBindValue(QString::fromStdString(*session.sessionTokenDigest));
+      check(query);
+    }
+    session.sessionTokenDigest.reset();
     if (session.signedInAccountId) {
       if (auto live = liveConnections_.find(*session.signedInAccountId);
           live != liveConnections_.end() && live->second.session == &session) {
@@ -463,17 +586,14 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     boost::json::object payload;
     // The same answer whether or not the address has an account.
     if (query.next()) {
-      const auto start = verificationStart(startFlow(query.value(0).toString().toStdString(), email, "passwordReset"));
-      if (mayHandOutAccountLinks(session)) payload["developmentUrl"] = start.at("developmentUrl");
+      const auto flow = startFlow(query.value(0).toString().toStdString(), email, "passwordReset");
+      if (mayHandOutAccountLinks(session)) payload["developmentUrl"] = flow.link;
     }
     session.reply(request, "passwordResetRequested", std::move(payload));
   });
   messages.add("setUsername", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = requireSignedIn(session);
-    const auto username = trimmed(text(request.payload, "username"));
-    if (username.size() < 3 || username.size() > 20) {
-      throw RequestRefused("invalid_username", "Use 3 to 20 characters.");
-    }
+    const auto username = validUsername(request.payload);
     QSqlQuery query(database());
     query.prepare(QStringLiteral("UPDATE OR IGNORE accounts SET username = ?, username_normalized = ? WHERE account_id = ?"));
     query.addBindValue(QString::fromStdString(username));
@@ -486,22 +606,40 @@ void AccountService::registerMessages(MessageRegistry& messages) {
   const auto setPassword = [this](Session& session, const OnlineEnvelope& request, bool needsCurrent) {
     const auto accountId = requireSignedIn(session);
     requireNewPassword(request.payload);
+    std::string currentHash;
+    std::string currentPassword;
+    const std::vector<std::string> keys{accountGuessKey(accountId)};
     if (needsCurrent) {
+      requireMayGuess(session, keys);
       QSqlQuery current(database());
       current.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE account_id = ?"));
       current.addBindValue(QString::fromStdString(accountId));
       check(current);
-      if (!current.next() || current.value(0).isNull() ||
-          !passwordMatches(current.value(0).toString().toStdString(), text(request.payload, "currentPassword"))) {
-        throw RequestRefused("invalid_credentials", "The current password is wrong.");
-      }
+      if (current.next() && !current.value(0).isNull()) currentHash = current.value(0).toString().toStdString();
+      currentPassword = text(request.payload, "currentPassword");
     }
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
-    query.addBindValue(QString::fromStdString(hashPassword(text(request.payload, "password"))));
-    query.addBindValue(QString::fromStdString(accountId));
-    check(query);
-    session.reply(request, "passwordSet", {{"account", accountJson(accountId)}});
+    auto right = std::make_shared<bool>(true);
+    auto hash = std::make_shared<std::string>();
+    afterHashing(
+        session, request,
+        [right, hash, needsCurrent, currentHash, currentPassword, password = text(request.payload, "password")] {
+          if (needsCurrent) {
+            *right = passwordMatches(currentHash.empty() ? detail::unknownAccountHash() : currentHash,
+                                     currentPassword) &&
+                     !currentHash.empty();
+          }
+          if (*right) *hash = hashPassword(password);
+        },
+        [this, &session, request, accountId, keys, needsCurrent, right, hash] {
+          if (needsCurrent) noteGuess(session, keys, *right);
+          if (!*right) throw RequestRefused("invalid_credentials", "The current password is wrong.");
+          QSqlQuery query(database());
+          query.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
+          query.addBindValue(QString::fromStdString(*hash));
+          query.addBindValue(QString::fromStdString(accountId));
+          check(query);
+          session.reply(request, "passwordSet", {{"account", accountJson(accountId)}});
+        });
   };
   messages.add("changePassword", [setPassword](Session& session, const OnlineEnvelope& request) {
     setPassword(session, request, true);
@@ -521,20 +659,35 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     current.addBindValue(QString::fromStdString(accountId));
     check(current);
     if (!current.next()) throw RequestRefused("login_required", "Login required.");
+    const auto startChange = [this, &session, request, accountId, email] {
+      QSqlQuery taken(database());
+      taken.prepare(QStringLiteral("SELECT 1 FROM accounts WHERE email = ? AND account_id <> ?"));
+      taken.addBindValue(QString::fromStdString(email));
+      taken.addBindValue(QString::fromStdString(accountId));
+      check(taken);
+      if (taken.next()) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
+      const auto flow = startFlow(accountId, email, "emailChange");
+      session.reply(request, "emailVerificationStarted",
+                    verificationStart(flow.flowId, mayHandOutAccountLinks(session) ? flow.link : ""));
+    };
     // An account signed in elsewhere without a password proves itself by its session alone.
-    if (!current.value(0).isNull() &&
-        !passwordMatches(current.value(0).toString().toStdString(), text(request.payload, "currentPassword"))) {
-      throw RequestRefused("invalid_credentials", "The current password is wrong.");
+    if (current.value(0).isNull()) {
+      startChange();
+      return;
     }
-    QSqlQuery taken(database());
-    taken.prepare(QStringLiteral("SELECT 1 FROM accounts WHERE email = ? AND account_id <> ?"));
-    taken.addBindValue(QString::fromStdString(email));
-    taken.addBindValue(QString::fromStdString(accountId));
-    check(taken);
-    if (taken.next()) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
-    auto start = verificationStart(startFlow(accountId, email, "emailChange"));
-    if (!mayHandOutAccountLinks(session)) start.erase("developmentUrl");
-    session.reply(request, "emailVerificationStarted", std::move(start));
+    const std::vector<std::string> keys{accountGuessKey(accountId)};
+    requireMayGuess(session, keys);
+    auto right = std::make_shared<bool>(false);
+    afterHashing(
+        session, request,
+        [right, hash = current.value(0).toString().toStdString(), password = text(request.payload, "currentPassword")] {
+          *right = passwordMatches(hash, password);
+        },
+        [this, &session, keys, right, startChange] {
+          noteGuess(session, keys, *right);
+          if (!*right) throw RequestRefused("invalid_credentials", "The current password is wrong.");
+          startChange();
+        });
   });
   messages.add("completeEmailChange", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = requireSignedIn(session);
@@ -551,6 +704,10 @@ void AccountService::registerMessages(MessageRegistry& messages) {
       session.reply(request, "emailVerificationPending");
       return;
     }
+    QSqlQuery spent(database());
+    spent.prepare(QStringLiteral("DELETE FROM email_flows WHERE flow_id = ?"));
+    spent.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
+    check(spent);
     session.reply(request, "emailChanged", {{"account", accountJson(accountId)}});
   });
   messages.add("setLanguage", [this](Session& session, const OnlineEnvelope& request) {

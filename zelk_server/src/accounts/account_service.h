@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/account_passwords.h"
 #include "http_routes.h"
 #include "message_registry.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zelk::server {
@@ -22,12 +24,15 @@ struct AccountProfileGrants {
 };
 
 // Accounts, password sign-in, sessions and the e-mail flows of the stand-in,
-// kept in one SQLite file. Passwords are stored only as slow salted hashes and
-// session tokens only as their digests, so the file reveals neither.
+// kept in one SQLite file that only its owner may read. Passwords are stored only
+// as slow salted hashes, and session tokens and link codes only as their digests,
+// so the file reveals none of them.
 class AccountService {
  public:
   // Opens (and creates) the database; throws std::runtime_error when it cannot.
-  explicit AccountService(const QString& databasePath, AccountProfileGrants grants = {});
+  // `hashing` says where password hashes are computed (see PasswordWork).
+  explicit AccountService(const QString& databasePath, AccountProfileGrants grants = {},
+                          PasswordWork::Where hashing = PasswordWork::Where::inPlace);
   ~AccountService();
   AccountService(const AccountService&) = delete;
   AccountService& operator=(const AccountService&) = delete;
@@ -94,8 +99,25 @@ class AccountService {
   void applyProfileGrant(const Session& session, const std::string& accountId);
   // Throws RequestRefused `code` when the connection's instance does not admit the account's profile.
   void requireAdmitted(const Session& session, const std::string& accountId, const std::string& code) const;
-  boost::json::object verificationStart(const std::string& flowId) const;
-  std::string startFlow(const std::string& accountId, const std::string& email, const std::string& kind);
+  // The flow's record; `link` is handed out as its development link when given.
+  boost::json::object verificationStart(const std::string& flowId, const std::string& link = {}) const;
+  struct StartedFlow {
+    std::string flowId;
+    std::string link;  // the only copy of its code: the file keeps the code's digest alone
+  };
+  StartedFlow startFlow(const std::string& accountId, const std::string& email, const std::string& kind);
+  // A fresh code for the flow, replacing the one sent before; its link.
+  std::string renewFlowCode(const std::string& flowId, const std::string& kind);
+
+  // Refuses the request while `session` or any of `keys` must wait before guessing a
+  // password again, or while the connection has a guess being checked already.
+  void requireMayGuess(const Session& session, const std::vector<std::string>& keys) const;
+  void noteGuess(const Session& session, const std::vector<std::string>& keys, bool right);
+  // Runs `work` where password hashes are computed, then `then` back on the event loop
+  // while the connection is open; what `then` throws answers the request as a
+  // handler's refusal would.
+  void afterHashing(Session& session, const protocol::OnlineEnvelope& request, std::function<void()> work,
+                    std::function<void()> then);
   void handleMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& column,
                       const std::string& key);
 
@@ -120,6 +142,11 @@ class AccountService {
   };
   std::unordered_map<std::string, LiveConnection> liveConnections_;
   std::vector<SessionResumed> sessionResumedListeners_;
+  GuessLimits guesses_;
+  // Connections (by serial) with a password guess being checked.
+  std::unordered_set<std::uint64_t> checking_;
+  // Last, so that it goes first: no result comes back to a service being taken apart.
+  PasswordWork passwords_;
 };
 
 }  // namespace zelk::server

@@ -219,8 +219,12 @@ TEST_F(AccountServiceTest, AResendOfAnEmailChangeIsTheOwnersAndRenewsTheFlowOnce
   for (auto* stranger : {&other, &anonymous}) {
     EXPECT_EQ(errorCode(ask(*stranger, "resendEmailVerification", {{"flowId", flowId}})), "flow_unknown");
   }
-  EXPECT_EQ(ask(owner, "resendEmailVerification", {{"flowId", flowId}}).payload, start.payload)
-      << "before the resend time the flow stays as it was";
+  auto early = ask(owner, "resendEmailVerification", {{"flowId", flowId}}).payload;
+  auto started = start.payload;
+  EXPECT_NE(early.at("developmentUrl"), started.at("developmentUrl")) << "a resend carries a new code";
+  early.erase("developmentUrl");
+  started.erase("developmentUrl");
+  EXPECT_EQ(early, started) << "before the resend time the flow lives no longer";
 
   {
     auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("resend-test"));

@@ -59,15 +59,20 @@ inline QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool mas
   const char maskBit = masked ? char(0x80) : char(0);
   if (payload.size() < 126) {
     frame += char(maskBit | payload.size());
-  } else {
+  } else if (payload.size() < 65'536) {
     frame += char(maskBit | 126);
     frame += char((payload.size() >> 8) & 0xff);
     frame += char(payload.size() & 0xff);
+  } else {
+    frame += char(maskBit | 127);
+    for (int shift = 56; shift >= 0; shift -= 8) frame += char((quint64(payload.size()) >> shift) & 0xff);
   }
   const char mask[4] = {0x37, 0x5a, 0x11, 0x6c};
   if (!masked) return frame + payload;
   frame.append(mask, 4);
-  for (qsizetype index = 0; index < payload.size(); ++index) frame += char(payload[index] ^ mask[index % 4]);
+  const qsizetype head = frame.size();
+  frame.resize(head + payload.size());
+  for (qsizetype index = 0; index < payload.size(); ++index) frame[head + index] = char(payload[index] ^ mask[index % 4]);
   return frame;
 }
 
