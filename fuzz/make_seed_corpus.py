@@ -298,6 +298,26 @@ seeds = {
         "saved_deck": selected(9, {"id": "d", **DECK, "libraryOrder": 2, "cardDefinitions": [GUARD]}),
         "shared_deck": selected(10, {}),
     },
+    # The first byte's low bit: 1 for the signed-in connection, 0 for the other.
+    "request_handler_fuzzer": {
+        "ping": selected(0, {"type": "ping", "requestId": "r", "payload": {}}),
+        "list_decks": selected(1, {"type": "listDecks", "requestId": "r", "payload": {}}),
+        "list_decks_signed_out": selected(0, {"type": "listDecks", "requestId": "r", "payload": {}}),
+        "upsert_deck": selected(1, {"type": "upsertDeck", "requestId": "r", "mutationId": "m",
+                                    "payload": {"deck": {"id": "d", **DECK}}}),
+        "create_room": selected(1, {"type": "createPrivateRoom", "requestId": "r",
+                                    "payload": {"deckId": "d", "format": "standard", "timerEnabled": False}}),
+        "list_social": selected(1, {"type": "listSocial", "requestId": "r", "payload": {}}),
+        "friend_request": selected(1, {"type": "sendFriendRequest", "requestId": "r", "mutationId": "m",
+                                       "payload": {"username": "nobody"}}),
+        "list_news": selected(1, {"type": "listNews", "requestId": "r", "payload": {"limit": 25}}),
+        "set_language": selected(1, {"type": "setLanguage", "requestId": "r", "mutationId": "m",
+                                     "payload": {"languageCode": "fr"}}),
+        "resume": selected(0, {"type": "resumeSession", "requestId": "r", "payload": {"sessionToken": "x"}}),
+        "submit_action": selected(1, {"type": "submitAction", "actionId": "a", "payload": {"action": {}}}),
+        "ranked_profile": selected(1, {"type": "getRankedProfile", "requestId": "r", "payload": {}}),
+        "list_replays": selected(1, {"type": "listReplays", "requestId": "r", "payload": {}}),
+    },
 }
 
 for target, files in seeds.items():

@@ -83,6 +83,23 @@ StandinServer::StandinServer(StandinOptions options, QObject* parent) : QObject(
 
 StandinServer::~StandinServer() = default;
 
+QString StandinServer::storagePath(const char* file) const {
+  if (options_.dataDir == QLatin1String(":memory:")) return options_.dataDir;
+  return QDir(options_.dataDir).filePath(QString::fromLatin1(file));
+}
+
+bool StandinServer::prepare(QString* error) {
+  if (prepared_) return true;
+  try {
+    buildRoutesAndMessages();
+  } catch (const std::exception& failure) {
+    *error = QString::fromUtf8(failure.what());
+    return false;
+  }
+  prepared_ = true;
+  return true;
+}
+
 // Every feature of the stand-in adds its messages and content resources here,
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
@@ -93,12 +110,12 @@ void StandinServer::buildRoutesAndMessages() {
   AccountProfileGrants grants;
   for (const auto& email : options_.testerAccounts) grants.testerEmails.push_back(email.toStdString());
   for (const auto& email : options_.adminAccounts) grants.adminEmails.push_back(email.toStdString());
-  accounts_ = std::make_unique<AccountService>(QDir(options_.dataDir).filePath(QStringLiteral("accounts.sqlite")),
+  accounts_ = std::make_unique<AccountService>(storagePath("accounts.sqlite"),
                                                std::move(grants), PasswordWork::Where::workerThreads);
   if (options_.externalSignInTestPage) accounts_->serveExternalSignInTestPage();
   accounts_->registerMessages(messages_);
   // Replays and the staff tools.
-  replays_ = std::make_unique<ReplayService>(QDir(options_.dataDir).filePath(QStringLiteral("replays.sqlite")), *accounts_);
+  replays_ = std::make_unique<ReplayService>(storagePath("replays.sqlite"), *accounts_);
   replays_->registerMessages(messages_);
   // A report names the opponent of the reporter's own match, or the sender of a message
   // the reporter received: the rooms and the conversations know which.
@@ -132,17 +149,16 @@ void StandinServer::buildRoutesAndMessages() {
                            {"createdAtUtc", protocol::formatUtcDateTime(message->createdAtUtc)}}}};
     return reported;
   };
-  staff_ = std::make_unique<StaffService>(QDir(options_.dataDir).filePath(QStringLiteral("staff.sqlite")), *accounts_,
+  staff_ = std::make_unique<StaffService>(storagePath("staff.sqlite"), *accounts_,
                                           *replays_, std::move(sources));
   staff_->registerMessages(messages_);
   staff_->setDevelopmentRelease(options_.developmentRelease.toStdString());
   rooms_ = std::make_unique<RoomService>(*accounts_, replays_.get());
   rooms_->registerMessages(messages_);
   // Decks, social state, the ranked queue and news.
-  const QDir data(options_.dataDir);
-  decks_ = std::make_unique<DeckService>(data.filePath(QStringLiteral("decks.sqlite")), *accounts_);
+  decks_ = std::make_unique<DeckService>(storagePath("decks.sqlite"), *accounts_);
   decks_->registerMessages(messages_);
-  social_ = std::make_unique<SocialService>(data.filePath(QStringLiteral("social.sqlite")), *accounts_, *decks_);
+  social_ = std::make_unique<SocialService>(storagePath("social.sqlite"), *accounts_, *decks_);
   social_->registerMessages(messages_);
   rankedQueue_ = std::make_unique<RankedQueueService>(*accounts_, *decks_);
   rankedQueue_->registerMessages(messages_);
@@ -172,7 +188,7 @@ void StandinServer::buildRoutesAndMessages() {
                                    const protocol::OnlineReplaySummary& summary) {
     social_->postFriendMatchReplay(senderId, receiverId, summary);
   };
-  rankedRatings_ = std::make_unique<RankedRatingService>(data.filePath(QStringLiteral("ranked.sqlite")), *accounts_);
+  rankedRatings_ = std::make_unique<RankedRatingService>(storagePath("ranked.sqlite"), *accounts_);
   rankedRatings_->registerMessages(messages_);
   rooms_->rateRankedGame = [this](protocol::OnlineRankedFormat format, const RoomService::RatedSide& winner,
                                   const RoomService::RatedSide& loser) {
@@ -198,7 +214,7 @@ void StandinServer::buildRoutesAndMessages() {
   }
   std::vector<std::string> newsManagers;
   for (const auto& email : options_.newsManagerAccounts) newsManagers.push_back(email.toStdString());
-  news_ = std::make_unique<NewsService>(data.filePath(QStringLiteral("news.sqlite")), *accounts_,
+  news_ = std::make_unique<NewsService>(storagePath("news.sqlite"), *accounts_,
                                         std::move(newsManagers));
   news_->registerMessages(messages_);
   if (options_.seedNews) news_->seedDevelopmentPosts();
@@ -237,6 +253,8 @@ void StandinServer::buildGameRoutes(HttpRouter& router) {
                         options_.sampleCardCatalog ? sampleCardCatalogPublication() : poolCardCatalogPublication(),
                         [pictures = cardPictures_] { pictures->prepareSoon(); });
   registerLocalizationRoutes(router);
+  accounts_->registerRoutes(router);
+  news_->registerRoutes(router);
 }
 
 // The pool's pictures are painted once and kept in the data folder for later starts.
@@ -256,12 +274,7 @@ bool StandinServer::start(QString* error) {
   }
   QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
-  try {
-    buildRoutesAndMessages();
-  } catch (const std::exception& failure) {
-    *error = QString::fromUtf8(failure.what());
-    return false;
-  }
+  if (!prepare(error)) return false;
 
   const std::array<std::pair<const char*, quint16>, 3> games{{
       {"production", options_.productionPorts[0]},
@@ -274,8 +287,6 @@ bool StandinServer::start(QString* error) {
     instance->setExternalSignInConfigured(accounts_->externalSignInConfigured());
     try {
       buildGameRoutes(instance->router());
-      accounts_->registerRoutes(instance->router());
-      news_->registerRoutes(instance->router());
     } catch (const std::exception& failure) {
       *error = QString::fromUtf8(failure.what());
       return false;

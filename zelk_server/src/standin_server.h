@@ -42,6 +42,14 @@ class StandinServer : public QObject {
 
   // Loads the certificate and opens every port; false with the reason when one fails.
   bool start(QString* error);
+  // Builds the services and their messages without opening anything: what start() does
+  // first. A data folder of ":memory:" keeps all their storage in memory, for runs
+  // that must leave nothing behind.
+  bool prepare(QString* error);
+  // Every message the game servers understand, once prepared.
+  [[nodiscard]] const MessageRegistry& messages() const { return messages_; }
+  // Adds the HTTP resources of a game server, once prepared.
+  void buildGameRoutes(HttpRouter& router);
   // "zelk_server ready production=P1,P2 development=P3 content=P4", with the bound ports.
   [[nodiscard]] QByteArray readyLine() const;
 
@@ -55,7 +63,8 @@ class StandinServer : public QObject {
 
  private:
   void buildRoutesAndMessages();
-  void buildGameRoutes(HttpRouter& router);
+  [[nodiscard]] QString storagePath(const char* file) const;
+  bool prepared_ = false;
   [[nodiscard]] std::shared_ptr<CardPicturePublication> cardPictures() const;
   void instanceClosed();
   // Publishes a release newer than the one offered and announces it to every connected client.

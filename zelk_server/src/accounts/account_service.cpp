@@ -118,7 +118,7 @@ std::string connectionGuessKey(const Session& session) { return "connection:" + 
 // The account file holds password hashes and session digests: readable by its owner alone.
 void createPrivately(const QString& path) {
   QFile file(path);
-  if (file.exists()) return;
+  if (path == QLatin1String(":memory:") || file.exists()) return;
   if (file.open(QIODevice::WriteOnly)) file.close();
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -104,7 +104,8 @@ std::optional<std::size_t> RoomService::rewindTarget(const LiveMatch& match, pro
 
 void RoomService::applyRewind(Room& room, std::size_t target) {
   auto& match = *room.match;
-  auto [sequence, state] = match.history[target];
+  auto [rewoundSequence, state] = match.history[target];
+  const auto sequence = rewoundSequence;  // a plain copy, as a structured binding cannot be captured everywhere
   match.history.resize(target);
   match.state = std::move(state);
   match.sequence = sequence;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <vector>
 
@@ -115,15 +116,127 @@ TEST_F(AccountServiceTest, HandsOutAccountLinksOnlyOnDevelopmentServersOrToLoopb
   }
 }
 
-TEST_F(AccountServiceTest, KeepsNeitherPasswordsNorSessionTokensInTheClear) {
+TEST_F(AccountServiceTest, KeepsNeitherPasswordsNorSessionTokensNorLinkCodesInTheClear) {
   AccountSession session("production", true);
   const auto token = signedIn(session);
+  const auto reset = ask(session, "requestPasswordReset", {{"email", "mira@example.test"}});
+  const auto code = QUrlQuery(QUrl(QString::fromStdString(std::string(reset.payload.at("developmentUrl").as_string()))))
+                        .queryItemValue(QStringLiteral("code"));
+  ASSERT_FALSE(code.isEmpty());
   QFile file(databasePath);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const auto bytes = file.readAll();
   EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(password)));
   EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(token)));
+  EXPECT_FALSE(bytes.contains(code.toUtf8())) << "a link's code";
   EXPECT_TRUE(bytes.contains("$argon2id$")) << "a slow salted hash";
+  EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                  QFileDevice::WriteOther),
+            QFileDevice::Permissions()) << "readable by its owner alone";
+}
+
+TEST_F(AccountServiceTest, AWrongPasswordCostsOneHashForAKnownAndAnUnknownAddressAlike) {
+  AccountSession session("production", true);
+  signedIn(session);
+  for (const auto* email : {"mira@example.test", "nobody@example.test", "nobody-else@example.test"}) {
+    SCOPED_TRACE(email);
+    const auto before = detail::passwordHashCount();
+    EXPECT_EQ(errorCode(ask(session, "login", {{"email", email}, {"password", "wrong-password"}})),
+              "invalid_credentials");
+    EXPECT_EQ(detail::passwordHashCount() - before, 1u);
+  }
+}
+
+// A few mistakes are free; then each connection and each address waits before its next
+// guess, refused with a clear answer and without a hash being spent on it.
+TEST_F(AccountServiceTest, WrongPasswordsMakeTheConnectionAndTheAddressWaitBeforeTheNextGuess) {
+  AccountSession owner("production", true);
+  signedIn(owner);
+  AccountSession guesser("production", false);
+  const auto guess = [&](AccountSession& session, const char* email) {
+    return ask(session, "login", {{"email", email}, {"password", "wrong-password"}});
+  };
+  for (int index = 0; index <= GuessLimits::freeGuesses; ++index) {
+    EXPECT_EQ(errorCode(guess(guesser, "mira@example.test")), "invalid_credentials") << index;
+  }
+  const auto before = detail::passwordHashCount();
+  const auto refused = guess(guesser, "mira@example.test");
+  EXPECT_EQ(errorCode(refused), "too_many_attempts");
+  EXPECT_TRUE(refused.payload.at("retryable").as_bool());
+  EXPECT_TRUE(std::string(refused.payload.at("message").as_string()).starts_with("Too many wrong passwords. Try again in"));
+  AccountSession other("production", false);
+  EXPECT_EQ(errorCode(guess(other, "mira@example.test")), "too_many_attempts") << "the address waits too";
+  EXPECT_EQ(errorCode(guess(guesser, "rex@example.test")), "too_many_attempts") << "and so does the connection";
+  EXPECT_EQ(detail::passwordHashCount(), before);
+  EXPECT_EQ(errorCode(guess(other, "rex@example.test")), "invalid_credentials") << "others guess on";
+}
+
+TEST(GuessLimits, WaitLongerAfterEachFailureUpToAShortCeilingAndForgetOnSuccess) {
+  GuessLimits limits;
+  qint64 nowMs = 1'000'000;
+  std::vector<qint64> waits;
+  for (int index = 0; index < GuessLimits::freeGuesses + 8; ++index) {
+    limits.failed("k", nowMs);
+    waits.push_back(limits.waitSeconds("k", nowMs));
+  }
+  EXPECT_EQ(waits, (std::vector<qint64>{0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 30, 30, 30}));
+  EXPECT_EQ(limits.waitSeconds("k", nowMs + GuessLimits::longestWaitMs), 0) << "never kept out for long";
+  EXPECT_EQ(limits.waitSeconds("other", nowMs), 0);
+  limits.failed("k", nowMs + GuessLimits::forgetAfterMs + 1);
+  EXPECT_EQ(limits.waitSeconds("k", nowMs + GuessLimits::forgetAfterMs + 1), 0) << "a quiet quarter of an hour forgets";
+  for (int index = 0; index < GuessLimits::freeGuesses + 2; ++index) limits.failed("k", nowMs);
+  limits.succeeded("k");
+  EXPECT_EQ(limits.waitSeconds("k", nowMs), 0);
+}
+
+TEST_F(AccountServiceTest, ACompletedVerificationIsSpent) {
+  AccountSession session("production", true);
+  const auto start = ask(session, "register",
+                         {{"email", "mira@example.test"}, {"password", password}, {"confirmPassword", password}});
+  followLink(start);
+  const boost::json::object flow{{"flowId", start.payload.at("flowId")}};
+  EXPECT_EQ(ask(session, "completeEmailVerification", flow).type, "authSucceeded");
+  AccountSession other("production", true);
+  for (auto* again : {&session, &other}) {
+    EXPECT_EQ(errorCode(ask(*again, "completeEmailVerification", flow)), "flow_unknown");
+  }
+  EXPECT_EQ(ask(session, "logout", {{"sessionToken", ""}}).type, "loggedOut");
+  EXPECT_EQ(errorCode(ask(session, "completeEmailVerification", flow)), "flow_unknown") << "nor after signing out";
+}
+
+TEST_F(AccountServiceTest, LogoutEndsTheConnectionsOwnSessionWhateverTokenItNames) {
+  AccountSession mira("production", true);
+  const auto miraToken = signedIn(mira);
+  AccountSession olga("production", true);
+  const auto olgaToken = signedIn(olga, "olga@example.test");
+  AccountSession stranger("production", true);
+  EXPECT_EQ(ask(stranger, "logout", {{"sessionToken", olgaToken}}).type, "loggedOut");
+  EXPECT_EQ(ask(mira, "logout", {{"sessionToken", "stale"}}).type, "loggedOut");
+  AccountSession later("production", true);
+  EXPECT_EQ(errorCode(ask(later, "resumeSession", {{"sessionToken", miraToken}})), "session_invalid");
+  EXPECT_EQ(ask(later, "resumeSession", {{"sessionToken", olgaToken}}).type, "authSucceeded")
+      << "another connection's logout ends nobody else's session";
+}
+
+TEST_F(AccountServiceTest, UserNamesFollowTheClientsRule) {
+  AccountSession session("production", true);
+  signedIn(session);
+  struct Case {
+    std::string name;
+    bool accepted;
+  };
+  for (const auto& check : {Case{"Mira", true}, Case{"a_9", true}, Case{std::string(21, 'n'), true},
+                            Case{std::string(24, 'm'), true}, Case{"  Rook_7  ", true}, Case{"ab", false},
+                            Case{std::string(25, 'x'), false}, Case{std::string("ab\0cd", 5), false},
+                            Case{"\u202egnp.exe", false}, Case{"<script>", false}, Case{"Marlow Quay", false},
+                            Case{"Zo\xc3\xab", false}}) {
+    SCOPED_TRACE(check.name);
+    const auto reply = ask(session, "setUsername", {{"username", check.name}});
+    EXPECT_EQ(reply.type == "usernameSet", check.accepted) << reply.type;
+    if (!check.accepted) {
+      EXPECT_EQ(errorCode(reply), "invalid_username");
+    }
+  }
 }
 
 TEST_F(AccountServiceTest, RefusesWrongPasswordsUnverifiedAddressesAndUnknownSessions) {
