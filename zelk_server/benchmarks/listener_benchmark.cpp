@@ -23,12 +23,15 @@
 
 namespace {
 
+// The benchmark program's one application object, whichever benchmark made it first.
 QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "zelk_server_benchmarks";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "zelk_server_benchmarks";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  return *QCoreApplication::instance();
 }
 
 QSslConfiguration trustedTls() {

@@ -21,14 +21,17 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace load_benchmark {
 
+// The benchmark program's one application object, whichever benchmark made it first.
 QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "zelk_server_benchmarks";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "zelk_server_benchmarks";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  return *QCoreApplication::instance();
 }
 
 QSslConfiguration trustedTls() {
@@ -254,4 +257,4 @@ void BM_PingWhileOthersGuessPasswordsAndSendLargeFrames(benchmark::State& state)
 }
 BENCHMARK(BM_PingWhileOthersGuessPasswordsAndSendLargeFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-}  // namespace
+}  // namespace load_benchmark
