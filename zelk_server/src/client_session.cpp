@@ -111,7 +111,9 @@ void ClientSession::readWaiting() {
     connect(watcher, &QFutureWatcher<ReadFrame>::finished, this, [this, watcher] {
       watcher->deleteLater();
       readingOffLoop_ = false;
-      handle(watcher->future().takeResult());
+      auto read = watcher->future().takeResult();
+      read.large = true;
+      handle(std::move(read));
       readWaiting();
     });
     auto promise = std::make_shared<QPromise<ReadFrame>>();
@@ -173,6 +175,12 @@ void ClientSession::handle(ReadFrame read) {
     return;
   }
   messages_.dispatch(*this, *read.envelope);
+  // Taking apart a value of millions of items costs as much as a frame's worth of
+  // reading; it is left to a worker thread too.
+  if (read.large) {
+    auto spent = std::make_shared<protocol::OnlineEnvelope>(std::move(*read.envelope));
+    QThreadPool::globalInstance()->start([spent = std::move(spent)] { (void)spent; });
+  }
 }
 
 bool ClientSession::peerIsLoopback() const { return socket_->peerAddress().isLoopback(); }

@@ -72,6 +72,7 @@ class ClientSession : public QObject, public Session {
     std::optional<protocol::OnlineEnvelope> envelope;
     int closeCode = 0;
     QString reason;
+    bool large = false;
   };
   // Reads a frame; touches nothing of the session, so it runs on any thread.
   static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled);
