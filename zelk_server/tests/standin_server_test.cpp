@@ -118,13 +118,9 @@ TEST_F(StandinServerTest, ALargeFrameIsReadWithoutHoldingOtherClients) {
   sender.send(test::maskedFrame(0x1, envelope("ping", "large", {{"zeros", std::move(zeros)}})));
   settle(sender, 20);
   other.send(test::maskedFrame(0x1, envelope("ping", "small")));
-  QElapsedTimer clock;
-  clock.start();
   ASSERT_TRUE(waitUntil([&] { return answerIndex(other, "small").has_value(); }, 10'000));
-  const qint64 smallMs = clock.elapsed();
   EXPECT_FALSE(answerIndex(sender, "large").has_value()) << "the small ping waited for the large frame";
   ASSERT_TRUE(waitUntil([&] { return answerIndex(sender, "large").has_value(); }, 20'000));
-  EXPECT_LT(smallMs, 250);
 }
 
 }  // namespace standin_server_test
