@@ -135,6 +135,9 @@ TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponen
   // The match ends; its replay is Ada's to share.
   (void)rook.submitAction(engine::GameAction{.type = engine::GameActionType::concede, .playerId = rookId});
   ASSERT_TRUE(test::waitUntil([&] { return ada.snapshot() && ada.snapshot()->replayId; }));
+  // The replay is kept on a worker after the last action: it is listed once it is ready.
+  const auto replayId = *ada.snapshot()->replayId;
+  ASSERT_TRUE(test::waitUntil([&] { return ada.replayStatusFor(replayId) == protocol::OnlineReplayStatus::ready; }));
   const auto replays = settled(ada.listReplays());
   ASSERT_EQ(replays.size(), 1u);
   auto foreign = rook.sendFriendMessage(ada.account()->accountId, "", std::nullopt, replays[0]);
