@@ -539,6 +539,11 @@ void GameSceneScreenPointer::endDrag(const ScenePointerEvent& event) {
     (payload.kind == SceneDragItemKind::handCard ? plain : priority) = std::move(intent);
   }
   if (!priority && !plain) rejectInvalidDropForPayload(next);
+  // A card pressed while lifted was pressed where it was drawn: a release there is still on it.
+  const auto& press = next.pressVisualOffset;
+  const SceneRect pressedRect = press ? next.startRect.translate(press->dx, press->dy) : next.startRect;
+  const bool releasedOnCard = next.startRect.contains(next.currentPointer.dx, next.currentPointer.dy) ||
+                              pressedRect.contains(next.currentPointer.dx, next.currentPointer.dy);
   const SceneDragReleaseIntent intent = resolveSceneDragRelease(
       {.tapTime = sceneCardSelectionTapDuration,
        .elapsed = elapsed,
@@ -548,7 +553,7 @@ void GameSceneScreenPointer::endDrag(const ScenePointerEvent& event) {
        .kind = payload.kind,
        .maxDragDistance = next.maxDragDistance,
        .membership = next.laneMembership,
-       .releasedInsideStartRect = next.startRect.contains(next.currentPointer.dx, next.currentPointer.dy),
+       .releasedInsideStartRect = releasedOnCard,
        .cardSize = next.startRect.size(),
        .dropAvailable = plain.has_value(),
        .priorityDropAvailable = priority.has_value()});

@@ -127,14 +127,10 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
       ownedSession_(std::move(owned)),
       sideMenu_(scheduler),
       historyPanel_(scheduler),
+      historyDrawerPanel_(scheduler),
       table_(std::make_unique<views::SceneTablePresenter>(scheduler)),
       roomTable_(std::make_unique<views::SceneRoomTablePresenter>()) {
   onlineClient_ = options.onlineClient;
-  // The chat lane says whether it follows its end; the panel's unread dot depends on it.
-  historyPanel_.setActions({
-      .chatFollowChanged = [this](bool follows) { chatRevealPanel_.reportChatFollow(follows); },
-      .reportError = [this](const std::string& message) { reportError(message); },
-  });
   GameSceneScreenParams params;
   params.session = &session;
   params.cardsById = std::move(options.cardsById);
@@ -146,6 +142,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
   wireTablePointer();
   wireMotionLayer();
+  wireHistoryPreviews();
   screen_->show();
   guarded([this] { updateTables(); });
   // A match opened while nothing changes (the opponent thinking, a reconnect) shows its clock
@@ -477,6 +474,7 @@ void GameSceneScreenPage::rebuild() {
   do {
     changedAgain_ = false;
     guarded([this] { updateTables(); });
+    guarded([this] { publishCardInteraction(); });
     guarded([this] { refreshSideViews(); });
     guarded([this] { refreshRankedClock(); });
     guarded([this] { refreshTrainingViews(); });
@@ -505,6 +503,7 @@ void GameSceneScreenPage::updateTables() {
     shown.fillTrainingTableInputs(inputs);
     inputs.localHandOrder = state.localHandOrder;
     inputs.localDonOrder = state.localCostDonOrder;
+    inputs.hoveredCardId = state.hoveredCardId.value_or(std::string());
     inputs.attackSourceInstanceId = shown.attackTargetSourceInstanceId();
     inputs.blockerTargetChoiceActive = shown.blockerTargetChoiceActive();
     inputs.mobileCostAreaSelectionActive = state.mobileCostAreaSelected;
@@ -557,6 +556,19 @@ void GameSceneScreenPage::updateTables() {
     };
     handlers.onOpponentDonSecondaryTap = [=](const std::string& id) {
       tap([&](GameSceneScreenPointer& p) { p.handleOpponentDonSecondaryTap(id); });
+    };
+    // The training tools select whole piles and Life cards by the player they belong to.
+    const auto training = [this](const std::function<void(GameSceneTrainingTools&)>& step) {
+      guarded([&] { step(shownScreen().trainingTools()); });
+    };
+    handlers.onSelectTrainingLife = [=](const std::string& playerId, std::int64_t lifeIndex) {
+      training([&](GameSceneTrainingTools& t) { t.selectTrainingLifeForPlayer(playerId, lifeIndex); });
+    };
+    handlers.onSelectTrainingDeckPile = [=](const std::string& playerId) {
+      training([&](GameSceneTrainingTools& t) { t.selectTrainingDeckPileForPlayer(playerId); });
+    };
+    handlers.onSelectTrainingDonDeckPile = [=](const std::string& playerId) {
+      training([&](GameSceneTrainingTools& t) { t.selectTrainingDonDeckPileForPlayer(playerId); });
     };
     handlers.onCancelAttackTargetChoice = [=] { tap([](GameSceneScreenPointer& p) { p.cancelAttackTargetChoice(); }); };
     handlers.onClearLikeEmptyClick = [=] { tap([](GameSceneScreenPointer& p) { p.clearLikeEmptyClick(); }); };
@@ -676,6 +688,7 @@ void GameSceneScreenPage::refreshSideViews() {
     }
   }
   historyPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
+  historyDrawerPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
 
   sideMenu_.setSession(session);
   sideMenu_.setController(shown.controller());
@@ -835,13 +848,48 @@ void GameSceneScreenPage::wireTablePointer() {
   });
 }
 
+void GameSceneScreenPage::publishCardInteraction() {
+  if (cardScope_.isNull()) return;
+  const auto& state = shownScreen().state();
+  const auto& lift = shownPointer().releasedLiftCardId();
+  const auto textOf = [](const std::optional<std::string>& id) { return id ? text(*id) : QString(); };
+  cardScope_->setHoveredId(textOf(state.hoveredCardId));
+  cardScope_->setPressedId(textOf(state.pressedCardId));
+  cardScope_->setReleaseLiftId(textOf(lift));
+}
+
 void GameSceneScreenPage::bindTable(QQuickItem* sceneArea, views::SceneCardInteractionScope* scope) {
-  if (scope != nullptr) scope->setHandlers(cardHandlers_.get());
+  if (scope != nullptr) {
+    scope->setHandlers(cardHandlers_.get());
+    cardScope_ = scope;
+    publishCardInteraction();
+  }
   if (sceneArea == nullptr || sceneArea == sceneArea_) return;
   sceneArea_ = sceneArea;
   surface_ = std::make_unique<QuickScenePointerSurface>(sceneArea);
   screen_->pointerInput().setSurface(surface_.get());
   shownPointer().setSurface(surface_.get());
+}
+
+// ---- card mentions of the logs: a hovered mention shows its card as a table card would
+
+void GameSceneScreenPage::wireHistoryPreviews() {
+  views::SceneHistoryPanelActions actions;
+  actions.cardPreviewEnter = [this](const QVariantMap& preview) {
+    guarded([&] {
+      if (const auto data = scenePreviewFromCardVariant(preview, shownScreen().params().cardsById)) {
+        shownPointer().showCardPreview(*data);
+      }
+    });
+  };
+  actions.cardPreviewExit = [this](const QString& key) {
+    guarded([&] { shownPointer().schedulePreviewHide(key.toStdString()); });
+  };
+  actions.reportError = [this](const std::string& message) { reportError(message); };
+  historyDrawerPanel_.setActions(actions);
+  // The side panel's chat lane says whether it follows its end; the panel's unread dot depends on it.
+  actions.chatFollowChanged = [this](bool follows) { chatRevealPanel_.reportChatFollow(follows); };
+  historyPanel_.setActions(actions);
 }
 
 // ---- the table's motion layer

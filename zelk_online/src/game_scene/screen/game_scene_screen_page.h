@@ -85,6 +85,9 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
                  revealHistoryPanel CONSTANT)
   // "none", "chat", "replay" or "local".
   Q_PROPERTY(zelk::online::game_scene::views::SceneHistoryPanelModel* historyPanel READ historyPanel CONSTANT)
+  // The history drawer's own log lane: the whole history, whatever the side panel shows.
+  Q_PROPERTY(zelk::online::game_scene::views::SceneHistoryPanelModel* historyDrawerPanel READ historyDrawerPanel
+                 CONSTANT)
   Q_PROPERTY(QString sidePanelKind READ sidePanelKind NOTIFY changed)
   Q_PROPERTY(bool historyOpen READ historyOpen NOTIFY changed)
   Q_PROPERTY(bool hasViewModel READ hasViewModel NOTIFY changed)
@@ -146,6 +149,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] views::SceneDesktopReplayRevealPanelModel* replayRevealPanel() { return &replayRevealPanel_; }
   [[nodiscard]] views::SceneDesktopRevealHistoryPanelModel* revealHistoryPanel() { return &revealHistoryPanel_; }
   [[nodiscard]] views::SceneHistoryPanelModel* historyPanel() { return &historyPanel_; }
+  [[nodiscard]] views::SceneHistoryPanelModel* historyDrawerPanel() { return &historyDrawerPanel_; }
   [[nodiscard]] QString sidePanelKind() const;
   [[nodiscard]] bool historyOpen() const { return shownScreen().state().startDrawerOpen; }
   [[nodiscard]] bool hasViewModel() const { return shownModel() != nullptr; }
@@ -212,6 +216,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   // Room chat lines and rewind requests change the client without changing the match: the
   // chat/reveal panel and the training panel and banner follow the client itself.
   QMetaObject::Connection chatClientListener_;
+  views::SceneHistoryPanelModel historyDrawerPanel_;
   SceneOnlineClient* onlineClient_ = nullptr;
   bool emitting_ = false;
   bool changedAgain_ = false;
@@ -246,6 +251,9 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   std::unique_ptr<CardHandlers> cardHandlers_;
   std::unique_ptr<ScenePointerSurface> surface_;
   QPointer<QQuickItem> sceneArea_;
+  QPointer<views::SceneCardInteractionScope> cardScope_;
+  // Hands the shown screen's hovered, pressed and release-lifting card to the card frames.
+  void publishCardInteraction();
 
   // ==== the periphery: the bottom notice, the closing notice, the first-game notice, the
   // bug report dialog, the opponent's profile and the ranked clock strip
@@ -312,6 +320,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   // ==== the table's motion layer: the shown screen's part of its builds, and flights grabbed
   // by a press before the screen's own pointer handling sees it.
   void wireMotionLayer();
+  void wireHistoryPreviews();
   // True when the press grabbed a flight and a drag of it started.
   bool grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event);
   // The pointer moved over the table: flying cards under it show their previews.

@@ -127,6 +127,7 @@ ScenePlaymatBoardInput sceneTablePlaymatBoardInput(const SceneTableInputs& input
   for (const auto& placed : board.costLaneRects) in.costLaneReflowRects[placed.donId] = placed.rect;
   in.deckCountOffset = static_cast<int>(board.deckCountOffset);
   in.attackSourceInstanceId = board.attackSourceInstanceId;
+  in.hoveredId = inputs.hoveredCardId;
   return in;
 }
 
@@ -152,6 +153,7 @@ ScenePlayerHandStripInput sceneTablePlayerHandStripInput(const SceneTableInputs&
   in.trainingSelectedIds = setOf(strip.trainingSelectedIds);
   for (const auto& [id, ordinal] : build.cardSelectionOrdinals) in.selectionOrdinals[id] = static_cast<int>(ordinal);
   in.trainingPaintStart = strip.paintStartEnabled;
+  in.hoveredId = inputs.hoveredCardId;
   return in;
 }
 

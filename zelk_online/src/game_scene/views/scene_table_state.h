@@ -66,6 +66,8 @@ struct SceneTableInputs {
   SceneTableIds localHandOrder{};
   SceneTableIds hiddenPrimaryHandCardIds{};
   SceneTableIds localDonOrder{};
+  // The card the pointer rests on: it is drawn above its neighbours.
+  std::string hoveredCardId{};
 
   bool lookedDeckOrderActive = false;
   std::optional<std::string> lookedDeckOrderAnchorId{};
