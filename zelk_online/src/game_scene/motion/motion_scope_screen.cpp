@@ -13,6 +13,21 @@ void SceneMotionScreenBookkeeping::recordLocalTrashIntent(const SceneMotionLocal
   pendingLocalTrashSequences_ = pendingLocalTrashSequences_.set(intent.cardId, serverSequence);
 }
 
+void SceneMotionScreenBookkeeping::abandonRefusedLocalTrash(const std::function<bool(const std::string&)>& backInHand,
+                                                            std::int64_t serverSequence) {
+  if (pendingLocalTrashIds_.empty() && localTrashIntents_.empty()) return;
+  IdSet pending;
+  for (const auto& id : pendingLocalTrashIds_.ids()) {
+    const std::int64_t recorded = pendingLocalTrashSequences_.contains(id) ? pendingLocalTrashSequences_.at(id) : -1;
+    if (backInHand(id) && !localTrashIntents_.contains(id) && recorded < serverSequence) {
+      if (pendingLocalTrashSequences_.contains(id)) pendingLocalTrashSequences_ = pendingLocalTrashSequences_.erase(id);
+      continue;
+    }
+    pending.insert(id);
+  }
+  pendingLocalTrashIds_ = std::move(pending);
+}
+
 void SceneMotionScreenBookkeeping::consumeDragReleaseMotionOrigins(const IdSet& ids) {
   if (!host_.mounted() || ids.empty()) return;
   if (host_.removeDragReleaseOrigins(ids)) host_.rebuild();

@@ -40,6 +40,10 @@ class SceneMotionScreenBookkeeping {
     return localTrashIntents_;
   }
   [[nodiscard]] const IdSet& pendingLocalTrashIds() const { return pendingLocalTrashIds_; }
+  // Forgets the pending ids whose flight has started, whose card `backInHand` finds, and that
+  // were recorded before `serverSequence`: the server refused them.
+  void abandonRefusedLocalTrash(const std::function<bool(const std::string&)>& backInHand,
+                                std::int64_t serverSequence);
 
   // ---- the scope's reports
   void consumeDragReleaseMotionOrigins(const IdSet& ids);

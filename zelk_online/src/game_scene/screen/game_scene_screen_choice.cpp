@@ -1,7 +1,10 @@
 #include "game_scene/screen/game_scene_screen_choice.h"
 
+#include <set>
 #include <utility>
 
+#include "game_scene/scene_don_order.h"
+#include "game_scene/scene_local_order.h"
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/views/scene_table_state.h"
 
@@ -150,8 +153,9 @@ GameSceneChoicePresentation GameSceneScreenChoices::presentationForRebuild() {
   }
   // In this order: the packet, the lane orders, then the strip that reads both.
   packets_.syncState(*current);
-  prepared_.resetHandOrderForCanonicalMulligan(*current);
+  syncLocalLaneOrders(*current);
   prepared_.syncState(*current);
+  syncLocalHandTrash(*current);
   trash_.syncOrders(*current);
 
   out.preparedHandCards = prepared_.preparedHandCards(*current);
@@ -191,6 +195,39 @@ GameSceneChoicePresentation GameSceneScreenChoices::presentationForRebuild() {
   out.attackTargetSourceInstanceId = counter_.attackTargetSourceInstanceId();
   out.blockerTargetChoiceActive = triggered_.blockerTargetChoiceActive();
   return out;
+}
+
+// The own hand and cost-area DON!! keep the order the player gave them: cards still there stay
+// where they were put, new ones come last, and rested DON!! stay ahead of active ones.
+void GameSceneScreenChoices::syncLocalLaneOrders(const SceneViewModel& current) {
+  auto& state = screen_.state_;
+  if (state.laneOrderMatchId != current.matchId) {
+    state.laneOrderMatchId = current.matchId;
+    prepared_.forgetCanonicalMulligan();
+    screen_.laneMotion().syncMatchId(current.matchId);
+  }
+  prepared_.resetHandOrderForCanonicalMulligan(current);
+  std::vector<std::string> handIds;
+  for (const auto& card : current.self.hand) handIds.push_back(card.instanceId);
+  std::vector<std::string> donIds;
+  for (const auto& don : current.self.costArea) donIds.push_back(don.id);
+  auto hand = syncSceneLocalOrder(state.localHandOrder, handIds);
+  auto don = partitionSceneDonOrderByRestState(syncSceneLocalOrder(state.localCostDonOrder, donIds),
+                                               current.self.costArea);
+  if (hand != state.localHandOrder) state.localHandOrder = std::move(hand);
+  if (don != state.localCostDonOrder) state.localCostDonOrder = std::move(don);
+}
+
+// A hand card sent to the trash ahead of the server that is back in the hand once the
+// server has moved on was refused: it stops waiting for its trash flight.
+void GameSceneScreenChoices::syncLocalHandTrash(const SceneViewModel& current) {
+  const auto* session = screen_.activeSession();
+  if (session != nullptr && session->hasPendingActions()) return;
+  std::set<std::string> trash;
+  for (const auto& card : current.self.trash) trash.insert(card.instanceId);
+  screen_.motionBookkeeping().abandonRefusedLocalTrash(
+      [&](const std::string& id) { return current.self.handCard(id) != nullptr && !trash.contains(id); },
+      current.serverActionSequence);
 }
 
 bool GameSceneScreenChoices::syncAfterControllerChange(const SceneViewModel* current, bool answerRejected) {

@@ -196,6 +196,8 @@ class GameSceneScreenChoices final : public ScenePreparedHandHost,
   void recordLaneOriginsFor(const detail::SceneDragState& drag, bool selectedAfterRelease);
   void reconcileLaneMotionHover();
   void pruneSecondHandEntrances(const SceneViewModel& current);
+  void syncLocalLaneOrders(const SceneViewModel& current);
+  void syncLocalHandTrash(const SceneViewModel& current);
 
   GameSceneScreen& screen_;
   GameScenePreparedHand prepared_;
