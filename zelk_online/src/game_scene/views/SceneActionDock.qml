@@ -67,9 +67,14 @@ Item {
                     Item {
                         AppText {
                             anchors.fill: parent
-                            anchors.margins: 10
+                            anchors.margins: 6
                             verticalAlignment: Text.AlignVCenter
                             label: entry.text
+                            // A choice's prompt can run long: it wraps and shrinks to stay whole.
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 3
+                            fontSizeMode: Text.Fit
+                            minimumPixelSize: 9
                             elide: Text.ElideRight
                             font.family: ZelkTheme.fontFamily
                             font.pixelSize: 14

@@ -107,6 +107,30 @@ bool rematchAsked(const std::optional<protocol::OnlineRoomView>& room, const std
 
 }  // namespace
 
+std::string scenePendingChoicePrompt(const engine::PendingEffectChoiceView& choice) {
+  const auto first = choice.label.find_first_not_of(" \t\n");
+  if (first != std::string::npos) return choice.label.substr(first, choice.label.find_last_not_of(" \t\n") - first + 1);
+  if (choice.zone == PendingEffectChoiceZone::effectMode) return "Choose an option.";
+  return detail::invalidPendingChoiceMessage(choice.zone);
+}
+
+std::optional<std::string> sceneDecisionPrompt(const SceneViewModel& viewModel) {
+  const auto offered = [&](engine::GameActionType type, const char* label) {
+    return std::any_of(viewModel.legalActions.begin(), viewModel.legalActions.end(), [&](const auto& hint) {
+      return hint.playerId == viewModel.viewerPlayerId && hint.type == type && (label == nullptr || hint.label == label);
+    });
+  };
+  if (offered(engine::GameActionType::keepOpeningHand, nullptr)) {
+    const std::string& name = viewModel.self.displayName;
+    return name.empty() ? std::string("Your opening hand") : "Opening hand of " + name;
+  }
+  if (viewModel.combat && viewModel.combat->step == engine::CombatStep::trigger &&
+      offered(engine::GameActionType::declinePendingEffect, "Add to hand")) {
+    return "Your Life card has a Trigger: activate it or add the card to your hand.";
+  }
+  return std::nullopt;
+}
+
 SceneActionDockPresentation SceneActionDockPresentation::resolve(
     bool blockerTargetChoiceActive, const GameSceneController& controller, const std::vector<std::string>& selectedIds,
     std::int64_t selectionCount, std::int64_t preparedCounterTotal, bool lookedDeckOrderActive,
@@ -137,6 +161,7 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
   const GameSceneSession& session = controller.session();
   const std::string viewer = viewerId(controller, viewModel);
   std::vector<SceneActionDockItem> items;
+  std::optional<std::string> prompt;
   const auto placementButtons = [&] {
     if (contains(placements, "top")) items.push_back(item(Kind::deckOrderTop));
     if (contains(placements, "bottom")) items.push_back(item(Kind::deckOrderBottom));
@@ -163,6 +188,13 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
       items.push_back(rematchAsked(room, viewer) ? statusItem("Waiting for opponent") : item(Kind::rematch));
     }
   } else {
+    // A choice says what it asks for above the buttons that answer it; so do the opening hand
+    // (whose it is, on a table two players share) and a Life card's Trigger.
+    if (choice != nullptr && !waitingForHost && !lifeToTopDeck) {
+      prompt = scenePendingChoicePrompt(*choice);
+    } else if (choice == nullptr && !waitingForHost) {
+      prompt = sceneDecisionPrompt(viewModel);
+    }
     if (waitingForHost) {
       const auto chooser = room->rankedSeries && room->rankedSeries->firstPlayerChooserId
                                ? *room->rankedSeries->firstPlayerChooserId
@@ -209,11 +241,18 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
       }
     }
   }
-  return SceneActionDockPresentation(std::move(items));
+  return SceneActionDockPresentation(std::move(items), std::move(prompt));
+}
+
+std::vector<SceneActionDockItem> SceneActionDockPresentation::shownItems() const {
+  if (!prompt_) return items_;
+  std::vector<SceneActionDockItem> shown{statusItem(*prompt_)};
+  shown.insert(shown.end(), items_.begin(), items_.end());
+  return shown;
 }
 
 std::vector<double> SceneActionDockPresentation::estimatedItemHeights(double gap) const {
-  return sceneActionDockItemHeights(items_, gap);
+  return sceneActionDockItemHeights(shownItems(), gap);
 }
 
 std::vector<double> sceneActionDockItemHeights(const std::vector<SceneActionDockItem>& items, double gap) {
@@ -357,7 +396,7 @@ void SceneActionDockModel::rebuild() {
                      state_->input.targeting->pendingChoiceSelectedIdsForActions(),
                      state_->input.targeting->pendingChoiceSelectionCountForActions(),
                      state_->input.targeting->input().preparedCounterTotal, state_->input.lookedDeckOrderActive, state_->input.room, *model)
-                     .items();
+                     .shownItems();
   }
   state_->itemsByKey.clear();
   std::vector<QVariantMap> rows;

@@ -51,12 +51,25 @@ class SceneActionDockPresentation {
                                                            const SceneViewModel& viewModel);
 
   [[nodiscard]] const std::vector<SceneActionDockItem>& items() const { return items_; }
+  // What the player is asked to decide now, in words; none when nothing is asked.
+  [[nodiscard]] const std::optional<std::string>& prompt() const { return prompt_; }
+  // The items as the dock draws them: the prompt, as a status line, above the others.
+  [[nodiscard]] std::vector<SceneActionDockItem> shownItems() const;
   [[nodiscard]] std::vector<double> estimatedItemHeights(double gap) const;
 
  private:
-  explicit SceneActionDockPresentation(std::vector<SceneActionDockItem> items) : items_(std::move(items)) {}
+  SceneActionDockPresentation(std::vector<SceneActionDockItem> items, std::optional<std::string> prompt)
+      : items_(std::move(items)), prompt_(std::move(prompt)) {}
   std::vector<SceneActionDockItem> items_;
+  std::optional<std::string> prompt_;
 };
+
+// What a pending choice asks the player to choose: its own prompt, or a line naming the zone.
+[[nodiscard]] std::string scenePendingChoicePrompt(const engine::PendingEffectChoiceView& choice);
+
+// What the player decides outside a pending choice: keeping the opening hand (naming whose hand
+// is shown) or a Life card's Trigger; none otherwise.
+[[nodiscard]] std::optional<std::string> sceneDecisionPrompt(const SceneViewModel& viewModel);
 
 [[nodiscard]] std::vector<double> sceneActionDockItemHeights(const std::vector<SceneActionDockItem>& items, double gap);
 

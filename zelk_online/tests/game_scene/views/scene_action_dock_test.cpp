@@ -158,6 +158,66 @@ TEST_F(ActionDockTest, RevealedAndDeckOrderChoicesGetTheirOwnControls) {
   EXPECT_EQ(kinds(resolve(room(), {}, false, true)), std::vector<Kind>{Kind::validateLookedDeckOrder});
 }
 
+TEST_F(ActionDockTest, EveryKindOfChoiceSaysWhatToChooseAboveItsControls) {
+  using Zone = PendingEffectChoiceZone;
+  for (const Zone zone : {Zone::field, Zone::fieldOrDon, Zone::hand, Zone::handOrField, Zone::handOrTrash, Zone::life,
+                          Zone::trash, Zone::donAttach, Zone::donActive, Zone::donMinus, Zone::donDeck, Zone::deckTop,
+                          Zone::deckSearch, Zone::revealed, Zone::deckOrder, Zone::deckDraw, Zone::deckLook,
+                          Zone::effectMode}) {
+    SCOPED_TRACE(std::string(engine::enumName(zone)));
+    auto choice = test::sceneChoice("p1", zone, "pick");
+    choice.targets = {sceneTarget("c1")};
+    choice.optional = true;
+    open(choice, {test::sceneHint(GameActionType::endTurn)});
+    const auto unlabelled = SceneActionDockPresentation::resolve(false, *controller, {}, 0, 0, false, room(),
+                                                                 *controller->viewModel());
+    ASSERT_TRUE(unlabelled.prompt().has_value());
+    EXPECT_FALSE(unlabelled.prompt()->empty());
+
+    choice.label = "  K.O. up to 1 of your opponent's Characters.  ";
+    open(choice, {test::sceneHint(GameActionType::endTurn)});
+    const auto labelled = SceneActionDockPresentation::resolve(false, *controller, {}, 0, 0, false, room(),
+                                                               *controller->viewModel());
+    EXPECT_EQ(labelled.prompt(), "K.O. up to 1 of your opponent's Characters.");
+    // The dock draws the prompt first, as a status line, and keeps the choice's own items.
+    const auto shown = labelled.shownItems();
+    ASSERT_EQ(shown.size(), labelled.items().size() + 1);
+    EXPECT_EQ(shown.front().kind, Kind::status);
+    EXPECT_EQ(shown.front().text, labelled.prompt());
+    EXPECT_EQ(labelled.estimatedItemHeights(4).size(), shown.size());
+  }
+}
+
+TEST_F(ActionDockTest, TheOpeningHandAndALifeTriggerSayWhatIsDecided) {
+  open(std::nullopt, {test::sceneHint(GameActionType::keepOpeningHand), test::sceneHint(GameActionType::takeMulligan)});
+  EXPECT_EQ(sceneDecisionPrompt(*controller->viewModel()), "Opening hand of me name");
+
+  auto snapshot = *session.currentSnapshot;
+  snapshot.view.combat = engine::CombatState{.attackerPlayerId = "them",
+                                             .defenderPlayerId = "me",
+                                             .attackerInstanceId = "them-leader",
+                                             .targetInstanceId = "me-leader",
+                                             .targetIsLeader = true,
+                                             .step = engine::CombatStep::trigger};
+  auto activate = test::sceneHint(GameActionType::resolvePendingEffect);
+  activate.label = "Activate Trigger";
+  auto decline = test::sceneHint(GameActionType::declinePendingEffect);
+  decline.label = "Add to hand";
+  snapshot.legalActions = {activate, decline};
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
+  const auto prompt = sceneDecisionPrompt(*controller->viewModel());
+  ASSERT_TRUE(prompt.has_value());
+  EXPECT_NE(prompt->find("Trigger"), std::string::npos);
+
+  open(std::nullopt, {test::sceneHint(GameActionType::endTurn)});
+  EXPECT_FALSE(sceneDecisionPrompt(*controller->viewModel()).has_value());
+  EXPECT_FALSE(SceneActionDockPresentation::resolve(false, *controller, {}, 0, 0, false, room(), *controller->viewModel())
+                   .prompt()
+                   .has_value());
+}
+
 TEST_F(ActionDockTest, AMoveOfAttachedDonPassesConfirmsOneOrWaits) {
   auto move = test::sceneChoice("p1", PendingEffectChoiceZone::donAttach, "receiver");
   move.maxSelections = 2;
