@@ -9,11 +9,15 @@ namespace game_scene_layout_test {
 
 constexpr double step = 33.86666666666667;
 
-TEST(ScenePlaymatLayoutTest, LifeStacksNeverReachAboveTheCharacterRow) {
+TEST(ScenePlaymatLayoutTest, LifeStacksStayOnThePlaymatBelowTheCharacterRow) {
   const auto layout = ScenePlaymatLayout::resolve({1400, 990});  // scale 2
   const auto one = layout.lifeRects(1);
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_DOUBLE_EQ(one[0].left, -36);
+  EXPECT_DOUBLE_EQ(one[0].left, 8);
+  // Its zone box stays on the playmat and clear of the first Character slot, on both sides.
+  EXPECT_GE(one[0].inflate(8).left, 0);
+  EXPECT_LT(one[0].inflate(8).right, layout.characterRects(false).front().left);
+  EXPECT_LE(layout.lifeRects(1, true)[0].inflate(8).right, 1400);
   EXPECT_DOUBLE_EQ(one[0].top, 155.46666666666667 * 2);
   EXPECT_NEAR(layout.lifeRects(5).back().top, 40, 1e-9);
   const auto six = layout.lifeRects(6);

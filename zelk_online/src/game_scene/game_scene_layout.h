@@ -18,7 +18,9 @@ struct ScenePlaymatDesign {
   static constexpr double trashX = 582.4, trashY = 336;
   static constexpr double donDeckX = 18.4, donDeckY = 336;
   static constexpr double stageX = 464.8, stageY = 178;
-  static constexpr double lowestLifeX = -18, lowestLifeY = 155.46666666666667;
+  // The Life column keeps its zone box (4 units around the cards) inside the playmat and left of
+  // the first Character slot.
+  static constexpr double lowestLifeX = 4, lowestLifeY = 155.46666666666667;
   static constexpr double combatPowerAnchorX = 164.6, combatPowerAnchorY = 178;
   static constexpr SceneSize combatPowerLabelSize{139.9568, 57.9568};
   static constexpr double characterFirstX = 112, characterStepX = 117.6, characterY = 20;

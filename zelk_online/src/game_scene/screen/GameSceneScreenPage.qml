@@ -125,6 +125,19 @@ ScenePanelGestureLayer {
             }
         }
 
+        // The whole history slides in from the left, as a swipe to the right opens it on a touch screen.
+        ZelkButton {
+            objectName: "game-scene-history-button"
+            visible: root.screen.hasViewModel
+            anchors.top: parent.top
+            anchors.topMargin: 12
+            anchors.right: homeButton.left
+            anchors.rightMargin: 8
+            kind: ZelkButton.Kind.Outlined
+            text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("History") : "History"
+            pressedAction: function() { root.screen.setHistoryOpen(!root.screen.historyOpen) }
+        }
+
         ZelkButton {
             objectName: "game-scene-menu-button"
             anchors.top: parent.top
@@ -137,6 +150,7 @@ ScenePanelGestureLayer {
 
         // The way home the menu itself does not offer a player.
         ZelkButton {
+            id: homeButton
             objectName: "game-scene-menu-home"
             anchors.top: parent.top
             anchors.right: parent.right
@@ -165,6 +179,7 @@ ScenePanelGestureLayer {
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             hasViewModel: root.screen.hasViewModel
+            logLane: Component { SceneSidePanelHistoryLane { panel: root.screen.historyDrawerPanel } }
         }
 
         SceneSideMenu {

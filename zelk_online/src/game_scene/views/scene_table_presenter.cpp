@@ -125,8 +125,9 @@ class SceneTablePresenter::BoardRoutes : public ScenePlaymatBoardHandlers {
     if (routes().costAreaSelectorTap) routes().costAreaSelectorTap();
   }
   void trashTap(bool opponent) override { table_.trashTap(opponent); }
-  void selectTrainingDeck(const std::string&) override {
-    table_.route([&](const SceneTableRouting& r) { r.deckTap(false, sceneTrainingDeckId); });
+  void selectTrainingDeck(const std::string& playerId) override {
+    const bool opponent = table_.state_->inputs && playerId != table_.state_->inputs->viewModel->self.playerId;
+    table_.route([&](const SceneTableRouting& r) { r.deckTap(opponent, sceneTrainingDeckId); });
   }
   void selectTrainingDonDeck(const std::string& playerId) override {
     const bool opponent = table_.state_->inputs && playerId != table_.state_->inputs->viewModel->self.playerId;
