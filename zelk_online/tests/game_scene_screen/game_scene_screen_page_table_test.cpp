@@ -222,7 +222,10 @@ class GameSceneTablePointerTest : public ::testing::Test {
 };
 
 TEST_F(GameSceneTablePointerTest, AHoveredCardLiftsDropsWhilePressedAndLiftsAgainAfterRelease) {
-  ASSERT_NO_FATAL_FAILURE(advanceUntil(ownMainPhase(1)));
+  // A Leader that may attack, so that a click selects it.
+  ASSERT_NO_FATAL_FAILURE(advanceUntil([](const SceneViewModel& shown) {
+    return ownMainPhase(2)(shown) && hintOf(shown, engine::GameActionType::declareAttack).has_value();
+  }));
   const std::string leader = model()->self.leader.instanceId;
   const QString key = QString::fromStdString("game-scene-card-" + leader);
   QQuickItem* card = shownItem(key);
@@ -242,15 +245,32 @@ TEST_F(GameSceneTablePointerTest, AHoveredCardLiftsDropsWhilePressedAndLiftsAgai
     return page->shownScreen().controller()->selection().selectedOwnBoardInstanceId == leader;
   }));
 
-  // A hand card the pointer rests on is drawn above its neighbours.
+  // A hand card the pointer rests on is drawn above its neighbours while they do not overlap;
+  // over an overlapping hand it keeps its place, so it never covers its right-hand neighbour.
   const auto shown = model();
   ASSERT_GE(shown->self.hand.size(), 2U);
-  const std::string first = shown->self.hand.front().instanceId;
-  QQuickItem* handCard = shownItem(QString::fromStdString("game-scene-hand-" + first));
+  const QStringList before = handTiles();
+  const QString first = before.front();
+  auto* tiles = page->tablePresenter()->playerHandStrip()->tiles();
+  const auto rowOf = [&](const QString& id) {
+    for (int i = 0; i < tiles->count(); ++i) {
+      if (tiles->row(i).value("instanceId").toString() == id) return tiles->row(i);
+    }
+    return QVariantMap();
+  };
+  const QVariantMap left = rowOf(before.at(0));
+  const bool overlapping = rowOf(before.at(1)).value("x").toDouble() < left.value("x").toDouble() + left.value("width").toDouble();
+  QQuickItem* handCard = shownItem("game-scene-hand-" + first);
   ASSERT_NE(handCard, nullptr);
   QTest::mouseMove(&scene.window(), handCard->mapToScene(QPointF(handCard->width() * 0.2, handCard->height() / 2)).toPoint());
-  EXPECT_TRUE(test::waitUntil([&] { return !handTiles().isEmpty() && handTiles().last() == QString::fromStdString(first); }))
-      << handTiles().join(",").toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return page->shownScreen().state().hoveredCardId == first.toStdString(); }));
+  QTest::qWait(100);
+  if (overlapping) {
+    EXPECT_EQ(handTiles(), before);
+  } else {
+    EXPECT_TRUE(test::waitUntil([&] { return !handTiles().isEmpty() && handTiles().last() == first; }))
+        << handTiles().join(",").toStdString();
+  }
 }
 
 TEST_F(GameSceneTablePointerTest, DraggingTheLeaderOntoTheOpposingLeaderDeclaresTheAttack) {
@@ -321,7 +341,9 @@ TEST_F(GameSceneTablePointerTest, ACostAreaDonDraggedAlongItsLaneTakesItsNewPlac
   ASSERT_NE(first, nullptr);
   ASSERT_NE(last, nullptr);
   QTest::qWait(300);
-  const QPoint start = centreOf(first);
+  // The lane's DON!! overlap, each drawn over its left-hand neighbour: the first is pressed on
+  // its uncovered left edge.
+  const QPoint start = first->mapToScene(QPointF(first->width() * 0.12, first->height() / 2)).toPoint();
   const QPoint end = centreOf(last) + QPoint(static_cast<int>(last->width() * 0.4), 0);
   dragBy(start, end);
   ASSERT_TRUE(test::waitUntil([&] { return state.localCostDonOrder.back() == before.front(); }))

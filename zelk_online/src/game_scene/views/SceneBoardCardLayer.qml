@@ -30,11 +30,13 @@ Item {
             animate: model.animate
             // Hidden while a flight shows the card elsewhere: keeps its place, takes no input.
             masked: model.hidden
+            holdsPointer: boardCard.pointerArea.held
             duration: cardLayer.layerModel.duration
             onOriginUsed: cardLayer.layerModel.originConsumed(cardKey)
             onDrawnRectChanged: rect => cardLayer.layerModel.reportRect(cardKey, rect)
 
             SceneCard {
+                id: boardCard
                 objectName: "game-scene-card-" + position.cardKey
                 anchors.fill: parent
                 scope: cardLayer.scope

@@ -17,6 +17,9 @@ Item {
     property int duration: 230
     property bool animate: true
     property bool masked: false
+    // A card pressed before it was masked keeps its gesture to the end: a dragged card is
+    // masked while the drag draws it, and taking its input away would cancel the drag.
+    property bool holdsPointer: false
     // A press offset that eases back to zero (the card pressed where it was drawn).
     property real pressOffsetX: 0
     property real pressOffsetY: 0
@@ -47,7 +50,7 @@ Item {
     width: glideWidth + (startRect.width - glideWidth) * entrance
     height: glideHeight + (startRect.height - glideHeight) * entrance
     opacity: masked ? 0 : 1
-    enabled: !masked
+    enabled: !masked || holdsPointer
 
     NumberAnimation {
         id: entering

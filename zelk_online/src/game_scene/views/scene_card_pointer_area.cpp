@@ -58,6 +58,12 @@ void SceneCardPointerArea::setHaloColor(const QColor& color) {
   Q_EMIT configurationChanged();
 }
 
+void SceneCardPointerArea::setPressed(std::optional<SceneCardPointerEvent> pressed) {
+  const bool was = pressed_.has_value();
+  pressed_ = std::move(pressed);
+  if (was != pressed_.has_value()) Q_EMIT heldChanged();
+}
+
 void SceneCardPointerArea::rememberHalo() {
   if (haloShown()) lastHaloColor_ = haloColor_;
 }
@@ -124,7 +130,7 @@ void SceneCardPointerArea::mousePressEvent(QMouseEvent* event) {
   const QRectF rect = logicalSceneRect();
   const auto visual = sceneCardDistinctVisualRect(rect, currentSceneRect());
   const QVariant visualValue = visual ? QVariant(*visual) : QVariant();
-  pressed_ = pointer;
+  setPressed(pointer);
 
   if (interactive_ && (primary || secondary)) {
     if (SceneCardPointerHandlers* screen = handlers()) screen->cardPointerDown(resolvedId(), preview_, pointer);
@@ -151,7 +157,7 @@ void SceneCardPointerArea::mouseMoveEvent(QMouseEvent* event) {
 
 void SceneCardPointerArea::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
-  pressed_.reset();
+  setPressed(std::nullopt);
   if (!isVisible()) return;
   const SceneCardPointerEvent pointer = pointerEvent(*event);
   Q_EMIT pointerReleased(sceneCardPointerEventMap(pointer));
@@ -178,7 +184,7 @@ void SceneCardPointerArea::mouseReleaseEvent(QMouseEvent* event) {
 void SceneCardPointerArea::mouseUngrabEvent() {
   if (!pressed_) return;
   const SceneCardPointerEvent pointer = *pressed_;
-  pressed_.reset();
+  setPressed(std::nullopt);
   secondaryPointer_.reset();
   Q_EMIT pointerCancelled(sceneCardPointerEventMap(pointer));
   if (interactive_) {

@@ -58,6 +58,9 @@ class SceneCardPointerArea : public QQuickItem {
   Q_PROPERTY(QPointF shadowOffset READ shadowOffset NOTIFY liftChanged)
   Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY liftChanged)
   Q_PROPERTY(double shadowBlur READ shadowBlur NOTIFY liftChanged)
+  // True from a press until its release or cancel: the gesture belongs to this card even when
+  // the card is hidden meanwhile (a dragged board card is drawn by the drag).
+  Q_PROPERTY(bool held READ held NOTIFY heldChanged)
 
  public:
   explicit SceneCardPointerArea(QQuickItem* parent = nullptr);
@@ -82,6 +85,8 @@ class SceneCardPointerArea : public QQuickItem {
   [[nodiscard]] double shadowOpacity() const { return lift().shadowOpacity; }
   [[nodiscard]] double shadowBlur() const { return lift().shadowBlur; }
 
+  [[nodiscard]] bool held() const { return pressed_.has_value(); }
+
   [[nodiscard]] QRectF logicalSceneRect() const;
   [[nodiscard]] QRectF currentSceneRect() const;
   [[nodiscard]] QRectF fallbackSceneRect() const;
@@ -89,6 +94,7 @@ class SceneCardPointerArea : public QQuickItem {
  Q_SIGNALS:
   void configurationChanged();
   void liftChanged();
+  void heldChanged();
   void hoverEntered();
   void hoverExited();
   void tapped(QRectF rect);
@@ -115,6 +121,7 @@ class SceneCardPointerArea : public QQuickItem {
   [[nodiscard]] bool hasPreview() const { return preview_.isValid() && !preview_.isNull(); }
   void notifyHover(QPointF scenePosition);
   void rememberHalo();
+  void setPressed(std::optional<SceneCardPointerEvent> pressed);
 
   QPointer<SceneCardInteractionScope> scope_;
   QString interactionId_;
