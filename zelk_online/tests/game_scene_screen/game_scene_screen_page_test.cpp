@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include "game_scene/screen/game_scene_screen_page.h"
 
 #include <gtest/gtest.h>
@@ -1135,8 +1137,18 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
     }
     return std::nullopt;
   };
+  // The deal's clock moves only when the test moves it, so a busy machine cannot land the card
+  // between finding it in the air and pressing it.
+  ASSERT_TRUE(test::waitUntil([&] { return layer->runningFlights() > 0; }, 4000)) << "no deal";
+  auto held = std::make_shared<std::chrono::microseconds>(0);
+  layer->setTimeSource([held] { return *held; });
   std::optional<Airborne> target;
-  ASSERT_TRUE(test::waitUntil([&] { return (target = airborne()).has_value(); }, 4000)) << "no dealt card in the air";
+  for (int step = 0; step < 300 && !(target = airborne()); ++step) {
+    *held += std::chrono::milliseconds(10);
+    layer->buildNow();
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(target.has_value()) << "no dealt card in the air";
 
   // A secondary press leaves the card flying.
   QTest::mousePress(&scene.window(), Qt::RightButton, {}, target->point);
@@ -1145,7 +1157,8 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
   QTest::mouseRelease(&scene.window(), Qt::RightButton, {}, target->point);
 
   // A primary press takes it: the drag starts from where the card was drawn and goes on with the pointer.
-  ASSERT_TRUE(test::waitUntil([&] { return (target = airborne()).has_value(); }, 4000)) << "no dealt card in the air";
+  target = airborne();
+  ASSERT_TRUE(target.has_value()) << "the held card landed";
   QTest::mousePress(&scene.window(), Qt::LeftButton, {}, target->point);
   ASSERT_TRUE(pointer.activeDrag().has_value());
   const auto& start = pointer.activeDrag()->startRect;
@@ -1162,6 +1175,7 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
   EXPECT_LT(pointer.activeDrag()->currentRect().centerY(), target->rect.centerY() - 20);
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, target->point + QPoint(0, -48));
   EXPECT_TRUE(test::waitUntil([&] { return !pointer.activeDrag().has_value(); }));
+  layer->setTimeSource({});
 }
 
 TEST_F(GameSceneScreenPageTest, KeepWaitsForTheDealAndACardLetGoOffItsLaneIsDrawnThereAndGlidesHomeFromIt) {
