@@ -86,7 +86,7 @@ TEST(MotionSnapshotBuilder, PlaymatEntriesAnchorsAndCounts) {
   // No Life card: the fallback sits where the lowest Life card would.
   const double scale = table.inputs.ownPlaymatRect.width() / 700;
   EXPECT_TRUE(anchors.lifeSlotRects.empty());
-  EXPECT_NEAR(anchors.lifeFallbackRect.left, table.inputs.ownPlaymatRect.left - 18.0 * scale, 1e-9);
+  EXPECT_NEAR(anchors.lifeFallbackRect.left, table.inputs.ownPlaymatRect.left + 4.0 * scale, 1e-9);
   EXPECT_NEAR(anchors.lifeFallbackRect.top, table.inputs.ownPlaymatRect.top + 155.46666666666667 * scale, 1e-9);
   EXPECT_EQ(anchors.sourceLifeSlot(3), anchors.lifeFallbackRect);
 

@@ -511,18 +511,18 @@ TEST_F(ScenePlaymatBoardTaps, TheTableFindsEveryKeyedPartOfBothBoards) {
   }
   EXPECT_EQ(scene.find("game-scene-cost-area-selector-opponent"), nullptr);
 
-  // The frame reaches 18 design units left of the own playmat and right of the opponent's.
+  // The Life column lies on the playmat, so the frame is the playmat itself on both sides.
   auto* selfFrame = scene.find("game-scene-board-self");
-  EXPECT_NEAR(selfFrame->x(), 40 - 18, 1e-9);
-  EXPECT_NEAR(scene.find("game-scene-board-self-frame")->x(), 18, 1e-9);
+  EXPECT_NEAR(selfFrame->x(), 40, 1e-9);
+  EXPECT_NEAR(scene.find("game-scene-board-self-frame")->x(), 0, 1e-9);
   auto* opponentFrame = scene.find("game-scene-board-opponent");
-  EXPECT_NEAR(opponentFrame->x() + opponentFrame->width(), 40 + 700 + 18, 1e-9);
+  EXPECT_NEAR(opponentFrame->x() + opponentFrame->width(), 40 + 700, 1e-9);
 
-  // A press on the overhanging part of the top Life card reaches it.
+  // A press on the left edge of the top Life card, on the playmat, reaches it.
   auto* top = scene.find("game-scene-life-self-0");
-  const QPoint overhang = top->mapToScene(QPointF(4, top->height() / 2)).toPoint();
-  ASSERT_LT(overhang.x(), 40);
-  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, overhang);
+  const QPoint edge = top->mapToScene(QPointF(4, top->height() / 2)).toPoint();
+  ASSERT_GE(edge.x(), 40);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, edge);
   EXPECT_EQ(error(), "Choose a valid Life card.");
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("game-scene-trash-self"));
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("game-scene-cost-area-selector-self"));
