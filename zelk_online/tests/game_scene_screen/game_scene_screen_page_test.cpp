@@ -18,6 +18,7 @@
 #include "game_scene/views/scene_table_state.h"
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
+#include "widgets/release_action_items.h"
 #include "settings/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/fake_update_coordinator_parts.h"
@@ -1096,6 +1097,10 @@ TEST_F(GameSceneScreenPageTest, ADonGivenToTheLeaderIsDrawnByItsCostAreaUntilItL
   while (stack != nullptr && stack->objectName() != stackKey) stack = stack->parentItem();
   EXPECT_NE(stack, nullptr) << "drawn by its owner's cost area";
   EXPECT_EQ(layer->donMoves()->rowCount(), 0) << "and not over the table";
+  // A release over the DON!! on its way reaches nothing under it; its left edge lies over no
+  // later DON!! of the lane.
+  const QPointF edge = drawn->mapToScene(QPointF(6, drawn->height() / 2));
+  EXPECT_EQ(releaseActionHitDisposition(scene.window().contentItem(), edge), ReleaseActionHitDisposition::blocked);
   QTest::qWait(200);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_don_to_leader.png")));
 
