@@ -276,5 +276,25 @@ TEST(MotionFlightRules, ResolveActionForgetsTheContextOnlyWhenTheEffectIsOver) {
   EXPECT_FALSE(contexts.contains("p1"));
 }
 
+TEST(MotionFlightRules, TheRememberedContextHoldsTheHandThenThePreparedHandEachInItsOwnOrder) {
+  // Entries come in no particular order; keys of another form sort last.
+  auto shown = snapshot({card("p3", "p1", SceneMotionZone::preparedHand, "preparedHand:p1:counter:10"),
+                         card("h1", "p1", SceneMotionZone::hand, "hand:p1:1"),
+                         card("px", "p1", SceneMotionZone::preparedHand, "preparedHand:p1:counter"),
+                         card("p0", "p1", SceneMotionZone::preparedHand, "preparedHand:p1:counter:2"),
+                         card("h0", "p1", SceneMotionZone::hand, "hand:p1:0"),
+                         card("o1", "p2", SceneMotionZone::preparedHand, "preparedHand:p2:counter:0")});
+  shown.tw10058PendingPlayerIds = {"p1"};
+  std::vector<std::string> prepared;
+  for (const auto* entry : preparedHandEntriesBySlot(shown, "p1")) prepared.push_back(entry->id);
+  EXPECT_EQ(prepared, (std::vector<std::string>{"p0", "p3", "px"}));
+
+  SceneTw10058MotionContexts contexts;
+  rememberTw10058MotionContext(shown, contexts);
+  std::vector<std::string> remembered;
+  for (const auto& [key, entry] : contexts["p1"].entriesBySlotKey) remembered.push_back(entry.id);
+  EXPECT_EQ(remembered, (std::vector<std::string>{"h0", "h1", "p0", "p3", "px"}));
+}
+
 }  // namespace motion_flight_rules_test
 }  // namespace zelk::online::game_scene::motion

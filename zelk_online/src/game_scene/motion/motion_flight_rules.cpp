@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/motion/motion_snapshot_keys.h"
 
 namespace zelk::online::game_scene::motion {
 
@@ -315,10 +316,14 @@ void rememberTw10058MotionContext(const SceneMotionSnapshot& snapshot, SceneTw10
     }
   }
   for (const auto& player : players) {
+    // The hand in its order, then the prepared hand in its own: the last of them is where a card
+    // that no snapshot shows any more is taken from.
     std::vector<std::pair<std::string, SceneMotionEntry>> bySlot;
-    for (const auto& [id, entry] : snapshot.entries) {
-      const bool handLike = entry.zone == SceneMotionZone::hand || entry.zone == SceneMotionZone::preparedHand;
-      if (handLike && entry.ownerPlayerId == player && entry.slotKey) bySlot.emplace_back(*entry.slotKey, entry);
+    auto hand = handEntriesBySlot(snapshot, player);
+    const auto prepared = preparedHandEntriesBySlot(snapshot, player);
+    hand.insert(hand.end(), prepared.begin(), prepared.end());
+    for (const auto* entry : hand) {
+      if (entry->slotKey) bySlot.emplace_back(*entry->slotKey, *entry);
     }
     contexts[player] = {OrderedMap<std::string, SceneMotionEntry>(std::move(bySlot))};
   }

@@ -59,17 +59,23 @@ std::optional<SceneMotionEntry> rememberedSource(const SceneMotionSnapshot& snap
   const SceneMotionEntry* slot = nullptr;
   std::int64_t slotIndex = -1;
   std::int64_t position = 0;
+  // A hand card's index is its hand place, a prepared-hand card's its place there, else its position.
+  const auto indexOf = [&](const SceneMotionEntry& entry, std::int64_t at) {
+    if (const auto hand = handIndexFromSlotKey(entry.slotKey)) return *hand;
+    const auto prepared = preparedHandSlotIndex(entry.slotKey, playerId);
+    return prepared != sceneMotionMissingHandSlotIndex ? prepared : at;
+  };
   for (const auto& [key, entry] : slots) {
     if (entry.id == selectedId) {
       slot = &entry;
-      slotIndex = handIndexFromSlotKey(entry.slotKey).value_or(position);
+      slotIndex = indexOf(entry, position);
       break;
     }
     ++position;
   }
   if (!slot && !slots.empty()) {
     slot = &(slots.end() - 1)->second;
-    slotIndex = handIndexFromSlotKey(slot->slotKey).value_or(static_cast<std::int64_t>(slots.size()) - 1);
+    slotIndex = indexOf(*slot, static_cast<std::int64_t>(slots.size()) - 1);
   }
   SceneMotionEntry source;
   source.ownerPlayerId = playerId;

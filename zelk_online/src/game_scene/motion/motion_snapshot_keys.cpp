@@ -55,6 +55,15 @@ std::int64_t handSlotIndex(const std::optional<std::string>& key, const std::str
   return wholeInteger(std::string_view(*key).substr(prefix.size())).value_or(sceneMotionMissingHandSlotIndex);
 }
 
+std::int64_t preparedHandSlotIndex(const std::optional<std::string>& key, const std::string& playerId) {
+  const std::string prefix = "preparedHand:" + playerId + ":";
+  if (!key || !key->starts_with(prefix)) return sceneMotionMissingHandSlotIndex;
+  // The label, then the index.
+  const auto parts = sceneMotionKeyParts(std::string_view(*key).substr(prefix.size()));
+  if (parts.size() < 2) return sceneMotionMissingHandSlotIndex;
+  return wholeInteger(parts[1]).value_or(sceneMotionMissingHandSlotIndex);
+}
+
 std::optional<std::string> sceneMotionTargetIdForEntry(const SceneMotionEntry& entry) {
   constexpr std::string_view prefix = "attachedDon:";
   if (entry.zone != SceneMotionZone::attachedDon || !entry.slotKey || !entry.slotKey->starts_with(prefix)) {
@@ -169,6 +178,18 @@ std::vector<const SceneMotionEntry*> handEntriesBySlot(const SceneMotionSnapshot
     return handSlotIndex(a->slotKey, playerId) < handSlotIndex(b->slotKey, playerId);
   });
   return hand;
+}
+
+std::vector<const SceneMotionEntry*> preparedHandEntriesBySlot(const SceneMotionSnapshot& snapshot,
+                                                               const std::string& playerId) {
+  std::vector<const SceneMotionEntry*> prepared;
+  for (const auto& [id, entry] : snapshot.entries) {
+    if (entry.ownerPlayerId == playerId && entry.zone == SceneMotionZone::preparedHand) prepared.push_back(&entry);
+  }
+  std::stable_sort(prepared.begin(), prepared.end(), [&](const auto* a, const auto* b) {
+    return preparedHandSlotIndex(a->slotKey, playerId) < preparedHandSlotIndex(b->slotKey, playerId);
+  });
+  return prepared;
 }
 
 std::vector<const SceneMotionEntry*> characterBoardEntries(const SceneMotionSnapshot& snapshot,

@@ -28,6 +28,9 @@ inline constexpr std::int64_t sceneMotionHandLaneMaximumCount = 20;
 [[nodiscard]] std::optional<std::int64_t> publicSecondHandIndexFromSlotKey(const std::optional<std::string>& key);
 // The player's hand slot, else a value after every real slot.
 [[nodiscard]] std::int64_t handSlotIndex(const std::optional<std::string>& key, const std::string& playerId);
+// The place of a prepared-hand card, from "preparedHand:<player>:<label>:<index>" keys only;
+// any other key gives sceneMotionMissingHandSlotIndex, so such cards come last.
+[[nodiscard]] std::int64_t preparedHandSlotIndex(const std::optional<std::string>& key, const std::string& playerId);
 // The card an attached DON!! entry lies under: everything between "attachedDon:" and the last ":".
 [[nodiscard]] std::optional<std::string> sceneMotionTargetIdForEntry(const SceneMotionEntry& entry);
 
@@ -56,6 +59,9 @@ struct SceneMotionIntentOrdinals {
 // The player's hand entries by slot.
 [[nodiscard]] std::vector<const SceneMotionEntry*> handEntriesBySlot(const SceneMotionSnapshot& snapshot,
                                                                     const std::string& playerId);
+// The player's prepared-hand entries by their place in the prepared hand.
+[[nodiscard]] std::vector<const SceneMotionEntry*> preparedHandEntriesBySlot(const SceneMotionSnapshot& snapshot,
+                                                                            const std::string& playerId);
 [[nodiscard]] std::vector<const SceneMotionEntry*> characterBoardEntries(const SceneMotionSnapshot& snapshot,
                                                                         const std::string& playerId);
 // One card of a hand lane of 1..20 cards; the index is kept inside the lane.
