@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_engine.h"
+#include "support/test_state_builder.h"
 
 // Whole matches over the built-in cards, driven through the facade the way a session does:
 // the rules must keep every card, name every target, and never show a hidden card.
@@ -237,6 +238,86 @@ TEST(MatchIntegrity, NoTwoQueuedEffectsShareAnIdAndEachChoiceShownIsTheOneAsked)
   const DrawChainRun run = playDrawChain();
   EXPECT_EQ(run.problems, std::vector<std::string>{});
   EXPECT_GT(run.orderChoices, 0);
+}
+
+// A look that shares its step with a draw, played from p1's hand; p1's deck holds 10 cards.
+struct LookCase {
+  const char* name;
+  EffectDefinition look;
+  // The first answer picks the top looked card, else nothing.
+  bool picks;
+};
+
+GameState lookerPlayed(const EffectDefinition& look) {
+  testing::TestStateBuilder builder;
+  for (int i = 0; i < 10; ++i) {
+    for (const char* player : {"p1", "p2"}) builder.deck(player, testing::plainCharacter("LK-010", "Deckhand", 1, 1000));
+  }
+  builder.lifeCards("p1", 5);
+  builder.lifeCards("p2", 5);
+  builder.costAreaDon("p1", 5);
+  AbilityDefinition ability{.key = "lk-001-on-play-look", .window = AbilityWindow::onPlay};
+  ability.effects = ImmutableList<EffectDefinition>{look, EffectDefinition({.type = EffectType::drawCards, .amount = 1})};
+  const GameCard looker = builder.hand(
+      "p1", CardDefinition::character({.id = "LK-001", .name = "Tide Reader", .cost = 1, .power = 2000,
+                                       .abilities = ImmutableList<AbilityDefinition>{ability}}));
+  return applied(builder.build(), {.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = looker.instanceId});
+}
+
+std::vector<std::string> sortedIdsOf(const GamePlayer& player, const ImmutableList<PendingEffect>& pending = {}) {
+  std::vector<std::string> ids = instanceIdsOf(player);
+  for (const auto& effect : pending) {
+    for (const auto& card : effect.revealedCards) {
+      if (std::find(ids.begin(), ids.end(), card.instanceId) == ids.end()) ids.push_back(card.instanceId);
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+TEST(MatchIntegrity, ALookSharingItsStepWithADrawPutsEveryLookedCardInAZoneAndDrawsOnce) {
+  using D = EffectCardDestination;
+  const std::vector<LookCase> cases{
+      {"up to one to the trash, none picked",
+       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .amount = 3, .selectionKey = "pick",
+                         .selectionMode = EffectSelectionMode::upTo, .selectedDestination = D::trash,
+                         .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       false},
+      {"one to the hand",
+       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .amount = 3, .selectionKey = "pick",
+                         .selectedDestination = D::hand, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       true},
+      {"one to Life",
+       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndAddSelectionToLife, .amount = 3, .selectionKey = "pick",
+                         .selectedDestination = D::life, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameState state = lookerPlayed(c.look);
+    const std::vector<std::string> all = sortedIdsOf(state.playerById("p1"));
+    const std::size_t hand = state.playerById("p1").hand.size();
+    ASSERT_EQ(state.pendingEffects.size(), 1u);
+    const std::vector<GameCard> looked = state.pendingEffects[0].revealedCards.vector();
+    ASSERT_EQ(looked.size(), 3u);
+    GameAction answer{.type = GameActionType::resolvePendingEffect, .playerId = "p1"};
+    if (c.picks) answer.selectedTargets = OrderedMap<std::string, std::string>{{"pick", looked[0].instanceId}};
+    state = applied(state, answer);
+    EXPECT_EQ(sortedIdsOf(state.playerById("p1"), state.pendingEffects), all);
+    // The order of the cards going to the bottom, when it is asked.
+    if (!state.pendingEffects.empty()) {
+      std::string order;
+      for (std::size_t i = c.picks ? 1 : 0; i < looked.size(); ++i) order += (order.empty() ? "" : ",") + looked[i].instanceId;
+      state = applied(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                              .selectedTargets = OrderedMap<std::string, std::string>{{"bottomOrder", order}}});
+    }
+    EXPECT_TRUE(state.pendingEffects.empty());
+    const GamePlayer& p1 = state.playerById("p1");
+    EXPECT_EQ(sortedIdsOf(p1), all);
+    EXPECT_EQ(p1.hand.size(), hand + 1 + (c.look.selectedDestination == D::hand ? 1 : 0));
+    ASSERT_GE(p1.deck.size(), 2u);
+    EXPECT_EQ(p1.deck.back().instanceId, looked.back().instanceId);
+  }
 }
 
 }  // namespace match_integrity_test

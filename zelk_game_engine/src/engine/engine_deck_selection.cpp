@@ -1,6 +1,7 @@
 #include "engine/engine_deck_selection.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/engine_internal.h"
 #include "engine_errors.h"
@@ -89,6 +90,73 @@ GameState withMotionHints(const GameState& state, const std::vector<GameCard>& c
 }
 
 }  // namespace
+
+// ---- Steps ----
+
+namespace {
+
+// The looks at deck or Life cards, which may ask more than one answer.
+bool looksOverSeveralAnswers(const EffectDefinition& effect) {
+  switch (effect.type) {
+    case EffectType::lookAtTopDeckCardsAndMoveSelection:
+    case EffectType::lookAtTopDeckCardsAndAddSelectionToLife:
+    case EffectType::lookAtOpponentTopDeckCards:
+    case EffectType::lookAllLifeAndReorder:
+    case EffectType::lookAllLifeMoveOneToTopDeckAndReorderRest:
+    case EffectType::lookAtTopLifeAndPlaceTopOrBottom: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+AbilityDefinition abilityWithLooksAlone(const AbilityDefinition& ability) {
+  const auto& effects = ability.effects;
+  std::set<std::int64_t> steps;
+  bool shared = false;
+  for (const auto& effect : effects) steps.insert(effect.resolutionStep);
+  for (const auto& effect : effects) {
+    if (!looksOverSeveralAnswers(effect)) continue;
+    shared = shared || std::count_if(effects.begin(), effects.end(), [&](const EffectDefinition& other) {
+                         return other.resolutionStep == effect.resolutionStep;
+                       }) > 1;
+  }
+  if (!shared) return ability;
+  std::vector<EffectDefinition> renumbered = effects.vector();
+  std::int64_t next = 0;
+  for (const std::int64_t step : steps) {
+    // A run of effects other than looks shares one step; each look closes the run before it.
+    bool runOpen = false;
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+      if (effects[i].resolutionStep != step) continue;
+      if (looksOverSeveralAnswers(effects[i])) {
+        if (runOpen) ++next;
+        renumbered[i] = effectWithResolutionStep(effects[i], next++);
+        runOpen = false;
+      } else {
+        renumbered[i] = effectWithResolutionStep(effects[i], next);
+        runOpen = true;
+      }
+    }
+    if (runOpen) ++next;
+  }
+  AbilityDefinition split = ability;
+  split.effects = ImmutableList<EffectDefinition>(std::move(renumbered));
+  return split;
+}
+
+PendingEffect pendingWithLookedCardsForNewStep(const GameState& state, const PendingEffect& pending) {
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return pending;
+  std::int64_t count = 0;
+  for (const auto& effect : effectsForPendingStep(pending)) {
+    if (isLookEffect(effect) && !effect.lookUpTo) count = std::max(count, effect.amount);
+  }
+  if (count < 1) return pending;
+  return pending.copyWith({.revealedCards = topCards(owner->deck, count),
+                           .revealedChoiceResolved = false,
+                           .revealedSelectedCardIds = ImmutableList<std::string>{}});
+}
 
 // ---- Descriptors ----
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/ability_definition.h"
 #include "cards/effect_definition.h"
 #include "cards/effect_filter.h"
 #include "engine/engine_effect_models.h"
@@ -130,6 +131,15 @@ struct LookCount {
                                                                      const LookedDeckPacketDescriptor& descriptor);
 [[nodiscard]] bool progressiveLookedDeckPacketSelectionCanContinue(const PendingEffect& pending,
                                                                    const EffectDefinition& effect);
+
+// A look at deck or Life cards may hold them over several answers, while every answer runs its
+// whole step again: a look that shares its step with other effects gets a step of its own, the
+// effects before it in a step before and those after it in a step after, so each runs once and
+// the looked cards are all placed before the ability moves on. Steps are renumbered 0, 1, 2, ...
+[[nodiscard]] AbilityDefinition abilityWithLooksAlone(const AbilityDefinition& ability);
+// When a pending effect enters a step with a look at a fixed count, the cards it looks at are
+// the deck's top cards of that moment, not those of when it was queued.
+[[nodiscard]] PendingEffect pendingWithLookedCardsForNewStep(const GameState& state, const PendingEffect& pending);
 
 // Resolution. Deck searches and plays from the deck are card moves, run by `cardMove`.
 using DeckCardMoveExecutor = EffectExecution (*)(const GameState&, const PendingEffect&, const CardMoveDescriptor&,

@@ -111,7 +111,7 @@ GameState queueSpecificAbility(const GameState& state, const AbilityDefinition& 
                                const StoredSelections& initialStoredSelectedTargets, const std::string& ownerPlayerId,
                                const GameCard& sourceCard, const std::string& sourceZone,
                                const QueueAbilityOptions& options) {
-  const AbilityDefinition split = abilityWithDonDeckChoicesSplit(ability);
+  const AbilityDefinition split = abilityWithLooksAlone(abilityWithDonDeckChoicesSplit(ability));
   if (oncePerTurnAbilityAlreadyQueuedOrUsed(state, sourceCard, ability)) return state;
   if (options.mergeWithQueuedRepeat) {
     GameState merged = mergeQueuedRepeatedPending(state, split, ownerPlayerId, options.repeatRemaining, sourceCard);

@@ -105,10 +105,11 @@ GameState autoResolvePendingEffect(const GameState& state, const PendingEffect& 
     if (shouldKeepCurrentResolutionStep(current, effect, answer)) break;
     const auto next = nextResolutionStep(effect);
     if (!next) return finishPendingResolution(current, effect, pendingResolutionCountsAsResolved(effect, answer));
-    effect = effect.copyWith({.costsPaid = true,
-                              .resolutionStep = *next,
-                              .resolutionProgress = 0,
-                              .storedSelectedTargets = storedTargetsForNextResolutionStep(effect, answer)});
+    effect = pendingWithLookedCardsForNewStep(
+        current, effect.copyWith({.costsPaid = true,
+                                  .resolutionStep = *next,
+                                  .resolutionProgress = 0,
+                                  .storedSelectedTargets = storedTargetsForNextResolutionStep(effect, answer)}));
     if (!pendingStepCanAutoResolve(current, effect)) break;
     const std::vector<EffectDefinition> stepEffects = effectsForPendingStep(effect);
     const bool reuses = std::any_of(stepEffects.begin(), stepEffects.end(),

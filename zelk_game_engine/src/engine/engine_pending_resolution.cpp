@@ -336,7 +336,8 @@ PendingEffect pendingAtResolutionStep(const GameState& state, const PendingEffec
                                                 .resolutionProgress = 0,
                                                 .storedSelectedTargets =
                                                     storedTargetsForNextResolutionStep(pending, action)});
-  return handoffResolverForCurrentChoice(state, pendingWithFreshRevealedCardsForCurrentStep(state, moved));
+  return handoffResolverForCurrentChoice(
+      state, pendingWithFreshRevealedCardsForCurrentStep(state, pendingWithLookedCardsForNewStep(state, moved)));
 }
 
 // --- Keeping the current step -----------------------------------------------------------
