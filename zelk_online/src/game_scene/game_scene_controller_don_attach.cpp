@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "game_scene/game_scene_controller.h"
+#include "game_scene/scene_id_lists.h"
 #include "game_scene/scene_don_order.h"
 
 namespace zelk::online::game_scene {
@@ -12,11 +13,6 @@ using engine::PendingEffectChoiceZone;
 using Stage = GameSceneController::MoveAttachedDonStage;
 
 namespace {
-
-template <typename List>
-bool contains(const List& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 bool isAttachAction(EffectDonAction action) {
   return action == EffectDonAction::attach || action == EffectDonAction::moveAttached ||
@@ -125,7 +121,7 @@ void GameSceneController::syncMoveAttachedDonSelection() {
   std::vector<std::string> kept;
   for (const auto& id : moveAttachedDonState_->selectedDonIds) {
     if (static_cast<std::int64_t>(kept.size()) >= limit) break;
-    if (contains(choice->validDonIds, id)) kept.push_back(id);
+    if (containsId(choice->validDonIds, id)) kept.push_back(id);
   }
   const bool selectTarget =
       !kept.empty() && (moveAttachedDonState_->stage == Stage::selectTarget ||
@@ -145,7 +141,7 @@ bool GameSceneController::moveAttachedDonAwaitsDon() const { return pendingMoveA
 
 void GameSceneController::togglePendingDonAttachDon(const std::string& donId) {
   const auto* open = currentPendingChoice();
-  if (!open || open->zone != PendingEffectChoiceZone::donAttach || !contains(open->validDonIds, donId)) {
+  if (!open || open->zone != PendingEffectChoiceZone::donAttach || !containsId(open->validDonIds, donId)) {
     rejectPendingDonAttachChoice();
     return;
   }
@@ -155,7 +151,7 @@ void GameSceneController::togglePendingDonAttachDon(const std::string& donId) {
     if (!moveAttachedDonState_ || moveAttachedDonState_->stage == Stage::selectTarget) return;
     const std::int64_t limit = moveAttachedDonSelectionLimit(choice);
     std::vector<std::string> ids = moveAttachedDonState_->selectedDonIds;
-    if (contains(ids, donId)) {
+    if (containsId(ids, donId)) {
       std::erase(ids, donId);
     } else if (static_cast<std::int64_t>(ids.size()) < limit) {
       ids.push_back(donId);
@@ -171,7 +167,7 @@ void GameSceneController::togglePendingDonAttachDon(const std::string& donId) {
     return;
   }
   std::vector<std::string> ids = selection_.selectedDonIds;
-  if (contains(ids, donId)) {
+  if (containsId(ids, donId)) {
     std::erase(ids, donId);
   } else if (static_cast<std::int64_t>(ids.size()) < pendingDonAttachSelectionLimit(choice)) {
     ids.push_back(donId);
@@ -237,7 +233,7 @@ std::vector<std::string> GameSceneController::autoDonAttachSelectionForTarget(co
   std::vector<std::string> positional;
   for (const auto& don : side->costArea) {
     positional.push_back(don.id);
-    if ((choice.validDonIds.empty() || contains(choice.validDonIds, don.id)) && (!choice.restedOnly || don.rested)) {
+    if ((choice.validDonIds.empty() || containsId(choice.validDonIds, don.id)) && (!choice.restedOnly || don.rested)) {
       allowed.push_back(don.id);
     }
   }
@@ -278,7 +274,7 @@ void GameSceneController::resolvePendingDonAttach(const std::vector<std::string>
   const auto eligible = pendingDonAttachEligibleDonIds(choice);
   const bool duplicates = std::unordered_set<std::string>(donIds.begin(), donIds.end()).size() != donIds.size();
   if (duplicates || static_cast<std::int64_t>(donIds.size()) > maximum ||
-      std::any_of(donIds.begin(), donIds.end(), [&](const auto& id) { return !contains(eligible, id); })) {
+      std::any_of(donIds.begin(), donIds.end(), [&](const auto& id) { return !containsId(eligible, id); })) {
     rejectPendingDonAttachChoice();
     return;
   }
@@ -328,7 +324,7 @@ std::vector<std::string> GameSceneController::pendingDonAttachSelectionList() co
   if (!choice || !isExplicitDonAttachChoice(*choice)) return {};
   std::vector<std::string> ids;
   for (const auto& id : selection_.selectedDonIds) {
-    if (contains(choice->validDonIds, id)) ids.push_back(id);
+    if (containsId(choice->validDonIds, id)) ids.push_back(id);
   }
   return ids;
 }

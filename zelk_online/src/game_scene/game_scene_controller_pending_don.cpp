@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "game_scene/game_scene_controller.h"
+#include "game_scene/scene_id_lists.h"
 #include "game_scene/scene_pending_choice_interaction.h"
 #include "game_scene/scene_text.h"
 
@@ -12,11 +13,6 @@ using engine::PendingEffectChoiceZone;
 using Interaction = ScenePendingChoiceInteraction;
 
 namespace {
-
-template <typename List>
-bool contains(const List& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 bool controllerPendingDonIsMultiPendingChoice(const PendingEffectChoiceView& choice) {
   return Interaction::isMultiSelectionChoice(choice) && !Interaction::isStagedHandChoice(choice);
@@ -68,7 +64,7 @@ bool GameSceneController::handlePrimaryDonSelection(const SceneSelectableRef& re
       choosePendingFieldOrDonDon(id, preferred);
       return true;
     case PendingEffectChoiceZone::donAttach:
-      if (contains(choice.validDonIds, id)) {
+      if (containsId(choice.validDonIds, id)) {
         togglePendingDonAttachDon(id);
       } else {
         rejectPendingDonAttachChoice();
@@ -129,7 +125,7 @@ void GameSceneController::resolvePendingDonActive(const std::vector<std::string>
   const auto valid = choice->validInstanceIds();
   const bool accepted = !answer.empty() && !hasDuplicates(answer) && size >= choice->minSelections &&
                         size <= choice->publicSelectionLimit() &&
-                        std::all_of(answer.begin(), answer.end(), [&](const auto& id) { return contains(valid, id); });
+                        std::all_of(answer.begin(), answer.end(), [&](const auto& id) { return containsId(valid, id); });
   if (!accepted) {
     rejectPendingDonActiveChoice();
     return;
@@ -141,7 +137,7 @@ void GameSceneController::resolvePendingDonActive(const std::vector<std::string>
 void GameSceneController::togglePendingDonCount(const PendingEffectChoiceView& choice, const std::string& donId,
                                                 const std::vector<std::string>& preferred, bool restDonEffect) {
   std::vector<std::string> ids = pendingMultiTargetIds_;
-  if (contains(ids, donId)) {
+  if (containsId(ids, donId)) {
     std::erase(ids, donId);
     errorText_.reset();
     pendingMultiTargetIds_ = std::move(ids);
@@ -256,7 +252,7 @@ void GameSceneController::choosePendingFieldOrDonDon(const std::string& id, cons
 void GameSceneController::commitPendingRestDonThenPowerDon(const PendingEffectChoiceView& choice,
                                                            const std::string& donId,
                                                            const std::vector<std::string>& preferred) {
-  if (!contains(fieldOrDonChoiceDonIds(choice), donId)) {
+  if (!containsId(fieldOrDonChoiceDonIds(choice), donId)) {
     rejectPendingDonMinusChoice();
     return;
   }
@@ -285,7 +281,7 @@ bool GameSceneController::resolveRestDonThenPowerTarget(const SceneSelectableRef
   if (!open) return false;
   const PendingEffectChoiceView choice = *open;
   if (pendingRestDonThenPowerEngaged() && Interaction::isValidInstance(choice, ref.instanceId) &&
-      !contains(fieldOrDonChoiceDonIds(choice), ref.instanceId)) {
+      !containsId(fieldOrDonChoiceDonIds(choice), ref.instanceId)) {
     clearPendingSelectionList();
     submitAction(pendingAnswer({{choice.selectionKey, ref.instanceId}}));
   } else {
@@ -353,7 +349,7 @@ bool GameSceneController::canSelectDon(const std::string& donId) const {
 void GameSceneController::toggleDonInMultiSelection(const std::string& donId) {
   if (!canSelectDon(donId)) return;
   std::vector<std::string> ids = selection_.selectedDonIds;
-  if (contains(ids, donId)) {
+  if (containsId(ids, donId)) {
     std::erase(ids, donId);
   } else {
     ids.push_back(donId);
@@ -386,7 +382,7 @@ std::vector<std::string> GameSceneController::pendingFieldOrDonSelectedDonIds() 
   const auto dons = fieldOrDonChoiceDonIds(*choice);
   std::vector<std::string> ids;
   for (const auto& id : pendingMultiTargetIds_) {
-    if (contains(dons, id)) ids.push_back(id);
+    if (containsId(dons, id)) ids.push_back(id);
   }
   return ids;
 }
