@@ -10,61 +10,16 @@ Item {
     // {id, set, name} of the card to show, or an empty object.
     property var card: ({})
 
-    property var displayed: null
-    property var loading: null
-    property int generation: 0
-    property string readyId: ""
-    property string inputId: ""
-
-    function idOf(entry) { return entry && entry.id ? entry.id : "" }
-
-    function follow() {
-        const next = overview.idOf(overview.card)
-        if (next === overview.inputId) return
-        overview.inputId = next
-        overview.generation++
-        overview.readyId = ""
-        if (next.length === 0) {
-            overview.displayed = null
-            overview.loading = null
-        } else if (next === overview.idOf(overview.displayed)) {
-            overview.loading = null
-        } else {
-            overview.loading = overview.card
-            // A picture already decoded reports its frame at once.
-            if (loadingImage.frameReady && loadingImage.cardId === next)
-                overview.markLoadingReady(next, overview.generation)
-        }
-    }
-
-    // The loading picture has been put on screen: swap after the next frame.
-    function markLoadingReady(id, generation) {
-        if (overview.readyId === id) return
-        overview.readyId = id
-        const window = overview.Window.window
-        if (!window) return
-        const swap = function() {
-            window.frameSwapped.disconnect(swap)
-            if (!overview.visible || generation !== overview.generation) return
-            if (overview.idOf(overview.loading) !== id || overview.inputId !== id) return
-            overview.displayed = overview.loading
-            overview.loading = null
-            overview.readyId = ""
-        }
-        window.frameSwapped.connect(swap)
-        window.update()
-    }
-
-    onCardChanged: follow()
-    Component.onCompleted: {
-        overview.inputId = overview.idOf(overview.card)
-        overview.displayed = overview.inputId.length > 0 ? overview.card : null
+    DeckCardOverviewModel {
+        id: model
+        card: overview.card
+        shown: overview.visible
+        loadingFrameCardId: loadingImage.visible && loadingImage.frameReady ? loadingImage.cardId : ""
     }
 
     Rectangle {
         id: box
-        objectName: overview.displayed === null && overview.loading === null ? "deck-card-overview-empty"
-                                                                              : "deck-card-overview"
+        objectName: model.empty ? "deck-card-overview-empty" : "deck-card-overview"
         readonly property real aspect: DeckBuilderLayout.cardAspectRatio
         width: Math.min(parent.width, parent.height * aspect)
         height: width / aspect
@@ -75,31 +30,30 @@ Item {
         clip: true
 
         CardVisualImage {
-            visible: overview.displayed !== null
-            objectName: overview.displayed === null ? ""
-                      : (overview.loading !== null ? "deck-card-overview-retained-image-"
-                                                   : "deck-card-overview-image-") + overview.displayed.id
+            readonly property bool retained: model.loading.id !== undefined
+            visible: model.displayed.id !== undefined
+            objectName: visible ? (retained ? "deck-card-overview-retained-image-" : "deck-card-overview-image-")
+                                  + model.displayed.id
+                                : ""
             anchors.fill: parent
             large: true
             cacheWidth: 600
-            cardId: overview.displayed ? overview.displayed.id : ""
-            cardSet: overview.displayed ? overview.displayed.set : ""
-            cardName: overview.displayed ? overview.displayed.name : ""
+            cardId: model.displayed.id ?? ""
+            cardSet: model.displayed.set ?? ""
+            cardName: model.displayed.name ?? ""
         }
 
         CardVisualImage {
             id: loadingImage
-            visible: overview.loading !== null
+            visible: model.loading.id !== undefined
             opacity: 0
-            onFrameReadyChanged: if (frameReady && overview.loading !== null && cardId === overview.idOf(overview.loading))
-                                     overview.markLoadingReady(cardId, overview.generation)
-            objectName: overview.loading ? "deck-card-overview-image-" + overview.loading.id : ""
+            objectName: visible ? "deck-card-overview-image-" + model.loading.id : ""
             anchors.fill: parent
             large: true
             cacheWidth: 600
-            cardId: overview.loading ? overview.loading.id : ""
-            cardSet: overview.loading ? overview.loading.set : ""
-            cardName: overview.loading ? overview.loading.name : ""
+            cardId: model.loading.id ?? ""
+            cardSet: model.loading.set ?? ""
+            cardName: model.loading.name ?? ""
         }
     }
 }
