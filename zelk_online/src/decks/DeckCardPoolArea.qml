@@ -113,6 +113,10 @@ Item {
                     // Enter neither submits nor moves the focus.
                     Keys.onReturnPressed: (event) => event.accepted = true
                     Keys.onEnterPressed: (event) => event.accepted = true
+
+                    TextFieldOutsidePress {
+                        field: search
+                    }
                     background: Rectangle {
                         radius: 4
                         color: "transparent"

@@ -168,6 +168,30 @@ TEST_F(DeckBuilderViews, PilesPoolAndStatusFollowThePointer) {
   EXPECT_EQ(state->builderModeText(), "edit");
 }
 
+// The search field keeps the keyboard while the player uses the page: Enter
+// does nothing, and a click elsewhere only puts the caret at the end.
+TEST_F(DeckBuilderViews, TheSearchFieldKeepsTheFocusThroughEnterAndClicksElsewhere) {
+  ASSERT_NE(state, nullptr);
+  auto* search = shown("deck-card-search");
+  ASSERT_NE(search, nullptr);
+  click("deck-card-search");
+  ASSERT_TRUE(test::waitUntil([&] { return search->hasActiveFocus(); }));
+  for (const char letter : std::string("deck")) QTest::keyClick(&scene->window(), letter);
+  QTest::keyClick(&scene->window(), Qt::Key_Home);
+  QTest::keyClick(&scene->window(), Qt::Key_Return);
+  QTest::keyClick(&scene->window(), Qt::Key_Enter);
+  EXPECT_TRUE(search->hasActiveFocus());
+  EXPECT_EQ(search->property("text").toString(), "deck");
+  for (const char* elsewhere : {"deck-card-count", "deck-card-pile-TW08-901", "card-pool-card-TW08-813",
+                                "deck-builder-mode-edit"}) {
+    QMetaObject::invokeMethod(search, "select", Q_ARG(int, 0), Q_ARG(int, 2));
+    click(elsewhere);
+    EXPECT_TRUE(search->hasActiveFocus()) << elsewhere;
+    EXPECT_EQ(search->property("cursorPosition").toInt(), 4) << elsewhere;
+    EXPECT_EQ(search->property("selectedText").toString(), "") << elsewhere;
+  }
+}
+
 TEST_F(DeckBuilderViews, TheSortAndFormatMenusAndTheSeparateToggleChooseForThePage) {
   ASSERT_NE(state, nullptr);
   ASSERT_NE(shown("deck-sort-selector"), nullptr);
