@@ -193,7 +193,10 @@ Rectangle {
         id: moreLoader
         z: 11
         active: pane.morePanelOpen && composer.moreButton.visible
-        readonly property point buttonTop: composer.moreButton.mapToItem(pane, composer.moreButton.width / 2, 0)
+        // Read again whenever the pane or the composer moves: the button's place is
+        // only known once they are laid out.
+        readonly property point buttonTop: pane.width, pane.height, composer.y, composer.height, active,
+            composer.moreButton.mapToItem(pane, composer.moreButton.width / 2, 0)
         x: Math.max(4, buttonTop.x - width / 2)
         y: buttonTop.y - 10 - height
         sourceComponent: ZelkFloatingMenuEntrance {

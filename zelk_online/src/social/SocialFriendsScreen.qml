@@ -31,7 +31,7 @@ Rectangle {
 
     function showFriendContextMenu(accountId, scenePosition) {
         hideFriendContextMenu()
-        friendsState.hideMorePanel()
+        friendsState.hideFloatingPanels()
         const window = page.Window.window
         if (!window) return
         const entry = function(handler) {

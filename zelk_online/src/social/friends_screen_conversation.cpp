@@ -352,7 +352,7 @@ void FriendsScreenState::cancelEdit() {
 }
 
 void FriendsScreenState::openInviteChoices() {
-  hideMorePanel();
+  hideFloatingPanels();
   inviteChoicesOpen_ = true;
   composerStateChanged();
 }
@@ -371,6 +371,7 @@ void FriendsScreenState::cancelPendingBattle() {
 }
 
 void FriendsScreenState::toggleMorePanel() {
+  if (!morePanelOpen_) hideEmojiPanel();
   morePanelOpen_ = !morePanelOpen_;
   Q_EMIT morePanelChanged(morePanelOpen_);
   focusMessageField();
@@ -380,6 +381,11 @@ void FriendsScreenState::hideMorePanel() {
   if (!morePanelOpen_) return;
   morePanelOpen_ = false;
   Q_EMIT morePanelChanged(false);
+}
+
+void FriendsScreenState::hideFloatingPanels() {
+  hideEmojiPanel();
+  hideMorePanel();
 }
 
 void FriendsScreenState::shareDeckFromMorePanel() {

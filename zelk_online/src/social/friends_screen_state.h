@@ -311,6 +311,8 @@ class FriendsScreenState : public QObject {
   Q_INVOKABLE void showMessageActions(const QString& messageId, double sceneX, double sceneY);
   Q_INVOKABLE void toggleMorePanel();
   Q_INVOKABLE void hideMorePanel();
+  // The emoji panel and the More panel give way to a menu or the invitation choices.
+  Q_INVOKABLE void hideFloatingPanels();
   Q_INVOKABLE void shareDeckFromMorePanel();
 
   // Deck and replay shares of the shown conversation, by message id.

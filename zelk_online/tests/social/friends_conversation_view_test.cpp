@@ -154,10 +154,17 @@ TEST_F(ConversationView, APlayerReadsWritesAndOpensLinksWithPointerAndKeys) {
   test::clickShownOnceSettled(*scene, "friends-conversation-title");
   EXPECT_FALSE(state->inviteChoicesOpen());
 
-  // The More panel opens and closes from its button.
+  // The More panel opens above its button and closes from it.
   test::clickShownOnceSettled(*scene, "friends-chat-plus");
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-more-panel") != nullptr; }));
   QTest::qWait(300);
+  {
+    auto* panel = scene->findShown("friends-more-panel");
+    auto* plus = scene->findShown("friends-chat-plus");
+    const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(scene->window().size())).contains(shown)) << "inside the window";
+    EXPECT_NEAR(shown.bottom(), plus->mapToScene(QPointF(0, 0)).y() - 10, 1) << "10 above its button";
+  }
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_conversation_more.png"));
   test::clickShownOnceSettled(*scene, "friends-chat-plus");
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-more-panel") == nullptr; }));
@@ -312,6 +319,12 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "friends_emoji_panel.png"));
   test::clickShownOnceSettled(*scene, "friends-conversation-title");
+  EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") == nullptr; }));
+
+  // A friend's menu puts the emoji panel away.
+  test::clickShownOnceSettled(*scene, "friends-chat-emotes");
+  ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") != nullptr; }));
+  test::clickShownOnceSettled(*scene, "friends-friend-ada", Qt::RightButton);
   EXPECT_TRUE(test::waitUntil([&] { return scene->findShown("friends-emoji-panel") == nullptr; }));
 }
 

@@ -6,6 +6,10 @@
 #include <QSignalSpy>
 #include <QVariantMap>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace zelk::online::social {
 namespace friends_screen_message_actions_test {
 
@@ -148,6 +152,30 @@ TEST_F(FriendsPageActions, EmojiGoIntoTheFieldAndTheRecentListKeepsTheLastNine) 
   state->showMessageActions("none", 1, 1);
   state->toggleEmojiPanel();
   EXPECT_FALSE(state->emojiPanelOpen());
+}
+
+// Only one floating panel at a time: the More panel and the invitation
+// choices each put the emoji panel away.
+TEST_F(FriendsPageActions, TheEmojiPanelGivesWayToTheMorePanelTheInvitationChoicesAndTheFriendMenu) {
+  world.social.friends = {friendNamed("ada", "Ada")};
+  open();
+  const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+      {"More", [&] { state->toggleMorePanel(); }},
+      {"invitation choices", [&] { state->openInviteChoices(); }},
+  };
+  for (const auto& [name, openOther] : openers) {
+    state->closeInviteChoices();
+    state->hideMorePanel();
+    state->toggleEmojiPanel();
+    ASSERT_TRUE(state->emojiPanelOpen()) << name;
+    openOther();
+    EXPECT_FALSE(state->emojiPanelOpen()) << name;
+  }
+  QSignalSpy more(state.get(), &FriendsScreenState::morePanelChanged);
+  state->toggleMorePanel();
+  state->openInviteChoices();
+  ASSERT_EQ(more.count(), 2);
+  EXPECT_FALSE(more[1][0].toBool()) << "the invitation choices close the More panel";
 }
 
 TEST_F(FriendsPageActions, InvitationsBringTheStoredDeckOrTheFirstUsableAndStoreIt) {
