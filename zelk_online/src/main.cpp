@@ -8,7 +8,9 @@
 #include "cards/card_visual_views.h"
 #include "navigation/host_window_channel.h"
 #include "navigation/quit_on_termination_signals.h"
+#include "navigation/system_sleep_watcher.h"
 #include "navigation/zelk_online_app.h"
+#include "safety/app_safety_service.h"
 #include "scheduler.h"
 #include "theme/zelk_theme.h"
 #include "widgets/zelk_image_cache.h"
@@ -29,6 +31,9 @@ int main(int argc, char* argv[]) {
 
   QuitOnTerminationSignals quitOnSignals;
   LocalHostWindowChannel windowChannel;
+  const SystemSleepWatcher sleepWatcher(QDBusConnection::systemBus(), [&windowChannel] {
+    windowChannel.deliverFromHost(QStringLiteral("systemResumed"));
+  });
   int exitCode = 0;
   {
     ZelkOnlineApp root(productionZelkOnlineAppServices(&windowChannel));
@@ -36,6 +41,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QGuiApplication::aboutToQuit, &root, [&root] { root.shutdown(); });
 
     QQmlApplicationEngine engine;
+    AppSafetyService::instance().watchQmlEngine(engine);
     engine.addImportPath(QStringLiteral("qrc:/"));
     cards::installCardPictureProvider(engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(static_cast<QObject*>(&root))}});
