@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -232,6 +234,22 @@ TEST_F(SafetyServiceTest, AFailingCallbackIsLoggedAndDoesNotEscape) {
       service->stopWatchdog();
     }
   }
+}
+
+TEST_F(SafetyServiceTest, AnErrorOfAQmlViewGoesToTheLog) {
+  auto service = makeService();
+  service->initialize();
+  QQmlEngine engine;
+  service->watchQmlEngine(engine);
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nItem { width: missingThing.width }\n", QUrl("qrc:/Broken.qml"));
+  const std::unique_ptr<QObject> item(component.create());
+  ASSERT_NE(item, nullptr);
+  const auto lines = linesStartingWith("qt-error type=QQmlError");
+  ASSERT_EQ(lines.size(), 1) << logLines().join('\n').toStdString();
+  QFile log(logsDir() + QStringLiteral("/zelk_safety.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("Broken.qml:2")) << "the view and its line are named";
 }
 
 TEST_F(SafetyServiceTest, KeepsTheLastFiftyActions) {

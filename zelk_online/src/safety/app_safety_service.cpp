@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QSaveFile>
 
 #include <boost/json.hpp>
@@ -265,6 +267,12 @@ void AppSafetyService::sampleMemory() {
 
 void AppSafetyService::reportToolkitError(const QString& typeName, const QString& stack) {
   log(QStringLiteral("qt-error type=") + typeName + QLatin1Char('\n') + sanitizedStack(stack));
+}
+
+void AppSafetyService::watchQmlEngine(QQmlEngine& engine) {
+  connect(&engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
+    for (const QQmlError& error : errors) reportToolkitError(QStringLiteral("QQmlError"), error.toString());
+  });
 }
 
 void AppSafetyService::reportUncaughtError(const QString& typeName, const QString& stack) {

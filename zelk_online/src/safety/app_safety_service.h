@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QQmlEngine;
+
 namespace zelk::online {
 
 class SafetyPlatform;
@@ -59,6 +61,10 @@ class AppSafetyService : public QObject {
   void handleLifecycleState(const QString& stateName);
   void handlePlatformMemoryPressure();
   void reportToolkitError(const QString& typeName, const QString& stack);
+  // Errors of the QML views (a binding that throws, a missing type) are
+  // warnings to Qt's message log, below what the message hook keeps: the
+  // engine's own report of them goes to the safety log.
+  void watchQmlEngine(QQmlEngine& engine);
   void reportUncaughtError(const QString& typeName, const QString& stack);
   void reportUncaughtException(const std::exception& error);
 
