@@ -1,6 +1,7 @@
 #include "navigation/startup_loading.h"
 
 #include "navigation/zelk_motion.h"
+#include "widgets/platform_motion.h"
 #include "support/manual_animation_driver.h"
 #include "support/qml_harness.h"
 #include "support/screenshots.h"
@@ -100,6 +101,20 @@ TEST(StartupHandoffView, FadesTheLoadingViewOutOnceTheDestinationIsReady) {
   EXPECT_DOUBLE_EQ(destination->scale(), 0.985);
   view->setProperty("loading", false);
   ASSERT_TRUE(test::waitUntil([&] { return !overlay->isVisible(); }, 2000));
+  EXPECT_DOUBLE_EQ(destination->scale(), 1.0);
+}
+
+TEST(StartupHandoffView, WhenThePlatformAsksForReducedMotionTheDestinationShowsInTheNextFrame) {
+  setReducedMotionForTesting(true);
+  test::QmlHarness harness;
+  auto* view = harness.load(QStringLiteral("ZelkStartupHandoff"), {{"loading", true}});
+  setReducedMotionForTesting(std::nullopt);
+  auto* overlay = harness.find<QQuickItem>(QStringLiteral("startup-handoff-loading"));
+  auto* destination = harness.find<QQuickItem>(QStringLiteral("startup-handoff-destination"));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->isVisible());
+  view->setProperty("loading", false);
+  EXPECT_FALSE(overlay->isVisible());
   EXPECT_DOUBLE_EQ(destination->scale(), 1.0);
 }
 

@@ -1,6 +1,7 @@
 #include "navigation/startup_loading.h"
 
 #include "navigation/app_version.h"
+#include "widgets/platform_motion.h"
 
 #include <algorithm>
 
@@ -14,7 +15,10 @@ StartupLoadingSizes startupLoadingSizes(double width, double height) {
 
 QString StartupLoadingLayout::versionLabel() const { return appGameVersionLabel(); }
 
-StartupHandoffController::StartupHandoffController(QObject* parent) : QObject(parent) {}
+// The platform's wish is the default, so that every hand-off honours it
+// without each view asking.
+StartupHandoffController::StartupHandoffController(QObject* parent)
+    : QObject(parent), reducedMotion_(platformRequestsReducedMotion()) {}
 
 void StartupHandoffController::componentComplete() {
   complete_ = true;
