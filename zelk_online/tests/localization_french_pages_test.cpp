@@ -114,10 +114,17 @@ Item {
         {"home-nav-friends", "home-nav-label", "Amis"},
         {"home-nav-data", "home-nav-label", "Données"},
         {"home-help-coming-soon", nullptr, "Bientôt disponible"},
+        {"deck-list-new", "zelk-button-label", "Nouveau deck"},
     };
     for (const auto& e : expected) {
       EXPECT_EQ(shownText(scene, QString::fromLatin1(e.objectName), e.child), QString::fromUtf8(e.french))
           << e.objectName;
+    }
+    // The deck list's column is narrow: a longer French label is drawn smaller, not cut.
+    for (const char* button : {"deck-list-new", "deck-import"}) {
+      auto* label = scene.find(button)->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
+      ASSERT_NE(label, nullptr) << button;
+      EXPECT_FALSE(label->property("truncated").toBool()) << button;
     }
     for (int frame = 0; frame < 40; ++frame) scheduler.renderFrame();
     QTest::qWait(300);

@@ -91,6 +91,7 @@ Rectangle {
         y: 12
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
+        shrinkLabelToFit: true
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/download.svg"
         text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Import") : "Import"
         releaseActionId: objectName
@@ -105,6 +106,7 @@ Rectangle {
         anchors.topMargin: 8
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
+        shrinkLabelToFit: true
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/plus.svg"
         text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("New deck") : "New deck"
         releaseActionId: objectName

@@ -22,6 +22,9 @@ ReleaseActionButton {
     property color color: "transparent"
     // The caller's colours and shape; its press effects are always replaced.
     property ZelkButtonStyle style: null
+    // A label longer than the button (a translation) is drawn smaller to fit
+    // instead of being cut.
+    property bool shrinkLabelToFit: false
     readonly property ZelkButtonAppearance appearance: look
 
     implicitWidth: inner.implicitWidth
@@ -95,6 +98,9 @@ ReleaseActionButton {
                     width: Math.min(implicitWidth, Math.max(0, inner.availableWidth
                                     - (root.iconSource.toString().length > 0 ? inner.icon.width + row.spacing : 0)))
                     elide: Text.ElideRight
+                    fontSizeMode: root.shrinkLabelToFit ? Text.HorizontalFit : Text.FixedSize
+                    minimumPixelSize: 8
+                    minimumPointSize: 6
                     textFormat: Text.PlainText
                     text: inner.text
                     font: inner.font
