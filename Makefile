@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build setup configure clean sanitize fuzz
+.PHONY: run test build setup configure clean sanitize fuzz benchmarks
 
 setup:
 	@bash scripts/setup
@@ -22,6 +22,10 @@ build: configure
 test: build
 	@FUZZ_BUILD_DIR="$(abspath $(FUZZ_BUILD_DIR))" JOBS=$(JOBS) bash scripts/fuzz --ci
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS) --timeout 300
+
+# The benchmark programs, which the default build leaves out.
+benchmarks: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target zelk_benchmarks
 
 fuzz: setup
 	@FUZZ_BUILD_DIR="$(abspath $(FUZZ_BUILD_DIR))" JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)

@@ -10,17 +10,21 @@ function(zelk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  # The test files are compiled sixteen to a unit: each one alone spends most of its time
-  # reading the same headers and instantiating the same templates. Each file keeps its
-  # helpers in a namespace named after it so that files sharing a unit do not clash. Shared
-  # fixtures, the program's own main and files run through moc stay on their own.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # The test files are compiled twenty-four to a unit, grouped as the libraries' sources are:
+  # each one alone spends most of its time reading the same headers and instantiating the
+  # same templates. Each file keeps its helpers in a namespace named after it so that files
+  # sharing a unit do not clash. Shared fixtures, the program's own main and files run
+  # through moc stay on their own.
+  set(grouped "")
   foreach(source IN LISTS sources)
     file(READ "${source}" text)
     if(source MATCHES "/tests/support/" OR source MATCHES "/test_main\\.cpp$" OR text MATCHES "Q_OBJECT")
       set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    else()
+      list(APPEND grouped "${source}")
     endif()
   endforeach()
+  zelk_group_in_units(${name} 24 ${grouped})
   # The tests' own code gains little from full optimisation, which takes long to compile;
   # the libraries under test keep theirs. Not -O0: the linker may keep a test unit's copy of
   # an inline library function, and unoptimised copies made the engine tests five times as slow.
@@ -69,7 +73,12 @@ function(zelk_add_benchmarks name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Not part of the default build (nor of `make test`): `make benchmarks` builds them all.
+  add_executable(${name} EXCLUDE_FROM_ALL ${sources})
+  if(NOT TARGET zelk_benchmarks)
+    add_custom_target(zelk_benchmarks)
+  endif()
+  add_dependencies(zelk_benchmarks ${name})
   zelk_compile_in_units(${name} SOURCES ${sources} ON_THEIR_OWN ${ARG_ON_THEIR_OWN})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
   zelk_link_fast(${name})

@@ -18,6 +18,7 @@ namespace {
 
 using namespace engine;
 using detail::objectArray;
+using detail::putUnlessEmpty;
 using detail::textArray;
 
 constexpr auto gameStateKeys = std::to_array<std::string_view>({
@@ -70,12 +71,6 @@ constexpr auto gameStateKeys = std::to_array<std::string_view>({
     "winnerPlayerId",
 });
 static_assert(gameStateKeys.size() == 47);
-
-template <typename T>
-void putUnlessEmpty(boost::json::object& json, std::string_view key, const ImmutableList<T>& items,
-                    boost::json::object (*write)(const T&)) {
-  if (!items.empty()) json.emplace(key, objectArray(items, write));
-}
 
 std::string requiredStringOf(const boost::json::value& value, std::string_view key) {
   if (!value.is_string()) detail::throwTypeError(key, "a string");

@@ -17,12 +17,7 @@ namespace {
 using namespace engine;
 using detail::immutableRecordList;
 using detail::objectArray;
-
-template <typename T>
-void putUnlessEmpty(boost::json::object& json, std::string_view key, const ImmutableList<T>& items,
-                    boost::json::object (*write)(const T&)) {
-  if (!items.empty()) json.emplace(key, objectArray(items, write));
-}
+using detail::putUnlessEmpty;
 
 }  // namespace
 

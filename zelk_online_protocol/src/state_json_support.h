@@ -20,6 +20,13 @@
 
 namespace zelk::protocol::detail {
 
+// A list of records put as an array of objects, or left out when it is empty.
+template <typename T>
+void putUnlessEmpty(boost::json::object& json, std::string_view key, const engine::ImmutableList<T>& items,
+                    boost::json::object (*write)(const T&)) {
+  if (!items.empty()) json.emplace(key, objectArray(items, write));
+}
+
 inline void putIfSet(boost::json::object& json, std::string_view key, const std::optional<std::string>& value) {
   if (value) json.emplace(key, *value);
 }

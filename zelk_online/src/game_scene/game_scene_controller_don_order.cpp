@@ -3,6 +3,7 @@
 
 #include "game_scene/game_scene_controller.h"
 #include "game_scene/scene_don_order.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene {
 
@@ -20,10 +21,6 @@ const SceneDonView* findDon(const ImmutableList<SceneDonView>& views, const std:
     if (view.id == id) return &view;
   }
   return nullptr;
-}
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 std::vector<std::string> attachedDonIds(const ScenePlayerView& side) {
@@ -111,7 +108,7 @@ std::vector<std::string> GameSceneController::orderedActiveDonIds(const std::vec
   if (ids.empty() || !viewModel_) return {};
   std::vector<std::string> ordered;
   for (const auto& don : viewModel_->self.costArea) {
-    if (!don.rested && contains(ids, don.id)) ordered.push_back(don.id);
+    if (!don.rested && containsId(ids, don.id)) ordered.push_back(don.id);
   }
   return ordered;
 }
@@ -152,9 +149,9 @@ std::vector<std::string> GameSceneController::leftmostPendingRestDonIds(
   const auto attached = attachedDonIds(*side);
   const auto deckIds = idsOf(side->donDeck);
   const std::vector<std::string>* area = &attached;
-  if (contains(costIds, clickedId)) {
+  if (containsId(costIds, clickedId)) {
     area = &costIds;
-  } else if (contains(deckIds, clickedId)) {
+  } else if (containsId(deckIds, clickedId)) {
     area = &deckIds;
   }
 
@@ -189,7 +186,7 @@ std::vector<std::string> GameSceneController::leftmostPendingRestDonIds(
   }
   std::vector<std::string> allowed;
   for (const auto& id : eligible) {
-    if (detail::scenePlayerContainsDon(*side, id) && contains(*area, id)) allowed.push_back(id);
+    if (detail::scenePlayerContainsDon(*side, id) && containsId(*area, id)) allowed.push_back(id);
   }
   return detail::positionalDonIds(count, allowed, positional, order, excludedDonIds);
 }
@@ -199,7 +196,7 @@ void GameSceneController::selectDonRange(const std::vector<std::string>& ids) {
   std::vector<std::string> taken;
   for (const auto& id : ids) {
     const auto* don = findDon(viewModel_->self.costArea, id);
-    if (!don || don->rested || contains(taken, id)) continue;
+    if (!don || don->rested || containsId(taken, id)) continue;
     if (!legalHint(engine::GameActionType::giveDon)) continue;
     taken.push_back(id);
   }

@@ -5,6 +5,7 @@
 #include "enum_names.h"
 #include "game_scene/scene_pending_choice_interaction.h"
 #include "game_scene/scene_text.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene {
 
@@ -22,10 +23,6 @@ namespace {
 
 SceneActionButton fixed(Kind kind, Family family, const char* label, const char* id) {
   return SceneActionButton{.kind = kind, .family = family, .label = label, .id = id};
-}
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 const GameActionHint* firstHint(const SceneActionContext& context, GameActionType type,
@@ -226,7 +223,7 @@ Buttons pendingChoiceButtons(const SceneActionContext& context, const PendingEff
         return passWhenOptional();
       }
       for (const auto& target : choice.targets) {
-        if (contains(context.directEffectModeIds, target.instanceId)) continue;
+        if (containsId(context.directEffectModeIds, target.instanceId)) continue;
         if (choice.optional && isDoNotReplaceTarget(target)) continue;
         buttons.push_back(SceneActionButton::effectMode(target));
       }

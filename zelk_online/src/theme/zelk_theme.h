@@ -135,4 +135,7 @@ class ZelkTheme : public QObject {
   QVariantAnimation animation_;
 };
 
+// The colours the theme shows now.
+[[nodiscard]] inline const ZelkColorScheme& currentColorScheme() { return ZelkTheme::instance().scheme(); }
+
 }  // namespace zelk::online

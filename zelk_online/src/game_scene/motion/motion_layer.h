@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game_scene/motion/motion_entry_rules.h"
 #include "game_scene/motion/motion_flight.h"
 #include "game_scene/motion/motion_flight_rules.h"
 #include "game_scene/motion/motion_scope_clock.h"
@@ -87,6 +88,11 @@ struct SceneMotionFlightSourceContext {
   IdSet& handledNewIds;
   IdSet& consumedOrigins;
 };
+
+// The entry already flies, or its slot is closed by a flight of this comparison.
+[[nodiscard]] inline bool entryInActiveFlight(const SceneMotionEntry& entry, const SceneMotionFlightSourceContext& context) {
+  return entryAlreadyInActiveFlight(entry, context.movingCardIds, context.movingDonIds, context.claimedSlotKeys);
+}
 
 // What the rest of the motion layer and the screen provide around the comparison: the
 // flight sources made from engine intents and hints, the queue, and the screen's

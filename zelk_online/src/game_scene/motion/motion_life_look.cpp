@@ -31,10 +31,6 @@ SceneMotionVisual faceUpVisual(const SceneMotionSnapshot& snapshot, const engine
       SceneHandCard::fromGameCard(card, snapshot.catalogueCardsById ? *snapshot.catalogueCardsById : noCards));
 }
 
-bool busy(const SceneMotionEntry& entry, const SceneMotionFlightSourceContext& context) {
-  return entryAlreadyInActiveFlight(entry, context.movingCardIds, context.movingDonIds, context.claimedSlotKeys);
-}
-
 }  // namespace
 
 bool entryInLifeLookReturnHintSession(const SceneMotionEntry& entry, const engine::LifeLookReturnMotionHint& hint,
@@ -144,7 +140,7 @@ void addLifeLookReturnHintFlights(SceneMotionFlightSourceContext& context,
       }
       const auto plan = lifeLookReturnPlanForHintSlot(next, opponentLook, hint, *anchors, slot, source, destination);
       if (context.handledOldIds.contains(plan.id) || context.claimedSlotKeys.contains(plan.sourceSlotKey)) continue;
-      if (destination && busy(*destination, context)) continue;
+      if (destination && entryInActiveFlight(*destination, context)) continue;
 
       SceneMotionFlightData flight;
       flight.key = "life-look-return-hint:life-look-return:" + plan.id + ":" + std::to_string(plan.destinationLifeIndex);

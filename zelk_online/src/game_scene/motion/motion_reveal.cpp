@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* activePairCardKey = "__activePairCard";
 
-bool busy(const SceneMotionEntry& entry, const SceneMotionFlightSourceContext& context) {
-  return entryAlreadyInActiveFlight(entry, context.movingCardIds, context.movingDonIds, context.claimedSlotKeys);
-}
-
 // A card flying from a hand-like or Life place onto its board slot.
 SceneMotionFlightData boardArrivalFlight(const std::string& key, const SceneMotionEntry& source,
                                          const SceneMotionEntry& destination) {
@@ -109,7 +105,7 @@ void addPublicLifeRevealBoardFlights(SceneMotionFlightSourceContext& context) {
     if (!life.publicLifeReveal || context.handledOldIds.contains(id)) continue;
     const auto* board = context.next.entry(id);
     if (!board || board->zone != SceneMotionZone::board || board->ownerPlayerId != life.ownerPlayerId) continue;
-    if (context.handledNewIds.contains(board->id) || busy(life, context) || busy(*board, context)) continue;
+    if (context.handledNewIds.contains(board->id) || entryInActiveFlight(life, context) || entryInActiveFlight(*board, context)) continue;
     context.flights.push_back(boardArrivalFlight("public-life-board:" + life.ownerPlayerId + ":" + id, life, *board));
     context.handledOldIds.insert(id);
     context.handledNewIds.insert(board->id);
@@ -189,7 +185,7 @@ void addTw10058SingleRevealHandToBoardFlights(SceneMotionFlightSourceContext& co
   const auto source =
       tw10058SingleRevealHandSource(previous, next, player, *selectedId, *destination, !previouslyTw10058, contexts);
   if (!source || context.handledOldIds.contains(source->id)) return;
-  if (busy(*source, context) || busy(*destination, context)) return;
+  if (entryInActiveFlight(*source, context) || entryInActiveFlight(*destination, context)) return;
   auto flight = boardArrivalFlight("tw10-058-single-play:" + source->id + ":" + destination->id, *source, *destination);
   flight.sequenceGroupKey = visibleHandLikeSourceSequenceGroupKey(*source);
   context.flights.push_back(std::move(flight));

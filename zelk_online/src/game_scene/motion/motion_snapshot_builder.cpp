@@ -13,6 +13,7 @@
 #include "game_scene/scene_lanes.h"
 #include "game_scene/scene_second_hand_reservations.h"
 #include "game_scene/views/scene_hand_order.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene::motion {
 
@@ -31,10 +32,6 @@ std::vector<std::string> uniqueInOrder(std::vector<std::string> ids) {
     if (seen.insert(id).second) unique.push_back(std::move(id));
   }
   return unique;
-}
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 std::vector<SceneRect> laneRects(const SceneRect& laneRect, SceneSize cardSize, std::int64_t count) {
@@ -296,7 +293,7 @@ void Build::addSelfHand() {
   const auto& self = viewModel.self;
   std::vector<SceneHandCard> cards;
   for (auto& card : views::orderedHandCards({self.hand.begin(), self.hand.end()}, inputs.localHandOrder)) {
-    if (!contains(inputs.hiddenPrimaryHandIds, card.instanceId)) cards.push_back(std::move(card));
+    if (!containsId(inputs.hiddenPrimaryHandIds, card.instanceId)) cards.push_back(std::move(card));
   }
   const auto rects = laneRects(inputs.ownHandRect, cardSize(), static_cast<std::int64_t>(cards.size()));
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -471,7 +468,7 @@ void Build::addPublicSecondHands(const std::vector<std::string>& tw10058Ids) {
       }
       groupVisuals = OrderedMap<std::int64_t, SceneMotionVisual>(std::move(visuals));
     }
-    const bool revealedHandPlay = contains(tw10058Ids, secondHand.pendingEffectId) ||
+    const bool revealedHandPlay = containsId(tw10058Ids, secondHand.pendingEffectId) ||
                                   secondHand.purpose == engine::PublicSecondHandPurpose::revealedHandPlay;
 
     struct Placed {

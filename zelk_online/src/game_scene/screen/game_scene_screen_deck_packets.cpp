@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_scene/scene_local_order.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene {
 
@@ -14,10 +15,6 @@ namespace {
 bool isPacketZone(PendingEffectChoiceZone zone) {
   return zone == PendingEffectChoiceZone::revealed || zone == PendingEffectChoiceZone::deckTop ||
          zone == PendingEffectChoiceZone::deckOrder;
-}
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 }  // namespace
@@ -61,7 +58,7 @@ std::vector<std::string> GameSceneDeckPackets::normalizedOrder(const engine::Pen
                                                                const std::vector<std::string>& base) {
   std::vector<std::string> staying;
   for (const auto& id : revealedIds(effect)) {
-    if (!contains(picked, id)) staying.push_back(id);
+    if (!containsId(picked, id)) staying.push_back(id);
   }
   return syncSceneLocalOrder(base, staying);
 }
@@ -139,7 +136,7 @@ bool GameSceneDeckPackets::syncState(const SceneViewModel& model) {
   if (state_.order) known.insert(known.end(), state_.order->begin(), state_.order->end());
   known.insert(known.end(), state_.selectedIds.begin(), state_.selectedIds.end());
   const auto allKnown = [&known](const std::vector<std::string>& ids) {
-    return std::all_of(ids.begin(), ids.end(), [&known](const std::string& id) { return contains(known, id); });
+    return std::all_of(ids.begin(), ids.end(), [&known](const std::string& id) { return containsId(known, id); });
   };
   const bool keep =
       sameEffect && effect->revealedChoiceResolved && !base.empty() && allKnown(picked) && allKnown(revealed);
@@ -203,7 +200,7 @@ void GameSceneDeckPackets::beginOrderWithSelection(const std::string& id) {
   const SceneViewModel* current = model();
   GameSceneController* controller = host_.controller();
   const engine::PendingEffectChoiceView* choice = current ? current->pendingEffectChoice() : nullptr;
-  if (!choice || !contains(choice->validInstanceIds().vector(), id)) return reject();
+  if (!choice || !containsId(choice->validInstanceIds().vector(), id)) return reject();
   // Copied: a submission replaces the view model the choice lives in.
   const engine::PendingEffectChoiceView picked = *choice;
   const engine::PendingEffect* effect = effectFor(*current, picked);

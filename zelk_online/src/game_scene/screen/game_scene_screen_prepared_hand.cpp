@@ -4,6 +4,7 @@
 
 #include "game_scene/scene_local_order.h"
 #include "game_scene/views/scene_hand_order.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene {
 
@@ -14,10 +15,6 @@ using Mode = PreparedHandSelectionMode;
 using engine::PendingEffectChoiceZone;
 
 namespace {
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 std::vector<std::string> kept(const std::vector<std::string>& ids, const std::function<bool(const std::string&)>& keep) {
   std::vector<std::string> result;
@@ -94,7 +91,7 @@ std::vector<std::string> GameScenePreparedHand::ownHandIds(const SceneViewModel&
 void GameScenePreparedHand::syncState(const SceneViewModel& model) {
   GameSceneController* controller = host_.controller();
   const std::vector<std::string> handIds = ownHandIds(model);
-  const auto inHand = [&handIds](const std::string& id) { return contains(handIds, id); };
+  const auto inHand = [&handIds](const std::string& id) { return containsId(handIds, id); };
   const engine::PendingEffectChoiceView* choice = model.pendingEffectChoice();
   const std::optional<Mode> mode = modeForPendingChoice(choice);
   const bool occupied = mode.has_value() ||
@@ -118,7 +115,7 @@ void GameScenePreparedHand::syncState(const SceneViewModel& model) {
     const auto valid = choice->validInstanceIds();
     next = PreparedHandSelection::pending(*mode, choice->pendingEffectId,
                                           kept(state_.selection.cardIds, [&](const std::string& id) {
-                                            return inHand(id) && contains(valid.vector(), id);
+                                            return inHand(id) && containsId(valid.vector(), id);
                                           }));
   }
 
@@ -229,7 +226,7 @@ void GameScenePreparedHand::togglePreparedCounterCard(const std::string& id, con
   controller->clearSelection();
   const std::vector<std::string> current =
       state_.selection.mode == Mode::counter ? state_.selection.cardIds : std::vector<std::string>{};
-  if (contains(current, id)) {
+  if (containsId(current, id)) {
     releasePreparedHandCardsToHand({id});
     return;
   }
@@ -250,17 +247,17 @@ void GameScenePreparedHand::togglePreparedCounterCard(const std::string& id, con
 
 void GameScenePreparedHand::releasePreparedHandCardsToHandInState(const std::vector<std::string>& cards) {
   state_.selection = state_.selection.copyWith(
-      kept(state_.selection.cardIds, [&cards](const std::string& id) { return !contains(cards, id); }));
+      kept(state_.selection.cardIds, [&cards](const std::string& id) { return !containsId(cards, id); }));
   std::vector<std::string> order = host_.localHandOrder();
   if (const SceneViewModel* current = model()) order = syncSceneLocalOrder(order, ownHandIds(*current));
-  const auto block = kept(cards, [&order](const std::string& id) { return contains(order, id); });
+  const auto block = kept(cards, [&order](const std::string& id) { return containsId(order, id); });
   if (block.empty()) return;
   host_.setLocalHandOrder(moveSceneLocalOrderBlock(order, block, static_cast<std::int64_t>(order.size())));
 }
 
 void GameScenePreparedHand::releasePreparedHandCardsToHand(const std::vector<std::string>& ids,
                                                            const std::map<std::string, SceneRect>& sourceRects) {
-  const auto cards = kept(state_.selection.cardIds, [&ids](const std::string& id) { return contains(ids, id); });
+  const auto cards = kept(state_.selection.cardIds, [&ids](const std::string& id) { return containsId(ids, id); });
   if (cards.empty()) return;
   const bool singleCounter = state_.selection.mode == Mode::counter && cards.size() == 1;
   std::optional<std::string> neighbor;
@@ -317,12 +314,12 @@ void GameScenePreparedHand::recordPreparedHandCardRects(const std::string& id, c
 }
 
 void GameScenePreparedHand::deselectPreparedHandCardsInPlace(const std::vector<std::string>& ids) {
-  const auto cards = kept(state_.selection.cardIds, [&ids](const std::string& id) { return contains(ids, id); });
+  const auto cards = kept(state_.selection.cardIds, [&ids](const std::string& id) { return containsId(ids, id); });
   if (cards.empty()) return;
   host_.rebuild([&] {
     state_.pendingCounterEmptyLaneClick.reset();
     state_.selection = state_.selection.copyWith(
-        kept(state_.selection.cardIds, [&cards](const std::string& id) { return !contains(cards, id); }));
+        kept(state_.selection.cardIds, [&cards](const std::string& id) { return !containsId(cards, id); }));
   });
   if (GameSceneController* controller = host_.controller()) controller->clearLocalError();
 }
@@ -337,7 +334,7 @@ void GameScenePreparedHand::clearPreparedHandSelection() {
 
 void GameScenePreparedHand::changePreparedHandOrder(const std::vector<std::string>& ids) {
   const auto& prepared = state_.selection.cardIds;
-  auto next = syncSceneLocalOrder(kept(ids, [&prepared](const std::string& id) { return contains(prepared, id); }),
+  auto next = syncSceneLocalOrder(kept(ids, [&prepared](const std::string& id) { return containsId(prepared, id); }),
                                   prepared);
   if (next == prepared) return;
   host_.rebuild([&] { state_.selection = state_.selection.copyWith(std::move(next)); });
@@ -361,7 +358,7 @@ void GameScenePreparedHand::togglePreparedPendingHandCard(const engine::PendingE
       state_.selection.mode == mode && state_.selection.pendingEffectId == choice.pendingEffectId
           ? state_.selection.cardIds
           : std::vector<std::string>{};
-  if (contains(current, id)) {
+  if (containsId(current, id)) {
     if (mode == Mode::handRevealCost) {
       deselectPreparedHandCardsInPlace({id});
     } else {
@@ -505,7 +502,7 @@ void GameScenePreparedHand::submitPreparedHandSelection(const std::optional<std:
 void GameScenePreparedHand::submitPreparedHandPlacement(const std::string& placement) {
   const SceneViewModel* current = model();
   const engine::PendingEffectChoiceView* choice = current ? current->pendingEffectChoice() : nullptr;
-  if (!choice || !contains(choice->deckPlacementOptions.vector(), placement)) return;
+  if (!choice || !containsId(choice->deckPlacementOptions.vector(), placement)) return;
   if (Interaction::isHandPlacementEffectChoice(*choice) &&
       Interaction::secondaryChoiceIsReady(*choice, state_.selection.cardIds)) {
     submitPreparedHandSelection(placement);

@@ -11,6 +11,8 @@
 #include "localization/filled_texts.h"
 #include "localization/game_texts.h"
 #include "navigation/app_error_notifications.h"
+#include "game_scene/views/scene_view_rows.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene::views {
 
@@ -21,12 +23,6 @@ using engine::PendingEffectChoiceZone;
 
 constexpr double firstPlayerButtonsHeight = 168.64;
 constexpr double horizontalItemMinWidth = 112;
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 SceneActionDockItem item(Kind kind) { return SceneActionDockItem{.kind = kind}; }
 
@@ -102,7 +98,7 @@ std::string viewerId(const GameSceneController& controller, const SceneViewModel
 }
 
 bool rematchAsked(const std::optional<protocol::OnlineRoomView>& room, const std::string& viewer) {
-  return room && contains(room->rematchRequestedPlayerIds, viewer);
+  return room && containsId(room->rematchRequestedPlayerIds, viewer);
 }
 
 }  // namespace
@@ -163,8 +159,8 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
   std::vector<SceneActionDockItem> items;
   std::optional<std::string> prompt;
   const auto placementButtons = [&] {
-    if (contains(placements, "top")) items.push_back(item(Kind::deckOrderTop));
-    if (contains(placements, "bottom")) items.push_back(item(Kind::deckOrderBottom));
+    if (containsId(placements, "top")) items.push_back(item(Kind::deckOrderTop));
+    if (containsId(placements, "bottom")) items.push_back(item(Kind::deckOrderBottom));
   };
 
   if (session.replayContext()) {

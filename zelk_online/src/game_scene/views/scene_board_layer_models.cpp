@@ -13,18 +13,12 @@
 #include <tuple>
 
 #include "enum_names.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
 QString boardLayerModelsText(const std::string& value) { return QString::fromStdString(value); }
-
-QVariantMap rectRow(const SceneRect& rect) {
-  return {{QStringLiteral("x"), rect.left},
-          {QStringLiteral("y"), rect.top},
-          {QStringLiteral("width"), rect.width()},
-          {QStringLiteral("height"), rect.height()}};
-}
 
 QVariantList labelRows(const ImmutableList<engine::CardEffectLabel>& labels) {
   QVariantList rows;
@@ -55,8 +49,6 @@ const Entry* entryById(const std::vector<Entry>& entries, const QString& id) {
   const auto found = std::ranges::find(entries, key, &Entry::id);
   return found == entries.end() ? nullptr : &*found;
 }
-
-SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
 
 // Where a lane card starts its next movement; an empty motion id starts nowhere.
 QVariantMap laneStartRow(const std::optional<SceneRect>& from, const std::optional<std::int64_t>& motionId) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game_scene/scene_lanes.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
@@ -23,10 +24,6 @@ const SceneDonPoseIntent* lastPose(const std::vector<SceneDonPoseIntent>& intent
     if (intent.donId == id) found = &intent;
   }
   return found;
-}
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) {
-  return std::ranges::find(ids, id) != ids.end();
 }
 
 std::int64_t rectHash(const std::string& id, const SceneRect& box) {
@@ -182,7 +179,7 @@ std::vector<SceneCostDonEntry> SceneCostDonLayer::entries(const SceneCostDonLaye
     entry.turn = pose != nullptr ? pose->value : (v.rested ? 1 : 0);
     entry.dragging = input.draggedDonIds.contains(id);
     entry.entering = hasOrigin;
-    if (input.drag && input.drag->visualShown && contains(input.drag->payloadDonIds, id) && !dragAway) {
+    if (input.drag && input.drag->visualShown && containsId(input.drag->payloadDonIds, id) && !dragAway) {
       entry.dragDelta = input.drag->delta;
     }
     entry.promoted = input.hoveredId == id || hovered_.contains(id) || entry.selected ||
@@ -248,7 +245,7 @@ std::string sceneAttachedDonSlotKey(const std::string& hostId, int index) {
 std::vector<SceneAttachedDonEntry> sceneAttachedDonLane(const SceneAttachedDonLaneInput& input) {
   std::vector<std::string> ids;
   for (const auto& id : input.donIds) {
-    if (!contains(ids, id)) ids.push_back(id);
+    if (!containsId(ids, id)) ids.push_back(id);
   }
   const ScenePlaymatLayout layout = ScenePlaymatLayout::resolve(input.boardSize);
   const auto rects =

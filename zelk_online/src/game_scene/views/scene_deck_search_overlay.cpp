@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "game_scene/views/scene_card_frame.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 
 namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 }  // namespace
 

@@ -14,26 +14,13 @@
 #include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/views/scene_notify_gate.h"
 #include "game_scene/views/scene_row_cache.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
 int wholeMilliseconds(std::chrono::microseconds duration) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
-
-SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
-
-QVariantMap rectRow(const SceneRect& rect, const QString& prefix = {}) {
-  const auto name = [&](const char* field) {
-    if (prefix.isEmpty()) return QString::fromLatin1(field);
-    QString upper = QString::fromLatin1(field);
-    upper[0] = upper[0].toUpper();
-    return prefix + upper;
-  };
-  return {{name("x"), rect.left}, {name("y"), rect.top}, {name("width"), rect.width()}, {name("height"), rect.height()}};
 }
 
 // Where a placement starts its next movement; an empty motion id starts nowhere.

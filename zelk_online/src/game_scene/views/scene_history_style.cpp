@@ -19,8 +19,6 @@ SceneHistorySide sideOfName(const QString& name) {
 
 QColor orElse(const QColor& color, const QColor& fallback) { return color.isValid() ? color : fallback; }
 
-const ZelkColorScheme& scheme() { return ZelkTheme::instance().scheme(); }
-
 }  // namespace
 
 SceneHistoryStyle::SceneHistoryStyle(QObject* parent) : QObject(parent) {
@@ -53,19 +51,19 @@ QColor SceneHistoryStyle::nestedBorderColor(int depth) const {
 }
 
 QColor SceneHistoryStyle::chatBubbleFill(bool mine) const {
-  return mine ? schemePrimaryContainer(scheme()) : schemeSurfaceContainerHighest(scheme());
+  return mine ? schemePrimaryContainer(currentColorScheme()) : schemeSurfaceContainerHighest(currentColorScheme());
 }
 
 QColor SceneHistoryStyle::chatBubbleText(bool mine) const {
-  return mine ? orElse(scheme().onPrimaryContainer, scheme().onPrimary)
-              : orElse(scheme().onSurfaceVariant, scheme().onSurface);
+  return mine ? orElse(currentColorScheme().onPrimaryContainer, currentColorScheme().onPrimary)
+              : orElse(currentColorScheme().onSurfaceVariant, currentColorScheme().onSurface);
 }
 
-QColor SceneHistoryStyle::chatComposerFill() const { return schemeSurfaceContainerLow(scheme()); }
+QColor SceneHistoryStyle::chatComposerFill() const { return schemeSurfaceContainerLow(currentColorScheme()); }
 
 // The scheme has no role of its own for text on the background: text on the surface stands in.
-QColor SceneHistoryStyle::chatComposerLine() const { return orElse(scheme().outlineVariant, scheme().onSurface); }
+QColor SceneHistoryStyle::chatComposerLine() const { return orElse(currentColorScheme().outlineVariant, currentColorScheme().onSurface); }
 
-QColor SceneHistoryStyle::chatIconColor() const { return orElse(scheme().onSurfaceVariant, scheme().onSurface); }
+QColor SceneHistoryStyle::chatIconColor() const { return orElse(currentColorScheme().onSurfaceVariant, currentColorScheme().onSurface); }
 
 }  // namespace zelk::online::game_scene::views

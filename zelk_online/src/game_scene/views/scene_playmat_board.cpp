@@ -5,11 +5,10 @@
 
 #include "game_scene/motion/motion_keys.h"
 #include "game_scene/scene_don_order.h"
+#include "game_scene/scene_id_lists.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
-
-bool contains(const std::vector<std::string>& ids, const std::string& id) { return std::ranges::find(ids, id) != ids.end(); }
 
 std::int64_t attachedCount(const SceneBoardCard& card) { return static_cast<std::int64_t>(card.attachedDonIds.size()); }
 
@@ -164,7 +163,7 @@ SceneDeckPile scenePlaymatDeckPile(const ScenePlaymatBoardInput& input) {
   pile.tileKey = "game-scene-public-reveal-deck-" + playerId;
   pile.hoverKey = "game-scene-hover-public-reveal-deck-" + playerId;
   const std::string& revealed = pile.reveal->card.instanceId;
-  const bool held = contains(input.targetableDeckIds, revealed);
+  const bool held = containsId(input.targetableDeckIds, revealed);
   pile.targetable = !input.trainingMode && held;
   if (!input.trainingMode) pile.targetableKey = "game-scene-targetable-deck-" + revealed;
   if (held) pile.tapTargetId = revealed;
@@ -278,7 +277,7 @@ SceneCostDonLayerInput scenePlaymatCostDonLayerInput(const ScenePlaymatBoardInpu
   const auto dragged = draggedDonIds(input);
   const bool detached = dragDetached(input);
   std::vector<SceneDonView> lane = orderedSceneDonViews(input.player.costArea, input.localDonOrder);
-  if (detached) std::erase_if(lane, [&](const SceneDonView& don) { return contains(dragged, don.id); });
+  if (detached) std::erase_if(lane, [&](const SceneDonView& don) { return containsId(dragged, don.id); });
   std::optional<SceneCostDonDrag> drag;
   if (input.costDonDragState) {
     const auto& state = *input.costDonDragState;

@@ -9,20 +9,12 @@
 #include "game_scene/views/scene_row_cache.h"
 #include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/motion/motion_quick_rows.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
 QRectF qrect(const SceneRect& rect) { return {rect.left, rect.top, rect.width(), rect.height()}; }
-
-QVariantMap rectRow(const SceneRect& rect) {
-  return {{QStringLiteral("x"), rect.left},
-          {QStringLiteral("y"), rect.top},
-          {QStringLiteral("width"), rect.width()},
-          {QStringLiteral("height"), rect.height()}};
-}
 
 QString lifeSlotKind(SceneLifeSlotKind kind) {
   switch (kind) {

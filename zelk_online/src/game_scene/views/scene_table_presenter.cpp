@@ -13,12 +13,11 @@
 #include "game_scene/motion/motion_quick_rows.h"
 
 #include "game_scene/views/scene_table_presenter.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 
 namespace {
-
-SceneRect sceneRect(QRectF rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
 
 SceneIdSet idSet(const SceneTableIds& ids) { return {ids.begin(), ids.end()}; }
 

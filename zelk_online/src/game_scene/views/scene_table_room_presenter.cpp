@@ -2,14 +2,13 @@
 #include "game_scene/views/scene_table_room.h"
 
 #include "game_scene/views/scene_table_room_presenter.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 
 namespace {
 
 QRectF rectOf(const SceneRect& rect) { return {rect.left, rect.top, rect.width(), rect.height()}; }
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
 std::vector<QVariantMap> tileRows(const std::vector<SceneRoomTile>& tiles) {
   std::vector<QVariantMap> rows;
   for (const auto& tile : tiles) {

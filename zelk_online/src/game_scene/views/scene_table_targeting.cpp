@@ -6,6 +6,7 @@
 
 #include "game_scene/scene_don_order.h"
 #include "game_scene/scene_pending_choice_interaction.h"
+#include "game_scene/scene_id_lists.h"
 
 // The second hands' field shares its name with a Qt keyword that no code here uses.
 #undef slots
@@ -22,10 +23,8 @@ constexpr const char* restDonThenPowerKey = "givePowerPerRestedDonToLeaderOrType
 constexpr const char* limitStageDeckSearchKey = "tw13-079-deck-event-limit-stage-setup";
 constexpr const char* activePairCardKey = "__activePairCard";
 
-bool contains(const Ids& ids, const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 void addOnce(Ids& ids, const std::string& id) {
-  if (!contains(ids, id)) ids.push_back(id);
+  if (!containsId(ids, id)) ids.push_back(id);
 }
 
 Ids costDonIds(const ScenePlayerView& player) {
@@ -35,7 +34,7 @@ Ids costDonIds(const ScenePlayerView& player) {
 }
 
 bool allAmong(const Ids& ids, const Ids& pool) {
-  return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return contains(pool, id); });
+  return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return containsId(pool, id); });
 }
 
 const engine::EffectDefinition* effectAtCurrentStep(const engine::PendingEffect& pending, engine::EffectType type) {
@@ -64,7 +63,7 @@ Ids SceneTableTargeting::pendingTargetableIds(PendingEffectChoiceZone zone) cons
   const Ids selected = controller().pendingFieldSelectionIds();
   for (const auto& target : choice->targets) {
     // A picked target stays clickable so that it can be picked off again.
-    if (contains(selected, target.instanceId) ||
+    if (containsId(selected, target.instanceId) ||
         ScenePendingChoiceInteraction::canAddSelection(target.instanceId, *choice, selected, target.isLeader)) {
       addOnce(ids, target.instanceId);
     }
@@ -81,7 +80,7 @@ Ids SceneTableTargeting::pendingDonAttachBoardTargetableIds(const Choice* choice
     const Ids side = leaderAndCharacterIds(player);
     Ids kept;
     for (const auto& id : all) {
-      if (contains(side, id)) kept.push_back(id);
+      if (containsId(side, id)) kept.push_back(id);
     }
     return kept;
   };
@@ -178,7 +177,7 @@ Ids SceneTableTargeting::donIdsForPlayer(const Ids& ids, const ScenePlayerView& 
   if (ids.empty()) return {};
   Ids found;
   for (const auto& don : player.costArea) {
-    if (contains(ids, don.id)) addOnce(found, don.id);
+    if (containsId(ids, don.id)) addOnce(found, don.id);
   }
   return found;
 }
@@ -190,11 +189,11 @@ Ids SceneTableTargeting::explicitDonAttachTargetableDonIds(const Choice* choice,
   }
   const std::int64_t limit = choice->publicSelectionLimit();
   const auto selectedValid = std::count_if(choice->validDonIds.begin(), choice->validDonIds.end(),
-                                           [&](const std::string& id) { return contains(selectedDonIds, id); });
+                                           [&](const std::string& id) { return containsId(selectedDonIds, id); });
   if (limit <= 0 || selectedValid >= limit) return {};
   Ids ids;
   for (const auto& id : choice->validDonIds) {
-    if (!contains(selectedDonIds, id)) addOnce(ids, id);
+    if (!containsId(selectedDonIds, id)) addOnce(ids, id);
   }
   return ids;
 }
@@ -295,7 +294,7 @@ Ids SceneTableTargeting::revealedHandPlayVisibleIds(const engine::PendingEffect&
   const Ids played = revealedHandPlayPlayedIds(pending);
   Ids ids;
   for (const auto& card : pending.revealedCards) {
-    if (!contains(played, card.instanceId)) addOnce(ids, card.instanceId);
+    if (!containsId(played, card.instanceId)) addOnce(ids, card.instanceId);
   }
   return ids;
 }
@@ -374,12 +373,12 @@ std::shared_ptr<const SceneViewModel> SceneTableTargeting::viewModelWithBlockedP
   std::vector<engine::PendingEffect> effects;
   for (const auto& pending : model->pendingEffects) {
     const bool blocked = pending.ability.runtimeTiming().window == engine::AbilityWindow::onPlay &&
-                         contains(blockedPendingSourceIds, pending.sourceCard.instanceId);
+                         containsId(blockedPendingSourceIds, pending.sourceCard.instanceId);
     if (!blocked) effects.push_back(pending);
   }
   std::vector<engine::PendingEffectChoiceView> choices;
   for (const auto& choice : model->pendingEffectChoices) {
-    const bool blocked = contains(blockedPendingSourceIds, choice.sourceInstanceId) &&
+    const bool blocked = containsId(blockedPendingSourceIds, choice.sourceInstanceId) &&
                          ScenePendingChoiceInteraction::waitsForMotion(choice);
     if (!blocked) choices.push_back(choice);
   }

@@ -3,6 +3,7 @@
 #include "game_scene/motion/motion_scope_clock.h"
 #include "game_scene/views/scene_board_rows.h"
 #include "game_scene/views/scene_frame_clock.h"
+#include "game_scene/views/scene_view_rows.h"
 
 namespace zelk::online::game_scene::views {
 
@@ -12,7 +13,6 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 QRectF qrect(const SceneRect& rect) { return {rect.left, rect.top, rect.width(), rect.height()}; }
-SceneRect sceneRect(const QRectF& rect) { return SceneRect::fromLTWH(rect.x(), rect.y(), rect.width(), rect.height()); }
 SceneOffset offset(QPointF point) { return {point.x(), point.y()}; }
 microseconds eventTime(double timestamp) { return microseconds(static_cast<std::int64_t>(timestamp * 1000)); }
 microseconds rawNow() { return SceneFrameClock::instance().now(); }

@@ -23,8 +23,6 @@ engine::CardEffectLabel labelOf(const QString& kind, const QString& id, const QS
                   .value_or(engine::CardEffectLabelKind::power)};
 }
 
-const ZelkColorScheme& scheme() { return ZelkTheme::instance().scheme(); }
-
 }  // namespace
 
 SceneViewStyle::SceneViewStyle(QObject* parent) : QObject(parent) {
@@ -45,11 +43,11 @@ SceneViewStyle* SceneViewStyle::create(QQmlEngine*, QJSEngine*) {
 }
 
 QColor SceneViewStyle::effectLabelBackground(const QString& kind, const QString& id, const QString& text) const {
-  return effectLabelBackgroundColor(labelOf(kind, id, text), scheme());
+  return effectLabelBackgroundColor(labelOf(kind, id, text), currentColorScheme());
 }
 
 QColor SceneViewStyle::effectLabelForeground(const QString& kind, const QString& id, const QString& text) const {
-  return effectLabelForegroundColor(labelOf(kind, id, text), scheme());
+  return effectLabelForegroundColor(labelOf(kind, id, text), currentColorScheme());
 }
 
 QVariantMap SceneViewStyle::badgeMetrics(double scale) const {
@@ -61,31 +59,31 @@ QVariantMap SceneViewStyle::badgeMetrics(double scale) const {
           {QStringLiteral("radius"), metrics.radius()}};
 }
 
-QColor SceneViewStyle::badgeFill() const { return colorWithAlpha(schemeInverseSurface(scheme()), tinyBadgeFillAlpha); }
+QColor SceneViewStyle::badgeFill() const { return colorWithAlpha(schemeInverseSurface(currentColorScheme()), tinyBadgeFillAlpha); }
 
-QColor SceneViewStyle::badgeText() const { return schemeOnInverseSurface(scheme()); }
+QColor SceneViewStyle::badgeText() const { return schemeOnInverseSurface(currentColorScheme()); }
 
-QColor SceneViewStyle::logPillFill() const { return schemeSurfaceContainerHighest(scheme()); }
+QColor SceneViewStyle::logPillFill() const { return schemeSurfaceContainerHighest(currentColorScheme()); }
 
 QColor SceneViewStyle::foregroundFor(const QColor& background) const {
   return QColor::fromRgba(settings::foregroundForBackground(background.rgba()));
 }
 
-QColor SceneViewStyle::translucentPanel() const { return translucentPanelColor(scheme()); }
+QColor SceneViewStyle::translucentPanel() const { return translucentPanelColor(currentColorScheme()); }
 
 QColor SceneViewStyle::panelForeground() const {
   return foregroundForPanel(ZelkTheme::instance().background(), translucentPanel());
 }
 
 QColor SceneViewStyle::defaultHaloColor(bool targetable, bool selected) const {
-  if (targetable) return schemeTertiary(scheme());
-  if (selected) return scheme().primary;
+  if (targetable) return schemeTertiary(currentColorScheme());
+  if (selected) return currentColorScheme().primary;
   return Qt::transparent;
 }
 
 QColor SceneViewStyle::alertHaloColor() const {
   const QColor accent = ZelkTheme::instance().accent();
-  return accent.isValid() ? accent : scheme().error;
+  return accent.isValid() ? accent : currentColorScheme().error;
 }
 
 QColor SceneViewStyle::withAlpha(const QColor& color, double alpha) const { return colorWithAlpha(color, alpha); }
