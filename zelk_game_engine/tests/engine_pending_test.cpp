@@ -37,6 +37,30 @@ TEST(PendingQueue, SkipsImmediateAbilitiesAndQueuesTheSameAbilityOfTwoCardsTwice
   EXPECT_EQ(queued.pendingEffects[1].id.rfind("pending-2-", 0), 0u);
 }
 
+// An id names one effect for the whole match: one that has left the queue is never given
+// to a later effect of the same card and ability.
+TEST(PendingQueue, ANewIdIsNumberedAboveEveryIdTheMatchHasQueued) {
+  TestStateBuilder builder;
+  builder.character("p1", listeningCharacter("TC-200", {listener(AbilityWindow::onCardDrawn, "drew")}));
+  const GameState first = dispatch(builder.build(), AbilityWindow::onCardDrawn);
+  ASSERT_EQ(first.pendingEffects.size(), 1u);
+  const std::string used = first.pendingEffects[0].id;
+  EXPECT_EQ(used.rfind("pending-1-", 0), 0u);
+  const GameState emptied = detail::removePending(first, first.pendingEffects[0]);
+  ASSERT_TRUE(emptied.pendingEffects.empty());
+  const GameState again = dispatch(emptied, AbilityWindow::onCardDrawn);
+  ASSERT_EQ(again.pendingEffects.size(), 1u);
+  EXPECT_EQ(again.pendingEffects[0].id, "pending-2-" + used.substr(std::string("pending-1-").size()));
+
+  // A state written before matches kept that number knows only its queued ids.
+  GameState older = emptied;
+  older.lastPendingIdNumber = 0;
+  older.pendingEffects = {queuedEffect("pending-7-p2:deck:3-k", "p2", "p2", "g")};
+  const GameState next = dispatch(older, AbilityWindow::onCardDrawn);
+  ASSERT_EQ(next.pendingEffects.size(), 2u);
+  EXPECT_EQ(next.pendingEffects[1].id.rfind("pending-8-", 0), 0u);
+}
+
 TEST(PendingQueue, AnExplicitAbilityWithAPlayerCriterionIsNeverQueued) {
   AbilityDefinition ability = waitingForAnswer(listener(AbilityWindow::onCardPlayed, "own-play"));
   ability.eventFilter.player = AbilityEventPlayer::self;

@@ -190,6 +190,8 @@ TEST(MatchIntegrity, LifePlacedWhileTrainingBeforeTheKeepStaysInLife) {
 struct DrawChainRun {
   std::vector<std::string> problems;
   int orderChoices = 0;
+  std::set<std::string> everQueued;
+  int newIds = 0;
 };
 
 DrawChainRun playDrawChain() {
@@ -224,20 +226,27 @@ DrawChainRun playDrawChain() {
       run.problems.push_back("refused on turn " + std::to_string(state.turnNumber) + ": " + result.error->message);
       break;
     }
+    std::set<std::string> before;
+    for (const auto& pending : state.pendingEffects) before.insert(pending.id);
     state = result.state;
     std::set<std::string> queued;
     for (const auto& pending : state.pendingEffects) {
       if (!queued.insert(pending.id).second) run.problems.push_back("two pending effects share " + pending.id);
+      if (before.contains(pending.id)) continue;
+      ++run.newIds;
+      if (!run.everQueued.insert(pending.id).second) run.problems.push_back(pending.id + " is given again");
     }
   }
   if (state.turnNumber <= 7 && state.status == GameStatus::inProgress) run.problems.push_back("the match stopped");
   return run;
 }
 
-TEST(MatchIntegrity, NoTwoQueuedEffectsShareAnIdAndEachChoiceShownIsTheOneAsked) {
+// An id once given is never given again in the match, whether or not its effect is still queued.
+TEST(MatchIntegrity, NoPendingIdIsGivenTwiceAndEachChoiceShownIsTheOneAsked) {
   const DrawChainRun run = playDrawChain();
   EXPECT_EQ(run.problems, std::vector<std::string>{});
   EXPECT_GT(run.orderChoices, 0);
+  EXPECT_GT(run.newIds, 20);
 }
 
 // A look that shares its step with a draw, played from p1's hand; p1's deck holds 10 cards.

@@ -32,6 +32,7 @@ constexpr auto gameStateKeys = std::to_array<std::string_view>({
     "players",
     "cardDefinitions",
     "pendingEffects",
+    "lastPendingIdNumber",
     "usedOncePerTurnKeys",
     "deferredAutoEvents",
     "deferredLifeAddedToHandPlayerIds",
@@ -70,7 +71,7 @@ constexpr auto gameStateKeys = std::to_array<std::string_view>({
     "combat",
     "winnerPlayerId",
 });
-static_assert(gameStateKeys.size() == 47);
+static_assert(gameStateKeys.size() == 48);
 
 std::string requiredStringOf(const boost::json::value& value, std::string_view key) {
   if (!value.is_string()) detail::throwTypeError(key, "a string");
@@ -124,6 +125,7 @@ boost::json::object gameStateObject(const GameState& state, bool bulkLeftEmpty) 
   for (const auto& [id, definition] : state.cardDefinitions) definitions.emplace_back(cardDefinitionToJson(definition));
   json.emplace("cardDefinitions", std::move(definitions));
   json.emplace("pendingEffects", objectArray(state.pendingEffects, &pendingEffectToJson));
+  if (state.lastPendingIdNumber != 0) json.emplace("lastPendingIdNumber", state.lastPendingIdNumber);
   json.emplace("usedOncePerTurnKeys", textArray(state.usedOncePerTurnKeys));
   json.emplace("deferredAutoEvents", objectArray(state.deferredAutoEvents, &deferredAutoEventToJson));
   json.emplace("deferredLifeAddedToHandPlayerIds", textArray(state.deferredLifeAddedToHandPlayerIds));
@@ -237,6 +239,9 @@ GameState gameStateFromJson(const boost::json::object& json, const std::vector<c
   state.cardDefinitions =
       definitionMap(detail::recordListOf(at("cardDefinitions"), "cardDefinitions", cardDefinitionFromJson));
   state.pendingEffects = recordsOf(at("pendingEffects"), "pendingEffects", pendingEffectFromJson);
+  // Absent from a state written before matches kept it: the next id is then numbered
+  // above the queued ones alone.
+  state.lastPendingIdNumber = detail::integerOf(at("lastPendingIdNumber"), "lastPendingIdNumber", 0);
   state.usedOncePerTurnKeys = textsOf(at("usedOncePerTurnKeys"));
   state.deferredAutoEvents = recordsOf(at("deferredAutoEvents"), "deferredAutoEvents", deferredAutoEventFromJson);
   state.deferredLifeAddedToHandPlayerIds = textsOf(at("deferredLifeAddedToHandPlayerIds"));

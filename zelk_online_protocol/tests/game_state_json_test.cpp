@@ -52,6 +52,23 @@ TEST(GameStateJson, AFullStateReadsBackEqualSaveTheFieldsThatStayOnTheRulesMachi
   EXPECT_EQ(boost::json::serialize(gameStateToJson(read)), boost::json::serialize(gameStateToJson(gameStateFromJson(gameStateToJson(read)))));
 }
 
+// The highest pending number a match has queued travels with its state, so a reader's
+// engine never gives an id twice; a state written before it was kept reads as knowing
+// none, and its next id is numbered above its queued ones.
+TEST(GameStateJson, TheLastPendingIdNumberReadsBackAndIsNoneWhereAbsent) {
+  auto state = test::midBattleState();
+  state.lastPendingIdNumber = 12;
+  auto json = gameStateToJson(state);
+  EXPECT_EQ(json.at("lastPendingIdNumber"), 12);
+  EXPECT_EQ(gameStateFromJson(json), asReadBack(state));
+  EXPECT_EQ(gameStateFromJson(objectFrom(gameStateToJsonText(state))), asReadBack(state));
+
+  json.erase("lastPendingIdNumber");
+  auto older = asReadBack(state);
+  older.lastPendingIdNumber = 0;
+  EXPECT_EQ(gameStateFromJson(json), older);
+}
+
 // A vanilla match played by the engine, always taking the first legal action (other than
 // conceding) of whoever may act, read back after every step.
 TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {

@@ -19,18 +19,6 @@ GameAction freshResolveAction(const std::string& playerId) {
   return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId};
 }
 
-// The number of "pending-<n>-..."; 0 for any other id.
-std::int64_t pendingIdNumber(const std::string& id) {
-  constexpr std::string_view prefix = "pending-";
-  if (!pendingStartsWith(id, prefix)) return 0;
-  std::int64_t number = 0;
-  for (std::size_t i = prefix.size(); i < id.size() && id[i] >= '0' && id[i] <= '9'; ++i) {
-    if (number > 100000000000LL) return 0;
-    number = number * 10 + (id[i] - '0');
-  }
-  return number;
-}
-
 GameState appendQueued(const GameState& state, const PendingEffect& pending) {
   // The rule log reaches every viewer, and a face-down Life Trigger's key names its card.
   const bool hiddenTrigger = pending.sourceZone == "life" && !pending.sourceLifeFaceUp;
@@ -95,9 +83,10 @@ bool isDonDeckChoice(const EffectDefinition& effect) {
 // --- Queueing ---------------------------------------------------------------------------
 
 std::string newPendingId(const GameState& state, const std::string& sourceInstanceId, const std::string& suffix) {
-  // Above every queued number: once an earlier effect has left the queue, its length plus
-  // one may be the number of an effect still waiting.
-  auto last = static_cast<std::int64_t>(state.pendingEffects.size());
+  // Above every number the match has queued, so that an effect that has left the queue
+  // never shares its id with a later one; the queued ones count too, for a state that was
+  // written before the match kept that number.
+  auto last = std::max(state.lastPendingIdNumber, static_cast<std::int64_t>(state.pendingEffects.size()));
   for (const auto& queued : state.pendingEffects) last = std::max(last, pendingIdNumber(queued.id));
   return "pending-" + std::to_string(last + 1) + "-" + sourceInstanceId + "-" + suffix;
 }

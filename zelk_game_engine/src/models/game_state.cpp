@@ -1,5 +1,6 @@
 #include "models/game_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine_errors.h"
@@ -16,7 +17,12 @@ void gameStateApplyChanges(GameState& copy, const GameStateChanges& changes) {
   if (changes.activePlayerId) copy.activePlayerId = *changes.activePlayerId;
   if (changes.players) copy.players = *changes.players;
   if (changes.cardDefinitions) copy.cardDefinitions = *changes.cardDefinitions;
-  if (changes.pendingEffects) copy.pendingEffects = *changes.pendingEffects;
+  if (changes.pendingEffects) {
+    copy.pendingEffects = *changes.pendingEffects;
+    for (const auto& pending : copy.pendingEffects) {
+      copy.lastPendingIdNumber = std::max(copy.lastPendingIdNumber, pendingIdNumber(pending.id));
+    }
+  }
   if (changes.usedOncePerTurnKeys) copy.usedOncePerTurnKeys = *changes.usedOncePerTurnKeys;
   if (changes.deferredAutoEvents) copy.deferredAutoEvents = *changes.deferredAutoEvents;
   if (changes.pendingResolutionDepth) copy.pendingResolutionDepth = *changes.pendingResolutionDepth;
@@ -64,6 +70,17 @@ void gameStateApplyChanges(GameState& copy, const GameStateChanges& changes) {
 }
 
 }  // namespace
+
+std::int64_t pendingIdNumber(std::string_view id) {
+  constexpr std::string_view prefix = "pending-";
+  if (!id.starts_with(prefix)) return 0;
+  std::int64_t number = 0;
+  for (std::size_t i = prefix.size(); i < id.size() && id[i] >= '0' && id[i] <= '9'; ++i) {
+    if (number > 100000000000LL) return 0;
+    number = number * 10 + (id[i] - '0');
+  }
+  return number;
+}
 
 GameState GameState::copyWith(const GameStateChanges& changes) const& {
   GameState copy = *this;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cards/card_definition.h"
 #include "chunked_list.h"
@@ -104,6 +105,11 @@ struct GameState {
   OrderedMap<std::string, CardDefinition> cardDefinitions{};
   // The queue; the head resolves first.
   ImmutableList<PendingEffect> pendingEffects{};
+  // The highest n of a "pending-<n>-..." id this match has queued, kept up by every copy
+  // that replaces the queue: a new pending effect is numbered above it, so no id is given
+  // twice in a match. 0 in a state written before it was kept, where only the queued ids
+  // are known.
+  std::int64_t lastPendingIdNumber = 0;
   // Instance id, "::" and ability key.
   ImmutableList<std::string> usedOncePerTurnKeys{};
   ImmutableList<DeferredAutoEvent> deferredAutoEvents{};
@@ -176,5 +182,8 @@ struct GameState {
 
   friend bool operator==(const GameState&, const GameState&) = default;
 };
+
+// The n of a "pending-<n>-..." id; 0 for any other id.
+[[nodiscard]] std::int64_t pendingIdNumber(std::string_view id);
 
 }  // namespace zelk::engine
