@@ -515,13 +515,14 @@ void AccountService::registerMessages(MessageRegistry& messages) {
   messages.add("login", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = lowerCase(trimmed(text(request.payload, "email")));
     const auto password = text(request.payload, "password");
+    // The same limits for an address with an account and one without, so they tell nothing
+    // either; checked first, so that a refused guess costs the server nothing.
+    const std::vector<std::string> keys{loginGuessKey(email)};
+    requireMayGuess(session, keys);
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT account_id, password_hash, email_verified FROM accounts WHERE email = ?"));
     query.addBindValue(QString::fromStdString(email));
     check(query);
-    // The same limits for an address with an account and one without, so they tell nothing either.
-    const std::vector<std::string> keys{loginGuessKey(email)};
-    requireMayGuess(session, keys);
     const bool found = query.next();
     const bool hasPassword = found && !query.value(1).isNull();
     const auto hash = hasPassword ? query.value(1).toString().toStdString() : std::string();

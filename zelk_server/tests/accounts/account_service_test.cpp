@@ -168,6 +168,21 @@ TEST_F(AccountServiceTest, WrongPasswordsMakeTheConnectionAndTheAddressWaitBefor
   EXPECT_EQ(errorCode(guess(other, "mira@example.test")), "too_many_attempts") << "the address waits too";
   EXPECT_EQ(errorCode(guess(guesser, "rex@example.test")), "too_many_attempts") << "and so does the connection";
   EXPECT_EQ(detail::passwordHashCount(), before);
+  {
+    // With the accounts out of reach, a refusal can only come before any look-up.
+    const auto name = QStringLiteral("account-file-aside");
+    {
+      auto aside = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      aside.setDatabaseName(databasePath);
+      ASSERT_TRUE(aside.open());
+      QSqlQuery rename(aside);
+      ASSERT_TRUE(rename.exec(QStringLiteral("ALTER TABLE accounts RENAME TO accounts_aside")));
+      EXPECT_EQ(errorCode(guess(guesser, "mira@example.test")), "too_many_attempts") << "refused without a look-up";
+      ASSERT_TRUE(rename.exec(QStringLiteral("ALTER TABLE accounts_aside RENAME TO accounts")));
+      aside.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
   EXPECT_EQ(errorCode(guess(other, "rex@example.test")), "invalid_credentials") << "others guess on";
 }
 
