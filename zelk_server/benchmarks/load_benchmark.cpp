@@ -1,7 +1,8 @@
 // One client's ping round trips against a running zelk_server while others load it:
 // six clients guess passwords as fast as they are answered and one sends a 4 MiB
-// frame again each time the previous one is answered. The pings must stay quick,
-// whatever the others cost. ZELK_BENCHMARK_SERVER names another server executable.
+// message, in the client's 512 KiB frames, again each time the previous one is
+// answered. The pings must stay quick, whatever the others cost.
+// ZELK_BENCHMARK_SERVER names another server executable.
 #include "zelk_build_settings.h"
 
 #include <benchmark/benchmark.h>
@@ -73,9 +74,9 @@ struct Server {
 };
 
 
-QByteArray maskedText(const QByteArray& payload) {
+QByteArray maskedFrame(char first, const QByteArray& payload) {
   QByteArray frame;
-  frame += char(0x81);
+  frame += first;
   if (payload.size() < 126) {
     frame += char(0x80 | payload.size());
   } else if (payload.size() < 65'536) {
@@ -92,6 +93,22 @@ QByteArray maskedText(const QByteArray& payload) {
   frame.resize(head + payload.size());
   for (qsizetype index = 0; index < payload.size(); ++index) frame[head + index] = char(payload[index] ^ mask[index % 4]);
   return frame;
+}
+
+QByteArray maskedText(const QByteArray& payload) { return maskedFrame(char(0x81), payload); }
+
+// What the client's web socket puts in one frame of a larger message.
+constexpr qsizetype clientFrameBytes = 512 * 1024;
+
+// A text message in frames of at most `frameBytes`, as a web-socket client sends a large one.
+QByteArray maskedTextFrames(const QByteArray& payload, qsizetype frameBytes) {
+  QByteArray frames;
+  for (qsizetype at = 0; at < payload.size(); at += frameBytes) {
+    const bool first = at == 0;
+    const bool last = at + frameBytes >= payload.size();
+    frames += maskedFrame(char((last ? 0x80 : 0x00) | (first ? 0x1 : 0x0)), payload.mid(at, frameBytes));
+  }
+  return frames;
 }
 
 // One client connection: TLS, the upgrade, then the server's text frames one by one.
@@ -171,7 +188,7 @@ void BM_PingWhileOthersGuessPasswordsAndSendLargeFrames(benchmark::State& state)
   constexpr qint64 runMs = 10'000;
   constexpr qint64 pingEveryMs = 20;
   Server server;
-  const QByteArray largeFrame = maskedText(largePing());
+  const QByteArray largeFrame = maskedTextFrames(largePing(), clientFrameBytes);
   for (auto _ : state) {
     std::vector<std::unique_ptr<Client>> connections;
     int greeted = 0;

@@ -19,6 +19,11 @@ constexpr qint64 fileChunkBytes = 64 * 1024;
 // Room for a news post with its largest picture in Base64 (8 MiB makes 11.2 MB) and
 // its formatted text (at most 1 MiB); nothing else comes near it.
 constexpr qint64 maxIncomingWebSocketMessageBytes = 13 * 1024 * 1024;
+// A web socket takes in a frame whole, on the server's one thread, so a frame is bounded
+// well below a message: a client sends a large message as frames of 512 KiB. Reading at
+// most one frame's worth at a time lets the others be served between the frames.
+constexpr qint64 maxIncomingWebSocketFrameBytes = 1024 * 1024;
+constexpr qint64 largestWebSocketFrameHeadBytes = 14;
 
 QString peerKey(const QHostAddress& address, quint16 port) {
   return address.toString() + QLatin1Char('/') + QString::number(port);
@@ -230,7 +235,8 @@ TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router,
       while (webSocketServer_->hasPendingConnections()) {
         QWebSocket* socket = webSocketServer_->nextPendingConnection();
         socket->setMaxAllowedIncomingMessageSize(maxIncomingWebSocketMessageBytes);
-        socket->setMaxAllowedIncomingFrameSize(maxIncomingWebSocketMessageBytes);
+        socket->setMaxAllowedIncomingFrameSize(maxIncomingWebSocketFrameBytes);
+        socket->setReadBufferSize(maxIncomingWebSocketFrameBytes + largestWebSocketFrameHeadBytes);
         const QPointer<QSslSocket> transport = upgrading_.take(peerKey(socket->peerAddress(), socket->peerPort()));
         Q_EMIT webSocketConnected(socket, transport.data());
       }

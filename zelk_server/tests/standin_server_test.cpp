@@ -96,6 +96,9 @@ TEST_F(StandinServerTest, KeepsItsDataFolderAndFilesToItsUser) {
   EXPECT_GE(files, 1);
 }
 
+// What a client's web socket puts in one frame of a larger message.
+constexpr qsizetype clientFrameBytes = 512 * 1024;
+
 // A password check takes a good part of a second; the others are served meanwhile.
 TEST_F(StandinServerTest, APasswordCheckDoesNotHoldOtherClients) {
   start();
@@ -110,17 +113,40 @@ TEST_F(StandinServerTest, APasswordCheckDoesNotHoldOtherClients) {
   ASSERT_TRUE(waitUntil([&] { return answerIndex(guesser, "guess").has_value(); }, 10'000));
 }
 
-TEST_F(StandinServerTest, ALargeFrameIsReadWithoutHoldingOtherClients) {
+TEST_F(StandinServerTest, ALargeMessageIsReadWithoutHoldingOtherClients) {
   start();
   auto& sender = greetedClient();
   auto& other = greetedClient();
   boost::json::array zeros(2'000'000, 0);
-  sender.send(test::maskedFrame(0x1, envelope("ping", "large", {{"zeros", std::move(zeros)}})));
+  sender.send(test::maskedTextFrames(envelope("ping", "large", {{"zeros", std::move(zeros)}}), clientFrameBytes));
   settle(sender, 20);
   other.send(test::maskedFrame(0x1, envelope("ping", "small")));
   ASSERT_TRUE(waitUntil([&] { return answerIndex(other, "small").has_value(); }, 10'000));
   EXPECT_FALSE(answerIndex(sender, "large").has_value()) << "the small ping waited for the large frame";
   ASSERT_TRUE(waitUntil([&] { return answerIndex(sender, "large").has_value(); }, 20'000));
+}
+
+// A frame is taken in whole before anything else is served, so one frame is kept far
+// smaller than a message: the same 4 MiB message is read in client-sized frames and
+// refused as one frame, which closes only its own connection.
+TEST_F(StandinServerTest, AMessageMayBeLargeButNotItsFrames) {
+  start();
+  const QByteArray message = envelope("ping", "large", {{"zeros", boost::json::array(2'000'000, 0)}});
+  ASSERT_GT(message.size(), 4 * clientFrameBytes);
+  auto& framed = greetedClient();
+  framed.send(test::maskedTextFrames(message, clientFrameBytes));
+  EXPECT_TRUE(waitUntil([&] { return answerIndex(framed, "large").has_value(); }, 20'000));
+  auto& whole = greetedClient();
+  whole.send(test::maskedFrame(0x1, message));
+  ASSERT_TRUE(waitUntil(
+      [&] { return whole.closed() || (!whole.frames().isEmpty() && whole.frames().back().opcode == 0x8); }, 20'000));
+  ASSERT_FALSE(whole.frames().isEmpty());
+  const QByteArray close = whole.frames().back().payload;
+  ASSERT_GE(close.size(), 2);
+  EXPECT_EQ((static_cast<unsigned char>(close[0]) << 8) | static_cast<unsigned char>(close[1]), 1009) << "too much data";
+  EXPECT_FALSE(answerIndex(whole, "large").has_value());
+  framed.send(test::maskedFrame(0x1, envelope("ping", "after")));
+  EXPECT_TRUE(waitUntil([&] { return answerIndex(framed, "after").has_value(); }, 10'000));
 }
 
 }  // namespace standin_server_test

@@ -76,6 +76,17 @@ inline QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool mas
   return frame;
 }
 
+// A text message in frames of at most `frameBytes` (the client sends large ones in 512 KiB frames).
+inline QByteArray maskedTextFrames(const QByteArray& payload, qsizetype frameBytes) {
+  QByteArray frames;
+  for (qsizetype at = 0; at < payload.size(); at += frameBytes) {
+    QByteArray frame = maskedFrame(at == 0 ? 0x1 : 0x0, payload.mid(at, frameBytes));
+    if (at + frameBytes < payload.size()) frame[0] = char(frame[0] & 0x7f);
+    frames += frame;
+  }
+  return frames;
+}
+
 // TLS with TCP_NODELAY, the upgrade written the moment the handshake ends, then
 // the server's frames one by one.
 class RawWebSocketClient {
