@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine_internal.h"
 #include "support/test_state_builder.h"
 
@@ -139,6 +141,69 @@ TEST(MotionViewerFilter, APendingEffectDecidesWhetherItsCardIsSeen) {
   EXPECT_FALSE(shownTo(state, {fromLook})[0].cardInstanceId);
   fromLook.source.pendingEffectId = "gone";
   EXPECT_EQ(shownTo(state, {fromLook})[0].cardInstanceId, "c0");
+}
+
+// Face-down Life is shown by place to its owner too; a motion must not name what the Life shows by place.
+TEST(MotionViewerFilter, ACardNobodySawGoingIntoFaceDownLifeIsNamedToNoViewerTheOwnerIncluded) {
+  TestStateBuilder builder;
+  const GameCard down = builder.life("p1", plainCharacter("TC-1", "Down"));
+  const GameCard up = builder.life("p1", plainCharacter("TC-1", "Up"), true);
+  const GameState state = builder.build();
+  struct Case {
+    PieceMotionEndpoint source;
+    std::string card;
+    bool sourceFaceUp;
+    bool namedToOwner;
+    bool namedToOpponent;
+  };
+  const std::vector<Case> cases{
+      {at(PieceMotionZone::deck, 0), down.instanceId, false, false, false},
+      {at(PieceMotionZone::life, 1), down.instanceId, false, false, false},
+      {at(PieceMotionZone::hand, 2), down.instanceId, false, true, false},  // the owner had it in hand
+      {at(PieceMotionZone::deck, 0), up.instanceId, false, true, false},    // it lies face up
+      {at(PieceMotionZone::life, 0), down.instanceId, true, true, true},    // it was face up before
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    for (const char* viewer : {"p1", "p2"}) {
+      SCOPED_TRACE(std::string(viewer) + ", case " + std::to_string(i));
+      const auto shown =
+          shownTo(state, {cardMotion(c.card, c.source, at(PieceMotionZone::life, 0), c.sourceFaceUp, "p1")}, viewer);
+      const bool named = std::string(viewer) == "p1" ? c.namedToOwner : c.namedToOpponent;
+      EXPECT_EQ(shown[0].cardInstanceId.has_value(), named);
+      EXPECT_EQ(shown[0].cardPublicId.has_value(), named);
+    }
+  }
+}
+
+TEST(MotionViewerFilter, TheOwnersViewsOfADeckCardAddedToFaceDownLifeShowItByPlaceOnly) {
+  TestStateBuilder builder;
+  const GameCard top = builder.deck("p1", plainCharacter("TC-7", "Top"));
+  builder.lifeCards("p1", 2);
+  const GameState before = builder.build();
+  GamePlayer p1 = before.playerById("p1");
+  std::vector<LifeCard> life = p1.life.vector();
+  life.push_back(LifeCard{.card = top, .faceUp = false});
+  p1 = p1.copyWith({.deck = ImmutableList<GameCard>{}, .life = ImmutableList<LifeCard>(std::move(life))});
+  const GameState after = detail::withGeneratedPieceMotionIntents(
+      before, before.copyWith({.players = ImmutableList<GamePlayer>{p1, before.playerById("p2")}}));
+  const auto intoLife = std::find_if(after.pieceMotionIntents.begin(), after.pieceMotionIntents.end(),
+                                     [&](const PieceMotionIntent& intent) { return intent.cardInstanceId == top.instanceId; });
+  ASSERT_NE(intoLife, after.pieceMotionIntents.end()) << "the move is in the engine's own motions";
+  ASSERT_EQ(intoLife->destination.zone, PieceMotionZone::life);
+  for (const char* viewer : {"p1", "p2"}) {
+    SCOPED_TRACE(viewer);
+    const auto view = GameEngine::viewForPlayer(after, viewer);
+    ASSERT_TRUE(view);
+    const auto projected = GameEngine::publicStateForPlayer(after, viewer);
+    for (const auto* intents : {&view->pieceMotionIntents, &projected.state.pieceMotionIntents}) {
+      ASSERT_EQ(intents->size(), after.pieceMotionIntents.size());
+      for (const auto& intent : *intents) {
+        EXPECT_NE(intent.cardInstanceId, top.instanceId);
+        EXPECT_NE(intent.cardPublicId, std::optional<std::string>("TC-7"));
+      }
+    }
+  }
 }
 
 TEST(MotionViewerFilter, CardMoveHintsKeepTheCardOnlyWhereItWasSeen) {

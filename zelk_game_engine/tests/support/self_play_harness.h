@@ -203,14 +203,43 @@ inline std::string brokenInvariant(const GameState& state, const Baseline& basel
       for (const auto& card : player.deck) {
         if (card.publicId != unknownCardId) return "a deck card is named to " + viewer.playerId;
       }
+      // Face-down Life is unknown to its owner too.
+      for (const auto& life : player.life) {
+        if (!life.faceUp && life.card.publicId != unknownCardId) {
+          return "a face-down Life card is named to " + viewer.playerId;
+        }
+      }
       if (own) continue;
       for (const auto& card : player.hand) {
         if (card.publicId != unknownCardId) return "an opponent's hand card is named to " + viewer.playerId;
       }
-      for (const auto& life : player.life) {
-        if (!life.faceUp && life.card.publicId != unknownCardId) {
-          return "an opponent's face-down Life card is named to " + viewer.playerId;
-        }
+    }
+  }
+  return {};
+}
+
+// A card that went from a deck or from face-down Life into face-down Life was seen by
+// nobody: no viewer's motions name it.
+inline std::string brokenHiddenLifeMotion(const GameState& before, const GameState& after) {
+  std::set<std::string> unseen;
+  for (const auto& player : before.players) {
+    for (const auto& card : player.deck) unseen.insert(card.instanceId);
+    for (const auto& life : player.life) {
+      if (!life.faceUp) unseen.insert(life.card.instanceId);
+    }
+  }
+  std::set<std::string> hidden;
+  for (const auto& player : after.players) {
+    for (const auto& life : player.life) {
+      if (!life.faceUp && unseen.contains(life.card.instanceId)) hidden.insert(life.card.instanceId);
+    }
+  }
+  if (hidden.empty()) return {};
+  for (const auto& viewer : after.players) {
+    const PublicGameStateView view = GameEngine::publicStateForPlayer(after, viewer.playerId);
+    for (const auto& intent : view.state.pieceMotionIntents) {
+      if (intent.cardInstanceId && hidden.contains(*intent.cardInstanceId)) {
+        return "a card put face-down into Life is named in a motion to " + viewer.playerId;
       }
     }
   }
@@ -347,6 +376,7 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
         std::string broken = brokenInvariant(state, baseline, options.checkViews);
         if (broken.empty()) broken = brokenPendingIds(state);
         if (broken.empty()) broken = brokenHiddenTrigger(states[states.size() - 2], taken.back(), state);
+        if (broken.empty() && options.checkViews) broken = brokenHiddenLifeMotion(states[states.size() - 2], state);
         if (broken.empty()) broken = brokenDeclineOffer(state);
         // Ending the match empties the queue: what the pending effects held must land in a zone.
         if (broken.empty() && !state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
