@@ -7,6 +7,12 @@
 # number of units grows by one for every BATCH_SIZE files; folders of fewer than half a batch
 # share their units with the target's other small folders.
 function(zelk_group_in_units target batch_size)
+  zelk_group_in_named_units(${target} ${batch_size} "" ${ARGN})
+endfunction()
+
+# The same, with PREFIX before every unit's name, for a second grouping of one target's
+# sources (units of different names never share a file).
+function(zelk_group_in_named_units target batch_size prefix)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   set(folders "")
   foreach(source IN LISTS ARGN)
@@ -23,11 +29,11 @@ function(zelk_group_in_units target batch_size)
     string(MD5 key "${folder}")
     list(LENGTH "files_${key}" count)
     if(count LESS small)
-      list(APPEND pool_small ${files_${key}})
-      list(APPEND pools small)
+      list(APPEND "pool_${prefix}small" ${files_${key}})
+      list(APPEND pools "${prefix}small")
     else()
       file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${folder}")
-      string(MAKE_C_IDENTIFIER "${relative}" pool)
+      string(MAKE_C_IDENTIFIER "${prefix}${relative}" pool)
       set("pool_${pool}" ${files_${key}})
       list(APPEND pools "${pool}")
     endif()
