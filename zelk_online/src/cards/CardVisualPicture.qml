@@ -18,24 +18,32 @@ Item {
 
     property int front: 0
     readonly property Image shownImage: front === 0 ? first : second
+    // Each picture is matched to the source by the text it was given: an image's
+    // url reads back normalised (a percent-encoded space comes back as a space),
+    // so it never equals a source whose folder name holds one.
     readonly property bool showingFallback: source === ""
-        || (fallbackOnError && shownImage.status === Image.Error && shownImage.source.toString() === source)
+        || (fallbackOnError && shownImage.status === Image.Error && shownImage.requested === source)
     // The current source is on screen: its picture decoded (or failed), or the fallback box.
     readonly property bool frameReady: showingFallback
-        || (shownImage.source.toString() === source
+        || (shownImage.requested === source
             && (shownImage.status === Image.Ready || shownImage.status === Image.Error))
 
     onSourceChanged: {
         const back = front === 0 ? second : first
+        back.requested = source
         back.source = source
         if (back.status === Image.Ready || source === "")
             front = front === 0 ? 1 : 0
     }
 
-    Component.onCompleted: first.source = source
+    Component.onCompleted: {
+        first.requested = source
+        first.source = source
+    }
 
     Image {
         id: first
+        property string requested: ""
         objectName: "card-visual-image"
         anchors.fill: parent
         visible: root.front === 0 && !root.showingFallback
@@ -45,11 +53,12 @@ Item {
         asynchronous: true
         cache: false
         onStatusChanged: if (root.front !== 0 && (status === Image.Ready || status === Image.Error)
-                             && source.toString() === root.source) root.front = 0
+                             && requested === root.source) root.front = 0
     }
 
     Image {
         id: second
+        property string requested: ""
         objectName: "card-visual-image"
         anchors.fill: parent
         visible: root.front === 1 && !root.showingFallback
@@ -59,7 +68,7 @@ Item {
         asynchronous: true
         cache: false
         onStatusChanged: if (root.front !== 1 && (status === Image.Ready || status === Image.Error)
-                             && source.toString() === root.source) root.front = 1
+                             && requested === root.source) root.front = 1
     }
 
     CardVisualFallback {

@@ -38,7 +38,7 @@ class FakeContent {
  public:
   FakeContent() {
     CardVisualNetwork::reset();
-    CardVisualNetwork::setCacheRootProvider([this] { return root_.path(); });
+    CardVisualNetwork::setCacheRootProvider([this] { return root(); });
     CardVisualNetwork::setHttpGet([this](const QUrl& url, std::chrono::milliseconds) {
       requests.push_back(url.toString());
       Promise<CardVisualHttpResponse> answer;
@@ -64,7 +64,9 @@ class FakeContent {
   void serveManifest(CardVisualSize size, const std::string& json) {
     files[QStringLiteral("/assets/cards/%1/manifest.json").arg(cardVisualSizeName(size))] = QByteArray::fromStdString(json);
   }
-  QString folder(const char* size, const char* set) const { return QStringLiteral("%1/card_visuals/%2/%3").arg(root_.path(), size, set); }
+  QString folder(const char* size, const char* set) const { return QStringLiteral("%1/card_visuals/%2/%3").arg(root(), size, set); }
+  // Shaped as a player's profile folder, whose name holds a space.
+  QString root() const { return root_.path() + QStringLiteral("/ZELK/ZELK Online"); }
   int countOf(const QString& path) const {
     return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const QString& url) { return url.endsWith(path); }));
   }
