@@ -36,19 +36,31 @@ void BM_RegistryDefinitionLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryDefinitionLookup);
 
-// Whole random matches over the pool, with the invariant checks of every action but
-// without the replay and the per-viewer projections.
-void BM_SelfPlayMatches(benchmark::State& state) {
+// Whole random matches over the pool, one a seed: with the invariant checks of every
+// action but without the replay and the per-viewer projections, or with no check at all
+// (the engine and the choice of actions alone). The same 300 seeds each run, so that two
+// builds play the same matches.
+void selfPlayMatches(benchmark::State& state, bool checks) {
   std::uint64_t seed = 1;
+  std::int64_t actions = 0;
   for (auto _ : state) {
     const auto report = selfplay::runSelfPlay({.seed = seed++, .matches = 1, .checkReplay = false,
-                                               .checkViews = false});
+                                               .checkViews = false, .checkInvariants = checks});
     if (!report.failures.empty()) state.SkipWithError(report.failures.front().c_str());
+    actions += report.actions;
   }
   state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
+  state.counters["us/action"] = benchmark::Counter(static_cast<double>(actions) * 1e-6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["actions/match"] = static_cast<double>(actions) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SelfPlayMatches)->Unit(benchmark::kMillisecond);
+
+void BM_SelfPlayMatches(benchmark::State& state) { selfPlayMatches(state, true); }
+BENCHMARK(BM_SelfPlayMatches)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_SelfPlayMatchesWithoutChecks(benchmark::State& state) { selfPlayMatches(state, false); }
+BENCHMARK(BM_SelfPlayMatchesWithoutChecks)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace zelk::engine

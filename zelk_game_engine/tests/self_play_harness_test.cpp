@@ -43,6 +43,18 @@ TEST(SelfPlayHarness, TheSameSeedPlaysTheSameMatches) {
   EXPECT_GT(first.actions, 0);
 }
 
+// The timing run without checks must play the very matches the checked run plays.
+TEST(SelfPlayHarness, TurningTheChecksOffPlaysTheSameMatches) {
+  const SelfPlayOptions checked{.seed = 11, .matches = 4, .checkReplay = false, .checkViews = false};
+  SelfPlayOptions unchecked = checked;
+  unchecked.checkInvariants = false;
+  const SelfPlayReport first = runSelfPlay(checked);
+  const SelfPlayReport second = runSelfPlay(unchecked);
+  EXPECT_EQ(first.actionsByType, second.actionsByType);
+  EXPECT_EQ(first.refusalsByCode, second.refusalsByCode);
+  EXPECT_EQ(first.finished, second.finished);
+}
+
 TEST(SelfPlayHarness, NamesTheInvariantABrokenStateBreaks) {
   selfplay::detail::Rng rng(3);
   selfplay::detail::DeckBuilder decks;

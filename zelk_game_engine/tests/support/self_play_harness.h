@@ -44,6 +44,9 @@ struct SelfPlayOptions {
   // Replaying each match from its seed and actions must give the same states.
   bool checkReplay = true;
   bool checkViews = true;
+  // Off, the matches are only played: no invariant is checked after an action (for timing
+  // the engine alone).
+  bool checkInvariants = true;
 };
 
 namespace detail {
@@ -89,25 +92,27 @@ class DeckBuilder {
     for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
       (card->type == CardType::leader ? leaders_ : cards_).push_back(card);
     }
+    uses_.assign(cards_.size(), 0);
   }
 
   [[nodiscard]] PlayerLoadout loadout(const std::string& playerId, std::size_t leaderIndex, Rng& rng) {
     const CardDefinition& leader = *leaders_[leaderIndex % leaders_.size()];
-    std::vector<const CardDefinition*> eligible;
-    for (const CardDefinition* card : cards_) {
-      if (sharesColour(*card, leader) && allowedByLeader(*card, leader)) eligible.push_back(card);
+    // Indices into cards_ and uses_, so that a card's use count is read without a lookup.
+    std::vector<std::size_t> eligible;
+    for (std::size_t index = 0; index < cards_.size(); ++index) {
+      if (sharesColour(*cards_[index], leader) && allowedByLeader(*cards_[index], leader)) eligible.push_back(index);
     }
     for (std::size_t i = eligible.size(); i > 1; --i) std::swap(eligible[i - 1], eligible[rng.below(i)]);
-    std::stable_sort(eligible.begin(), eligible.end(), [&](const CardDefinition* a, const CardDefinition* b) {
-      return uses_[a->id] < uses_[b->id];
-    });
+    std::stable_sort(eligible.begin(), eligible.end(),
+                     [&](std::size_t a, std::size_t b) { return uses_[a] < uses_[b]; });
     std::vector<std::string> deck;
     for (std::size_t i = 0; deck.size() < 50 && !eligible.empty(); ++i) {
-      const CardDefinition* card = eligible[i % eligible.size()];
+      const std::size_t index = eligible[i % eligible.size()];
+      const std::string& id = cards_[index]->id;
       const std::size_t copies = std::min<std::size_t>(4, 50 - deck.size());
-      if (std::count(deck.begin(), deck.end(), card->id) > 0) break;
-      for (std::size_t copy = 0; copy < copies; ++copy) deck.push_back(card->id);
-      ++uses_[card->id];
+      if (std::count(deck.begin(), deck.end(), id) > 0) break;
+      for (std::size_t copy = 0; copy < copies; ++copy) deck.push_back(id);
+      ++uses_[index];
     }
     return PlayerLoadout{.playerId = playerId, .displayName = playerId, .leaderId = leader.id,
                          .mainDeckIds = ImmutableList<std::string>(std::move(deck))};
@@ -118,7 +123,7 @@ class DeckBuilder {
  private:
   std::vector<const CardDefinition*> leaders_;
   std::vector<const CardDefinition*> cards_;
-  std::map<std::string, int> uses_;
+  std::vector<int> uses_;
 };
 
 // The hint made into an action as the screen makes it: DON!! is given one active card at a
@@ -363,6 +368,8 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
           }
           state = result.state;
           taken.push_back(action);
+          // Without a replay only the state before the last action is compared.
+          if (!options.checkReplay && states.size() == 2) states.erase(states.begin());
           states.push_back(state);
           ++report.actions;
           ++report.actionsByType[std::string(enumName(action.type))];
@@ -373,6 +380,7 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
           stopped = true;
           break;
         }
+        if (!options.checkInvariants) continue;
         std::string broken = brokenInvariant(state, baseline, options.checkViews);
         if (broken.empty()) broken = brokenPendingIds(state);
         if (broken.empty()) broken = brokenHiddenTrigger(states[states.size() - 2], taken.back(), state);
