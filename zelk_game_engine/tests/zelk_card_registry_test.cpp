@@ -2,10 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 
 #include "game_engine.h"
+
+// Counts the allocations made while a test asks for it. Sanitizer builds bring their own
+// allocator, so there the count is not taken.
+#if !defined(__SANITIZE_ADDRESS__)
+#define ZELK_COUNTS_ALLOCATIONS 1
+namespace {
+thread_local bool countingAllocations = false;
+thread_local int allocationCount = 0;
+}  // namespace
+
+// The replacement pairs malloc with free itself; the compiler, seeing both, takes them for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (countingAllocations) ++allocationCount;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+#endif
 
 namespace zelk::engine {
 namespace zelk_card_registry_test {
@@ -20,6 +44,25 @@ TEST(ZelkCardRegistry, LooksUpExactIdsOnly) {
                              "-001", "TW01-001 "}) {
     EXPECT_EQ(ZelkCardRegistry::definition(absent), nullptr) << absent;
   }
+}
+
+TEST(ZelkCardRegistry, LooksUpWithoutAllocatingAfterTheFirstCall) {
+  ASSERT_NE(ZelkCardRegistry::definition("TW01-001"), nullptr);
+#if defined(ZELK_COUNTS_ALLOCATIONS)
+  const std::string longAbsent(64, 'x');
+  allocationCount = 0;
+  countingAllocations = true;
+  const CardDefinition* found = ZelkCardRegistry::definition("ST13-019");
+  const CardDefinition* suffixed = ZelkCardRegistry::definition("TW17-999_3");
+  const CardDefinition* absent = ZelkCardRegistry::definition(longAbsent);
+  countingAllocations = false;
+  EXPECT_EQ(allocationCount, 0);
+  ASSERT_NE(found, nullptr);
+  ASSERT_NE(suffixed, nullptr);
+  EXPECT_EQ(found->id, "ST13-019");
+  EXPECT_EQ(suffixed->id, "TW17-999_3");
+  EXPECT_EQ(absent, nullptr);
+#endif
 }
 
 TEST(ZelkCardRegistry, JoinsEverySetInSetOrder) {

@@ -1,14 +1,21 @@
 #include "cards/zelk_card_registry.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace zelk::engine {
 namespace {
 
-// The set code of an id: everything before its hyphen.
-std::string_view setCodeOf(std::string_view id) {
-  const std::size_t hyphen = id.find('-');
-  return hyphen == std::string_view::npos ? std::string_view() : id.substr(0, hyphen);
+// Every built-in definition by the exact text of its id. The keys view the ids held by the
+// table of all definitions, which lives for the whole process, so a lookup allocates nothing.
+using DefinitionIndex = std::unordered_map<std::string_view, const CardDefinition*>;
+
+DefinitionIndex definitionIndex() {
+  const CardRegistryMap& all = detail::allDefinitions();
+  DefinitionIndex index;
+  index.reserve(all.size());
+  for (const auto& [id, definition] : all) index.emplace(id, definition);
+  return index;
 }
 
 CardRegistryMap joinedNativeDefinitions() {
@@ -36,12 +43,9 @@ const CardRegistryMap& ZelkCardRegistry::nativeDefinitions() {
 }
 
 const CardDefinition* ZelkCardRegistry::definition(std::string_view id) {
-  const std::string_view code = setCodeOf(id);
-  if (code.empty()) return nullptr;
-  for (const auto& set : detail::generatedCardSets()) {
-    if (set.code == code) return set.cardSet().find(id);
-  }
-  return nullptr;
+  static const DefinitionIndex index = definitionIndex();
+  const auto found = index.find(id);
+  return found == index.end() ? nullptr : found->second;
 }
 
 namespace detail {

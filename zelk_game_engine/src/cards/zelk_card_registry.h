@@ -15,7 +15,8 @@ class ZelkCardRegistry {
   // promotional cards); built, with every set's table, on the first read.
   [[nodiscard]] static const CardRegistryMap& nativeDefinitions();
 
-  // The built-in definition of the exact id, or null. Reads no joined or per-set map.
+  // The built-in definition of the exact id, or null. Reads no joined or per-set map; in
+  // constant time, and without allocating once the first call has built its index.
   [[nodiscard]] static const CardDefinition* definition(std::string_view id);
 };
 
