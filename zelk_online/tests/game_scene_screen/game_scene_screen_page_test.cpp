@@ -13,6 +13,7 @@
 #include "game_scene/motion/motion_quick_layer.h"
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_scope.h"
+#include "game_scene/scene_safety_scope.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
@@ -149,6 +150,10 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   for (const char* key : {"game-scene-board-self", "game-scene-board-opponent", "game-scene-action-dock"}) {
     EXPECT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
   }
+  // The match table lies in a safety scope whose ultra safe mode is off.
+  const QQuickItem* board = scene.find("game-scene-board-self");
+  EXPECT_NE(SceneSafetyScope::maybeOf(board), nullptr);
+  EXPECT_FALSE(SceneSafetyScope::ultraSafeModeOf(board));
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
   QTest::qWait(400);
   const QImage table = scene.window().grabWindow();

@@ -261,11 +261,18 @@ ScenePanelGestureLayer {
                 objectName: "game-scene-table-host"
                 anchors.fill: parent
                 active: root.screen.tableKind === "table"
-                sourceComponent: SceneTable {
-                    presenter: root.screen.tablePresenter
-                    page: root.screen
-                    desktopSidePanel: sidePanel
-                    matchClock: matchClockSlot
+                // The match table is never drawn in the ultra safe mode.
+                sourceComponent: SceneSafetyScope {
+                    objectName: "game-scene-safety-scope"
+                    ultraSafeMode: false
+
+                    SceneTable {
+                        anchors.fill: parent
+                        presenter: root.screen.tablePresenter
+                        page: root.screen
+                        desktopSidePanel: sidePanel
+                        matchClock: matchClockSlot
+                    }
                 }
             }
 
