@@ -229,10 +229,12 @@ void CardVisualSource::refresh() {
   if (!complete_) return;
   const auto next = remotePath();
   // A card view keeps its picture while its id and size stay; an asset path
-  // view while its whole path does.
-  const bool same = assetPath_.isEmpty()
-                        ? (shown_ && next && shown_->cardId == next->cardId && shown_->size == next->size)
-                        : shown_ == next;
+  // view while its whole path does. The id and the set arrive one at a time,
+  // so a new id is first seen with the set of the card before: once the set
+  // follows, the picture is looked up again where the new card's lies.
+  const bool same = assetPath_.isEmpty() ? (shown_ && next && shown_->cardId == next->cardId &&
+                                            shown_->setCode == next->setCode && shown_->size == next->size)
+                                         : shown_ == next;
   if (same) {
     shown_ = next;
     Q_EMIT pictureChanged();

@@ -99,6 +99,28 @@ CardVisualImage { objectName: "view"; width: 100; height: 140; cardId: "TW01-001
   ASSERT_TRUE(test::waitUntil([&] { return !scene.find("card-visual-fallback")->isVisible(); }));
 }
 
+// A view bound to a card's id and set takes them one at a time: the new id
+// with the old set is not where the new card's picture lies.
+TEST_F(CardPictureViewTest, ACardOfAnotherSetGivenIdFirstThenSetShowsItsOwnPicture) {
+  const auto other = test::tinyJpeg(Qt::yellow);
+  content.serveManifest(CardVisualSize::small, R"({"files":{"TW01/TW01-001.jpg":")" + test::hashOf(first) +
+                                                   R"(","TW02/TW02-005.jpg":")" + test::hashOf(other) + R"("}})");
+  content.files[QStringLiteral("/assets/cards/small/TW02/TW02-005.jpg")] = other;
+  ASSERT_TRUE(CardVisualNetwork::cachedVisual("TW01-001", "TW01", CardVisualSize::small).get());
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+CardVisualImage { width: 100; height: 140; cardId: "TW01-001"; cardSet: "TW01"; cardName: "Dagny" }
+)");
+  auto* view = scene.root();
+  ASSERT_TRUE(view->property("pictureUrl").toString().contains("TW01-001"));
+  view->setProperty("cardId", QStringLiteral("TW02-005"));
+  view->setProperty("cardSet", QStringLiteral("TW02"));
+  ASSERT_TRUE(test::waitUntil([&] { return view->property("pictureUrl").toString().contains("TW02-005"); }));
+  EXPECT_TRUE(test::waitUntil([&] { return view->property("frameReady").toBool(); }));
+  EXPECT_FALSE(scene.find("card-visual-fallback")->isVisible());
+}
+
 TEST_F(CardPictureViewTest, AKnownFileShowsAtOnceAndABlankCardShowsTheWordCard) {
   ASSERT_TRUE(CardVisualNetwork::cachedVisual("TW01-001", "TW01", CardVisualSize::small).get());
   content.holding = true;

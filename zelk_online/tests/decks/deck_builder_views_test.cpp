@@ -365,10 +365,12 @@ DeckCardOverview { width: 300; height: 420 }
   const auto show = [&](const char* id) {
     overview->setProperty("card", QVariantMap{{"id", id}, {"set", "TW01"}, {"name", id}});
   };
-  // The loading picture is drawn fully transparent; the displayed one is not.
+  // The loading picture is drawn fully transparent; the displayed one is not,
+  // and it draws the card's own picture, not the fallback box.
   const auto displayed = [&](const char* id) {
     auto* image = scene.find(QStringLiteral("deck-card-overview-image-") + id);
-    return image != nullptr && image->opacity() == 1 && image->property("frameReady").toBool();
+    return image != nullptr && image->opacity() == 1 && image->property("frameReady").toBool() &&
+           !image->property("pictureUrl").toString().isEmpty();
   };
   show("TW01-001");
   ASSERT_TRUE(test::waitUntil([&] { return displayed("TW01-001"); }));
