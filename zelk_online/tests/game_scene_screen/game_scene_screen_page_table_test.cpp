@@ -8,7 +8,9 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "game_scene/motion/motion_quick_placement.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
 #include "settings/memory_preferences_store.h"
@@ -349,6 +351,57 @@ TEST_F(GameSceneTablePointerTest, ACostAreaDonDraggedAlongItsLaneTakesItsNewPlac
   ASSERT_TRUE(test::waitUntil([&] { return state.localCostDonOrder.back() == before.front(); }))
       << textsOf(state.localCostDonOrder).join(",").toStdString();
   EXPECT_EQ(state.localCostDonOrder.size(), before.size());
+}
+
+TEST_F(GameSceneTablePointerTest, TheHandCardsBesideAPlayedCardGlideIntoItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(advanceUntil([](const SceneViewModel& shown) {
+    return ownMainPhase(1)(shown) && hintOf(shown, engine::GameActionType::playCard).has_value();
+  }));
+  auto& state = page->shownScreen().state();
+  ASSERT_TRUE(test::waitUntil([&] { return state.localHandOrder.size() == model()->self.hand.size(); }));
+  const std::vector<std::string> order = state.localHandOrder;
+  ASSERT_GE(order.size(), 3U);
+  const auto placementOf = [&](const std::string& id) -> motion::SceneAnimatedPlacement* {
+    for (QQuickItem* item = scene.findShown(QString::fromStdString("game-scene-hand-" + id)); item != nullptr;
+         item = item->parentItem()) {
+      if (auto* placement = qobject_cast<motion::SceneAnimatedPlacement*>(item)) return placement;
+    }
+    return nullptr;
+  };
+  // The leftmost card is played; the last one moves into the room it leaves.
+  auto* neighbour = placementOf(order.back());
+  ASSERT_NE(neighbour, nullptr);
+  QTest::qWait(300);
+  const double before = neighbour->x();
+  std::vector<double> drawn;
+  struct Listening {
+    QMetaObject::Connection connection;
+    ~Listening() {
+      QObject::disconnect(connection);
+      views::SceneFrameClock::instance().setManualNow(std::nullopt);
+    }
+  } listening{QObject::connect(neighbour, &motion::SceneAnimatedPlacement::drawnRectChanged, neighbour,
+                               [&drawn](QRectF rect) { drawn.push_back(rect.x()); })};
+  // The table's clock is held, so every frame of the glide is seen however busy the machine is.
+  auto now = views::SceneFrameClock::instance().now();
+  views::SceneFrameClock::instance().setManualNow(now);
+  const auto play = hintOf(*model(), engine::GameActionType::playCard,
+                           [&](const Hint& hint) { return hint.cardInstanceId == order.front(); });
+  ASSERT_TRUE(play.has_value());
+  ASSERT_FALSE(page->shownScreen().controller()->submitHint(*play).empty());
+  ASSERT_TRUE(test::waitUntil([&] { return neighbour->targetX() != before; }));
+  const double target = neighbour->targetX();
+  for (int frame = 0; frame < 30; ++frame) {
+    now += std::chrono::milliseconds(16);
+    views::SceneFrameClock::instance().setManualNow(now);
+    scene.window().update();
+    QTest::qWait(20);
+  }
+  EXPECT_DOUBLE_EQ(neighbour->x(), target);
+  const auto between = std::ranges::count_if(drawn, [&](double x) {
+    return x > std::min(before, target) + 0.5 && x < std::max(before, target) - 0.5;
+  });
+  EXPECT_GE(between, 3) << "the card jumped instead of gliding";
 }
 
 // Matches of other decks: each test opens its own.

@@ -11,6 +11,8 @@
 
 #include "enum_names.h"
 #include "game_scene/motion/motion_quick_layer.h"
+#include "game_scene/motion/motion_quick_placement.h"
+#include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/scene_safety_scope.h"
@@ -1122,6 +1124,11 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
   ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
   motion::SceneMotionLayer* layer = shownMotionLayer();
   ASSERT_NE(layer, nullptr);
+  // The deal's clock moves only when the test moves it, from before the deal starts: a busy
+  // machine can neither land the cards before the test finds one in the air nor between
+  // finding it and pressing it.
+  auto held = std::make_shared<std::chrono::microseconds>(0);
+  layer->setTimeSource([held] { return *held; });
   QQuickItem* tableItem = scene.findShown("game-scene-table");
   ASSERT_NE(tableItem, nullptr);
   const auto& pointer = page->shownScreen().pointerInput();
@@ -1147,11 +1154,7 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
     }
     return std::nullopt;
   };
-  // The deal's clock moves only when the test moves it, so a busy machine cannot land the card
-  // between finding it in the air and pressing it.
   ASSERT_TRUE(test::waitUntil([&] { return layer->runningFlights() > 0; }, 4000)) << "no deal";
-  auto held = std::make_shared<std::chrono::microseconds>(0);
-  layer->setTimeSource([held] { return *held; });
   std::optional<Airborne> target;
   for (int step = 0; step < 300 && !(target = airborne()); ++step) {
     *held += std::chrono::milliseconds(10);
@@ -1249,19 +1252,30 @@ TEST_F(GameSceneScreenPageTest, KeepWaitsForTheDealAndACardLetGoOffItsLaneIsDraw
   // lift) and takes the origin over.
   ASSERT_TRUE(page->shownScreen().pointerInput().activeDrag().has_value());
   const SceneRect released = page->shownScreen().pointerInput().activeDrag()->currentRect();
+  // The lanes' clock is held while the card comes back, so it is seen where it starts.
+  struct Holding {
+    Holding() { views::SceneFrameClock::instance().setManualNow(views::SceneFrameClock::instance().now()); }
+    ~Holding() { views::SceneFrameClock::instance().setManualNow(std::nullopt); }
+  };
+  auto holding = std::make_unique<Holding>();
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, to);
-  QQuickItem* placement = nullptr;
+  QPointer<motion::SceneAnimatedPlacement> placement;
   ASSERT_TRUE(test::waitUntil([&] {
-    placement = scene.findShown(QString::fromStdString("game-scene-hand-position-" + cardId));
-    return placement != nullptr && !placement->property("usedMotionId").toString().isEmpty();
+    placement = qobject_cast<motion::SceneAnimatedPlacement*>(
+        scene.findShown(QString::fromStdString("game-scene-hand-position-" + cardId)));
+    return placement != nullptr && placement->moving();
   }, 3000));
-  EXPECT_TRUE(test::waitUntil([&] { return page->shownScreen().laneMotion().origin(cardId) == nullptr; }, 3000));
-  const QRectF start = placement->property("startRect").toRectF();
+  const QRectF start(placement->position(), placement->size());
   const SceneRect lane = page->tablePresenter()->state()->fit.selfHandRect;
   const double lift = 0.05 * released.height();
   EXPECT_NEAR(start.x() + lane.left, released.left, lift);
   EXPECT_NEAR(start.y() + lane.top, released.top, lift);
   EXPECT_NEAR(start.width(), released.width(), lift);
+  // Time goes on: the card glides home, and the lane takes the origin over once it is there.
+  holding.reset();
+  EXPECT_TRUE(test::waitUntil([&] { return page->shownScreen().laneMotion().origin(cardId) == nullptr; }, 3000));
+  ASSERT_TRUE(placement);
+  EXPECT_EQ(placement->position(), QPointF(placement->targetX(), placement->targetY())) << "and glides home";
   EXPECT_TRUE(page->tablePresenter()->dragVisual().isEmpty());
 }
 

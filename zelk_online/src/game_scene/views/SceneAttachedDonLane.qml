@@ -10,20 +10,17 @@ Item {
 
     Repeater {
         model: lane.laneModel.dons
-        delegate: Item {
+        delegate: SceneHandStripPlacement {
             id: position
             required property var model
             objectName: "game-scene-attached-don-position-" + model.hostId + "-" + model.donId
-            x: model.x
-            y: model.y
-            width: model.width
-            height: model.height
+            targetX: model.x
+            targetY: model.y
+            targetWidth: model.width
+            targetHeight: model.height
             z: model.z
-            opacity: model.hidden ? 0 : 1
-            enabled: !model.hidden
-
-            Behavior on x { NumberAnimation { duration: lane.laneModel.duration; easing.type: Easing.OutCubic } }
-            Behavior on y { NumberAnimation { duration: lane.laneModel.duration; easing.type: Easing.OutCubic } }
+            masked: model.hidden
+            duration: lane.laneModel.duration
 
             SceneCard {
                 objectName: "game-scene-attached-don-" + position.model.donId

@@ -1,5 +1,6 @@
 // The layers' records come before any Qt header, whose keywords they use as names.
 #include "game_scene/views/scene_board_card_layer.h"
+#include "game_scene/motion/motion_quick_placement.h"
 #include "game_scene/views/scene_board_rows.h"
 #include "game_scene/views/scene_cost_don_layer.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_card_content.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -226,8 +228,12 @@ TEST_F(SceneBoardViews, ACardThatRestsInPlaceTurnsWhileItsBoxJumps) {
   next.player.characters = ImmutableList<SceneBoardCard>({boardCard("c1", true), boardCard("c2", true), boardCard("c3")});
   next.boardRect = SceneRect::fromLTWH(40, 10, 700, 495);
   cardModel->setInput(next, 2s);
-  auto* position = item("game-scene-board-position-c1");
+  auto* position = qobject_cast<motion::SceneAnimatedPlacement*>(item("game-scene-board-position-c1"));
+  ASSERT_NE(position, nullptr);
+  // The next frame takes the row as it is then: the turned box, placed at once.
+  position->takeChanges();
   EXPECT_GT(position->width(), position->height());
+  EXPECT_FALSE(position->moving());
   const int row = cardModel->cards()->indexOf("c1");
   EXPECT_FALSE(cardModel->cards()->row(row).value("animate").toBool());
   EXPECT_GE(cardModel->cards()->row(row).value("restAnimationId").toInt(), 0);
@@ -292,6 +298,45 @@ TEST(ScenePileViews, CountsBadgesAndTheInvisibleTrashTapArea) {
   EXPECT_DOUBLE_EQ(tapArea->opacity(), 0);
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("game-scene-trash-self"));
   EXPECT_EQ(scene.property("trashTaps").toInt(), 1);
+}
+
+// Every card of the trash shows its picture, the top one too, once the picture is at hand.
+TEST(ScenePileViews, EveryTrashCardShowsItsPictureTheTopOneToo) {
+  test::FakeContent content;
+  const QByteArray first = test::tinyJpeg(Qt::red);
+  const QByteArray second = test::tinyJpeg(Qt::green);
+  content.serveManifest(cards::CardVisualSize::small, R"({"files":{"TW01/TW01-001.jpg":")" + test::hashOf(first) +
+                                                          R"(","TW01/TW01-002.jpg":")" + test::hashOf(second) + R"("}})");
+  content.files[QStringLiteral("/assets/cards/small/TW01/TW01-001.jpg")] = first;
+  content.files[QStringLiteral("/assets/cards/small/TW01/TW01-002.jpg")] = second;
+  const auto card = [](const std::string& id, const std::string& name) {
+    auto fields = test::sceneCardFields(id, name);
+    fields.set = "TW01";
+    return SceneHandCard{.instanceId = "t-" + id, .cardId = id, .card = std::make_shared<cards::EventCard>(fields, "1")};
+  };
+  ScenePlayerView owner{.playerId = "me", .isSelf = true};
+  owner.trash = ImmutableList<SceneHandCard>({card("TW01-001", "Harbour Gull"), card("TW01-002", "Tide Caller")});
+  test::QuickScene scene(pilePage, {400, 170}, {{"trash", sceneTrashTileRow(sceneTrashTile(owner, {}, {}))}});
+  const auto pictureOf = [&](const QString& key) -> QString {
+    QQuickItem* slot = scene.find(key);
+    if (slot == nullptr) return QStringLiteral("no slot");
+    QString url;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (url.isEmpty() && item->property("pictureUrl").isValid()) url = item->property("pictureUrl").toString();
+      for (auto* child : item->childItems()) walk(child);
+    };
+    walk(slot);
+    return url;
+  };
+  ASSERT_TRUE(test::waitUntil([&] {
+    return pictureOf("game-scene-stack-self-trash-card-0").contains("TW01-001") &&
+           pictureOf("game-scene-stack-self-trash-card-1").contains("TW01-002");
+  })) << pictureOf("game-scene-stack-self-trash-card-0").toStdString() << " / "
+      << pictureOf("game-scene-stack-self-trash-card-1").toStdString();
+  // Their first frames are drawn for the picture.
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-trash-pictures.png"));
 }
 
 }  // namespace scene_board_views_test

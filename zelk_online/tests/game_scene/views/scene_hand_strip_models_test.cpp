@@ -17,6 +17,7 @@ inline ScenePublicSecondHand secondHandOf(std::vector<ScenePublicSecondHandSlot>
 
 }  // namespace zelk::online::game_scene::views::test_records
 
+#include "game_scene/motion/motion_quick_placement.h"
 #include "game_scene/views/scene_card_interaction_scope.h"
 #include "game_scene/views/scene_hand_strip_models.h"
 
@@ -28,6 +29,7 @@ inline ScenePublicSecondHand secondHandOf(std::vector<ScenePublicSecondHandSlot>
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/reduced_motion.h"
+#include "support/wait.h"
 
 namespace zelk::online::game_scene::views {
 namespace scene_hand_strip_models_test {
@@ -295,12 +297,16 @@ TEST_F(SceneHandStripViews, ACardReturningFromThePreparedHandStartsAtItsOriginOn
   own.laneRect = SceneRect::fromLTWH(10, 460, 420, cardSize.height);
   own.laneMotionOrigins = {{"h4", {.zone = "preparedHand", .sourceRect = SceneRect::fromLTWH(470, 310, 99.46, 138.25), .ordinal = 3}}};
   handModel.setInput(own);
-  EXPECT_EQ(consumed, (std::vector<std::set<std::string>>{{"h4"}}));
-  auto* placement = item("game-scene-hand-position-h4");
+  auto* placement = qobject_cast<motion::SceneAnimatedPlacement*>(item("game-scene-hand-position-h4"));
   ASSERT_NE(placement, nullptr);
+  placement->takeChanges();
   EXPECT_NEAR(placement->x(), 460, 1);
   EXPECT_NEAR(placement->y(), -150, 1);
+  EXPECT_TRUE(consumed.empty()) << "the origin is used once the card has landed";
+  ASSERT_TRUE(test::waitUntil([&] { return !consumed.empty(); }));
+  EXPECT_EQ(consumed, (std::vector<std::set<std::string>>{{"h4"}}));
   handModel.setInput(own);
+  QTest::qWait(50);
   EXPECT_EQ(consumed.size(), 1U);
 }
 
