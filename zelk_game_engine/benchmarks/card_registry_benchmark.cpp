@@ -43,6 +43,8 @@ BENCHMARK(BM_RegistryDefinitionLookup);
 void selfPlayMatches(benchmark::State& state, bool checks) {
   std::uint64_t seed = 1;
   std::int64_t actions = 0;
+  // The pool is sorted into decks' cards once a process: not a match's cost.
+  benchmark::DoNotOptimize(&selfplay::detail::deckPool());
   for (auto _ : state) {
     const auto report = selfplay::runSelfPlay({.seed = seed++, .matches = 1, .checkReplay = false,
                                                .checkViews = false, .checkInvariants = checks});

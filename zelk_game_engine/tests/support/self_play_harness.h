@@ -84,31 +84,52 @@ inline bool allowedByLeader(const CardDefinition& card, const CardDefinition& le
   return true;
 }
 
+// The pool split into Leaders and deck cards, with the deck cards each Leader may take,
+// sorted out once for the process.
+struct DeckPool {
+  std::vector<const CardDefinition*> leaders;
+  std::vector<const CardDefinition*> cards;
+  // Indices into cards, by Leader index.
+  std::vector<std::vector<std::size_t>> eligible;
+};
+
+inline const DeckPool& deckPool() {
+  static const DeckPool pool = [] {
+    DeckPool built;
+    for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+      (card->type == CardType::leader ? built.leaders : built.cards).push_back(card);
+    }
+    for (const CardDefinition* leader : built.leaders) {
+      auto& eligible = built.eligible.emplace_back();
+      for (std::size_t index = 0; index < built.cards.size(); ++index) {
+        if (sharesColour(*built.cards[index], *leader) && allowedByLeader(*built.cards[index], *leader)) {
+          eligible.push_back(index);
+        }
+      }
+    }
+    return built;
+  }();
+  return pool;
+}
+
 // Builds decks that between them reach every card of the pool: each deck takes the
 // eligible cards used least so far.
 class DeckBuilder {
  public:
-  DeckBuilder() {
-    for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
-      (card->type == CardType::leader ? leaders_ : cards_).push_back(card);
-    }
-    uses_.assign(cards_.size(), 0);
-  }
+  DeckBuilder() : pool_(deckPool()), uses_(pool_.cards.size(), 0) {}
 
   [[nodiscard]] PlayerLoadout loadout(const std::string& playerId, std::size_t leaderIndex, Rng& rng) {
-    const CardDefinition& leader = *leaders_[leaderIndex % leaders_.size()];
-    // Indices into cards_ and uses_, so that a card's use count is read without a lookup.
-    std::vector<std::size_t> eligible;
-    for (std::size_t index = 0; index < cards_.size(); ++index) {
-      if (sharesColour(*cards_[index], leader) && allowedByLeader(*cards_[index], leader)) eligible.push_back(index);
-    }
+    const std::size_t leaderAt = leaderIndex % pool_.leaders.size();
+    const CardDefinition& leader = *pool_.leaders[leaderAt];
+    // Indices into the pool's cards and uses_, so that a card's use count is read without a lookup.
+    std::vector<std::size_t> eligible = pool_.eligible[leaderAt];
     for (std::size_t i = eligible.size(); i > 1; --i) std::swap(eligible[i - 1], eligible[rng.below(i)]);
     std::stable_sort(eligible.begin(), eligible.end(),
                      [&](std::size_t a, std::size_t b) { return uses_[a] < uses_[b]; });
     std::vector<std::string> deck;
     for (std::size_t i = 0; deck.size() < 50 && !eligible.empty(); ++i) {
       const std::size_t index = eligible[i % eligible.size()];
-      const std::string& id = cards_[index]->id;
+      const std::string& id = pool_.cards[index]->id;
       const std::size_t copies = std::min<std::size_t>(4, 50 - deck.size());
       if (std::count(deck.begin(), deck.end(), id) > 0) break;
       for (std::size_t copy = 0; copy < copies; ++copy) deck.push_back(id);
@@ -118,11 +139,10 @@ class DeckBuilder {
                          .mainDeckIds = ImmutableList<std::string>(std::move(deck))};
   }
 
-  [[nodiscard]] std::size_t leaderCount() const { return leaders_.size(); }
+  [[nodiscard]] std::size_t leaderCount() const { return pool_.leaders.size(); }
 
  private:
-  std::vector<const CardDefinition*> leaders_;
-  std::vector<const CardDefinition*> cards_;
+  const DeckPool& pool_;
   std::vector<int> uses_;
 };
 
