@@ -1,7 +1,10 @@
 #include "engine/engine_motion_intents.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -9,26 +12,6 @@
 
 namespace zelk::engine::detail {
 namespace {
-
-PieceMotionLocation cardLocation(const std::string& owner, const GameCard& card, PieceMotionZone zone,
-                                 std::optional<std::int64_t> index, bool faceUp = false,
-                                 std::optional<std::string> targetInstanceId = std::nullopt) {
-  return PieceMotionLocation{.kind = PieceMotionKind::card,
-                             .ownerPlayerId = owner,
-                             .endpoint = PieceMotionEndpoint{.zone = zone, .index = index,
-                                                             .targetInstanceId = std::move(targetInstanceId)},
-                             .cardPublicId = card.publicId,
-                             .faceUp = faceUp};
-}
-
-PieceMotionLocation donLocation(const std::string& owner, PieceMotionZone zone, std::int64_t index, bool rested,
-                                std::optional<std::string> targetInstanceId = std::nullopt) {
-  return PieceMotionLocation{.kind = PieceMotionKind::don,
-                             .ownerPlayerId = owner,
-                             .endpoint = PieceMotionEndpoint{.zone = zone, .index = index,
-                                                             .targetInstanceId = std::move(targetInstanceId)},
-                             .rested = rested};
-}
 
 PieceMotionZone pendingSourceZone(const std::string& sourceZone) {
   if (sourceZone == "life") return PieceMotionZone::life;
@@ -72,8 +55,57 @@ struct UnchangedZones {
        donDeck = false, costArea = false;
 };
 
-std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState& state,
-                                                                 const std::vector<UnchangedZones>& unchanged);
+// Where a piece lies, pointing into the state it was read from (and into the cards the
+// locations hold for pending effects): reading every piece of two states copies no text,
+// and only the pieces that moved become PieceMotionLocations.
+struct LocationRef {
+  PieceMotionKind kind = PieceMotionKind::card;
+  PieceMotionZone zone = PieceMotionZone::deck;
+  std::optional<std::int64_t> index{};
+  const std::string* owner = nullptr;
+  // Cards only.
+  const std::string* publicId = nullptr;
+  const std::string* target = nullptr;
+  const std::string* pendingEffectId = nullptr;
+  bool faceUp = false;
+  // DON!! only.
+  std::optional<bool> rested{};
+};
+
+struct ViewHash {
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+struct Locations {
+  // Deck cards a pending effect holds and the players they belong to, copied out of the
+  // state; the references point into them.
+  std::deque<std::vector<GameCard>> reserved;
+  std::deque<std::string> owners;
+  std::unordered_map<std::string_view, LocationRef, ViewHash> byId;
+};
+
+void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations);
+
+PieceMotionLocation locationFrom(const LocationRef& ref) {
+  PieceMotionLocation location{
+      .kind = ref.kind,
+      .ownerPlayerId = *ref.owner,
+      .endpoint = PieceMotionEndpoint{.zone = ref.zone, .index = ref.index},
+      .faceUp = ref.faceUp,
+      .rested = ref.rested};
+  if (ref.publicId) location.cardPublicId = *ref.publicId;
+  if (ref.target) location.endpoint.targetInstanceId = *ref.target;
+  if (ref.pendingEffectId) location.endpoint.pendingEffectId = *ref.pendingEffectId;
+  return location;
+}
+
+bool sameText(const std::string* a, const std::string* b) { return a == b || (a && b && *a == *b); }
+
+// samePieceMotionZone on the references.
+bool sameZone(const LocationRef& a, const LocationRef& b) {
+  if (a.zone != b.zone || !sameText(a.pendingEffectId, b.pendingEffectId)) return false;
+  return a.zone != PieceMotionZone::attachedDon || sameText(a.target, b.target);
+}
 
 // Only when nothing but the zones decides a location: pending effects place cards of
 // their own, and hinted cards move even where they stay.
@@ -115,75 +147,84 @@ GameResult accept(const GameState& before, GameState after) {
 }
 
 std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const GameState& state) {
-  return locationsOf(state, {});
+  Locations locations;
+  locationsOf(state, {}, locations);
+  std::unordered_map<std::string, PieceMotionLocation> copied;
+  copied.reserve(locations.byId.size());
+  for (const auto& [id, ref] : locations.byId) copied.emplace(std::string(id), locationFrom(ref));
+  return copied;
 }
 
 namespace {
 
-std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState& state,
-                                                                 const std::vector<UnchangedZones>& unchanged) {
-  std::unordered_map<std::string, PieceMotionLocation> locations;
-  locations.reserve(128);
-  const auto enter = [&](const std::string& id, PieceMotionLocation location) {
-    locations.insert_or_assign(id, std::move(location));
+void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations) {
+  auto& byId = locations.byId;
+  byId.reserve(160);
+  const auto enter = [&](const std::string& id, const LocationRef& location) { byId.insert_or_assign(id, location); };
+  const auto card = [](const std::string& owner, const GameCard& card, PieceMotionZone zone,
+                       std::optional<std::int64_t> index, bool faceUp = false, const std::string* target = nullptr) {
+    return LocationRef{.kind = PieceMotionKind::card, .zone = zone, .index = index, .owner = &owner,
+                       .publicId = &card.publicId, .target = target, .faceUp = faceUp};
   };
+  const auto don = [](const std::string& owner, PieceMotionZone zone, std::size_t index, bool rested,
+                      const std::string* target = nullptr) {
+    return LocationRef{.kind = PieceMotionKind::don, .zone = zone, .index = static_cast<std::int64_t>(index),
+                       .owner = &owner, .target = target, .rested = rested};
+  };
+  const auto at = [](std::size_t i) { return std::optional<std::int64_t>(static_cast<std::int64_t>(i)); };
   for (std::size_t p = 0; p < state.players.size(); ++p) {
     const GamePlayer& player = state.players[p];
     const UnchangedZones skip = p < unchanged.size() ? unchanged[p] : UnchangedZones{};
     const std::string& owner = player.playerId;
-    const auto at = [](std::size_t i) { return std::optional<std::int64_t>(static_cast<std::int64_t>(i)); };
     if (!skip.deck) {
       for (std::size_t i = 0; i < player.deck.size(); ++i) {
-        enter(player.deck[i].instanceId, cardLocation(owner, player.deck[i], PieceMotionZone::deck, at(i)));
+        enter(player.deck[i].instanceId, card(owner, player.deck[i], PieceMotionZone::deck, at(i)));
       }
     }
     if (!skip.hand) {
       for (std::size_t i = 0; i < player.hand.size(); ++i) {
-        enter(player.hand[i].instanceId, cardLocation(owner, player.hand[i], PieceMotionZone::hand, at(i)));
+        enter(player.hand[i].instanceId, card(owner, player.hand[i], PieceMotionZone::hand, at(i)));
       }
     }
     if (!skip.life) {
       for (std::size_t i = 0; i < player.life.size(); ++i) {
         const LifeCard& life = player.life[i];
-        enter(life.card.instanceId, cardLocation(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
+        enter(life.card.instanceId, card(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
       }
     }
     if (!skip.trash) {
       for (std::size_t i = 0; i < player.trash.size(); ++i) {
-        enter(player.trash[i].instanceId, cardLocation(owner, player.trash[i], PieceMotionZone::trash, at(i)));
+        enter(player.trash[i].instanceId, card(owner, player.trash[i], PieceMotionZone::trash, at(i)));
       }
     }
     if (!skip.leader) {
       const GameCard& leader = player.leader.card;
-      enter(leader.instanceId,
-            cardLocation(owner, leader, PieceMotionZone::leader, std::nullopt, false, leader.instanceId));
+      enter(leader.instanceId, card(owner, leader, PieceMotionZone::leader, std::nullopt, false, &leader.instanceId));
     }
     if (!skip.characters) {
       for (std::size_t i = 0; i < player.characters.size(); ++i) {
-        const GameCard& card = player.characters[i].card;
-        enter(card.instanceId, cardLocation(owner, card, PieceMotionZone::character, at(i), false, card.instanceId));
+        const GameCard& character = player.characters[i].card;
+        enter(character.instanceId,
+              card(owner, character, PieceMotionZone::character, at(i), false, &character.instanceId));
       }
     }
     if (player.stage && !skip.stage) {
-      const GameCard& card = player.stage->card;
-      enter(card.instanceId, cardLocation(owner, card, PieceMotionZone::stage, std::nullopt, false, card.instanceId));
+      const GameCard& stage = player.stage->card;
+      enter(stage.instanceId, card(owner, stage, PieceMotionZone::stage, std::nullopt, false, &stage.instanceId));
     }
     if (!skip.donDeck) {
       for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
-        const DonCard& don = player.donDeck[i];
-        enter(don.id, donLocation(owner, PieceMotionZone::donDeck, static_cast<std::int64_t>(i), don.rested));
+        enter(player.donDeck[i].id, don(owner, PieceMotionZone::donDeck, i, player.donDeck[i].rested));
       }
     }
     if (!skip.costArea) {
       for (std::size_t i = 0; i < player.costArea.size(); ++i) {
-        const DonCard& don = player.costArea[i];
-        enter(don.id, donLocation(owner, PieceMotionZone::costArea, static_cast<std::int64_t>(i), don.rested));
+        enter(player.costArea[i].id, don(owner, PieceMotionZone::costArea, i, player.costArea[i].rested));
       }
     }
     const auto attached = [&](const BoardCard& holder) {
       for (std::size_t i = 0; i < holder.attachedDonIds.size(); ++i) {
-        enter(holder.attachedDonIds[i], donLocation(owner, PieceMotionZone::attachedDon, static_cast<std::int64_t>(i),
-                                                    false, holder.card.instanceId));
+        enter(holder.attachedDonIds[i], don(owner, PieceMotionZone::attachedDon, i, false, &holder.card.instanceId));
       }
     };
     if (!skip.leader) attached(player.leader);
@@ -193,28 +234,27 @@ std::unordered_map<std::string, PieceMotionLocation> locationsOf(const GameState
   }
   for (const auto& pending : state.pendingEffects) {
     const GameCard& source = pending.sourceCard;
-    if (locations.contains(source.instanceId)) continue;
+    if (byId.contains(source.instanceId)) continue;
     const PieceMotionZone zone = pendingSourceZone(pending.sourceZone);
     std::optional<std::int64_t> index;
     if (zone == PieceMotionZone::life) index = pending.sourceLifeIndex.value_or(0);
-    std::optional<std::string> target;
-    if (zone == PieceMotionZone::character) target = source.instanceId;
-    enter(source.instanceId, cardLocation(pending.ownerPlayerId, source, zone, index, pending.sourceLifeFaceUp,
-                                          std::move(target)));
+    const std::string* target = zone == PieceMotionZone::character ? &source.instanceId : nullptr;
+    enter(source.instanceId, card(pending.ownerPlayerId, source, zone, index, pending.sourceLifeFaceUp, target));
   }
   for (const auto& pending : state.pendingEffects) {
     if (pending.revealedCards.empty()) continue;
     const RevealedCardsReservation reservation = revealedCardsReservationForPending(state, pending);
     if (reservation.zone != RevealedCardsReservationZone::deck) continue;
-    const std::vector<GameCard> reserved = deckReservedRevealedCardsForPending(state, pending);
+    const std::vector<GameCard>& reserved =
+        locations.reserved.emplace_back(deckReservedRevealedCardsForPending(state, pending));
+    // The reservation names its player in a text of its own: kept beside the cards.
+    const std::string& owner = locations.owners.emplace_back(reservation.playerId);
     for (std::size_t i = 0; i < reserved.size(); ++i) {
-      PieceMotionLocation location =
-          cardLocation(reservation.playerId, reserved[i], PieceMotionZone::deck, static_cast<std::int64_t>(i));
-      location.endpoint.pendingEffectId = pending.id;
-      enter(reserved[i].instanceId, std::move(location));
+      LocationRef location = card(owner, reserved[i], PieceMotionZone::deck, at(i));
+      location.pendingEffectId = &pending.id;
+      enter(reserved[i].instanceId, location);
     }
   }
-  return locations;
 }
 
 }  // namespace
@@ -248,10 +288,12 @@ bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove&
 
 GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
   const std::vector<UnchangedZones> unchanged = unchangedZones(before, after);
-  const auto fromLocations = locationsOf(before, unchanged);
-  const auto toLocations = locationsOf(after, unchanged);
-  std::unordered_set<std::string> bottomIds;
-  std::unordered_set<std::string> hintedIds;
+  Locations fromLocations;
+  Locations toLocations;
+  locationsOf(before, unchanged, fromLocations);
+  locationsOf(after, unchanged, toLocations);
+  std::unordered_set<std::string_view, ViewHash> bottomIds;
+  std::unordered_set<std::string_view, ViewHash> hintedIds;
   for (const auto& hint : after.cardMoveMotionHints) {
     if (!hint.cardInstanceId) continue;
     hintedIds.insert(*hint.cardInstanceId);
@@ -263,13 +305,15 @@ GameState withGeneratedPieceMotionIntents(const GameState& before, const GameSta
     PieceMotionMove move;
   };
   std::vector<Ranked> moves;
-  for (const auto& [id, from] : fromLocations) {
-    const auto found = toLocations.find(id);
-    if (found == toLocations.end() || found->second.kind != from.kind) continue;
-    const PieceMotionLocation& to = found->second;
+  for (const auto& [id, from] : fromLocations.byId) {
+    const auto found = toLocations.byId.find(id);
+    if (found == toLocations.byId.end() || found->second.kind != from.kind) continue;
+    const LocationRef& to = found->second;
     const bool restedChanged = from.kind == PieceMotionKind::don && from.rested != to.rested;
-    if (samePieceMotionZone(from.endpoint, to.endpoint) && !restedChanged && !hintedIds.contains(id)) continue;
-    moves.push_back(Ranked{pieceMotionPriority(from, to), PieceMotionMove{from, id, to}});
+    if (sameZone(from, to) && !restedChanged && !hintedIds.contains(id)) continue;
+    PieceMotionMove move{locationFrom(from), std::string(id), locationFrom(to)};
+    const int priority = pieceMotionPriority(move.from, move.to);
+    moves.push_back(Ranked{priority, std::move(move)});
   }
   if (moves.empty() && after.pieceMotionIntents.empty()) return after;
   std::sort(moves.begin(), moves.end(), [](const Ranked& a, const Ranked& b) {
