@@ -125,8 +125,9 @@ struct HeavyTable {
 void BM_SceneTableBuildValues(benchmark::State& state) {
   HeavyTable table;
   if (!table.inputs.viewModel || table.inputs.viewModel->self.hand.size() != 10) state.SkipWithError("no fixture");
+  const SceneTableOwnTargeting targeting(table.inputs, {});
   for (auto _ : state) {
-    const auto build = SceneTableBuildState::resolve(table.inputs, {1600, 900});
+    const auto build = SceneTableBuildState::resolve(table.inputs, {1600, 900}, {}, targeting);
     benchmark::DoNotOptimize(sceneTableBoardInputs(table.inputs, build, {}, false));
     benchmark::DoNotOptimize(sceneTableBoardInputs(table.inputs, build, {}, true));
     benchmark::DoNotOptimize(sceneTableHandStripInputs(table.inputs, build, {}));

@@ -420,9 +420,11 @@ bool SceneTablePresenter::buildOnce() {
     return false;
   }
   inputs->dockDesiredHeight = dockDesiredHeight_;
-  const auto targeting = state_->targeting ? state_->targeting(*inputs) : nullptr;
+  auto targeting = state_->targeting ? state_->targeting(*inputs) : nullptr;
+  // Without a catalogue the table's own targeting still answers from the scene.
+  if (!targeting) targeting = std::make_unique<SceneTableOwnTargeting>(*inputs, TidewakeCardsById{});
   state_->build = SceneTableBuildState::resolve(*inputs, {availableWidth(), availableHeight()}, state_->mask,
-                                                targeting.get());
+                                                *targeting);
   ++buildCount_;
   const auto& build = *state_->build;
   if (state_->dropGeometry) state_->dropGeometry(build.dropGeometry);

@@ -100,117 +100,6 @@ std::optional<SceneRect> draggedRectFor(const std::optional<game_scene::detail::
 
 }  // namespace
 
-// ---- the stand-in targeting
-
-const engine::PendingEffectChoiceView* SceneTableStandInTargeting::choice() const {
-  return inputs_.viewModel ? inputs_.viewModel->pendingEffectChoice() : nullptr;
-}
-
-Ids SceneTableStandInTargeting::pendingTargetableIds(Zone zone) const {
-  const auto* open = choice();
-  return open && open->zone == zone ? toIds(open->validInstanceIds()) : Ids{};
-}
-
-Ids SceneTableStandInTargeting::pendingDonAttachBoardTargetableIds(const Choice* open, const Ids&) const {
-  return open && open->zone == Zone::donAttach ? toIds(open->validInstanceIds()) : Ids{};
-}
-
-Ids SceneTableStandInTargeting::attackTargetableIds() const {
-  Ids out;
-  if (!inputs_.attackSourceInstanceId || !inputs_.viewModel) return out;
-  for (const auto& hint : inputs_.viewModel->legalActions) {
-    if (hint.type == engine::GameActionType::declareAttack && hint.cardInstanceId == inputs_.attackSourceInstanceId &&
-        hint.targetInstanceId && !sceneTableHas(out, *hint.targetInstanceId)) {
-      out.push_back(*hint.targetInstanceId);
-    }
-  }
-  return out;
-}
-
-Ids SceneTableStandInTargeting::blockerTargetableIds() const {
-  Ids out;
-  if (!inputs_.blockerTargetChoiceActive || !inputs_.viewModel) return out;
-  for (const auto& hint : inputs_.viewModel->legalActions) {
-    if (hint.type == engine::GameActionType::activateBlocker && hint.cardInstanceId &&
-        !sceneTableHas(out, *hint.cardInstanceId)) {
-      out.push_back(*hint.cardInstanceId);
-    }
-  }
-  return out;
-}
-
-Ids SceneTableStandInTargeting::pendingLifeTargetableIds(const ScenePlayerView& player) const {
-  const auto* open = choice();
-  if (!open || open->zone != Zone::life) return {};
-  Ids out;
-  for (const auto& target : open->targets) {
-    if (target.ownerPlayerId == player.playerId && !sceneTableHas(out, target.instanceId)) out.push_back(target.instanceId);
-  }
-  return out;
-}
-
-bool SceneTableStandInTargeting::trashTargetableForPlayer(const ScenePlayerView& player) const {
-  const auto* open = choice();
-  if (!open || (open->zone != Zone::trash && open->zone != Zone::handOrTrash)) return false;
-  return std::any_of(open->targets.begin(), open->targets.end(), [&](const auto& target) {
-    return std::any_of(player.trash.begin(), player.trash.end(),
-                       [&](const SceneHandCard& card) { return card.instanceId == target.instanceId; });
-  });
-}
-
-Ids SceneTableStandInTargeting::explicitDonAttachTargetableDonIds(const Choice* open, const Ids&) const {
-  return open && open->zone == Zone::donAttach ? toIds(open->validDonIds) : Ids{};
-}
-
-Ids SceneTableStandInTargeting::eligiblePendingDonActiveIds(const Choice* open) const {
-  return open ? toIds(open->validDonIds) : Ids{};
-}
-
-Ids SceneTableStandInTargeting::pendingChoiceSelectedIdsForActions() const {
-  return inputs_.controller ? inputs_.controller->pendingChoiceSelectionIds() : Ids{};
-}
-
-OrderedMap<std::string, std::int64_t> SceneTableStandInTargeting::cardSelectionOrdinals(const Ids& keys) const {
-  OrderedMap<std::string, std::int64_t> ordinals;
-  if (keys.size() < 2) return ordinals;
-  std::int64_t next = 0;
-  for (const auto& key : keys) ordinals = ordinals.set(key, next++);
-  return ordinals;
-}
-
-bool SceneTableStandInTargeting::isLifeLookPlacementChoice(const Choice*) const { return false; }
-
-const engine::PendingEffect* SceneTableStandInTargeting::visibleRevealedHandPlayPending(const Choice*) const {
-  return nullptr;
-}
-
-const engine::PendingEffect* SceneTableStandInTargeting::pendingEffectForChoice(const Choice* open) const {
-  if (!open || !inputs_.viewModel) return nullptr;
-  for (const auto& pending : inputs_.viewModel->pendingEffects) {
-    if (pending.id == open->pendingEffectId) return &pending;
-  }
-  return nullptr;
-}
-
-std::vector<SceneHandCard> SceneTableStandInTargeting::revealedCardsForChoice(const Choice* open) const {
-  std::vector<SceneHandCard> cards;
-  if (!open) return cards;
-  for (const auto& target : open->targets) {
-    cards.push_back(SceneHandCard{.instanceId = target.instanceId, .cardId = target.label});
-  }
-  return cards;
-}
-
-std::vector<SceneHandCard> SceneTableStandInTargeting::revealedCardsForPending(const engine::PendingEffect&,
-                                                                               bool) const {
-  return {};
-}
-
-std::int64_t SceneTableStandInTargeting::topDeckPreviewCountFor(const std::string&,
-                                                                const std::optional<std::string>&) const {
-  return 0;
-}
-
 // ---- helpers
 
 std::string sceneRevealValidationHoldKey(const engine::PendingEffectChoiceView& choice) {
@@ -256,9 +145,7 @@ std::optional<SceneTableCombatArrow> sceneTableCombatArrow(const SceneTableFit& 
 
 SceneTableBuildState SceneTableBuildState::resolve(const SceneTableInputs& inputs, SceneSize available,
                                                    const SceneTableMotionMask& mask,
-                                                   const SceneTableTargetingSource* targeting) {
-  const SceneTableStandInTargeting standIn(inputs);
-  const SceneTableTargetingSource& t = targeting ? *targeting : standIn;
+                                                   const SceneTableTargetingSource& t) {
   const SceneViewModel& vm = *inputs.viewModel;
   const GameSceneController& controller = *inputs.controller;
   const GameSceneSession* session = inputs.session;

@@ -99,8 +99,7 @@ struct SceneTableInputs {
 };
 
 // The targeting questions the table asks on every build: which ids an open choice, an
-// attack or a block make targetable. The table's own targeting answers them; a stand-in
-// reads only the choice's candidates.
+// attack or a block make targetable. The table's own targeting answers them.
 class SceneTableTargetingSource {
  public:
   using Ids = SceneTableIds;
@@ -128,35 +127,6 @@ class SceneTableTargetingSource {
                                                                            bool filterRevealedHandPlayToHand) const = 0;
   [[nodiscard]] virtual std::int64_t topDeckPreviewCountFor(
       const std::string& playerId, const std::optional<std::string>& lifeToTopDeckPlayerId) const = 0;
-};
-
-// Reads the open choice's candidates only; used until the table's own targeting is wired.
-class SceneTableStandInTargeting : public SceneTableTargetingSource {
- public:
-  explicit SceneTableStandInTargeting(const SceneTableInputs& inputs) : inputs_(inputs) {}
-
-  [[nodiscard]] Ids pendingTargetableIds(engine::PendingEffectChoiceZone zone) const override;
-  [[nodiscard]] Ids pendingDonAttachBoardTargetableIds(const Choice* choice, const Ids& selectedDonIds) const override;
-  [[nodiscard]] Ids attackTargetableIds() const override;
-  [[nodiscard]] Ids blockerTargetableIds() const override;
-  [[nodiscard]] Ids pendingLifeTargetableIds(const ScenePlayerView& player) const override;
-  [[nodiscard]] bool trashTargetableForPlayer(const ScenePlayerView& player) const override;
-  [[nodiscard]] Ids explicitDonAttachTargetableDonIds(const Choice* choice, const Ids& selectedDonIds) const override;
-  [[nodiscard]] Ids eligiblePendingDonActiveIds(const Choice* choice) const override;
-  [[nodiscard]] Ids pendingChoiceSelectedIdsForActions() const override;
-  [[nodiscard]] OrderedMap<std::string, std::int64_t> cardSelectionOrdinals(const Ids& keys) const override;
-  [[nodiscard]] bool isLifeLookPlacementChoice(const Choice* choice) const override;
-  [[nodiscard]] const engine::PendingEffect* visibleRevealedHandPlayPending(const Choice* choice) const override;
-  [[nodiscard]] const engine::PendingEffect* pendingEffectForChoice(const Choice* choice) const override;
-  [[nodiscard]] std::vector<SceneHandCard> revealedCardsForChoice(const Choice* choice) const override;
-  [[nodiscard]] std::vector<SceneHandCard> revealedCardsForPending(const engine::PendingEffect& pending,
-                                                                   bool filterRevealedHandPlayToHand) const override;
-  [[nodiscard]] std::int64_t topDeckPreviewCountFor(
-      const std::string& playerId, const std::optional<std::string>& lifeToTopDeckPlayerId) const override;
-
- private:
-  [[nodiscard]] const Choice* choice() const;
-  const SceneTableInputs& inputs_;
 };
 
 // What the motion layer hides and holds on this frame. Empty: the table draws every card
@@ -312,11 +282,10 @@ struct SceneTableBuildState {
   bool showRevealedStrip = false;
   bool preparedHandStrip = false;
 
-  // The view model and the controller are required; without a targeting source the
-  // stand-in is used.
+  // The view model and the controller are required.
   [[nodiscard]] static SceneTableBuildState resolve(const SceneTableInputs& inputs, SceneSize available,
-                                                    const SceneTableMotionMask& mask = {},
-                                                    const SceneTableTargetingSource* targeting = nullptr);
+                                                    const SceneTableMotionMask& mask,
+                                                    const SceneTableTargetingSource& targeting);
 
   [[nodiscard]] SceneTableLayerConditions layerConditions(const SceneTableInputs& inputs) const;
 };

@@ -1,4 +1,5 @@
 #include "game_scene/views/scene_table_state.h"
+#include "game_scene/views/scene_table_children.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,12 @@ using Ids = SceneTableIds;
 
 class SceneTableStateTest : public test::SceneTableTest {
  protected:
+  // The table's own targeting without a catalogue, unless the test gives another.
   SceneTableBuildState build(const SceneTableInputs& in, const SceneTableMotionMask& mask = {},
                              const SceneTableTargetingSource* targeting = nullptr) const {
-    return SceneTableBuildState::resolve(in, {1600, 900}, mask, targeting);
+    if (targeting != nullptr) return SceneTableBuildState::resolve(in, {1600, 900}, mask, *targeting);
+    const SceneTableOwnTargeting own(in, {});
+    return SceneTableBuildState::resolve(in, {1600, 900}, mask, own);
   }
 
   static game_scene::detail::SceneDragState boardDrag(const std::string& id) {
@@ -45,8 +49,11 @@ TEST_F(SceneTableStateTest, WithoutAChoiceNothingIsTargetableAndMotionStartsNorm
 }
 
 TEST_F(SceneTableStateTest, ARevealedOrDeckSearchChoiceStartsOnlyVisibleMotion) {
+  // The effect shows the two cards it reveals.
+  auto effect = test::scenePendingEffect("effect-1", "me", test::sceneCard("me-leader", "TW01-001"), "leader");
+  effect.revealedCards = {test::sceneCard("r1", "TW01-010"), test::sceneCard("r2", "TW01-010")};
   for (const auto zone : {PendingEffectChoiceZone::revealed, PendingEffectChoiceZone::deckSearch}) {
-    open(choiceIn(zone, {"r1", "r2"}));
+    open(choiceIn(zone, {"r1", "r2"}), effect);
     const auto state = build(inputs());
     EXPECT_EQ(state.startPolicy, motion::SceneMotionStartPolicy::visibleOnly);
     if (zone == PendingEffectChoiceZone::revealed) {
@@ -91,8 +98,8 @@ TEST_F(SceneTableStateTest, HandRevealCostCardsAreNoLongerHandTargets) {
 }
 
 TEST_F(SceneTableStateTest, ALifeLookPlacementIsNotARevealedChoice) {
-  struct LifeLook : SceneTableStandInTargeting {
-    using SceneTableStandInTargeting::SceneTableStandInTargeting;
+  struct LifeLook : SceneTableOwnTargeting {
+    explicit LifeLook(const SceneTableInputs& inputs) : SceneTableOwnTargeting(inputs, {}) {}
     bool isLifeLookPlacementChoice(const Choice*) const override { return true; }
   };
   open(choiceIn(PendingEffectChoiceZone::revealed, {"l1"}));

@@ -57,7 +57,7 @@ class SceneTableWiringTest : public test::SceneTableTest {
   std::vector<std::string> route(const SceneTableInputs& in, const std::function<void(const SceneTableRouting&)>& act,
                                  const SceneTableMotionMask& mask = {}) {
     RecordingHandlers recording;
-    const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask);
+    const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask, SceneTableOwnTargeting(in, {}));
     const SceneTableRouting routing(in, state, mask, recording.handlers);
     act(routing);
     return recording.calls;
@@ -71,7 +71,7 @@ TEST_F(SceneTableWiringTest, TrainingToolsOfferOnlyTheActingSidesReplacementCand
   auto in = inputs();
   in.trainingToolsActive = true;
   in.trainingReplacementCandidateIds = {"c1", "c2"};
-  const auto state = SceneTableBuildState::resolve(in, {1600, 900});
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, {}, SceneTableOwnTargeting(in, {}));
   const auto own = sceneTableBoardInputs(in, state, {}, false);
   const auto other = sceneTableBoardInputs(in, state, {}, true);
   EXPECT_EQ(own.targetableCardIds, (Ids{"c1", "c2"}));
@@ -81,7 +81,7 @@ TEST_F(SceneTableWiringTest, TrainingToolsOfferOnlyTheActingSidesReplacementCand
   EXPECT_TRUE(own.donStateChoiceIds.empty());
 
   in.trainingToolsActive = false;
-  const auto playing = SceneTableBuildState::resolve(in, {1600, 900});
+  const auto playing = SceneTableBuildState::resolve(in, {1600, 900}, {}, SceneTableOwnTargeting(in, {}));
   EXPECT_EQ(sceneTableBoardInputs(in, playing, {}, false).targetableDonIds, (Ids{"me:don:1"}));
   EXPECT_EQ(sceneTableBoardInputs(in, playing, {}, true).targetableDonIds, (Ids{"them:don:1"}));
 }
@@ -94,7 +94,7 @@ TEST_F(SceneTableWiringTest, EachBoardTakesOnlyItsOwnSidesDonMovesTurnsAndReflow
   mask.donPoses = {{.playerId = "them", .donId = "them:don:1", .value = 0.5, .rested = true},
                    {.playerId = "me", .donId = "me:don:1", .value = 0.25}};
   mask.costLaneRects = {{.playerId = "me", .donId = "me:don:2", .rect = SceneRect::fromLTWH(1, 2, 3, 4)}};
-  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask);
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask, SceneTableOwnTargeting(in, {}));
   const auto own = sceneTableBoardInputs(in, state, mask, false);
   const auto other = sceneTableBoardInputs(in, state, mask, true);
   EXPECT_EQ(own.donMoves, (std::vector<SceneTableBoardDonMove>{mask.boardDonMoves[0]}));
@@ -115,7 +115,7 @@ TEST_F(SceneTableWiringTest, DeckCorrectionsAndHeldHandSlotsReachOnlyTheirOwnSid
       .playerId = "me", .slotKey = "hand:me:3", .active = true, .cardId = "me:h9", .holdsSlotWhilePending = false};
   const SceneHandArrivalReservation theirs{.playerId = "them", .slotKey = "hand:them:0", .holdsSlotWhilePending = true};
   mask.handArrivalReservations = {theirs, mine};
-  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask);
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask, SceneTableOwnTargeting(in, {}));
   EXPECT_EQ(sceneTablePlaymatBoardInput(in, state, mask, false, "").deckCountOffset, 2);
   EXPECT_EQ(sceneTablePlaymatBoardInput(in, state, mask, true, "").deckCountOffset, -1);
   EXPECT_EQ(sceneTablePlayerHandStripInput(in, state, mask).arrivalReservations,
@@ -131,7 +131,7 @@ TEST_F(SceneTableWiringTest, AChoiceWaitingForMotionOffersNoTargetsOrDonSelectio
   auto in = inputs();
   SceneTableMotionMask mask;
   mask.blockedPendingSourceIds = {"me-leader"};
-  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask);
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask, SceneTableOwnTargeting(in, {}));
   ASSERT_TRUE(state.choiceBlockedByMotion);
   for (const bool opponent : {false, true}) {
     const auto board = sceneTableBoardInputs(in, state, mask, opponent);
@@ -227,7 +227,7 @@ TEST_F(SceneTableWiringTest, TrainingLifeIdsNameEveryOwnCardAndOnlyKnownOpponent
   in.trainingToolsActive = true;
   in.trainingTargetPlayerId = "me";
   in.trainingSelectionSourceIndices = {1};
-  const auto state = SceneTableBuildState::resolve(in, {1600, 900});
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, {}, SceneTableOwnTargeting(in, {}));
   const auto own = sceneTableBoardInputs(in, state, {}, false);
   ASSERT_EQ(own.lifeTargetIds.size(), in.viewModel->self.life.size());
   EXPECT_EQ(own.lifeTargetIds.front(), "__training-life:0");
