@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -81,7 +82,9 @@ struct Locations {
   // state; the references point into them.
   std::deque<std::vector<GameCard>> reserved;
   std::deque<std::string> owners;
-  std::unordered_map<std::string_view, LocationRef, ViewHash> byId;
+  // The map's entries come from one block, given back whole: a state has some 150 pieces.
+  std::pmr::monotonic_buffer_resource arena{24 * 1024};
+  std::pmr::unordered_map<std::string_view, LocationRef, ViewHash> byId{&arena};
 };
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations);

@@ -374,7 +374,7 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
         }
         bool moved = false;
         for (const auto& action : candidates) {
-          const GameResult result = GameEngine::apply(state, action);
+          GameResult result = GameEngine::apply(state, action);
           if (!result.accepted) {
             ++report.refusedHints;
             const std::string code = std::string(enumName(action.type)) + " " +
@@ -386,11 +386,17 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
             }
             continue;
           }
-          state = result.state;
+          state = std::move(result.state);
           taken.push_back(action);
-          // Without a replay only the state before the last action is compared.
-          if (!options.checkReplay && states.size() == 2) states.erase(states.begin());
-          states.push_back(state);
+          // Without a replay only the state before the last action is compared, and without
+          // checks none.
+          if (!options.checkReplay && !options.checkInvariants) {
+            states.clear();
+          } else if (!options.checkReplay && states.size() == 2) {
+            states.front() = std::move(states.back());
+            states.pop_back();
+          }
+          if (options.checkReplay || options.checkInvariants) states.push_back(state);
           ++report.actions;
           ++report.actionsByType[std::string(enumName(action.type))];
           moved = true;
