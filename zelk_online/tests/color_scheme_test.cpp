@@ -54,7 +54,7 @@ TEST(ZelkThemeFacts, ArimoBoldForEveryTextStyleAndTheFixedShapes) {
   EXPECT_EQ(theme.cornerRadius(), 8);
   EXPECT_EQ(theme.animationDuration(), 200);
   // The views read every role by name; one the theme lacks would paint black.
-  for (const char* role : {"tertiary", "tertiaryContainer", "errorContainer", "surfaceContainerHighest"}) {
+  for (const char* role : {"tertiary", "tertiaryContainer", "onTertiaryContainer", "errorContainer", "surfaceContainerHighest"}) {
     const QVariant value = theme.property(role);
     ASSERT_TRUE(value.isValid()) << role;
     EXPECT_TRUE(value.value<QColor>().isValid()) << role;

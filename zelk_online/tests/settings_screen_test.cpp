@@ -2,7 +2,7 @@
 
 #include "navigation/service_adapters.h"
 #include "navigation/zelk_online_app.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"

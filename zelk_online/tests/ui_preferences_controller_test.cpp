@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 
 namespace zelk::online::settings {
 namespace ui_preferences_controller_test {

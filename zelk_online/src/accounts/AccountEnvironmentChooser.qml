@@ -115,7 +115,7 @@ Flickable {
                 environment: "development"
                 title: "DEV"
                 glyph: "\u2697"
-                accent: ZelkTheme.accent
+                accent: ZelkTheme.tertiary
                 description: "Test upcoming versions without affecting players or production data."
             }
             EnvironmentCard {

@@ -30,14 +30,14 @@ Flickable {
             implicitWidth: badgeText.implicitWidth + 24
             implicitHeight: badgeText.implicitHeight + 8
             radius: height / 2
-            color: form.controller.environment === "development" ? ZelkTheme.secondaryContainer : ZelkTheme.primaryContainer
+            color: form.controller.environment === "development" ? ZelkTheme.tertiaryContainer : ZelkTheme.primaryContainer
             AppText {
                 id: badgeText
                 anchors.centerIn: parent
                 label: form.controller.environmentBadge
                 font.pixelSize: 11
                 font.bold: true
-                color: form.controller.environment === "development" ? ZelkTheme.onSecondaryContainer : ZelkTheme.onPrimaryContainer
+                color: form.controller.environment === "development" ? ZelkTheme.onTertiaryContainer : ZelkTheme.onPrimaryContainer
             }
         }
         AppText {

@@ -138,8 +138,8 @@ Item {
 
             Repeater {
                 model: [
-                    { mode: "edit", label: "Edit", icon: "✎" },
-                    { mode: "stats", label: "Stats", icon: "▮▮" }
+                    { mode: "edit", label: "Edit", icon: "edit" },
+                    { mode: "stats", label: "Stats", icon: "bar-chart" }
                 ]
                 delegate: DeckBuilderModeButton {
                     required property var modelData

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // One button of the Edit / Stats rail: an icon over its label, tinted when
@@ -7,6 +8,7 @@ SameElementClickRegion {
     id: button
 
     property string label: ""
+    // The name of one of the deck builder's icons.
     property string icon: ""
     property bool selected: false
     property real pageScale: 1
@@ -39,10 +41,13 @@ SameElementClickRegion {
         anchors.centerIn: parent
         width: parent.width
         spacing: 4 * button.c
-        Text {
+        IconImage {
+            objectName: "deck-builder-mode-icon"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: button.icon
-            font.pixelSize: 20 * button.c
+            width: 20 * button.c
+            height: width
+            sourceSize: Qt.size(width, height)
+            source: "qrc:/ZelkOnline/resources/assets/ui/decks/" + button.icon + ".svg"
             color: button.selected ? ZelkTheme.onPrimaryContainer : ZelkTheme.onSurface
         }
         AppText {

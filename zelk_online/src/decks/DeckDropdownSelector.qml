@@ -127,14 +127,26 @@ SameElementClickRegion {
                     height: parent.height
                     origin: Qt.AlignBottom | Qt.AlignHCenter
 
+                    ZelkSurfaceShadow {
+                        id: menuShadow
+                        x: -reach
+                        y: -reach
+                        width: dismiss.width + 2 * reach
+                        height: dismiss.height + 2 * reach
+                        elevation: 12
+                        radius: 10 * selector.c
+                    }
+
+                    // The menu surface; its changes of colour animate over 200 ms.
                     Rectangle {
                         objectName: selector.objectName + "-menu"
                         width: dismiss.width
                         height: dismiss.height
                         radius: 10 * selector.c
-                        color: ZelkTheme.surface
-                        border.color: ZelkTheme.outlineVariant
+                        color: ZelkTheme.surfaceContainer
+                        antialiasing: true
                         clip: true
+                        Behavior on color { ColorAnimation { duration: 200 } }
 
                         Column {
                             id: rows

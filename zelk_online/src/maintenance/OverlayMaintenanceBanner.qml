@@ -36,7 +36,7 @@ Item {
             width: parent.width
             height: row.implicitHeight + 20
             radius: 12
-            color: root.model.blocking ? ZelkTheme.errorContainer : ZelkTheme.secondaryContainer
+            color: root.model.blocking ? ZelkTheme.errorContainer : ZelkTheme.tertiaryContainer
             border.color: Qt.rgba(0, 0, 0, 0.18)
 
             Accessible.role: Accessible.AlertMessage
@@ -54,7 +54,7 @@ Item {
                     objectName: root.model.blocking ? "maintenance-banner-warning-icon" : "maintenance-banner-clock-icon"
                     text: root.model.blocking ? "\u26A0" : "\u23F1"
                     font.pixelSize: 20
-                    color: root.model.blocking ? ZelkTheme.onErrorContainer : ZelkTheme.onSecondaryContainer
+                    color: root.model.blocking ? ZelkTheme.onErrorContainer : ZelkTheme.onTertiaryContainer
                 }
 
                 Text {
@@ -65,7 +65,7 @@ Item {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: 14
-                    color: root.model.blocking ? ZelkTheme.onErrorContainer : ZelkTheme.onSecondaryContainer
+                    color: root.model.blocking ? ZelkTheme.onErrorContainer : ZelkTheme.onTertiaryContainer
                 }
             }
         }

@@ -45,6 +45,7 @@ class ZelkTheme : public QObject {
   Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
   Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changed)
   Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changed)
+  Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY changed)
   Q_PROPERTY(QColor error READ error NOTIFY changed)
   Q_PROPERTY(QColor onError READ onError NOTIFY changed)
   Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
@@ -90,6 +91,7 @@ class ZelkTheme : public QObject {
   QColor onSecondaryContainer() const { return shown_.scheme.onSecondaryContainer; }
   QColor tertiary() const { return shown_.scheme.tertiary; }
   QColor tertiaryContainer() const { return shown_.scheme.tertiaryContainer; }
+  QColor onTertiaryContainer() const { return shown_.scheme.onTertiaryContainer; }
   QColor error() const { return shown_.scheme.error; }
   QColor onError() const { return shown_.scheme.onError; }
   QColor errorContainer() const { return shown_.scheme.errorContainer; }

@@ -5,7 +5,7 @@
 #include "accounts/memory_account_secrets.h"
 #include "accounts/online_account_gate_client.h"
 #include "online/online_game_client.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "support/standin_server_fixture.h"
 
 #include <QUrlQuery>

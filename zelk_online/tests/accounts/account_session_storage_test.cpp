@@ -8,7 +8,7 @@
 
 #include "accounts/account_session_storage.h"
 #include "accounts/memory_account_secrets.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 
 namespace zelk::online::accounts {
 namespace account_session_storage_test {

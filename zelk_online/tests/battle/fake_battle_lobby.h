@@ -7,7 +7,7 @@
 #include "battle/battle_screen.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/catalog_test_cards.h"
 #include "support/manual_scheduler.h"

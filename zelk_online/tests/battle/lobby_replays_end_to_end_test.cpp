@@ -5,7 +5,7 @@
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/screen/game_scene_screen_page.h"
 #include "profile/profile_screen.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 
 #include "battle/fake_battle_lobby.h"

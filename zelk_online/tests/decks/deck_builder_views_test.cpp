@@ -159,6 +159,14 @@ TEST_F(DeckBuilderViews, PilesPoolAndStatusFollowThePointer) {
   const auto picture = scene->window().grabWindow();
   EXPECT_TRUE(test::saveScreenshot(picture, "deck_builder_edit.png"));
 
+  // The mode rail draws its two icons as pictures.
+  for (const char* mode : {"deck-builder-mode-edit", "deck-builder-mode-stats"}) {
+    auto* icon = scene->find(mode)->findChild<QQuickItem*>(QStringLiteral("deck-builder-mode-icon"));
+    ASSERT_NE(icon, nullptr) << mode;
+    EXPECT_TRUE(test::waitUntil([&] { return icon->property("status").toInt() == 1; })) << mode;
+    EXPECT_GT(icon->width(), 0) << mode;
+  }
+
   // In Stats mode the piles ignore clicks.
   click("deck-builder-mode-stats");
   EXPECT_EQ(state->builderModeText(), "stats");

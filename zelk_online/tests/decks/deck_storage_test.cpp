@@ -2,7 +2,7 @@
 
 #include "decks/deck_storage.h"
 #include "decks/deck_sync_journal.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "support/catalog_test_cards.h"
 #include "support/signed_in_client_fixture.h"
 

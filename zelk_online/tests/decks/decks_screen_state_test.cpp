@@ -4,7 +4,7 @@
 #include "decks/deck_legality.h"
 #include "decks/deck_storage.h"
 #include "decks/decks_screen_state.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/catalog_test_cards.h"
 #include "support/manual_scheduler.h"

@@ -13,7 +13,7 @@
 #include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/fake_update_coordinator_parts.h"
 #include "support/game_scene_periphery_fakes.h"

@@ -22,7 +22,7 @@
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
 #include "widgets/release_action_items.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/fake_update_coordinator_parts.h"
 #include "support/game_scene_periphery_fakes.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/game_scene_periphery_fakes.h"
 #include "support/scene_fixtures.h"

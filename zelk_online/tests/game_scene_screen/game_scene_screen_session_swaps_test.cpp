@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/game_scene_screen_fakes.h"
 #include "support/online_match_states.h"

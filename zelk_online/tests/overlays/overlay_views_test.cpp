@@ -8,6 +8,7 @@
 #include "support/screenshots.h"
 #include "support/signed_in_client_fixture.h"
 #include "support/wait.h"
+#include "theme/zelk_theme.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -80,6 +81,8 @@ TEST_F(OverlayViewsTest, TheMaintenanceBannerShowsOverThePageAndLetsItsClicksThr
   EXPECT_LE(panel->width(), 980);
   EXPECT_EQ(item(QStringLiteral("global-maintenance-banner-text"))->property("text").toString(),
             QStringLiteral("Servers restart tonight. Starts in 1h 30min. New battles will be blocked in 53:00."));
+  const auto colour = [&] { return panel->property("color").value<QColor>(); };
+  EXPECT_EQ(colour(), ZelkTheme::instance().tertiaryContainer()) << "a coming window is told, not warned";
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("maintenance_banner_announced.png")));
   clickAt(panel);
   EXPECT_EQ(page->property("clicks").toInt(), 1) << "the banner took the click";
@@ -87,6 +90,7 @@ TEST_F(OverlayViewsTest, TheMaintenanceBannerShowsOverThePageAndLetsItsClicksThr
   announce(30min);
   scheduler.advance(1s);
   EXPECT_NE(item(QStringLiteral("maintenance-banner-warning-icon")), nullptr);
+  EXPECT_EQ(colour(), ZelkTheme::instance().errorContainer());
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("maintenance_banner_battle_lock.png")));
 }
 

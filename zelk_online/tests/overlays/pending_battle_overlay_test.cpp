@@ -2,7 +2,7 @@
 
 #include "online/online_game_client.h"
 #include "overlays/pending_battle_overlay.h"
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/signed_in_client_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "settings/memory_preferences_store.h"
+#include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
