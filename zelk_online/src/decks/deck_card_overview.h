@@ -22,7 +22,6 @@ class DeckCardOverviewModel : public QObject {
   Q_PROPERTY(QVariantMap displayed READ displayed NOTIFY overviewChanged)
   Q_PROPERTY(QVariantMap loading READ loading NOTIFY overviewChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY overviewChanged)
-  Q_PROPERTY(int generation READ generation NOTIFY overviewChanged)
   // The frame hook: the id of the card whose loading picture has its first
   // frame on screen (or was available at once), else empty.
   Q_PROPERTY(QString loadingFrameCardId READ loadingFrameCardId WRITE setLoadingFrameCardId NOTIFY
@@ -39,16 +38,10 @@ class DeckCardOverviewModel : public QObject {
   [[nodiscard]] QVariantMap displayed() const { return displayed_; }
   [[nodiscard]] QVariantMap loading() const { return loading_; }
   [[nodiscard]] bool empty() const { return displayed_.isEmpty() && loading_.isEmpty(); }
-  [[nodiscard]] int generation() const { return generation_; }
   [[nodiscard]] bool shown() const { return shown_; }
   void setShown(bool shown);
   [[nodiscard]] QString loadingFrameCardId() const { return loadingFrameCardId_; }
   void setLoadingFrameCardId(const QString& cardId);
-
-  // The loading picture of that card has its first frame (or was available at
-  // once): it becomes the displayed one after the next frame, unless the input
-  // moved on meanwhile.
-  void markLoadingCardReady(const QString& cardId, int generation);
 
  Q_SIGNALS:
   void cardChanged();
@@ -58,6 +51,10 @@ class DeckCardOverviewModel : public QObject {
 
  private:
   [[nodiscard]] Scheduler& scheduler() const;
+  // The loading picture of that card has its first frame (or was available at
+  // once): it becomes the displayed one after the next frame, unless the input
+  // moved on meanwhile.
+  void markLoadingCardReady(const QString& cardId, int generation);
   void swap(const QString& cardId, int generation);
 
   Scheduler* scheduler_ = nullptr;
