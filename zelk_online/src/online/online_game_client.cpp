@@ -145,6 +145,8 @@ void OnlineGameClient::dispose() {
   actionQueueResume_.cancel();
   releaseChannel();
   failPendingRequests(std::make_exception_ptr(StateError("Client disposed.")));
+  // Requests held back by a recovery go on and fail: no socket is left to send on.
+  if (auto waiters = std::exchange(recoveryWaiters_, std::nullopt)) waiters->resolve();
   QObject::disconnect(this, &OnlineGameClient::changed, nullptr, nullptr);
 }
 

@@ -241,5 +241,25 @@ TEST_F(OnlineRecovery, ARefusedResumeFailsTheRecoveryAndKeepsTheSocket) {
   EXPECT_FALSE(fresh.closed);
 }
 
+TEST_F(OnlineRecovery, DisposingReleasesTheRequestsHeldByAFailedRecovery) {
+  auto& channel = signedIn();
+  channel.end();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  auto& fresh = channels.last();
+  fresh.open();
+  fresh.receive(greeting());
+  fresh.receive(reply("error", *fresh.lastSent().requestId, {{"code", "session_invalid"}, {"message", "Sign in again."}}));
+  ASSERT_EQ(client->recoveryState(), OnlineRecoveryState::failed);
+  protocol::OnlineEnvelope read;
+  read.type = "listDecks";
+  read.requestId = client->nextRequestId();
+  auto answer = client->sendRequest(read);
+  EXPECT_FALSE(answer.isDone()) << "a failed recovery holds requests back";
+
+  client->dispose();
+  ASSERT_TRUE(answer.isDone());
+  EXPECT_EQ(failureText<StateError>(answer), "Not connected to an online server.");
+}
+
 }  // namespace online_recovery_test
 }  // namespace zelk::online
