@@ -496,6 +496,8 @@ const std::map<std::string_view, OnlineGameClient::Handler>& OnlineGameClient::d
       {"trainingOpponentHandViewRequestSent", &OnlineGameClient::handleTrainingHandViewRequestSent},
       {"trainingOpponentHandViewResult", &OnlineGameClient::handleTrainingHandViewResult},
       {"trainingHandVisibilityChanged", &OnlineGameClient::handleTrainingHandViewResult},
+      {"trainingRewindResult", &OnlineGameClient::handleRoomNotice},
+      {"currentMatchChatMuted", &OnlineGameClient::handleRoomNotice},
       {"spectatorJoined", &OnlineGameClient::handleSpectatorEnvelope},
       {"spectatorSnapshot", &OnlineGameClient::handleSpectatorEnvelope},
       {"spectatorHandViewRequest", &OnlineGameClient::handleSpectatorHandViewRequest},

@@ -646,6 +646,8 @@ class OnlineGameClient : public QObject {
   void handleTrainingHandViewRequest(const protocol::OnlineEnvelope& envelope);
   void handleTrainingHandViewRequestSent(const protocol::OnlineEnvelope& envelope);
   void handleTrainingHandViewResult(const protocol::OnlineEnvelope& envelope);
+  // Notices that change nothing here but whose unused keys must still be of their types.
+  void handleRoomNotice(const protocol::OnlineEnvelope& envelope);
   void handleSpectatorEnvelope(const protocol::OnlineEnvelope& envelope);
   void handleSpectatorHandViewRequest(const protocol::OnlineEnvelope& envelope);
   void handleSpectatorHandViewRequestSent(const protocol::OnlineEnvelope& envelope);

@@ -365,10 +365,21 @@ void OnlineGameClient::handleTrainingHandViewRequestSent(const OnlineEnvelope&) 
 
 void OnlineGameClient::handleTrainingHandViewResult(const OnlineEnvelope& envelope) {
   if (envelope.type == "trainingHandVisibilityChanged") {
+    (void)reading::optionalBoolean(envelope.payload, "visible");
     trainingOpponentHandViewRequested_ = false;
     return;
   }
+  (void)reading::optionalBoolean(envelope.payload, "accepted");
   clearIncomingTrainingHandView();
+}
+
+void OnlineGameClient::handleRoomNotice(const OnlineEnvelope& envelope) {
+  if (envelope.type == "trainingRewindResult") {
+    (void)reading::optionalBoolean(envelope.payload, "accepted");
+    (void)reading::optionalString(envelope.payload, "error");
+  } else {
+    (void)reading::optionalString(envelope.payload, "message");
+  }
 }
 
 // --- Spectating ----------------------------------------------------------------------------------
@@ -423,7 +434,10 @@ void OnlineGameClient::handleSpectatorHandViewResult(const OnlineEnvelope& envel
   if (reading::booleanOr(envelope.payload, "accepted", false)) spectatedHandVisible_ = true;
 }
 
-void OnlineGameClient::handleSpectatorLeft(const OnlineEnvelope&) { clearSpectatorState(); }
+void OnlineGameClient::handleSpectatorLeft(const OnlineEnvelope& envelope) {
+  (void)reading::optionalString(envelope.payload, "message");
+  clearSpectatorState();
+}
 
 void OnlineGameClient::clearSpectatorState() {
   spectatorRoom_.reset();

@@ -77,6 +77,49 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalTextCase{"mutationWithoutText", "mutationRejected", {}, "Mutation rejected."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Keys whose values nobody keeps must still be absent or of their type.
+struct UnusedKeyCase {
+  const char* name;
+  const char* type;
+  const char* key;
+  boost::json::value wrong;
+  boost::json::value right;
+};
+
+class UnusedKey : public OnlineDispatch, public ::testing::WithParamInterface<UnusedKeyCase> {};
+
+TEST_P(UnusedKey, OfAnotherTypeMakesTheMessageInvalidAndOfItsTypeIsAccepted) {
+  const auto& c = GetParam();
+  auto& channel = connectLocally();
+  auto refused = waitingRequest();
+  channel.receive(reply(c.type, "client-request-1", {{c.key, c.wrong}}));
+  ASSERT_TRUE(refused.isDone());
+  EXPECT_TRUE(refused.hasError());
+  ASSERT_TRUE(client->errorMessage());
+  EXPECT_TRUE(client->errorMessage()->startsWith(QStringLiteral("Invalid server message: ")))
+      << client->errorMessage()->toStdString();
+
+  auto withValue = waitingRequest();
+  channel.receive(reply(c.type, "client-request-2", {{c.key, c.right}}));
+  ASSERT_TRUE(withValue.isDone());
+  EXPECT_FALSE(withValue.hasError());
+  auto withoutValue = waitingRequest();
+  channel.receive(reply(c.type, "client-request-3"));
+  ASSERT_TRUE(withoutValue.isDone());
+  EXPECT_FALSE(withoutValue.hasError());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineDispatch, UnusedKey,
+    ::testing::Values(UnusedKeyCase{"rewindAccepted", "trainingRewindResult", "accepted", "yes", true},
+                      UnusedKeyCase{"rewindError", "trainingRewindResult", "error", 7, "Refused."},
+                      UnusedKeyCase{"chatMuted", "currentMatchChatMuted", "message", 3, "Muted."},
+                      UnusedKeyCase{"handViewAccepted", "trainingOpponentHandViewResult", "accepted", "no", false},
+                      UnusedKeyCase{"handVisible", "trainingHandVisibilityChanged", "visible", 1, true},
+                      UnusedKeyCase{"spectatorLeft", "spectatorLeft", "message", false, "Bye."},
+                      UnusedKeyCase{"leftRoom", "leftRoom", "message", boost::json::object{}, "Gone."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OnlineDispatch, AMutationRefusalFailsItsRequest) {
   auto& channel = connectLocally();
   auto answer = waitingRequest();
