@@ -127,12 +127,9 @@ Future<OnlineRoomView> OnlineGameClient::sendRoomEntry(std::string type, boost::
                                                        std::string purpose, std::string resourceId) {
   requireCompleteAccount();
   requireNewBattlesAllowed();
-  // Another pending battle of the player ends first: its own waiting private room is left.
-  if (waitingPrivateRoom_) {
-    sendRoomMessage("leaveRoom", {});
-    clearRoomState();
-    notifyListeners();
-  }
+  // Whatever else the player has waiting ends first: a sent invitation, a ranked queue
+  // place, and an own private room still without a guest, whose leave is waited for.
+  co_await cancelPersonalPendingBattle();
   co_await ensureRoomServerRoute(std::move(purpose), std::move(resourceId));
   OnlineEnvelope request;
   request.type = std::move(type);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/signed_in_client_fixture.h"
@@ -156,6 +157,56 @@ TEST_F(OnlineBattles, SpectatingAFriendOutsideABattleRoutesByTheirAccount) {
   EXPECT_EQ(channel.lastSent().payload.at("purpose"), "spectateRoom");
   EXPECT_EQ(channel.lastSent().payload.at("resourceId"), "room-5");
 }
+
+// Entering a private room first gives up each other battle the player has waiting,
+// one after another, each waiting for the server's answer.
+struct RoomEntryCase {
+  const char* name;
+  std::function<online::Future<protocol::OnlineRoomView>(OnlineGameClient&)> enter;
+  const char* request;
+};
+
+class PrivateRoomEntry : public OnlineBattles, public ::testing::WithParamInterface<RoomEntryCase> {};
+
+TEST_P(PrivateRoomEntry, GivesUpTheInvitationTheQueueAndTheWaitingRoomInTurnFirst) {
+  auto view = friends();
+  view.gameInvites = {{.inviteId = "i1", .fromAccountId = "account-1", .toAccountId = "account-2"}};
+  view.pendingBattle = protocol::OnlinePendingBattleView{.inviteId = "i1", .friendAccountId = "account-2"};
+  auto& channel = withSocial(view);
+  channel.receive(boost::json::object{{"type", "rankedQueueUpdated"}, {"payload", {{"searching", true}, {"format", "standard"}}}});
+  const boost::json::object waitingRoom{{"roomId", "room-1"}, {"hostPlayerId", "account-1"},
+                                        {"privateSettings", {{"format", "standard"}}}, {"privateRoomCode", "ABC123"}};
+  channel.receive(boost::json::object{{"type", "roomCreated"}, {"payload", {{"playerId", "account-1"}, {"room", waitingRoom}}}});
+  ASSERT_TRUE(client->waitingPrivateRoom());
+
+  auto entered = GetParam().enter(*client);
+  EXPECT_EQ(channel.lastSent().type, "cancelPendingBattle");
+  answerLast(channel, "mutationAccepted", {{"result", {{"eventType", "socialSnapshot"}, {"social", friends().toJson()}}}});
+  EXPECT_EQ(channel.lastSent().type, "leaveRankedQueue");
+  answerLast(channel, "mutationAccepted", {{"result", {{"searching", false}}}});
+  EXPECT_EQ(channel.lastSent().type, "leaveRoom");
+  EXPECT_TRUE(client->waitingPrivateRoom()) << "the leave is waited for";
+  answerLast(channel, "leftRoom");
+  EXPECT_FALSE(client->waitingPrivateRoom());
+  EXPECT_EQ(channel.lastSent().type, "leaveRoom") << "the room's own messages are handled first";
+  scheduler.advance(0ms);
+  answerRoute(channel);
+  EXPECT_EQ(channel.lastSent().type, GetParam().request);
+  EXPECT_FALSE(entered.isDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineBattles, PrivateRoomEntry,
+    ::testing::Values(RoomEntryCase{"create",
+                                    [](OnlineGameClient& client) {
+                                      return client.createPrivateRoom("deck-1", protocol::OnlinePrivateRoomFormat::standard,
+                                                                      "", false);
+                                    },
+                                    "createPrivateRoom"},
+                      RoomEntryCase{"join",
+                                    [](OnlineGameClient& client) { return client.joinPrivateRoom("xyz789", "deck-1", ""); },
+                                    "joinPrivateRoom"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace online_battles_test
 }  // namespace zelk::online
