@@ -121,6 +121,12 @@ void OnlineGameClient::finishRecovery() {
 
 void OnlineGameClient::maybeCompleteRoomRecovery(const std::string& type) {
   if (!roomRecoveryCompletion_ || roomRecoveryCompletion_->isDone() || !roomRecoveryRoomId_) return;
+  // The server has no room for the player any more (it ended, or the server restarted
+  // since): the room is not coming back, so the wait for it ends here.
+  if (type == "leftRoom") {
+    roomRecoveryCompletion_->resolve();
+    return;
+  }
   const auto& current = room_ ? room_ : waitingPrivateRoom_;
   if (!current || current->roomId != *roomRecoveryRoomId_) return;
   if (!roomRecoveryExpectsMatch_) {

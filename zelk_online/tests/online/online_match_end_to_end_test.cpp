@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -164,6 +165,42 @@ TEST_F(OnlineMatchEndToEnd, AFinishedMatchIsReadyAsAReplayTheMomentItEnds) {
     EXPECT_EQ(replay->frames.back().snapshot.view.status, engine::GameStatus::finished);
     EXPECT_EQ(replay->summary.result, client == &host ? "win" : "loss");
     EXPECT_FALSE(client->hasPreparedLiveReplay(replayId)) << "a prepared replay is taken once";
+  }
+}
+
+// The stand-in keeps rooms in memory only: players whose server restarted mid-match
+// are told at once that the match is gone, and their clients leave it instead of
+// waiting for a room that will not return.
+TEST_F(OnlineMatchEndToEnd, PlayersBackOnARestartedServerLeaveTheMatchThatIsGone) {
+  OnlineGameClient host(dependencies());
+  OnlineGameClient guest(dependencies());
+  signUp(host, "mira@example.test", "Mira");
+  signUp(guest, "tomas@example.test", "Tomas");
+  const auto created = settled(host.createPrivateRoom("starter-st01", protocol::OnlinePrivateRoomFormat::standard, "", false));
+  settled(guest.joinPrivateRoom(*created.privateRoomCode, "starter-st02", ""));
+  ASSERT_TRUE(test::waitUntil([&] { return host.room() && host.room()->guestPlayerId; }));
+  host.chooseFirstPlayer(true);
+  ASSERT_TRUE(test::waitUntil([&] { return host.snapshot() && guest.snapshot(); }));
+
+  server.restart();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return host.connectionPhase() == OnlineConnectionPhase::disconnected &&
+           guest.connectionPhase() == OnlineConnectionPhase::disconnected;
+  }));
+  QElapsedTimer clock;
+  clock.start();
+  auto hostBack = host.recoverAuthenticatedConnection(false);
+  auto guestBack = guest.recoverAuthenticatedConnection(false);
+  settled(hostBack, 8'000);
+  settled(guestBack, 8'000);
+  EXPECT_LT(clock.elapsed(), 5'000) << "the clients waited for the room";
+  for (auto* client : {&host, &guest}) {
+    EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::idle);
+    EXPECT_EQ(client->connectionPhase(), OnlineConnectionPhase::connected);
+    EXPECT_FALSE(client->room());
+    EXPECT_FALSE(client->waitingPrivateRoom());
+    EXPECT_FALSE(client->snapshot());
+    EXPECT_TRUE(client->account());
   }
 }
 

@@ -78,6 +78,24 @@ TEST_F(OnlineRecovery, FailsWhenTheRoomDoesNotReturnInTenSeconds) {
   EXPECT_TRUE(client->recoveryErrorMessage());
 }
 
+TEST_F(OnlineRecovery, EndsAtOnceWhenTheServerSaysThePlayerIsInNoRoom) {
+  auto& channel = signedIn();
+  channel.receive(boost::json::object{{"type", "roomJoined"}, {"payload", {{"playerId", "p1"}, {"room", room(true)}}}});
+  channel.receive(roomMatchSnapshot());
+  channel.end();
+  auto recovery = client->recoverAuthenticatedConnection(false);
+  auto& fresh = acceptResume();
+  ASSERT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating);
+
+  fresh.receive(boost::json::object{{"type", "leftRoom"}, {"payload", {{"message", "The match has ended."}}}});
+  ASSERT_TRUE(recovery.isDone());
+  EXPECT_FALSE(recovery.hasError());
+  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::idle);
+  EXPECT_FALSE(client->room());
+  EXPECT_FALSE(client->snapshot());
+  EXPECT_EQ(client->connectionPhase(), OnlineConnectionPhase::connected);
+}
+
 // The watched match stays on screen while the socket is replaced, and is gone once
 // the session is resumed: the server does not send a spectator back.
 TEST_F(OnlineRecovery, KeepsTheWatchedMatchThroughTheReconnectAndClearsItOnceResumed) {

@@ -28,14 +28,25 @@ StandinServer::~StandinServer() {
 }
 
 void StandinServer::start(const QStringList& extraArguments) {
+  extraArguments_ = extraArguments;
+  launch(QStringLiteral("0,0"), QStringLiteral("0"), QStringLiteral("0"));
+}
+
+void StandinServer::restart() {
+  stop();
+  launch(QStringLiteral("%1,%2").arg(productionPorts_[0]).arg(productionPorts_[1]), QString::number(developmentPort_),
+         QString::number(contentPort_));
+}
+
+void StandinServer::launch(const QString& productionPorts, const QString& developmentPort, const QString& contentPort) {
   if (!dataRoot_.isValid()) throw std::runtime_error("no temporary directory for the stand-in's data");
-  const QStringList arguments{QStringLiteral("--production-ports"), QStringLiteral("0,0"),
-                              QStringLiteral("--development-port"),  QStringLiteral("0"),
-                              QStringLiteral("--content-port"),      QStringLiteral("0"),
+  const QStringList arguments{QStringLiteral("--production-ports"), productionPorts,
+                              QStringLiteral("--development-port"),  developmentPort,
+                              QStringLiteral("--content-port"),      contentPort,
                               QStringLiteral("--data-dir"),          dataDir(),
                               // Tests run against the dozen sample cards unless they ask for the pool.
                               QStringLiteral("--card-catalog"),      QStringLiteral("sample")};
-  process_.setArguments(arguments + extraArguments);
+  process_.setArguments(arguments + extraArguments_);
   // A restarted server prints a ready line of its own; the last run's must not be read for it.
   output_.clear();
   process_.start();

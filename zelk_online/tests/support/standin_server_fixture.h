@@ -30,6 +30,9 @@ class StandinServer {
   // The extra arguments follow the ports, the data directory and the sample card catalogue
   // ("--card-catalog pool" serves the whole card pool instead).
   void start(const QStringList& extraArguments = {});
+  // Stops the server and starts it again on the same ports over the same data, with the
+  // arguments of the last start: what it held only in memory (rooms, matches) is gone.
+  void restart();
   // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
   int stop();
   [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }
@@ -68,10 +71,12 @@ class StandinServer {
 
  private:
   bool readReadyLine();
+  void launch(const QString& productionPorts, const QString& developmentPort, const QString& contentPort);
 
   QTemporaryDir dataRoot_;
   QProcess process_;
   QByteArray output_;
+  QStringList extraArguments_;
   std::array<quint16, 2> productionPorts_{};
   quint16 developmentPort_ = 0;
   quint16 contentPort_ = 0;

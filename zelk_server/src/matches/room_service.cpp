@@ -29,6 +29,9 @@ namespace reading = protocol::detail;
 // Forced steps after one action; a rules loop that never settles is cut off.
 constexpr int forcedStepLimit = 1'000;
 
+// What a player back from a lost connection is told when the server holds no room of theirs.
+constexpr std::string_view noRoomText = "Your match is no longer on the server: it has ended.";
+
 protocol::UtcDateTime roomServiceNow() {
   return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
@@ -279,7 +282,12 @@ void RoomService::leaveCurrentRoom(const std::string& accountId, const std::stri
 void RoomService::returnToRoom(Session& session, const std::string& accountId) {
   connections_[accountId] = {&session, session.liveness()};
   const auto id = roomIdByAccount_.find(accountId);
-  if (id == roomIdByAccount_.end()) return;
+  if (id == roomIdByAccount_.end()) {
+    // A room the client may still show is not coming back (this server started since, or
+    // the room was closed meanwhile): the client is told, instead of waiting for it.
+    session.send(roomEnvelope("leftRoom", {{"message", noRoomText}}));
+    return;
+  }
   auto& room = rooms_.at(id->second);
   sendRoomUpdated(room);
   if (room.match) {
@@ -685,6 +693,7 @@ void RoomService::registerMessages(MessageRegistry& messages) {
   messages.add("submitAction", [this](Session& session, const OnlineEnvelope& envelope) { submitAction(session, envelope); });
   messages.add("requestSnapshot", [this](Session& session, const OnlineEnvelope& request) {
     const auto playerId = signedIn(session);
+    if (!roomIdByAccount_.contains(playerId)) return session.reply(request, "leftRoom", {{"message", noRoomText}});
     auto& room = roomOf(playerId);
     if (!room.match) throw RequestRefused("no_match", "No match is running in the room.");
     room.match->sentStates.erase(playerId);

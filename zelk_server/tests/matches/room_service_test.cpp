@@ -259,5 +259,43 @@ TEST_F(RoomServiceTest, LeavingClosesTheRoomForTheOtherPlayer) {
   EXPECT_EQ(ask(guest, "sendRoomChatMessage", {{"body", "hello"}}).type, "error");
 }
 
+// A server started anew holds the accounts' sessions but none of the rooms: a player who
+// comes back to it is told the match is gone, on the resume and when asking for the match.
+TEST_F(RoomServiceTest, APlayerBackOnAServerThatNoLongerHoldsTheRoomIsToldTheMatchIsGone) {
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  const auto token = std::string(host.ofType("authSucceeded").at(0).payload.at("sessionToken").as_string());
+
+  // Back on the same server, the room and its match come back.
+  PlayerSession sameServer{true};
+  EXPECT_EQ(ask(sameServer, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded");
+  EXPECT_TRUE(sameServer.ofType("leftRoom").empty());
+  EXPECT_EQ(sameServer.ofType("roomUpdated").size(), 1u);
+
+  AccountService restartedAccounts{folder.filePath("accounts.sqlite")};
+  RoomService restartedRooms{restartedAccounts};
+  MessageRegistry restarted;
+  restartedAccounts.registerMessages(restarted);
+  restartedRooms.registerMessages(restarted);
+  PlayerSession back{true};
+  OnlineEnvelope resume;
+  resume.type = "resumeSession";
+  resume.payload = {{"sessionToken", token}};
+  resume.requestId = "resume";
+  restarted.dispatch(back, resume);
+  ASSERT_EQ(back.sent.size(), 2u);
+  EXPECT_EQ(back.sent[0].type, "authSucceeded");
+  EXPECT_EQ(back.sent[1].type, "leftRoom");
+  EXPECT_EQ(back.sent[1].payload.at("message"), "Your match is no longer on the server: it has ended.");
+
+  OnlineEnvelope snapshot;
+  snapshot.type = "requestSnapshot";
+  snapshot.requestId = "snapshot";
+  restarted.dispatch(back, snapshot);
+  ASSERT_EQ(back.sent.size(), 3u);
+  EXPECT_EQ(back.sent[2].type, "leftRoom");
+  EXPECT_EQ(back.sent[2].requestId, "snapshot");
+  EXPECT_EQ(back.sent[2].payload.at("message"), "Your match is no longer on the server: it has ended.");
+}
+
 }  // namespace room_service_test
 }  // namespace zelk::server
