@@ -48,15 +48,74 @@ void ClientSession::stillAlive() {
   if (!closing_ && idle_.interval() > 0) idle_.start();
 }
 
-void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
-  if (closing_) return;
+void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into) {
   const std::string json = boost::json::serialize(envelope.toJson());
-  if (wireV2Enabled_ && json.size() >= compressedFrameThreshold) {
+  if (wireV2Enabled && json.size() >= compressedFrameThreshold) {
     const std::string frame = compressFrame(json);
-    socket_->sendBinaryMessage(QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
+    into.binary = true;
+    into.bytes = QByteArray(frame.data(), static_cast<qsizetype>(frame.size()));
     return;
   }
-  socket_->sendTextMessage(QString::fromStdString(json));
+  into.text = QString::fromStdString(json);
+}
+
+void ClientSession::write(const Outgoing& frame) {
+  if (frame.binary) {
+    socket_->sendBinaryMessage(frame.bytes);
+  } else if (!frame.text.isEmpty()) {
+    socket_->sendTextMessage(frame.text);
+  }
+}
+
+void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
+  if (closing_) return;
+  if (outgoing_.empty()) {
+    Outgoing frame;
+    encode(envelope, wireV2Enabled_, frame);
+    write(frame);
+    return;
+  }
+  auto frame = std::make_shared<Outgoing>();
+  encode(envelope, wireV2Enabled_, *frame);
+  frame->ready = true;
+  outgoing_.push_back(std::move(frame));
+}
+
+void ClientSession::sendBuilt(std::function<protocol::OnlineEnvelope()> build) {
+  if (closing_) return;
+  auto frame = std::make_shared<Outgoing>();
+  outgoing_.push_back(frame);
+  // The watcher is a child of this session: once the session is gone, nobody listens.
+  auto* watcher = new QFutureWatcher<void>(this);
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    flushOutgoing();
+  });
+  auto promise = std::make_shared<QPromise<void>>();
+  watcher->setFuture(promise->future());
+  QThreadPool::globalInstance()->start([promise, frame, build = std::move(build), wireV2 = wireV2Enabled_] {
+    promise->start();
+    try {
+      encode(build(), wireV2, *frame);
+    } catch (const std::exception& failure) {
+      qWarning("zelk_server: a message could not be built: %s", failure.what());
+    }
+    frame->ready.store(true, std::memory_order_release);
+    promise->finish();
+  });
+}
+
+void ClientSession::flushOutgoing() {
+  while (!outgoing_.empty() && outgoing_.front()->ready.load(std::memory_order_acquire)) {
+    const auto frame = std::move(outgoing_.front());
+    outgoing_.pop_front();
+    write(*frame);
+  }
+  if (outgoing_.empty() && closeAfterOutgoing_) {
+    const auto [closeCode, reason] = *std::exchange(closeAfterOutgoing_, std::nullopt);
+    socket_->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
+    closeGrace_.start(closeGraceMs);
+  }
 }
 
 bool ClientSession::enableWireV2(bool compactReplayV3) {
@@ -69,6 +128,11 @@ void ClientSession::close(int closeCode, const QString& reason) {
   if (closing_) return;
   closing_ = true;
   idle_.stop();
+  // What was sent before the close still goes out first.
+  if (!outgoing_.empty()) {
+    closeAfterOutgoing_.emplace(closeCode, reason);
+    return;
+  }
   socket_->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
   closeGrace_.start(closeGraceMs);
 }

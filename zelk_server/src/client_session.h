@@ -7,7 +7,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +42,7 @@ class ClientSession : public QObject, public Session {
   void watchTransport(QIODevice* transport);
 
   void send(const protocol::OnlineEnvelope& envelope) override;
+  void sendBuilt(std::function<protocol::OnlineEnvelope()> build) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   bool enableWireV2(bool compactReplayV3) override;
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
@@ -74,6 +79,20 @@ class ClientSession : public QObject, public Session {
     QString reason;
     bool large = false;
   };
+  // An envelope on its way out: its frame, once encoded. Envelopes leave in the order
+  // they were sent, so one still being built holds back every later one.
+  struct Outgoing {
+    bool binary = false;
+    QByteArray bytes;
+    QString text;
+    std::atomic<bool> ready = false;
+  };
+  // Encodes an envelope; touches nothing of the session, so it runs on any thread.
+  static void encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into);
+  void write(const Outgoing& frame);
+  // Writes the envelopes at the front that are ready, then a close waiting behind them.
+  void flushOutgoing();
+
   // Reads a frame; touches nothing of the session, so it runs on any thread.
   static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled);
 
@@ -96,6 +115,8 @@ class ClientSession : public QObject, public Session {
   std::deque<Frame> waiting_;
   qsizetype waitingBytes_ = 0;
   bool readingOffLoop_ = false;
+  std::deque<std::shared_ptr<Outgoing>> outgoing_;
+  std::optional<std::pair<int, QString>> closeAfterOutgoing_;
   bool wireV2Enabled_ = false;
   bool compactReplayV3Requested_ = false;
 };

@@ -20,6 +20,10 @@ class Session {
   virtual ~Session() = default;
 
   virtual void send(const protocol::OnlineEnvelope& envelope) = 0;
+  // Sends the envelope that `build` makes, in its place among this connection's
+  // messages. A connection of the stand-in builds and encodes it on a worker thread,
+  // so `build` must use only what it holds itself; by default it is built at once.
+  virtual void sendBuilt(std::function<protocol::OnlineEnvelope()> build) { send(build()); }
   // "production" or "development": the environment of the server instance the client reached.
   [[nodiscard]] virtual const std::string& environment() const = 0;
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,18 @@ class SessionServer {
     messages_.add("echo", [](Session& session, const protocol::OnlineEnvelope& request) {
       session.reply(request, "echoed", request.payload);
     });
+    // A message slow to build, then a quick one and a close: they leave in that order.
+    messages_.add("slowRecord", [](Session& session, const protocol::OnlineEnvelope& request) {
+      session.sendBuilt([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        protocol::OnlineEnvelope record;
+        record.type = "record";
+        record.payload = {{"frames", boost::json::array(5'000, 0)}};
+        return record;
+      });
+      session.reply(request, "recorded");
+      if (request.payload.contains("thenClose")) dynamic_cast<ClientSession&>(session).close(4000, QStringLiteral("Done."));
+    });
     QObject::connect(&server_, &QWebSocketServer::newConnection, [this] {
       while (server_.hasPendingConnections()) {
         sessions_.push_back(std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_));
@@ -52,6 +66,7 @@ class SessionServer {
 
   [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server_.serverPort())); }
   [[nodiscard]] ClientSession& session(std::size_t index) { return *sessions_.at(index); }
+  [[nodiscard]] std::size_t sessionCount() const { return sessions_.size(); }
 
  private:
   MessageRegistry messages_;
@@ -117,6 +132,32 @@ std::string echoAnsweredWith(std::size_t size) {
 
 std::string answerTo(const std::string& echo) {
   return R"({"type":"echoed")" + echo.substr(std::string_view(R"({"type":"echo")").size());
+}
+
+// While one client's large message is built, others are served; its own later messages,
+// and its close, wait for it and follow in order.
+TEST(ClientSession, AMessageBuiltOffTheLoopHoldsOnlyItsOwnConnectionsLaterMessages) {
+  for (const bool wireV2 : {false, true}) {
+    SCOPED_TRACE(wireV2 ? "wire v2" : "text");
+    SessionServer server;
+    Client slow(server.url());
+    Client other(server.url());
+    if (wireV2) slow.negotiate();
+    slow.sendText(R"({"type":"slowRecord","payload":{"thenClose":true},"requestId":"s"})");
+    ASSERT_TRUE(waitUntil([&] { return server.sessionCount() == 2; }));
+    QElapsedTimer clock;
+    clock.start();
+    other.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+    EXPECT_EQ(other.nextEnvelope().at("type"), "pong");
+    EXPECT_LT(clock.elapsed(), 300) << "the ping waited for the other client's message";
+
+    const auto record = slow.nextEnvelope();
+    EXPECT_EQ(record.at("type"), "record");
+    EXPECT_EQ(record.at("payload").at("frames").as_array().size(), 5'000u);
+    EXPECT_EQ(slow.nextEnvelope().at("type"), "recorded");
+    EXPECT_TRUE(slow.waitForDisconnect());
+    EXPECT_EQ(slow.socket().closeCode(), 4000);
+  }
 }
 
 TEST(ClientSession, RefusesBinaryFramesUntilWireV2IsNegotiated) {

@@ -152,6 +152,13 @@ void RoomService::send(const std::string& accountId, OnlineEnvelope envelope) {
   connection->second.session->send(envelope);
 }
 
+void RoomService::sendBuilt(const std::string& accountId, std::function<OnlineEnvelope()> build) {
+  const auto connection = connections_.find(accountId);
+  if (connection == connections_.end() || connection->second.alive.expired()) return;
+  if (connection->second.session->signedInAccountId != accountId) return;
+  connection->second.session->sendBuilt(std::move(build));
+}
+
 RoomService::Room& RoomService::roomOf(const std::string& accountId) {
   const auto id = roomIdByAccount_.find(accountId);
   if (id == roomIdByAccount_.end()) throw RequestRefused("not_in_room", "You are not in a room.");
@@ -525,17 +532,27 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                                   {"recipient", self ? "self" : "opponent"},
                                   {"viewerPlayerId", recipient},
                                   {"roomId", room.roomId}};
+      // The match's whole record is written out off the event loop, in its place.
+      std::shared_ptr<const protocol::OnlineLiveReplayCompletion> completion;
       if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
         payload["replayId"] = replay->second.summary.replayId;
         payload["replayStatus"] = engine::enumName(match.replayStatuses.at(recipient));
-        payload["liveReplayCompletion"] = replay->second.toJson();
+        payload["liveReplayCompletion"] = nullptr;
+        completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
       }
       if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
       if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
       held->second = std::move(next);
       auto delta = roomEnvelope("matchDelta", std::move(payload));
       if (self) delta.actionId = actionId;
-      send(recipient, std::move(delta));
+      if (completion) {
+        sendBuilt(recipient, [delta = std::move(delta), completion]() mutable {
+          delta.payload["liveReplayCompletion"] = completion->toJson();
+          return std::move(delta);
+        });
+      } else {
+        send(recipient, std::move(delta));
+      }
       continue;
     }
     if (wireV2) {
@@ -551,6 +568,10 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
     ack.snapshot = snapshotFor(room, recipient);
     if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
       ack.liveReplayCompletion = replay->second;
+      sendBuilt(recipient, [ack = std::move(ack), type = std::string(self ? "actionAccepted" : "opponentAction")] {
+        return roomEnvelope(type, ack.toJson());
+      });
+      continue;
     }
     send(recipient, roomEnvelope(self ? "actionAccepted" : "opponentAction", ack.toJson()));
   }

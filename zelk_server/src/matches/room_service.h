@@ -204,6 +204,9 @@ class RoomService {
   [[nodiscard]] SeatDeck deckOf(const Seat& seat) const;
   [[nodiscard]] protocol::OnlineRoomView viewFor(const Room& room, const std::string& viewerId) const;
   void send(const std::string& accountId, protocol::OnlineEnvelope envelope);
+  // As send, for an envelope too large to build on the event loop (a match's last one,
+  // which carries its whole record): it is built off the loop and still arrives in its turn.
+  void sendBuilt(const std::string& accountId, std::function<protocol::OnlineEnvelope()> build);
   void sendRoomUpdated(Room& room);
   void startMatch(Room& room);
   [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
