@@ -8,6 +8,8 @@ Item {
 
     property string assetPath: ""
     property string fallbackLabel: ""
+    // The corner radius of the drawn picture; 0 draws it square.
+    property real radius: 0
     property int fillMode: Image.PreserveAspectCrop
     property int filterQuality: 1
     property int cacheWidth: 0
@@ -26,6 +28,7 @@ Item {
         source: source.pictureUrl
         fillMode: root.fillMode
         filterQuality: root.filterQuality
+        radius: root.radius
         fallbackLabel: root.fallbackLabel
         fallbackOnError: true
     }

@@ -13,6 +13,8 @@ Item {
     property int fillMode: Image.PreserveAspectCrop
     property int filterQuality: 1
     property string fallbackLabel: ""
+    // The corner radius of the drawn picture; 0 draws it square.
+    property real radius: 0
     // Physical pixels; 0 decodes at the picture's own width unless a decode scope buckets it.
     property int cacheWidth: 0
 
@@ -35,6 +37,7 @@ Item {
         source: source.pictureUrl
         fillMode: root.fillMode
         filterQuality: root.filterQuality
+        radius: root.radius
         fallbackLabel: source.fallbackLabel(root.fallbackLabel, root.cardName, root.cardId)
     }
 }

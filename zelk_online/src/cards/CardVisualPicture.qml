@@ -1,9 +1,9 @@
 import QtQuick
 import ZelkOnline
 
-// Draws a decoded picture; a new picture replaces the shown one only once it
-// is decoded, so a change of file never leaves an empty frame. Without a
-// picture it shows the fallback box.
+// Draws a decoded picture, rounded by `radius`; a new picture replaces the
+// shown one only once it is decoded, so a change of file never leaves an empty
+// frame. Without a picture it shows the fallback box.
 Item {
     id: root
 
@@ -12,68 +12,56 @@ Item {
     // 0 low, 1 medium, 2 high.
     property int filterQuality: 1
     property string fallbackLabel: "Card"
+    // The corner radius of the drawn picture and of its fallback box; 0 draws it square.
+    property real radius: 0
     // A program asset that cannot be loaded shows the fallback; a picture file
     // that cannot be decoded shows nothing.
     property bool fallbackOnError: false
 
     property int front: 0
-    readonly property Image shownImage: front === 0 ? first : second
-    // Each picture is matched to the source by the text it was given: an image's
-    // url reads back normalised (a percent-encoded space comes back as a space),
-    // so it never equals a source whose folder name holds one.
+    readonly property RoundedCardPicture shownImage: front === 0 ? first : second
+    // Each picture is matched to the source by the text it was given, which a picture
+    // reads back unchanged (a url would come back normalised).
     readonly property bool showingFallback: source === ""
-        || (fallbackOnError && shownImage.status === Image.Error && shownImage.requested === source)
+        || (fallbackOnError && shownImage.failed && shownImage.source === source)
     // The current source is on screen: its picture decoded (or failed), or the fallback box.
-    readonly property bool frameReady: showingFallback
-        || (shownImage.requested === source
-            && (shownImage.status === Image.Ready || shownImage.status === Image.Error))
+    readonly property bool frameReady: showingFallback || (shownImage.source === source && shownImage.ready)
 
     onSourceChanged: {
         const back = front === 0 ? second : first
-        back.requested = source
         back.source = source
-        if (back.status === Image.Ready || source === "")
+        if ((back.ready && !back.failed) || source === "")
             front = front === 0 ? 1 : 0
     }
 
-    Component.onCompleted: {
-        first.requested = source
-        first.source = source
-    }
+    Component.onCompleted: first.source = source
 
-    Image {
+    RoundedCardPicture {
         id: first
-        property string requested: ""
         objectName: "card-visual-image"
         anchors.fill: parent
         visible: root.front === 0 && !root.showingFallback
         fillMode: root.fillMode
+        radius: root.radius
         smooth: root.filterQuality > 0
-        mipmap: root.filterQuality > 1
-        asynchronous: true
-        cache: false
-        onStatusChanged: if (root.front !== 0 && (status === Image.Ready || status === Image.Error)
-                             && requested === root.source) root.front = 0
+        onReadyChanged: if (root.front !== 0 && ready && source === root.source) root.front = 0
     }
 
-    Image {
+    RoundedCardPicture {
         id: second
-        property string requested: ""
         objectName: "card-visual-image"
         anchors.fill: parent
         visible: root.front === 1 && !root.showingFallback
         fillMode: root.fillMode
+        radius: root.radius
         smooth: root.filterQuality > 0
-        mipmap: root.filterQuality > 1
-        asynchronous: true
-        cache: false
-        onStatusChanged: if (root.front !== 1 && (status === Image.Ready || status === Image.Error)
-                             && requested === root.source) root.front = 1
+        onReadyChanged: if (root.front !== 1 && ready && source === root.source) root.front = 1
     }
 
     CardVisualFallback {
         anchors.fill: parent
         visible: root.showingFallback
+        radius: root.radius > 0 ? root.radius : 4
         label: root.fallbackLabel
     }
 }

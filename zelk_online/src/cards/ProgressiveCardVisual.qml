@@ -10,6 +10,8 @@ Item {
     property string cardSet: ""
     property string cardName: ""
     property int cacheWidth: 220
+    // The corner radius of the drawn picture; 0 draws it square.
+    property real radius: 0
 
     ProgressiveCardVisualState {
         id: visualState
@@ -34,6 +36,7 @@ Item {
             cardName: root.cardName
             fallbackLabel: root.cardName
             cacheWidth: root.cacheWidth
+            radius: root.radius
         }
     }
 
@@ -46,6 +49,7 @@ Item {
             cardName: root.cardName
             fallbackLabel: root.cardName
             cacheWidth: root.cacheWidth
+            radius: root.radius
         }
     }
 
@@ -55,6 +59,7 @@ Item {
             objectName: "progressive-card-visual-placeholder"
             fallbackLabel: root.cardName
             cacheWidth: root.cacheWidth
+            radius: root.radius
         }
     }
 }

@@ -30,6 +30,7 @@ Item {
         clip: true
 
         CardVisualImage {
+            radius: parent.radius
             readonly property bool retained: model.loading.id !== undefined
             visible: model.displayed.id !== undefined
             objectName: visible ? (retained ? "deck-card-overview-retained-image-" : "deck-card-overview-image-")
@@ -44,6 +45,7 @@ Item {
         }
 
         CardVisualImage {
+            radius: parent.radius
             id: loadingImage
             visible: model.loading.id !== undefined
             opacity: 0

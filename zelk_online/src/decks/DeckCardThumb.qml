@@ -20,6 +20,7 @@ Item {
         clip: true
 
         ProgressiveCardVisual {
+            radius: parent.radius
             anchors.fill: parent
             cardId: thumb.cardId
             cardSet: thumb.cardSet

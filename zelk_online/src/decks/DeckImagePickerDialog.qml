@@ -93,6 +93,7 @@ Item {
                     clip: true
 
                     CardVisualImage {
+                        radius: parent.radius
                         anchors.fill: parent
                         cardId: tile.modelData.leaderId || ""
                         cardSet: tile.modelData.leaderSet || ""

@@ -94,6 +94,7 @@ SameElementClickRegion {
                 cardSet: slot.leaderSet
                 cardName: slot.leaderName
                 cacheWidth: 180
+                radius: slot.imageRadius
             }
 
             Rectangle {

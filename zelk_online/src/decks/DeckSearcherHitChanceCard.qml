@@ -47,6 +47,7 @@ Item {
                 clip: true
 
                 ProgressiveCardVisual {
+                    radius: parent.radius
                     objectName: "deck-searcher-stat-image-" + card.searcher.id
                     anchors.fill: parent
                     cardId: card.searcher.id

@@ -62,9 +62,9 @@ ReleaseActionInkWell {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 42 * row.unit
                 height: 58.8 * row.unit
-                clip: true
                 CardVisualImage {
                     anchors.fill: parent
+                    radius: DeckPictures.imageRadius(width, height)
                     cardId: row.entry.hasCard ? row.entry.leaderId : ""
                     cardSet: row.entry.cardSet || ""
                     cardName: row.entry.cardName || ""

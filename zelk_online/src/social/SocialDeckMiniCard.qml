@@ -12,6 +12,8 @@ Item {
     property string cardId: ""
     property string cardSet: ""
     property string label: ""
+    // The corner radius of the drawn picture; 0 draws it square.
+    property real radius: 0
 
     ProgressiveCardVisualState {
         id: visualState
@@ -35,6 +37,7 @@ Item {
             cardName: tile.label
             fallbackLabel: tile.label
             fillMode: Image.PreserveAspectFit
+            radius: tile.radius
             cacheWidth: 220
         }
     }
@@ -45,6 +48,7 @@ Item {
             objectName: "friends-progressive-visual-placeholder"
             fallbackLabel: tile.label
             fillMode: Image.PreserveAspectFit
+            radius: tile.radius
             cacheWidth: 220
         }
     }

@@ -79,6 +79,7 @@ Item {
                         clip: true
                         SocialDeckMiniCard {
                             anchors.fill: parent
+                            radius: parent.radius
                             cardId: modelData.known ? modelData.cardId : ""
                             cardSet: modelData.cardSet
                             label: modelData.label

@@ -50,6 +50,7 @@ ZelkOverlayPanel {
                 color: ZelkTheme.surface
                 clip: true
                 CardVisualImage {
+                    radius: parent.radius
                     anchors.fill: parent
                     cardId: dialog.viewer ? dialog.viewer.previewCardId : ""
                     cardSet: dialog.viewer ? dialog.viewer.previewCardSet : ""
@@ -86,6 +87,7 @@ ZelkOverlayPanel {
                         color: ZelkTheme.surface
                         clip: true
                         CardVisualImage {
+                            radius: parent.radius
                             anchors.fill: parent
                             cardId: modelData.known ? modelData.cardId : ""
                             cardSet: modelData.cardSet

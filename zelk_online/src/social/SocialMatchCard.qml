@@ -50,6 +50,7 @@ Item {
             color: ZelkTheme.surfaceContainerHighest
             clip: true
             CardVisualImage {
+                radius: parent.radius
                 anchors.fill: parent
                 cardId: side.leaderId
                 fallbackLabel: side.leaderId

@@ -35,6 +35,7 @@ Item {
 
                 CardAssetImage {
                     anchors.fill: parent
+                    radius: SceneViewStyle.imageRadius(width, height)
                     assetPath: position.model.faceAsset
                     fallbackLabel: "DON"
                 }

@@ -19,6 +19,7 @@ Item {
 
     CardVisualImage {
         anchors.fill: parent
+        radius: SceneViewStyle.imageRadius(width, height)
         cardId: face.cardId
         cardSet: face.cardSet
         cardName: face.cardName

@@ -27,7 +27,6 @@ Item {
         height: panel.box.height
         radius: 6 * width / 99.46
         color: "transparent"
-        clip: true
         visible: panel.preview !== null
 
         CardVisualImage {
@@ -36,6 +35,7 @@ Item {
             large: true
             fillMode: Image.PreserveAspectFit
             filterQuality: 2
+            radius: frame.radius
             cardId: panel.preview ? (panel.preview.cardId || "") : ""
             cardSet: panel.preview ? (panel.preview.cardSet || "") : ""
             cardName: panel.preview ? (panel.preview.cardName || "") : ""

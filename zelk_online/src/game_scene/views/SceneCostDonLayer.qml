@@ -74,6 +74,7 @@ Item {
 
                     CardAssetImage {
                         anchors.fill: parent
+                        radius: SceneViewStyle.imageRadius(width, height)
                         assetPath: position.model.faceAsset
                         fallbackLabel: "DON"
                     }

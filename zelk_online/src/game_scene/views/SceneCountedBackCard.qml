@@ -60,6 +60,7 @@ Item {
                 clip: true
                 CardAssetImage {
                     anchors.fill: parent
+                    radius: SceneViewStyle.imageRadius(width, height)
                     assetPath: pile.imagePath
                     fallbackLabel: pile.label
                 }
@@ -87,6 +88,7 @@ Item {
 
                         CardAssetImage {
                             anchors.fill: parent
+                            radius: SceneViewStyle.imageRadius(width, height)
                             assetPath: pile.imagePath
                             fallbackLabel: pile.label
                         }

@@ -41,6 +41,7 @@ Item {
 
         CardVisualImage {
             anchors.fill: parent
+            radius: SceneViewStyle.imageRadius(width, height)
             cardId: tile.tileCardId
             cardSet: tile.tileCardSet
             cardName: tile.tileCardName

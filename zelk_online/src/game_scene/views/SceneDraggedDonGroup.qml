@@ -65,6 +65,7 @@ Item {
 
             CardAssetImage {
                 anchors.fill: parent
+                radius: SceneViewStyle.imageRadius(width, height)
                 assetPath: "assets/other/small/DonCard.jpg"
                 fallbackLabel: "DON"
             }

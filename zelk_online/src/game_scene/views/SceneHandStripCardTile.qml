@@ -48,12 +48,14 @@ SceneCard {
 
     CardAssetImage {
         anchors.fill: parent
+        radius: SceneViewStyle.imageRadius(width, height)
         visible: !!tile.row.faceHidden
         assetPath: "assets/other/small/CardBack.jpg"
         fallbackLabel: "Hand"
     }
     CardVisualImage {
         anchors.fill: parent
+        radius: SceneViewStyle.imageRadius(width, height)
         visible: !tile.row.faceHidden
         cardId: tile.row.cardId || ""
         cardSet: tile.row.cardSet || ""

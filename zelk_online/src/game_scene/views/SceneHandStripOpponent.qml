@@ -46,6 +46,7 @@ Item {
                     tapAction: strip.stripModel.backTapEnabled ? () => strip.stripModel.backTap() : null
                     CardAssetImage {
                         anchors.fill: parent
+                        radius: SceneViewStyle.imageRadius(width, height)
                         assetPath: "assets/other/small/CardBack.jpg"
                         fallbackLabel: "Hand"
                     }

@@ -36,6 +36,7 @@ Item {
         tapAction: tile.tapAction
         CardAssetImage {
             anchors.fill: parent
+            radius: SceneViewStyle.imageRadius(width, height)
             assetPath: "assets/other/small/CardBack.jpg"
             fallbackLabel: "Life"
         }

@@ -22,6 +22,7 @@ SceneCard {
 
     CardVisualImage {
         anchors.fill: parent
+        radius: SceneViewStyle.imageRadius(width, height)
         cardId: tile.card.cardId || ""
         cardSet: tile.card.cardSet || ""
         cardName: tile.card.cardName || ""

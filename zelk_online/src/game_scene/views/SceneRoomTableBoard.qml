@@ -42,6 +42,7 @@ Item {
 
                 CardVisualImage {
                     anchors.fill: parent
+                    radius: SceneViewStyle.imageRadius(width, height)
                     cardId: tile.model.cardId
                     cardSet: tile.model.cardSet
                     cardName: tile.model.cardName

@@ -52,6 +52,7 @@ Item {
                     alwaysHitTarget: false
                     CardAssetImage {
                         anchors.fill: parent
+                        radius: SceneViewStyle.imageRadius(width, height)
                         assetPath: "assets/other/small/CardBack.jpg"
                         fallbackLabel: "Second Hand"
                     }

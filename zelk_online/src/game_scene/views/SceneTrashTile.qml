@@ -43,6 +43,7 @@ Item {
                 clip: true
                 CardVisualImage {
                     anchors.fill: parent
+                    radius: SceneViewStyle.imageRadius(width, height)
                     cardId: slot.card.cardId
                     cardSet: slot.card.cardSet
                     cardName: slot.card.cardName

@@ -96,6 +96,22 @@ QVariantMap SceneViewStyle::cardMetrics(double width, double height) const {
           {QStringLiteral("badgeScale"), width / ScenePlaymatDesign::cardSize.width}};
 }
 
+double SceneViewStyle::cardShadowBlur() const { return sceneCardShadowBlur; }
+
+QVariantList SceneViewStyle::cardHaloShadows() const {
+  QVariantList shadows;
+  for (const SceneShadow& shadow : sceneCardHaloShadows()) {
+    shadows.append(QVariantMap{{QStringLiteral("opacity"), shadow.opacity},
+                               {QStringLiteral("spread"), shadow.spread},
+                               {QStringLiteral("blur"), shadow.blur}});
+  }
+  return shadows;
+}
+
+double SceneViewStyle::imageRadius(double width, double height) const {
+  return sceneCardImageRadiusForSize({width, height});
+}
+
 double SceneViewStyle::easeInOutCubic(double t) const { return views::easeInOutCubic(t); }
 
 QSizeF SceneViewStyle::drawnSize(double boxWidth, double boxHeight, double visualWidth, double visualHeight,

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,12 +21,18 @@ class SceneViewStyle : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(int revision READ revision NOTIFY changed)
+  // The blur of a lifted card's shadow.
+  Q_PROPERTY(double cardShadowBlur READ cardShadowBlur CONSTANT)
+  // The two glows of a card's halo, wide then tight: {opacity, spread, blur} each.
+  Q_PROPERTY(QVariantList cardHaloShadows READ cardHaloShadows CONSTANT)
 
  public:
   static SceneViewStyle& instance();
   static SceneViewStyle* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
   [[nodiscard]] int revision() const { return revision_; }
+  [[nodiscard]] double cardShadowBlur() const;
+  [[nodiscard]] QVariantList cardHaloShadows() const;
 
   // `kind` is the label kind's name ("power", "keyword" ...).
   Q_INVOKABLE QColor effectLabelBackground(const QString& kind, const QString& id, const QString& text) const;
@@ -44,6 +51,8 @@ class SceneViewStyle : public QObject {
   Q_INVOKABLE QColor withAlpha(const QColor& color, double alpha) const;
   // Frame radius, picture radius and halo ring width for a drawn card width.
   Q_INVOKABLE QVariantMap cardMetrics(double width, double height) const;
+  // The corner radius of a card picture drawn at that size.
+  Q_INVOKABLE double imageRadius(double width, double height) const;
   Q_INVOKABLE double easeInOutCubic(double t) const;
   // A visual size of -1 means none: the box, turned to portrait for a rested card in a turned box.
   Q_INVOKABLE QSizeF drawnSize(double boxWidth, double boxHeight, double visualWidth, double visualHeight, bool rested,
