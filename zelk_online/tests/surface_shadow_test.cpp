@@ -114,6 +114,79 @@ TEST(SurfaceShadow, RisesWithTheElevationAndIsAbsentOnTheFloor) {
   EXPECT_GT(alphaAt(high, highReach + 100, highReach + 200 + 24), alphaAt(low, lowReach + 100, lowReach + 200 + 24));
 }
 
+// A soft shadow of a `shape` painted into a picture of the item's whole size; the shape
+// sits at (reach, reach).
+QImage paintedSoftShadow(QSizeF shape, double blur, double spread, QPointF offset, QColor color) {
+  SoftShadow shadow;
+  shadow.setRadius(6);
+  shadow.setBlur(blur);
+  shadow.setSpread(spread);
+  shadow.setOffsetX(offset.x());
+  shadow.setOffsetY(offset.y());
+  shadow.setColor(color);
+  const int reach = shadow.reach();
+  shadow.setSize(shape + QSizeF(2 * reach, 2 * reach));
+  QImage picture(shadow.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  shadow.paint(&painter);
+  return picture;
+}
+
+TEST(SoftShadow, FallsTheWayItsOffsetPointsAndFadesToNothingAtItsReach) {
+  // A lifted card's shadow: 4 below (lifting up), 4 to the left (lifting right), none.
+  struct Case {
+    QPointF offset;
+    QPointF towards;  // a unit step in the direction the shadow falls; (0, 0) for none
+  };
+  // Whole pixels, so the rows 2 to 3 px outside each edge are whole rows of the picture.
+  const QSize card(100, 140);
+  for (const Case& c : {Case{{0, 4}, {0, 1}}, Case{{-4, 0}, {-1, 0}}, Case{{0, 0}, {0, 0}}}) {
+    const QImage picture = paintedSoftShadow(card, 7, 0, c.offset, Qt::black);
+    const int reach = softShadowReach(7, 0, c.offset);
+    ASSERT_EQ(picture.size(), card + QSize(2 * reach, 2 * reach));
+    const QPointF centre(reach + card.width() / 2, reach + card.height() / 2);
+    // The pixel 2 to 3 px past the edge the direction points to, beside the edge's middle.
+    const auto past = [&](QPointF direction) {
+      const double x = direction.x() > 0 ? reach + card.width() + 2 : direction.x() < 0 ? reach - 3 : centre.x();
+      const double y = direction.y() > 0 ? reach + card.height() + 2 : direction.y() < 0 ? reach - 3 : centre.y();
+      return alphaAt(picture, x, y);
+    };
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset.x() << "," << c.offset.y());
+    if (c.towards.isNull()) {
+      EXPECT_NEAR(past({0, 1}), past({0, -1}), 1);
+      EXPECT_NEAR(past({1, 0}), past({-1, 0}), 1);
+      EXPECT_GT(past({0, 1}), 20);
+    } else {
+      EXPECT_GT(past(c.towards), past(-c.towards) + 40);
+    }
+    EXPECT_GT(alphaAt(picture, centre.x(), centre.y()), 250) << "solid under the card";
+    for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)}) {
+      EXPECT_LE(qAlpha(picture.pixel(corner)), 1);
+    }
+  }
+}
+
+TEST(SoftShadow, AGlowSpreadsItsColourAroundTheShapeAndAClearColourDrawsNothing) {
+  const QSizeF card(99.46, 138.25);
+  const QColor halo = QColor::fromRgbF(1, 0.6, 0, 0.95);
+  const QImage tight = paintedSoftShadow(card, 12, 3, {}, halo);
+  const QImage unspread = paintedSoftShadow(card, 12, 0, {}, halo);
+  const int tightReach = softShadowReach(12, 3, {});
+  const int unspreadReach = softShadowReach(12, 0, {});
+  EXPECT_EQ(tightReach, unspreadReach + 3);
+  // The spread pushes the glow farther out: 2 px outside the card it is stronger.
+  const double y = card.height() / 2;
+  EXPECT_GT(alphaAt(tight, tightReach + card.width() + 2, tightReach + y),
+            alphaAt(unspread, unspreadReach + card.width() + 2, unspreadReach + y) + 10);
+  const QRgb sample = tight.pixel(tightReach + static_cast<int>(card.width()) + 2, tightReach + static_cast<int>(y));
+  EXPECT_GT(qRed(sample), qBlue(sample)) << "in the halo's colour";
+  const QImage clear = paintedSoftShadow(card, 12, 3, {}, Qt::transparent);
+  for (int row = 0; row < clear.height(); row += 7) {
+    for (int column = 0; column < clear.width(); column += 7) ASSERT_EQ(qAlpha(clear.pixel(column, row)), 0);
+  }
+}
+
 TEST(RoundedClip, TheInsetIsTheSmallestThatKeepsTheClipInsideTheCorners) {
   for (const auto& [radius, inset] : std::vector<std::pair<double, int>>{{0, 0}, {8, 3}, {12, 4}, {18, 6}, {-2, 0}}) {
     EXPECT_EQ(roundedClipInset(radius), inset) << radius;

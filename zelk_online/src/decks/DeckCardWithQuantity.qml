@@ -26,18 +26,13 @@ Item {
         x: root.width - root.geometry.inset - width
         y: root.geometry.inset
 
-        Repeater {
-            model: 4
-            Rectangle {
-                required property int index
-                readonly property real spread: root.geometry.shadowBlur * (index + 1) / 4 - root.geometry.shadowBlur / 2
-                x: -spread
-                y: root.geometry.shadowOffset - spread
-                width: parent.width + 2 * spread
-                height: width
-                radius: width / 2
-                color: Qt.rgba(0, 0, 0, 0.45 / 4)
-            }
+        ZelkSoftShadow {
+            anchors.fill: parent
+            anchors.margins: -reach
+            radius: parent.width / 2
+            blur: root.geometry.shadowBlur
+            offsetY: root.geometry.shadowOffset
+            color: Qt.rgba(0, 0, 0, 0.45)
         }
 
         Rectangle {

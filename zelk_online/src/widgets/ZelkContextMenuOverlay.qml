@@ -43,19 +43,13 @@ Item {
                 height: menu.height
 
                 // One soft shadow 12 below the panel, blurred over 24.
-                Repeater {
-                    model: 8
-                    Rectangle {
-                        required property int index
-                        readonly property real spread: 24 * (index + 1) / 8 - 12
-                        x: -spread
-                        y: 12 - spread
-                        width: menu.width + 2 * spread
-                        height: menu.height + 2 * spread
-                        radius: 18 + Math.max(0, spread)
-                        color: ContextMenuLayout.shadowColor
-                        opacity: 1 / 8
-                    }
+                ZelkSoftShadow {
+                    anchors.fill: parent
+                    anchors.margins: -reach
+                    radius: 18
+                    blur: 24
+                    offsetY: 12
+                    color: ContextMenuLayout.shadowColor
                 }
 
                 Rectangle {

@@ -217,6 +217,81 @@ void SurfaceShadow::paint(QPainter* painter) {
   }
 }
 
+double softShadowSigma(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0; }
+
+int softShadowReach(double blur, double spread, QPointF offset) {
+  const double moved = std::max(std::abs(offset.x()), std::abs(offset.y()));
+  return static_cast<int>(std::ceil(std::ceil(3.0 * softShadowSigma(blur)) + std::max(0.0, spread) + moved));
+}
+
+SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &SoftShadow::shapeChanged, this, [this] { update(); });
+}
+
+void SoftShadow::change(double& field, double value) {
+  if (value == field) return;
+  field = value;
+  Q_EMIT shapeChanged();
+}
+
+void SoftShadow::setRadius(double radius) { change(radius_, radius); }
+void SoftShadow::setBlur(double blur) { change(blur_, blur); }
+void SoftShadow::setSpread(double spread) { change(spread_, spread); }
+
+void SoftShadow::setOffsetX(double x) {
+  if (x == offset_.x()) return;
+  offset_.setX(x);
+  Q_EMIT shapeChanged();
+}
+
+void SoftShadow::setOffsetY(double y) {
+  if (y == offset_.y()) return;
+  offset_.setY(y);
+  Q_EMIT shapeChanged();
+}
+
+void SoftShadow::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  Q_EMIT shapeChanged();
+}
+
+void SoftShadow::paint(QPainter* painter) {
+  using namespace surface_shadow_detail;
+  const int margin = reach();
+  const QRectF shape = boundingRect().adjusted(margin, margin, -margin, -margin);
+  if (shape.isEmpty() || color_.alpha() == 0) return;
+  const double spread = std::max(0.0, spread_);
+  const QRectF surface = shape.adjusted(-spread, -spread, spread, spread).translated(offset_);
+  const double scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+  const double corner =
+      std::clamp(radius_ > 0 ? radius_ + spread : 0.0, 0.0, std::min(surface.width(), surface.height()) / 2);
+  const double sigma = softShadowSigma(blur_);
+  const int blurred = blurReach(sigma);
+  const ShadowAxis across = shadowAxis(surface.width(), corner, blurred);
+  const ShadowAxis down = shadowAxis(surface.height(), corner, blurred);
+  const QSizeF pictureShape(across.picture, down.picture);
+  if (picture_.isNull() || pictureShape_ != pictureShape || pictureRadius_ != corner || pictureSigma_ != sigma ||
+      pictureColor_ != color_ || pictureRatio_ != scale) {
+    pictureShape_ = pictureShape;
+    pictureRadius_ = corner;
+    pictureSigma_ = sigma;
+    pictureColor_ = color_;
+    pictureRatio_ = scale;
+    picture_ = blurredRoundedRect(pictureShape, corner, sigma, color_, scale);
+  }
+  if (picture_.isNull()) return;
+  const QPointF origin(surface.left() - blurred, surface.top() - blurred);
+  for (const ShadowPart& partX : shadowParts(across)) {
+    for (const ShadowPart& partY : shadowParts(down)) {
+      const QRectF target(origin.x() + partX.at, origin.y() + partY.at, partX.drawn, partY.drawn);
+      const QRectF source(partX.from * scale, partY.from * scale, partX.length * scale, partY.length * scale);
+      painter->drawImage(target, picture_, source);
+    }
+  }
+}
+
 RoundedClip::RoundedClip(QQuickItem* parent) : QQuickItem(parent) { setClip(true); }
 
 void RoundedClip::setRadius(double radius) {

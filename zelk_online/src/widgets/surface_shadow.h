@@ -5,6 +5,7 @@
 // per size and the clip is the largest rectangle inside the rounded shape.
 
 #include <QColor>
+#include <QPointF>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
@@ -86,6 +87,66 @@ class SurfaceShadow : public QQuickPaintedItem {
   double radius_ = 0;
   QColor color_{Qt::black};
   std::vector<Picture> pictures_;
+};
+
+// The Gaussian deviation of a shadow given by its blur length, as box shadows are given
+// (about half the blur length, plus half a pixel); 0 for none.
+[[nodiscard]] double softShadowSigma(double blur);
+// How far outside the shape a soft shadow of that blur, spread and offset reaches, in whole pixels.
+[[nodiscard]] int softShadowReach(double blur, double spread, QPointF offset);
+
+// One soft shadow of a rounded shape: the shape grown by `spread`, moved by the offset and
+// blurred by `blur`, in `color`. It fills the shape's rectangle grown by `reach` on every
+// side (`anchors.margins: -reach`); a glow is such a shadow without an offset. Drawn as a
+// picture painted once per size, so it looks the same on every backend; fading it is a
+// change of opacity, which repaints nothing.
+class SoftShadow : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ZelkSoftShadow)
+  Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY shapeChanged)
+  Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY shapeChanged)
+  Q_PROPERTY(double spread READ spread WRITE setSpread NOTIFY shapeChanged)
+  Q_PROPERTY(double offsetX READ offsetX WRITE setOffsetX NOTIFY shapeChanged)
+  Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY shapeChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged)
+  Q_PROPERTY(int reach READ reach NOTIFY shapeChanged)
+
+ public:
+  explicit SoftShadow(QQuickItem* parent = nullptr);
+
+  double radius() const { return radius_; }
+  void setRadius(double radius);
+  double blur() const { return blur_; }
+  void setBlur(double blur);
+  double spread() const { return spread_; }
+  void setSpread(double spread);
+  double offsetX() const { return offset_.x(); }
+  void setOffsetX(double x);
+  double offsetY() const { return offset_.y(); }
+  void setOffsetY(double y);
+  QColor color() const { return color_; }
+  void setColor(const QColor& color);
+  int reach() const { return softShadowReach(blur_, spread_, offset_); }
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void shapeChanged();
+
+ private:
+  void change(double& field, double value);
+
+  double radius_ = 0;
+  double blur_ = 0;
+  double spread_ = 0;
+  QPointF offset_{};
+  QColor color_{Qt::black};
+  QSizeF pictureShape_{};
+  double pictureRadius_ = -1;
+  double pictureSigma_ = -1;
+  QColor pictureColor_{};
+  double pictureRatio_ = 0;
+  QImage picture_{};
 };
 
 // Clips its children to the largest rectangle inside its rounded shape, so

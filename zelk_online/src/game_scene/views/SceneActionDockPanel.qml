@@ -9,10 +9,12 @@ Item {
     property real spacing: 0
     default property alias content: inner.data
 
-    Rectangle {
-        x: 0; y: 4
-        width: parent.width; height: parent.height
+    ZelkSoftShadow {
+        anchors.fill: parent
+        anchors.margins: -reach
         radius: 8
+        blur: 10
+        offsetY: 4
         color: Qt.rgba(0, 0, 0, 0.2)
     }
     Rectangle {

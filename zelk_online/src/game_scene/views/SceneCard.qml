@@ -108,38 +108,33 @@ Item {
                 angle: restRotation.turning ? restRotation.angle : 0
             }
 
-            // The glow: the halo colour fading outward, in place of a blur.
-            Item {
+            ZelkGlow {
                 objectName: "game-scene-card-glow"
                 anchors.fill: parent
                 visible: opacity > 0
                 opacity: area.haloShown ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
-                Repeater {
-                    model: 4
-                    Rectangle {
-                        required property int index
-                        anchors.fill: parent
-                        anchors.margins: -(7 + 13 * (index + 1) / 4)
-                        radius: root.metrics.frameRadius - anchors.margins
-                        color: SceneViewStyle.withAlpha(area.drawnHaloColor, 0.7 * (index + 1) * (index + 1) / 60)
-                    }
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: root.metrics.frameRadius + 3
-                    color: SceneViewStyle.withAlpha(area.drawnHaloColor, 0.95 * 0.5)
-                }
+                color: area.drawnHaloColor
+                radius: root.metrics.frameRadius
+                wideOpacity: SceneViewStyle.cardHaloShadows[0].opacity
+                wideSpread: SceneViewStyle.cardHaloShadows[0].spread
+                wideBlur: SceneViewStyle.cardHaloShadows[0].blur
+                tightOpacity: SceneViewStyle.cardHaloShadows[1].opacity
+                tightSpread: SceneViewStyle.cardHaloShadows[1].spread
+                tightBlur: SceneViewStyle.cardHaloShadows[1].blur
             }
 
-            Rectangle {
+            // Fades in and out by opacity alone: a blur that changed each frame would be
+            // painted again each frame.
+            ZelkSoftShadow {
+                id: shadow
                 objectName: "game-scene-card-shadow"
-                x: area.shadowOffset.x - area.shadowBlur / 2
-                y: area.shadowOffset.y - area.shadowBlur / 2
-                width: parent.width + area.shadowBlur
-                height: parent.height + area.shadowBlur
-                radius: root.metrics.frameRadius + area.shadowBlur / 2
+                anchors.fill: parent
+                anchors.margins: -reach
+                radius: root.metrics.frameRadius
+                blur: SceneViewStyle.cardShadowBlur
+                offsetX: area.shadowOffset.x
+                offsetY: area.shadowOffset.y
                 color: "black"
                 visible: opacity > 0
                 opacity: area.shadowOpacity

@@ -12,19 +12,13 @@ Item {
     property real shadowAlpha: 0.2
     default property alias content: body.data
 
-    Repeater {
-        model: 3
-
-        Rectangle {
-            required property int index
-            readonly property real spread: (index + 1) * root.elevation / 4
-            x: -spread / 2
-            y: root.elevation / 4 - spread / 2 + spread / 2
-            width: root.width + spread
-            height: root.height + spread
-            radius: root.radius + spread / 2
-            color: Qt.rgba(0, 0, 0, root.shadowAlpha / 3)
-        }
+    ZelkSoftShadow {
+        anchors.fill: parent
+        anchors.margins: -reach
+        radius: root.radius
+        blur: root.elevation
+        offsetY: root.elevation / 4
+        color: Qt.rgba(0, 0, 0, root.shadowAlpha)
     }
 
     Rectangle {

@@ -12,20 +12,14 @@ Item {
 
     objectName: "game-scene-floating-panel"
 
-    // The shadow: black at 0.18 in all, 4 px down, spread over a 10 px blur.
-    Repeater {
-        model: 5
-
-        Rectangle {
-            required property int index
-            readonly property real spread: (index + 1) * 2
-            x: -spread / 2
-            y: 4 - spread / 2
-            width: root.width + spread
-            height: root.height + spread
-            radius: 8 + spread / 2
-            color: Qt.rgba(0, 0, 0, 0.18 / 5)
-        }
+    ZelkSoftShadow {
+        id: shadow
+        anchors.fill: parent
+        anchors.margins: -reach
+        radius: 8
+        blur: 10
+        offsetY: 4
+        color: Qt.rgba(0, 0, 0, 0.18)
     }
 
     Rectangle {
