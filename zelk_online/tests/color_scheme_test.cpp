@@ -2,6 +2,9 @@
 #include "theme/zelk_theme.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,27 @@ TEST(ColorScheme, EveryToneStaysInsideTheGamut) {
       const QColor color = colorFromLightness(hue, 120, lightness);
       EXPECT_NEAR(lightnessOf(color), lightness, 1.0) << hue << " " << lightness;
     }
+  }
+}
+
+// Arimo has no emoji; the system's fallback would give DejaVu Sans's outline smileys, and
+// a skin tone drawn apart from its hand. Each emoji below must come from the colour face
+// as one glyph.
+TEST(ZelkThemeFacts, EmojiTheInterfaceFontLacksAreOneGlyphOfTheColourFace) {
+  ASSERT_TRUE(applyZelkApplicationFont());
+  ASSERT_TRUE(QFontDatabase::families().contains(colourEmojiFamily));
+  for (const char32_t* emoji : {U"\U0001F600", U"\u270C\U0001F3FF", U"\U0001F44D\U0001F3FD", U"\U0001F3C6", U"\u2764"}) {
+    const QString text = QString::fromUcs4(emoji);
+    QFont font(QStringLiteral("Arimo"));
+    font.setPixelSize(14);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_EQ(runs.size(), 1) << text.toStdString();
+    EXPECT_EQ(runs[0].rawFont().familyName(), colourEmojiFamily) << text.toStdString();
+    EXPECT_EQ(runs[0].glyphIndexes().size(), 1) << text.toStdString();
   }
 }
 

@@ -97,17 +97,47 @@ Item {
                 ]
 
                 delegate: ZelkButton {
+                    id: railButton
                     required property var modelData
                     objectName: modelData.key
                     releaseActionId: modelData.key
                     kind: ZelkButton.Kind.Outlined
                     width: page.metrics.railWidth
                     height: page.metrics.compactButtonHeight
-                    text: modelData.icon + "\n" + page.tr(modelData.label)
+                    Accessible.name: page.tr(modelData.label)
                     pressedAction: modelData.key === "battle-compact-profile" && !lobby.signedIn ? null : function() {
                         if (modelData.key === "battle-compact-profile") lobby.profileWindowRequested()
                         else if (modelData.key === "battle-compact-news") lobby.newsWindowRequested()
                         else lobby.rankWindowRequested(lobby.activeLeaderboardFormat)
+                    }
+
+                    // The icon above its label, at an icon's size: within the label's
+                    // text a colour emoji is drawn at the text's size.
+                    Column {
+                        anchors.centerIn: parent
+                        width: parent.width - 16
+                        spacing: 4
+                        Text {
+                            objectName: modelData.key + "-icon"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            textFormat: Text.PlainText
+                            text: modelData.icon
+                            font.family: "Noto Color Emoji"
+                            font.pixelSize: 24
+                        }
+                        Text {
+                            objectName: modelData.key + "-label"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            textFormat: Text.PlainText
+                            text: page.tr(modelData.label)
+                            color: railButton.appearance.foregroundColor
+                            font.family: ZelkTheme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
+                        }
                     }
                 }
             }

@@ -16,8 +16,16 @@ bool loadArimoFonts(const QString& folder) {
   return loaded;
 }
 
+void preferColourEmoji(const QString& family) {
+  // A glyph the family lacks is looked for in its substitutes before the system's fallback
+  // list, where fontconfig puts DejaVu Sans first: its outline smileys would stand in for
+  // the colour ones, and a sequence split between the two fonts draws as pieces.
+  if (!QFont::substitutes(family).contains(colourEmojiFamily)) QFont::insertSubstitution(family, colourEmojiFamily);
+}
+
 bool applyZelkApplicationFont() {
   const bool loaded = loadArimoFonts();
+  preferColourEmoji(QStringLiteral("Arimo"));
   QFont font(QStringLiteral("Arimo"));
   font.setWeight(QFont::Bold);
   QGuiApplication::setFont(font);

@@ -23,6 +23,10 @@ bool loadArimoFonts(const QString& folder = QStringLiteral("/usr/share/fonts/tru
 // Loads Arimo and makes it, in weight 700, the font of every text of the
 // application; answers whether Arimo was found.
 bool applyZelkApplicationFont();
+// The colour emoji face scripts/setup installs.
+inline const QString colourEmojiFamily = QStringLiteral("Noto Color Emoji");
+// Emoji in text of `family` are drawn from the colour emoji face.
+void preferColourEmoji(const QString& family);
 
 // The fifteen text styles (display, headline, title, body and label, each
 // large, medium and small), all Arimo in weight 700.
