@@ -22,11 +22,13 @@ Item {
             }
         }
     }
-    // Holds the place of the match host until that lands.
+    // A room the player is already seated in when the gate routes: the match page in
+    // place of the home screen.
     property Component matchContent: Component {
-        Rectangle {
+        OnlineGameScenePage {
             objectName: "account-match-host"
-            color: ZelkTheme.background
+            client: gate.controller.homeClient ? gate.controller.homeClient.gameClient : null
+            preferences: gate.preferences
         }
     }
     readonly property string page: controller ? controller.page : "loading"

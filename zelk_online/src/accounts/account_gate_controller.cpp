@@ -94,7 +94,9 @@ QString AccountGateController::page() const {
   if (!in && pendingVerification_) return QStringLiteral("verification");
   if (!in) return QStringLiteral("form");
   if (deps_.client->account()->requiresUsername) return QStringLiteral("username");
-  if (hasDirectlyPresentedRoom()) return QStringLiteral("match");
+  // Decided when the gate routes, not on each change of the client: a room that opens
+  // under the home screen is pushed over it by the home's room auto-navigator.
+  if (presentingRoomDirectly_) return QStringLiteral("match");
   return QStringLiteral("home");
 }
 
@@ -910,6 +912,7 @@ Future<void> AccountGateController::discardInvalidAuthenticatedSession() {
 // Helpers
 
 void AccountGateController::rebuild() {
+  presentingRoomDirectly_ = hasDirectlyPresentedRoom();
   presentingRoomDirectly_ = page() == QLatin1String("match");
   if (errorMessage_ && errorMessage_ != lastReportedError_) {
     lastReportedError_ = errorMessage_;

@@ -20,6 +20,13 @@ FocusScope {
 
     onPreferencesChanged: home.replacePreferences()
 
+    // Pushes the match page over the home screen once the player is seated in a new room.
+    OnlineRoomAutoNavigator {
+        objectName: "home-room-auto-navigator"
+        client: root.client ? root.client.gameClient : null
+        preferences: root.preferences
+    }
+
     HomeScreenController {
         id: home
         client: root.client

@@ -93,7 +93,8 @@ ApplicationWindow {
 
             Loader {
                 anchors.fill: parent
-                sourceComponent: window.app.accountGate ? accountGate : accountGateStandIn
+                active: window.app.accountGate !== null
+                sourceComponent: accountGate
             }
         }
     }
@@ -104,14 +105,6 @@ ApplicationWindow {
         AccountGateScreen {
             controller: window.app.accountGate
             preferences: window.app.uiPreferencesObject
-        }
-    }
-
-    Component {
-        id: accountGateStandIn
-
-        AccountGateStandIn {
-            app: window.app
         }
     }
 

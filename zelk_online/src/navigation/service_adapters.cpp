@@ -31,6 +31,11 @@ OnlineGameClientAdapter::OnlineGameClientAdapter(QObject* parent) : AppOnlineCli
   connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
 }
 
+OnlineGameClientAdapter::OnlineGameClientAdapter(OnlineGameClient::Dependencies dependencies, QObject* parent)
+    : AppOnlineClient(parent), client_(std::move(dependencies)) {
+  connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
+}
+
 std::optional<QString> OnlineGameClientAdapter::lastRejectedActionErrorMessage() const {
   const auto& rejected = client_.lastRejectedAction();
   if (!rejected || !rejected->error) return std::nullopt;

@@ -58,6 +58,8 @@ class LocalizationAdapter final : public AppLocalization {
 class OnlineGameClientAdapter final : public AppOnlineClient {
  public:
   explicit OnlineGameClientAdapter(QObject* parent = nullptr);
+  // A client of other servers than the build's (a stand-in of a test).
+  explicit OnlineGameClientAdapter(OnlineGameClient::Dependencies dependencies, QObject* parent = nullptr);
   std::optional<QString> errorMessage() const override { return client_.errorMessage(); }
   std::optional<QString> lastRejectedActionErrorMessage() const override;
   std::optional<QString> accountLanguageCode() const override;

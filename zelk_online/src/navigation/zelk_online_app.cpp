@@ -94,25 +94,6 @@ QObject* ZelkOnlineApp::updateCoordinatorObject() const { return updateCoordinat
 
 QObject* ZelkOnlineApp::homeClientObject() { return onlineClient_->homeClient(); }
 
-void ZelkOnlineApp::startSignedInStandIn() {
-  if (signedInStandInStarted_) return;
-  signedInStandInStarted_ = true;
-  QPointer<ZelkOnlineApp> self(this);
-  Future<void> connection = Future<void>::ready();
-  try {
-    connection = onlineClient_->connectToDefaultServer();
-  } catch (...) {
-    connection = Future<void>::failed(std::current_exception());
-  }
-  // A failed connection still goes on: the picture gate then offers its retry.
-  connection.then([self](const Future<void>& outcome) {
-    if (!self) return;
-    if (outcome.hasError()) self->report(QStringLiteral("while connecting to the game server"), QString::fromStdString(errorText(outcome.error())));
-    self->signedInStandInReady_ = true;
-    Q_EMIT self->signedInStandInReadyChanged();
-  });
-}
-
 QString ZelkOnlineApp::locale() const { return localizations_->locale(); }
 
 void ZelkOnlineApp::report(const QString& context, const QString& error) const {

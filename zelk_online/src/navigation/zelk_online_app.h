@@ -57,11 +57,8 @@ class ZelkOnlineApp : public QObject {
   Q_PROPERTY(QObject* betaNotice READ betaNoticeObject CONSTANT)
   Q_PROPERTY(QList<int> storedSessionRetryDelaysSeconds READ storedSessionRetryDelaysSeconds CONSTANT)
   Q_PROPERTY(QObject* homeClient READ homeClientObject CONSTANT)
-  // Until sign-in lands, the start screen opens the connection a resumed
-  // session would and then goes on to the signed-in screens.
-  Q_PROPERTY(bool signedInStandInReady READ signedInStandInReady NOTIFY signedInStandInReadyChanged)
-  // The account gate, once the online client and the session storage offer
-  // what it needs; until then none, and the start screen is the stand-in.
+  // The account gate, when the online client and the session storage offer
+  // what it needs; without it the start screen shows nothing past the notice.
   Q_PROPERTY(QObject* accountGate READ accountGateObject CONSTANT)
   // The UI preferences, for the screens that change them.
   Q_PROPERTY(QObject* uiPreferencesObject READ uiPreferencesObject CONSTANT)
@@ -85,8 +82,6 @@ class ZelkOnlineApp : public QObject {
   FirstLaunchBetaNotice& betaNotice() { return *betaNotice_; }
   QObject* betaNoticeObject();
   QObject* homeClientObject();
-  bool signedInStandInReady() const { return signedInStandInReady_; }
-  Q_INVOKABLE void startSignedInStandIn();
   QObject* accountGateObject() const;
   QObject* uiPreferencesObject() { return uiPreferences_->preferencesObject(); }
   QObject* updateCoordinatorObject() const;
@@ -101,7 +96,6 @@ class ZelkOnlineApp : public QObject {
 
  Q_SIGNALS:
   void presentationChanged();
-  void signedInStandInReadyChanged();
 
  private:
   void loadUiPreferences();
@@ -127,8 +121,6 @@ class ZelkOnlineApp : public QObject {
   std::optional<QString> lastForwardedError_;
   std::optional<QString> lastAccountLanguageKey_;
   bool shutDown_ = false;
-  bool signedInStandInStarted_ = false;
-  bool signedInStandInReady_ = false;
   // Last, so that it goes before the client and storage it uses.
   std::unique_ptr<accounts::ExternalBrowser> browser_;
   std::unique_ptr<accounts::AccountGateController> accountGate_;

@@ -106,7 +106,9 @@ const std::optional<cards::TidewakeCardsById>& OnlineGameSceneHost::cardsById() 
   if (!cardsRequested_) {
     cardsRequested_ = true;
     loadCards_().then(client_, [this, alive = alive_](const cards::TidewakeCardList& cards) {
-      if (*alive) cardsById_ = cardsByIdOf(cards);
+      if (!*alive) return;
+      cardsById_ = cardsByIdOf(cards);
+      if (cardsLoaded_) cardsLoaded_();
     });
   }
   return cardsById_;

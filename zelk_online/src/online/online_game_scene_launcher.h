@@ -88,6 +88,8 @@ class OnlineGameSceneHost {
   [[nodiscard]] game_scene::GameSceneSession& session() { return *session_; }
   // None until the cards are loaded (and when loading failed): the page shows its progress ring.
   [[nodiscard]] const std::optional<cards::TidewakeCardsById>& cardsById();
+  // Called once the cards are loaded and `cardsById` holds them.
+  void onCardsLoaded(std::function<void()> loaded) { cardsLoaded_ = std::move(loaded); }
   [[nodiscard]] bool hadRoom() const { return hadRoom_; }
   [[nodiscard]] bool closeScheduled() const { return closeScheduled_; }
 
@@ -102,6 +104,7 @@ class OnlineGameSceneHost {
   std::unique_ptr<OnlineGameSceneSession> session_;
   QMetaObject::Connection listening_;
   std::optional<cards::TidewakeCardsById> cardsById_;
+  std::function<void()> cardsLoaded_;
   bool cardsRequested_ = false;
   bool hadRoom_ = false;
   bool closeScheduled_ = false;

@@ -231,21 +231,26 @@ TEST_F(AccountGateTest, LogoutOffersTheChooserToATesterAndTheSameEnvironmentsFor
 // ---------------------------------------------------------------------------
 // Routing
 
+// The gate routes a room it finds when it decides the page; a room that opens later is
+// left to the home screen's auto-navigator, so the home's pages live on under the match.
 TEST_F(AccountGateTest, OnlyARoomOtherThanAWaitingPrivateRoomReplacesTheHomeScreen) {
-  signedIn();
-  EXPECT_EQ(gate().page(), "home");
-  client.room = AccountRoomKind::privateAwaitingGuest;
-  client.change();
-  EXPECT_EQ(gate().page(), "home");
-  client.room = AccountRoomKind::other;
-  client.change();
-  EXPECT_EQ(gate().page(), "match");
+  for (const auto& [room, page] : {std::pair{AccountRoomKind::none, "home"},
+                                  std::pair{AccountRoomKind::privateAwaitingGuest, "home"},
+                                  std::pair{AccountRoomKind::other, "match"}}) {
+    gate_.reset();
+    client.room = room;
+    signedIn();
+    EXPECT_EQ(gate().page(), page);
+  }
   int changes = 0;
   QObject::connect(&gate(), &AccountGateController::changed, [&] { ++changes; });
   client.room = AccountRoomKind::none;
   client.change();
-  EXPECT_EQ(gate().page(), "home");
+  EXPECT_EQ(gate().page(), "home") << "the room is gone";
   EXPECT_GE(changes, 1);
+  client.room = AccountRoomKind::other;
+  client.change();
+  EXPECT_EQ(gate().page(), "home") << "a room that opens under the home screen keeps it";
 }
 
 TEST_F(AccountGateTest, AnAccountWithoutUsernameGoesToTheUsernamePage) {

@@ -272,9 +272,6 @@ TEST_F(AccountGateScreenTest, ASignedInPlayerGetsTheHomeScreenBehindTheCardPictu
   client.signIn(accountOf(OnlineAccountProfile::player));
   auto scene = show({900, 700}, false);
   EXPECT_TRUE(test::waitUntil([&] { return scene->find("card-visual-preparation") != nullptr; }));
-  client.room = AccountRoomKind::other;
-  client.change();
-  EXPECT_TRUE(test::waitUntil([&] { return shown(*scene, "account-match-host"); }));
 }
 
 }  // namespace account_gate_screen_test

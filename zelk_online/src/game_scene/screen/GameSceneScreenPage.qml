@@ -9,6 +9,8 @@ ScenePanelGestureLayer {
     id: root
 
     required property QtObject screen
+    // The page on the navigation stack: this page, or the host page that shows it.
+    property Item routeItem: root
 
     objectName: "game-scene-screen-page"
     retargeter: true
@@ -18,7 +20,7 @@ ScenePanelGestureLayer {
     Binding {
         target: root.screen
         property: "routeAboveFirst"
-        value: root.StackView.index > 0
+        value: root.routeItem.StackView.index > 0
     }
 
     StackView.onRemoved: root.screen.routeRemoved()
@@ -26,10 +28,12 @@ ScenePanelGestureLayer {
     Connections {
         target: root.screen
         function onPopToFirstRequested() {
-            if (root.StackView.view) root.StackView.view.pop(null)
+            const view = root.routeItem.StackView.view
+            if (view) view.pop(null)
         }
         function onLeaveRouteRequested() {
-            if (root.StackView.view && root.StackView.index > 0) root.StackView.view.pop()
+            const view = root.routeItem.StackView.view
+            if (view && root.routeItem.StackView.index > 0) view.pop(view.get(root.routeItem.StackView.index - 1))
         }
         function onConfirmationRequested(id, title, text, confirmLabel, confirmKey) {
             root.confirmation = { id: id, title: title, text: text, confirmLabel: confirmLabel, confirmKey: confirmKey }
@@ -208,6 +212,19 @@ ScenePanelGestureLayer {
         }
     }
 
+    // The room table's slots.
+    Component {
+        id: roomDock
+        SceneRoomActionDock {
+            roomModel: root.screen.roomActionDock
+            gap: root.screen.roomTablePresenter.gap
+        }
+    }
+    Component {
+        id: roomClosed
+        SceneRoomClosedOverlay {}
+    }
+
     Component {
         id: chatPanel
         SceneDesktopChatRevealPanel {
@@ -237,14 +254,9 @@ ScenePanelGestureLayer {
             objectName: "game-scene-panel-swipe-layer"
             gestures: root.screen.panelGestures
 
-            Label {
-                objectName: "game-scene-loading"
+            SceneLoadingView {
+                anchors.fill: parent
                 visible: root.screen.tableKind === "loading"
-                anchors.centerIn: parent
-                text: root.screen.loadingText
-                textFormat: Text.PlainText
-                color: ZelkTheme.onSurfaceVariant
-                font.pixelSize: 18
             }
 
             Loader {
@@ -254,6 +266,10 @@ ScenePanelGestureLayer {
                 sourceComponent: SceneRoomTable {
                     presenter: root.screen.roomTablePresenter
                     page: root.screen
+                    desktopSidePanel: sidePanel
+                    // A local room keeps the table's own start button.
+                    roomActionDock: root.screen.roomTablePresenter.sidePanel === "online" ? roomDock : null
+                    roomClosedOverlay: roomClosed
                 }
             }
 

@@ -80,6 +80,7 @@ void GameSceneScreen::dispose() {
   alive_ = std::make_shared<bool>(false);
   if (auto release = std::exchange(state_.releaseUpdateCoordinator, {})) release();
   state_.updateCoordinator.reset();
+  controllerRebuild_.cancel();
   state_.previewHideTimer.cancel();
   state_.motionPreviewHandoffTimer.cancel();
   state_.mobilePanelCloseTimer.cancel();
@@ -193,8 +194,13 @@ void GameSceneScreen::handleControllerChanged() {
       state_.seenClock = std::move(clock);
       rebuild = true;
     }
-    // 12.
-    if (rebuild && shown()) requestRebuild();
+    // 12. Every other change of the controller (a snapshot that came by itself, an
+    // acknowledged action) is drawn on the next turn.
+    if (rebuild && shown()) {
+      requestRebuild();
+    } else if (shown()) {
+      requestRebuildAfterControllerChange();
+    }
     // 13.
     choices_.syncPendingTrashViewer(true);
     // 14.
@@ -395,6 +401,15 @@ void GameSceneScreen::requestRebuild() {
   ++rebuildCount_;
   syncLocalSelfDualHost();
   environment_.rebuild();
+}
+
+void GameSceneScreen::requestRebuildAfterControllerChange() {
+  if (controllerRebuildPending_) return;
+  controllerRebuildPending_ = true;
+  controllerRebuild_ = environment_.scheduler().postToNextTurn([this] {
+    controllerRebuildPending_ = false;
+    if (shown()) requestRebuild();
+  });
 }
 
 void GameSceneScreen::queue(std::function<void()> task) { defer(std::move(task), false); }

@@ -246,6 +246,8 @@ class GameSceneScreen {
   void leaveRoomOnce();
   void startBranch(ReplayGameSession& replay, const protocol::OnlineReplayBranchState& branch);
   void requestRebuild();
+  // Once per turn of the event loop, however many changes the controller reported in it.
+  void requestRebuildAfterControllerChange();
   void startMotionReset();
   void queue(std::function<void()> task);
   void afterFrame(std::function<void()> task);
@@ -265,6 +267,8 @@ class GameSceneScreen {
   std::uint64_t nextDeferredId_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::int64_t rebuildCount_ = 0;
+  ScheduledTask controllerRebuild_{};
+  bool controllerRebuildPending_ = false;
   bool shown_ = false;
   bool disposed_ = false;
   bool safetyEntered_ = false;

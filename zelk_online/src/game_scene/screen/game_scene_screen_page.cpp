@@ -140,6 +140,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   params.showGestureNotice = options.showGestureNotice;
   params.bugReportSubmitter = std::move(options.bugReportSubmitter);
   screen_ = std::make_unique<GameSceneScreen>(std::move(params), static_cast<GameSceneScreenEnvironment&>(*this));
+  roomActionDock_.setBackToHome([this] { guarded([this] { shownScreen().backToHome(); }); });
   wireTablePointer();
   wireMotionLayer();
   wireHistoryPreviews();
@@ -174,6 +175,10 @@ GameSceneScreenPage::~GameSceneScreenPage() {
 
 void GameSceneScreenPage::attach(QQuickItem* item) {
   setParent(item);
+  observe(item);
+}
+
+void GameSceneScreenPage::observe(QQuickItem* item) {
   item_ = item;
   if (auto* scope = UpdateCoordinatorScope::nearest(item)) {
     connect(scope, &UpdateCoordinatorScope::coordinatorChanged, this, [this] { refreshUpdateCoordinator(); });
@@ -643,8 +648,10 @@ void GameSceneScreenPage::updateTables() {
     inputs.selfPlaymat = composition.selfPlaymatId;
     inputs.opponentPlaymat = composition.opponentPlaymatId;
     roomTable_->setRoom(inputs);
+    roomActionDock_.setInput(session, &*room);
   } else {
     roomTable_->clear();
+    roomActionDock_.setInput(nullptr, nullptr);
   }
 }
 

@@ -17,6 +17,7 @@
 #undef slots
 #include "game_scene/screen/game_scene_screen.h"
 #pragma pop_macro("slots")
+#include "game_scene/views/scene_action_buttons_room.h"
 #include "game_scene/views/scene_history_panel.h"
 #include "game_scene/views/scene_side_menu.h"
 #include "game_scene/views/scene_side_panels.h"
@@ -112,6 +113,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] GameSceneScreen& shownScreen() const;
   // The page's item, once it is on the navigation stack.
   void attach(QQuickItem* item);
+  // The item that draws the page, where the page is owned by its host instead.
+  void observe(QQuickItem* item);
 
   [[nodiscard]] QString pageForm() const;
   [[nodiscard]] QString tableKind() const;
@@ -225,6 +228,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(zelk::online::game_scene::views::SceneTablePresenter* tablePresenter READ tablePresenter CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::SceneRoomTablePresenter* roomTablePresenter READ roomTablePresenter
                  CONSTANT)
+  // The room table's dock: waiting notices, the first-player choice, the way home.
+  Q_PROPERTY(zelk::online::game_scene::views::SceneRoomActionDockModel* roomActionDock READ roomActionDock CONSTANT)
   // The table's pointer routing: every pointer of the table, and clicks on its empty space.
   Q_PROPERTY(QObject* tablePointerTarget READ tablePointerTarget CONSTANT)
   Q_PROPERTY(QObject* emptyClickTarget READ emptyClickTarget CONSTANT)
@@ -232,6 +237,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
  public:
   [[nodiscard]] views::SceneTablePresenter* tablePresenter() const { return table_.get(); }
   [[nodiscard]] views::SceneRoomTablePresenter* roomTablePresenter() const { return roomTable_.get(); }
+  [[nodiscard]] views::SceneRoomActionDockModel* roomActionDock() { return &roomActionDock_; }
   [[nodiscard]] QObject* tablePointerTarget() const { return tablePointer_.get(); }
   [[nodiscard]] QObject* emptyClickTarget() const { return emptyClick_.get(); }
   // A shown table hands over its scene area and its card scope: positions map into the
@@ -246,6 +252,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
 
   std::unique_ptr<views::SceneTablePresenter> table_;
   std::unique_ptr<views::SceneRoomTablePresenter> roomTable_;
+  views::SceneRoomActionDockModel roomActionDock_;
   std::unique_ptr<views::SceneTablePointerTarget> tablePointer_;
   std::unique_ptr<views::SceneEmptyClickTarget> emptyClick_;
   std::unique_ptr<CardHandlers> cardHandlers_;

@@ -1,0 +1,172 @@
+#include "online/online_game_scene_page.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include "navigation/app_error_notifications.h"
+#include "settings/ui_preferences_controller.h"
+
+namespace zelk::online {
+namespace {
+
+const QString onlineGameScenePageUrl = QStringLiteral("qrc:/ZelkOnline/OnlineGameScenePage.qml");
+
+}  // namespace
+
+// --- The match page's host ------------------------------------------------------------------------
+
+OnlineGameScenePageHost::OnlineGameScenePageHost(QObject* parent) : QObject(parent) {}
+
+OnlineGameScenePageHost::~OnlineGameScenePageHost() { stop(false); }
+
+void OnlineGameScenePageHost::setClient(QObject* client) {
+  auto* online = qobject_cast<OnlineGameClient*>(client);
+  if (online == client_) return;
+  client_ = online;
+  Q_EMIT clientChanged();
+  if (!complete_) return;
+  if (host_ && client_) {
+    // Another client: the page follows it with a screen of its own.
+    dropScreen(true);
+    host_->setClient(*client_);
+    if (host_->cardsById()) openScreen();
+    return;
+  }
+  stop(true);
+  start();
+}
+
+void OnlineGameScenePageHost::setPreferences(QObject* preferences) {
+  if (preferences == preferences_) return;
+  preferences_ = preferences;
+  Q_EMIT preferencesChanged();
+}
+
+QObject* OnlineGameScenePageHost::screen() const { return screen_.get(); }
+
+void OnlineGameScenePageHost::componentComplete() {
+  complete_ = true;
+  start();
+}
+
+void OnlineGameScenePageHost::start() {
+  if (!client_ || host_) return;
+  QPointer<OnlineGameScenePageHost> self(this);
+  host_ = std::make_unique<OnlineGameSceneHost>(
+      *client_, QtEventLoopScheduler::instance(),
+      OnlineGameSceneHost::Page{.isShown = [self] { return !self.isNull(); },
+                                .close = [self] {
+                                  if (self) Q_EMIT self->closeRequested();
+                                }});
+  host_->onCardsLoaded([this] { openScreen(); });
+  if (host_->cardsById()) openScreen();
+}
+
+// The views let go of the screen before it goes, and the screen before its client.
+void OnlineGameScenePageHost::dropScreen(bool notify) {
+  auto screen = std::move(screen_);
+  auto sceneClient = std::move(sceneClient_);
+  if (screen && notify) Q_EMIT screenChanged();
+  screen.reset();
+  sceneClient.reset();
+}
+
+void OnlineGameScenePageHost::stop(bool notify) {
+  dropScreen(notify);
+  host_.reset();
+}
+
+void OnlineGameScenePageHost::openScreen() {
+  if (!host_ || !client_ || screen_ || !host_->cardsById()) return;
+  try {
+    auto sceneClient = std::make_unique<game_scene::OnlineSceneClient>(*client_, host_->session());
+    game_scene::GameSceneScreenPage::Options options{
+        .cardsById = *host_->cardsById(),
+        .uiPreferences = qobject_cast<settings::UiPreferencesController*>(preferences_.data()),
+        .onlineClient = sceneClient.get(),
+        .showGestureNotice = true};
+    auto screen = std::make_unique<game_scene::GameSceneScreenPage>(host_->session(), std::move(options),
+                                                                   QtEventLoopScheduler::instance());
+    QQmlEngine::setObjectOwnership(screen.get(), QQmlEngine::CppOwnership);
+    sceneClient_ = std::move(sceneClient);
+    screen_ = std::move(screen);
+  } catch (const std::exception& error) {
+    // The page stays on its progress ring.
+    AppErrorNotifications::instance().show(error);
+    return;
+  }
+  Q_EMIT screenChanged();
+}
+
+void OnlineGameScenePageHost::attachView(QQuickItem* item) {
+  if (screen_ && item != nullptr) screen_->observe(item);
+}
+
+void OnlineGameScenePageHost::routeRemoved() {
+  if (screen_) screen_->routeRemoved();
+}
+
+// --- The room auto-navigator ----------------------------------------------------------------------
+
+OnlineRoomAutoNavigatorItem::OnlineRoomAutoNavigatorItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+OnlineRoomAutoNavigatorItem::~OnlineRoomAutoNavigatorItem() = default;
+
+void OnlineRoomAutoNavigatorItem::setClient(QObject* client) {
+  auto* online = qobject_cast<OnlineGameClient*>(client);
+  if (online == client_) return;
+  client_ = online;
+  Q_EMIT clientChanged();
+  if (!isComponentComplete()) return;
+  if (navigator_ && client_) {
+    navigator_->setClient(*client_);
+  } else {
+    navigator_.reset();
+    start();
+  }
+}
+
+void OnlineRoomAutoNavigatorItem::componentComplete() {
+  QQuickItem::componentComplete();
+  start();
+}
+
+void OnlineRoomAutoNavigatorItem::start() {
+  if (!client_ || navigator_) return;
+  navigator_ = std::make_unique<OnlineRoomAutoNavigator>(
+      *client_, QtEventLoopScheduler::instance(),
+      OnlineRoomAutoNavigator::Navigation{.ownPageIsCurrent = [this] { return ownPageIsCurrent(); },
+                                          .openMatchPage = [this](OnlineGameClient& client) { openMatchPage(client); }});
+}
+
+QQuickItem* OnlineRoomAutoNavigatorItem::navigationStack() const {
+  for (QQuickItem* item = parentItem(); item != nullptr; item = item->parentItem()) {
+    if (item->inherits("QQuickStackView")) return item;
+  }
+  return nullptr;
+}
+
+bool OnlineRoomAutoNavigatorItem::ownPageIsCurrent() const {
+  QQuickItem* stack = navigationStack();
+  if (stack == nullptr) return true;
+  auto* current = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
+  for (QQuickItem* item = parentItem(); item != nullptr && item != stack; item = item->parentItem()) {
+    if (item == current) return true;
+  }
+  return false;
+}
+
+void OnlineRoomAutoNavigatorItem::openMatchPage(OnlineGameClient& client) {
+  QQuickItem* stack = navigationStack();
+  QJSEngine* engine = stack != nullptr ? qjsEngine(stack) : nullptr;
+  if (engine == nullptr) return;
+  QJSValue stackValue = engine->toScriptValue(static_cast<QObject*>(stack));
+  const QVariantMap properties{{QStringLiteral("client"), QVariant::fromValue<QObject*>(&client)},
+                               {QStringLiteral("preferences"), QVariant::fromValue<QObject*>(preferences_.data())}};
+  const QJSValue pushed = stackValue.property(QStringLiteral("push")).callWithInstance(
+      stackValue, {QJSValue(onlineGameScenePageUrl), engine->toScriptValue(properties)});
+  if (pushed.isError()) AppErrorNotifications::instance().show(pushed.toString());
+}
+
+}  // namespace zelk::online
