@@ -108,6 +108,46 @@ TEST(PendingDeclines, RejectsAMandatoryEffectAStartedPaymentAndAnotherPlayersDec
   EXPECT_EQ(stranger.error->code, "no_pending_effect");
 }
 
+// One rule offers the decline and takes it: an optional ability is declined whole only while
+// nothing of it is done; once its cost is paid, a step begun or a card held aside, a decline
+// is refused as for a mandatory effect (its current choice here is not optional).
+TEST(PendingDeclines, ADeclineIsOfferedExactlyWhenItIsTaken) {
+  TestStateBuilder builder;
+  builder.character("p1", testing::plainCharacter("TC-001", "Source"));
+  const GameState base = builder.build();
+  AbilityDefinition free = listener(AbilityWindow::onPlay, "k");
+  free.optional = true;
+  AbilityDefinition costed = withCosts(free, 1);
+  const GameCard held{.instanceId = "held", .publicId = "TC-002", .ownerPlayerId = "p1"};
+  struct Case {
+    const char* name;
+    PendingEffect pending;
+    bool accepted;
+  };
+  const std::vector<Case> cases{
+      {"optional, nothing done", pendingOf(free), true},
+      {"optional, cost unpaid", pendingOf(costed), true},
+      {"optional, cost paid", pendingOf(costed).copyWith({.costsPaid = true}), false},
+      {"optional, a step begun", pendingOf(free).copyWith({.resolutionStep = 1}), false},
+      {"optional, a card held aside",
+       pendingOf(free).copyWith({.revealedCards = ImmutableList<GameCard>{held}}), false},
+      {"mandatory", pendingOf(listener(AbilityWindow::onPlay, "k")), false},
+  };
+  for (const auto& c : cases) {
+    const GameState state = withPending(base, {c.pending});
+    const auto hints = GameEngine::legalActions(state, "p1");
+    const bool offered = std::any_of(hints.begin(), hints.end(), [](const GameActionHint& hint) {
+      return hint.type == GameActionType::declinePendingEffect;
+    });
+    const GameResult result = detail::declinePendingEffect(state, declineBy("p1"));
+    EXPECT_EQ(offered, c.accepted) << c.name;
+    EXPECT_EQ(result.accepted, c.accepted) << c.name;
+    if (!result.accepted) {
+      EXPECT_EQ(result.error->code, "mandatory_effect") << c.name;
+    }
+  }
+}
+
 TEST(PendingDeclines, AnOptionalAbilityIsFinishedUnresolvedAndNotMarkedUsed) {
   TestStateBuilder builder;
   AbilityDefinition ability = withCosts(listener(AbilityWindow::onPlay, "k"), 1);

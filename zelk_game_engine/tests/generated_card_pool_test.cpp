@@ -218,5 +218,163 @@ TEST(GeneratedCardPool, PrintsTheLeadersWithDeckRulesAndTheChoir) {
   EXPECT_GE(choir, 13);
 }
 
+// What the pool puts to use of the rules vocabulary: every effect type, cost form, condition
+// type, replacement and restriction form, engine marker and name alias.
+struct Vocabulary {
+  std::map<EffectType, int> effects;
+  std::map<std::pair<CostAction, CostSubject>, int> costs;
+  std::map<AbilityConditionType, int> conditions;
+  std::map<EffectReplacementCause, int> replacementCauses;
+  std::map<EffectReplacementAction, int> replacementActions;
+  std::map<EffectRestrictionAction, int> restrictions;
+  std::map<std::string, int> markers;
+  std::set<AbilityWindow> windows;
+};
+
+void countCondition(Vocabulary& v, const AbilityCondition& condition) {
+  const auto legacy = AbilityConditionMapping::tryToLegacy(condition.check(), condition.kind(), condition.target());
+  if (legacy) v.conditions[*legacy]++;
+}
+
+Vocabulary takeVocabulary() {
+  Vocabulary v;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    for (const auto& ability : card->abilities) {
+      v.windows.insert(ability.window);
+      for (const auto& condition : ability.conditions) countCondition(v, condition);
+      for (const auto& cost : ability.costs) v.costs[{cost.action, cost.subject}]++;
+      for (const auto& effect : ability.effects) {
+        v.effects[effect.type]++;
+        for (const auto& condition : effect.conditions) countCondition(v, condition);
+        if (effect.type == EffectType::replacementEffect) {
+          for (const auto cause : effect.replacementCauses) v.replacementCauses[cause]++;
+          v.replacementActions[effect.replacementAction]++;
+        }
+        if (effect.type == EffectType::restrictionEffect) v.restrictions[effect.restrictionAction]++;
+        if (effect.type == EffectType::noOp) {
+          // A marker with a payload counts by its prefix ("nameAlias:").
+          const std::size_t colon = effect.selectionKey.find(':');
+          v.markers[colon == std::string::npos ? effect.selectionKey : effect.selectionKey.substr(0, colon + 1)]++;
+        }
+      }
+    }
+  }
+  return v;
+}
+
+template <typename E>
+std::vector<std::string> missingValues(const std::map<E, int>& counts, int atLeast, std::set<E> skipped = {}) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < enumCount<E>(); ++i) {
+    const auto value = static_cast<E>(i);
+    if (skipped.contains(value)) continue;
+    const auto found = counts.find(value);
+    if (found == counts.end() || found->second < atLeast) missing.emplace_back(enumName(value));
+  }
+  return missing;
+}
+
+TEST(GeneratedCardPool, PlaysEveryEffectTypeConditionAndCostForm) {
+  const Vocabulary v = takeVocabulary();
+  // The rules a Leader carries share the few lasting abilities of the Leaders: three cards each.
+  const std::set<EffectType> leaderRules{EffectType::negateOwnOnPlayEffects, EffectType::deckCostLimit,
+                                         EffectType::negateOwnNonMatchingEffects};
+  EXPECT_EQ(missingValues(v.effects, 5, leaderRules), std::vector<std::string>{});
+  for (const auto type : leaderRules) {
+    EXPECT_GE(v.effects.contains(type) ? v.effects.at(type) : 0, 3) << enumName(type);
+  }
+  EXPECT_EQ(missingValues(v.conditions, 5), std::vector<std::string>{});
+  std::vector<std::string> missingCosts;
+  for (const char* form : {"activationChoice", "restDonFromCostArea", "donMinus", "returnAttachedDonToCostAreaRested",
+                           "discardFromHand", "revealHandCard", "placeHandCardAtBottomDeck", "moveLifeToHand",
+                           "trashLife", "setLifeFaceUp", "setLifeFaceDown", "placeTrashAtBottomDeck",
+                           "trashTopDeckCards", "restSource", "restOwnLeader", "trashSource", "returnSourceToHand",
+                           "placeSourceAtBottomDeck", "givePowerToOwnActiveLeader", "restOwnCharacters", "restOwnCard",
+                           "trashHandOrOwnStage", "placeAnyCharacterAtBottomDeck", "placeOwnCharacterAtBottomDeck",
+                           "placeOwnStageAtBottomDeck", "playHandCard", "trashOwnCharacter", "koOwnCharacter",
+                           "returnOwnCharacterToHand", "placeOwnCharacterAtLifeFaceUp",
+                           "attachOpponentRestedDonToOpponentCharacter", "attachOwnActiveDonToOwnCharacter"}) {
+    const CostDefinition cost = CostDefinition::fromLegacyTypeName(form);
+    const auto found = v.costs.find({cost.action, cost.subject});
+    if (found == v.costs.end() || found->second < 5) missingCosts.emplace_back(form);
+  }
+  EXPECT_EQ(missingCosts, std::vector<std::string>{});
+}
+
+TEST(GeneratedCardPool, PlaysEveryReplacementRestrictionMarkerAndAlias) {
+  const Vocabulary v = takeVocabulary();
+  EXPECT_EQ(missingValues(v.replacementCauses, 5), std::vector<std::string>{});
+  EXPECT_EQ(missingValues(v.replacementActions, 1, {EffectReplacementAction::none}), std::vector<std::string>{});
+  EXPECT_EQ(missingValues(v.restrictions, 1, {EffectRestrictionAction::none}), std::vector<std::string>{});
+  std::vector<std::string> missingMarkers;
+  for (const char* marker :
+       {"canAttackActiveCharacters", "mustAttackThisCharacter", "opponentCharactersCannotBeRemovedByOwnEffects",
+        "protectFromCharacterEffectKoBasePowerAtMost5000", "protectSablewickClanFromBattleKo", "setBasePower",
+        "setSourceBasePowerToLeaderPowerWhenLowHand", "sourcePowerPerThreeRestedDon", "sourcePowerPerTwoEventsInTrash",
+        "nextPlayCostReduction", "printedCounterZero", "donDeckSize", "deckEventCostLimitUnder2",
+        "donPhaseGivePlacedDonToLeader", "winWhenDeckEmpty", "loseAtEndOfTurnWhenDeckBecomesEmpty", "nameAlias:"}) {
+    if (!v.markers.contains(marker)) missingMarkers.emplace_back(marker);
+  }
+  EXPECT_EQ(missingMarkers, std::vector<std::string>{});
+  // The cards whose other name the rules know by id are printed under a name of their own.
+  for (const auto& [id, alias] : {std::pair{"TW02-042", "Hesper Dunmoor"}, std::pair{"TW03-122", "Brannock"},
+                                  std::pair{"TW04-099", "Maelis Thorne"}}) {
+    ASSERT_NE(ZelkCardRegistry::definition(id), nullptr) << id;
+    EXPECT_NE(ZelkCardRegistry::definition(id)->name, alias) << id;
+  }
+  EXPECT_EQ(v.windows.size(), 35u);
+}
+
+TEST(GeneratedCardPool, ShapesTheCardsThatTheEnginesOwnRulesName) {
+  const auto card = [](const char* id) { return ZelkCardRegistry::definition(id); };
+  const auto hasKey = [&](const char* id, const char* key) {
+    const auto& abilities = card(id)->abilities;
+    return std::any_of(abilities.begin(), abilities.end(), [&](const AbilityDefinition& a) { return a.key == key; });
+  };
+  EXPECT_EQ(card("TW12-040")->type, CardType::leader);
+  EXPECT_EQ(card("TW12-040")->types, ImmutableList<std::string>{"Dralvo Crew"});
+  EXPECT_EQ(card("ST13-003")->type, CardType::leader);
+  EXPECT_TRUE(hasKey("TW02-002", "tw02-002-don-given-cost-reduction"));
+  EXPECT_TRUE(hasKey("TW04-040", "tw04-040-draw"));
+  EXPECT_TRUE(hasKey("TW04-040", "tw04-040-draw-or-life"));
+  EXPECT_EQ(card("TW04-040")->type, CardType::character);
+  const auto hasEffect = [&](const char* id, EffectType type) {
+    for (const auto& ability : card(id)->abilities) {
+      for (const auto& effect : ability.effects) {
+        if (effect.type == type) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(hasEffect("TW10-058", EffectType::revealHandThenPlayOneAndRestOtherIfCheap));
+  EXPECT_TRUE(hasEffect("TW05-100", EffectType::replacementEffect));
+  std::map<std::string, int> named;
+  int optionalMainTriggers = 0, blocksWithoutBlocker = 0;
+  for (const auto& [id, definition] : ZelkCardRegistry::nativeDefinitions()) {
+    named[definition->name]++;
+    for (const auto& type : definition->types) named["type:" + type]++;
+    for (const auto& ability : definition->abilities) {
+      if (ability.window == AbilityWindow::trigger && ability.optional && !ability.costs.empty() &&
+          ability.key.find("-trigger-main") != std::string::npos) {
+        ++optionalMainTriggers;
+      }
+      const auto& keywords = definition->keywords;
+      if (ability.window == AbilityWindow::onBlock &&
+          std::find(keywords.begin(), keywords.end(), CardKeyword::blocker) == keywords.end()) {
+        ++blocksWithoutBlocker;
+      }
+    }
+  }
+  for (const char* name : {"Tessaly", "Varrow Coliseum", "Sablewick Vashmire", "type:Sablewick Clan", "Hesper Dunmoor",
+                           "Brannock", "Maelis Thorne"}) {
+    EXPECT_GE(named[name], 1) << name;
+  }
+  EXPECT_GE(named["type:Dralvo Crew"], 5);
+  EXPECT_GE(optionalMainTriggers, 5);
+  EXPECT_EQ(blocksWithoutBlocker, 0);
+  const auto names = std::count_if(named.begin(), named.end(), [](const auto& n) { return !n.first.starts_with("type:"); });
+  EXPECT_GE(names, 2000);
+}
+
 }  // namespace generated_card_pool_test
 }  // namespace zelk::engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/generated_card_set.h"
 #include "game_engine.h"
 #include "support/test_state_builder.h"
 
@@ -194,9 +195,39 @@ struct DrawChainRun {
   int newIds = 0;
 };
 
+// A Character that may draw 1 card whenever its owner draws, with 3 or more DON!! on the field:
+// each draw it makes queues the same ability again on every copy in play.
+CardDefinition drawChainer() {
+  AbilityDefinition ability{.key = "dc-117-card-drawn-draw", .window = AbilityWindow::onCardDrawn};
+  ability.effectType = AbilityEffectType::autoEffect;
+  ability.activationTiming = ActivationTiming::custom;
+  ability.customTiming = CustomTiming{.eventKind = CustomTimingEventKind::cardDrawn,
+                                      .concerned = AbilityTimingConcerned::own};
+  ability.conditions = ImmutableList<AbilityCondition>{
+      AbilityCondition{.type = AbilityConditionType::donOnFieldAtLeast, .amount = 3}};
+  ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::drawCards, .amount = 1})};
+  ability.optional = true;
+  return CardDefinition::character({.id = "DC-117", .name = "Fenwick of Lantern Row", .cost = 4, .power = 4000,
+                                    .colors = {"Green"},
+                                    .abilities = ImmutableList<AbilityDefinition>{detail::inAuthoredForm(ability)}});
+}
+
+// A Leader that may draw twice at the end of its owner's turn, setting off every chainer at once.
+CardDefinition drawChainLeader() {
+  AbilityDefinition ability{.key = "dc-005-end-of-turn-draw", .window = AbilityWindow::endOfTurn};
+  ability.effects = ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::drawCards, .amount = 1}),
+                                                    EffectDefinition({.type = EffectType::drawCards, .amount = 1})};
+  ability.optional = true;
+  return CardDefinition::leader({.id = "DC-005", .name = "Jory Oarbreaker", .power = 5000, .life = 2,
+                                 .colors = {"Green"},
+                                 .abilities = ImmutableList<AbilityDefinition>{detail::inAuthoredForm(ability)}});
+}
+
 DrawChainRun playDrawChain() {
   DrawChainRun run;
-  GameState state = forced(kept(GameEngine::createMatch(setupOf("TW13-117", "TW08-079", 777, "TW15-005"))));
+  MatchSetup setup = setupOf("DC-117", "TW08-079", 777, "DC-005");
+  setup.cardDefinitions = ImmutableList<CardDefinition>{drawChainer(), drawChainLeader()};
+  GameState state = forced(kept(GameEngine::createMatch(setup)));
   for (int step = 0; step < 300 && state.status == GameStatus::inProgress && state.turnNumber <= 7; ++step) {
     std::optional<GameAction> next = GameEngine::nextNoDecisionAction(state);
     if (!next && !state.pendingEffects.empty()) {

@@ -83,10 +83,18 @@ TYPES = ["Tide Choir", "Harbour Watch", "Reef Wardens", "Saltmarrow Crew", "Gull
 ATTRIBUTES = ["Edge", "Crush", "Volley", "Insight", "Arcane"]
 GIVEN = ["Orrin", "Selka", "Tamsin", "Brannock", "Ysolde", "Corvel", "Idris", "Marrow", "Quenna", "Dagny",
          "Fenwick", "Ilsa", "Rook", "Sabeth", "Talvo", "Wenna", "Ashby", "Lio", "Mertle", "Cassius", "Nerys",
-         "Pell", "Oskar", "Vesna"]
+         "Pell", "Oskar", "Vesna", "Alder", "Brisa", "Calloway", "Dorrit", "Elowen", "Faro", "Gilly", "Hallam",
+         "Inka", "Jory", "Kestrel", "Linnet", "Mabry", "Nolan", "Odessa", "Perrin", "Quill", "Roswen", "Senna",
+         "Tobin", "Ulla", "Varick", "Wystan", "Yarrow", "Zelda", "Anselm", "Bettany", "Cormac", "Delphine",
+         "Esker", "Fiora", "Gideon", "Hesper", "Isolde", "Jarrah", "Kerensa"]
 EPITHETS = ["of the Low Tide", "the Gull-Eyed", "Saltwright", "of Lantern Row", "the Unmoored", "Reefcaller",
             "the Patient", "Keelbreaker", "of the Ninth Buoy", "Stormglass", "the Quiet", "Brinehand",
-            "of the Shoals", "Wavecutter", "the Lamplit", "Foamstrider"]
+            "of the Shoals", "Wavecutter", "the Lamplit", "Foamstrider", "the Net-Mender", "of the Grey Quay",
+            "Tidewise", "the Barnacled", "of the Salt Flats", "Oarbreaker", "the Fogbound", "Sailmaker",
+            "of the Lighthouse", "the Wreck-Diver", "Pearlhand", "the Becalmed", "of the Far Reef", "Ropewalker",
+            "the Stormborn", "Shellsinger", "of the Sunken Stair", "the Driftwood", "Gullfriend", "the Tarred",
+            "of the Eelgrass", "Anchorwright", "the Seafarer", "of the Harbour Gate", "the Moonlit", "Spraycaller",
+            "of the Kelp Beds", "the Brackish"]
 EVENT_NAMES = ["Undertow", "Slack Water", "Riptide Feint", "Spindrift", "Harbour Bells", "Tar and Rope",
                "Lantern Signal", "Coral Ward", "Kelp Snare", "Brine Rain", "Gull Warning", "Turning Tide",
                "Bilge Flood", "Moonpull", "Salt Oath", "Breaker Line"]
@@ -95,10 +103,19 @@ STAGE_NAMES = ["Lantern Row Docks", "The Ninth Buoy", "Saltmarrow Yard", "Coral 
 
 REQUIRED_LEADERS = {
     "TW12-001": ("Harrow Vane, Tidebreaker", "Red"),
+    "TW12-040": ("Orla Dralvo, Bilge Queen", "Black"),
+    "ST13-003": ("Maren of the Turned Shells", "Yellow"),
     "TW13-079": ("Maelis of the Quiet Reef", "Blue"),
     "P-117": ("Choirmaster Odile", "Purple"),
 }
 CHOIR_TYPE = "Tide Choir"
+DRALVO_TYPE = "Dralvo Crew"
+SABLEWICK_TYPE = "Sablewick Clan"
+# Cards whose printed shape the engine's card rules expect; filled in while the pool is built.
+NAMED_PLANS = ["TW02-002", "TW04-040", "TW10-058", "TW05-100"]
+NAMED_STATIC = {}
+DRALVO_CREW = []
+MUST_BE_CHARACTERS = ["TW04-040", "TW05-100"]
 CHOIR_COLOR = "Purple"
 
 
@@ -142,13 +159,25 @@ class Card:
         self.first_ability = 0  # the card's first row among its set's ability rows
 
 
+def person_names(rng):
+    """Every given name with every epithet, in a fixed shuffled order: no person's name repeats."""
+    return rng.shuffle([g + " " + e for g in GIVEN for e in EPITHETS])
+
+
 def build_cards(sets):
     rng = Rng(2790)
+    people = person_names(Rng(411))
     leaders = leader_ids(sets)
     all_ids = [i for _, _, ids in sets for i in ids]
     cards = {i: Card(i) for i in all_ids}
     others = rng.shuffle([i for i in all_ids if i not in leaders])
     stages, events = set(others[:49]), set(others[49:49 + 403])
+    spare = [i for i in others[452:] if i not in MUST_BE_CHARACTERS]
+    for i in MUST_BE_CHARACTERS:
+        for group in (stages, events):
+            if i in group:
+                group.discard(i)
+                group.add(spare.pop())
     for i in all_ids:
         card = cards[i]
         card.type = "leader" if i in leaders else "stage" if i in stages else "event" if i in events else "character"
@@ -174,13 +203,13 @@ def build_cards(sets):
             card.power = 5000 + 1000 * (n % 3)
             card.life = 2 + n % 5
             card.attributes = [ATTRIBUTES[n % 5]]
-            card.name = GIVEN[rng.below(len(GIVEN))] + " " + EPITHETS[rng.below(len(EPITHETS))]
+            card.name = people.pop()
         elif card.type == "character":
             card.cost = 1 + rng.below(10)
             card.power = max(0, min(13000, 1000 * card.cost + 1000 * (rng.below(5) - 1)))
             card.counter = [0, 1000, 1000, 2000][rng.below(4)]
             card.attributes = [ATTRIBUTES[rng.below(5)]]
-            card.name = GIVEN[rng.below(len(GIVEN))] + " " + EPITHETS[rng.below(len(EPITHETS))]
+            card.name = people.pop()
         elif card.type == "event":
             card.cost = rng.below(10)
             card.name = EVENT_NAMES[rng.below(len(EVENT_NAMES))]
@@ -198,6 +227,37 @@ def build_cards(sets):
     choir = [i for i in all_ids if cards[i].type in ("character", "event") and cards[i].colors == [CHOIR_COLOR]]
     for i in choir[::6]:
         cards[i].types = [CHOIR_TYPE] + cards[i].types[:1]
+
+    # The affiliations and names that the engine's card rules look for.
+    cards["TW12-040"].types = [DRALVO_TYPE]
+    by_set = lambda code: [i for i in characters if i.startswith(code + "-") and i not in MUST_BE_CHARACTERS]
+    DRALVO_CREW[:] = by_set("TW12")[:12]
+    for i in DRALVO_CREW:
+        cards[i].types = [DRALVO_TYPE]
+        cards[i].colors = list(cards["TW12-040"].colors)
+    clan = by_set("TW06")[:14]
+    for n, i in enumerate(clan):
+        cards[i].types = [SABLEWICK_TYPE]
+        if n < 5:
+            cards[i].name = "Sablewick Vashmire"
+            NAMED_STATIC[i] = "protectSablewickClanFromBattleKo"
+    for i in by_set("TW05")[:3]:
+        cards[i].name = "Tessaly"
+    # Cards that also count as another name: each carries the alias as a marker.
+    for n, i in enumerate(by_set("TW07")[:5]):
+        NAMED_STATIC[i] = "nameAlias:" + ["Tessaly", "Hesper Dunmoor", "Brannock", "Maelis Thorne", "Tessaly"][n]
+    for i in by_set("TW08")[:2]:
+        cards[i].name = "Hesper Dunmoor"
+    for i in by_set("TW09")[:2]:
+        cards[i].name = "Maelis Thorne"
+    for i in by_set("TW11")[:2]:
+        cards[i].name = "Brannock"
+    for i, name in (("TW02-042", "Hesper the Masked"), ("TW03-122", "Old Man of the Reef"),
+                    ("TW04-099", "Thorne the Younger")):
+        if cards[i].type in ("leader", "character"):
+            cards[i].name = name
+    stage = [i for i in all_ids if cards[i].type == "stage"][0]
+    cards[stage].name = "Varrow Coliseum"
 
     # Keywords on Characters only: one on 329, two on one.
     keyword_plan = ["blocker"] * 280 + ["rush"] * 22 + ["banish"] * 9 + ["doubleAttack"] * 10 + ["rushCharacter"] * 8
@@ -231,23 +291,309 @@ WINDOW_ONLY = [("onOpponentBlockerActivated", "opponent-blocker"), ("onAttacked"
                ("startOfMainPhase", "start-of-main"), ("onCharacterBecameRested", "character-rested"),
                ("onCharacterRestedByEffect", "character-rested-by-effect"),
                ("onCharacterRemovedByEffect", "character-removed-by-effect")]
-EFFECT_WORDS = {0: "draw", 1: "power", 2: "team-power", 3: "rest", 4: "ko", 5: "don", 6: "bounce",
-                7: "counter-power", 8: "power", 9: "leader-power"}
-EFFECT_CHOICES = {
-    "staticAbility": [(8, 1000), (8, 2000)],
-    "counter": [(7, 2000), (7, 4000), (7, 1000)],
-    "main": [(0, 1), (0, 2), (3, 4), (4, 3), (4, 5), (6, 4), (2, 2000), (5, 1)],
-    "trigger": [(0, 1), (4, 4), (2, 1000), (5, 1), (6, 3)],
-    "onPlay": [(0, 1), (0, 2), (2, 1000), (3, 3), (4, 3), (4, 5), (5, 1), (6, 4)],
-    "activateMain": [(1, 1000), (1, 2000), (0, 1), (5, 1)],
-    "whenAttacking": [(1, 1000), (1, 2000), (3, 3), (0, 1)],
-    "onKnockOut": [(0, 1), (5, 1), (4, 3)],
-    "onOpponentAttack": [(2, 1000), (7, 2000)],
-    "endOfTurn": [(0, 1), (5, 1)],
-    "onBlock": [(1, 1000)],
+
+# ---- The rules vocabulary ----
+# An effect template: its key words, the window family it fits ("act": abilities used on
+# the holder's own initiative or by an event of the game, "guard": abilities used while the
+# opponent attacks, "static": abilities in force while the card is on the field), the card
+# types that may carry it, and its steps as the engine's record texts state them.
+
+def power(target, amount, duration="turn", mode=None, extra=""):
+    text = "type=modifierEffect,target=%s,amount=%d,modifierKind=power,modifierOperation=add,powerDuration=%s" % (
+        target, amount, duration)
+    if mode:
+        text += ",selectionMode=" + mode
+    return text + extra
+
+
+def opp(kind, cost, field="boardMoveKind", extra=""):
+    return ("type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=%d,selectionMode=upTo,%s=%s%s"
+            % (cost, field, kind, extra))
+
+
+REST_OPP = ("type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=%d,selectionMode=upTo,"
+            "cardStateAction=rest,cardStateSubject=character")
+ANY = ("leader", "character", "event", "stage")
+ON_BOARD = ("leader", "character", "stage")
+CHARS = ("character",)
+
+
+class Template:
+    def __init__(self, words, family, effects, types=ANY, conditions="", windows=None):
+        self.words = words
+        self.family = family
+        self.effects = effects
+        self.types = types
+        self.conditions = conditions
+        self.windows = windows
+
+    def steps(self):
+        return self.effects.count(";") + 1
+
+
+T = Template
+COMMON = {
+    "draw1": T("draw", "act", "type=drawCards,amount=1"),
+    "draw2": T("draw", "act", "type=drawCards,amount=2"),
+    "self1000": T("power", "act", power("source", 1000), ON_BOARD),
+    "self2000": T("power", "act", power("source", 2000), ON_BOARD),
+    "team1000": T("team-power", "act", power("ownLeaderOrCharacter", 1000, mode="upTo")),
+    "team2000": T("team-power", "act", power("ownLeaderOrCharacter", 2000, mode="upTo")),
+    "leader1000": T("leader-power", "act", power("ownLeader", 1000)),
+    "rest3": T("rest", "act", REST_OPP % 3),
+    "rest4": T("rest", "act", REST_OPP % 4),
+    "ko3": T("ko", "act", opp("ko", 3)),
+    "ko5": T("ko", "act", opp("ko", 5)),
+    "bounce4": T("bounce", "act", opp("returnToHand", 4)),
+    "don1": T("don", "act", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested"),
+    "guard1000": T("counter-power", "guard", power("ownLeaderOrCharacter", 1000, "battle", "upTo")),
+    "guard2000": T("counter-power", "guard", power("ownLeaderOrCharacter", 2000, "battle", "upTo")),
+    "guard4000": T("counter-power", "guard", power("ownLeaderOrCharacter", 4000, "battle", "upTo")),
+    "static1000": T("power", "static", power("source", 1000), ON_BOARD),
+    "static2000": T("power", "static", power("source", 2000), ON_BOARD),
 }
-OTHER_EFFECTS = [(0, 1), (1, 1000), (2, 1000), (5, 1)]
-CONDITION_POOL = [3, 4, 5, 6, 8, 9, 10]
+
+# Every effect type, every board move, DON!! action, modifier, replacement and restriction
+# form, and every engine marker, each on a template of its own.
+VOCABULARY = [
+    T("choose", "act", "type=chooseOne,selectionKey=mode,option=draw:Draw 1 card,option=power:Leader +2000;"
+      "type=drawCards,amount=1,condition=selectedChoiceEquals:0:mode=draw;" +
+      power("ownLeader", 2000, extra=",condition=selectedChoiceEquals:0:mode=power")),
+    T("choose-cost", "act", "type=chooseCost,selectionKey=cost;type=drawCards,amount=1"),
+    T("draw", "act", "type=drawCards,amount=1"),
+    T("cost-down", "act", "type=modifierEffect,target=opponentCharacter,amount=-2,selectionMode=upTo,"
+      "modifierKind=cost,modifierOperation=add,powerDuration=turn"),
+    T("counter-up", "static", "type=modifierEffect,target=source,amount=1000,modifierKind=counter,"
+      "modifierOperation=add", CHARS),
+    T("rush", "act", "type=modifierEffect,target=source,keyword=rush,modifierKind=keyword,modifierOperation=add,"
+      "powerDuration=turn", CHARS),
+    T("base-power", "act", "type=modifierEffect,target=source,amount=6000,modifierKind=basePower,"
+      "modifierOperation=set,powerDuration=turn", CHARS),
+    T("power-down", "act", power("opponentCharacter", -2000, mode="upTo")),
+    T("set-active", "act", "type=cardStateEffect,target=ownCharacter,amount=1,selectionMode=upTo,"
+      "cardStateAction=setActive,cardStateSubject=character"),
+    T("rest", "act", REST_OPP % 5),
+    T("don-active", "act", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested"),
+    T("don-rest", "act", "type=donEffect,amount=1,donAction=rest,donPlayer=opponent,donSourceState=active"),
+    T("don-attach", "act", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,"
+      "donAction=attach,donSourceState=rested"),
+    T("don-each", "act", "type=donEffect,target=allOwnCharacters,amount=1,donAction=attachToEachTarget,"
+      "donSourceState=rested"),
+    T("don-move", "act", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,"
+      "donAction=moveAttached", ON_BOARD),
+    T("don-return", "act", "type=donEffect,amount=1,donAction=returnToDeck,donPlayer=opponent"),
+    T("don-match", "act", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=active,"
+      "donAmountMode=matchOpponentCostArea"),
+    T("salvage", "act", "type=zoneMoveEffect,target=ownTrash,amount=1,selectionMode=upTo,selectionAmount=1,"
+      "filter.cardTypes=character,zoneMoveSource=trash,zoneMoveDestination=hand"),
+    T("life-to-hand", "act", "type=zoneMoveEffect,target=ownLife,amount=1,lifeSelection=top,zoneMoveSource=life,"
+      "zoneMoveDestination=hand;type=drawCards,amount=1"),
+    T("hand-to-deck", "act", "type=zoneMoveEffect,target=ownHand,amount=1,selectionMode=upTo,selectionAmount=1,"
+      "zoneMoveSource=hand,zoneMoveDestination=bottomDeck;type=drawCards,amount=1"),
+    T("deck-to-life", "act", "type=zoneMoveEffect,target=ownLife,amount=1,zoneMoveSource=deckTop,"
+      "zoneMoveDestination=topLife"),
+    T("play", "act", "type=playFromZoneEffect,selectionMode=upTo,selectionAmount=1,filter.maxCost=3,"
+      "playSource=hand,playCardType=character,playAction=playToField"),
+    T("play-trash", "act", "type=playFromZoneEffect,selectionMode=upTo,selectionAmount=1,filter.maxCost=2,"
+      "playSource=trash,playCardType=character,playAction=playToField,asRested=true"),
+    T("play-or-life", "act", "type=playOrAddLifeFromZone,target=ownTrash,selectionKey=pick,filter.maxCost=3,"
+      "filter.cardTypes=character"),
+    T("trash-hand", "act", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1"),
+    T("trash-all-hand", "act", "type=trashAllCardsFromHand,target=ownHand;type=drawCards,amount=4"),
+    T("reveal-hand", "act", "type=revealRandomCardsFromHand,target=opponentHand,amount=1,selectionKey=revealed"),
+    T("reveal-play", "act", "type=revealHandThenPlayOneAndRestOtherIfCheap,target=ownHand,selectionKey=reveal,"
+      "selectionAmount=2"),
+    T("look", "act", "type=lookAtTopDeckCardsAndMoveSelection,amount=5,selectionKey=pick,selectionMode=upTo,"
+      "selectionAmount=1,selectedDestination=hand,remainingDestination=bottomDeck,lookUpTo=true"),
+    T("look-life", "act", "type=lookAtTopDeckCardsAndAddSelectionToLife,amount=3,selectionKey=pick,"
+      "selectedDestination=life,remainingDestination=bottomDeck,selectionAmount=1"),
+    T("peek", "act", "type=lookAtOpponentTopDeckCards,amount=3,target=opponentCard"),
+    T("compare", "act", "type=revealOpponentTopDeckAndCompareCost,amount=1;type=drawCards,amount=1"),
+    T("search", "act", "type=searchDeckAndMoveSelection,selectionKey=pick,selectionMode=upTo,"
+      "selectedDestination=hand,filter.maxCost=2"),
+    T("refill", "act", "type=drawUntilHandCount,amount=5"),
+    T("life-bottom", "act", "type=placeLifeAtBottomDeck,target=ownLife,amount=1;type=drawCards,amount=2"),
+    T("life-order", "act", "type=lookAllLifeAndReorder,target=ownLife"),
+    T("life-top-deck", "act", "type=lookAllLifeMoveOneToTopDeckAndReorderRest,target=ownLife,selectionKey=pick"),
+    T("life-peek", "act", "type=lookAtTopLifeAndPlaceTopOrBottom,target=ownLife,selectionKey=pick"),
+    T("life-play", "act", "type=revealTopLifeAndPlayIfMatches,selectionKey=pick,filter.maxCost=3,"
+      "filter.cardTypes=character"),
+    T("life-power", "act", "type=revealTopLifeAndGivePowerToSource,amount=2000,selectionKey=revealed", ON_BOARD),
+    T("pair", "act", "type=playCharacterPairFromTrash,amount=3,filter.cardTypes=character,filter.maxCost=5,"
+      "selectionKey=cost5"),
+    T("attack-tax", "act", "type=preventAttackUnlessTrashHand,target=opponentCharacter,amount=2,"
+      "restrictionDuration=untilOpponentNextTurnEnd"),
+    T("win", "act", "type=winGame", ANY, "type=trashCountAtLeast,amount=30;type=opponentLifeCountAtMost,amount=0"),
+    T("shuffle", "act", "type=shuffleDeck;type=drawCards,amount=1"),
+    T("reveal-flag", "act", "type=revealTopDeckAndSetMatchFlag,filter.cardTypes=character,selectionKey=match;"
+      "type=drawCards,amount=1"),
+    T("deck-power", "act", "type=revealTopDeckAndGivePowerToSource,amount=1000", ON_BOARD),
+    T("redraw", "act", "type=returnHandToDeckAndDrawSameCount,target=ownHand"),
+    T("life-face-up", "act", "type=setLifeCardsFaceUp,target=ownLife,amount=1;type=drawCards,amount=1"),
+    T("no-blockers", "act", "type=preventBlockersThisBattle,filter.maxPower=5000", ON_BOARD,
+      windows=("whenAttacking",)),
+    T("no-blockers-turn", "act", "type=preventBlockersWhenAttackingThisTurn,filter.maxCost=4"),
+    T("ko-shield", "static", "type=replacementEffect,target=source,replacementCauses=battleKo|effectKo,"
+      "replacementAction=trashHand,amount=1", CHARS),
+    T("leave-shield", "static", "type=replacementEffect,target=source,replacementCauses=leaveField|"
+      "opponentEffectRemoval,replacementAction=restSource", CHARS),
+    T("no-attack", "act", "type=restrictionEffect,target=opponentCharacter,amount=1,selectionMode=upTo,"
+      "filter.maxCost=4,restrictionAction=attack,restrictionCause=any,restrictionDuration=untilOpponentNextTurnEnd"),
+    T("steady", "static", "type=restrictionEffect,target=source,restrictionAction=ko,restrictionCause=opponentEffect,"
+      "restrictionDuration=static", CHARS),
+    T("trash-bottom", "act", opp("trash", 2)),
+    T("deck-bottom", "act", opp("bottomDeck", 4)),
+    T("to-life", "act", opp("topLife", 2)),
+    T("extra-turn", "act", "type=takeExtraTurn", ("event",), "type=trashCountAtLeast,amount=25;type=donOnFieldAtLeast,amount=10"),
+    T("hand-down", "act", "type=trashHandUntilCount,target=opponentHand,amount=5"),
+    T("life-or-power", "act", "type=opponentMayTrashTopLifeOrGivePower,selectionKey=choice,amount=-2000"),
+    T("schedule", "act", power("source", 3000) + ";type=scheduledEffect,scheduleTiming=endOfTurn,"
+      "scheduleAction=bottomSource", CHARS),
+    T("leader-ready", "act", "type=setLeaderActiveAfterCharacterBattleThisTurn"),
+    T("hush", "act", "type=negateOpponentCharacterEffectThisTurn,target=opponentCharacter,amount=1,"
+      "selectionMode=upTo"),
+    T("self-hush", "act", "type=negateSourceEffectsThisTurn;type=drawCards,amount=2", CHARS),
+    T("own-hush", "static", "type=negateOwnOnPlayEffects", ("leader",)),
+    T("their-hush", "static", "type=negateOpponentOnPlayEffects", ("stage",)),
+    T("keyword", "act", "type=chooseKeyword,target=source,selectionKey=keyword,option=rush:Rush,"
+      "option=blocker:Blocker,option=doubleAttack:Double Attack", CHARS),
+    T("rested-play", "static", "type=playOwnCharactersRested", ("leader", "stage")),
+    T("bottom-if-few", "act", "type=returnSourceToBottomIfFewBigCharacters,amount=2,filter.minPower=6000", CHARS),
+    T("sacrifice", "act", "type=koOwnCharactersForLeaderPower,amount=1000,selectionMode=upTo,selectionAmount=2"),
+    T("deck-limit", "static", "type=deckCostLimit,amount=5", ("leader",)),
+    T("draw-trashed", "act", "type=trashFromHand,target=ownHand,amount=1,selectionMode=upTo;"
+      "type=drawCardsEqualToLastTrashedByEffect"),
+    T("draw-per", "act", "type=drawAndTrashCardsForEachMatchingOwnCharacter,filter.cardTypes=character,"
+      "filter.minPower=5000"),
+    T("negate", "act", "type=negateTargetEffects,target=opponentCharacter,amount=1,selectionMode=upTo"),
+    T("strict", "static", "type=negateOwnNonMatchingEffects,filter.colors=Red", ("leader",)),
+    T("damage", "act", "type=dealOpponentDamage,amount=1", ANY, "type=opponentLifeCountAtLeast,amount=3"),
+    T("redirect", "guard", "type=redirectAttackTarget,target=ownCharacter,selectionKey=target", ON_BOARD),
+    T("pain", "act", "type=takeDamage,amount=1;type=drawCards,amount=2"),
+]
+
+# The engine's own rules that a card switches on by a marker.
+MARKERS = [
+    ("canAttackActiveCharacters", CHARS), ("mustAttackThisCharacter", CHARS),
+    ("opponentCharactersCannotBeRemovedByOwnEffects", ("leader",)),
+    ("protectFromCharacterEffectKoBasePowerAtMost5000", ("leader",)), ("setBasePower", CHARS),
+    ("setSourceBasePowerToLeaderPowerWhenLowHand", CHARS), ("sourcePowerPerThreeRestedDon", CHARS),
+    ("sourcePowerPerTwoEventsInTrash", CHARS), ("nextPlayCostReduction", ("leader",)),
+    ("printedCounterZero", ("leader",)), ("donDeckSize", ("leader",)), ("deckEventCostLimitUnder2", ("leader",)),
+    ("donPhaseGivePlacedDonToLeader", ("leader",)), ("winWhenDeckEmpty", ("leader",)),
+    ("loseAtEndOfTurnWhenDeckBecomesEmpty", ("leader",)),
+]
+MARKER_AMOUNTS = {"donDeckSize": 8, "setBasePower": 7000, "nextPlayCostReduction": 1}
+for marker, types in MARKERS:
+    amount = MARKER_AMOUNTS.get(marker)
+    VOCABULARY.append(T("marker", "static", "type=noOp,selectionKey=%s%s" % (
+        marker, ",amount=%d" % amount if amount else ""), types))
+
+REPLACEMENT_ACTIONS = ["trashHand", "trashSource", "koSource", "restSource", "restSourceAndTrashHand", "restOwnCards",
+                       "restOwnCharacter", "restOwnLeader", "restOwnStage", "restOwnLeaderOrStage", "restActiveDon",
+                       "returnDon", "trashTopLife", "trashLife", "topLifeToHand", "topLifeFaceUp", "topLifeFaceDown",
+                       "trashBottomDeck", "powerModifier", "sourcePowerModifier", "leaderPowerModifier",
+                       "bottomOwnCharacter", "restOpponentCharacter", "returnSourceToHand"]
+REPLACEMENT_CAUSES = ["battleKo", "effectKo", "leaveField", "opponentEffectRemoval"]
+for n, action in enumerate(REPLACEMENT_ACTIONS):
+    cause = REPLACEMENT_CAUSES[n % 4]
+    amount = ",amount=-1000" if action.endswith("PowerModifier") or action == "powerModifier" else ",amount=1"
+    VOCABULARY.append(T("shield", "static", "type=replacementEffect,target=source,replacementCauses=%s,"
+                        "replacementAction=%s%s" % (cause, action, amount), CHARS))
+
+RESTRICTIONS = [("attackLeader", "any", "turn", "opponentCharacter"), ("blockerActivation", "any", "battle",
+                "opponentCharacter"), ("rest", "opponentEffect", "static", "source"),
+                ("refreshActive", "any", "untilNextRefresh", "opponentCharacter"), ("battleKo", "battle", "static",
+                "source"), ("effectKo", "effect", "static", "source"), ("removal", "opponentEffect", "static",
+                "source"), ("ownLifeToHand", "any", "turn", "ownLeader"), ("donActiveByCharacterEffect", "any",
+                "turn", "ownLeader"), ("characterPlayFromHandByEffects", "any", "turn", "ownLeader"),
+                ("playByEffects", "opponentLeaderOrCharacterEffect", "untilNextTurn", "ownLeader"),
+                ("drawByOwnEffect", "any", "turn", "ownLeader"), ("ko", "attacker", "battle", "source")]
+for action, cause, duration, target in RESTRICTIONS:
+    family = "static" if duration == "static" else "act"
+    VOCABULARY.append(T("restrict", family, "type=restrictionEffect,target=%s,amount=1,selectionMode=upTo,"
+                        "restrictionAction=%s,restrictionCause=%s,restrictionDuration=%s" % (
+                            target, action, cause, duration), CHARS if target == "source" else ANY))
+
+# Every cost form the engine pays, with what a card of each type can pay.
+COSTS = [
+    ("action=rest,subject=don,amount=1", ANY), ("action=rest,subject=don,amount=2", ANY),
+    ("action=donMinus,subject=none,amount=1", ANY), ("action=returnToCostArea,subject=attachedDon,amount=1", ON_BOARD),
+    ("action=trash,subject=handCard,amount=1", ANY), ("action=reveal,subject=handCard,amount=1", ANY),
+    ("action=placeBottom,subject=handCard,amount=1", ANY), ("action=returnToHand,subject=life,amount=1", ANY),
+    ("action=trash,subject=life,amount=1,lifeSelection=top", ANY), ("action=setFaceUp,subject=life,amount=1", ANY),
+    ("action=setFaceDown,subject=life,amount=1", ANY), ("action=placeBottom,subject=trashCard,amount=2", ANY),
+    ("action=trash,subject=deckTop,amount=1", ANY), ("action=rest,subject=source,amount=1", ("character", "stage")),
+    ("action=rest,subject=ownLeader,amount=1", ANY), ("action=trash,subject=source,amount=1", ("character", "stage")),
+    ("action=returnToHand,subject=source,amount=1", CHARS), ("action=placeBottom,subject=source,amount=1", CHARS),
+    ("action=powerChange,subject=ownActiveLeader,amount=-1000", ANY),
+    ("action=rest,subject=ownCharacters,amount=1", ANY), ("action=rest,subject=ownCard,amount=1", ANY),
+    ("action=trash,subject=handOrOwnStage,amount=1", ANY), ("action=placeBottom,subject=anyCharacter,amount=1", ANY),
+    ("action=placeBottom,subject=ownCharacter,amount=1", ANY), ("action=placeBottom,subject=ownStage,amount=1", ANY),
+    ("action=play,subject=handCard,amount=1,filter.maxCost=2", ANY),
+    ("action=trash,subject=ownCharacter,amount=1", ANY), ("action=ko,subject=ownCharacter,amount=1", ANY),
+    ("action=returnToHand,subject=ownCharacter,amount=1", ANY),
+    ("action=placeLife,subject=ownCharacter,amount=1", ANY),
+    ("action=attachDon,subject=opponentCharacter,amount=1", ANY),
+    ("action=attachDon,subject=ownCharacter,amount=1", ANY),
+    ("action=choice,subject=none,amount=1", ANY),
+]
+
+# Every condition type, with the amount or value it asks.
+CONDITIONS = [
+    ("attachedDonAtLeast", 1, None), ("yourTurn", 0, None), ("opponentTurn", 0, None), ("sourceRested", 0, None),
+    ("sourcePowerAtLeast", 6000, None), ("youControlOtherCharacterPowerAtLeast", 5000, None),
+    ("handCountAtMost", 5, None), ("lifeCountAtMost", 3, None), ("lifeCountAtLeast", 2, None),
+    ("handCountAtLeast", 3, None), ("donOnFieldAtLeast", 3, None), ("yourRestedCharactersAtLeast", 1, None),
+    ("yourCharactersAtLeast", 1, None), ("yourCharactersAtMost", 3, None), ("yourLeaderHasType", 0, "Tide Choir"),
+    ("yourLeaderTypeIncludes", 0, "Crew"), ("yourLeaderHasName", 0, "Choirmaster Odile"),
+    ("youControlCardName", 0, "Tessaly"), ("youDoNotControlCardName", 0, "Hesper Dunmoor"),
+    ("opponentRestedCharactersAtLeast", 1, None), ("opponentDonOnFieldAtLeast", 4, None),
+    ("anyCharacterCostAtMost", 2, None), ("allDonRested", 0, None), ("deckCountAtMost", 20, None),
+    ("deckCountAtLeast", 10, None), ("opponentHandCountAtLeast", 4, None), ("opponentLifeCountAtLeast", 1, None),
+    ("lifeCountLessThanOpponent", 0, None), ("ownLeaderActive", 0, None), ("activeDonAtLeast", 2, None),
+    ("trashCountAtLeast", 3, None), ("trashCountAtMost", 10, None), ("totalLifeCountAtMost", 5, None),
+    ("lifeAndHandCountAtMost", 6, None), ("youControlCharacterCostAtLeast", 5, None),
+    ("youDoNotControlCharacterCostAtLeast", 8, None), ("youControlOtherCardName", 0, "Brannock"),
+    ("leaderPowerAtMost", 5000, None), ("yourLeaderMulticolored", 0, None), ("opponentDonCountGreaterThanOwn", 0, None),
+    ("ownDonCountAtMostOpponent", 0, None), ("opponentDonCountAtLeastOwnPlus", 1, None),
+    ("opponentLeaderOrCharacterBasePowerAtLeast", 7000, None), ("restedDonAtLeast", 2, None),
+    ("ownCharacterTypeCountAtLeast", 2, "Reef Wardens"), ("opponentCharacterCostAtMost", 3, None),
+    ("restedCardsAtLeast", 2, None), ("opponentLifeCountAtMost", 2, None),
+    ("onlyOwnCharactersHaveType", 0, "Harbour Watch"), ("youControlCharacterType", 0, "Lantern Guild"),
+    ("youControlOtherCharacterType", 0, "Driftborn"),
+    ("youControlOtherCharacterTypeExceptName", 0, "Sablewick Clan"), ("donOnFieldIsZeroOrAtLeast", 5, None),
+    ("selectedChoiceEquals", 0, "mode=draw"), ("selectedBoardTargetPowerAtMost", 4000, None),
+]
+
+
+def condition_text(entry):
+    name, amount, value = entry
+    text = "type=%s,amount=%d" % (name, amount)
+    return text + (",value=" + value if value else "")
+
+
+EFFECT_CHOICES = {
+    "staticAbility": ["static1000", "static2000"],
+    "counter": ["guard2000", "guard4000", "guard1000"],
+    "main": ["draw1", "draw2", "rest4", "ko3", "ko5", "bounce4", "team2000", "don1"],
+    "trigger": ["draw1", "ko3", "team1000", "don1", "bounce4"],
+    "onPlay": ["draw1", "draw2", "team1000", "rest3", "ko3", "ko5", "don1", "bounce4"],
+    "activateMain": ["self1000", "self2000", "draw1", "don1"],
+    "whenAttacking": ["self1000", "self2000", "rest3", "draw1"],
+    "onKnockOut": ["draw1", "don1", "ko3"],
+    "onOpponentAttack": ["team1000", "guard2000"],
+    "endOfTurn": ["draw1", "don1"],
+    "onBlock": ["self1000"],
+}
+OTHER_EFFECTS = ["draw1", "self1000", "team1000", "don1"]
+GUARD_WINDOWS = ("counter", "onOpponentAttack", "onBlock")
+
+
+def family_of(window):
+    if window == "staticAbility":
+        return "static"
+    return "guard" if window in GUARD_WINDOWS else "act"
 
 
 class Ability:
@@ -255,8 +601,14 @@ class Ability:
         self.window = window
         self.timing = timing
         self.words = words
-        self.effect = 0
-        self.amount = 1
+        self.template = None
+        self.common = ""
+        self.condition_count = 0
+        self.cost_count = 0
+        self.forced = None
+        self.forced_costs = None
+        self.force_optional = False
+        self.fixed_key = None
         self.effect_count = 1
         self.conditions = []
         self.costs = []
@@ -335,45 +687,202 @@ def plan_abilities(cards, all_ids):
     return plans, shared_key_cards
 
 
+FOLLOWING = ["type=drawCards,amount=1", power("ownLeader", 1000), power("ownLeader", 2000),
+             "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested"]
+
+
+def steps_of(a):
+    """The ability's effect steps: its template's, then the plain further steps up to its count."""
+    if a.repeat:
+        return []
+    steps = a.template.effects.split(";")
+    for position in range(len(steps), max(a.effect_count, len(steps))):
+        if a.window == "staticAbility":
+            steps.append(power("ownLeader", 1000 * position))
+        else:
+            steps.append(FOLLOWING[min(position, 4) - 1 if position <= 4 else 3])
+    return steps[:5]
+
+
+def fits(template, card, a):
+    if template.family != family_of(a.window) or card.type not in template.types:
+        return False
+    return template.windows is None or a.window in template.windows
+
+
+
+# ---- Cards the engine's own rules name ----
+
+def swap_plan(cards, plans, target, want, protected):
+    """Gives the card a plan that the predicate accepts, swapping plans with a Character."""
+    if want(plans[target]):
+        return
+    for i in sorted(plans):
+        if i == target or i in protected or cards[i].type != "character":
+            continue
+        if any(a.repeat for a in plans[i]) or not want(plans[i]):
+            continue
+        plans[target], plans[i] = plans[i], plans[target]
+        return
+    raise AssertionError("no plan fits " + target)
+
+
+def first(plan, predicate):
+    return [a for a in plan if predicate(a)][0]
+
+
+def is_act(a):
+    return family_of(a.window) == "act"
+
+
+def shape_named_plans(cards, plans, protected):
+    protected = set(protected) | set(NAMED_PLANS) | set(NAMED_STATIC) | set(DRALVO_CREW[:6])
+    don_given = lambda a: a.window == "onDonMoved" and a.timing == 2
+    swap_plan(cards, plans, "TW02-002", lambda plan: any(don_given(a) for a in plan), protected)
+    a = first(plans["TW02-002"], don_given)
+    a.forced = T("don-given-cost-reduction", "act", "type=modifierEffect,target=ownHand,amount=-1,modifierKind=cost,"
+                 "modifierOperation=add,powerDuration=turn,filter.cardTypes=character")
+    a.fixed_key = "tw02-002-don-given-cost-reduction"
+
+    swap_plan(cards, plans, "TW04-040", lambda plan: len(plan) >= 2 and all(is_act(a) for a in plan[:2]), protected)
+    draw, draw_or_life = plans["TW04-040"][:2]
+    draw.forced, draw.fixed_key = T("draw", "act", "type=drawCards,amount=1"), "tw04-040-draw"
+    draw_or_life.forced = T("draw-or-life", "act", "type=chooseOne,selectionKey=mode,option=draw:Draw 1 card,"
+                            "option=life:Top of deck to Life;type=drawCards,amount=1,condition=selectedChoiceEquals:0:"
+                            "mode=draw;type=zoneMoveEffect,target=ownLife,amount=1,zoneMoveSource=deckTop,"
+                            "zoneMoveDestination=topLife,condition=selectedChoiceEquals:0:mode=life")
+    draw_or_life.fixed_key = "tw04-040-draw-or-life"
+
+    swap_plan(cards, plans, "TW10-058", lambda plan: any(is_act(a) for a in plan), protected)
+    first(plans["TW10-058"], is_act).forced = [t for t in VOCABULARY if t.words == "reveal-play"][0]
+
+    static = lambda a: a.window == "staticAbility"
+    swap_plan(cards, plans, "TW05-100", lambda plan: any(static(a) for a in plan), protected)
+    first(plans["TW05-100"], static).forced = T(
+        "shield", "static", "type=replacementEffect,target=source,replacementCauses=battleKo|effectKo,"
+        "replacementAction=trashTopLife,amount=1", CHARS)
+
+    for i in NAMED_STATIC:
+        swap_plan(cards, plans, i, lambda plan: any(static(a) for a in plan), protected)
+        marker = NAMED_STATIC[i]
+        first(plans[i], static).forced = T("marker", "static", "type=noOp,selectionKey=" + marker, CHARS)
+
+    for i in DRALVO_CREW[:6]:
+        swap_plan(cards, plans, i, lambda plan: any(is_act(a) for a in plan), protected)
+        first(plans[i], is_act).forced = [t for t in VOCABULARY if t.words == "draw-trashed"][0]
+
+    # Life Triggers that activate the card's Main effect at the player's choice, once its cost is paid.
+    mains = [i for i in sorted(plans) if [a.window for a in plans[i]] == ["main", "trigger"]][:5]
+    for i in mains:
+        main, trigger = plans[i]
+        main.forced = COMMON["draw2"]
+        trigger.forced = T("main-draw", "act", "type=drawCards,amount=2")
+        trigger.forced_costs = ["action=rest,subject=don,amount=1"]
+        trigger.force_optional = True
+
+
 def author_abilities(cards, all_ids):
     plans, shared_key_cards = plan_abilities(cards, all_ids)
+    shape_named_plans(cards, plans, shared_key_cards)
     rng = Rng(782)
     distinct = []
+    owner = {}
     for i in all_ids:
         card = cards[i]
         for a in plans[i]:
             if a.repeat:
                 continue
             distinct.append((i, a))
+            owner[id(a)] = i
             choices = EFFECT_CHOICES.get(a.window, OTHER_EFFECTS)
-            a.effect, a.amount = rng.pick(choices)
-            if card.type in ("event", "stage") and a.effect in (1, 8):
-                a.effect = 9
+            name = rng.pick(choices)
+            if card.type not in COMMON[name].types or (card.type == "stage" and name.startswith("self")):
+                name = "leader1000"
+            a.template = COMMON[name]
+            a.common = name
             r = rng.below(100)
             a.effect_count = 1 if r < 78 else 2 if r < 94 else 3 if r < 98 else 4
             if a.window == "staticAbility":
                 a.effect_count = min(a.effect_count, 2)
-                a.conditions = [1] if rng.below(5) < 3 else []
+                a.conditions = ["type=yourTurn,amount=0"] if rng.below(5) < 3 else []
             else:
                 r = rng.below(100)
-                n = 0 if r < 80 else 1 if r < 95 else 2 if r < 99 else 3
-                conditions = list(CONDITION_POOL)
-                rng.shuffle(conditions)
-                a.conditions = sorted(conditions[:n])
+                a.condition_count = 0 if r < 80 else 1 if r < 95 else 2 if r < 99 else 3
             if a.window == "activateMain":
-                on_board = card.type != "event"
-                options = [[1], [1], [2], [3], [4]] + ([[5], [1, 5]] if on_board else [])
-                a.costs = rng.pick(options)
+                n = 1 + (rng.below(4) == 0)
+                a.cost_count = n
             elif a.window == "onPlay" and rng.below(10) == 0:
-                a.costs = [rng.pick([3, 4])]
+                a.costs = [rng.pick(["action=trash,subject=handCard,amount=1", "action=rest,subject=source,amount=1"
+                                     if card.type == "character" else "action=trash,subject=handCard,amount=1"])]
             elif a.window == "whenAttacking" and rng.below(10) == 0:
-                a.costs = [1]
+                a.costs = ["action=rest,subject=don,amount=1"]
         card.abilities = plans[i]
+
+    # A card that acts when it blocks can block.
+    blocks = [i for i in all_ids if any(a.window == "onBlock" for a in plans[i]) and "blocker" not in cards[i].keywords]
+    blockers = [i for i in all_ids if cards[i].keywords == ["blocker"] and cards[i].type == "character" and
+                not any(a.window == "onBlock" for a in plans[i])]
+    for i, other in zip(blocks, blockers):
+        cards[i].keywords, cards[other].keywords = cards[other].keywords, cards[i].keywords
+
+    # The whole vocabulary: each template on five abilities that fit it, the named cards first.
+    claimed = set()
+    for i, a in distinct:
+        if getattr(a, "forced", None):
+            a.template = a.forced
+            claimed.add(id(a))
+    shared = set(shared_key_cards) | {i for i in all_ids if any(x.repeat for x in plans[i])}
+    order = rng.shuffle([(i, a) for i, a in distinct if i not in shared and id(a) not in claimed])
+    for template in VOCABULARY:
+        placed = sum(1 for _, a in distinct if a.template is template)
+        # Leaders have few lasting abilities to share among their rules: three cards each.
+        wanted = 3 if template.types == ("leader",) else 5
+        for i, a in order:
+            if placed >= wanted:
+                break
+            if id(a) in claimed or not fits(template, cards[i], a):
+                continue
+            a.template = template
+            claimed.add(id(a))
+            placed += 1
+
+    # Conditions and costs: every form in turn, so each is stated on several cards.
+    condition_cycle = [c for c in CONDITIONS if c[0] != "selectedChoiceEquals"]
+    at = 0
+    for i, a in distinct:
+        if a.window == "staticAbility" or a.template.conditions:
+            if a.template.conditions:
+                a.conditions = a.template.conditions.split(";")
+            continue
+        picked = []
+        while len(picked) < getattr(a, "condition_count", 0):
+            entry = condition_cycle[at % len(condition_cycle)]
+            at += 1
+            if entry not in picked:
+                picked.append(entry)
+        a.conditions = [condition_text(c) for c in picked]
+    cost_uses = {}
+    for n, (i, a) in enumerate([(i, a) for i, a in distinct if a.window == "activateMain"]):
+        if n % 2 == 0:
+            a.costs = ["action=rest,subject=don,amount=%d" % (1 + n % 3 // 2)]
+            continue
+        picked = []
+        while len(picked) < a.cost_count:
+            fitting = [text for text, types in COSTS if cards[i].type in types and text not in picked]
+            text = min(fitting, key=lambda t: cost_uses.get(t, 0))
+            cost_uses[text] = cost_uses.get(text, 0) + 1
+            picked.append(text)
+        a.costs = picked
+    for i, a in distinct:
+        if getattr(a, "forced_costs", None) is not None:
+            a.costs = a.forced_costs
 
     # The ends of the ranges: one ability with three costs, three conditions, five effects.
     mains = [a for _, a in distinct if a.window == "activateMain" and cards[_].type == "character"]
-    mains[0].costs = [1, 4, 5]
-    mains[1].conditions = [3, 5, 9]
+    mains[0].costs = ["action=rest,subject=don,amount=1", "action=trash,subject=handCard,amount=1",
+                      "action=rest,subject=source,amount=1"]
+    mains[1].conditions = [condition_text(CONDITIONS[7]), condition_text(CONDITIONS[12]),
+                           condition_text(CONDITIONS[26])]
     seven = [i for i in all_ids if len(cards[i].abilities) == 7][0]
     cards[seven].abilities[0].effect_count = 5
 
@@ -381,11 +890,14 @@ def author_abilities(cards, all_ids):
     for _, a in [(i, a) for i, a in distinct if a.window == "activateMain"][:324]:
         a.once_per_turn = True
     automatic = [a for _, a in distinct if a.effect_type() == "autoEffect"]
-    immediate = [a for a in automatic if a.window == "onPlay" and a.effect == 0][0]
+    immediate = [a for a in automatic if a.window == "onPlay" and a.template in (COMMON["draw1"], COMMON["draw2"])][0]
     immediate.immediate = True
     optional = [a for a in automatic if not a.immediate]
     for a in optional[::2][:782]:
         a.optional = True
+    for a in [a for _, a in distinct if getattr(a, "force_optional", False) and not a.optional]:
+        swap = [b for b in optional if b.optional and not getattr(b, "force_optional", False)][0]
+        swap.optional, a.optional = False, True
     assert sum(a.optional for _, a in distinct) == 782
 
     # Keys: the card id in lower case, the timing and the effect. Eight write their timing in
@@ -399,14 +911,18 @@ def author_abilities(cards, all_ids):
         for a in card.abilities:
             if a.repeat:
                 continue
+            if getattr(a, "fixed_key", None):
+                a.key = a.fixed_key
+                used.add(a.key)
+                continue
             words = a.words
             if words in camel and camel_left > 0 and a.window != "trigger":
                 words = camel[words]
                 camel_left -= 1
-            key = "%s-%s-%s" % (base, words, EFFECT_WORDS[a.effect])
+            key = "%s-%s-%s" % (base, words, a.template.words)
             n = 2
             while key in used:
-                key = "%s-%s-%s-%d" % (base, words, EFFECT_WORDS[a.effect], n)
+                key = "%s-%s-%s-%d" % (base, words, a.template.words, n)
                 n += 1
             used.add(key)
             a.key = key
@@ -425,10 +941,25 @@ def ability_row(a):
     windows = enum_positions("cards/ability_timing.h", "AbilityWindow")
     flags = (1 if a.optional else 0) | (2 if a.once_per_turn else 0) | (4 if a.immediate else 0) | \
             (8 if a.repeat else 0)
-    pad = lambda items: ", ".join(str(x) for x in (items + [0, 0, 0])[:3])
-    return "%s, %d, %d, %d, %d, %d, {%s}, {%s}, %d" % (c_text(a.key), windows[a.window], a.timing, a.effect,
-                                                       a.effect_count, a.amount, pad(a.conditions), pad(a.costs),
-                                                       flags)
+    kind = 0 if a.timing == 0 else 1 if a.timing == 1 else 2
+    timing = CUSTOM_TIMING_TEXTS[a.timing - 2] if kind == 2 and not a.repeat else ""
+    return "%s, %d, %d, %s, %s, %s, %s, %d" % (c_text(a.key), windows[a.window], kind, c_text(timing),
+                                               c_text(";".join(a.conditions)), c_text(";".join(a.costs)),
+                                               c_text(";".join(steps_of(a))), flags)
+
+
+# The custom timings, by the timing code of a window's ability row (from 2).
+CUSTOM_TIMING_TEXTS = [
+    "eventKind=donMoved,concerned=own,movement=given", "eventKind=donMoved,concerned=own,movement=returned",
+    "eventKind=donMoved,concerned=own", "eventKind=eventActivated,concerned=own",
+    "eventKind=eventActivated,concerned=opponent", "eventKind=cardPlayed,concerned=opponent,cardType=character",
+    "eventKind=characterKo,concerned=opponent,cardType=character",
+    "eventKind=characterKo,concerned=own,cardType=character", "eventKind=damageDealt,concerned=own",
+    "eventKind=attackDeclared,concerned=own", "eventKind=battleKnockOut", "eventKind=cardDrawn,concerned=own",
+    "eventKind=lifeAddedToHand,concerned=own", "eventKind=lifeRemoved,concerned=opponent",
+    "eventKind=triggerActivated,concerned=own", "eventKind=handTrashedByEffect,concerned=own",
+    "eventKind=characterRemovedFromField,concerned=own", "eventKind=phaseStart,turnPlayer=own,phase=main",
+]
 
 
 KEYWORD_BITS = {"blocker": 1, "rush": 2, "rushCharacter": 4, "banish": 8, "doubleAttack": 16}

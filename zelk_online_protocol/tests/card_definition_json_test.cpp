@@ -125,6 +125,7 @@ TEST(CardDefinitionJson, EveryBuiltInCardReadsBackFromItsWrittenTextUnchanged) {
     const std::string text = boost::json::serialize(cardDefinitionToJson(*card));
     const CardDefinition read = cardFrom(text);
     ASSERT_EQ(read, *card) << text << "\n" << boost::json::serialize(cardDefinitionToJson(read));
+    ASSERT_EQ(boost::json::serialize(cardDefinitionToJson(read)), text) << id;
   }
 }
 

@@ -15,13 +15,14 @@ struct GeneratedAbilityRow {
   // The position of an AbilityWindow.
   std::uint8_t window;
   // 0: the timing that the window implies; 1: a custom timing read from the window
-  // alone; from 2: an entry of the custom timing table.
-  std::uint8_t timing;
-  std::uint8_t effect;
-  std::uint8_t effectCount;
-  std::int32_t amount;
-  std::uint8_t conditions[3];
-  std::uint8_t costs[3];
+  // alone; 2: the custom timing written in `timing`.
+  std::uint8_t timingKind;
+  // The ability's custom timing, conditions, costs and effects, as the generated record
+  // texts state them (see generated_record_text.h); empty when there are none.
+  const char* timing;
+  const char* conditions;
+  const char* costs;
+  const char* effects;
   // 1: optional, 2: once per turn, 4: resolved at once when the card is played, 8: the
   // very ability of the row before it, listed once more.
   std::uint8_t flags;

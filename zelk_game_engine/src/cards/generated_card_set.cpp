@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "cards/generated_record_text.h"
 #include "engine_errors.h"
 
 namespace zelk::engine::detail {
@@ -29,128 +30,6 @@ ImmutableList<CardKeyword> keywordsOf(std::uint8_t bits) {
   return keywords.empty() ? ImmutableList<CardKeyword>{} : ImmutableList<CardKeyword>(std::move(keywords));
 }
 
-using Concerned = AbilityTimingConcerned;
-using TimingEventKind = CustomTimingEventKind;
-
-// The custom timings the card pool uses, from index 2 of an ability row's timing.
-const std::array<CustomTiming, 18>& customTimings() {
-  static const std::array<CustomTiming, 18> timings{{
-      {.eventKind = TimingEventKind::donMoved, .concerned = Concerned::own, .movement = AbilityEventMovement::given},
-      {.eventKind = TimingEventKind::donMoved, .concerned = Concerned::own, .movement = AbilityEventMovement::returned},
-      {.eventKind = TimingEventKind::donMoved, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::eventActivated, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::eventActivated, .concerned = Concerned::opponent},
-      {.eventKind = TimingEventKind::cardPlayed, .concerned = Concerned::opponent, .cardType = AbilityEventCardType::character},
-      {.eventKind = TimingEventKind::characterKo, .concerned = Concerned::opponent, .cardType = AbilityEventCardType::character},
-      {.eventKind = TimingEventKind::characterKo, .concerned = Concerned::own, .cardType = AbilityEventCardType::character},
-      {.eventKind = TimingEventKind::damageDealt, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::attackDeclared, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::battleKnockOut},
-      {.eventKind = TimingEventKind::cardDrawn, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::lifeAddedToHand, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::lifeRemoved, .concerned = Concerned::opponent},
-      {.eventKind = TimingEventKind::triggerActivated, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::handTrashedByEffect, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::characterRemovedFromField, .concerned = Concerned::own},
-      {.eventKind = TimingEventKind::phaseStart, .turnPlayer = Concerned::own, .phase = AbilityEventPhase::main},
-  }};
-  return timings;
-}
-
-AbilityCondition conditionOf(std::uint8_t index) {
-  using T = AbilityConditionType;
-  static const std::array<AbilityCondition, 10> conditions{{
-      {.type = T::yourTurn},
-      {.type = T::opponentTurn},
-      {.type = T::handCountAtMost, .amount = 5},
-      {.type = T::lifeCountAtMost, .amount = 3},
-      {.type = T::donOnFieldAtLeast, .amount = 3},
-      {.type = T::yourCharactersAtLeast, .amount = 1},
-      {.type = T::attachedDonAtLeast, .amount = 1},
-      {.type = T::trashCountAtLeast, .amount = 3},
-      {.type = T::lifeCountAtLeast, .amount = 2},
-      {.type = T::opponentLifeCountAtLeast, .amount = 1},
-  }};
-  if (index == 0 || index > conditions.size()) throw StateError("A generated condition index is out of range.");
-  // Card data states conditions in the typed form, the one their JSON is read back in.
-  const AbilityCondition& legacy = conditions[index - 1];
-  const AbilityConditionTriple triple = AbilityConditionMapping::fromLegacy(*legacy.type);
-  return AbilityCondition{.declaredKind = triple.kind,
-                          .declaredTarget = triple.target,
-                          .declaredCheck = triple.check,
-                          .amount = legacy.amount,
-                          .value = legacy.value};
-}
-
-CostDefinition costOf(std::uint8_t index) {
-  static const std::array<CostDefinition, 7> costs{{
-      {.action = CostAction::rest, .subject = CostSubject::don, .amount = 1},
-      {.action = CostAction::rest, .subject = CostSubject::don, .amount = 2},
-      {.action = CostAction::donMinus, .subject = CostSubject::none, .amount = 1},
-      {.action = CostAction::trash, .subject = CostSubject::handCard, .amount = 1},
-      {.action = CostAction::rest, .subject = CostSubject::source, .amount = 1},
-      {.action = CostAction::returnToCostArea, .subject = CostSubject::attachedDon, .amount = 1},
-      {.action = CostAction::trash, .subject = CostSubject::deckTop, .amount = 1},
-  }};
-  if (index == 0 || index > costs.size()) throw StateError("A generated cost index is out of range.");
-  return costs[index - 1];
-}
-
-EffectDefinition powerTo(EffectTarget target, std::int64_t amount, EffectPowerDuration duration,
-                         EffectSelectionMode mode = EffectSelectionMode::exact) {
-  return EffectDefinition({.type = EffectType::modifierEffect, .target = target, .amount = amount,
-                           .selectionMode = mode, .powerDuration = duration,
-                           .modifierKind = EffectModifierKind::power,
-                           .modifierOperation = EffectModifierOperation::add});
-}
-
-EffectDefinition addDon(std::int64_t amount) {
-  return EffectDefinition({.type = EffectType::donEffect, .amount = amount, .donAction = EffectDonAction::addFromDeck,
-                           .donDestinationState = EffectDonState::rested});
-}
-
-EffectDefinition boardMove(EffectBoardMoveKind kind, std::int64_t maxCost) {
-  return EffectDefinition({.type = EffectType::boardMoveEffect, .target = EffectTarget::opponentCharacter,
-                           .amount = 1, .filter = EffectFilter{.maxCost = maxCost},
-                           .selectionMode = EffectSelectionMode::upTo, .boardMoveKind = kind});
-}
-
-// The first step of an ability, by the row's effect number.
-EffectDefinition primaryEffect(std::uint8_t effect, std::int64_t amount) {
-  switch (effect) {
-    case 0: return EffectDefinition({.type = EffectType::drawCards, .amount = amount});
-    case 1: return powerTo(EffectTarget::source, amount, EffectPowerDuration::turn);
-    case 2:
-      return powerTo(EffectTarget::ownLeaderOrCharacter, amount, EffectPowerDuration::turn, EffectSelectionMode::upTo);
-    case 3:
-      return EffectDefinition({.type = EffectType::cardStateEffect, .target = EffectTarget::opponentCharacter,
-                               .amount = 1, .filter = EffectFilter{.maxCost = amount},
-                               .selectionMode = EffectSelectionMode::upTo,
-                               .cardStateAction = EffectCardStateAction::rest,
-                               .cardStateSubject = EffectCardStateSubject::character});
-    case 4: return boardMove(EffectBoardMoveKind::ko, amount);
-    case 5: return addDon(amount);
-    case 6: return boardMove(EffectBoardMoveKind::returnToHand, amount);
-    case 7:
-      return powerTo(EffectTarget::ownLeaderOrCharacter, amount, EffectPowerDuration::battle,
-                     EffectSelectionMode::upTo);
-    case 8: return powerTo(EffectTarget::source, amount, EffectPowerDuration::turn);
-    case 9: return powerTo(EffectTarget::ownLeader, amount, EffectPowerDuration::turn);
-    default: throw StateError("A generated effect number is out of range.");
-  }
-}
-
-// The further steps of an ability with more than one, in this order.
-EffectDefinition followingEffect(std::size_t position, bool continuous) {
-  if (continuous) return powerTo(EffectTarget::ownLeader, 1000 * static_cast<std::int64_t>(position), EffectPowerDuration::turn);
-  switch (position) {
-    case 1: return EffectDefinition({.type = EffectType::drawCards, .amount = 1});
-    case 2: return powerTo(EffectTarget::ownLeader, 1000, EffectPowerDuration::turn);
-    case 3: return powerTo(EffectTarget::ownLeader, 2000, EffectPowerDuration::turn);
-    default: return addDon(1);
-  }
-}
-
 template <typename T>
 ImmutableList<T> listOf(std::vector<T> items) {
   return items.empty() ? ImmutableList<T>{} : ImmutableList<T>(std::move(items));
@@ -164,32 +43,15 @@ E enumAt(std::uint8_t position, const char* what) {
 
 AbilityDefinition abilityOf(const GeneratedAbilityRow& row) {
   AbilityDefinition ability{.key = row.key, .window = enumAt<AbilityWindow>(row.window, "window")};
-  if (row.timing == 1) {
+  if (row.timingKind != 0) {
     ability.effectType = AbilityEffectType::autoEffect;
     ability.activationTiming = ActivationTiming::custom;
-  } else if (row.timing >= 2) {
-    const std::size_t index = row.timing - 2u;
-    if (index >= customTimings().size()) throw StateError("A generated timing index is out of range.");
-    ability.effectType = AbilityEffectType::autoEffect;
-    ability.activationTiming = ActivationTiming::custom;
-    ability.customTiming = customTimings()[index];
+    if (row.timingKind == 2) ability.customTiming = customTimingFromText(row.timing);
   }
-  std::vector<AbilityCondition> conditions;
-  std::vector<CostDefinition> costs;
-  for (const std::uint8_t condition : row.conditions) {
-    if (condition != 0) conditions.push_back(conditionOf(condition));
-  }
-  for (const std::uint8_t cost : row.costs) {
-    if (cost != 0) costs.push_back(costOf(cost));
-  }
-  const bool continuous = ability.window == AbilityWindow::staticAbility;
-  std::vector<EffectDefinition> effects{primaryEffect(row.effect, row.amount)};
-  for (std::size_t position = 1; position < row.effectCount; ++position) {
-    effects.push_back(followingEffect(position, continuous));
-  }
-  ability.conditions = listOf(std::move(conditions));
-  ability.costs = listOf(std::move(costs));
-  ability.effects = listOf(std::move(effects));
+  ability.conditions = listOf(conditionsFromText(row.conditions));
+  ability.costs = listOf(costsFromText(row.costs));
+  ability.effects = listOf(effectsFromText(row.effects));
+  if (ability.effects.empty()) throw StateError("A generated ability has no effect: " + ability.key + ".");
   ability.optional = (row.flags & generatedOptional) != 0;
   ability.oncePerTurn = (row.flags & generatedOncePerTurn) != 0;
   ability.resolutionMode =

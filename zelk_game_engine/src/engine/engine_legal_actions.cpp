@@ -237,13 +237,7 @@ std::vector<GameActionHint> pendingActionHints(const GameState& state, const std
   const bool awaitingChoice = awaitingCost && pendingAwaitsActivationChoice(pending);
   const bool completable = !awaitingCost || remainingAbilityCostsCanBeCompleted(state, pending);
   const bool mayDecline = pendingAbilityCanBeDeclined(pending) || pendingCanDeclineBeforeCostPayment(pending);
-  const bool declinableCost = !paymentStarted && !pending.costsPaid && mayDecline;
-  const auto optionalSimpleChoice = [&] {
-    const auto choice = simplePendingEffectChoice(state, pending);
-    return choice && choice->optional;
-  };
-  const bool offerDecline =
-      !pendingHasStartedProgressiveDonMinusCost(pending) && (declinableCost || optionalSimpleChoice());
+  const bool offerDecline = pendingDeclineIsAccepted(state, pending);
 
   if (completable) {
     hints.push_back(resolveHint(awaitingChoice ? "Activate" : awaitingCost ? "Pay cost" : resolvePendingActionLabel(key)));
@@ -251,10 +245,9 @@ std::vector<GameActionHint> pendingActionHints(const GameState& state, const std
   if (offerDecline) {
     if (awaitingCost) {
       hints.push_back(declineHint("Pass"));
-    } else if (declineResolvesCurrentChoice(state, pending)) {
-      hints.push_back(declineHint(passPendingActionLabel(key)));
     } else {
-      hints.push_back(declineHint(mayDecline ? declinePendingActionLabel(key) : passPendingActionLabel(key)));
+      hints.push_back(declineHint(pendingDeclinesWhole(pending) && mayDecline ? declinePendingActionLabel(key)
+                                                                              : passPendingActionLabel(key)));
     }
   }
   return hints;

@@ -82,20 +82,35 @@ GameResult declinePendingEffect(const GameState& state, const GameAction& action
                                                          {.moveLifeCardToHand = true,
                                                           .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp}));
   }
-  if (declineResolvesCurrentChoice(state, pending)) {
+  if (!pendingDeclineIsAccepted(state, pending)) return reject(state, {GameErrorCodes::mandatoryEffect});
+  if (!pendingDeclinesWhole(pending)) {
+    // What is left to decline is the current optional choice: it is passed with no answer.
     const GameResult passed = resolvePendingEffect(state, emptyAnswer(action));
     if (!passed.accepted || !declineSkipsMatchingQueuedEffects(pending)) return passed;
     return accept(state, removeQueuedSiblingPendingEffects(passed.state, pending));
-  }
-  if (!pendingAbilityCanBeDeclined(pending) && !pendingCanDeclineBeforeCostPayment(pending)) {
-    const auto choice = simplePendingEffectChoice(state, pending);
-    if (!choice || !choice->optional) return reject(state, {GameErrorCodes::mandatoryEffect});
-    return resolvePendingEffect(state, emptyAnswer(action));
   }
   const bool toHand = pending.sourceZone == "life" && !pendingAwaitsAcceptedLifeTriggerCost(pending);
   return acceptFinished(state, finishPendingResolution(state, pending, false,
                                                        {.moveLifeCardToHand = toHand,
                                                         .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp}));
+}
+
+bool pendingDeclinesWhole(const PendingEffect& pending) {
+  if (!pendingAbilityCanBeDeclined(pending) && !pendingCanDeclineBeforeCostPayment(pending)) return false;
+  const bool costPaid = pending.costsPaid && !pending.ability.costs.empty();
+  const bool begun = pending.resolutionStep != 0 || pending.resolutionProgress != 0;
+  const bool holdsCards = !pending.revealedCards.empty() ||
+                          pending.revealedCardsReservation.zone != RevealedCardsReservationZone::none;
+  return !costPaid && !begun && !holdsCards;
+}
+
+bool pendingDeclineIsAccepted(const GameState& state, const PendingEffect& pending) {
+  if (pendingHasStartedProgressiveDonMinusCost(pending) || (pendingCostPaymentStarted(pending) && !pending.costsPaid)) {
+    return false;
+  }
+  if (pendingDeclinesWhole(pending)) return true;
+  const auto choice = simplePendingEffectChoice(state, pending);
+  return choice && choice->optional;
 }
 
 bool pendingAbilityCanBeDeclined(const PendingEffect& pending) {

@@ -12,6 +12,12 @@ namespace zelk::engine::detail {
 
 [[nodiscard]] GameResult declinePendingEffect(const GameState& state, const GameAction& action);
 
+// The one rule of a decline outside Life Triggers and effect orders, for the hint that offers
+// it and the action that takes it: an optional ability is declined whole while nothing of it
+// is done (no cost paid, no step begun, no card held aside); otherwise only an optional
+// current choice can be passed, and a mandatory effect refuses the decline.
+[[nodiscard]] bool pendingDeclineIsAccepted(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool pendingDeclinesWhole(const PendingEffect& pending);
 [[nodiscard]] bool pendingAbilityCanBeDeclined(const PendingEffect& pending);
 [[nodiscard]] bool pendingUnpaidTriggeredCostCanBeDeclined(const PendingEffect& pending);
 [[nodiscard]] bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pending);

@@ -5,21 +5,22 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st11-001-static-power", 0, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st11-002-main-rest", 3, 0, 3, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st11-002-trigger-ko", 22, 0, 4, 2, 4, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st11-003-trigger-don", 22, 0, 5, 1, 1, {3, 6, 0}, {0, 0, 0}, 0},
-    {"st11-003-on-play-ko", 1, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st11-004-on-play-draw", 1, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st11-004-trigger-ko", 22, 0, 4, 3, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st11-001-opponent-attack-team-power", 10, 0, "", "type=youDoNotControlCharacterCostAtLeast,amount=8", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st11-002-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st11-003-main-team-power", 3, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1", 0},
+    {"st11-003-trigger-draw", 22, 0, "", "type=youControlOtherCardName,amount=0,value=Brannock", "", "type=drawCards,amount=1", 0},
+    {"st11-004-trigger-draw", 22, 0, "", "", "", "type=drawCards,amount=1", 0},
+    {"st11-004-on-play-don", 1, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st11-005-on-play-bounce", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"st11-005-trigger-don", 22, 0, "", "type=leaderPowerAtMost,amount=5000;type=yourLeaderMulticolored,amount=0", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST11-001", "Talvo of Lantern Row", 0, 0, 6000, 0, 3, "Purple", "Driftborn|Reef Wardens", "Crush", 0, 0, 1},
-    {"ST11-002", "Salt Oath", 2, 5, 0, 0, 0, "Yellow", "Kelp Syndicate", "", 0, 1, 2},
-    {"ST11-003", "Idris of the Low Tide", 1, 4, 4000, 1000, 0, "Black", "Reef Wardens", "Edge", 0, 3, 2},
-    {"ST11-004", "Ilsa the Lamplit", 1, 9, 9000, 2000, 0, "Red", "Gull Court|Ember Dockers", "Arcane", 0, 5, 2},
-    {"ST11-005", "Sabeth Foamstrider", 1, 3, 2000, 2000, 0, "Blue", "Stormglass Company|Brine Order", "Crush", 0, 7, 0},
+    {"ST11-001", "Ulla of the Harbour Gate", 0, 0, 6000, 0, 3, "Purple", "Kelp Syndicate", "Crush", 0, 0, 1},
+    {"ST11-002", "Calloway of the Harbour Gate", 1, 4, 7000, 2000, 0, "Yellow", "Ember Dockers", "Insight", 0, 1, 1},
+    {"ST11-003", "Breaker Line", 2, 0, 0, 0, 0, "Black", "Coral Scholars|Kelp Syndicate", "", 0, 2, 2},
+    {"ST11-004", "Tamsin the Becalmed", 1, 4, 3000, 0, 0, "Red", "Saltmarrow Crew|Stormglass Company", "Arcane", 2, 4, 2},
+    {"ST11-005", "Ashby of the Eelgrass", 1, 4, 7000, 0, 0, "Blue", "Stormglass Company", "Crush", 0, 6, 2},
 };
 
 }  // namespace

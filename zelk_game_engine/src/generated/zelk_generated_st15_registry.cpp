@@ -5,19 +5,21 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st15-001-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st15-002-on-play-draw", 1, 0, 0, 2, 2, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st15-003-main-draw", 3, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st15-004-main-power", 2, 0, 1, 1, 2000, {0, 0, 0}, {2, 0, 0}, 2},
-    {"st15-005-trigger-draw", 22, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st15-001-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st15-001-main-power", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
+    {"st15-002-main-don-return", 3, 0, "", "", "", "type=donEffect,amount=1,donAction=returnToDeck,donPlayer=opponent", 0},
+    {"st15-002-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=4000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"st15-003-static-shield", 0, 0, "", "type=yourTurn,amount=0", "", "type=replacementEffect,target=source,replacementCauses=effectKo,replacementAction=restOwnCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st15-004-on-play-don", 1, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st15-005-main-rest", 3, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character;type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST15-001", "Idris Reefcaller", 0, 0, 7000, 0, 6, "Green", "Reef Wardens|Kelp Syndicate", "Arcane", 0, 0, 1},
-    {"ST15-002", "Oskar of the Low Tide", 1, 9, 10000, 0, 0, "Purple", "Saltmarrow Crew", "Edge", 0, 1, 1},
-    {"ST15-003", "Salt Oath", 2, 9, 0, 0, 0, "Blue", "Harbour Watch", "", 0, 2, 1},
-    {"ST15-004", "Cassius Stormglass", 1, 8, 7000, 1000, 0, "Yellow", "Driftborn", "Crush", 0, 3, 1},
-    {"ST15-005", "Quenna the Quiet", 1, 6, 8000, 1000, 0, "Red", "Ember Dockers", "Edge", 1, 4, 1},
+    {"ST15-001", "Pell of the Kelp Beds", 0, 0, 7000, 0, 6, "Green", "Gull Court", "Arcane", 0, 0, 2},
+    {"ST15-002", "Lantern Signal", 2, 4, 0, 0, 0, "Purple", "Coral Scholars", "", 0, 2, 2},
+    {"ST15-003", "Wenna Anchorwright", 1, 4, 7000, 1000, 0, "Blue", "Harbour Watch", "Arcane", 0, 4, 1},
+    {"ST15-004", "Jory the Becalmed", 1, 1, 1000, 2000, 0, "Yellow", "Kelp Syndicate", "Volley", 0, 5, 1},
+    {"ST15-005", "Bilge Flood", 2, 3, 0, 0, 0, "Red", "Brine Order", "", 0, 6, 1},
 };
 
 }  // namespace

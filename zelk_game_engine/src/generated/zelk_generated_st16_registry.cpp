@@ -5,20 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st16-001-attack-draw", 4, 0, 0, 3, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st16-002-trigger-don", 22, 0, 5, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st16-003-main-team-power", 3, 0, 2, 2, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st16-003-counter-counter-power", 21, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st16-005-main-don", 2, 0, 5, 1, 1, {0, 0, 0}, {3, 0, 0}, 2},
-    {"st16-005-main-draw", 2, 0, 0, 2, 1, {0, 0, 0}, {1, 0, 0}, 2},
+    {"st16-001-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st16-002-main-life-to-hand", 2, 0, "", "", "action=placeLife,subject=ownCharacter,amount=1;action=attachDon,subject=opponentCharacter,amount=1", "type=zoneMoveEffect,target=ownLife,amount=1,lifeSelection=top,zoneMoveSource=life,zoneMoveDestination=hand;type=drawCards,amount=1", 2},
+    {"st16-003-trigger-ko", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1", 0},
+    {"st16-004-trigger-ko", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
+    {"st16-005-main-bounce", 3, 0, "", "type=donOnFieldIsZeroOrAtLeast,amount=5", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"st16-005-counter-counter-power", 21, 0, "", "type=selectedBoardTargetPowerAtMost,amount=4000", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST16-001", "Talvo Stormglass", 0, 0, 6000, 0, 6, "Green", "Lantern Guild", "Arcane", 0, 0, 1},
-    {"ST16-002", "Vesna of the Ninth Buoy", 1, 8, 7000, 1000, 0, "Red", "Kelp Syndicate", "Edge", 0, 1, 1},
-    {"ST16-003", "Lantern Signal", 2, 0, 0, 0, 0, "Red", "Brine Order", "", 0, 2, 2},
-    {"ST16-004", "Sabeth Saltwright", 1, 1, 0, 0, 0, "Purple", "Harbour Watch", "Arcane", 0, 4, 0},
-    {"ST16-005", "Corvel the Patient", 1, 4, 4000, 1000, 0, "Red", "Reef Wardens|Saltmarrow Crew", "Insight", 0, 4, 2},
+    {"ST16-001", "Dagny Gullfriend", 0, 0, 6000, 0, 6, "Green", "Brine Order", "Arcane", 0, 0, 1},
+    {"ST16-002", "Delphine the Driftwood", 1, 2, 4000, 0, 0, "Red", "Brine Order", "Insight", 0, 1, 1},
+    {"ST16-003", "Cassius the Wreck-Diver", 1, 6, 9000, 1000, 0, "Red", "Reef Wardens", "Volley", 0, 2, 1},
+    {"ST16-004", "Mertle the Quiet", 1, 8, 9000, 1000, 0, "Purple", "Kelp Syndicate", "Arcane", 0, 3, 1},
+    {"ST16-005", "Turning Tide", 2, 1, 0, 0, 0, "Red", "Harbour Watch", "", 0, 4, 2},
 };
 
 }  // namespace

@@ -5,21 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st17-001-static-power", 0, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st17-001-main-don", 2, 0, 5, 3, 1, {0, 0, 0}, {2, 0, 0}, 2},
-    {"st17-002-on-play-ko", 1, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st17-003-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st17-003-end-of-turn-don", 24, 0, 5, 1, 1, {8, 9, 0}, {0, 0, 0}, 0},
-    {"st17-004-main-team-power", 3, 0, 2, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st17-004-trigger-draw", 22, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st17-001-main-search", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=searchDeckAndMoveSelection,selectionKey=pick,selectionMode=upTo,selectedDestination=hand,filter.maxCost=2", 2},
+    {"st17-003-main-draw", 2, 0, "", "", "action=attachDon,subject=ownCharacter,amount=1", "type=drawCards,amount=1", 2},
+    {"st17-003-main-keyword", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=chooseKeyword,target=source,selectionKey=keyword,option=rush:Rush,option=blocker:Blocker,option=doubleAttack:Double Attack", 2},
+    {"st17-004-on-play-rest", 1, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 0},
+    {"st17-005-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st17-005-end-of-turn-draw", 24, 0, "", "", "", "type=drawCards,amount=1;type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST17-001", "Wenna Keelbreaker", 0, 0, 5000, 0, 6, "Purple", "Stormglass Company", "Arcane", 0, 0, 2},
-    {"ST17-002", "Cassius the Unmoored", 1, 7, 10000, 1000, 0, "Blue", "Reef Wardens", "Volley", 0, 2, 1},
-    {"ST17-003", "Marrow the Unmoored", 1, 4, 4000, 2000, 0, "Blue", "Lantern Guild", "Insight", 0, 3, 2},
-    {"ST17-004", "Bilge Flood", 2, 0, 0, 0, 0, "Blue", "Kelp Syndicate", "", 0, 5, 2},
-    {"ST17-005", "Wenna Stormglass", 1, 3, 5000, 0, 0, "Green", "Coral Scholars", "Insight", 0, 7, 0},
+    {"ST17-001", "Cormac the Quiet", 0, 0, 5000, 0, 6, "Purple", "Kelp Syndicate|Ember Dockers", "Arcane", 0, 0, 1},
+    {"ST17-002", "Linnet of the Grey Quay", 1, 8, 8000, 1000, 0, "Blue", "Lantern Guild", "Arcane", 1, 1, 0},
+    {"ST17-003", "Gilly of the Harbour Gate", 1, 8, 8000, 1000, 0, "Blue", "Stormglass Company", "Crush", 0, 1, 2},
+    {"ST17-004", "Ashby the Becalmed", 1, 9, 9000, 0, 0, "Blue", "Coral Scholars", "Volley", 0, 3, 1},
+    {"ST17-005", "Idris Oarbreaker", 1, 7, 6000, 0, 0, "Green", "Harbour Watch", "Volley", 0, 4, 2},
 };
 
 }  // namespace

@@ -5,20 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st18-001-static-power", 0, 0, 8, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st18-002-on-play-bounce", 1, 0, 6, 2, 4, {0, 0, 0}, {4, 0, 0}, 0},
-    {"st18-003-main-draw", 3, 0, 0, 1, 1, {10, 0, 0}, {0, 0, 0}, 0},
-    {"st18-003-trigger-bounce", 22, 0, 6, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st18-004-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st18-005-trigger-bounce", 22, 0, 6, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st18-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=donPhaseGivePlacedDonToLeader", 0},
+    {"st18-002-main-don", 3, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st18-002-trigger-ko", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
+    {"st18-004-on-play-draw", 1, 0, "", "", "action=rest,subject=source,amount=1", "type=drawCards,amount=1", 0},
+    {"st18-005-main-don", 3, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st18-005-trigger-pain", 22, 0, "", "", "", "type=takeDamage,amount=1;type=drawCards,amount=2", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST18-001", "Selka of the Low Tide", 0, 0, 7000, 0, 6, "Black", "Ember Dockers|Reef Wardens", "Arcane", 0, 0, 1},
-    {"ST18-002", "Dagny Brinehand", 1, 5, 8000, 2000, 0, "Red", "Kelp Syndicate|Gull Court", "Edge", 0, 1, 1},
-    {"ST18-003", "Moonpull", 2, 3, 0, 0, 0, "Green", "Driftborn", "", 0, 2, 2},
-    {"ST18-004", "Corvel Wavecutter", 1, 7, 10000, 0, 0, "Green", "Lantern Guild", "Insight", 1, 4, 1},
-    {"ST18-005", "Rook of the Ninth Buoy", 1, 3, 6000, 2000, 0, "Red", "Saltmarrow Crew|Reef Wardens", "Edge", 0, 5, 1},
+    {"ST18-001", "Linnet the Seafarer", 0, 0, 7000, 0, 6, "Black", "Ember Dockers", "Arcane", 0, 0, 1},
+    {"ST18-002", "Riptide Feint", 2, 7, 0, 0, 0, "Red", "Driftborn", "", 0, 1, 2},
+    {"ST18-003", "Ysolde Sailmaker", 1, 1, 2000, 2000, 0, "Green", "Stormglass Company", "Insight", 0, 3, 0},
+    {"ST18-004", "Idris of the Shoals", 1, 8, 10000, 0, 0, "Green", "Stormglass Company|Coral Scholars", "Edge", 0, 3, 1},
+    {"ST18-005", "Slack Water", 2, 0, 0, 0, 0, "Red", "Coral Scholars", "", 0, 4, 2},
 };
 
 }  // namespace

@@ -5,20 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st19-001-main-don", 2, 0, 5, 1, 1, {0, 0, 0}, {2, 0, 0}, 2},
-    {"st19-002-life-damage-team-power", 9, 1, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st19-002-life-damage-team-power", 9, 1, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 8},
-    {"st19-003-on-play-draw", 1, 0, 0, 4, 2, {0, 0, 0}, {4, 0, 0}, 0},
-    {"st19-005-main-don", 3, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st19-005-counter-counter-power", 21, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st19-001-main-reveal-play", 2, 0, "", "", "action=choice,subject=none,amount=1;action=rest,subject=don,amount=1", "type=revealHandThenPlayOneAndRestOtherIfCheap,target=ownHand,selectionKey=reveal,selectionAmount=2", 2},
+    {"st19-002-static-shield", 0, 0, "", "", "", "type=replacementEffect,target=source,replacementCauses=leaveField,replacementAction=powerModifier,amount=-1000", 0},
+    {"st19-003-trigger-draw", 22, 0, "", "type=attachedDonAtLeast,amount=1", "", "type=drawCards,amount=1;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st19-004-life-damage-don", 9, 1, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st19-004-life-damage-don", 9, 1, "", "", "", "", 8},
+    {"st19-005-on-play-draw", 1, 0, "", "", "", "type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST19-001", "Corvel Brinehand", 0, 0, 6000, 0, 6, "Black", "Brine Order|Lantern Guild", "Arcane", 0, 0, 1},
-    {"ST19-002", "Quenna Foamstrider", 1, 2, 5000, 1000, 0, "Red", "Gull Court", "Insight", 0, 1, 2},
-    {"ST19-003", "Selka Foamstrider", 1, 4, 5000, 1000, 0, "Blue", "Ember Dockers|Stormglass Company", "Insight", 0, 3, 1},
-    {"ST19-004", "Sabeth the Quiet", 1, 6, 6000, 0, 0, "Yellow", "Harbour Watch", "Volley", 0, 4, 0},
-    {"ST19-005", "Moonpull", 2, 8, 0, 0, 0, "Black", "Harbour Watch|Stormglass Company", "", 0, 4, 2},
+    {"ST19-001", "Talvo Sailmaker", 0, 0, 6000, 0, 6, "Black", "Kelp Syndicate|Lantern Guild", "Arcane", 0, 0, 1},
+    {"ST19-002", "Ilsa the Stormborn", 1, 2, 2000, 1000, 0, "Red", "Harbour Watch", "Volley", 0, 1, 1},
+    {"ST19-003", "Sabeth the Brackish", 1, 9, 12000, 1000, 0, "Blue", "Coral Scholars", "Arcane", 2, 2, 1},
+    {"ST19-004", "Wenna of the Harbour Gate", 1, 4, 7000, 1000, 0, "Yellow", "Saltmarrow Crew", "Volley", 0, 3, 2},
+    {"ST19-005", "Selka Reefcaller", 1, 9, 8000, 1000, 0, "Black", "Reef Wardens", "Crush", 0, 5, 1},
 };
 
 }  // namespace

@@ -5,22 +5,21 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st20-001-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st20-002-static-power", 0, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st20-002-main-power", 2, 0, 1, 1, 1000, {0, 0, 0}, {1, 0, 0}, 2},
-    {"st20-003-on-play-rest", 1, 0, 3, 1, 3, {3, 8, 0}, {0, 0, 0}, 0},
-    {"st20-003-on-play-team-power", 1, 0, 2, 2, 1000, {9, 0, 0}, {3, 0, 0}, 0},
-    {"st20-004-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st20-005-on-play-team-power", 1, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st20-005-trigger-don", 22, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st20-001-attack-power", 4, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=drawCards,amount=1", 0},
+    {"st20-003-main-extra-turn", 3, 0, "", "type=trashCountAtLeast,amount=25;type=donOnFieldAtLeast,amount=10", "", "type=takeExtraTurn;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st20-003-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"st20-004-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st20-004-main-power", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
+    {"st20-005-on-play-don", 1, 0, "", "", "action=trash,subject=handCard,amount=1", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st20-005-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST20-001", "Quenna the Patient", 0, 0, 5000, 0, 6, "Purple", "Brine Order", "Arcane", 0, 0, 1},
-    {"ST20-002", "Wenna of Lantern Row", 1, 9, 12000, 1000, 0, "Purple", "Ember Dockers", "Edge", 1, 1, 2},
-    {"ST20-003", "Talvo of the Low Tide", 1, 9, 10000, 1000, 0, "Purple", "Lantern Guild", "Crush", 0, 3, 2},
-    {"ST20-004", "Fenwick the Patient", 1, 7, 6000, 0, 0, "Blue", "Stormglass Company|Coral Scholars", "Crush", 0, 5, 1},
-    {"ST20-005", "Mertle Foamstrider", 1, 2, 5000, 2000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 6, 2},
+    {"ST20-001", "Wenna Ropewalker", 0, 0, 5000, 0, 6, "Purple", "Coral Scholars", "Arcane", 0, 0, 1},
+    {"ST20-002", "Brisa Sailmaker", 1, 9, 12000, 1000, 0, "Purple", "Coral Scholars", "Volley", 0, 1, 0},
+    {"ST20-003", "Gull Warning", 2, 8, 0, 0, 0, "Purple", "Coral Scholars", "", 0, 1, 2},
+    {"ST20-004", "Ilsa of the Shoals", 1, 1, 0, 1000, 0, "Blue", "Ember Dockers|Lantern Guild", "Crush", 0, 3, 2},
+    {"ST20-005", "Inka of the Sunken Stair", 1, 5, 4000, 1000, 0, "Blue", "Coral Scholars", "Crush", 0, 5, 2},
 };
 
 }  // namespace

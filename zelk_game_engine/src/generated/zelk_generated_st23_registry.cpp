@@ -5,23 +5,23 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st23-001-attack-power", 4, 0, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st23-002-main-power", 2, 0, 1, 1, 1000, {0, 0, 0}, {1, 0, 0}, 2},
-    {"st23-002-static-power", 0, 0, 8, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st23-002-on-play-ko", 1, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st23-003-main-ko", 3, 0, 4, 1, 5, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st23-003-trigger-draw", 22, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st23-004-static-power", 0, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st23-004-trigger-bounce", 22, 0, 6, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st23-005-trigger-ko", 22, 0, 4, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st23-001-main-power", 2, 0, "", "type=lifeCountAtMost,amount=3", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
+    {"st23-002-battle-ko-draw", 16, 2, "eventKind=battleKnockOut", "", "", "type=drawCards,amount=1", 0},
+    {"st23-003-main-draw", 3, 0, "", "", "", "type=drawCards,amount=2", 0},
+    {"st23-003-trigger-ko", 22, 0, "", "type=lifeCountAtLeast,amount=2;type=handCountAtLeast,amount=3", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
+    {"st23-004-main-draw", 2, 0, "", "", "action=reveal,subject=handCard,amount=1", "type=drawCards,amount=1", 2},
+    {"st23-004-static-shield", 0, 0, "", "type=yourTurn,amount=0", "", "type=replacementEffect,target=source,replacementCauses=opponentEffectRemoval,replacementAction=restSource,amount=1", 0},
+    {"st23-004-on-play-bounce", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"st23-005-main-draw", 3, 0, "", "", "", "type=drawCards,amount=1", 0},
+    {"st23-005-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST23-001", "Pell Reefcaller", 0, 0, 5000, 0, 5, "Yellow", "Lantern Guild", "Insight", 0, 0, 1},
-    {"ST23-002", "Nerys Brinehand", 1, 1, 1000, 1000, 0, "Blue", "Ember Dockers", "Edge", 0, 1, 3},
-    {"ST23-003", "Gull Warning", 2, 8, 0, 0, 0, "Red", "Kelp Syndicate", "", 0, 4, 2},
-    {"ST23-004", "Tamsin Brinehand", 1, 6, 9000, 0, 0, "Black", "Saltmarrow Crew", "Arcane", 0, 6, 2},
-    {"ST23-005", "Lio of the Shoals", 1, 8, 10000, 0, 0, "Yellow", "Saltmarrow Crew", "Volley", 0, 8, 1},
+    {"ST23-001", "Quenna of Lantern Row", 0, 0, 5000, 0, 5, "Yellow", "Kelp Syndicate", "Insight", 0, 0, 1},
+    {"ST23-002", "Kerensa of the Shoals", 1, 8, 11000, 2000, 0, "Blue", "Reef Wardens", "Edge", 0, 1, 1},
+    {"ST23-003", "Gull Warning", 2, 0, 0, 0, 0, "Red", "Stormglass Company", "", 0, 2, 2},
+    {"ST23-004", "Wystan Tidewise", 1, 6, 5000, 0, 0, "Black", "Gull Court", "Volley", 0, 4, 3},
+    {"ST23-005", "Riptide Feint", 2, 0, 0, 0, 0, "Yellow", "Lantern Guild|Stormglass Company", "", 0, 7, 2},
 };
 
 }  // namespace

@@ -5,21 +5,21 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st24-001-opponent-attack-team-power", 10, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st24-002-main-draw", 3, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st24-002-counter-counter-power", 21, 0, 7, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st24-003-opponent-event-activated-power", 27, 6, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st24-004-on-play-bounce", 1, 0, 6, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st24-004-static-power", 0, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st24-005-main-power", 2, 0, 1, 1, 2000, {0, 0, 0}, {3, 0, 0}, 2},
+    {"st24-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=opponentCharactersCannotBeRemovedByOwnEffects", 0},
+    {"st24-002-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st24-002-trigger-hush", 22, 0, "", "", "", "type=negateOpponentCharacterEffectThisTurn,target=opponentCharacter,amount=1,selectionMode=upTo;type=drawCards,amount=1", 0},
+    {"st24-003-trigger-refill", 22, 0, "", "", "", "type=drawUntilHandCount,amount=5", 0},
+    {"st24-004-main-restrict", 3, 0, "", "", "", "type=restrictionEffect,target=opponentCharacter,amount=1,selectionMode=upTo,restrictionAction=attackLeader,restrictionCause=any,restrictionDuration=turn", 0},
+    {"st24-004-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"st24-005-opponent-event-activated-power", 27, 2, "eventKind=eventActivated,concerned=opponent", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST24-001", "Talvo Keelbreaker", 0, 0, 7000, 0, 5, "Black", "Driftborn", "Insight", 0, 0, 1},
-    {"ST24-002", "Lantern Signal", 2, 6, 0, 0, 0, "Yellow", "Reef Wardens", "", 0, 1, 2},
-    {"ST24-003", "Cassius the Unmoored", 1, 8, 7000, 1000, 0, "Green", "Gull Court", "Insight", 1, 3, 1},
-    {"ST24-004", "Pell of the Ninth Buoy", 1, 9, 8000, 1000, 0, "Red", "Driftborn", "Volley", 0, 4, 2},
-    {"ST24-005", "Vesna Stormglass", 1, 6, 7000, 1000, 0, "Blue", "Ember Dockers", "Volley", 0, 6, 1},
+    {"ST24-001", "Orrin Tidewise", 0, 0, 7000, 0, 5, "Black", "Coral Scholars", "Insight", 0, 0, 1},
+    {"ST24-002", "Tobin Keelbreaker", 1, 9, 11000, 2000, 0, "Yellow", "Reef Wardens", "Edge", 0, 1, 2},
+    {"ST24-003", "Nerys of the Low Tide", 1, 4, 6000, 2000, 0, "Green", "Lantern Guild", "Arcane", 0, 3, 1},
+    {"ST24-004", "Brine Rain", 2, 5, 0, 0, 0, "Red", "Coral Scholars", "", 0, 4, 2},
+    {"ST24-005", "Jarrah of the Grey Quay", 1, 5, 7000, 1000, 0, "Blue", "Stormglass Company", "Edge", 0, 6, 1},
 };
 
 }  // namespace

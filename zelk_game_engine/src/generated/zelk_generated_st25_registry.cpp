@@ -5,20 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st25-001-main-draw", 2, 0, 0, 1, 1, {0, 0, 0}, {3, 0, 0}, 2},
-    {"st25-002-on-play-rest", 1, 0, 3, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st25-003-on-play-ko", 1, 0, 4, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st25-004-main-draw", 2, 0, 0, 2, 1, {0, 0, 0}, {1, 5, 0}, 2},
-    {"st25-005-attack-power", 4, 0, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st25-005-trigger-ko", 22, 0, 4, 1, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st25-001-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st25-002-on-play-life-face-up", 1, 0, "", "type=donOnFieldAtLeast,amount=3", "", "type=setLifeCardsFaceUp,target=ownLife,amount=1;type=drawCards,amount=1", 0},
+    {"st25-002-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st25-003-main-power", 2, 0, "", "type=yourRestedCharactersAtLeast,amount=1", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
+    {"st25-004-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
+    {"st25-005-on-play-don", 1, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST25-001", "Corvel of the Ninth Buoy", 0, 0, 6000, 0, 5, "Black", "Ember Dockers", "Insight", 0, 0, 1},
-    {"ST25-002", "Pell the Patient", 1, 4, 7000, 1000, 0, "Green|Red", "Ember Dockers|Stormglass Company", "Crush", 2, 1, 1},
-    {"ST25-003", "Ysolde the Patient", 1, 7, 9000, 1000, 0, "Red", "Harbour Watch", "Insight", 0, 2, 1},
-    {"ST25-004", "Idris Saltwright", 1, 4, 5000, 1000, 0, "Green", "Gull Court", "Volley", 0, 3, 1},
-    {"ST25-005", "Fenwick of the Shoals", 1, 7, 10000, 0, 0, "Green", "Saltmarrow Crew|Driftborn", "Crush", 1, 4, 2},
+    {"ST25-001", "Oskar the Patient", 0, 0, 6000, 0, 5, "Black", "Brine Order|Lantern Guild", "Insight", 0, 0, 1},
+    {"ST25-002", "Hesper Oarbreaker", 1, 10, 9000, 1000, 0, "Green", "Stormglass Company", "Insight", 0, 1, 2},
+    {"ST25-003", "Wystan Keelbreaker", 1, 9, 9000, 1000, 0, "Red", "Reef Wardens", "Arcane", 0, 3, 1},
+    {"ST25-004", "Elowen Anchorwright", 1, 5, 5000, 0, 0, "Green|Red", "Brine Order", "Insight", 0, 4, 1},
+    {"ST25-005", "Jory Shellsinger", 1, 8, 8000, 0, 0, "Green", "Lantern Guild", "Crush", 0, 5, 1},
 };
 
 }  // namespace

@@ -5,17 +5,19 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st26-001-static-power", 0, 0, 8, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st26-003-on-play-draw", 1, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st26-005-trigger-ko", 22, 0, 4, 4, 4, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st26-001-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st26-002-main-trash-all-hand", 2, 0, "", "", "action=placeBottom,subject=handCard,amount=1", "type=trashAllCardsFromHand,target=ownHand;type=drawCards,amount=4", 2},
+    {"st26-003-attack-power", 4, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st26-003-trigger-team-power", 22, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
+    {"st26-005-on-play-bounce", 1, 0, "", "", "action=trash,subject=handCard,amount=1", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST26-001", "Vesna Brinehand", 0, 0, 5000, 0, 5, "Green", "Saltmarrow Crew", "Insight", 0, 0, 1},
-    {"ST26-002", "Nerys Keelbreaker", 1, 6, 8000, 2000, 0, "Purple|Black", "Driftborn", "Insight", 0, 1, 0},
-    {"ST26-003", "Cassius the Gull-Eyed", 1, 1, 3000, 1000, 0, "Purple", "Ember Dockers", "Crush", 1, 1, 1},
-    {"ST26-004", "Ysolde the Unmoored", 1, 3, 6000, 0, 0, "Blue", "Coral Scholars", "Insight", 0, 2, 0},
-    {"ST26-005", "Corvel the Gull-Eyed", 1, 6, 7000, 1000, 0, "Green", "Harbour Watch", "Insight", 0, 2, 1},
+    {"ST26-001", "Senna Foamstrider", 0, 0, 5000, 0, 5, "Green", "Reef Wardens", "Insight", 0, 0, 1},
+    {"ST26-002", "Wystan Reefcaller", 1, 1, 2000, 0, 0, "Purple", "Lantern Guild|Coral Scholars", "Edge", 0, 1, 1},
+    {"ST26-003", "Lio Sailmaker", 1, 3, 6000, 1000, 0, "Purple", "Saltmarrow Crew", "Arcane", 0, 2, 2},
+    {"ST26-004", "Anselm the Stormborn", 1, 1, 3000, 0, 0, "Blue|Purple", "Harbour Watch", "Crush", 0, 4, 0},
+    {"ST26-005", "Brisa the Net-Mender", 1, 8, 11000, 0, 0, "Green", "Reef Wardens", "Insight", 0, 4, 1},
 };
 
 }  // namespace

@@ -5,22 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st27-001-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st27-002-on-play-ko", 1, 0, 4, 2, 5, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st27-003-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st27-003-on-play-ko", 1, 0, 4, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st27-003-static-power-2", 0, 0, 8, 1, 1000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st27-004-on-play-draw", 1, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st27-004-opponent-attack-counter-power", 10, 0, 7, 1, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st27-005-main-draw", 3, 0, 0, 1, 1, {8, 0, 0}, {0, 0, 0}, 0},
+    {"st27-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=printedCounterZero", 0},
+    {"st27-003-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
+    {"st27-004-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
+    {"st27-005-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st27-005-on-play-bounce", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"st27-005-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=canAttackActiveCharacters;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST27-001", "Vesna Foamstrider", 0, 0, 7000, 0, 5, "Blue", "Kelp Syndicate", "Insight", 0, 0, 1},
-    {"ST27-002", "Orrin Brinehand", 1, 2, 3000, 1000, 0, "Yellow", "Ember Dockers", "Arcane", 0, 1, 1},
-    {"ST27-003", "Ashby the Unmoored", 1, 3, 3000, 1000, 0, "Black", "Reef Wardens|Kelp Syndicate", "Insight", 0, 2, 3},
-    {"ST27-004", "Pell of the Low Tide", 1, 5, 7000, 1000, 0, "Blue", "Harbour Watch", "Crush", 1, 5, 2},
-    {"ST27-005", "Lantern Signal", 2, 1, 0, 0, 0, "Black", "Reef Wardens", "", 0, 7, 1},
+    {"ST27-001", "Jarrah of Lantern Row", 0, 0, 7000, 0, 5, "Blue", "Brine Order", "Insight", 0, 0, 1},
+    {"ST27-002", "Zelda of the Kelp Beds", 1, 1, 4000, 1000, 0, "Yellow", "Kelp Syndicate|Reef Wardens", "Volley", 1, 1, 0},
+    {"ST27-003", "Linnet Sailmaker", 1, 4, 3000, 2000, 0, "Black", "Gull Court", "Edge", 9, 1, 1},
+    {"ST27-004", "Alder of the Lighthouse", 1, 10, 9000, 1000, 0, "Blue", "Gull Court", "Volley", 0, 2, 1},
+    {"ST27-005", "Gilly of the Grey Quay", 1, 9, 8000, 1000, 0, "Black", "Reef Wardens", "Insight", 0, 3, 3},
 };
 
 }  // namespace

@@ -5,19 +5,20 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st28-001-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st28-003-main-power", 2, 0, 1, 1, 1000, {0, 0, 0}, {2, 0, 0}, 2},
-    {"st28-004-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st28-004-on-play-team-power", 1, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st28-005-attack-power", 4, 0, 1, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st28-001-static-strict", 0, 0, "", "", "", "type=negateOwnNonMatchingEffects,filter.colors=Red", 0},
+    {"st28-001-main-power", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
+    {"st28-002-on-play-draw", 1, 0, "", "", "action=trash,subject=handCard,amount=1", "type=drawCards,amount=2", 0},
+    {"st28-002-opponent-attack-redirect", 10, 0, "", "", "", "type=redirectAttackTarget,target=ownCharacter,selectionKey=target", 0},
+    {"st28-003-main-draw", 3, 0, "", "type=yourCharactersAtLeast,amount=1", "", "type=drawCards,amount=1", 0},
+    {"st28-005-main-power", 2, 0, "", "", "action=returnToHand,subject=life,amount=1", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST28-001", "Wenna the Unmoored", 0, 0, 6000, 0, 5, "Red", "Reef Wardens|Coral Scholars", "Insight", 0, 0, 1},
-    {"ST28-002", "Corvel of the Shoals", 1, 3, 3000, 0, 0, "Yellow", "Gull Court", "Edge", 8, 1, 0},
-    {"ST28-003", "Ysolde of Lantern Row", 1, 2, 2000, 2000, 0, "Black", "Reef Wardens", "Insight", 0, 1, 1},
-    {"ST28-004", "Rook Brinehand", 1, 1, 0, 2000, 0, "Blue", "Kelp Syndicate", "Edge", 0, 2, 2},
-    {"ST28-005", "Selka the Gull-Eyed", 1, 10, 11000, 1000, 0, "Purple", "Reef Wardens", "Volley", 0, 4, 1},
+    {"ST28-001", "Mabry the Fogbound", 0, 0, 6000, 0, 5, "Red", "Kelp Syndicate", "Insight", 0, 0, 2},
+    {"ST28-002", "Faro the Tarred", 1, 2, 4000, 2000, 0, "Yellow", "Harbour Watch", "Volley", 0, 2, 2},
+    {"ST28-003", "Tar and Rope", 2, 5, 0, 0, 0, "Black", "Harbour Watch", "", 0, 4, 1},
+    {"ST28-004", "Corvel the Wreck-Diver", 1, 10, 13000, 2000, 0, "Blue", "Saltmarrow Crew", "Volley", 0, 5, 0},
+    {"ST28-005", "Nolan the Patient", 1, 8, 10000, 0, 0, "Purple", "Kelp Syndicate", "Edge", 0, 5, 1},
 };
 
 }  // namespace

@@ -5,23 +5,23 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st31-001-static-power", 0, 0, 8, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-002-static-power", 0, 0, 8, 2, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-002-on-play-team-power", 1, 0, 2, 1, 1000, {0, 0, 0}, {3, 0, 0}, 0},
-    {"st31-003-main-don", 3, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-003-trigger-don", 22, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-004-main-don", 3, 0, 5, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-004-counter-counter-power", 21, 0, 7, 1, 4000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-005-main-draw", 3, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st31-005-counter-counter-power", 21, 0, 7, 1, 4000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st31-001-end-of-turn-draw", 24, 0, "", "", "", "type=drawCards,amount=1", 0},
+    {"st31-002-main-team-power", 3, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
+    {"st31-002-trigger-team-power", 22, 0, "", "type=opponentHandCountAtLeast,amount=4", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
+    {"st31-003-static-shield", 0, 0, "", "", "", "type=replacementEffect,target=source,replacementCauses=opponentEffectRemoval,replacementAction=restSource,amount=1", 0},
+    {"st31-003-trigger-draw", 22, 0, "", "", "", "type=drawCards,amount=1", 0},
+    {"st31-004-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st31-004-on-play-rest", 1, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character;type=drawCards,amount=1", 0},
+    {"st31-005-main-draw", 3, 0, "", "", "", "type=drawCards,amount=2;type=drawCards,amount=1", 0},
+    {"st31-005-trigger-draw", 22, 0, "", "", "", "type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST31-001", "Ilsa Keelbreaker", 0, 0, 6000, 0, 4, "Yellow", "Driftborn|Lantern Guild", "Volley", 0, 0, 1},
-    {"ST31-002", "Brannock the Gull-Eyed", 1, 8, 11000, 0, 0, "Red", "Ember Dockers", "Edge", 0, 1, 2},
-    {"ST31-003", "Kelp Snare", 2, 1, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 3, 2},
-    {"ST31-004", "Spindrift", 2, 1, 0, 0, 0, "Red", "Driftborn", "", 0, 5, 2},
-    {"ST31-005", "Turning Tide", 2, 7, 0, 0, 0, "Blue", "Saltmarrow Crew", "", 0, 7, 2},
+    {"ST31-001", "Orrin the Driftwood", 0, 0, 6000, 0, 4, "Yellow", "Lantern Guild", "Volley", 0, 0, 1},
+    {"ST31-002", "Tar and Rope", 2, 8, 0, 0, 0, "Red", "Brine Order", "", 0, 1, 2},
+    {"ST31-003", "Ashby of the Lighthouse", 1, 8, 7000, 2000, 0, "Black", "Lantern Guild", "Arcane", 1, 3, 2},
+    {"ST31-004", "Pell of the Lighthouse", 1, 8, 11000, 1000, 0, "Red", "Brine Order|Coral Scholars", "Edge", 0, 5, 2},
+    {"ST31-005", "Breaker Line", 2, 1, 0, 0, 0, "Blue", "Gull Court", "", 0, 7, 2},
 };
 
 }  // namespace

@@ -5,21 +5,23 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st32-001-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st32-002-main-ko", 3, 0, 4, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st32-002-trigger-draw", 22, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st32-003-opponent-attack-team-power", 10, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st32-004-counter-counter-power", 21, 0, 7, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st32-004-trigger-draw", 22, 0, 0, 1, 1, {4, 0, 0}, {0, 0, 0}, 0},
-    {"st32-005-on-play-draw", 1, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st32-001-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st32-001-main-draw", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=drawCards,amount=1", 2},
+    {"st32-002-main-don", 3, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st32-002-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=4000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"st32-003-main-ko", 3, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1", 0},
+    {"st32-003-counter-counter-power", 21, 0, "", "type=opponentLifeCountAtLeast,amount=1", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"st32-004-main-draw", 3, 0, "", "", "", "type=drawCards,amount=2", 0},
+    {"st32-004-trigger-team-power", 22, 0, "", "type=lifeCountLessThanOpponent,amount=0", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
+    {"st32-005-opponent-attack-team-power", 10, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST32-001", "Nerys of the Low Tide", 0, 0, 5000, 0, 4, "Yellow", "Stormglass Company", "Volley", 0, 0, 1},
-    {"ST32-002", "Coral Ward", 2, 5, 0, 0, 0, "Green", "Harbour Watch", "", 0, 1, 2},
-    {"ST32-003", "Sabeth of the Shoals", 1, 2, 4000, 2000, 0, "Black", "Coral Scholars", "Edge", 0, 3, 1},
-    {"ST32-004", "Moonpull", 2, 3, 0, 0, 0, "Black", "Coral Scholars", "", 0, 4, 2},
-    {"ST32-005", "Tamsin Brinehand", 1, 8, 9000, 2000, 0, "Green", "Brine Order", "Crush", 0, 6, 1},
+    {"ST32-001", "Perrin of the Grey Quay", 0, 0, 5000, 0, 4, "Yellow", "Stormglass Company", "Volley", 0, 0, 2},
+    {"ST32-002", "Lantern Signal", 2, 6, 0, 0, 0, "Green", "Brine Order|Lantern Guild", "", 0, 2, 2},
+    {"ST32-003", "Turning Tide", 2, 4, 0, 0, 0, "Black", "Lantern Guild", "", 0, 4, 2},
+    {"ST32-004", "Gull Warning", 2, 5, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 6, 2},
+    {"ST32-005", "Dorrit Anchorwright", 1, 6, 5000, 1000, 0, "Green", "Kelp Syndicate", "Crush", 1, 8, 1},
 };
 
 }  // namespace

@@ -5,19 +5,21 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st33-001-end-of-turn-draw", 24, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st33-002-on-play-team-power", 1, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st33-002-main-power", 2, 0, 1, 1, 1000, {0, 0, 0}, {1, 5, 0}, 2},
-    {"st33-003-counter-counter-power", 21, 0, 7, 1, 4000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st33-004-main-draw", 3, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st33-001-main-hand-down", 2, 0, "", "", "action=trash,subject=life,amount=1,lifeSelection=top;action=setFaceUp,subject=life,amount=1", "type=trashHandUntilCount,target=opponentHand,amount=5", 2},
+    {"st33-002-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=4000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"st33-002-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st33-003-on-play-draw", 1, 0, "", "type=ownLeaderActive,amount=0;type=activeDonAtLeast,amount=2", "", "type=drawCards,amount=1", 0},
+    {"st33-004-on-play-team-power", 1, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st33-004-main-choose", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=chooseOne,selectionKey=mode,option=draw:Draw 1 card,option=power:Leader +2000;type=drawCards,amount=1,condition=selectedChoiceEquals:0:mode=draw;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn,condition=selectedChoiceEquals:0:mode=power", 0},
+    {"st33-005-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=4000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo;type=drawCards,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST33-001", "Fenwick Foamstrider", 0, 0, 7000, 0, 4, "Black", "Stormglass Company|Kelp Syndicate", "Volley", 0, 0, 1},
-    {"ST33-002", "Ilsa the Patient", 1, 6, 5000, 0, 0, "Blue", "Kelp Syndicate", "Insight", 0, 1, 2},
-    {"ST33-003", "Brine Rain", 2, 8, 0, 0, 0, "Purple", "Ember Dockers", "", 0, 3, 1},
-    {"ST33-004", "Undertow", 2, 5, 0, 0, 0, "Yellow", "Brine Order", "", 0, 4, 1},
-    {"ST33-005", "Rook of the Shoals", 1, 2, 4000, 2000, 0, "Yellow", "Saltmarrow Crew", "Crush", 0, 5, 0},
+    {"ST33-001", "Tamsin of the Low Tide", 0, 0, 7000, 0, 4, "Black", "Kelp Syndicate", "Volley", 0, 0, 1},
+    {"ST33-002", "Coral Ward", 2, 6, 0, 0, 0, "Blue", "Reef Wardens", "", 0, 1, 2},
+    {"ST33-003", "Corvel Brinehand", 1, 2, 5000, 2000, 0, "Purple", "Gull Court|Lantern Guild", "Volley", 0, 3, 1},
+    {"ST33-004", "Orrin the Wreck-Diver", 1, 9, 8000, 2000, 0, "Yellow", "Gull Court", "Insight", 0, 4, 2},
+    {"ST33-005", "Tar and Rope", 2, 9, 0, 0, 0, "Yellow", "Saltmarrow Crew", "", 0, 6, 1},
 };
 
 }  // namespace

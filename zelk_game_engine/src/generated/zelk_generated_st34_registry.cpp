@@ -5,22 +5,19 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st34-001-static-power", 0, 0, 8, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st34-001-main-don", 2, 0, 5, 1, 1, {0, 0, 0}, {1, 0, 0}, 2},
-    {"st34-002-on-play-draw", 1, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st34-003-on-play-team-power", 1, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st34-003-static-power", 0, 0, 8, 2, 2000, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st34-005-end-of-turn-draw", 24, 0, 0, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st34-005-on-play-ko", 1, 0, 4, 1, 3, {4, 8, 0}, {0, 0, 0}, 0},
-    {"st34-005-main-don", 2, 0, 5, 1, 1, {4, 0, 0}, {2, 0, 0}, 0},
+    {"st34-001-end-of-turn-look", 24, 0, "", "", "", "type=lookAtTopDeckCardsAndMoveSelection,amount=5,selectionKey=pick,selectionMode=upTo,selectionAmount=1,selectedDestination=hand,remainingDestination=bottomDeck,lookUpTo=true", 0},
+    {"st34-002-main-bounce", 3, 0, "", "type=trashCountAtLeast,amount=3", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"st34-004-on-play-salvage", 1, 0, "", "", "", "type=zoneMoveEffect,target=ownTrash,amount=1,selectionMode=upTo,selectionAmount=1,filter.cardTypes=character,zoneMoveSource=trash,zoneMoveDestination=hand", 0},
+    {"st34-005-on-play-hand-to-deck", 1, 0, "", "", "", "type=zoneMoveEffect,target=ownHand,amount=1,selectionMode=upTo,selectionAmount=1,zoneMoveSource=hand,zoneMoveDestination=bottomDeck;type=drawCards,amount=1", 0},
+    {"st34-005-static-shield", 0, 0, "", "type=yourTurn,amount=0", "", "type=replacementEffect,target=source,replacementCauses=leaveField,replacementAction=topLifeToHand,amount=1", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST34-001", "Ilsa Keelbreaker", 0, 0, 6000, 0, 4, "Yellow", "Reef Wardens", "Volley", 0, 0, 2},
-    {"ST34-002", "Dagny Saltwright", 1, 9, 9000, 1000, 0, "Green", "Ember Dockers", "Crush", 0, 2, 1},
-    {"ST34-003", "Selka Brinehand", 1, 1, 2000, 1000, 0, "Blue", "Stormglass Company|Brine Order", "Crush", 1, 3, 2},
-    {"ST34-004", "Brannock of the Shoals", 1, 2, 2000, 0, 0, "Blue", "Harbour Watch", "Crush", 1, 5, 0},
-    {"ST34-005", "Corvel of the Ninth Buoy", 1, 9, 10000, 1000, 0, "Blue", "Driftborn", "Volley", 0, 5, 3},
+    {"ST34-001", "Dorrit Oarbreaker", 0, 0, 6000, 0, 4, "Yellow", "Saltmarrow Crew|Reef Wardens", "Volley", 0, 0, 1},
+    {"ST34-002", "Gull Warning", 2, 6, 0, 0, 0, "Green", "Coral Scholars", "", 0, 1, 1},
+    {"ST34-003", "Zelda Saltwright", 1, 2, 5000, 2000, 0, "Blue", "Saltmarrow Crew", "Edge", 0, 2, 0},
+    {"ST34-004", "Nerys Sailmaker", 1, 6, 8000, 0, 0, "Blue", "Reef Wardens", "Insight", 0, 2, 1},
+    {"ST34-005", "Marrow of the Ninth Buoy", 1, 9, 8000, 1000, 0, "Blue", "Reef Wardens", "Edge", 0, 3, 2},
 };
 
 }  // namespace

@@ -5,19 +5,19 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st35-001-main-draw", 2, 0, 0, 1, 1, {0, 0, 0}, {1, 0, 0}, 0},
-    {"st35-002-static-leader-power", 0, 0, 9, 1, 2000, {1, 0, 0}, {0, 0, 0}, 0},
-    {"st35-004-main-draw", 3, 0, 0, 1, 2, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st35-005-trigger-bounce", 22, 0, 6, 1, 3, {3, 10, 0}, {0, 0, 0}, 0},
-    {"st35-005-on-play-team-power", 1, 0, 2, 1, 1000, {0, 0, 0}, {0, 0, 0}, 0},
+    {"st35-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=loseAtEndOfTurnWhenDeckBecomesEmpty", 0},
+    {"st35-003-end-of-turn-don", 24, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st35-003-on-play-bounce", 1, 0, "", "", "action=rest,subject=source,amount=1", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"st35-003-main-power", 2, 0, "", "", "action=setFaceDown,subject=life,amount=1;action=placeBottom,subject=trashCard,amount=2", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st35-004-static-their-hush", 0, 0, "", "type=yourTurn,amount=0", "", "type=negateOpponentOnPlayEffects", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST35-001", "Tamsin the Quiet", 0, 0, 5000, 0, 4, "Yellow", "Kelp Syndicate|Ember Dockers", "Volley", 0, 0, 1},
-    {"ST35-002", "The Ninth Buoy", 3, 3, 0, 0, 0, "Red", "Driftborn", "", 0, 1, 1},
-    {"ST35-003", "Brannock Wavecutter", 1, 7, 7000, 1000, 0, "Green|Purple", "Stormglass Company", "Volley", 1, 2, 0},
-    {"ST35-004", "Harbour Bells", 2, 7, 0, 0, 0, "Black", "Saltmarrow Crew", "", 0, 2, 1},
-    {"ST35-005", "Rook of the Ninth Buoy", 1, 9, 9000, 2000, 0, "Purple", "Stormglass Company", "Arcane", 0, 3, 2},
+    {"ST35-001", "Oskar Gullfriend", 0, 0, 5000, 0, 4, "Yellow", "Brine Order", "Volley", 0, 0, 1},
+    {"ST35-002", "Odessa of the Harbour Gate", 1, 3, 5000, 2000, 0, "Red", "Harbour Watch|Lantern Guild", "Volley", 0, 1, 0},
+    {"ST35-003", "Cassius Sailmaker", 1, 5, 7000, 1000, 0, "Green", "Saltmarrow Crew", "Crush", 0, 1, 3},
+    {"ST35-004", "Kelp Market", 3, 2, 0, 0, 0, "Black", "Gull Court|Harbour Watch", "", 0, 4, 1},
+    {"ST35-005", "Jory of the Far Reef", 1, 3, 6000, 0, 0, "Purple|Yellow", "Harbour Watch", "Volley", 0, 5, 0},
 };
 
 }  // namespace

@@ -5,22 +5,22 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st36-001-end-of-turn-don", 24, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-002-on-play-rest", 1, 0, 3, 2, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-002-on-play-rest-2", 1, 0, 3, 1, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-003-main-don", 3, 0, 5, 1, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-003-trigger-draw", 22, 0, 0, 2, 1, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-004-on-ko-ko", 11, 0, 4, 4, 3, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-005-trigger-ko", 22, 0, 4, 2, 4, {0, 0, 0}, {0, 0, 0}, 0},
-    {"st36-005-static-power", 0, 0, 8, 2, 2000, {1, 0, 0}, {0, 0, 0}, 0},
+    {"st36-001-static-rested-play", 0, 0, "", "type=yourTurn,amount=0", "", "type=playOwnCharactersRested", 0},
+    {"st36-002-main-pain", 3, 0, "", "type=trashCountAtMost,amount=10", "", "type=takeDamage,amount=1;type=drawCards,amount=2", 0},
+    {"st36-003-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
+    {"st36-003-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1", 0},
+    {"st36-004-on-play-team-power", 1, 0, "", "", "action=trash,subject=handCard,amount=1", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
+    {"st36-004-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
+    {"st36-005-main-team-power", 3, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st36-005-trigger-team-power", 22, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {
-    {"ST36-001", "Brannock the Patient", 0, 0, 7000, 0, 4, "Red", "Lantern Guild", "Volley", 0, 0, 1},
-    {"ST36-002", "Dagny of the Ninth Buoy", 1, 5, 8000, 1000, 0, "Blue", "Kelp Syndicate", "Volley", 0, 1, 2},
-    {"ST36-003", "Lantern Signal", 2, 5, 0, 0, 0, "Blue", "Stormglass Company", "", 0, 3, 2},
-    {"ST36-004", "Nerys Brinehand", 1, 9, 10000, 0, 0, "Purple", "Brine Order", "Crush", 0, 5, 1},
-    {"ST36-005", "Fenwick Reefcaller", 1, 8, 10000, 2000, 0, "Green", "Ember Dockers|Lantern Guild", "Insight", 0, 6, 2},
+    {"ST36-001", "Lio the Lamplit", 0, 0, 7000, 0, 4, "Red", "Kelp Syndicate", "Volley", 0, 0, 1},
+    {"ST36-002", "Slack Water", 2, 3, 0, 0, 0, "Blue", "Driftborn", "", 0, 1, 1},
+    {"ST36-003", "Brisa the Barnacled", 1, 5, 7000, 2000, 0, "Blue", "Harbour Watch", "Crush", 0, 2, 2},
+    {"ST36-004", "Quenna of the Low Tide", 1, 1, 2000, 2000, 0, "Purple", "Gull Court|Kelp Syndicate", "Volley", 0, 4, 2},
+    {"ST36-005", "Tar and Rope", 2, 1, 0, 0, 0, "Green", "Gull Court|Stormglass Company", "", 0, 6, 2},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "cards/zelk_card_registry.h"
 #include "game_scene/screen/game_scene_screen.h"
 #include "game_scene/screen/game_scene_screen_choice.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
@@ -28,10 +29,31 @@ struct ChoiceDecks {
   std::string missing;
 };
 
+// The first pool card whose first ability is plain (no cost, no condition), in the window and
+// of the kind asked: the match needs a Leader that may raise power on the opponent's attack
+// and a lasting power ability to copy.
+const engine::CardDefinition& firstPoolCardWith(engine::CardType type, engine::AbilityWindow window, bool optional) {
+  for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) {
+    if (card->type != type || card->abilities.empty()) continue;
+    const auto& ability = card->abilities[0];
+    if (ability.window == window && ability.optional == optional && ability.costs.empty() &&
+        ability.conditions.empty() && ability.effects[0].type == engine::EffectType::modifierEffect &&
+        ability.effects[0].modifierKind == engine::EffectModifierKind::power) {
+      return *card;
+    }
+  }
+  return poolCard("TW01-004");
+}
+
+const engine::CardDefinition& guardLeader() {
+  return firstPoolCardWith(engine::CardType::leader, engine::AbilityWindow::onOpponentAttack, true);
+}
+
 ChoiceDecks choiceDecks() {
   ChoiceDecks decks;
-  const engine::CardDefinition& leader = poolCard("TW01-004");
-  const engine::CardDefinition& dusk = poolCard("TW01-075");
+  const engine::CardDefinition& leader = guardLeader();
+  const engine::CardDefinition& dusk =
+      firstPoolCardWith(engine::CardType::character, engine::AbilityWindow::staticAbility, false);
   const engine::CardDefinition* body = plainBody(leader);
   if (body == nullptr) {
     decks.missing = "a plain Character in the Leader's colours";
@@ -254,7 +276,7 @@ TEST_F(ChoiceMatchTest, ALocalMatchAnswersTriggeredEffectsTrashChoicesAndLookedA
 class TrashChoiceSeatsTest : public LocalSeatsTest {
  protected:
   void SetUp() override {
-    const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", poolCard("TW01-004").colors);
+    const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", guardLeader().colors);
     const auto* body = plainBody(adaLeader);
     ASSERT_NE(body, nullptr);
     start(test::singleCardDeck("Ada", adaLeader, test::plainSalvageCard(*body)),

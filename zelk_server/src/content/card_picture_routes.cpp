@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,6 +77,36 @@ QString manifestKey(const QString& setCode, const QString& id) {
 
 constexpr auto digestsFile = "digests.json";
 
+// The card's rules text on a dark panel over the lower part of the art, in the largest
+// size that lets the whole text fit; the Trigger text stands apart below the rest.
+void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QString& effect, const QString& trigger) {
+  QString text = effect.trimmed();
+  if (!trigger.trimmed().isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + trigger.trimmed();
+  if (text.isEmpty()) return;
+  const QRectF panel = art.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit);
+  const QRectF inside = panel.adjusted(2 * unit, 1.5 * unit, -2 * unit, -1.5 * unit);
+  const int flags = Qt::AlignBottom | Qt::AlignLeft | Qt::TextWordWrap;
+  QFont font;
+  int pixels = static_cast<int>(5.5 * unit);
+  const int smallest = std::max(6, static_cast<int>(2.5 * unit));
+  QRectF needed;
+  for (;; --pixels) {
+    font.setPixelSize(pixels);
+    needed = QFontMetricsF(font).boundingRect(inside, flags, text);
+    if (needed.height() <= inside.height() || pixels <= smallest) break;
+  }
+  const QRectF backing(panel.left(), std::max(panel.top(), needed.top() - 1.5 * unit), panel.width(),
+                       panel.bottom() - std::max(panel.top(), needed.top() - 1.5 * unit));
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 185));
+  painter.drawRoundedRect(backing, 2 * unit, 2 * unit);
+  painter.setPen(Qt::white);
+  painter.setFont(font);
+  painter.drawText(inside, flags, text);
+  painter.restore();
+}
+
 }  // namespace
 
 QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
@@ -99,6 +130,7 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   painter.setClipping(false);
   const QRectF art = frame.adjusted(5 * unit, 18 * unit, -5 * unit, -30 * unit);
   painter.fillRect(art, QColor(255, 255, 255, 40));
+  drawRulesText(painter, art, unit, cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger"));
 
   painter.setPen(Qt::white);
   QFont font;

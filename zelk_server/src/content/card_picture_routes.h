@@ -86,7 +86,7 @@ class CardPicturePublication {
 [[nodiscard]] QByteArray renderCardPicture(const boost::json::object& card, QSize size);
 
 // Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
-inline constexpr int cardPicturePainterVersion = 1;
+inline constexpr int cardPicturePainterVersion = 2;
 
 // The pictures of the stand-in's own sample catalogue (its English cards), in memory.
 [[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();

@@ -41,11 +41,12 @@ const std::map<std::string_view, std::string_view>& frenchNames() {
       {"Stormglass Lighthouse", "Phare de Verre-tempête"},
       {"Kelp Market", "Marché du varech"},
       {"The Drowned Bell", "La Cloche noyée"},
+      {"Varrow Coliseum", "Colisée de Varrow"},
   };
   return names;
 }
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> frenchEpithets{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 44> frenchEpithets{{
     {"of the Low Tide", "de la Marée basse"},
     {"the Gull-Eyed", "l'Œil-de-mouette"},
     {"Saltwright", "Sauneur"},
@@ -62,6 +63,34 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> frenchEp
     {"Wavecutter", "Fend-la-vague"},
     {"the Lamplit", "l'Éclairé"},
     {"Foamstrider", "Arpente-écume"},
+    {"the Net-Mender", "le Ravaudeur"},
+    {"of the Grey Quay", "du Quai gris"},
+    {"Tidewise", "Sage-des-marées"},
+    {"the Barnacled", "le Bernacle"},
+    {"of the Salt Flats", "des Marais salants"},
+    {"Oarbreaker", "Brise-rame"},
+    {"the Fogbound", "l'Embrumé"},
+    {"Sailmaker", "Voilier"},
+    {"of the Lighthouse", "du Phare"},
+    {"the Wreck-Diver", "le Plongeur d'épaves"},
+    {"Pearlhand", "Main-de-perle"},
+    {"the Becalmed", "l'Encalminé"},
+    {"of the Far Reef", "du Récif lointain"},
+    {"Ropewalker", "Corderier"},
+    {"the Stormborn", "Né-de-l'orage"},
+    {"Shellsinger", "Chante-coquille"},
+    {"of the Sunken Stair", "de l'Escalier englouti"},
+    {"the Driftwood", "Bois-flotté"},
+    {"Gullfriend", "Ami-des-mouettes"},
+    {"the Tarred", "le Goudronné"},
+    {"of the Eelgrass", "des Herbiers"},
+    {"Anchorwright", "Forge-ancre"},
+    {"the Seafarer", "le Navigateur"},
+    {"of the Harbour Gate", "de la Porte du port"},
+    {"the Moonlit", "le Lunaire"},
+    {"Spraycaller", "Appel-des-embruns"},
+    {"of the Kelp Beds", "des Champs de varech"},
+    {"the Brackish", "le Saumâtre"},
 }};
 
 std::string nameIn(const std::string& name, CardTextLanguage language) {
