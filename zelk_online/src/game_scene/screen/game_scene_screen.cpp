@@ -40,6 +40,9 @@ void GameSceneScreen::show() {
   state_.seenTrainingRewindRevision = trainingRewindRevisionOf(*state_.activeSession);
   state_.seenRoom = state_.activeSession->room();
   state_.seenClock = views::sceneMatchClock(state_.activeSession->snapshot(), state_.seenRoom);
+  state_.seenSnapshot = state_.activeSession->snapshot();
+  state_.seenPendingActionIds = state_.activeSession->pendingActionIds();
+  if (const auto rejected = state_.activeSession->lastRejectedAction()) state_.seenRejectedActionId = rejected->actionId;
   createController();
   choices_.syncPendingTrashViewer(false);
   if (!params_.embedded) periphery_.enterSceneSafetyMode();
@@ -194,11 +197,26 @@ void GameSceneScreen::handleControllerChanged() {
       state_.seenClock = std::move(clock);
       rebuild = true;
     }
-    // 12. Every other change of the controller (a snapshot that came by itself, an
-    // acknowledged action) is drawn on the next turn.
+    // A snapshot that came by itself, or an action acknowledged or refused, changes the
+    // table though nothing above changed: drawn on the next turn. A notification that
+    // changes none of them draws nothing.
+    bool drawnStateChanged = false;
+    if (auto snapshot = session.snapshot(); snapshot != state_.seenSnapshot) {
+      state_.seenSnapshot = std::move(snapshot);
+      drawnStateChanged = true;
+    }
+    if (auto pending = session.pendingActionIds(); pending != state_.seenPendingActionIds) {
+      state_.seenPendingActionIds = std::move(pending);
+      drawnStateChanged = true;
+    }
+    if (auto rejectedId = rejected ? rejected->actionId : std::nullopt; rejectedId != state_.seenRejectedActionId) {
+      state_.seenRejectedActionId = std::move(rejectedId);
+      drawnStateChanged = true;
+    }
+    // 12.
     if (rebuild && shown()) {
       requestRebuild();
-    } else if (shown()) {
+    } else if (drawnStateChanged && shown()) {
       requestRebuildAfterControllerChange();
     }
     // 13.

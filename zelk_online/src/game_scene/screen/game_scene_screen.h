@@ -75,6 +75,10 @@ struct GameSceneScreenState {
   // The room and the clock last given to the table and the clock strip.
   std::optional<protocol::OnlineRoomView> seenRoom{};
   std::optional<protocol::OnlineRankedClockView> seenClock{};
+  // The snapshot and the actions in flight or refused the table was last drawn for.
+  std::optional<protocol::OnlineMatchSnapshot> seenSnapshot{};
+  std::vector<std::string> seenPendingActionIds{};
+  std::optional<std::string> seenRejectedActionId{};
   std::optional<SceneUpdateCoordinatorRef> updateCoordinator{};
   std::function<void()> releaseUpdateCoordinator{};
   bool localSelfDualSceneReady = false;
