@@ -100,6 +100,14 @@ TEST_F(OnlineMatchRouteEndToEnd, APrivateRoomJoinedByCodeTakesBothHomesIntoTheMa
   for (auto* program : {&ada, &rook}) program->clickOnceSettled("first-game-gesture-notice-confirm");
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_route_room_table_host.png"));
+  const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  for (const auto* key : {"game-scene-choose-first", "game-scene-choose-second"}) {
+    auto* dock = ada.findShown("game-scene-action-dock");
+    auto* choice = ada.findShown(key);
+    ASSERT_TRUE(dock != nullptr && choice != nullptr);
+    EXPECT_TRUE(sceneRect(dock).contains(sceneRect(choice)))
+        << key << " lies inside the host's dock";
+  }
 
   ada.clickOnceSettled("game-scene-choose-second");
   // The player going first decides on the opening hand first.

@@ -217,7 +217,7 @@ ScenePanelGestureLayer {
         id: roomDock
         SceneRoomActionDock {
             roomModel: root.screen.roomActionDock
-            gap: root.screen.roomTablePresenter.gap
+            gap: root.screen.roomTablePresenter.dockInset
         }
     }
     Component {

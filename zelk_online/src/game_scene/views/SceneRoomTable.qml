@@ -96,7 +96,7 @@ Item {
         z: 6
 
         Loader {
-            readonly property real inset: room.presenter.gap / 2
+            readonly property real inset: room.presenter.dockInset
             anchors.fill: parent
             sourceComponent: room.roomActionDock || defaultRoomDock
         }
@@ -130,7 +130,7 @@ Item {
 
             Column {
                 anchors.fill: parent
-                anchors.margins: room.presenter.gap / 2
+                anchors.margins: room.presenter.dockInset
                 spacing: 10
 
                 Label {

@@ -100,7 +100,8 @@ SceneRoomTableLayout SceneRoomTableLayout::resolve(const protocol::OnlineRoomVie
 
   const auto& rail = fit.rightRailRect;
   const double width = std::clamp(rail.width() - 2 * g, sceneRoomDockMinWidth, sceneTableDockMaxWidth);
-  const double height = sceneRoomActionDockHeight(fit, g / 2, room, playerId);
+  layout.dockInset = g / 2;
+  const double height = sceneRoomActionDockHeight(fit, layout.dockInset, room, playerId);
   const double left = rail.left + std::max(0.0, (rail.width() - width) / 2);
   const double top = std::max(g, fit.selfBoardRect.bottom - g - height);
   layout.dockRect = SceneRect::fromLTWH(left, top, width, height);

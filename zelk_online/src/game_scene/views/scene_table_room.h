@@ -59,6 +59,8 @@ struct SceneRoomTableLayout {
   SceneRoomSource source = SceneRoomSource::other;
   bool closed = false;
   SceneRect dockRect{};
+  // The dock's inner margin and the space between its buttons: half the scene gap.
+  double dockInset = 0;
   std::optional<protocol::OnlineRoomPlayerView> self{};
   std::optional<protocol::OnlineRoomPlayerView> opponent{};
   std::vector<SceneRoomTile> selfTiles{};

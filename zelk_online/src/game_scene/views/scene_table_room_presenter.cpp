@@ -88,6 +88,7 @@ QRectF SceneRoomTablePresenter::panelRect() const {
 }
 QRectF SceneRoomTablePresenter::dockRect() const { return state_->layout ? rectOf(state_->layout->dockRect) : QRectF(); }
 double SceneRoomTablePresenter::gap() const { return state_->layout ? state_->layout->fit.sceneGap() : 0; }
+double SceneRoomTablePresenter::dockInset() const { return state_->layout ? state_->layout->dockInset : 0; }
 double SceneRoomTablePresenter::boardScale() const {
   return state_->layout ? state_->layout->fit.selfBoardRect.width() / ScenePlaymatDesign::size.width : 1;
 }

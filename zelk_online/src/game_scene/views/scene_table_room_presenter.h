@@ -31,6 +31,8 @@ class SceneRoomTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(QRectF panelRect READ panelRect NOTIFY changed)
   Q_PROPERTY(QRectF dockRect READ dockRect NOTIFY changed)
   Q_PROPERTY(double gap READ gap NOTIFY changed)
+  // The room dock's inner margin and button spacing, for which its height is made.
+  Q_PROPERTY(double dockInset READ dockInset NOTIFY changed)
   Q_PROPERTY(double boardScale READ boardScale NOTIFY changed)
   // "online", "local" or "" for no side panel.
   Q_PROPERTY(QString sidePanel READ sidePanel NOTIFY changed)
@@ -55,6 +57,7 @@ class SceneRoomTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] QRectF panelRect() const;
   [[nodiscard]] QRectF dockRect() const;
   [[nodiscard]] double gap() const;
+  [[nodiscard]] double dockInset() const;
   [[nodiscard]] double boardScale() const;
   [[nodiscard]] QString sidePanel() const;
   [[nodiscard]] bool closed() const;
