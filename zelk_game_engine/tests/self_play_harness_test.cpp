@@ -27,6 +27,9 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
             << report.matchesPerSecond() << " matches/s\n";
   for (const auto& [type, count] : report.actionsByType) std::cout << "  " << type << ": " << count << "\n";
   for (const auto& [code, count] : report.refusalsByCode) std::cout << "  refused " << code << ": " << count << "\n";
+  for (const auto& [reason, count] : report.stopReasons) std::cout << "  stopped at " << reason << ": " << count << "\n";
+  std::cout << report.effectsByType.size() << " effect types carried out\n";
+  for (const auto& [type, count] : report.effectsByType) std::cout << "  effect " << type << ": " << count << "\n";
   for (std::size_t i = 0; i < report.failures.size() && i < 20; ++i) ADD_FAILURE() << report.failures[i];
   EXPECT_EQ(report.failures.size(), 0u);
   if (options.matches >= 200) {

@@ -1,8 +1,8 @@
 #include "engine/engine_effect_plan.h"
 
-#include "engine/engine_internal.h"
-
 #include <utility>
+
+#include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
 namespace {
@@ -287,6 +287,14 @@ EffectExecution executeEngineEffectPlan(const GameState& state, const PendingEff
   return executors.board(state, pending, std::get<BoardEffectPlan>(plan.kind).descriptor, action);
 }
 
+namespace {
+thread_local EffectExecutionTally* effectExecutionTally = nullptr;
+}  // namespace
+
+EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally) {
+  return std::exchange(effectExecutionTally, tally);
+}
+
 EffectExecution executeEffects(const GameState& state, const PendingEffect& pending, const GameAction& action,
                                const EffectPlanExecutors& executors) {
   if (const auto error = pendingChoiceActionError(state, pending, action)) {
@@ -304,6 +312,7 @@ EffectExecution executeEffects(const GameState& state, const PendingEffect& pend
       if (effectSuppressedByGameState(current, pending, effect)) continue;
       EffectExecution executed = executeEngineEffectPlan(current, pending, effect, action, executors);
       if (executed.error) return EffectExecution{.state = current, .error = executed.error};
+      if (effectExecutionTally != nullptr) ++effectExecutionTally->byType[enumIndex(effect.type)];
       current = std::move(executed.state);
       if (executed.pendingEffect) updated = std::move(executed.pendingEffect);
     }

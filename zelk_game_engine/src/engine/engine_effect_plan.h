@@ -4,6 +4,7 @@
 // the step's effects runs each plan with the executor that belongs to it.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -83,6 +84,15 @@ struct EffectPlanExecutors {
 [[nodiscard]] EffectExecution executeNoOpEffectPlan(const GameState& state, const PendingEffect& pending,
                                                     const EffectDefinition& effect, const GameAction& action,
                                                     const EffectPlanExecutors& executors = engineEffectPlanExecutors());
+// Counts, by type, the effects that steps carry out on the calling thread while a tally is
+// set, so that a series of matches can show which effects it reached; with none set
+// nothing is counted.
+struct EffectExecutionTally {
+  std::array<std::int64_t, enumCount<EffectType>()> byType{};
+};
+// Sets the calling thread's tally (or none) and gives back the one it replaces.
+EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally);
+
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
                                              const GameAction& action,

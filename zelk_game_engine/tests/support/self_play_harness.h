@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "cards/zelk_card_registry.h"
+#include "engine/engine_effect_plan.h"
 #include "game_engine.h"
+#include "support/pending_choice_answers.h"
 
 namespace zelk::engine::selfplay {
 
@@ -25,12 +27,16 @@ struct SelfPlayReport {
   int stopped = 0;
   std::int64_t actions = 0;
   // Offered actions the engine refused when taken as they were offered, by action type
-  // and error code in refusalsByCode.
+  // and error code in refusalsByCode; answers tried for a choice are not counted.
   std::int64_t refusedHints = 0;
   double seconds = 0;
   std::set<std::string> cardsInDecks;
   std::map<std::string, int> refusalsByCode;
   std::map<std::string, std::int64_t> actionsByType;
+  // Why the stopped matches stopped: the action limit, or the choice nothing offered answered.
+  std::map<std::string, int> stopReasons;
+  // How often each effect type was carried out in accepted actions, by type name.
+  std::map<std::string, std::int64_t> effectsByType;
   // Exceptions, cost rows the engine cannot pay, broken invariants: each names its match.
   std::vector<std::string> failures;
 
@@ -221,6 +227,16 @@ inline std::string brokenInvariant(const GameState& state, const Baseline& basel
     if (donIdsOf(state.players[i]) != baseline.don[i]) return "DON!! cards were not conserved";
   }
   if (!checkViews) return {};
+  // Cards a pending effect has shown to both players from the hand.
+  std::set<std::string> shownFromHand;
+  for (const auto& pending : state.pendingEffects) {
+    shownFromHand.insert(pending.publicRevealedHandCardIds.begin(), pending.publicRevealedHandCardIds.end());
+    for (const auto& effect : pending.ability.effects) {
+      if (effect.revealSelectedLookedCards && effect.selectedDestination == EffectCardDestination::hand) {
+        shownFromHand.insert(pending.revealedSelectedCardIds.begin(), pending.revealedSelectedCardIds.end());
+      }
+    }
+  }
   for (const auto& viewer : state.players) {
     const PublicGameStateView view = GameEngine::publicStateForPlayer(state, viewer.playerId);
     for (const auto& player : view.state.players) {
@@ -236,7 +252,9 @@ inline std::string brokenInvariant(const GameState& state, const Baseline& basel
       }
       if (own) continue;
       for (const auto& card : player.hand) {
-        if (card.publicId != unknownCardId) return "an opponent's hand card is named to " + viewer.playerId;
+        if (card.publicId != unknownCardId && !shownFromHand.contains(card.instanceId)) {
+          return "an opponent's hand card is named to " + viewer.playerId;
+        }
       }
     }
   }
@@ -325,6 +343,55 @@ inline std::string brokenHiddenTrigger(const GameState& before, const GameAction
   return {};
 }
 
+// The actions to try, in order: the forced step alone, or every offered action with each
+// offered resolve filled in with answers to the choice it resolves. Resolving comes
+// before declining four times in five, so that effects are mostly played, not passed.
+struct Candidate {
+  GameAction action;
+  // Filled in by the harness, not offered as it is by the engine.
+  bool answer = false;
+};
+
+template <typename Random>
+std::vector<Candidate> candidateActions(const GameState& state, Random& rng) {
+  if (auto forced = GameEngine::nextNoDecisionAction(state)) return {{*forced}};
+  std::vector<GameActionHint> hints;
+  for (const auto& player : state.players) {
+    for (auto& hint : GameEngine::legalActions(state, player.playerId)) {
+      // Conceding ends a match before it shows anything.
+      if (hint.type != GameActionType::concede) hints.push_back(std::move(hint));
+    }
+  }
+  for (std::size_t i = hints.size(); i > 1; --i) std::swap(hints[i - 1], hints[rng.below(i)]);
+  if (rng.below(5) != 0) {
+    std::stable_partition(hints.begin(), hints.end(), [](const GameActionHint& hint) {
+      return hint.type != GameActionType::declinePendingEffect;
+    });
+  }
+  std::vector<Candidate> candidates;
+  for (const auto& hint : hints) {
+    GameAction action = actionFor(state, hint, rng);
+    if (hint.type == GameActionType::resolvePendingEffect) {
+      for (auto& answer : answers::answersFor(state, action, rng)) candidates.push_back({std::move(answer), true});
+    }
+    candidates.push_back({std::move(action)});
+  }
+  return candidates;
+}
+
+// What the match waits for when no offered action is taken.
+inline std::string stopReason(const GameState& state, const std::optional<std::string>& refusal) {
+  std::string reason = "nothing offered was taken";
+  if (!state.pendingEffects.empty()) {
+    const PendingEffect& head = state.pendingEffects[0];
+    reason = "a pending effect";
+    if (const auto asked = answers::askedChoice(state, head.resolverPlayerId)) {
+      reason += " asking " + std::string(enumName(asked->choice.zone)) + " " + asked->choice.selectionKey;
+    }
+  }
+  return refusal ? reason + ": " + *refusal : reason;
+}
+
 }  // namespace detail
 
 // Plays the matches and checks them; never throws.
@@ -355,36 +422,35 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
       bool stopped = false;
       while (state.status != GameStatus::finished) {
         if (static_cast<int>(taken.size()) >= options.actionLimit) {
+          ++report.stopReasons["the action limit"];
           stopped = true;
           break;
         }
-        std::vector<GameAction> candidates;
-        if (auto forced = GameEngine::nextNoDecisionAction(state)) {
-          candidates.push_back(*forced);
-        } else {
-          std::vector<GameActionHint> hints;
-          for (const auto& player : state.players) {
-            for (auto& hint : GameEngine::legalActions(state, player.playerId)) {
-              // Conceding ends a match before it shows anything.
-              if (hint.type != GameActionType::concede) hints.push_back(std::move(hint));
-            }
-          }
-          for (std::size_t i = hints.size(); i > 1; --i) std::swap(hints[i - 1], hints[rng.below(i)]);
-          for (const auto& hint : hints) candidates.push_back(actionFor(state, hint, rng));
-        }
+        const std::vector<Candidate> candidates = candidateActions(state, rng);
         bool moved = false;
-        for (const auto& action : candidates) {
+        std::optional<std::string> firstRefusal;
+        for (const auto& [action, answer] : candidates) {
+          ::zelk::engine::detail::EffectExecutionTally tally;
+          ::zelk::engine::detail::EffectExecutionTally* outer = ::zelk::engine::detail::setEffectExecutionTally(&tally);
           GameResult result = GameEngine::apply(state, action);
+          ::zelk::engine::detail::setEffectExecutionTally(outer);
           if (!result.accepted) {
-            ++report.refusedHints;
-            const std::string code = std::string(enumName(action.type)) + " " +
-                                     (result.error ? result.error->code : std::string("?"));
-            ++report.refusalsByCode[code];
+            if (!firstRefusal && result.error) firstRefusal = result.error->message;
             if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
                                     std::string::npos) {
               report.failures.push_back(name + ": " + result.error->message);
             }
+            if (answer) continue;
+            ++report.refusedHints;
+            const std::string code = std::string(enumName(action.type)) + " " +
+                                     (result.error ? result.error->code : std::string("?"));
+            ++report.refusalsByCode[code];
             continue;
+          }
+          for (std::size_t type = 0; type < tally.byType.size(); ++type) {
+            if (tally.byType[type] > 0) {
+              report.effectsByType[std::string(EnumNames<EffectType>::names[type])] += tally.byType[type];
+            }
           }
           state = std::move(result.state);
           taken.push_back(action);
@@ -403,6 +469,7 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
           break;
         }
         if (!moved) {
+          ++report.stopReasons[stopReason(state, firstRefusal)];
           stopped = true;
           break;
         }
