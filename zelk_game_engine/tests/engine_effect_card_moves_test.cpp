@@ -309,6 +309,37 @@ TEST(CardMoves, MultiCardMoveChecksCountsRepeatsAndNames) {
   EXPECT_EQ(ids(moved.state.playerById("p1").hand), (std::vector<std::string>{b.instanceId}));
 }
 
+// A cost showed two copies of a card from p1's hand; trashing the third, unshown copy from
+// "hand or trash" looks the same to the other players as trashing a shown one, so one shown
+// copy counts as used up, whether it is the only pick or one of several.
+TEST(CardMoves, AHandOrTrashMoveOfAnUnshownCopyCountsAsUsingUpAShownOne) {
+  TestStateBuilder builder;
+  const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
+  const GameCard first = builder.hand("p1", plainCharacter("TC-7", "Twin"));
+  const GameCard second = builder.hand("p1", plainCharacter("TC-7", "Twin"));
+  const GameCard third = builder.hand("p1", plainCharacter("TC-7", "Twin"));
+  builder.trash("p1", plainCharacter("TC-8", "Fallen"));
+  const GameState state = builder.build();
+  struct Case {
+    std::int64_t amount;
+    std::vector<std::pair<std::string, std::string>> picks;
+  };
+  const Case cases[] = {{1, {{"target", third.instanceId}}},
+                        {2, {{"target1", third.instanceId}, {"target2", first.instanceId}}}};
+  for (const Case& c : cases) {
+    const EffectDefinition effect = zoneMove(EffectZoneMoveSource::handOrTrash, EffectZoneMoveDestination::trash,
+                                             EffectSelectionMode::exact, c.amount);
+    PendingEffect pending = pendingWith(source, {effect});
+    pending.storedSelectedTargets =
+        detail::StoredSelections{{"__revealedHandCost:0", first.instanceId + ",," + second.instanceId}};
+    const EffectExecution run = detail::executeZoneMoveEffect(state, pending, effect, answer(c.picks));
+    ASSERT_FALSE(run.error) << c.amount;
+    EXPECT_EQ(run.state.playerById("p1").trash.size(), 1u + static_cast<std::size_t>(c.amount)) << c.amount;
+    ASSERT_TRUE(run.pendingEffect) << c.amount;
+    EXPECT_EQ(detail::revealedHandCostPublicConsumptionCount(*run.pendingEffect, "TC-7"), 1) << c.amount;
+  }
+}
+
 TEST(ProgressiveMoves, PicksAreLockedAndCandidatesFixedAtTheFirstPick) {
   TestStateBuilder builder;
   const GameCard source = builder.character("p1", plainCharacter("TC-1", "Source")).card;
