@@ -290,55 +290,69 @@ std::int64_t attackTrashHandRequirement(const GameState& state, const BoardCard&
   return requirement;
 }
 
-bool canAttackTarget(const GameState& state, const BoardCard& attacker, bool attackerIsLeader, const BoardCard& target,
-                     bool targetIsLeader) {
-  if (attacker.rested || cardCannotBeRested(state, attacker.card.instanceId) || cannotAttack(state, attacker)) {
-    return false;
+AttackerReadiness attackerReadiness(const GameState& state, const GamePlayer& player, const std::string& attackerId) {
+  AttackerReadiness ready;
+  ready.isLeader = player.leader.card.instanceId == attackerId;
+  ready.attacker = ready.isLeader ? std::optional(player.leader) : characterById(player, attackerId);
+  const auto refuse = [&](ActionValidation refusal) {
+    ready.refusal = std::move(refusal);
+    return ready;
+  };
+  if (!ready.attacker || ready.attacker->rested) {
+    return refuse(invalid(GameErrorCodes::attackerUnavailable, "Choose an active Leader or Character to attack."));
   }
-  const bool playedThisTurn = attacker.playedTurnNumber == state.turnNumber;
-  const bool hasRush = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rush);
-  const bool hasRushCharacter = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rushCharacter);
-  if (!attackerIsLeader && playedThisTurn && !hasRush && !(hasRushCharacter && !targetIsLeader)) return false;
-  if (ContinuousEffects::mustAttackAnotherCharacter(state, attacker, target)) return false;
-  if (targetIsLeader) return hasRushCharacter && playedThisTurn ? hasRush : true;
-  if (cannotAttackRestrictedCharacter(state, attacker, target, attackerIsLeader)) return false;
-  return target.rested || ContinuousEffects::canAttackActiveCharacters(state, attacker);
+  const BoardCard& attacker = *ready.attacker;
+  if (cardCannotBeRested(state, attackerId)) {
+    return refuse(invalid(GameErrorCodes::illegalAttack, "This card cannot be rested to attack."));
+  }
+  if (static_cast<std::int64_t>(player.hand.size()) < attackTrashHandRequirement(state, attacker)) {
+    return refuse(invalid(GameErrorCodes::illegalAttack));
+  }
+  if (cannotAttack(state, attacker)) return refuse(invalid(GameErrorCodes::illegalAttack));
+  ready.mayAttackLeader = !cannotAttackLeaderThisTurn(state, attacker, ready.isLeader);
+  ready.playedThisTurn = attacker.playedTurnNumber == state.turnNumber;
+  ready.hasRush = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rush);
+  ready.hasRushCharacter = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rushCharacter);
+  ready.mayAttackActiveCharacters = ContinuousEffects::canAttackActiveCharacters(state, attacker);
+  return ready;
+}
+
+ActionValidation validateAttackTarget(const GameState& state, const AttackerReadiness& ready, const GamePlayer& opponent,
+                                      const std::string& targetId, bool targetIsLeader) {
+  if (!ready.refusal.isValid()) return ready.refusal;
+  if (targetIsLeader && !ready.mayAttackLeader) return invalid(GameErrorCodes::illegalAttack);
+  // The Leader too is named by its id: the action is recorded and relayed as sent.
+  const std::optional<BoardCard> found =
+      targetIsLeader ? (targetId == opponent.leader.card.instanceId ? std::optional(opponent.leader) : std::nullopt)
+                     : characterById(opponent, targetId);
+  if (!found) return invalid(GameErrorCodes::badTarget, "Attack target not found.");
+  const BoardCard& attacker = *ready.attacker;
+  const BoardCard& target = *found;
+  const bool rushAllows = ready.hasRush || (ready.hasRushCharacter && !targetIsLeader);
+  const bool refused = [&] {
+    if (!ready.isLeader && ready.playedThisTurn && !rushAllows) return true;
+    if (ContinuousEffects::mustAttackAnotherCharacter(state, attacker, target)) return true;
+    if (targetIsLeader) return ready.hasRushCharacter && ready.playedThisTurn && !ready.hasRush;
+    if (cannotAttackRestrictedCharacter(state, attacker, target, ready.isLeader)) return true;
+    return !target.rested && !ready.mayAttackActiveCharacters;
+  }();
+  return refused ? invalid(GameErrorCodes::illegalAttack) : ActionValidation::valid();
+}
+
+ActionValidation validateAttackDeclarer(const GameState& state, const std::string& playerId) {
+  if (auto guard = requireActiveMainNoPending(state, playerId)) return validationFromGuard(guard);
+  if (isPlayersFirstTurn(state, playerId)) {
+    return invalid(GameErrorCodes::firstTurnBattle, "Neither player can battle on their first turn.");
+  }
+  return ActionValidation::valid();
 }
 
 ActionValidation validateDeclareAttackAction(const GameState& state, const GameAction& action) {
-  if (auto guard = requireActiveMainNoPending(state, action.playerId)) return validationFromGuard(guard);
-  if (isPlayersFirstTurn(state, action.playerId)) {
-    return invalid(GameErrorCodes::firstTurnBattle, "Neither player can battle on their first turn.");
-  }
+  if (auto refusal = validateAttackDeclarer(state, action.playerId); !refusal.isValid()) return refusal;
   const GamePlayer& player = state.playerById(action.playerId);
-  const std::string attackerId = action.cardInstanceId.value_or("");
-  const bool attackerIsLeader = player.leader.card.instanceId == attackerId;
-  const std::optional<BoardCard> attacker =
-      attackerIsLeader ? std::optional(player.leader) : characterById(player, attackerId);
-  if (!attacker || attacker->rested) {
-    return invalid(GameErrorCodes::attackerUnavailable, "Choose an active Leader or Character to attack.");
-  }
-  if (cardCannotBeRested(state, attackerId)) {
-    return invalid(GameErrorCodes::illegalAttack, "This card cannot be rested to attack.");
-  }
-  if (static_cast<std::int64_t>(player.hand.size()) < attackTrashHandRequirement(state, *attacker)) {
-    return invalid(GameErrorCodes::illegalAttack);
-  }
-  if (cannotAttack(state, *attacker)) return invalid(GameErrorCodes::illegalAttack);
-  if (action.targetIsLeader && cannotAttackLeaderThisTurn(state, *attacker, attackerIsLeader)) {
-    return invalid(GameErrorCodes::illegalAttack);
-  }
-  const GamePlayer& opponent = state.playerById(state.otherPlayerId(action.playerId));
-  // The Leader too is named by its id: the action is recorded and relayed as sent.
-  const std::string targetId = action.targetInstanceId.value_or("");
-  const std::optional<BoardCard> target =
-      action.targetIsLeader ? (targetId == opponent.leader.card.instanceId ? std::optional(opponent.leader) : std::nullopt)
-                            : characterById(opponent, targetId);
-  if (!target) return invalid(GameErrorCodes::badTarget, "Attack target not found.");
-  if (!canAttackTarget(state, *attacker, attackerIsLeader, *target, action.targetIsLeader)) {
-    return invalid(GameErrorCodes::illegalAttack);
-  }
-  return ActionValidation::valid();
+  const AttackerReadiness ready = attackerReadiness(state, player, action.cardInstanceId.value_or(""));
+  return validateAttackTarget(state, ready, state.playerById(state.otherPlayerId(action.playerId)),
+                              action.targetInstanceId.value_or(""), action.targetIsLeader);
 }
 
 GameResult declareAttack(const GameState& state, const GameAction& action) {

@@ -77,7 +77,25 @@ struct BoardTargetReference {
                                                          std::int64_t amount);
 [[nodiscard]] std::int64_t attackTrashHandRequirement(const GameState& state, const BoardCard& card);
 [[nodiscard]] bool isPlayersFirstTurn(const GameState& state, const std::string& playerId);
-[[nodiscard]] bool canAttackTarget(const GameState& state, const BoardCard& attacker, bool attackerIsLeader,
-                                   const BoardCard& target, bool targetIsLeader);
+
+// An attack is checked in three parts: the declaring player, the attacker, then the target.
+// The legal-action list reads each attacker's part once for all of its targets.
+struct AttackerReadiness {
+  // Valid when the attacker may attack at all.
+  ActionValidation refusal;
+  std::optional<BoardCard> attacker;
+  bool isLeader = false;
+  bool playedThisTurn = false;
+  bool hasRush = false;
+  bool hasRushCharacter = false;
+  bool mayAttackLeader = false;
+  bool mayAttackActiveCharacters = false;
+};
+[[nodiscard]] ActionValidation validateAttackDeclarer(const GameState& state, const std::string& playerId);
+[[nodiscard]] AttackerReadiness attackerReadiness(const GameState& state, const GamePlayer& player,
+                                                  const std::string& attackerId);
+[[nodiscard]] ActionValidation validateAttackTarget(const GameState& state, const AttackerReadiness& ready,
+                                                    const GamePlayer& opponent, const std::string& targetId,
+                                                    bool targetIsLeader);
 
 }  // namespace zelk::engine::detail

@@ -136,22 +136,19 @@ std::vector<GameActionHint> abilityActionHints(const GameState& state, const std
 
 std::vector<GameActionHint> attackActionHints(const GameState& state, const std::string& playerId,
                                               const GamePlayer& player) {
-  if (isPlayersFirstTurn(state, playerId)) return {};
+  if (!validateAttackDeclarer(state, playerId).isValid()) return {};
   const GamePlayer* opponent = findOpponent(state, playerId);
   if (!opponent) return {};
   std::vector<GameActionHint> hints;
-  // One candidate per attacker, retargeted in place: the list is asked for after every action.
-  GameAction attack{.type = GameActionType::declareAttack, .playerId = playerId};
   const auto offerAttacks = [&](const BoardCard& attacker) {
-    attack.cardInstanceId = attacker.card.instanceId;
+    const AttackerReadiness ready = attackerReadiness(state, player, attacker.card.instanceId);
+    if (!ready.refusal.isValid()) return;
+    const std::string attackerName = cardDisplayName(state, attacker.card);
     const auto offerAttack = [&](const BoardCard& target, bool targetIsLeader) {
-      attack.targetInstanceId = target.card.instanceId;
-      attack.targetIsLeader = targetIsLeader;
-      if (!validateDeclareAttackAction(state, attack).isValid()) return;
+      if (!validateAttackTarget(state, ready, *opponent, target.card.instanceId, targetIsLeader).isValid()) return;
       GameActionHint offered =
           cardHint(GameActionType::declareAttack, playerId,
-                   attackActionLabel(cardDisplayName(state, target.card), cardDisplayName(state, attacker.card)),
-                   attacker.card.instanceId);
+                   attackActionLabel(cardDisplayName(state, target.card), attackerName), attacker.card.instanceId);
       offered.targetInstanceId = target.card.instanceId;
       offered.targetIsLeader = targetIsLeader;
       hints.push_back(std::move(offered));

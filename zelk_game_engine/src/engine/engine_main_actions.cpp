@@ -56,6 +56,38 @@ HandCardLookup lookUpHandCard(const GameState& state, const GameAction& action) 
   return {.player = player, .card = card};
 }
 
+// Why the player cannot pay `cost` with the chosen DON!! (or the first active ones when none
+// are chosen), read without building the paid cost area: validations only need this.
+std::optional<std::string> cardCostPaymentError(const GamePlayer& player, std::int64_t cost,
+                                                const ImmutableList<std::string>& chosenDonIds) {
+  if (cost < 1) {
+    if (!chosenDonIds.empty()) return "Choose exactly 0 DON!!.";
+    return std::nullopt;
+  }
+  const auto count = static_cast<std::size_t>(cost);
+  const auto active = static_cast<std::size_t>(
+      std::count_if(player.costArea.begin(), player.costArea.end(), [](const DonCard& don) { return !don.rested; }));
+  if (active < count) return "Not enough active DON!!.";
+  if (chosenDonIds.empty()) return std::nullopt;
+  if (chosenDonIds.size() != count) return "Choose exactly " + std::to_string(cost) + " DON!!.";
+  if (containsDuplicateIds(chosenDonIds)) return "Choose each DON!! only once.";
+  for (const auto& id : chosenDonIds) {
+    const bool isActive = std::any_of(player.costArea.begin(), player.costArea.end(),
+                                      [&](const DonCard& don) { return !don.rested && don.id == id; });
+    if (!isActive) return "Chosen DON!! must be active.";
+  }
+  return std::nullopt;
+}
+
+// Why the card's current cost cannot be paid with the action's DON!!, if it cannot.
+ActionValidation effectiveCardCostUnpayable(const GameState& state, const GamePlayer& player, const GameCard& card,
+                                            const GameAction& action) {
+  const auto error = cardCostPaymentError(player, ContinuousEffects::effectiveCardCost(state, player.playerId, card),
+                                          action.selectedDonIds);
+  if (error) return ActionValidation::rejectedCode(GameErrorCodes::costUnpaid, *error);
+  return ActionValidation::valid();
+}
+
 // The player's cost area after paying the card's current cost with the action's DON!!.
 CardCostPayment payEffectiveCardCost(const GameState& state, const GamePlayer& player, const GameCard& card,
                                      const GameAction& action) {
@@ -74,24 +106,20 @@ GameResult mainActionsRejectedValidation(const GameState& state, const ActionVal
 }  // namespace
 
 CardCostPayment payCardCost(const GamePlayer& player, std::int64_t cost, const ImmutableList<std::string>& chosenDonIds) {
-  const auto failed = [&](std::string error) { return CardCostPayment{.costArea = player.costArea, .error = error}; };
-  if (cost < 1) {
-    if (!chosenDonIds.empty()) return failed("Choose exactly 0 DON!!.");
-    return CardCostPayment{.costArea = player.costArea};
+  if (auto error = cardCostPaymentError(player, cost, chosenDonIds)) {
+    return CardCostPayment{.costArea = player.costArea, .error = std::move(error)};
   }
-  const std::vector<std::string> active = activeDonIds(player);
-  const auto count = static_cast<std::size_t>(cost);
-  if (active.size() < count) return failed("Not enough active DON!!.");
-  std::vector<std::string> chosen = chosenDonIds.vector();
-  if (chosen.empty()) chosen.assign(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(count));
-  if (chosen.size() != count) return failed("Choose exactly " + std::to_string(cost) + " DON!!.");
-  if (containsDuplicateIds(ImmutableList<std::string>(chosen))) return failed("Choose each DON!! only once.");
-  for (const auto& id : chosen) {
-    if (std::find(active.begin(), active.end(), id) == active.end()) return failed("Chosen DON!! must be active.");
-  }
+  if (cost < 1) return CardCostPayment{.costArea = player.costArea};
   std::vector<DonCard> paid = player.costArea.vector();
+  auto left = static_cast<std::size_t>(cost);
   for (auto& don : paid) {
-    if (std::find(chosen.begin(), chosen.end(), don.id) != chosen.end()) don = don.copyWith({.rested = true});
+    if (left == 0) break;
+    const bool pays = chosenDonIds.empty()
+                          ? !don.rested
+                          : std::find(chosenDonIds.begin(), chosenDonIds.end(), don.id) != chosenDonIds.end();
+    if (!pays) continue;
+    don = don.copyWith({.rested = true});
+    --left;
   }
   return CardCostPayment{.costArea = ImmutableList<DonCard>(std::move(paid))};
 }
@@ -134,9 +162,7 @@ ActionValidation validatePlayCardAction(const GameState& state, const GameAction
   if (definition.type == CardType::character && characterPlayToFieldRestricted(state, player.playerId, definition)) {
     return ActionValidation::rejectedCode(GameErrorCodes::notPlayableCharacter, "This Character cannot be played now.");
   }
-  if (ActionValidation cost = costUnpaid(payEffectiveCardCost(state, player, card, action)); !cost.isValid()) {
-    return cost;
-  }
+  if (ActionValidation cost = effectiveCardCostUnpayable(state, player, card, action); !cost.isValid()) return cost;
   if (mode == ActionValidationMode::intent || definition.type != CardType::character) return ActionValidation::valid();
   if (player.characters.size() < characterAreaLimit) return ActionValidation::valid();
   if (!action.replacementInstanceId) {
@@ -165,9 +191,9 @@ ActionValidation validateEventFromHandAction(const GameState& state, const GameA
   if (definition.type != CardType::event) return ActionValidation::rejectedCode(notEventCode, notEventMessage);
   const AbilityDefinition* ability = abilityForWindow(definition, window);
   if (!ability) return ActionValidation::rejectedCode(noAbilityCode, noAbilityMessage);
+  if (window != AbilityWindow::counter) return effectiveCardCostUnpayable(state, player, card, action);
   const CardCostPayment payment = payEffectiveCardCost(state, player, card, action);
   if (payment.error) return costUnpaid(payment);
-  if (window != AbilityWindow::counter) return ActionValidation::valid();
   if (counterEventHasSupportedUiFlow(state, action, player, card, *ability, payment.costArea)) {
     return ActionValidation::valid();
   }
