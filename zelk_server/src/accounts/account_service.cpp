@@ -78,12 +78,38 @@ std::string lowerCase(std::string value) {
   return value;
 }
 
+// One "@" between a local part and a domain of dotted labels: "a@b.c", never two
+// addresses run together ("a@b.cd@e.f") nor blanks, quotes or brackets.
+bool looksLikeEmailAddress(const std::string& email) {
+  const auto at = email.find('@');
+  if (at == std::string::npos || email.find('@', at + 1) != std::string::npos) return false;
+  const std::string_view local(email.data(), at);
+  const std::string_view domain(email.data() + at + 1, email.size() - at - 1);
+  if (local.empty() || local.size() > 64 || email.size() > 254) return false;
+  for (const unsigned char c : local) {
+    if (c <= ' ' || c == 0x7f || std::string_view("\"(),:;<>[\\]").find(static_cast<char>(c)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string_view::npos) return false;
+  std::size_t labels = 0;
+  std::size_t start = 0;
+  while (start <= domain.size()) {
+    const auto end = std::min(domain.find('.', start), domain.size());
+    const auto label = domain.substr(start, end - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (const unsigned char c : label) {
+      if (!(std::isalnum(c) != 0 || c == '-' || c >= 0x80)) return false;
+    }
+    ++labels;
+    start = end + 1;
+  }
+  return labels >= 2;
+}
+
 std::string normalizedEmail(const boost::json::object& payload) {
   auto email = lowerCase(trimmed(text(payload, "email")));
-  const auto at = email.find('@');
-  if (at == std::string::npos || at == 0 || at + 1 >= email.size() || email.size() > 254) {
-    throw RequestRefused("invalid_email", "Enter a valid e-mail address.");
-  }
+  if (!looksLikeEmailAddress(email)) throw RequestRefused("invalid_email", "Enter a valid e-mail address.");
   return email;
 }
 
@@ -370,6 +396,13 @@ std::string AccountService::renewFlowCode(const std::string& flowId, const std::
   return flowLink(flowId, code, kind);
 }
 
+void AccountService::startVerification(Session& session, const OnlineEnvelope& request, const std::string& accountId,
+                                       const std::string& email) {
+  const auto flow = startFlow(accountId, email, "verification");
+  session.reply(request, "emailVerificationStarted",
+                verificationStart(flow.flowId, mayHandOutAccountLinks(session) ? flow.link : ""));
+}
+
 boost::json::object AccountService::verificationStart(const std::string& flowId, const std::string& link) const {
   QSqlQuery query(database());
   query.prepare(QStringLiteral("SELECT email, expires_at, resend_at FROM email_flows WHERE flow_id = ?"));
@@ -438,10 +471,41 @@ void AccountService::registerMessages(MessageRegistry& messages) {
   messages.add("register", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = normalizedEmail(request.payload);
     requireNewPassword(request.payload);
+    // Signing up again for an address that was never verified starts its verification
+    // anew, so a player who left the e-mail page can still get in; only with the
+    // password chosen at the first sign-up, so nobody else can set one for it. That
+    // answer tells a right password from a wrong one: it is limited like a sign-in.
+    QSqlQuery existing(database());
+    existing.prepare(QStringLiteral("SELECT account_id, password_hash, email_verified FROM accounts WHERE email = ?"));
+    existing.addBindValue(QString::fromStdString(email));
+    check(existing);
+    const bool pending = existing.next() && !existing.value(2).toBool() && !existing.value(1).isNull();
+    const auto pendingAccountId = pending ? existing.value(0).toString().toStdString() : std::string();
+    const auto pendingHash = pending ? existing.value(1).toString().toStdString() : std::string();
+    const std::vector<std::string> keys{loginGuessKey(email)};
+    if (pending) requireMayGuess(session, keys);
     auto hash = std::make_shared<std::string>();
+    auto samePassword = std::make_shared<bool>(false);
     afterHashing(
-        session, request, [hash, password = text(request.payload, "password")] { *hash = hashPassword(password); },
-        [this, &session, request, email, hash] {
+        session, request,
+        [hash, samePassword, pendingHash, password = text(request.payload, "password")] {
+          if (pendingHash.empty()) {
+            *hash = hashPassword(password);
+          } else {
+            *samePassword = passwordMatches(pendingHash, password);
+          }
+        },
+        [this, &session, request, email, hash, samePassword, pendingAccountId, keys] {
+          if (!pendingAccountId.empty()) {
+            noteGuess(session, keys, *samePassword);
+            if (!*samePassword) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
+            QSqlQuery stale(database());
+            stale.prepare(QStringLiteral("DELETE FROM email_flows WHERE account_id = ? AND kind = 'verification'"));
+            stale.addBindValue(QString::fromStdString(pendingAccountId));
+            check(stale);
+            startVerification(session, request, pendingAccountId, email);
+            return;
+          }
           const auto accountId = "account-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
           QSqlQuery insert(database());
           insert.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account_id, email, password_hash, created_at, "
@@ -456,9 +520,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
             throw RequestRefused("email_taken", "An account with this e-mail already exists.");
           }
           applyProfileGrant(session, accountId);
-          const auto flow = startFlow(accountId, email, "verification");
-          session.reply(request, "emailVerificationStarted",
-                        verificationStart(flow.flowId, mayHandOutAccountLinks(session) ? flow.link : ""));
+          startVerification(session, request, accountId, email);
         });
   });
   messages.add("resendEmailVerification", [this](Session& session, const OnlineEnvelope& request) {

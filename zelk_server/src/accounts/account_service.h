@@ -101,6 +101,9 @@ class AccountService {
   void requireAdmitted(const Session& session, const std::string& accountId, const std::string& code) const;
   // The flow's record; `link` is handed out as its development link when given.
   boost::json::object verificationStart(const std::string& flowId, const std::string& link = {}) const;
+  // Starts a sign-up's verification and answers `request` with it.
+  void startVerification(Session& session, const protocol::OnlineEnvelope& request, const std::string& accountId,
+                         const std::string& email);
   struct StartedFlow {
     std::string flowId;
     std::string link;  // the only copy of its code: the file keeps the code's digest alone

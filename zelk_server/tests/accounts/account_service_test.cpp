@@ -266,6 +266,53 @@ TEST_F(AccountServiceTest, RefusesWrongPasswordsUnverifiedAddressesAndUnknownSes
   EXPECT_EQ(errorCode(ask(session, "resumeSession", {{"sessionToken", "made-up"}})), "session_invalid");
 }
 
+TEST_F(AccountServiceTest, AcceptsOnlyOneAddressAsAnEmail) {
+  AccountSession session("production", true);
+  struct Case {
+    std::string email;
+    bool accepted;
+  };
+  for (const auto& check : {Case{"ada@example.test", true}, Case{"  Bea.Stone+cards@Mail.Example.test ", true},
+                            Case{"ada@example.testbea@example.test", false}, Case{"ada@example", false},
+                            Case{"ada example@example.test", false}, Case{"@example.test", false},
+                            Case{"ada@", false}, Case{"ada@.example.test", false}, Case{"ada@example..test", false},
+                            Case{"ada@example.test.", false}, Case{"ada.@example.test", false},
+                            Case{"<ada>@example.test", false}, Case{"ada@-example.test", false},
+                            Case{std::string(65, 'a') + "@example.test", false}}) {
+    SCOPED_TRACE(check.email);
+    const auto reply = ask(session, "register",
+                           {{"email", check.email}, {"password", password}, {"confirmPassword", password}});
+    EXPECT_EQ(reply.type == "emailVerificationStarted", check.accepted) << reply.type;
+    if (!check.accepted) {
+      EXPECT_EQ(errorCode(reply), "invalid_email");
+    }
+  }
+}
+
+// A player who left the e-mail page before following the link signs up again with
+// the same address and password and gets a new link; a verified address, or another
+// password, is taken.
+TEST_F(AccountServiceTest, SigningUpAgainBeforeTheAddressIsVerifiedStartsAFreshVerification) {
+  AccountSession session("production", true);
+  const boost::json::object signUp{{"email", "mira@example.test"}, {"password", password}, {"confirmPassword", password}};
+  const auto first = ask(session, "register", signUp);
+  ASSERT_EQ(first.type, "emailVerificationStarted");
+  const std::string other = "another long password";
+  EXPECT_EQ(errorCode(ask(session, "register",
+                          {{"email", "mira@example.test"}, {"password", other}, {"confirmPassword", other}})),
+            "email_taken");
+  const auto again = ask(session, "register", signUp);
+  ASSERT_EQ(again.type, "emailVerificationStarted");
+  EXPECT_NE(again.payload.at("flowId"), first.payload.at("flowId"));
+  EXPECT_EQ(errorCode(ask(session, "completeEmailVerification", {{"flowId", first.payload.at("flowId")}})),
+            "flow_unknown")
+      << "the earlier link's flow is replaced";
+  followLink(again);
+  EXPECT_EQ(ask(session, "completeEmailVerification", {{"flowId", again.payload.at("flowId")}}).type, "authSucceeded");
+  EXPECT_EQ(ask(session, "login", {{"email", "mira@example.test"}, {"password", password}}).type, "authSucceeded");
+  EXPECT_EQ(errorCode(ask(session, "register", signUp)), "email_taken") << "once verified";
+}
+
 TEST_F(AccountServiceTest, AccountRequestsNeedASignedInConnection) {
   AccountSession stranger("production", true);
   for (const auto* type : {"setUsername", "setLanguage", "changePassword", "resolveServerRoute"}) {
