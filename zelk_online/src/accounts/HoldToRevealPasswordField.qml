@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // The password input: bullets, except while the eye at its end is held down.
@@ -34,12 +35,15 @@ TextField {
         width: 36
         height: Math.max(24, parent.height)
 
-        Text {
+        // An open eye while the text shows, a crossed-out eye while it is hidden.
+        IconImage {
+            objectName: field.fieldKey + "-reveal-icon"
             anchors.centerIn: parent
-            textFormat: Text.PlainText
-            font.pixelSize: 16
+            width: 20
+            height: 20
+            sourceSize: Qt.size(20, 20)
             color: ZelkTheme.onSurfaceVariant
-            text: field.revealing ? "\u25c9" : "\u29b8"
+            source: "qrc:/ZelkOnline/resources/assets/ui/accounts/" + (field.revealing ? "eye" : "eye-off") + ".svg"
         }
 
         MouseArea {

@@ -153,9 +153,16 @@ TEST_F(AccountGateScreenTest, ThePasswordShowsOnlyWhileTheEyeIsHeldAndNeverInvit
   const auto hints = field->property("inputMethodHints").toInt();
   for (int required : {int(Qt::ImhHiddenText), int(Qt::ImhSensitiveData), int(Qt::ImhNoPredictiveText)})
     EXPECT_TRUE(hints & required) << required;
+  // The eye is a drawn picture, not a character the interface font may lack.
+  auto* icon = scene->find("account-password-reveal-icon");
+  const auto iconShows = [&](const char* name) {
+    return icon->property("status").toInt() == 1 && icon->property("source").toUrl().fileName() == name;
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return iconShows("eye-off.svg"); }));
   const QPoint eye = scene->centerOf("account-password-reveal");
   QTest::mousePress(&scene->window(), Qt::LeftButton, {}, eye);
   EXPECT_TRUE(field->property("revealing").toBool());
+  EXPECT_TRUE(test::waitUntil([&] { return iconShows("eye.svg"); }));
   EXPECT_EQ(field->property("inputMethodHints").toInt(), hints) << "the same hints while shown";
   QTest::mouseMove(&scene->window(), eye + QPoint(-200, 0));
   EXPECT_TRUE(field->property("revealing").toBool());
