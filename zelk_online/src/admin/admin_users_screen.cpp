@@ -111,6 +111,8 @@ void AdminUsersScreenModel::load() {
   runLoad(search_.toStdString()).then([](const Future<void>&) {});
 }
 
+// One load at a time: a search asked for while one runs is dropped, and text
+// typed meanwhile is searched at the next keystroke or refresh.
 Future<void> AdminUsersScreenModel::runLoad(std::string search) {
   const std::weak_ptr<bool> alive = alive_;
   std::exception_ptr failure;
@@ -129,8 +131,6 @@ Future<void> AdminUsersScreenModel::runLoad(std::string search) {
   }
   loading_ = false;
   Q_EMIT changed();
-  // Text typed while the request ran is searched now, so the rows match the field.
-  if (search_.toStdString() != search) load();
 }
 
 void AdminUsersScreenModel::changeProfile(const QString& accountId, int profile) {

@@ -108,8 +108,9 @@ TEST_F(AdminUsersScreenTest, AProfileChangeSpinsItsRowOnlyAndEndsInANotice) {
   EXPECT_TRUE(model.notice().isEmpty());
 }
 
-// A search typed while a slow load runs is searched when it ends, so the rows match the field.
-TEST_F(AdminUsersScreenTest, TextTypedDuringASlowSearchIsSearchedWhenItEnds) {
+// One load at a time: a search that falls due while a slow load runs is dropped,
+// and the text typed meanwhile is searched at the next keystroke or refresh.
+TEST_F(AdminUsersScreenTest, TextTypedDuringASlowSearchWaitsForTheNextKeystrokeOrRefresh) {
   model.setActive(true);
   const QString text = QStringLiteral("ada");
   for (int length = 1; length <= text.size(); ++length) {
@@ -119,12 +120,17 @@ TEST_F(AdminUsersScreenTest, TextTypedDuringASlowSearchIsSearchedWhenItEnds) {
   scheduler.advance(350ms);
   EXPECT_EQ(searches, std::vector<std::string>{""}) << "the first load still runs";
   lists.back().resolve(protocol::OnlineAdminUserPage{});
-  ASSERT_EQ(searches.size(), 2U);
-  EXPECT_EQ(searches.back(), "ada");
-  EXPECT_TRUE(model.loading());
+  scheduler.advance(1s);
+  EXPECT_EQ(searches, std::vector<std::string>{""}) << "the dropped search is not run later";
+  EXPECT_FALSE(model.loading());
+
+  model.setSearchText(QStringLiteral("adam"));
+  scheduler.advance(350ms);
+  EXPECT_EQ(searches.back(), "adam");
   lists.back().resolve(protocol::OnlineAdminUserPage{});
-  EXPECT_TRUE(model.emptyShown());
-  EXPECT_EQ(searches.size(), 2U);
+  model.setSearchText(QStringLiteral("ad"));
+  model.load();
+  EXPECT_EQ(searches.back(), "ad") << "a refresh searches the field's text";
 }
 
 }  // namespace admin_users_screen_test
