@@ -20,6 +20,12 @@ FocusScope {
 
     onPreferencesChanged: home.replacePreferences()
 
+    // False while a match page is pushed over the home screen.
+    RouteCurrent {
+        id: route
+        objectName: "home-route-current"
+    }
+
     // Pushes the match page over the home screen once the player is seated in a new room.
     OnlineRoomAutoNavigator {
         objectName: "home-room-auto-navigator"
@@ -120,8 +126,8 @@ FocusScope {
                         objectName: "home-page-admin"
                         client: root.client ? root.client.gameClient : null
                         preferences: root.preferences
-                        // The staff page polls only while it is the selected page.
-                        active: home.selectedTab === 5
+                        // The staff page polls only while it is the selected page on view.
+                        active: home.selectedTab === 5 && route.current
                     }
                 ]
             }

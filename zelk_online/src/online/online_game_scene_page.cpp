@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include "navigation/app_error_notifications.h"
+#include "navigation/route_current.h"
 #include "settings/ui_preferences_controller.h"
 
 namespace zelk::online {
@@ -140,25 +141,10 @@ void OnlineRoomAutoNavigatorItem::start() {
                                           .openMatchPage = [this](OnlineGameClient& client) { openMatchPage(client); }});
 }
 
-QQuickItem* OnlineRoomAutoNavigatorItem::navigationStack() const {
-  for (QQuickItem* item = parentItem(); item != nullptr; item = item->parentItem()) {
-    if (item->inherits("QQuickStackView")) return item;
-  }
-  return nullptr;
-}
-
-bool OnlineRoomAutoNavigatorItem::ownPageIsCurrent() const {
-  QQuickItem* stack = navigationStack();
-  if (stack == nullptr) return true;
-  auto* current = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
-  for (QQuickItem* item = parentItem(); item != nullptr && item != stack; item = item->parentItem()) {
-    if (item == current) return true;
-  }
-  return false;
-}
+bool OnlineRoomAutoNavigatorItem::ownPageIsCurrent() const { return itemsPageIsCurrent(this); }
 
 void OnlineRoomAutoNavigatorItem::openMatchPage(OnlineGameClient& client) {
-  QQuickItem* stack = navigationStack();
+  QQuickItem* stack = enclosingNavigationStack(this);
   QJSEngine* engine = stack != nullptr ? qjsEngine(stack) : nullptr;
   if (engine == nullptr) return;
   QJSValue stackValue = engine->toScriptValue(static_cast<QObject*>(stack));

@@ -100,7 +100,6 @@ class OnlineRoomAutoNavigatorItem : public QQuickItem {
 
  private:
   void start();
-  [[nodiscard]] QQuickItem* navigationStack() const;
   [[nodiscard]] bool ownPageIsCurrent() const;
   void openMatchPage(OnlineGameClient& client);
 
