@@ -192,7 +192,7 @@ Item {
                                         }
                                         BusyIndicator {
                                             visible: row.modelData.changing
-                                            running: visible
+                                            running: visible && TickerMode.tickersOn
                                             width: 18
                                             height: 18
                                             anchors.verticalCenter: parent.verticalCenter

@@ -324,7 +324,7 @@ Column {
                 BusyIndicator {
                     anchors.centerIn: parent
                     visible: control.lobby.joiningRoom
-                    running: visible
+                    running: visible && TickerMode.tickersOn
                     width: 18 * control.unit
                     height: width
                 }

@@ -39,7 +39,7 @@ Item {
     BusyIndicator {
         objectName: "battle-loading"
         anchors.centerIn: parent
-        running: visible
+        running: visible && TickerMode.tickersOn
         visible: lobby.pageState === "loading"
     }
 

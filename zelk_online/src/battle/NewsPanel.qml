@@ -167,7 +167,7 @@ Rectangle {
                 anchors.centerIn: parent
                 width: 20
                 height: 20
-                running: visible
+                running: visible && TickerMode.tickersOn
                 visible: controller.loadingMore
             }
             Label {

@@ -33,7 +33,7 @@ Rectangle {
         anchors.centerIn: parent
         width: 22
         height: 22
-        running: visible
+        running: visible && TickerMode.tickersOn
         visible: picture.status === "loading"
     }
 

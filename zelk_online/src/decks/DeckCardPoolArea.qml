@@ -231,7 +231,7 @@ Item {
 
                 BusyIndicator {
                     anchors.centerIn: parent
-                    running: visible
+                    running: visible && TickerMode.tickersOn
                     visible: area.deckState.loading && area.cards.length === 0
                 }
 

@@ -66,16 +66,21 @@ Item {
                     controller.revision
                     return controller.pageOffset(layer.index, stack.height)
                 }
-                // Pages with animations of their own run them only while this holds.
-                readonly property bool tickersEnabled: controller.revision >= 0 && controller.tickersEnabled(layer.index)
-
-                // The scene graph repaints only what changed, so a page needs no
-                // offscreen layer of its own to spare its neighbours.
-                Rectangle {
-                    id: slot
-                    objectName: "home-page-repaint-" + layer.index
+                // The page's timers and animations run only while it is shown or
+                // being moved to, and not while it is being prepared.
+                TickerMode {
+                    objectName: "home-page-tickers-" + layer.index
                     anchors.fill: parent
-                    color: ZelkTheme.background
+                    tickersOn: controller.revision >= 0 && controller.tickersEnabled(layer.index)
+
+                    // The scene graph repaints only what changed, so a page needs no
+                    // offscreen layer of its own to spare its neighbours.
+                    Rectangle {
+                        id: slot
+                        objectName: "home-page-repaint-" + layer.index
+                        anchors.fill: parent
+                        color: ZelkTheme.background
+                    }
                 }
             }
 

@@ -312,7 +312,7 @@ Item {
                         BusyIndicator {
                             objectName: "maintenance-busy"
                             visible: root.model.loading || root.model.busy
-                            running: visible
+                            running: visible && TickerMode.tickersOn
                             width: 32
                             height: 32
                         }
@@ -366,7 +366,7 @@ Item {
                         }
                         BusyIndicator {
                             visible: root.model.deploySpinning
-                            running: visible
+                            running: visible && TickerMode.tickersOn
                             width: 32
                             height: 32
                         }

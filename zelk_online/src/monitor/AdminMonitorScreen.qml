@@ -165,7 +165,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 80
                 visible: !root.model.hasSnapshot && root.model.errorText.length === 0
-                running: visible
+                running: visible && TickerMode.tickersOn
             }
             ColumnLayout {
                 objectName: "monitor-error"

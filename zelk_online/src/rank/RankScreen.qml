@@ -192,7 +192,7 @@ Item {
         BusyIndicator {
             objectName: "rank-loading"
             anchors.centerIn: parent
-            running: visible
+            running: visible && TickerMode.tickersOn
             visible: rank.loading
         }
     }

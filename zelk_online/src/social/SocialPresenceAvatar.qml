@@ -37,7 +37,7 @@ Item {
         id: glyphTimer
         interval: FriendsPageValues.battleGlyphSwapMilliseconds
         repeat: true
-        running: avatar.inBattle
+        running: avatar.inBattle && avatar.TickerMode.tickersOn
         onTriggered: avatar.showsEye = !avatar.showsEye
     }
 

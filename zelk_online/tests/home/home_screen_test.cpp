@@ -11,6 +11,7 @@
 #include "support/screenshots.h"
 #include "support/wait.h"
 #include "theme/color_scheme.h"
+#include "widgets/ticker_mode.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -590,6 +591,27 @@ TEST_F(HomeScreenViewTest, ASignedInClientKeepsTheCoverUntilEveryPageIsPrepared)
   ASSERT_TRUE(test::waitUntil([&] { return home->settledTab() == HomeTab::friends; }));
   QTest::qWait(400);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "home_screen_friends.png"));
+}
+
+// Only the page on view runs its timers and animations: a page at rest under it, the
+// persistently painted friends page included, has its tickers off.
+TEST_F(HomeScreenViewTest, OnlyThePageOnViewRunsItsTimersAndAnimations) {
+  client.profile = OnlineAccountProfile::player;
+  auto scene = show({1200, 800});
+  auto* home = controllerOf(*scene);
+  const auto tickersOn = [&](const char* page) { return tickersOnAt(scene->find(page)); };
+  ASSERT_TRUE(test::waitUntil([&] { return home->settledTab() == HomeTab::battle; }));
+  EXPECT_TRUE(tickersOn("home-page-battle"));
+  for (const char* page : {"home-page-decks", "home-page-friends", "home-page-help"}) EXPECT_FALSE(tickersOn(page)) << page;
+
+  QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, scene->centerOf("home-nav-friends"));
+  ASSERT_TRUE(test::waitUntil([&] { return home->settledTab() == HomeTab::friends; }));
+  EXPECT_TRUE(tickersOn("home-page-friends"));
+  QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, scene->centerOf("home-nav-decks"));
+  ASSERT_TRUE(test::waitUntil([&] { return home->settledTab() == HomeTab::decks; }));
+  EXPECT_TRUE(scene->find("home-page-layer-3")->isVisible()) << "the friends page stays painted";
+  EXPECT_FALSE(tickersOn("home-page-friends")) << "but its tickers are off";
+  EXPECT_TRUE(tickersOn("home-page-decks"));
 }
 
 }  // namespace home_screen_test
