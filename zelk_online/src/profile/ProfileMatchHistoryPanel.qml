@@ -52,6 +52,7 @@ Item {
                 opening: modelData.opening
                 showsDelta: true
                 showsDate: true
+                largeLeaders: true
                 onOpenReplay: history.openReplayRequested(modelData.replayId)
                 onShare: history.share(modelData.replayId)
                 onOpenDeck: (playerId) => history.openDeckRequested(modelData.replayId, playerId)

@@ -1,11 +1,12 @@
 import QtQuick
 import ZelkOnline
 
-// The small picture of a card in a shared deck's chat message. It waits for
-// its turn in the page's progressive loader (small size, cache width 220) and
-// shows a placeholder until the loader grants it; the loaded and placeholder
-// views are separate, so the grant makes the image view anew. The picture is
-// fitted inside the tile; a card the catalogue lacks shows its label.
+// The small picture of a card in a chat message (a shared deck's card, a shared
+// match's leader). It waits for its turn in the page's progressive loader (small
+// size) and shows a placeholder until the loader grants it; the loaded and
+// placeholder views are separate, so the grant makes the image view anew. The
+// picture is fitted inside the tile unless told to cover it; a card the
+// catalogue lacks shows its label.
 Item {
     id: tile
 
@@ -14,13 +15,15 @@ Item {
     property string label: ""
     // The corner radius of the drawn picture; 0 draws it square.
     property real radius: 0
+    property int cacheWidth: 220
+    property int fillMode: Image.PreserveAspectFit
 
     ProgressiveCardVisualState {
         id: visualState
         anchors.fill: parent
         cardId: tile.cardId
         cardSet: tile.cardSet
-        cacheWidth: 220
+        cacheWidth: tile.cacheWidth
     }
 
     Loader {
@@ -36,9 +39,9 @@ Item {
             cardSet: tile.cardSet
             cardName: tile.label
             fallbackLabel: tile.label
-            fillMode: Image.PreserveAspectFit
+            fillMode: tile.fillMode
             radius: tile.radius
-            cacheWidth: 220
+            cacheWidth: tile.cacheWidth
         }
     }
 
@@ -47,9 +50,9 @@ Item {
         CardVisualImage {
             objectName: "friends-progressive-visual-placeholder"
             fallbackLabel: tile.label
-            fillMode: Image.PreserveAspectFit
+            fillMode: tile.fillMode
             radius: tile.radius
-            cacheWidth: 220
+            cacheWidth: tile.cacheWidth
         }
     }
 }

@@ -17,6 +17,8 @@ Item {
     property bool opening: false
     property bool showsDelta: false
     property bool showsDate: false
+    // The match history's cards show the leaders' large pictures.
+    property bool largeLeaders: false
 
     signal openReplay()
     signal share()
@@ -41,25 +43,47 @@ Item {
         layoutDirection: own ? Qt.LeftToRight : Qt.RightToLeft
         spacing: 14
 
-        Rectangle {
+        Item {
             objectName: side.pictureKey
             width: 82
-            height: 82 * 419 / 300
+            // The history shows the large picture at 5:7; a chat message the small one at the card's own ratio.
+            height: card.largeLeaders ? 82 * 7 / 5 : 82 * 419 / 300
             anchors.verticalCenter: parent.verticalCenter
-            radius: DeckPictures.imageRadius(width, height)
-            color: ZelkTheme.surfaceContainerHighest
-            clip: true
-            CardVisualImage {
+            readonly property real radius: DeckPictures.imageRadius(width, height)
+            Rectangle {
+                anchors.fill: parent
                 radius: parent.radius
-                anchors.fill: parent
-                cardId: side.leaderId
-                fallbackLabel: side.leaderId
-                cacheWidth: 180
+                color: ZelkTheme.surfaceContainerHighest
             }
-            MouseArea {
+            Loader {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.openDeck(side.playerId)
+                sourceComponent: card.largeLeaders ? largeLeader : loadedLeader
+            }
+            Component {
+                id: largeLeader
+                CardVisualImage {
+                    radius: DeckPictures.imageRadius(width, height)
+                    cardId: side.leaderId
+                    fallbackLabel: side.leaderId
+                    large: true
+                    fillMode: Image.PreserveAspectCrop
+                }
+            }
+            // In a conversation the leaders wait for their turn in the page's picture loader.
+            Component {
+                id: loadedLeader
+                SocialDeckMiniCard {
+                    radius: DeckPictures.imageRadius(width, height)
+                    cardId: side.leaderId
+                    label: side.leaderId
+                    cacheWidth: 180
+                    fillMode: Image.PreserveAspectCrop
+                }
+            }
+            SameElementClickRegion {
+                anchors.fill: parent
+                onTap: card.openDeck(side.playerId)
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }
         Column {
@@ -179,7 +203,7 @@ Item {
                     width: 18
                     height: 18
                     visible: card.opening
-                    running: visible
+                    running: visible && TickerMode.tickersOn
                 }
             }
             ZelkButton {

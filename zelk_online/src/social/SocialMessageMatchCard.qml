@@ -24,15 +24,21 @@ Item {
         function onStateChanged() { holder.reload() }
     }
 
-    SocialMatchCard {
-        x: 20
-        width: holder.cardWidth - 40
-        height: 246
-        keyPrefix: "friends-replay"
-        values: holder.values
-        opening: holder.state.openingReplayId !== "" && holder.state.openingReplayId === holder.values.replayId
-        onOpenReplay: holder.state.openSharedReplay(holder.messageId)
-        onShare: holder.state.shareReplay(holder.messageId)
-        onOpenDeck: (playerId) => holder.state.openSharedReplayDeck(holder.messageId, playerId)
+    // The leader pictures load through the page's picture loader.
+    ProgressiveCardVisualScope {
+        anchors.fill: parent
+        controller: holder.state.visualLoadController
+
+        SocialMatchCard {
+            x: 20
+            width: holder.cardWidth - 40
+            height: 246
+            keyPrefix: "friends-replay"
+            values: holder.values
+            opening: holder.state.openingReplayId !== "" && holder.state.openingReplayId === holder.values.replayId
+            onOpenReplay: holder.state.openSharedReplay(holder.messageId)
+            onShare: holder.state.shareReplay(holder.messageId)
+            onOpenDeck: (playerId) => holder.state.openSharedReplayDeck(holder.messageId, playerId)
+        }
     }
 }

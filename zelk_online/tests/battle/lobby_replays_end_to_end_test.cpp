@@ -41,33 +41,7 @@ class LobbyReplaysEndToEnd : public ::testing::Test {
   }
 
   // Ada beats Rook in a friend match; the replay is Ada's.
-  std::string playMatch(OnlineGameClient& ada, OnlineGameClient& rook) {
-    settledOnStandin(ada.sendFriendRequest("Rook"));
-    EXPECT_TRUE(test::waitUntil([&] { return !rook.social().incomingRequests.empty(); }));
-    settledOnStandin(rook.respondFriendRequest(true, rook.social().incomingRequests[0].requestId));
-    EXPECT_TRUE(test::waitUntil([&] { return !ada.social().friends.empty(); }));
-    const protocol::OnlineSavedDeck shortDeck{.id = "deck-2", .name = "Short", .leaderId = "TW01-001",
-                                              .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
-    settledOnStandin(ada.upsertDeck(shortDeck));
-    settledOnStandin(rook.upsertDeck(shortDeck));
-    settledOnStandin(ada.sendGameInvite("deck-2", rook.account()->accountId, protocol::OnlineMatchMode::normal));
-    EXPECT_TRUE(test::waitUntil([&] { return rook.incomingGameInvites().size() == 1; }));
-    settledOnStandin(rook.respondGameInvite(true, rook.incomingGameInvites()[0].inviteId, "deck-2"));
-    EXPECT_TRUE(test::waitUntil([&] { return ada.room() && rook.room(); }, 15'000));
-    ada.chooseFirstPlayer(true);
-    EXPECT_TRUE(test::waitUntil([&] { return ada.snapshot() && rook.snapshot(); }, 15'000));
-    (void)rook.submitAction(
-        engine::GameAction{.type = engine::GameActionType::concede, .playerId = rook.account()->accountId});
-    settledOnStandin(ada.listReplays());
-    EXPECT_TRUE(test::waitUntil(
-        [&] {
-          if (ada.replays().empty()) settledOnStandin(ada.listReplays());
-          return !ada.replays().empty();
-        },
-        15'000));
-    ada.leaveRoom();
-    return ada.replays().empty() ? std::string() : ada.replays()[0].replayId;
-  }
+  std::string playMatch(OnlineGameClient& ada, OnlineGameClient& rook) { return test::playFriendMatchOnStandin(ada, rook); }
 
   test::FakeCardCatalog catalog;
   test::StandinServer server;

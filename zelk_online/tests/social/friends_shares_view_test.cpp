@@ -9,7 +9,6 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include <functional>
 
 namespace zelk::online::social {
 namespace friends_shares_view_test {
@@ -20,6 +19,17 @@ QString drawnText(QQuickItem* item) {
   if (item->inherits("QQuickText") && item->isVisible()) text += item->property("text").toString();
   for (auto* child : item->childItems()) text += drawnText(child);
   return text;
+}
+
+// Whether a picture below the item loads through the page's progressive loader.
+bool keyedPicture(QQuickItem* item) {
+  if (item->objectName() == "friends-progressive-visual-loaded" ||
+      item->objectName() == "friends-progressive-visual-placeholder")
+    return true;
+  for (auto* child : item->childItems()) {
+    if (keyedPicture(child)) return true;
+  }
+  return false;
 }
 
 void click(test::QuickScene& scene, const QString& key) {
@@ -94,6 +104,14 @@ SocialFriendsScreen { objectName: "friends" }
   EXPECT_TRUE(cardText.contains("Ada")) << cardText.toStdString();
   EXPECT_TRUE(cardText.contains("No bounty yet")) << cardText.toStdString();
   EXPECT_NEAR(scene.findShown("friends-replay-open-r1")->width(), 160, 0.5);
+  // The leaders' small pictures at the card ratio, through the page's loader.
+  for (const char* side : {"friends-replay-self-deck-r1", "friends-replay-opponent-deck-r1"}) {
+    auto* leader = scene.findShown(side);
+    ASSERT_NE(leader, nullptr) << side;
+    EXPECT_NEAR(leader->width(), 82, 0.01);
+    EXPECT_NEAR(leader->height(), 82 * 419.0 / 300, 0.01);
+    EXPECT_TRUE(keyedPicture(leader)) << side;
+  }
   QTest::qWait(100);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "friends_shares.png"));
 
@@ -224,15 +242,6 @@ SocialFriendsScreen { objectName: "friends" }
   ASSERT_NE(cell, nullptr);
   EXPECT_NEAR(cell->width(), 64, 0.01);
   EXPECT_NEAR(cell->height(), 64 * 419.0 / 300, 0.01);
-  const std::function<bool(QQuickItem*)> keyedPicture = [&](QQuickItem* item) {
-    if (item->objectName() == "friends-progressive-visual-loaded" ||
-        item->objectName() == "friends-progressive-visual-placeholder")
-      return true;
-    for (auto* child : item->childItems()) {
-      if (keyedPicture(child)) return true;
-    }
-    return false;
-  };
   EXPECT_TRUE(keyedPicture(cell));
 
   click(scene, "friends-deck-share-preview-leader-TW01-001");

@@ -47,4 +47,35 @@ inline void signUpOnStandin(online::OnlineGameClient& client, const StandinServe
   settledOnStandin(client.setUsername(username));
 }
 
+// Makes `winner` and `loser` friends and plays one friend match between them,
+// which `loser` concedes; gives the winner's replay id of it (empty when none came).
+inline std::string playFriendMatchOnStandin(online::OnlineGameClient& winner, online::OnlineGameClient& loser) {
+  settledOnStandin(winner.listSocial());
+  settledOnStandin(loser.listSocial());
+  settledOnStandin(winner.sendFriendRequest(*loser.account()->username));
+  if (!waitUntil([&] { return !loser.social().incomingRequests.empty(); })) return {};
+  settledOnStandin(loser.respondFriendRequest(true, loser.social().incomingRequests[0].requestId));
+  if (!waitUntil([&] { return !winner.social().friends.empty(); })) return {};
+  const protocol::OnlineSavedDeck shortDeck{.id = "deck-2", .name = "Short", .leaderId = "TW01-001",
+                                            .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
+  settledOnStandin(winner.upsertDeck(shortDeck));
+  settledOnStandin(loser.upsertDeck(shortDeck));
+  settledOnStandin(winner.sendGameInvite("deck-2", loser.account()->accountId, protocol::OnlineMatchMode::normal));
+  if (!waitUntil([&] { return loser.incomingGameInvites().size() == 1; })) return {};
+  settledOnStandin(loser.respondGameInvite(true, loser.incomingGameInvites()[0].inviteId, "deck-2"));
+  if (!waitUntil([&] { return winner.room() && loser.room(); }, 15'000)) return {};
+  winner.chooseFirstPlayer(true);
+  if (!waitUntil([&] { return winner.snapshot() && loser.snapshot(); }, 15'000)) return {};
+  (void)loser.submitAction(
+      engine::GameAction{.type = engine::GameActionType::concede, .playerId = loser.account()->accountId});
+  waitUntil(
+      [&] {
+        if (winner.replays().empty()) settledOnStandin(winner.listReplays());
+        return !winner.replays().empty();
+      },
+      15'000);
+  winner.leaveRoom();
+  return winner.replays().empty() ? std::string() : winner.replays()[0].replayId;
+}
+
 }  // namespace zelk::test
