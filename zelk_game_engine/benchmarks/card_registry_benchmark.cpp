@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "../tests/support/self_play_harness.h"
+#include "support/self_play_harness.h"
 #include "cards/zelk_card_registry.h"
 
 // The first reads of the registry are measured once each, before anything else in this
