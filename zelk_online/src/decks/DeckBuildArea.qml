@@ -7,6 +7,8 @@ import ZelkOnline
 // status bar with the save status, the legality pill and the card count.
 Item {
     id: area
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(area).textScale
 
     required property DecksScreenState deckState
     // The page scale: the page height over 900.
@@ -27,6 +29,7 @@ Item {
         visible: area.deckState.selectedDeckId.length === 0
         label: "Choose a deck or create one"
         color: ZelkTheme.onSurfaceVariant
+        font.pixelSize: 14 * area.textScale
     }
 
     Item {
@@ -174,7 +177,7 @@ Item {
                 label: area.deckState.saveStatus
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: 12 * area.textScale
                 font.weight: 700
                 color: area.deckState.hasSaveMessage ? ZelkTheme.tertiary : ZelkTheme.onSurfaceVariant
                 ToolTip.visible: saveHover.hovered
@@ -201,7 +204,7 @@ Item {
                 textFormat: Text.PlainText
                 text: area.deckState.selectedDeckTotal + " / 50"
                 color: ZelkTheme.onSurface
-                font.pixelSize: 24 * statusBar.x95
+                font.pixelSize: 32 * area.textScale
                 font.weight: 900
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8

@@ -6,6 +6,8 @@ import ZelkOnline
 // selected, acting on a release over itself.
 SameElementClickRegion {
     id: button
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(button).textScale
 
     property string label: ""
     // The name of one of the deck builder's icons.
@@ -56,7 +58,7 @@ SameElementClickRegion {
             label: button.label
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 12
+            font.pixelSize: 12 * button.textScale
             font.weight: 800
             color: button.selected ? ZelkTheme.onPrimaryContainer : ZelkTheme.onSurface
         }

@@ -9,6 +9,8 @@ import ZelkOnline
 // carries out every choice.
 Item {
     id: area
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(area).textScale
 
     required property DecksScreenState deckState
     property real pageScale: 1
@@ -105,6 +107,7 @@ Item {
                     topPadding: 10 * area.pageScale * 0.95
                     bottomPadding: 10 * area.pageScale * 0.95
                     placeholderText: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Search...") : "Search..."
+                    font.pixelSize: 16 * area.textScale
                     color: ZelkTheme.onSurface
                     placeholderTextColor: ZelkTheme.onSurfaceVariant
                     text: area.deckState.searchText

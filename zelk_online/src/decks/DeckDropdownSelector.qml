@@ -8,6 +8,8 @@ import ZelkOnline
 // release anywhere else closes it too.
 SameElementClickRegion {
     id: selector
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(selector).textScale
 
     property string label: ""
     // Before scaling: 124 for the format, 142 for the sort order.
@@ -86,7 +88,7 @@ SameElementClickRegion {
             label: selector.label
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 14
+            font.pixelSize: 14 * selector.textScale
             font.weight: 800
             color: ZelkTheme.onPrimaryContainer
         }
@@ -171,7 +173,7 @@ SameElementClickRegion {
                                         label: modelData.label
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        font.pixelSize: 14
+                                        font.pixelSize: 14 * selector.textScale
                                         font.weight: 700
                                         color: ZelkTheme.onSurface
                                     }

@@ -6,6 +6,8 @@ import ZelkOnline
 // behind it on hover.
 Rectangle {
     id: badge
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(badge).textScale
 
     // {label, detail, tooltip, kind} of the deck's report.
     property var legality: ({ label: "Unknown", tooltip: "", kind: "unknown" })
@@ -35,7 +37,7 @@ Rectangle {
         label: badge.legality.label || ""
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pixelSize: 12
+        font.pixelSize: 12 * badge.textScale
         font.weight: 900
         color: badge.kind === "unknown" ? ZelkTheme.onSurfaceVariant : ZelkTheme.onSurface
     }

@@ -5,6 +5,8 @@ import ZelkOnline
 // page gives it; a click asks for the opposite.
 SameElementClickRegion {
     id: toggle
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(toggle).textScale
 
     property bool value: false
     property real pageScale: 1
@@ -62,7 +64,7 @@ SameElementClickRegion {
         AppText {
             anchors.verticalCenter: parent.verticalCenter
             label: "Separate"
-            font.pixelSize: 14
+            font.pixelSize: 14 * toggle.textScale
             font.weight: 800
             color: toggle.value ? ZelkTheme.onPrimaryContainer : ZelkTheme.onSurface
         }

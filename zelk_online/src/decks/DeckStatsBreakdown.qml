@@ -30,7 +30,7 @@ DeckStatsSection {
             anchors.centerIn: parent
             textFormat: Text.PlainText
             text: chip.name + " (" + chip.count + ")"
-            font.pixelSize: Math.max(1, 14 * chip.chipScale)
+            font.pixelSize: Math.max(1, 14 * chip.chipScale * breakdown.textScale)
             font.weight: 700
             color: ZelkTheme.onSurface
         }

@@ -75,7 +75,7 @@ DeckStatsSection {
                                 label: modelData.label
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 14
+                                font.pixelSize: 14 * counters.textScale
                                 font.weight: 800
                                 color: ZelkTheme.onSurface
                             }
@@ -88,7 +88,7 @@ DeckStatsSection {
                                 horizontalAlignment: Text.AlignRight
                                 textFormat: Text.PlainText
                                 text: "(" + modelData.count + ")"
-                                font.pixelSize: 14
+                                font.pixelSize: 14 * counters.textScale
                                 font.weight: 800
                                 color: ZelkTheme.onSurface
                             }

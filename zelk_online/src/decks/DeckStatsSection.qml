@@ -5,6 +5,8 @@ import ZelkOnline
 // title centred on top and the body, centred and clipped, below.
 Rectangle {
     id: section
+    // The page's text scale (the page height's, times the factor of the scaled text above).
+    readonly property real textScale: PageHeightScale.of(section).textScale
 
     property string title: ""
     // The gap under the title, in margin units.
@@ -33,7 +35,7 @@ Rectangle {
             label: section.title
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 16
+            font.pixelSize: 16 * section.textScale
             font.weight: 800
             color: ZelkTheme.onSurface
         }

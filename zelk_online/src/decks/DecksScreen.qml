@@ -59,92 +59,109 @@ Rectangle {
                 color: ZelkTheme.surface
                 readonly property real pageScale: Math.max(0.01, PageHeightScaleScope.factor)
 
-                // A failed load shows only its error and the way to try again.
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 12
+                // A failed load shows only its error and the way to try again, its
+                // texts at the page's own scale.
+                PageHeightScaledText {
+                    id: errorTexts
+                    anchors.fill: parent
+                    multiplier: 1
                     visible: deckState.hasLoadError
-                    AppText {
-                        label: "Decks could not be loaded."
-                        color: ZelkTheme.onSurface
-                    }
-                    Button {
-                        objectName: "deck-load-retry"
-                        text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Retry") : "Retry"
-                        onClicked: deckState.loadData()
+
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 12
+                        AppText {
+                            label: "Decks could not be loaded."
+                            color: ZelkTheme.onSurface
+                            font.pixelSize: 14 * PageHeightScale.of(errorTexts).textScale
+                        }
+                        ZelkButton {
+                            objectName: "deck-load-retry"
+                            kind: ZelkButton.Kind.Filled
+                            text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Retry") : "Retry"
+                            pressedAction: function() { deckState.loadData() }
+                        }
                     }
                 }
 
-                Row {
-                    id: content
-                    visible: !deckState.hasLoadError
+                // The deck list and the editor, their texts at 0.95 of the page's scale.
+                PageHeightScaledText {
                     anchors.fill: parent
+                    multiplier: 0.95
+                    visible: !deckState.hasLoadError
 
-                    // The deck list. Before the first load only "Import" and "New deck" act.
-                    DeckListPanel {
-                        id: deckList
-                        width: 156
-                        height: content.height
-                        decks: deckState.loaded ? deckState.deckListEntries : []
-                        selectedDeckId: deckState.loaded ? deckState.selectedDeckId : ""
-                        onSelectRequested: (deckId) => { if (deckState.loaded) deckState.selectDeck(deckId) }
-                        onCreateRequested: deckState.createNewDeck()
-                        onImportRequested: deckState.importDeckFromClipboard()
-                        onCopyRequested: (deckId) => { if (deckState.loaded) deckState.copyDecklist(deckId) }
-                        onShareRequested: (deckId) => { if (deckState.loaded) deckState.shareDeck(deckId) }
-                        onDeleteRequested: (deckId) => { if (deckState.loaded) deckState.deleteDeck(deckId) }
-                        onReorderRequested: (deckIds) => { if (deckState.loaded) deckState.commitDeckOrderIds(deckIds) }
-                    }
+                    Row {
+                        id: content
+                        visible: !deckState.hasLoadError
+                        anchors.fill: parent
 
-                    Rectangle {
-                        width: 1
-                        height: content.height
-                        color: ZelkTheme.outline
-                        opacity: 0.4
-                    }
-
-                    // The editor: the build area above the card pool or the statistics.
-                    Item {
-                        id: editor
-                        width: Math.max(0, content.width - deckList.width - 1)
-                        height: content.height
-
-                        AppText {
-                            anchors.centerIn: parent
-                            visible: !deckState.loaded
-                            label: "Loading decks..."
-                            color: ZelkTheme.onSurfaceVariant
+                        // The deck list. Before the first load only "Import" and "New deck" act.
+                        DeckListPanel {
+                            id: deckList
+                            width: 156
+                            height: content.height
+                            decks: deckState.loaded ? deckState.deckListEntries : []
+                            selectedDeckId: deckState.loaded ? deckState.selectedDeckId : ""
+                            onSelectRequested: (deckId) => { if (deckState.loaded) deckState.selectDeck(deckId) }
+                            onCreateRequested: deckState.createNewDeck()
+                            onImportRequested: deckState.importDeckFromClipboard()
+                            onCopyRequested: (deckId) => { if (deckState.loaded) deckState.copyDecklist(deckId) }
+                            onShareRequested: (deckId) => { if (deckState.loaded) deckState.shareDeck(deckId) }
+                            onDeleteRequested: (deckId) => { if (deckState.loaded) deckState.deleteDeck(deckId) }
+                            onReorderRequested: (deckIds) => { if (deckState.loaded) deckState.commitDeckOrderIds(deckIds) }
                         }
 
-                        Column {
-                            visible: deckState.loaded
-                            width: editor.width
-                            height: editor.height
+                        Rectangle {
+                            width: 1
+                            height: content.height
+                            color: ZelkTheme.outline
+                            opacity: 0.4
+                        }
 
-                            // The selected deck's piles, its mode rail and status bar.
-                            DeckBuildArea {
-                                id: buildArea
-                                objectName: "deck-build-panel"
-                                width: editor.width
-                                height: DeckBuilderLayout.buildAreaHeight(body.pageScale, editor.height)
-                                deckState: page.state
-                                pageScale: body.pageScale
+                        // The editor: the build area above the card pool or the statistics.
+                        Item {
+                            id: editor
+                            width: Math.max(0, content.width - deckList.width - 1)
+                            height: content.height
+
+                            AppText {
+                                anchors.centerIn: parent
+                                visible: !deckState.loaded
+                                label: "Loading decks..."
+                                color: ZelkTheme.onSurfaceVariant
+                                font.pixelSize: 14 * PageHeightScale.of(editor).textScale
                             }
 
-                            Rectangle {
+                            Column {
+                                visible: deckState.loaded
                                 width: editor.width
-                                height: 1
-                                color: ZelkTheme.outline
-                                opacity: 0.4
-                            }
+                                height: editor.height
 
-                            // The card search and pool while editing; the statistics in Stats mode.
-                            Loader {
-                                id: lowerPart
-                                width: editor.width
-                                height: Math.max(0, editor.height - buildArea.height - 1)
-                                active: deckState.loaded
-                                sourceComponent: deckState.builderMode === "stats" ? statsPart : poolPart
+                                // The selected deck's piles, its mode rail and status bar.
+                                DeckBuildArea {
+                                    id: buildArea
+                                    objectName: "deck-build-panel"
+                                    width: editor.width
+                                    height: DeckBuilderLayout.buildAreaHeight(body.pageScale, editor.height)
+                                    deckState: page.state
+                                    pageScale: body.pageScale
+                                }
+
+                                Rectangle {
+                                    width: editor.width
+                                    height: 1
+                                    color: ZelkTheme.outline
+                                    opacity: 0.4
+                                }
+
+                                // The card search and pool while editing; the statistics in Stats mode.
+                                Loader {
+                                    id: lowerPart
+                                    width: editor.width
+                                    height: Math.max(0, editor.height - buildArea.height - 1)
+                                    active: deckState.loaded
+                                    sourceComponent: deckState.builderMode === "stats" ? statsPart : poolPart
+                                }
                             }
                         }
                     }

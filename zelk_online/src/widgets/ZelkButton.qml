@@ -62,7 +62,8 @@ ReleaseActionButton {
         rightPadding: look.paddingEnd
         spacing: look.spacing
         font.family: ZelkTheme.fontFamily
-        font.pixelSize: 14
+        // Scaled like every text below a page-scaled text; at its design size elsewhere.
+        font.pixelSize: 14 * PageHeightScale.of(root).textScale
         font.weight: Font.Bold
         font.capitalization: Font.MixedCase
         ToolTip.visible: root.kind === ZelkButton.Kind.Icon && root.tooltip.length > 0 && root.hoveredNow

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
+
 #include "decks/decks_screen_state.h"
 #include "support/catalog_test_cards.h"
 #include "support/manual_scheduler.h"
@@ -218,6 +220,16 @@ DecksScreen { objectName: "decks" }
 
 // While the first load runs only "Import" and "New deck" act and the editor's
 // place is empty; a failed load shows only its error, whose Retry loads again.
+// The pixel size of the first text below the item.
+double labelPixelSize(QQuickItem* item) {
+  if (item == nullptr) return -1;
+  if (item->inherits("QQuickText")) return item->property("font").value<QFont>().pixelSize();
+  for (auto* child : item->childItems()) {
+    if (const double size = labelPixelSize(child); size >= 0) return size;
+  }
+  return -1;
+}
+
 TEST(DecksScreenView, ThePageBodyWhileLoadingAndAfterAFailedLoad) {
   test::ManualScheduler clock;
   auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
@@ -238,7 +250,7 @@ import QtQuick
 import ZelkOnline
 DecksScreen {}
 )",
-                         {1200, 800});
+                         {1200, 1800});
   DecksScreenState::setServicesForTesting(nullptr);
   auto* state = scene.root()->property("state").value<DecksScreenState*>();
   clock.runNextTurns();
@@ -250,6 +262,10 @@ DecksScreen {}
   EXPECT_EQ(scene.find("card-pool"), nullptr);
   EXPECT_TRUE(scene.find("deck-list-new")->isVisible());
   EXPECT_TRUE(scene.find("deck-import")->isVisible());
+  // Texts follow the page height (twice the 900 designed for): the deck list and the
+  // editor at 0.95 of that scale, the error view at the scale itself.
+  const double s = 2;
+  EXPECT_NEAR(labelPixelSize(scene.find("deck-list-new")), 14 * s * 0.95, 1);
 
   failing = true;
   decks.reject(std::make_exception_ptr(std::runtime_error("offline")));
@@ -257,6 +273,7 @@ DecksScreen {}
   ASSERT_TRUE(test::waitUntil([&] { return state->hasLoadError(); }));
   EXPECT_FALSE(scene.find("deck-list-panel")->isVisible()) << "only the error view";
   ASSERT_NE(scene.find("deck-load-retry"), nullptr);
+  EXPECT_NEAR(labelPixelSize(scene.find("deck-load-retry")), 14 * s, 0.6);
   const int before = loads;
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-load-retry"));
   clock.runNextTurns();
