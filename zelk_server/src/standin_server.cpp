@@ -260,7 +260,7 @@ void StandinServer::buildGameRoutes(HttpRouter& router) {
 // The pool's pictures are painted once and kept in the data folder for later starts.
 std::shared_ptr<CardPicturePublication> StandinServer::cardPictures() const {
   if (options_.sampleCardCatalog) return sampleCardPicturePublication();
-  return std::make_shared<CardPicturePublication>(poolCatalogCards(CardTextLanguage::english),
+  return std::make_shared<CardPicturePublication>(poolPictureCards(),
                                                   QDir(options_.dataDir).filePath(QStringLiteral("card-pictures")));
 }
 

@@ -61,6 +61,30 @@ TEST(CardPictureRoutes, PaintsEachCardInItsOwnColours) {
   EXPECT_GT(bluePixel.blue(), bluePixel.red());
 }
 
+// The first row from the top, in the art's middle column, that the dark rules panel covers.
+int rulesPanelTop(const QByteArray& picture) {
+  const QImage image = QImage::fromData(picture);
+  const int x = image.width() / 2;
+  for (int y = image.height() * 20 / 100; y < image.height() * 70 / 100; ++y) {
+    if (image.pixelColor(x, y).lightness() < 60) return y;
+  }
+  return image.height();
+}
+
+TEST(CardPictureRoutes, PrintsTheFrenchRulesTextUnderTheEnglishOneWhenTheyDiffer) {
+  const boost::json::object english{{"id", "TW01-010"}, {"name", "Red"}, {"color", "Yellow"},
+                                    {"effect", "[On Play] Draw 1 card."}};
+  boost::json::object both = english;
+  both["frenchEffect"] = "[Jouée] Piochez 1 carte.";
+  boost::json::object same = english;
+  same["frenchEffect"] = "[On Play] Draw 1 card.";
+  const QSize large(600, 838);
+  const auto alone = renderCardPicture(english, large);
+  EXPECT_LT(rulesPanelTop(renderCardPicture(both, large)), rulesPanelTop(alone) - 20);
+  EXPECT_EQ(renderCardPicture(same, large), alone);
+  EXPECT_EQ(rulesPanelTop(renderCardPicture({{"id", "TW01-011"}, {"color", "Yellow"}}, large)), 838);
+}
+
 }  // namespace card_picture_routes_test
 }  // namespace zelk::server
 

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -77,33 +78,62 @@ QString manifestKey(const QString& setCode, const QString& id) {
 
 constexpr auto digestsFile = "digests.json";
 
-// The card's rules text on a dark panel over the lower part of the art, in the largest
-// size that lets the whole text fit; the Trigger text stands apart below the rest.
-void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QString& effect, const QString& trigger) {
+// A card's rules text in one language: its effect, and its Trigger apart below it.
+QString rulesTextOf(const QString& effect, const QString& trigger) {
   QString text = effect.trimmed();
   if (!trigger.trimmed().isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + trigger.trimmed();
-  if (text.isEmpty()) return;
+  return text;
+}
+
+// The card's rules text on a dark panel over the lower part of the art, in the largest
+// size that lets the whole text fit. A picture serves every language, so a French text
+// different from the English one follows it in italics, under a thin rule.
+void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QString& english, const QString& french) {
+  QStringList blocks;
+  if (!english.isEmpty()) blocks << english;
+  if (!french.isEmpty() && french != english) blocks << french;
+  if (blocks.isEmpty()) return;
   const QRectF panel = art.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit);
   const QRectF inside = panel.adjusted(2 * unit, 1.5 * unit, -2 * unit, -1.5 * unit);
-  const int flags = Qt::AlignBottom | Qt::AlignLeft | Qt::TextWordWrap;
-  QFont font;
+  const double gap = 3 * unit;
+  const int flags = Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap;
+  const auto fontFor = [](int pixels, qsizetype block) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setItalic(block > 0);
+    return font;
+  };
   int pixels = static_cast<int>(5.5 * unit);
   const int smallest = std::max(6, static_cast<int>(2.5 * unit));
-  QRectF needed;
+  std::vector<double> heights;
+  double total = 0;
   for (;; --pixels) {
-    font.setPixelSize(pixels);
-    needed = QFontMetricsF(font).boundingRect(inside, flags, text);
-    if (needed.height() <= inside.height() || pixels <= smallest) break;
+    heights.clear();
+    total = gap * static_cast<double>(blocks.size() - 1);
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+      heights.push_back(QFontMetricsF(fontFor(pixels, i)).boundingRect(inside, flags, blocks[i]).height());
+      total += heights.back();
+    }
+    if (total <= inside.height() || pixels <= smallest) break;
   }
-  const QRectF backing(panel.left(), std::max(panel.top(), needed.top() - 1.5 * unit), panel.width(),
-                       panel.bottom() - std::max(panel.top(), needed.top() - 1.5 * unit));
+  const double top = std::max(inside.top(), inside.bottom() - total);
+  const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
   painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 185));
   painter.drawRoundedRect(backing, 2 * unit, 2 * unit);
-  painter.setPen(Qt::white);
-  painter.setFont(font);
-  painter.drawText(inside, flags, text);
+  double y = top;
+  for (qsizetype i = 0; i < blocks.size(); ++i) {
+    if (i > 0) {
+      painter.setPen(QPen(QColor(255, 255, 255, 110), std::max(1.0, 0.3 * unit)));
+      painter.drawLine(QPointF(inside.left(), y + gap / 2), QPointF(inside.right(), y + gap / 2));
+      y += gap;
+    }
+    painter.setPen(i == 0 ? QColor(Qt::white) : QColor(0xe0, 0xe6, 0xee));
+    painter.setFont(fontFor(pixels, i));
+    painter.drawText(QRectF(inside.left(), y, inside.width(), std::max(0.0, inside.bottom() - y)), flags, blocks[i]);
+    y += heights[static_cast<std::size_t>(i)];
+  }
   painter.restore();
 }
 
@@ -130,7 +160,9 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   painter.setClipping(false);
   const QRectF art = frame.adjusted(5 * unit, 18 * unit, -5 * unit, -30 * unit);
   painter.fillRect(art, QColor(255, 255, 255, 40));
-  drawRulesText(painter, art, unit, cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger"));
+  drawRulesText(painter, art, unit,
+                rulesTextOf(cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger")),
+                rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
 
   painter.setPen(Qt::white);
   QFont font;

@@ -82,11 +82,12 @@ class CardPicturePublication {
 };
 
 // A card's placeholder picture: its frame in the card's colours with its name,
-// cost, power and id, as a JPEG of the given size.
+// cost, power, id and rules text (the French one too when the card carries it), as a
+// JPEG of the given size.
 [[nodiscard]] QByteArray renderCardPicture(const boost::json::object& card, QSize size);
 
 // Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
-inline constexpr int cardPicturePainterVersion = 2;
+inline constexpr int cardPicturePainterVersion = 3;
 
 // The pictures of the stand-in's own sample catalogue (its English cards), in memory.
 [[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();

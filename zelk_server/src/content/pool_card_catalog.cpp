@@ -233,6 +233,20 @@ boost::json::array poolCatalogCards(CardTextLanguage language) {
   return cards;
 }
 
+boost::json::array poolPictureCards() {
+  boost::json::array cards = poolCatalogCards(CardTextLanguage::english);
+  const boost::json::array french = poolCatalogCards(CardTextLanguage::french);
+  // Both lists hold the same cards in the same order.
+  for (std::size_t i = 0; i < cards.size() && i < french.size(); ++i) {
+    auto& card = cards[i].as_object();
+    const auto& translated = french[i].as_object();
+    if (card.at("id") != translated.at("id")) continue;
+    card["frenchEffect"] = translated.at("effect");
+    if (const auto* trigger = translated.if_contains("trigger")) card["frenchTrigger"] = *trigger;
+  }
+  return cards;
+}
+
 std::shared_ptr<const CardCatalogPublication> poolCardCatalogPublication() {
   static const auto publication = [] {
     std::map<std::string, boost::json::array> cards{{"en", poolCatalogCards(CardTextLanguage::english)},

@@ -24,6 +24,11 @@ namespace zelk::server {
 // Every card of the pool and the catalogue-only cards, in set order, ids ascending within a set.
 [[nodiscard]] boost::json::array poolCatalogCards(CardTextLanguage language);
 
+// The cards the content server paints: the English cards, each with its French rules
+// texts beside the English ones ("frenchEffect", "frenchTrigger"). A picture is the same
+// for every language the client may show, so it prints both.
+[[nodiscard]] boost::json::array poolPictureCards();
+
 // The published pool catalogue (English and French); built on the first call.
 [[nodiscard]] std::shared_ptr<const CardCatalogPublication> poolCardCatalogPublication();
 
