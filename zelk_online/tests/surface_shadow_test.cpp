@@ -2,6 +2,7 @@
 
 #include "support/quick_scene.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,56 @@ TEST(SoftShadow, AGlowSpreadsItsColourAroundTheShapeAndAClearColourDrawsNothing)
   const QImage clear = paintedSoftShadow(card, 12, 3, {}, Qt::transparent);
   for (int row = 0; row < clear.height(); row += 7) {
     for (int column = 0; column < clear.width(); column += 7) ASSERT_EQ(qAlpha(clear.pixel(column, row)), 0);
+  }
+}
+
+// The glyphs' shadow, painted into a picture of the item's whole size; the text's box sits
+// at (reach, reach).
+QImage paintedTextShadow(const QString& text, const QFont& font, double blur, QColor color) {
+  TextShadow shadow;
+  shadow.setText(text);
+  shadow.setFont(font);
+  shadow.setBlur(blur);
+  shadow.setColor(color);
+  const QFontMetricsF metrics(font);
+  const int reach = shadow.reach();
+  shadow.setSize(QSizeF(std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height())) +
+                 QSizeF(2 * reach, 2 * reach));
+  QImage picture(shadow.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  shadow.paint(&painter);
+  return picture;
+}
+
+TEST(TextShadow, FollowsTheGlyphsNotTheTextsBoxAndFadesToNothingAtItsReach) {
+  QFont font;
+  font.setPixelSize(60);
+  font.setWeight(QFont::Black);
+  const QColor ink = QColor::fromRgbF(1, 0.2, 0.2, 0.88);
+  // Two bars far apart: the glow is strong on each and weak in the gap between them.
+  const QString text = QStringLiteral("|          |");
+  const QImage picture = paintedTextShadow(text, font, 5, ink);
+  const int reach = softShadowReach(5, 0, {});
+  const QFontMetricsF metrics(font);
+  const double row = reach + metrics.ascent() * 0.6;
+  const double bar = reach + metrics.horizontalAdvance(QStringLiteral("|")) / 2;
+  const double gap = reach + metrics.horizontalAdvance(text) / 2;
+  EXPECT_GT(alphaAt(picture, bar, row), 120) << "on the first bar";
+  EXPECT_LT(alphaAt(picture, gap, row), 5) << "between the bars";
+  EXPECT_GT(alphaAt(picture, bar + 4, row), alphaAt(picture, bar + 10, row)) << "fading away from the glyph";
+  const QRgb sample = picture.pixel(static_cast<int>(bar), static_cast<int>(row));
+  EXPECT_GT(qRed(sample), qGreen(sample) + 50) << "in the glow's colour";
+  for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)}) {
+    EXPECT_LE(qAlpha(picture.pixel(corner)), 1);
+  }
+  // A wider blur spreads farther.
+  const QImage wide = paintedTextShadow(text, font, 14, ink);
+  const int wideReach = softShadowReach(14, 0, {});
+  EXPECT_GT(alphaAt(wide, wideReach - reach + bar + 12, wideReach - reach + row), alphaAt(picture, bar + 12, row));
+  const QImage clear = paintedTextShadow(text, font, 5, Qt::transparent);
+  for (int y = 0; y < clear.height(); y += 5) {
+    for (int x = 0; x < clear.width(); x += 5) ASSERT_EQ(qAlpha(clear.pixel(x, y)), 0);
   }
 }
 

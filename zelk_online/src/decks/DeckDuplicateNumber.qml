@@ -2,7 +2,7 @@ import QtQuick
 import ZelkOnline
 
 // The large translucent number over a deck picture that tells decks of one
-// leader apart. The soft shadow is a few faint copies behind the number.
+// leader apart, over a soft shadow of its own glyphs.
 Item {
     id: root
 
@@ -11,20 +11,13 @@ Item {
     implicitWidth: number.implicitWidth
     implicitHeight: number.implicitHeight
 
-    Repeater {
-        model: 6
-        AppText {
-            required property int index
-            readonly property real angle: index * Math.PI / 3
-            anchors.centerIn: parent
-            anchors.horizontalCenterOffset: Math.cos(angle) * DeckPictures.duplicateShadowBlur / 3
-            anchors.verticalCenterOffset: Math.sin(angle) * DeckPictures.duplicateShadowBlur / 3
-            label: root.label
-            horizontalAlignment: Text.AlignHCenter
-            lineHeight: 1.0
-            font: number.font
-            color: Qt.rgba(0, 0, 0, DeckPictures.duplicateShadowOpacity / 6)
-        }
+    ZelkTextShadow {
+        anchors.fill: number
+        anchors.margins: -reach
+        text: number.text
+        font: number.font
+        blur: DeckPictures.duplicateShadowBlur
+        color: Qt.rgba(0, 0, 0, DeckPictures.duplicateShadowOpacity)
     }
 
     AppText {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zelk::online {
 
@@ -55,6 +56,22 @@ void blurAlpha(QImage& alpha, double sigma) {
 
 int blurReach(double sigma) { return static_cast<int>(std::ceil(3.0 * std::max(0.0, sigma))); }
 
+// The coverage in `alpha` blurred by `sigma` (device pixels), as a picture in `color`.
+QImage tintedBlur(QImage alpha, double sigma, QColor color) {
+  blurAlpha(alpha, sigma);
+  QImage picture(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+  const QRgb base = color.rgba();
+  for (int y = 0; y < alpha.height(); ++y) {
+    const uchar* from = alpha.constScanLine(y);
+    auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < alpha.width(); ++x) {
+      const int a = qAlpha(base) * from[x] / 255;
+      to[x] = qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), a));
+    }
+  }
+  return picture;
+}
+
 QImage blurredRoundedRect(QSizeF shape, double radius, double sigma, QColor color, double devicePixelRatio) {
   const double scale = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
   const int margin = blurReach(sigma);
@@ -72,18 +89,26 @@ QImage blurredRoundedRect(QSizeF shape, double radius, double sigma, QColor colo
     const double corner = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
     painter.drawRoundedRect(QRectF(QPointF(margin, margin), shape), corner, corner);
   }
-  blurAlpha(alpha, sigma * scale);
-  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-  const QRgb base = color.rgba();
-  for (int y = 0; y < pixels.height(); ++y) {
-    const uchar* from = alpha.constScanLine(y);
-    auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < pixels.width(); ++x) {
-      const int a = qAlpha(base) * from[x] / 255;
-      to[x] = qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), a));
-    }
+  return tintedBlur(std::move(alpha), sigma * scale, color);
+}
+
+QImage blurredText(const QString& text, const QFont& font, QSizeF size, int margin, double sigma, QColor color,
+                   double devicePixelRatio) {
+  const double scale = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  const QSize pixels(static_cast<int>(std::ceil(size.width() * scale)), static_cast<int>(std::ceil(size.height() * scale)));
+  if (pixels.isEmpty() || text.isEmpty()) return {};
+  QImage alpha(pixels, QImage::Format_Alpha8);
+  alpha.fill(0);
+  {
+    QPainter painter(&alpha);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    painter.setFont(font);
+    painter.drawText(QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
   }
-  return picture;
+  return tintedBlur(std::move(alpha), sigma * scale, color);
 }
 
 }  // namespace surface_shadow_detail
@@ -290,6 +315,43 @@ void SoftShadow::paint(QPainter* painter) {
       painter->drawImage(target, picture_, source);
     }
   }
+}
+
+TextShadow::TextShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &TextShadow::shapeChanged, this, [this] { update(); });
+}
+
+void TextShadow::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  Q_EMIT shapeChanged();
+}
+
+void TextShadow::setFont(const QFont& font) {
+  if (font == font_) return;
+  font_ = font;
+  Q_EMIT shapeChanged();
+}
+
+void TextShadow::setBlur(double blur) {
+  if (blur == blur_) return;
+  blur_ = blur;
+  Q_EMIT shapeChanged();
+}
+
+void TextShadow::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  Q_EMIT shapeChanged();
+}
+
+void TextShadow::paint(QPainter* painter) {
+  if (color_.alpha() == 0) return;
+  const double scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+  const QImage picture = surface_shadow_detail::blurredText(text_, font_, size(), reach(),
+                                                            softShadowSigma(blur_), color_, scale);
+  if (!picture.isNull()) painter->drawImage(QRectF(QPointF(0, 0), size()), picture);
 }
 
 RoundedClip::RoundedClip(QQuickItem* parent) : QQuickItem(parent) { setClip(true); }

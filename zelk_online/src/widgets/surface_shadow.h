@@ -5,6 +5,8 @@
 // per size and the clip is the largest rectangle inside the rounded shape.
 
 #include <QColor>
+#include <QFont>
+#include <QString>
 #include <QPointF>
 #include <QImage>
 #include <QQuickItem>
@@ -40,6 +42,10 @@ namespace surface_shadow_detail {
 // `devicePixelRatio` pixels per logical pixel.
 [[nodiscard]] QImage blurredRoundedRect(QSizeF shape, double radius, double sigma, QColor color,
                                         double devicePixelRatio);
+// The picture of `text` in `font` blurred by `sigma`, in `color`, `size` large (logical
+// pixels) with the text's top left at `margin`, at `devicePixelRatio` pixels per logical pixel.
+[[nodiscard]] QImage blurredText(const QString& text, const QFont& font, QSizeF size, int margin, double sigma,
+                                 QColor color, double devicePixelRatio);
 
 }  // namespace surface_shadow_detail
 
@@ -147,6 +153,44 @@ class SoftShadow : public QQuickPaintedItem {
   QColor pictureColor_{};
   double pictureRatio_ = 0;
   QImage picture_{};
+};
+
+// One soft shadow of a line of text, the same shadow as a shape's: the glyphs of `text` set in
+// `font`, blurred by `blur`, in `color`; a glow is such a shadow in the text's own colour.
+// It fills the text view's rectangle grown by `reach` on every side (`anchors.margins:
+// -reach`), the text at its top left as a text view sets it; lay the text view over it.
+class TextShadow : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ZelkTextShadow)
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY shapeChanged)
+  Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY shapeChanged)
+  Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY shapeChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged)
+  Q_PROPERTY(int reach READ reach NOTIFY shapeChanged)
+
+ public:
+  explicit TextShadow(QQuickItem* parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString& text);
+  QFont font() const { return font_; }
+  void setFont(const QFont& font);
+  double blur() const { return blur_; }
+  void setBlur(double blur);
+  QColor color() const { return color_; }
+  void setColor(const QColor& color);
+  int reach() const { return softShadowReach(blur_, 0, {}); }
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void shapeChanged();
+
+ private:
+  QString text_{};
+  QFont font_{};
+  double blur_ = 0;
+  QColor color_{Qt::black};
 };
 
 // Clips its children to the largest rectangle inside its rounded shape, so

@@ -93,21 +93,18 @@ Item {
                 height: caption.implicitHeight
                 readonly property color ink: board.combat.losing ? ZelkTheme.error : "white"
 
-                // Two glows in the text's own colour, each a ring of faded copies as wide as its blur.
+                // Two glows in the text's own colour.
                 Repeater {
-                    model: 16
-                    delegate: Text {
+                    model: 2
+                    delegate: ZelkTextShadow {
                         required property int index
-                        readonly property int glow: index < 8 ? 0 : 1
-                        readonly property real radius: board.combat.glowBlurs[glow] / 2
-                        readonly property real angle: (index % 8) * Math.PI / 4
-                        x: Math.cos(angle) * radius
-                        y: Math.sin(angle) * radius
+                        anchors.fill: caption
+                        anchors.margins: -reach
                         text: caption.text
                         font: caption.font
-                        lineHeight: 1.0
-                        color: powerValue.ink
-                        opacity: board.combat.glowOpacities[glow] / 4
+                        blur: board.combat.glowBlurs[index]
+                        color: Qt.rgba(powerValue.ink.r, powerValue.ink.g, powerValue.ink.b,
+                                       board.combat.glowOpacities[index])
                     }
                 }
 
