@@ -279,8 +279,9 @@ motion::SceneMotionLayer* motionLayerIn(QQuickItem& item) {
 }
 
 // The same table while ten cards fly from the hand lane to the trash: a new volley of ten
-// leaves whenever the last one has landed, so most frames draw ten flights.
-void BM_SceneTableTenCardFlightFrames(benchmark::State& state) {
+// leaves whenever the last one has landed, so most frames draw ten flights. Each lands
+// `landingScale` times as large as it leaves.
+void runTenCardVolleys(benchmark::State& state, double landingScale) {
   HeavyTable table;
   double flying = 0;
   std::int64_t counted = 0;
@@ -302,7 +303,7 @@ void BM_SceneTableTenCardFlightFrames(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
           const double left = 300 + 60 * i;
           auto data = motion::test::flightOf("me-h" + std::to_string(i), SceneRect::fromLTWH(left, 720, 99.46, 138.25),
-                                             SceneRect::fromLTWH(1400, 500, 99.46, 138.25));
+                                             SceneRect::fromLTWH(1400, 500, 99.46 * landingScale, 138.25 * landingScale));
           data.key = "explicit:volley-" + std::to_string(frame) + "-" + std::to_string(i);
           volley.push_back(std::move(data));
         }
@@ -311,6 +312,13 @@ void BM_SceneTableTenCardFlightFrames(benchmark::State& state) {
       });
   if (counted > 0) state.counters["flights_per_frame"] = flying / static_cast<double>(counted);
 }
+
+void BM_SceneTableTenCardFlightFrames(benchmark::State& state) { runTenCardVolleys(state, 1); }
 BENCHMARK(BM_SceneTableTenCardFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The volleys landing half as large again, as a card played from the hand onto the board
+// grows: every flight's picture is drawn at a new size on every frame.
+void BM_SceneTableTenCardGrowingFlightFrames(benchmark::State& state) { runTenCardVolleys(state, 1.5); }
+BENCHMARK(BM_SceneTableTenCardGrowingFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace zelk::online::game_scene::views

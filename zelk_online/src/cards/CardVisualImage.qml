@@ -15,6 +15,8 @@ Item {
     property string fallbackLabel: ""
     // The corner radius of the drawn picture; 0 draws it square.
     property real radius: 0
+    property real zoom: 1
+    property point zoomOffset: Qt.point(0, 0)
     // Physical pixels; 0 decodes at the picture's own width unless a decode scope buckets it.
     property int cacheWidth: 0
 
@@ -38,6 +40,8 @@ Item {
         fillMode: root.fillMode
         filterQuality: root.filterQuality
         radius: root.radius
+        zoom: root.zoom
+        zoomOffset: root.zoomOffset
         fallbackLabel: source.fallbackLabel(root.fallbackLabel, root.cardName, root.cardId)
     }
 }

@@ -14,6 +14,9 @@ Item {
     property string fallbackLabel: "Card"
     // The corner radius of the drawn picture and of its fallback box; 0 draws it square.
     property real radius: 0
+    // The placed picture magnified about the centre and moved, still cut by the rounded box.
+    property real zoom: 1
+    property point zoomOffset: Qt.point(0, 0)
     // A program asset that cannot be loaded shows the fallback; a picture file
     // that cannot be decoded shows nothing.
     property bool fallbackOnError: false
@@ -43,6 +46,8 @@ Item {
         visible: root.front === 0 && !root.showingFallback
         fillMode: root.fillMode
         radius: root.radius
+        zoom: root.zoom
+        zoomOffset: root.zoomOffset
         smooth: root.filterQuality > 0
         onReadyChanged: if (root.front !== 0 && ready && source === root.source) root.front = 0
     }
@@ -54,6 +59,8 @@ Item {
         visible: root.front === 1 && !root.showingFallback
         fillMode: root.fillMode
         radius: root.radius
+        zoom: root.zoom
+        zoomOffset: root.zoomOffset
         smooth: root.filterQuality > 0
         onReadyChanged: if (root.front !== 1 && ready && source === root.source) root.front = 1
     }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <utility>
 
 #include "cards/card_visual_views.h"
 #include "widgets/zelk_image_cache.h"
@@ -22,8 +24,66 @@ constexpr int fitMode = 1;
 constexpr int cropMode = 2;
 // Sampling a picture drawn at less than this part of its decoded size skips pixels visibly.
 constexpr double sampledShrinkLimit = 1.5;
+// A picture scaled again because its drawn size changed is scaled this much larger than drawn,
+// so that a card growing in flight is scaled again only every few frames.
+constexpr double scaleHeadroom = 1.25;
+// Scaled pictures shared by the views that draw one picture at one size (the copies of a card
+// in a grid, a hand card and its flight), least recently used first out.
+constexpr qint64 sharedScaledBytes = 8 * 1024 * 1024;
+
+bool sharpWhenSampled(QSize picture, QSize drawn) {
+  return picture.width() >= drawn.width() && picture.height() >= drawn.height() &&
+         picture.width() < drawn.width() * sampledShrinkLimit && picture.height() < drawn.height() * sampledShrinkLimit;
+}
+
+class SharedScaledPictures {
+ public:
+  static SharedScaledPictures& instance() {
+    static SharedScaledPictures pictures;
+    return pictures;
+  }
+
+  QImage scaled(const QString& key, const QImage& image, QSize size) {
+    const QString entry = key + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+    if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == entry; });
+        found != entries_.end()) {
+      entries_.splice(entries_.begin(), entries_, found);
+      return entries_.front().second;
+    }
+    QImage result = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (key.isEmpty()) return result;
+    entries_.emplace_front(entry, result);
+    bytes_ += result.sizeInBytes();
+    while (bytes_ > sharedScaledBytes && entries_.size() > 1) {
+      bytes_ -= entries_.back().second.sizeInBytes();
+      entries_.pop_back();
+    }
+    return result;
+  }
+
+ private:
+  std::list<std::pair<QString, QImage>> entries_;
+  qint64 bytes_ = 0;
+};
 
 }  // namespace
+
+QSize roundedCardPictureScale(QSize decoded, QSize scaled, QSize drawn) {
+  if (drawn.isEmpty() || decoded.isEmpty()) return decoded;
+  if (decoded.width() < drawn.width() * sampledShrinkLimit && decoded.height() < drawn.height() * sampledShrinkLimit) {
+    return decoded;
+  }
+  if (scaled.isEmpty()) return drawn;
+  if (sharpWhenSampled(scaled, drawn)) return scaled;
+  return {std::min(decoded.width(), static_cast<int>(std::ceil(drawn.width() * scaleHeadroom))),
+          std::min(decoded.height(), static_cast<int>(std::ceil(drawn.height() * scaleHeadroom)))};
+}
+
+QRectF roundedCardPictureZoomed(QRectF target, QRectF box, double zoom, QPointF offset) {
+  const QPointF centre = box.center();
+  const QPointF topLeft = centre + (target.topLeft() - centre) * zoom + offset;
+  return {topLeft, target.size() * zoom};
+}
 
 QRectF roundedCardPictureTarget(QRectF box, QSizeF picture, int fillMode) {
   if (box.isEmpty() || picture.isEmpty()) return box;
@@ -83,6 +143,20 @@ void RoundedCardPicture::setRadius(double radius) {
   update();
 }
 
+void RoundedCardPicture::setZoom(double zoom) {
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  Q_EMIT zoomChanged();
+  update();
+}
+
+void RoundedCardPicture::setZoomOffset(QPointF offset) {
+  if (offset == zoomOffset_) return;
+  zoomOffset_ = offset;
+  Q_EMIT zoomChanged();
+  update();
+}
+
 void RoundedCardPicture::setFillMode(int mode) {
   if (mode == fillMode_) return;
   fillMode_ = mode;
@@ -106,12 +180,14 @@ void RoundedCardPicture::setPending(bool pending) {
 void RoundedCardPicture::load() {
   const int generation = ++generation_;
   const auto address = cardPictureAddress(source_);
+  loadingKey_.clear();
   if (!address) {
     // No picture (the fallback box shows), or an address this view does not read.
     show({}, generation);
     return;
   }
   const QString key = decodedCardVisualKey(address->file, address->cacheWidth);
+  loadingKey_ = key;
   if (auto cached = ZelkImageCache::instance().find(key)) {
     show(std::move(*cached), generation);
     return;
@@ -141,6 +217,7 @@ void RoundedCardPicture::show(QImage image, int generation) {
   // A failed decode keeps nothing of the previous picture: the failure is what shows.
   failed_ = !source_.isEmpty() && image.isNull();
   image_ = std::move(image);
+  imageKey_ = image_.isNull() ? QString() : loadingKey_;
   scaled_ = {};
   ready_ = true;
   update();
@@ -184,10 +261,9 @@ void RoundedCardPicture::itemChange(ItemChange change, const ItemChangeData& val
 double RoundedCardPicture::cornerRadius(QSizeF) const { return radius_; }
 
 const QImage& RoundedCardPicture::imageFor(QSize devicePixels) {
-  if (devicePixels.isEmpty() || image_.width() < devicePixels.width() * sampledShrinkLimit) return image_;
-  if (scaled_.size() != devicePixels) {
-    scaled_ = image_.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
+  const QSize size = roundedCardPictureScale(image_.size(), scaled_.isNull() ? QSize() : scaled_.size(), devicePixels);
+  if (size == image_.size()) return image_;
+  if (scaled_.isNull() || scaled_.size() != size) scaled_ = SharedScaledPictures::instance().scaled(imageKey_, image_, size);
   return scaled_;
 }
 
@@ -196,7 +272,8 @@ void RoundedCardPicture::paint(QPainter* painter) {
   if (box.isEmpty() || image_.isNull()) return;
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth());
-  const QRectF target = roundedCardPictureTarget(box, image_.size(), fillMode_);
+  const QRectF target =
+      roundedCardPictureZoomed(roundedCardPictureTarget(box, image_.size(), fillMode_), box, zoom_, zoomOffset_);
   const QRectF shown = target.intersected(box);
   if (shown.isEmpty()) return;
   const double corner = std::clamp(cornerRadius(box.size()), 0.0, std::min(shown.width(), shown.height()) / 2);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QMetaObject>
+#include <QPointF>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QSize>
@@ -20,6 +21,15 @@ namespace zelk::online::cards {
 // is drawn in (cropped by the box when larger). Stretch = 0, PreserveAspectFit = 1,
 // PreserveAspectCrop = 2 (the values of Qt Quick's Image); any other mode stretches.
 [[nodiscard]] QRectF roundedCardPictureTarget(QRectF box, QSizeF picture, int fillMode);
+// That rect magnified `zoom` times about the box's centre, then moved by `offset`.
+[[nodiscard]] QRectF roundedCardPictureZoomed(QRectF target, QRectF box, double zoom, QPointF offset);
+
+// The size, in device pixels, a picture of `decoded` size is scaled down to once before it is
+// drawn `drawn` large, given the size it was last scaled to (`scaled`, empty for none): the
+// decoded picture itself when sampling it stays sharp, the last scaled one while the drawn
+// size stays within its sharp range (a card that grows or shrinks in flight is not scaled again
+// on every frame), else a new size with room to grow before it must be scaled again.
+[[nodiscard]] QSize roundedCardPictureScale(QSize decoded, QSize scaled, QSize drawn);
 
 // The picture file and decode width an "image://zelkpicture/<width>/<file>" address names;
 // none for any other address.
@@ -38,6 +48,10 @@ class RoundedCardPicture : public QQuickPaintedItem {
   // The corner radius in logical pixels; 0 draws a square picture.
   Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
   Q_PROPERTY(int fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
+  // The placed picture is drawn magnified this many times about the box's centre and moved by
+  // `zoomOffset`, still cut by the rounded box: a portrait shows a part of the card.
+  Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+  Q_PROPERTY(QPointF zoomOffset READ zoomOffset WRITE setZoomOffset NOTIFY zoomChanged)
   // As Image.status: Null (no source), Ready, Loading, Error.
   Q_PROPERTY(int status READ status NOTIFY statusChanged)
   // The current source is decoded, could not be decoded, or is none.
@@ -61,6 +75,10 @@ class RoundedCardPicture : public QQuickPaintedItem {
   void setRadius(double radius);
   [[nodiscard]] int fillMode() const { return fillMode_; }
   void setFillMode(int mode);
+  [[nodiscard]] double zoom() const { return zoom_; }
+  void setZoom(double zoom);
+  [[nodiscard]] QPointF zoomOffset() const { return zoomOffset_; }
+  void setZoomOffset(QPointF offset);
   [[nodiscard]] int status() const;
   [[nodiscard]] bool ready() const { return ready_; }
   [[nodiscard]] bool failed() const { return failed_; }
@@ -73,6 +91,7 @@ class RoundedCardPicture : public QQuickPaintedItem {
   void sourceChanged();
   void radiusChanged();
   void fillModeChanged();
+  void zoomChanged();
   void readyChanged();
   void statusChanged();
   void pendingChanged();
@@ -99,8 +118,13 @@ class RoundedCardPicture : public QQuickPaintedItem {
   QString source_{};
   QImage image_{};
   QImage scaled_{};
+  // The decoded picture's key in the picture cache ("" for a picture not from it).
+  QString imageKey_{};
+  QString loadingKey_{};
   double radius_ = 0;
   int fillMode_ = 2;
+  double zoom_ = 1;
+  QPointF zoomOffset_{};
   int toldStatus_ = Null;
   bool ready_ = true;
   bool failed_ = false;

@@ -85,6 +85,7 @@ Item {
                                     fallbackLabel: view.tr("Card")
                                     fillMode: Image.PreserveAspectCrop
                                     cacheWidth: 180
+                                    radius: SceneViewStyle.imageRadius(width, height)
                                 }
                             }
                         }

@@ -11,8 +11,6 @@ Item {
     property string cardName: ""
     property string initial: "?"
     property real diameter: 76
-    // What lies around the circle, painted over the picture's corners.
-    property color surroundColor: ZelkTheme.surfaceContainerHighest
 
     readonly property bool hasCard: cardId.length > 0
 
@@ -25,30 +23,20 @@ Item {
         color: ZelkTheme.primaryContainer
     }
 
-    Item {
+    // The upper part of the card fills the circle.
+    CardVisualImage {
+        objectName: "ranked-profile-avatar-picture"
         anchors.fill: parent
-        clip: true
         visible: avatar.hasCard
-
-        CardVisualImage {
-            objectName: "ranked-profile-avatar-picture"
-            anchors.fill: parent
-            cardId: avatar.cardId
-            cardSet: avatar.cardSet
-            cardName: avatar.cardName
-            large: true
-            fillMode: Image.PreserveAspectFit
-            filterQuality: 0
-            transform: [
-                Scale {
-                    origin.x: avatar.diameter / 2
-                    origin.y: avatar.diameter / 2
-                    xScale: 2.15
-                    yScale: 2.15
-                },
-                Translate { y: 0.38 * avatar.diameter }
-            ]
-        }
+        cardId: avatar.cardId
+        cardSet: avatar.cardSet
+        cardName: avatar.cardName
+        large: true
+        fillMode: Image.PreserveAspectFit
+        filterQuality: 0
+        radius: avatar.diameter / 2
+        zoom: 2.15
+        zoomOffset: Qt.point(0, 0.38 * avatar.diameter)
     }
 
     Text {
@@ -63,10 +51,11 @@ Item {
         font.weight: 900
     }
 
-    BattleOvalMatte {
+    Rectangle {
         anchors.fill: parent
-        color: avatar.surroundColor
-        borderWidth: 1
-        borderColor: ZelkTheme.outlineVariant
+        radius: width / 2
+        color: "transparent"
+        border.width: 1
+        border.color: ZelkTheme.outlineVariant
     }
 }

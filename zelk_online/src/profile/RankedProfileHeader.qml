@@ -46,7 +46,6 @@ Rectangle {
             cardSet: header.portraitCardSet
             cardName: header.portraitCardName
             initial: RankedProfileText.initial(header.publicName)
-            surroundColor: header.color
         }
 
         Column {

@@ -127,6 +127,7 @@ Item {
                             cardSet: option.modelData.cardSet
                             cardName: option.modelData.cardName
                             fillMode: Image.PreserveAspectFit
+                            radius: SceneViewStyle.imageRadius(width, height)
                         }
                     }
                 }

@@ -49,7 +49,6 @@ Item {
         cardSet: avatar.cardSet
         cardName: avatar.cardName
         initial: avatar.initial
-        surroundColor: avatar.ringColor
     }
 
     Rectangle {

@@ -60,6 +60,35 @@ TEST(RoundedCardPictureTarget, PlacesThePictureAsTheFillModesOfAPictureViewDo) {
   }
 }
 
+TEST(RoundedCardPictureScale, ScalesOnceAndAgainOnlyWhenTheDrawnSizeLeavesTheScaledPicturesSharpRange) {
+  struct Case {
+    const char* why;
+    QSize scaled;
+    QSize drawn;
+    QSize expected;
+  };
+  const QSize decoded(600, 840);
+  for (const auto& c : std::vector<Case>{
+           {"drawn near its decoded size: sampled as decoded", {}, {500, 700}, decoded},
+           {"much smaller: scaled to the drawn size", {}, {100, 140}, {100, 140}},
+           {"the same size again: the scaled picture", {100, 140}, {100, 140}, {100, 140}},
+           {"a little smaller: the scaled picture, sampled", {100, 140}, {80, 112}, {100, 140}},
+           {"grown past it: scaled with room to grow", {100, 140}, {104, 146}, {130, 183}},
+           {"shrunk to under two thirds: scaled again", {130, 183}, {80, 112}, {100, 140}},
+           {"room to grow never passes the decoded size", {300, 420}, {500, 300}, {600, 375}},
+           {"nothing drawn: the decoded picture", {100, 140}, {0, 0}, decoded},
+       }) {
+    EXPECT_EQ(roundedCardPictureScale(decoded, c.scaled, c.drawn), c.expected) << c.why;
+  }
+}
+
+TEST(RoundedCardPictureZoomed, MagnifiesAboutTheBoxCentreThenMoves) {
+  const QRectF box(0, 0, 100, 100);
+  EXPECT_EQ(roundedCardPictureZoomed({10, 0, 80, 100}, box, 1, {}), QRectF(10, 0, 80, 100));
+  EXPECT_EQ(roundedCardPictureZoomed({10, 0, 80, 100}, box, 2, {}), QRectF(-30, -50, 160, 200));
+  EXPECT_EQ(roundedCardPictureZoomed({10, 0, 80, 100}, box, 2, {0, 38}), QRectF(-30, -12, 160, 200));
+}
+
 TEST(CardPictureAddress, ReadsOnlyThePictureProvidersAddresses) {
   const auto sized = cardPictureAddress(cardPictureProviderUrl(QStringLiteral("/p/a b.jpg"), 200));
   ASSERT_TRUE(sized.has_value());
@@ -131,6 +160,51 @@ Rectangle {
       EXPECT_TRUE(test::saveScreenshot(shot, QStringLiteral("rounded_card_picture_fit.png")));
     }
   }
+}
+
+// A portrait: the upper part of a fitted card magnified into a circle, nothing outside it.
+TEST_F(RoundedCardPictureTest, AZoomedPictureFillsItsCircleWithTheCardsUpperPart) {
+  const QString folder = CardVisualNetwork::pictureFolder() + QStringLiteral("/small/ROUNDCARD");
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("/portrait-%1.png").arg(QCoreApplication::applicationPid());
+  QImage card(200, 280, QImage::Format_RGB32);
+  card.fill(Qt::green);
+  for (int y = 0; y < 112; ++y) {
+    for (int x = 0; x < 200; ++x) card.setPixelColor(x, y, Qt::red);
+  }
+  ASSERT_TRUE(card.save(path));
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    color: "#0000ff"
+    CardVisualPicture {
+        objectName: "picture"; x: 20; y: 20; width: 200; height: 200
+        fillMode: Image.PreserveAspectFit; radius: 100; zoom: 2.15; zoomOffset: Qt.point(0, 76)
+    }
+}
+)",
+                         {240, 240});
+  auto* picture = scene.find("picture");
+  ASSERT_NE(picture, nullptr);
+  picture->setProperty("source", cardPictureProviderUrl(path, 200));
+  QImage shot;
+  const auto at = [&](double x, double y) {
+    const double scale = shot.width() / 240.0;
+    return shot.pixelColor(qRound((20 + x) * scale), qRound((20 + y) * scale)).name().toStdString();
+  };
+  ASSERT_TRUE(test::waitUntil([&] {
+    shot = scene.window().grabWindow();
+    return at(100, 100) == "#ff0000";
+  }));
+  QFile::remove(path);
+  for (const auto& corner : {QPointF(4, 4), QPointF(196, 4), QPointF(4, 196), QPointF(196, 196)}) {
+    EXPECT_EQ(at(corner.x(), corner.y()), "#0000ff") << corner.x() << "," << corner.y();
+  }
+  EXPECT_EQ(at(100, 3), "#ff0000") << "the magnified card reaches the circle's top";
+  EXPECT_EQ(at(3, 100), "#ff0000") << "and its sides";
+  EXPECT_EQ(at(100, 190), "#00ff00") << "the card's lower part shows below";
+  EXPECT_TRUE(test::saveScreenshot(shot, QStringLiteral("rounded_card_picture_portrait.png")));
 }
 
 TEST_F(RoundedCardPictureTest, StatusFollowsTheSourceAndAChangeKeepsThePictureUntilTheNewOneIsDecoded) {

@@ -254,8 +254,12 @@ TEST_F(ConversationView, APlayerReactsPicksEmojiAndAnswersAnInvitationWithThePoi
   auto* tile = scene->findShown("friends-friend-ada");
   auto* portrait = tile->findChild<QQuickItem*>("friends-avatar-ada");
   ASSERT_NE(portrait, nullptr);
+  // The tile's own colour shows just inside the corner of the portrait's square.
   ASSERT_TRUE(test::waitUntil([&] {
-    return portrait->property("surroundColor").value<QColor>() == tile->property("color").value<QColor>();
+    const QImage shot = scene->window().grabWindow();
+    const double ratio = shot.width() / static_cast<double>(scene->window().width());
+    const QPointF corner = portrait->mapToScene(QPointF(2, 2)) * ratio;
+    return shot.pixelColor(corner.toPoint()).rgb() == tile->property("color").value<QColor>().rgb();
   }));
 
   world.sent.clear();
