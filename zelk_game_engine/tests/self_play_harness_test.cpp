@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace zelk::engine::selfplay {
@@ -85,6 +86,38 @@ TEST(SelfPlayHarness, NamesTheInvariantABrokenStateBreaks) {
   for (const auto& c : cases) {
     EXPECT_EQ(selfplay::detail::brokenInvariant(c.broken, baseline, true), c.invariant) << c.name;
   }
+}
+
+// Every choice a pool match asks of a player carries the words the screen shows as its
+// prompt: a choice without them would show only its controls.
+TEST(SelfPlayHarness, EveryKindOfChoiceThePoolRaisesSaysWhatToChoose) {
+  struct Seen {
+    std::string abilityKey;
+    std::string label;
+  };
+  std::map<std::string, Seen> kinds;
+  std::vector<std::string> unlabelled;
+  SelfPlayOptions options{.seed = 3, .matches = 60, .checkReplay = false, .checkViews = false,
+                          .checkInvariants = false};
+  options.afterEachAction = [&](const GameState& state) {
+    if (state.pendingEffects.empty()) return;
+    for (const auto& player : state.players) {
+      const auto view = GameEngine::viewForPlayer(state, player.playerId);
+      if (!view) continue;
+      for (const auto& choice : view->pendingEffectChoices) {
+        const std::string kind = std::string(enumName(choice.zone)) + " " + std::string(enumName(choice.intent)) +
+                                 " " + choice.selectionKey;
+        const bool blank = choice.label.find_first_not_of(" \t\n") == std::string::npos;
+        if (blank) unlabelled.push_back(kind + " (" + choice.abilityKey + ")");
+        kinds.try_emplace(kind, Seen{choice.abilityKey, choice.label});
+      }
+    }
+  };
+  runSelfPlay(options);
+  for (const auto& [kind, seen] : kinds) std::cout << "  " << kind << ": " << seen.label << "\n";
+  // The pool raises choices of many kinds; a run that met none would prove nothing.
+  EXPECT_GT(kinds.size(), 10u);
+  for (std::size_t i = 0; i < unlabelled.size() && i < 20; ++i) ADD_FAILURE() << "no prompt: " << unlabelled[i];
 }
 
 }  // namespace self_play_harness_test

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -53,6 +54,8 @@ struct SelfPlayOptions {
   // Off, the matches are only played: no invariant is checked after an action (for timing
   // the engine alone).
   bool checkInvariants = true;
+  // Shown every state an accepted action reaches, for tests that look at what the players see.
+  std::function<void(const GameState&)> afterEachAction{};
 };
 
 namespace detail {
@@ -465,6 +468,7 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
           if (options.checkReplay || options.checkInvariants) states.push_back(state);
           ++report.actions;
           ++report.actionsByType[std::string(enumName(action.type))];
+          if (options.afterEachAction) options.afterEachAction(state);
           moved = true;
           break;
         }

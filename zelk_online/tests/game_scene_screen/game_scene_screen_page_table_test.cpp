@@ -526,5 +526,45 @@ TEST_F(GameSceneTableMatchTest, TheTrainingToolsActOnTheDeckAndTheDonDeckPickedB
   screenshot(QStringLiteral("game_scene_training_tools.png"));
 }
 
+// The tap that switches the tools to the other seat rebuilds the strip it came from: the
+// card it names must still be the one picked.
+TEST_F(GameSceneTableMatchTest, TheOtherSeatsHandShowsFaceUpOnceNotHiddenAndTheTrainingToolsPickFromIt) {
+  ASSERT_NO_FATAL_FAILURE(openMatch({}, true));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(ownMainPhase(1)));
+  const std::string opponent = model()->opponent.playerId;
+  ASSERT_NE(shownItem("game-scene-opponent-hand"), nullptr);
+  EXPECT_FALSE(page->tablePresenter()->opponentHandVisible());
+
+  ASSERT_TRUE(clickOn(scene.findShown("game-scene-training-toggle") != nullptr ? "game-scene-training-toggle"
+                                                                               : "game-scene-solo-toggle"));
+  QString hideSwitch;
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (const char* key : {"game-scene-training-hide-opponent-hand", "game-scene-solo-hide-opponent-hand"}) {
+      if (scene.findShown(key) != nullptr) hideSwitch = key;
+    }
+    return !hideSwitch.isEmpty();
+  }));
+  ASSERT_TRUE(clickOn(hideSwitch));
+  const QString strip = QString::fromStdString("game-scene-local-visible-hand-" + opponent);
+  ASSERT_NE(shownItem(strip), nullptr) << "the other seat's hand stays face down";
+  EXPECT_TRUE(page->tablePresenter()->opponentHandVisible());
+  EXPECT_EQ(scene.findShown("game-scene-opponent-hand"), nullptr);
+  const auto hand = model()->opponent.hand.vector();
+  ASSERT_FALSE(hand.empty());
+  EXPECT_EQ(static_cast<std::size_t>(page->tablePresenter()->localSelfHandStrip()->tiles()->count()), hand.size());
+
+  // With the training tools open a click on one of those cards selects it for them.
+  ASSERT_TRUE(clickOn("game-scene-training-tools-toggle"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->shownScreen().state().trainingToolsVisible; }));
+  const std::string picked = hand.back().instanceId;
+  ASSERT_TRUE(clickOn(QString::fromStdString("game-scene-local-visible-hand-position-" + picked)));
+  EXPECT_TRUE(test::waitUntil([&] {
+    const auto& selection = page->shownScreen().trainingTools().selection();
+    return selection && selection->zone == engine::TrainingCardZone::hand &&
+           selection->instanceIds() == std::vector<std::string>{picked};
+  }));
+  screenshot(QStringLiteral("game_scene_other_seat_hand_face_up.png"));
+}
+
 }  // namespace game_scene_screen_page_table_test
 }  // namespace zelk::online::game_scene

@@ -575,6 +575,9 @@ void GameSceneScreenPage::updateTables() {
     handlers.onSelectTrainingDonDeckPile = [=](const std::string& playerId) {
       training([&](GameSceneTrainingTools& t) { t.selectTrainingDonDeckPileForPlayer(playerId); });
     };
+    handlers.onSelectTrainingHandCard = [=](const std::string& playerId, const std::string& id) {
+      training([&](GameSceneTrainingTools& t) { t.selectTrainingHandCardForPlayer(playerId, id); });
+    };
     handlers.onCancelAttackTargetChoice = [=] { tap([](GameSceneScreenPointer& p) { p.cancelAttackTargetChoice(); }); };
     handlers.onClearLikeEmptyClick = [=] { tap([](GameSceneScreenPointer& p) { p.clearLikeEmptyClick(); }); };
     // The pending-choice flows own the dock's group hints, the prepared hand and the trash viewer.

@@ -138,9 +138,29 @@ Item {
     Component {
         id: defaultOpponentHand
 
-        SceneHandStripOpponent {
-            stripModel: table.presenter.opponentHandStrip
-            scope: parent ? parent.scope : null
+        // The other seat's hand face up where it may be shown, else its backs.
+        Loader {
+            id: opponentHandSlot
+            readonly property SceneCardInteractionScope scope: parent ? parent.scope : null
+            sourceComponent: table.presenter.opponentHandVisible ? localSelfHand : opponentBacks
+
+            Component {
+                id: opponentBacks
+
+                SceneHandStripOpponent {
+                    stripModel: table.presenter.opponentHandStrip
+                    scope: opponentHandSlot.scope
+                }
+            }
+
+            Component {
+                id: localSelfHand
+
+                SceneHandStripLocalSelf {
+                    stripModel: table.presenter.localSelfHandStrip
+                    scope: opponentHandSlot.scope
+                }
+            }
         }
     }
 

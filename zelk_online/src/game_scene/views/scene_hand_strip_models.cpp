@@ -125,6 +125,12 @@ const Tile* tileById(const std::vector<Tile>& tiles, const QString& id) {
   return nullptr;
 }
 
+// A copy of the tile's id for a callback: a callback that rebuilds the strip replaces its tiles.
+template <typename Tile>
+std::string idOf(const Tile& tile) {
+  return tile.card.instanceId;
+}
+
 // The instance id a preview id of the form "hand:<id>" names.
 std::string previewInstanceId(const QString& id) {
   const QString prefix = QStringLiteral("hand:");
@@ -188,13 +194,13 @@ int ScenePlayerHandStripModel::duration() const {
 
 void ScenePlayerHandStripModel::secondaryTap(const QString& id) {
   const auto* tile = tileById(state_->view.tiles, id);
-  if (tile != nullptr && !tile->hidden && actions_.cardSecondaryTap) actions_.cardSecondaryTap(tile->card.instanceId);
+  if (tile != nullptr && !tile->hidden && actions_.cardSecondaryTap) actions_.cardSecondaryTap(idOf(*tile));
 }
 
 void ScenePlayerHandStripModel::paintStart(const QString& id, const QVariantMap& event) {
   const auto* tile = tileById(state_->view.tiles, id);
   if (tile != nullptr && actions_.trainingPaintStart && state_->input && state_->input->trainingPaintStart) {
-    actions_.trainingPaintStart(tile->card.instanceId, event);
+    actions_.trainingPaintStart(idOf(*tile), event);
   }
 }
 
@@ -323,7 +329,7 @@ void SceneOpponentHandStripModel::backTap() {
 void SceneOpponentHandStripModel::revealTap(const QString& id) {
   for (const auto& slot : state_->view.positions) {
     if (slot.reveal && text(slot.reveal->card.instanceId) == id && actions_.revealTap) {
-      actions_.revealTap(slot.reveal->card.instanceId);
+      actions_.revealTap(idOf(*slot.reveal));
       return;
     }
   }
@@ -377,12 +383,12 @@ int SceneLocalSelfHandStripModel::duration() const {
 
 void SceneLocalSelfHandStripModel::tap(const QString& id) {
   const auto* tile = tileById(state_->view.tiles, id);
-  if (tile != nullptr && tile->actionsEnabled && !tile->hidden && actions_.cardTap) actions_.cardTap(tile->card.instanceId);
+  if (tile != nullptr && tile->actionsEnabled && !tile->hidden && actions_.cardTap) actions_.cardTap(idOf(*tile));
 }
 
 void SceneLocalSelfHandStripModel::secondaryTap(const QString& id) {
   const auto* tile = tileById(state_->view.tiles, id);
-  if (tile != nullptr && tile->actionsEnabled && actions_.cardSecondaryTap) actions_.cardSecondaryTap(tile->card.instanceId);
+  if (tile != nullptr && tile->actionsEnabled && actions_.cardSecondaryTap) actions_.cardSecondaryTap(idOf(*tile));
 }
 
 void SceneLocalSelfHandStripModel::showPreview(const QString& id) {
@@ -611,16 +617,16 @@ void SceneSecondHandStripModel::frameTap(const QString& id, QRectF rect) {
   const auto* tile = tileById(state_->view.tiles, id);
   if (tile == nullptr || !tile->selectEnabled || tile->hidden) return;
   if (state_->callbacks.onSelectWithRect) {
-    state_->callbacks.onSelectWithRect(tile->card.instanceId, sceneRect(rect));
+    state_->callbacks.onSelectWithRect(idOf(*tile), sceneRect(rect));
   } else if (state_->callbacks.onSelect) {
-    state_->callbacks.onSelect(tile->card.instanceId);
+    state_->callbacks.onSelect(idOf(*tile));
   }
 }
 
 void SceneSecondHandStripModel::frameSecondaryTap(const QString& id) {
   const auto* tile = tileById(state_->view.tiles, id);
   if (tile != nullptr && tile->secondaryTapEnabled && !tile->hidden && state_->callbacks.onSecondaryTap) {
-    state_->callbacks.onSecondaryTap(tile->card.instanceId);
+    state_->callbacks.onSecondaryTap(idOf(*tile));
   }
 }
 

@@ -8,6 +8,12 @@ namespace {
 
 std::set<std::string> setOf(const SceneTableIds& ids) { return {ids.begin(), ids.end()}; }
 
+// The training tools mark the opponent's hand cards only while they pick from that hand.
+std::set<std::string> opponentHandTrainingSelection(const SceneTableInputs& inputs, const SceneTableBuildState& build) {
+  if (!build.opponentIsTrainingTarget || inputs.trainingSelectionZone != engine::TrainingCardZone::hand) return {};
+  return setOf(inputs.trainingSelectedIds);
+}
+
 // The table's layout computes lanes in table coordinates; the strips take their width.
 double laneWidthOf(const SceneRect& lane) { return lane.width(); }
 
@@ -164,9 +170,23 @@ SceneOpponentHandStripInput sceneTableOpponentHandStripInput(const SceneTableInp
   in.player = inputs.viewModel->opponent;
   in.cardSize = build.fit.cardSize;
   in.laneWidth = laneWidthOf(build.fit.opponentHandRect);
-  if (build.opponentIsTrainingTarget) in.trainingSelectedIds = setOf(inputs.trainingSelectedIds);
+  in.trainingSelectedIds = opponentHandTrainingSelection(inputs, build);
   in.hiddenSlotKeys = setOf(mask.hiddenSlotKeys);
   in.arrivalReservations = arrivalReservationsOf(mask, in.player.playerId);
+  return in;
+}
+
+SceneLocalSelfHandStripInput sceneTableLocalSelfHandStripInput(const SceneTableInputs& inputs,
+                                                               const SceneTableBuildState& build,
+                                                               const SceneTableMotionMask& mask) {
+  SceneLocalSelfHandStripInput in;
+  in.player = inputs.viewModel->opponent;
+  in.cardSize = build.fit.cardSize;
+  in.laneWidth = laneWidthOf(build.fit.opponentHandRect);
+  in.hiddenSlotKeys = setOf(mask.hiddenSlotKeys);
+  in.arrivalReservations = arrivalReservationsOf(mask, in.player.playerId);
+  in.trainingSelectable = build.localTraining;
+  in.trainingSelectedIds = opponentHandTrainingSelection(inputs, build);
   return in;
 }
 

@@ -99,6 +99,10 @@ sceneTableOwnTargetingFactory(TidewakeCardsById cardsById);
 [[nodiscard]] SceneOpponentHandStripInput sceneTableOpponentHandStripInput(const SceneTableInputs& inputs,
                                                                            const SceneTableBuildState& build,
                                                                            const SceneTableMotionMask& mask);
+// The other seat's hand face up, for a table whose opponent hand may be shown.
+[[nodiscard]] SceneLocalSelfHandStripInput sceneTableLocalSelfHandStripInput(const SceneTableInputs& inputs,
+                                                                             const SceneTableBuildState& build,
+                                                                             const SceneTableMotionMask& mask);
 [[nodiscard]] SceneActionDockInput sceneTableActionDockInput(const SceneTableTargeting& targeting,
                                                              const SceneTableInputs& inputs,
                                                              const SceneTableBuildState& build,

@@ -298,6 +298,10 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
                                 }
                               }});
   opponentHand_.setActions({.preview = preview()});
+  localSelfHand_.setActions(
+      {.cardTap = [this](const std::string& id) { route([&](const SceneTableRouting& r) { r.opponentHandCardTap(id); }); },
+       .cardSecondaryTap = [](const std::string&) {},
+       .preview = preview()});
   publicSecondHand_.setPreviewActions(preview());
 }
 
@@ -464,7 +468,12 @@ void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,
   auto hand = sceneTablePlayerHandStripInput(inputs, build, state_->mask);
   hand.laneMotionOrigins = state_->laneOrigins;
   playerHand_.setInput(hand);
-  opponentHand_.setInput(sceneTableOpponentHandStripInput(inputs, build, state_->mask));
+  // Only the strip the lane shows follows the builds.
+  if (build.opponentHandVisible) {
+    localSelfHand_.setInput(sceneTableLocalSelfHandStripInput(inputs, build, state_->mask));
+  } else {
+    opponentHand_.setInput(sceneTableOpponentHandStripInput(inputs, build, state_->mask));
+  }
   updateDock(build, targeting);
   updateOverlays(build);
   updateChoiceViews(build);
@@ -648,6 +657,7 @@ QPointF SceneTablePresenter::arrowEnd() const {
   return {state_->build->combatArrow->endX, state_->build->combatArrow->endY};
 }
 
+bool SceneTablePresenter::opponentHandVisible() const { return state_->build && state_->build->opponentHandVisible; }
 bool SceneTablePresenter::hoverEnabled() const { return !state_->inputs || !state_->inputs->dragState; }
 int SceneTablePresenter::ownSpectatorCount() const {
   return state_->build ? static_cast<int>(state_->build->ownSpectatorCount) : 0;

@@ -75,6 +75,10 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_PROPERTY(zelk::online::game_scene::views::ScenePlayerHandStripModel* playerHandStrip READ playerHandStrip CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::SceneOpponentHandStripModel* opponentHandStrip READ opponentHandStrip
                  CONSTANT)
+  Q_PROPERTY(zelk::online::game_scene::views::SceneLocalSelfHandStripModel* localSelfHandStrip READ
+                 localSelfHandStrip CONSTANT)
+  // The opponent hand lane shows the other seat's hand face up instead of its backs.
+  Q_PROPERTY(bool opponentHandVisible READ opponentHandVisible NOTIFY shownChanged)
   // Null until a build with a controller.
   Q_PROPERTY(zelk::online::game_scene::views::SceneActionDockModel* actionDock READ actionDock NOTIFY shownChanged)
   // The result card, the spectator count and the room's clock.
@@ -157,6 +161,8 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] ScenePlaymatBoardPresenter* opponentBoardPresenter() { return &opponentBoard_; }
   [[nodiscard]] ScenePlayerHandStripModel* playerHandStrip() { return &playerHand_; }
   [[nodiscard]] SceneOpponentHandStripModel* opponentHandStrip() { return &opponentHand_; }
+  [[nodiscard]] SceneLocalSelfHandStripModel* localSelfHandStrip() { return &localSelfHand_; }
+  [[nodiscard]] bool opponentHandVisible() const;
   [[nodiscard]] SceneActionDockModel* actionDock() const { return dock_.get(); }
   [[nodiscard]] QObject* statusOverlays() const;
   [[nodiscard]] QObject* matchClock() const;
@@ -230,6 +236,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   ScenePlaymatBoardPresenter opponentBoard_;
   ScenePlayerHandStripModel playerHand_;
   SceneOpponentHandStripModel opponentHand_;
+  SceneLocalSelfHandStripModel localSelfHand_;
   std::unique_ptr<SceneActionDockModel> dock_;
   std::unique_ptr<ChoiceRoutes> choiceRoutes_;
   ScenePublicSecondHandStripModel publicSecondHand_;

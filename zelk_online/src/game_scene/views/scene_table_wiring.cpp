@@ -259,6 +259,10 @@ void SceneTableRouting::handCardSecondaryTap(const std::string& id) const {
   if (!inputs_.trainingToolsActive && !hidden(id)) call(handlers_.onHandCardSecondaryTap, id);
 }
 
+void SceneTableRouting::opponentHandCardTap(const std::string& id) const {
+  if (!hidden(id)) call(handlers_.onSelectTrainingHandCard, sidePlayerId(true), id);
+}
+
 void SceneTableRouting::preparedCardTap(const std::string& id) const {
   if (!hidden(id)) call(handlers_.onReleasePreparedHandCard, id, std::optional<SceneRect>());
 }

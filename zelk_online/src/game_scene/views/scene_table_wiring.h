@@ -93,6 +93,7 @@ struct SceneTableHandlers {
   std::function<void(const std::string& playerId, std::int64_t lifeIndex)> onSelectTrainingLife{};
   std::function<void(const std::string& playerId)> onSelectTrainingDeckPile{};
   std::function<void(const std::string& playerId)> onSelectTrainingDonDeckPile{};
+  std::function<void(const std::string& playerId, const std::string& instanceId)> onSelectTrainingHandCard{};
   std::function<void(const std::string& instanceId, bool isLeader)> onOwnBoardCardTap{};
   std::function<void(const std::string& instanceId, bool isLeader)> onOpponentBoardCardTap{};
   std::function<void(const std::string& instanceId, bool isLeader)> onOpponentBoardCardSecondaryTap{};
@@ -158,6 +159,8 @@ class SceneTableRouting {
   void trashTap(bool opponent) const;
   void handCardTap(const std::string& id) const;
   void handCardSecondaryTap(const std::string& id) const;
+  // A card of the other seat's hand shown face up: the training tools select it.
+  void opponentHandCardTap(const std::string& id) const;
   void preparedCardTap(const std::string& id) const;
   void preparedCardRelease(const std::string& id, const SceneRect& rect) const;
   void preparedReorder(const SceneTableIds& ids) const;
