@@ -873,8 +873,10 @@ void AccountService::registerRoutes(HttpRouter& router) {
     const auto accountId = flowAccount(flowId, code, "passwordReset");
     if (!accountId) return HttpResponse::notFound();
     if (password.size() < 8) return HttpResponse::json(R"({"error":"password_too_short"})", 400);
+    // The link went to the account's address, so following it proves that address too: an
+    // account never verified can sign in with the new password, as the page says.
     QSqlQuery update(database());
-    update.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
+    update.prepare(QStringLiteral("UPDATE accounts SET password_hash = ?, email_verified = 1 WHERE account_id = ?"));
     update.addBindValue(QString::fromStdString(hashPassword(password)));
     update.addBindValue(QString::fromStdString(*accountId));
     check(update);

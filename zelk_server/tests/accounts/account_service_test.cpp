@@ -449,6 +449,24 @@ TEST_F(AccountServiceTest, AResetLinkSetsANewPasswordEndsTheSessionsAndIsSpent) 
             "authSucceeded");
 }
 
+// The reset link goes to the account's address: following it proves the address, so an
+// account that never followed its verification link can sign in with the new password.
+TEST_F(AccountServiceTest, AResetLinkAlsoVerifiesTheAddressItWasSentTo) {
+  AccountSession session("production", true);
+  ask(session, "register", {{"email", "new@example.test"}, {"password", password}, {"confirmPassword", password}});
+  ASSERT_EQ(errorCode(ask(session, "login", {{"email", "new@example.test"}, {"password", password}})),
+            "email_unverified");
+  const QUrl link(QString::fromStdString(
+      std::string(ask(session, "requestPasswordReset", {{"email", "new@example.test"}}).payload.at("developmentUrl").as_string())));
+  HttpRequest answer;
+  answer.method = "POST";
+  answer.path = link.path();
+  answer.body = (link.query() + QStringLiteral("&password=brand-new-secret")).toUtf8();
+  ASSERT_EQ(router.handle(answer).status, 200);
+  EXPECT_EQ(ask(session, "login", {{"email", "new@example.test"}, {"password", "brand-new-secret"}}).type,
+            "authSucceeded");
+}
+
 // The client offers the development server from a profile it keeps in plain
 // preferences, so the development instance itself must check the account.
 TEST_F(AccountServiceTest, TheDevelopmentInstanceAdmitsOnlyTestersAndAdministrators) {
