@@ -92,6 +92,27 @@ TEST(PageHeightScaledText, TheNearestScaledTextReplacesTheTextScaleOfItsSurround
   EXPECT_DOUBLE_EQ(reading.textScale(), 1200.0 / 900.0 * 0.75);
 }
 
+// Its base class takes a text being destroyed out of its window after the text's own
+// part is gone: by then the text must say nothing more, and the views below it must not
+// find it any more.
+TEST(PageHeightScaledText, ATextBeingDestroyedAnnouncesNoNewScaleAndTheViewsBelowForgetIt) {
+  QQuickWindow window;
+  window.resize(800, 1200);
+  auto* scaled = new PageHeightScaledText(window.contentItem());
+  scaled->setMultiplier(1.5);
+  QQuickItem label;
+  label.setParentItem(scaled);
+  PageHeightScaleReading reading(&label);
+  ASSERT_DOUBLE_EQ(reading.textScale(), 1200.0 / 900.0 * 1.5);
+  int announced = 0;
+  QObject::connect(scaled, &PageHeightScaledText::textScaleChanged, [&] { ++announced; });
+
+  delete scaled;
+  EXPECT_EQ(announced, 0);
+  EXPECT_EQ(label.parentItem(), nullptr);
+  EXPECT_DOUBLE_EQ(reading.textScale(), 1.0);
+}
+
 TEST(PageHeightScaledText, ScaledTextSizeFollowsTheScopeHeightInAView) {
   test::QmlHarness harness;
   QQmlComponent component(&harness.engine());

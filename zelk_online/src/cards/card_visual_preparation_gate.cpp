@@ -1,5 +1,9 @@
 #include "cards/card_visual_preparation_gate.h"
 
+#include "cards/card_catalog_errors.h"
+
+#include <QtDebug>
+
 #include <algorithm>
 
 namespace zelk::online::cards {
@@ -52,6 +56,9 @@ void CardVisualPreparationGateController::run() {
     if (!*shown) return;
     if (outcome.hasError()) {
       error_ = outcome.error();
+      // The screen offers only "Retry": the reason goes to the debug log.
+      qWarning().noquote() << "The card pictures could not be prepared:"
+                           << QString::fromStdString(describeCardCatalogError(error_));
     } else {
       ready_ = true;
     }

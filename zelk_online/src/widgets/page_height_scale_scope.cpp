@@ -1,10 +1,16 @@
 #include "widgets/page_height_scale_scope.h"
 
+#include "widgets/whole_items.h"
+
 #include <QQuickWindow>
 
 namespace zelk::online {
 
-PageHeightScaleScope::PageHeightScaleScope(QQuickItem* parent) : QQuickItem(parent) {}
+PageHeightScaleScope::PageHeightScaleScope(QQuickItem* parent) : QQuickItem(parent) {
+  WholeItems<PageHeightScaleScope>::add(this);
+}
+
+PageHeightScaleScope::~PageHeightScaleScope() { WholeItems<PageHeightScaleScope>::remove(this); }
 
 void PageHeightScaleScope::setPageHeight(double height) {
   if (height == pageHeight_) return;
@@ -19,6 +25,14 @@ PageHeightScaleReading* PageHeightScaleScope::qmlAttachedProperties(QObject* obj
 PageHeightScaledText::PageHeightScaledText(QQuickItem* parent)
     : QQuickItem(parent), ownReading_(new PageHeightScaleReading(this)) {
   connect(ownReading_, &PageHeightScaleReading::factorChanged, this, &PageHeightScaledText::textScaleChanged);
+  WholeItems<PageHeightScaledText>::add(this);
+}
+
+// The views below stop finding this one, and its own reading goes before the base class
+// tells it of the lost window: a text being destroyed announces no new scale.
+PageHeightScaledText::~PageHeightScaledText() {
+  WholeItems<PageHeightScaledText>::remove(this);
+  delete ownReading_;
 }
 
 void PageHeightScaledText::setMultiplier(double multiplier) {
@@ -42,7 +56,7 @@ double PageHeightScaledText::textScale() const {
 PageHeightScale pageHeightScaleOf(const QQuickItem* item) {
   if (item == nullptr) return PageHeightScale::forHeight(0);
   for (const QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
-    if (const auto* scope = qobject_cast<const PageHeightScaleScope*>(above)) {
+    if (const auto* scope = WholeItems<PageHeightScaleScope>::find(above)) {
       return PageHeightScale::forHeight(scope->pageHeight());
     }
   }
@@ -52,7 +66,7 @@ PageHeightScale pageHeightScaleOf(const QQuickItem* item) {
 double pageHeightTextScaleOf(const QQuickItem* item) {
   for (const QQuickItem* above = item != nullptr ? item->parentItem() : nullptr; above != nullptr;
        above = above->parentItem()) {
-    if (const auto* scaled = qobject_cast<const PageHeightScaledText*>(above)) return scaled->textScale();
+    if (const auto* scaled = WholeItems<PageHeightScaledText>::find(above)) return scaled->textScale();
   }
   return 1.0;
 }
@@ -83,12 +97,12 @@ void PageHeightScaleReading::follow() {
          link = link->parentItem()) {
       followed_.push_back(connect(link, &QQuickItem::parentChanged, this, &PageHeightScaleReading::follow));
       QQuickItem* above = link->parentItem();
-      if (auto* aboveScope = qobject_cast<PageHeightScaleScope*>(above); aboveScope != nullptr && scope == nullptr) {
+      if (auto* aboveScope = WholeItems<PageHeightScaleScope>::find(above); aboveScope != nullptr && scope == nullptr) {
         scope = aboveScope;
         followed_.push_back(
             connect(aboveScope, &PageHeightScaleScope::pageHeightChanged, this, &PageHeightScaleReading::refresh));
       }
-      if (auto* aboveScaled = qobject_cast<PageHeightScaledText*>(above); aboveScaled != nullptr && scaled == nullptr) {
+      if (auto* aboveScaled = WholeItems<PageHeightScaledText>::find(above); aboveScaled != nullptr && scaled == nullptr) {
         scaled = aboveScaled;
         followed_.push_back(
             connect(aboveScaled, &PageHeightScaledText::textScaleChanged, this, &PageHeightScaleReading::refresh));

@@ -25,6 +25,7 @@ class PageHeightScaleScope : public QQuickItem {
 
  public:
   explicit PageHeightScaleScope(QQuickItem* parent = nullptr);
+  ~PageHeightScaleScope() override;
 
   double pageHeight() const { return pageHeight_; }
   // A height that is not a number never equals the old one, so it always notifies.
@@ -52,6 +53,7 @@ class PageHeightScaledText : public QQuickItem {
 
  public:
   explicit PageHeightScaledText(QQuickItem* parent = nullptr);
+  ~PageHeightScaledText() override;
 
   double multiplier() const { return multiplier_; }
   void setMultiplier(double multiplier);

@@ -1,5 +1,7 @@
 #include "widgets/release_action_items.h"
 
+#include "widgets/whole_items.h"
+
 #include "safety/app_safety_service.h"
 
 #include <QQuickWindow>
@@ -157,29 +159,19 @@ void ReleaseActionArea::hoverLeaveEvent(QHoverEvent* event) {
   tracker_.hoverExit();
 }
 
-namespace {
-
-// Scopes that are fully alive: while a scope is torn down its children are
-// still told of their scene change, and must not find it any more.
-QSet<const ReleaseActionScope*>& liveScopes() {
-  static QSet<const ReleaseActionScope*> scopes;
-  return scopes;
+ReleaseActionScope::ReleaseActionScope(QQuickItem* parent) : QQuickItem(parent) {
+  WholeItems<ReleaseActionScope>::add(this);
 }
 
-}  // namespace
-
-ReleaseActionScope::ReleaseActionScope(QQuickItem* parent) : QQuickItem(parent) { liveScopes().insert(this); }
-
 ReleaseActionScope::~ReleaseActionScope() {
-  liveScopes().remove(this);
+  WholeItems<ReleaseActionScope>::remove(this);
   if (window_) window_->removeEventFilter(this);
 }
 
 ReleaseActionScope* ReleaseActionScope::maybeOf(const QQuickItem* item) {
   for (QQuickItem* parent = item != nullptr ? item->parentItem() : nullptr; parent != nullptr;
        parent = parent->parentItem()) {
-    auto* scope = qobject_cast<ReleaseActionScope*>(parent);
-    if (scope != nullptr && liveScopes().contains(scope)) return scope;
+    if (auto* scope = WholeItems<ReleaseActionScope>::find(parent)) return scope;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
+#include "support/settled_click.h"
 #include "support/wait.h"
 
 #include <QTest>
@@ -85,12 +86,14 @@ Item {
     return scene;
   }
   void click(test::QuickScene& scene, const QString& name) {
-    // A page still fading in leaves the click to the page it hands over from.
+    // A page still fading in leaves the click to the page it hands over from, and a
+    // button not yet enabled ignores it: on a busy machine both last a while.
     EXPECT_TRUE(test::waitUntil([&] { return fullyShown(scene.find(name)); })) << name.toStdString();
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf(name));
+    test::clickShownOnceSettled(scene, name);
   }
   static bool fullyShown(const QQuickItem* item) {
-    if (item == nullptr || !item->isVisible()) return false;
+    if (item == nullptr || !item->isVisible() || !item->isEnabled()) return false;
+    if (const QVariant inner = item->property("innerEnabled"); inner.isValid() && !inner.toBool()) return false;
     for (; item != nullptr; item = item->parentItem()) {
       if (item->opacity() < 1.0) return false;
     }
@@ -201,7 +204,7 @@ TEST_F(AccountGateScreenTest, TheReconnectPageAndOverlayOfferRetryOnlyAfterAFail
   EXPECT_TRUE(shown(*scene, "account-reconnect-icon-offline"));
   shoot(*scene, "account_gate_session_reconnect.png");
   click(*scene, "account-session-retry");
-  EXPECT_EQ(client.resumes.size(), 2u);
+  ASSERT_EQ(client.resumes.size(), 2u);
   EXPECT_FALSE(scene->find("account-session-retry")->property("innerEnabled").toBool());
   client.signIn(accountOf(OnlineAccountProfile::player));
   client.resumes[1].answer.resolve(OnlineAuthResult{accountOf(OnlineAccountProfile::player), "t2"});

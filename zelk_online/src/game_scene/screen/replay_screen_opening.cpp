@@ -10,6 +10,7 @@
 #include "widgets/overlay_dialogs.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,14 +26,18 @@ namespace replay_opening_detail {
 // and no rematch, only the branch states it fetched to forget.
 class StandaloneReplayClient final : public ReplaySessionClient {
  public:
-  explicit StandaloneReplayClient(OnlineGameClient& client) : client_(client) {}
+  explicit StandaloneReplayClient(OnlineGameClient& client) : client_(&client) {}
   [[nodiscard]] std::optional<protocol::OnlineRoomView> room() const override { return std::nullopt; }
   void requestRematch() override {}
   void leaveRoom() override {}
-  void clearReplayBranchCache(const std::string& replayId) override { client_.clearReplayBranchCache(replayId); }
+  // The host goes a turn after its page, and at the program's end only with the events
+  // still queued: by then the client may be gone, and so is what it cached.
+  void clearReplayBranchCache(const std::string& replayId) override {
+    if (client_) client_->clearReplayBranchCache(replayId);
+  }
 
  private:
-  OnlineGameClient& client_;
+  QPointer<OnlineGameClient> client_;
 };
 
 // The session and its clients, alive while the page shows them.
