@@ -110,6 +110,22 @@ TEST(DonCostAreaMoves, RefuseTheWrongDonWithTheirOwnMessages) {
   }
 }
 
+// A mandatory move must not hold the match when the cost area has no DON!! it could take.
+TEST(DonCostAreaMoves, AFixedMoveWithNoDonItMayTakeDoesNothingWithoutAnAnswer) {
+  TestStateBuilder builder;
+  builder.costAreaDon("p1", 2, false);
+  builder.costAreaDon("p2", 2, true);
+  const GameState state = builder.build();
+  EffectDefinition restOpponent = don(EffectDonAction::rest, 1);
+  restOpponent.donPlayer = EffectDonPlayer::opponent;
+  for (const EffectDefinition& effect : {don(EffectDonAction::setActive, 1), restOpponent}) {
+    const auto done = detail::donEffect(state, pendingFor(effect), effect, answer({}));
+    EXPECT_FALSE(done.error) << enumName(effect.donAction) << ": " << done.error.value_or("");
+    EXPECT_EQ(done.state.playerById("p1").costArea, state.playerById("p1").costArea);
+    EXPECT_EQ(done.state.playerById("p2").costArea, state.playerById("p2").costArea);
+  }
+}
+
 TEST(DonCostAreaMoves, RestWithAmountZeroRestsOneAndSetActiveWithAmountZeroOffersNone) {
   TestStateBuilder builder;
   builder.costAreaDon("p1", 2, false);

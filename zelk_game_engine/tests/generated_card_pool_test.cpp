@@ -378,3 +378,29 @@ TEST(GeneratedCardPool, ShapesTheCardsThatTheEnginesOwnRulesName) {
 
 }  // namespace generated_card_pool_test
 }  // namespace zelk::engine
+
+namespace zelk::engine {
+namespace generated_card_pool_test {
+
+// A keyword a card offers to choose is one the rules can grant that way, so no offered
+// option is refused when taken.
+TEST(GeneratedCardPool, OffersOnlyKeywordsTheRulesGrantByChoice) {
+  const std::set<std::string> grantable{"doubleAttack", "banish", "blocker"};
+  int offered = 0;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    for (const auto& ability : card->abilities) {
+      for (const auto& effect : ability.effects) {
+        if (effect.type != EffectType::chooseKeyword) continue;
+        EXPECT_FALSE(effect.choiceOptions.empty()) << ability.key;
+        for (const auto& option : effect.choiceOptions) {
+          EXPECT_TRUE(grantable.contains(option.id)) << ability.key << " offers " << option.id;
+          ++offered;
+        }
+      }
+    }
+  }
+  EXPECT_GT(offered, 0);
+}
+
+}  // namespace generated_card_pool_test
+}  // namespace zelk::engine

@@ -455,7 +455,7 @@ VOCABULARY = [
     T("self-hush", "act", "type=negateSourceEffectsThisTurn;type=drawCards,amount=2", CHARS),
     T("own-hush", "static", "type=negateOwnOnPlayEffects", ("leader",)),
     T("their-hush", "static", "type=negateOpponentOnPlayEffects", ("stage",)),
-    T("keyword", "act", "type=chooseKeyword,target=source,selectionKey=keyword,option=rush:Rush,"
+    T("keyword", "act", "type=chooseKeyword,target=source,selectionKey=keyword,option=banish:Banish,"
       "option=blocker:Blocker,option=doubleAttack:Double Attack", CHARS),
     T("rested-play", "static", "type=playOwnCharactersRested", ("leader", "stage")),
     T("bottom-if-few", "act", "type=returnSourceToBottomIfFewBigCharacters,amount=2,filter.minPower=6000", CHARS),

@@ -239,7 +239,8 @@ DonSelection selectDonForMove(const GamePlayer& player, const DonMoveDescriptor&
     if (attaches && descriptor.requiresDonSelection && nonEmptyValue(action.selectedTargets, descriptor.selectionKey)) {
       return {.error = "Choose DON!! to attach."};
     }
-    if (upTo) return {};
+    // With no DON!! the move may take, a move of a fixed number does what it can: nothing.
+    if (upTo || eligibleCostAreaDonIds(player, descriptor).empty()) return {};
     switch (descriptor.destination) {
       case DonMoveDestination::costAreaActive: return {.error = "Choose DON!! to set active."};
       case DonMoveDestination::costAreaRested: return {.error = "Choose DON!!."};

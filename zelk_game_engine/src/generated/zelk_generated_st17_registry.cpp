@@ -7,7 +7,7 @@ namespace {
 constexpr GeneratedAbilityRow abilities[] = {
     {"st17-001-main-search", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=searchDeckAndMoveSelection,selectionKey=pick,selectionMode=upTo,selectedDestination=hand,filter.maxCost=2", 2},
     {"st17-003-main-draw", 2, 0, "", "", "action=attachDon,subject=ownCharacter,amount=1", "type=drawCards,amount=1", 2},
-    {"st17-003-main-keyword", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=chooseKeyword,target=source,selectionKey=keyword,option=rush:Rush,option=blocker:Blocker,option=doubleAttack:Double Attack", 2},
+    {"st17-003-main-keyword", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=chooseKeyword,target=source,selectionKey=keyword,option=banish:Banish,option=blocker:Blocker,option=doubleAttack:Double Attack", 2},
     {"st17-004-on-play-rest", 1, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 0},
     {"st17-005-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st17-005-end-of-turn-draw", 24, 0, "", "", "", "type=drawCards,amount=1;type=drawCards,amount=1", 0},

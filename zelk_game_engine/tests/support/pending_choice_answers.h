@@ -162,6 +162,11 @@ std::vector<GameAction> answersFor(const GameState& state, const GameAction& bas
   // The chosen cards, then the same with the order and place of what stays.
   const auto addCards = [&](const Ids& chosen) {
     OrderedMap<std::string, std::string> selected = underKeys(choice, chosen);
+    // Cost-area DON!! among the chosen cards are named as DON!!, the rest under the keys.
+    Ids don;
+    Ids cards;
+    for (const auto& id : chosen) (isDonOf(state, id) ? don : cards).push_back(id);
+    if (!don.empty()) answers.add(underKeys(choice, cards), don);
     // An order choice is answered whole, the cards it picks with the order of the rest;
     // elsewhere the pick comes first and the order may be asked for after it.
     const bool wholeFirst = choice.zone == Zone::deckOrder;
@@ -187,9 +192,25 @@ std::vector<GameAction> answersFor(const GameState& state, const GameAction& bas
       break;
     }
     case Zone::donAttach: {
-      const Ids don = choice.validDonIds.vector();
+      // Without a list of its own the choice takes the DON!! of a cost area, rested ones
+      // when it asks for them, the resolver's first.
+      Ids don = choice.validDonIds.vector();
+      if (don.empty()) {
+        for (const bool own : {true, false}) {
+          for (const auto& player : state.players) {
+            if ((player.playerId == base.playerId) != own) continue;
+            for (const auto& card : player.costArea) {
+              if (!choice.restedOnly || card.rested) don.push_back(card.id);
+            }
+          }
+        }
+      }
       for (const auto& target : pick(targets, targets.size())) {
         for (const std::size_t count : counts(don.size())) answers.add({{choice.selectionKey, target}}, pick(don, count));
+        if (!don.empty()) {
+          answers.add({{choice.selectionKey, target}}, {don.front()});
+          answers.add({{choice.selectionKey, target}}, {don.back()});
+        }
         answers.add({{choice.selectionKey, target}});
       }
       break;
@@ -210,8 +231,8 @@ std::vector<GameAction> answersFor(const GameState& state, const GameAction& bas
       }
       for (const std::size_t count : counts(targets.size())) addCards(pick(targets, count));
       if (targets.empty() && orders) addCards({});
-      // A choice answered one card at a time takes it under its own key too.
-      if (!targets.empty()) answers.add({{choice.selectionKey, pick(targets, 1).front()}});
+      // A choice answered one card at a time takes it under its own key too, any of a few.
+      for (const auto& id : pick(targets, 6)) answers.add({{choice.selectionKey, id}});
       break;
     }
   }
