@@ -405,7 +405,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
     if (!roomIdByAccount_.contains(playerId) && watchedRoomBySpectator_.contains(playerId)) {
       throw RequestRefused("spectator", "A spectator cannot act in the match.");
     }
-    playAction(playerId, envelope);
+    playAction(playerId, session.serial(), envelope);
   } catch (const RequestRefused& refusal) {
     auto ack = ackOf(envelope.actionId, "", playerId, 0);
     ack.error = engine::GameError::withCode(refusal.code, refusal.what());
@@ -413,7 +413,7 @@ void RoomService::submitAction(Session& session, const OnlineEnvelope& envelope)
   }
 }
 
-void RoomService::playAction(const std::string& playerId, const OnlineEnvelope& envelope) {
+void RoomService::playAction(const std::string& playerId, std::uint64_t connection, const OnlineEnvelope& envelope) {
   auto& room = roomOf(playerId);
   if (!room.match || room.closed) {
     LiveMatch none;
@@ -438,9 +438,10 @@ void RoomService::playAction(const std::string& playerId, const OnlineEnvelope& 
   // The seat speaks for the player, whatever the action says of itself.
   action.playerId = playerId;
   const std::string actionType(engine::enumName(action.type));
-  const auto& applied = match.appliedActions[playerId];
-  if (const auto earlier = applied.find(*envelope.actionId); earlier != applied.end()) {
-    // The same action re-sent after a lost connection is answered again; another one under its id is not applied.
+  auto& applied = match.appliedActions[playerId];
+  if (applied.connection != connection) applied = {.connection = connection, .byActionId = {}};
+  if (const auto earlier = applied.byActionId.find(*envelope.actionId); earlier != applied.byActionId.end()) {
+    // The same action sent again is answered again; another one under its id is not applied.
     if (earlier->second != action) {
       return rejectAction(playerId, envelope, match,
                           engine::GameError::withCode("action_id_reused",
@@ -460,7 +461,7 @@ void RoomService::playAction(const std::string& playerId, const OnlineEnvelope& 
     return rejectAction(playerId, envelope, match,
                         result.error.value_or(engine::GameError::withCode("bad_phase")), actionType);
   }
-  match.appliedActions[playerId].emplace(*envelope.actionId, action);
+  applied.byActionId.emplace(*envelope.actionId, action);
   commitAction(room, playerId, action, std::move(result), envelope.actionId);
 }
 

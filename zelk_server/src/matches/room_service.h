@@ -127,9 +127,14 @@ class RoomService {
     std::int64_t sequence = 0;
     // The compact state each wire-v2 player holds, as last sent.
     std::map<std::string, boost::json::object> sentStates;
-    // The actions applied per player by their action ids, so that an action re-sent
-    // after a lost connection is answered without being applied twice.
-    std::map<std::string, std::map<std::string, engine::GameAction>> appliedActions;
+    // The actions a player's connection had applied, by their action ids, so that one
+    // sent again on it is answered without being applied twice. A client numbers its
+    // actions afresh when it starts again, so a new connection starts a new record.
+    struct AppliedActions {
+      std::uint64_t connection = 0;
+      std::map<std::string, engine::GameAction> byActionId;
+    };
+    std::map<std::string, AppliedActions> appliedActions;
     // What the replays are rebuilt from.
     engine::GameState initialState;
     std::vector<RecordedMatchAction> actions;
@@ -212,7 +217,7 @@ class RoomService {
   [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
   void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
-  void playAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope);
+  void playAction(const std::string& playerId, std::uint64_t connection, const protocol::OnlineEnvelope& envelope);
   void commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
                     engine::GameResult result, const std::optional<std::string>& actionId);
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,

@@ -149,7 +149,7 @@ TEST_F(RoomServiceTest, AnActionIsTheSeatsOwnAndReachesEachPlayerInTheirForm) {
   EXPECT_TRUE(seen.at("events").as_array().empty());
   EXPECT_EQ(seen.at("snapshot").at("serverActionSequence"), 1);
 
-  // Sent again after a lost connection: answered, not applied twice.
+  // Sent again on its connection: answered, not applied twice.
   submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
   EXPECT_EQ(host.ofType("actionAccepted").back().payload.at("serverActionSequence"), 1);
   EXPECT_EQ(guest.ofType("opponentAction").size(), 1u);
@@ -164,6 +164,23 @@ TEST_F(RoomServiceTest, AnActionIsTheSeatsOwnAndReachesEachPlayerInTheirForm) {
   const auto refused = host.ofType("actionRejected").back().payload;
   EXPECT_EQ(refused.at("actionId"), "client-action-2");
   EXPECT_TRUE(refused.contains("error"));
+}
+
+// A client started again numbers its actions from 1 again: on its new connection an id
+// the player used before names a new action, and it is played.
+TEST_F(RoomServiceTest, AClientStartedAgainHasItsActionsPlayedUnderTheIdsItUsedBefore) {
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
+  ASSERT_EQ(host.ofType("matchDelta").size(), 1u);
+
+  PlayerSession restarted(true);
+  ASSERT_EQ(ask(restarted, "login", {{"email", "host@example.test"}, {"password", password}}).type, "authSucceeded");
+  submit(restarted, "client-action-1", engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
+  EXPECT_TRUE(restarted.ofType("actionRejected").empty());
+  const auto seen = guest.ofType("opponentAction");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen.back().payload.at("snapshot").at("serverActionSequence"), 2);
+  EXPECT_EQ(seen.back().payload.at("snapshot").at("view").at("status"), "finished");
 }
 
 TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
