@@ -4,6 +4,7 @@
 // futures pull in, and needs none of their names.
 #ifndef Q_MOC_RUN
 #include "online/online_future.h"
+#include "online/online_server_defaults.h"
 #endif
 #include "theme/color_scheme.h"
 
@@ -74,9 +75,11 @@ class AppOnlineClient : public QObject {
   virtual std::optional<QString> accountLanguageCode() const = 0;
   virtual std::optional<QString> serverUrl() const = 0;
   virtual std::optional<QString> sessionToken() const = 0;
-  // Opens the connection to the build's game server, as a resumed session
+  // Opens the connection to the default game server, as a resumed session
   // does; completes once it is open and fails when it cannot be opened.
   virtual Future<void> connectToDefaultServer() { return Future<void>::ready(); }
+  // The game servers the client talks to, where they are not the build's.
+  virtual const OnlineServerSettings* servers() const { return nullptr; }
   // What the home screen reads of the client; none without a real client.
   virtual HomeOnlineClient* homeClient() { return nullptr; }
   virtual void dispose() {}

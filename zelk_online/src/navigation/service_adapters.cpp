@@ -68,7 +68,7 @@ void StoredAccountSessionAdapter::saveSignedInSession(const AppOnlineClient& cli
 }
 
 Future<void> OnlineGameClientAdapter::connectToDefaultServer() {
-  const OnlineServerSettings& servers = OnlineServerSettings::build();
+  const OnlineServerSettings& servers = client_.servers();
   const QString url =
       servers.defaultServerUrl.isEmpty() ? servers.productionServerUrls.front() : servers.defaultServerUrl;
   return client_.ensureConnected(url);

@@ -66,6 +66,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
   std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
   std::optional<QString> sessionToken() const override;
   Future<void> connectToDefaultServer() override;
+  const OnlineServerSettings* servers() const override { return &client_.servers(); }
   HomeOnlineClient* homeClient() override { return &homeClient_; }
   accounts::AccountGateClient* accountGateClient() override { return &gateClient_; }
   UpdateCoordinatorClient* updateCoordinatorClient() override { return &updateClient_; }

@@ -49,6 +49,7 @@ ZelkOnlineApp::ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent)
     gate.storage = gateStore;
     gate.browser = browser_.get();
     gate.windowChannel = services_.windowChannel;
+    gate.servers = onlineClient_->servers();
     accountGate_ = std::make_unique<accounts::AccountGateController>(gate);
   }
 }

@@ -118,6 +118,8 @@ class OnlineGameClient : public QObject {
   [[nodiscard]] OnlineConnectionPhase connectionPhase() const { return connectionPhase_; }
   [[nodiscard]] OnlineRecoveryState recoveryState() const { return recoveryState_; }
   [[nodiscard]] ZelkEnvironment selectedEnvironment() const { return selectedEnvironment_; }
+  // The game servers this client chooses among: the build's, unless it was given others.
+  [[nodiscard]] const OnlineServerSettings& servers() const { return dependencies_.servers; }
   [[nodiscard]] const std::optional<QString>& serverUrl() const { return serverUrl_; }
   // The one connection and match error text the screens show.
   [[nodiscard]] const std::optional<QString>& errorMessage() const { return errorMessage_; }
