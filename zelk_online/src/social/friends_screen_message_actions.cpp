@@ -2,6 +2,7 @@
 
 #include "decks/decks_screen_state.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "game_scene/screen/online_scene_client.h"
 #include "online/online_game_client.h"
 #include "online/online_spectator_game_scene_launcher.h"
 #include "settings/ui_preferences_controller.h"
@@ -36,7 +37,10 @@ Future<void> reportAnswered(Future<boost::json::object> reporting) { co_await re
 Future<void> watchOnMatchScreen(OnlineGameClient& client, settings::UiPreferencesController* preferences,
                                 cards::TidewakeCardsById cardsById, QObject* anyItemOfWindow) {
   auto host = std::make_shared<OnlineSpectatorGameSceneHost>(client);
-  game_scene::GameSceneScreenPage::Options options{.cardsById = std::move(cardsById), .uiPreferences = preferences};
+  // A watcher's bug report goes through the client, as the session is not the client.
+  game_scene::GameSceneScreenPage::Options options{.cardsById = std::move(cardsById),
+                                                   .uiPreferences = preferences,
+                                                   .bugReportSubmitter = game_scene::sceneBugReportSubmitterOf(client)};
   auto* page = game_scene::openGameSceneScreen(qobject_cast<QQuickItem*>(anyItemOfWindow), host->session(),
                                                std::move(options));
   if (page == nullptr) {
