@@ -3,9 +3,12 @@
 // Whole programs on one running stand-in: each the program's own root built from
 // Main with the production services, a profile folder of its own (preferences,
 // safety log, stored session), and its player signed up and signed in before the
-// window opens, as a player who had signed in before starts it.
+// window opens, as a player who had signed in before starts it. A program can be
+// ended as a killed process ends, its socket cut without a word, and started
+// again on the same profile.
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,11 +18,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "accounts/account_session_storage.h"
 #include "accounts/memory_account_secrets.h"
 #include "navigation/service_adapters.h"
 #include "navigation/zelk_online_app.h"
+#include "online/online_channel.h"
 #include "safety/app_safety_service.h"
 #include "settings/settings_preferences_store.h"
 #include "support/fake_safety_platform.h"
@@ -28,6 +33,37 @@
 #include "support/wait.h"
 
 namespace zelk::test {
+
+// What a program leaves behind when it ends: its profile folder and its secure store.
+struct StandinProfile {
+  QTemporaryDir folder;
+  std::shared_ptr<MemoryAccountSecrets> secrets = std::make_shared<MemoryAccountSecrets>();
+};
+
+// The platform's channel, with every frame that comes in kept as it passes. Once
+// cut, its socket is gone at once and nothing more goes out, as when its process is killed.
+class RecordingChannel final : public online::OnlineChannel {
+ public:
+  RecordingChannel(std::unique_ptr<online::OnlineChannel> inner, std::vector<online::OnlineFrame>& received,
+                   std::shared_ptr<const bool> cut)
+      : inner_(std::move(inner)), received_(received), cut_(std::move(cut)) {
+    connect(inner_.get(), &OnlineChannel::opened, this, &OnlineChannel::opened);
+    connect(inner_.get(), &OnlineChannel::ended, this, &OnlineChannel::ended);
+    connect(inner_.get(), &OnlineChannel::frameReceived, this, [this](const online::OnlineFrame& frame) {
+      received_.push_back(frame);
+      Q_EMIT frameReceived(frame);
+    });
+  }
+  void sendFrame(const online::OnlineFrame& frame) override {
+    if (!*cut_) inner_->sendFrame(frame);
+  }
+  void close() override { inner_->close(); }
+
+ private:
+  std::unique_ptr<online::OnlineChannel> inner_;
+  std::vector<online::OnlineFrame>& received_;
+  std::shared_ptr<const bool> cut_;
+};
 
 class StandinProgram {
  public:
@@ -45,10 +81,38 @@ class StandinProgram {
   // Signs `username` up on the stand-in with the program's own client, saves `decks`
   // to the account, and opens the program's window past the first-launch notice.
   StandinProgram(const StandinServer& server, const std::string& username,
-                 const std::vector<protocol::OnlineSavedDeck>& decks) {
-    platform_.localAppData = folder_.path();
-    auto services = online::productionZelkOnlineAppServices(&channel_);
-    const QString preferences = folder_.filePath(QStringLiteral("preferences.ini"));
+                 const std::vector<protocol::OnlineSavedDeck>& decks)
+      : StandinProgram(server, std::make_shared<StandinProfile>(), username, decks) {}
+
+  // The program started again on the profile of one that ran before: its player's
+  // stored session signs it in.
+  StandinProgram(const StandinServer& server, std::shared_ptr<StandinProfile> profile)
+      : StandinProgram(server, std::move(profile), {}, {}) {}
+
+  ~StandinProgram() = default;
+  StandinProgram(const StandinProgram&) = delete;
+  StandinProgram& operator=(const StandinProgram&) = delete;
+
+  [[nodiscard]] online::OnlineGameClient& client() { return *client_; }
+  [[nodiscard]] QQuickWindow& window() { return *window_; }
+  [[nodiscard]] const std::shared_ptr<StandinProfile>& profile() const { return profile_; }
+  // Every frame the program's client received, in order.
+  [[nodiscard]] const std::vector<online::OnlineFrame>& receivedFrames() const { return receivedFrames_; }
+  // Cuts the program's socket without a word, as a killed process loses it; the
+  // program sends nothing more and is to be destroyed next.
+  void kill() {
+    *cut_ = true;
+    if (channel_) channel_->close();
+  }
+
+ private:
+  StandinProgram(const StandinServer& server, std::shared_ptr<StandinProfile> profile, const std::string& username,
+                 const std::vector<protocol::OnlineSavedDeck>& decks)
+      : profile_(std::move(profile)) {
+    const QTemporaryDir& folder = profile_->folder;
+    platform_.localAppData = folder.path();
+    auto services = online::productionZelkOnlineAppServices(&windowChannel_);
+    const QString preferences = folder.filePath(QStringLiteral("preferences.ini"));
     services.uiPreferences = [preferences] {
       return std::make_unique<online::UiPreferencesAdapter>(
           std::make_shared<online::settings::SettingsPreferencesStore>(preferences));
@@ -58,14 +122,19 @@ class StandinProgram {
       online::OnlineGameClient::Dependencies dependencies;
       dependencies.scheduler = &online::QtEventLoopScheduler::instance();
       dependencies.servers = server.onlineServerSettings();
+      dependencies.connectChannel = [this](const QUrl& uri) -> std::unique_ptr<online::OnlineChannel> {
+        auto channel = std::make_unique<RecordingChannel>(online::connectOnlineChannel(uri), receivedFrames_, cut_);
+        channel_ = channel.get();
+        return channel;
+      };
       auto client = std::make_unique<online::OnlineGameClientAdapter>(std::move(dependencies));
       client_ = &client->client();
       return client;
     };
-    const QString sessions = folder_.filePath(QStringLiteral("sessions.ini"));
-    services.accountSessionStorage = [sessions] {
+    const QString sessions = folder.filePath(QStringLiteral("sessions.ini"));
+    services.accountSessionStorage = [sessions, secrets = profile_->secrets] {
       return std::make_unique<online::StoredAccountSessionAdapter>(std::make_shared<online::accounts::AccountSessionStorage>(
-          std::make_shared<MemoryAccountSecrets>(), std::make_shared<online::settings::SettingsPreferencesStore>(sessions)));
+          secrets, std::make_shared<online::settings::SettingsPreferencesStore>(sessions)));
     };
     services.safetyService = [this] {
       safety_ = std::make_unique<online::AppSafetyService>(
@@ -80,26 +149,21 @@ class StandinProgram {
       errors.append(context + QStringLiteral(": ") + error);
     };
     app_ = std::make_unique<online::ZelkOnlineApp>(std::move(services));
-    signUpOnStandin(*client_, server, username + "@example.test", username);
+    if (!username.empty()) signUpOnStandin(*client_, server, username + "@example.test", username);
     for (const auto& deck : decks) settledOnStandin(client_->upsertDeck(deck));
     window_ = qobject_cast<QQuickWindow*>(
         harness_.load(QStringLiteral("Main"), {{"app", QVariant::fromValue(static_cast<QObject*>(app_.get()))}}));
     if (window_ == nullptr) throw std::runtime_error("Main opened no window");
-    window_->setTitle(QString::fromStdString(username));
+    if (!username.empty()) window_->setTitle(QString::fromStdString(username));
     if (!QTest::qWaitForWindowExposed(window_)) throw std::runtime_error("the window was not shown");
     // The first-launch notice of a fresh profile.
-    if (waitUntil([&] { return findShown(QStringLiteral("first-launch-beta-notice-confirm")) != nullptr; }, 5'000)) {
+    if (!username.empty() && waitUntil([&] { return findShown(QStringLiteral("first-launch-beta-notice-confirm")) != nullptr; }, 5'000)) {
       clickOnceSettled(QStringLiteral("first-launch-beta-notice-confirm"));
       waitUntil([&] { return find(QStringLiteral("first-launch-beta-notice")) == nullptr; });
     }
   }
-  ~StandinProgram() = default;
-  StandinProgram(const StandinProgram&) = delete;
-  StandinProgram& operator=(const StandinProgram&) = delete;
 
-  [[nodiscard]] online::OnlineGameClient& client() { return *client_; }
-  [[nodiscard]] QQuickWindow& window() { return *window_; }
-
+ public:
   [[nodiscard]] QQuickItem* find(const QString& objectName) const { return findItem(window_->contentItem(), objectName, false); }
   [[nodiscard]] QQuickItem* findShown(const QString& objectName) const {
     return findItem(window_->contentItem(), objectName, true);
@@ -146,9 +210,12 @@ class StandinProgram {
     return nullptr;
   }
 
-  QTemporaryDir folder_;
+  std::shared_ptr<StandinProfile> profile_;
+  std::vector<online::OnlineFrame> receivedFrames_;
+  std::shared_ptr<bool> cut_ = std::make_shared<bool>(false);
+  QPointer<RecordingChannel> channel_;
   FakeSafetyPlatform platform_;
-  NoWindowChannel channel_;
+  NoWindowChannel windowChannel_;
   std::unique_ptr<online::AppSafetyService> safety_;
   online::OnlineGameClient* client_ = nullptr;
   std::unique_ptr<online::ZelkOnlineApp> app_;

@@ -32,8 +32,9 @@ void StandinServer::start(const QStringList& extraArguments) {
   launch(QStringLiteral("0,0"), QStringLiteral("0"), QStringLiteral("0"));
 }
 
-void StandinServer::restart() {
+void StandinServer::restart(const std::function<void()>& whileDown) {
   stop();
+  if (whileDown) whileDown();
   launch(QStringLiteral("%1,%2").arg(productionPorts_[0]).arg(productionPorts_[1]), QString::number(developmentPort_),
          QString::number(contentPort_));
 }

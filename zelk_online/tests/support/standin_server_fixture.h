@@ -32,7 +32,8 @@ class StandinServer {
   void start(const QStringList& extraArguments = {});
   // Stops the server and starts it again on the same ports over the same data, with the
   // arguments of the last start: what it held only in memory (rooms, matches) is gone.
-  void restart();
+  // `whileDown` runs between the stop and the start.
+  void restart(const std::function<void()>& whileDown = {});
   // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
   int stop();
   [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+
+#include "online/online_frame_codec.h"
+#include "support/screenshots.h"
+#include "support/standin_match_steps.h"
+#include "support/standin_programs.h"
+
+namespace zelk::online {
+namespace online_match_watching_end_to_end_test {
+
+using test::StandinProgram;
+
+class OnlineMatchWatchingEndToEnd : public test::StandinMatchTest {};
+
+// A line Ada types in her Chat tab reaches Rook's. Rook, looking at the reveals, sees the
+// Chat tab's dot until he shows the chat; Ada's own line marks nothing on her screen.
+TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherTabUnread) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return program->shows("game-scene-room-chat-composer"); }, 15'000))
+        << "the match opens on its Chat tab";
+  }
+  rook.clickOnceSettled("game-scene-reveal-toggle");
+  ASSERT_TRUE(test::waitUntil([&] { return !rook.shows("game-scene-room-chat-composer"); }));
+
+  ada.clickOnceSettled("game-scene-room-chat-input");
+  ada.type("Good luck");
+  QTest::keyClick(&ada.window(), Qt::Key_Return);
+  const auto& arrived = rook.client().roomChatMessages();
+  ASSERT_TRUE(test::waitUntil([&] { return arrived.size() == 1; }, 15'000));
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-desktop-chat-unread-indicator"); }))
+      << "a line that arrives while the reveals are shown marks the Chat tab";
+  const auto& sent = ada.client().roomChatMessages();
+  ASSERT_TRUE(test::waitUntil([&] { return sent.size() == 1 && !sent[0].messageId.starts_with("pending"); }));
+  const QString messageKey = QString::fromStdString("game-scene-room-chat-message-" + sent[0].messageId);
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(messageKey); })) << "the sender's chat shows the line";
+  EXPECT_FALSE(ada.shows("game-scene-desktop-chat-unread-indicator")) << "an own line marks nothing";
+  EXPECT_EQ(ada.find("game-scene-room-chat-input")->property("text").toString(), "") << "a sent line empties the field";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_watching_chat_unread.png"));
+
+  rook.clickOnceSettled("game-scene-chat-toggle");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows(messageKey); }));
+  auto* body = rook.findShown(messageKey + "-body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->property("text").toString(), "Good luck");
+  EXPECT_TRUE(test::waitUntil([&] { return !rook.shows("game-scene-desktop-chat-unread-indicator"); }))
+      << "showing the chat at its end clears the dot";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_watching_chat_read.png"));
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+  EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
+// Lark, Ada's friend, presses Ada's battle avatar on her Friends page and watches the
+// match on the match screen while a turn passes; nothing that reaches Lark's program
+// over the wire names a card in a hand or a deck, a bug report goes out from the
+// screen's menu, and leaving the screen ends the watching.
+TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesNoHiddenCard) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  StandinProgram lark(server, "Lark", {});
+  test::settledOnStandin(lark.client().sendFriendRequest("Ada"));
+  test::settledOnStandin(ada.client().listSocial());
+  ASSERT_FALSE(ada.client().social().incomingRequests.empty());
+  test::settledOnStandin(ada.client().respondFriendRequest(true, ada.client().social().incomingRequests[0].requestId));
+  ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
+
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(lark));
+  lark.clickOnceSettled("home-nav-friends");
+  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
+  lark.clickOnceSettled(avatar);
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000))
+      << "the watched match is shown; " << lark.errors.join("\n").toStdString();
+  EXPECT_EQ(lark.client().spectatedPlayerId(), ada.client().account()->accountId);
+  EXPECT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-spectator-count-own"); }, 15'000))
+      << "Ada's screen counts her watcher";
+
+  // Rook, on turn, gives a DON!! and ends his turn; Ada draws.
+  ASSERT_NO_FATAL_FAILURE(test::giveADonAndEndTheTurn(rook, ada));
+  const auto turn = test::shownTurn(ada);
+  ada.clickOnceSettled(test::dockEntry(ada, "Draw 1"));
+  ASSERT_TRUE(test::waitUntil([&] {
+    return lark.client().spectatorSnapshot() && lark.client().spectatorSnapshot()->view.turnNumber == turn &&
+           test::dockEntry(ada, "Draw 1").isEmpty();
+  }, 15'000));
+  QTest::qWait(500);
+  EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_spectator.png"));
+
+  // No card has left a hand or a deck but to the DON!! area: the only card the watcher's
+  // program is ever told of is the leaders', although the hands hold others.
+  const auto& leaderId = ada.client().room()->players.at(0).leaderId;
+  const std::regex cardId(R"([A-Z]{2,4}[0-9]{2}-[0-9]{3})");
+  std::set<std::string> named;
+  for (const auto& frame : lark.receivedFrames()) {
+    const auto text = boost::json::serialize(decodeEnvelopeFrame(frame).payload);
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), cardId); match != std::sregex_iterator(); ++match) {
+      named.insert(match->str());
+    }
+  }
+  EXPECT_EQ(named, std::set<std::string>{leaderId});
+  const auto& hand = ada.client().snapshot()->view.selfHand;
+  EXPECT_TRUE(std::ranges::any_of(hand, [&](const auto& card) { return card.publicId != leaderId && card.publicId != engine::unknownCardId; }))
+      << "Ada's own program knows her hand";
+  const auto& watched = *lark.client().spectatorSnapshot();
+  ASSERT_TRUE(watched.publicState);
+  for (const auto& player : watched.publicState->state.players) {
+    EXPECT_FALSE(player.hand.empty());
+    for (const auto& card : player.hand) EXPECT_EQ(card.publicId, engine::unknownCardId) << player.playerId;
+  }
+
+  // A watcher's bug report reaches the stand-in from the screen's menu.
+  lark.clickOnceSettled("game-scene-menu-button");
+  lark.clickOnceSettled("game-scene-menu-report-bug");
+  lark.clickOnceSettled("bug-report-message");
+  lark.type("The watched board froze");
+  lark.clickOnceSettled("bug-report-submit");
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("bug-report-confirmation"); }, 15'000))
+      << "the report is sent; " << lark.errors.join("\n").toStdString();
+  lark.clickOnceSettled("bug-report-confirmation-close");
+  ASSERT_TRUE(test::waitUntil([&] { return !lark.shows("bug-report-confirmation"); }));
+
+  // Back from the watched match: the Friends page again, and the watching is over.
+  lark.clickOnceSettled("game-scene-menu-home");
+  const bool left = test::waitUntil([&] { return lark.shows(avatar) && !lark.shows("game-scene-board-self"); }, 15'000);
+  if (!left) static_cast<void>(test::saveScreenshot(lark.grab(), "online_watching_not_left.png"));
+  ASSERT_TRUE(left);
+  EXPECT_TRUE(test::waitUntil([&] { return !lark.client().spectatorRoom(); }, 15'000));
+  for (auto* program : {&ada, &rook, &lark}) {
+    EXPECT_TRUE(program->errors.isEmpty()) << program->errors.join("\n").toStdString();
+  }
+}
+
+}  // namespace online_match_watching_end_to_end_test
+}  // namespace zelk::online
