@@ -142,6 +142,24 @@ TEST(BoardEffectTargets, ChosenIdsAreCheckedInAnswerOrder) {
   EXPECT_EQ(limited.error, "Choose targets with total cost 3 or less.");
 }
 
+// A mandatory effect on opposing Characters must not hold the match when there are none
+// it could take; with one it could take, the answer is still asked for.
+TEST(BoardEffectTargets, AFixedEffectWithNoCardItCouldTakeDoesNothingWithoutAnAnswer) {
+  auto descriptor = detail::powerBoardEffect(power(EffectTarget::opponentCharacter, -1000));
+  descriptor.selectionAmount = 2;
+  TestStateBuilder empty;
+  empty.character("p1", plainCharacter("TC-1", "Own"));
+  const GameState none = empty.build();
+  const auto nothing = detail::executeBoardEffect(none, pendingOf(none), descriptor, answer({}));
+  EXPECT_FALSE(nothing.error) << nothing.error.value_or("");
+  EXPECT_EQ(nothing.state, none);
+
+  TestStateBuilder one;
+  one.character("p2", plainCharacter("TC-2", "Theirs"));
+  const GameState some = one.build();
+  EXPECT_EQ(detail::executeBoardEffect(some, pendingOf(some), descriptor, answer({})).error, "Choose a target.");
+}
+
 TEST(BoardEffectTargets, AnUpToLeaderEffectRefusesAnotherCard) {
   TestStateBuilder builder;
   const BoardCard own = builder.character("p1", plainCharacter("TC-1", "Own"));

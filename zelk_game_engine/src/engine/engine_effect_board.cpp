@@ -32,6 +32,27 @@ bool allows(EffectTarget target, const std::string& controllerId, const BoardLoc
   return effectTargetAllows(target, controllerId, located.playerId, located.isLeader, located.isStage).value_or(false);
 }
 
+// Whether any Leader, Character or Stage on the field could be the effect's target.
+bool anyBoardEffectCandidate(const GameState& state, const PendingEffect& pending,
+                             const BoardEffectDescriptor& descriptor, const GameAction& action) {
+  for (const auto& player : state.players) {
+    std::vector<std::string> ids{player.leader.card.instanceId};
+    for (const auto& character : player.characters) ids.push_back(character.card.instanceId);
+    if (player.stage) ids.push_back(player.stage->card.instanceId);
+    for (const auto& id : ids) {
+      const auto located = locateBoardCard(state, id);
+      if (!located || !allows(descriptor.target, pending.ownerPlayerId, *located)) continue;
+      GameAction probe = action;
+      probe.selectedTargets = probe.selectedTargets.set(descriptor.selectionKey, id);
+      if (boardEffectTargetMatches(state, probe, descriptor, pending.ownerPlayerId, pending,
+                                   pending.sourceCard.instanceId, *located)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 EffectExecution failure(const GameState& state, std::string message) {
   return EffectExecution{.state = state, .error = std::move(message)};
 }
@@ -570,7 +591,12 @@ BoardTargetSelection selectBoardEffectTargets(const GameState& state, const Pend
 
   const auto ids = selectedBoardEffectTargetIds(descriptor, pending, action);
   if (ids.empty()) {
-    if (descriptor.selectionMode == EffectSelectionMode::upTo) return {};
+    // With no card on the field it could take, an effect on a fixed number of targets
+    // does what it can: nothing.
+    if (descriptor.selectionMode == EffectSelectionMode::upTo ||
+        !anyBoardEffectCandidate(state, pending, descriptor, action)) {
+      return {};
+    }
     return {.error = descriptor.promptMessage};
   }
   if (containsDuplicateIds(ImmutableList<std::string>(ids))) return {.error = "Choose distinct targets."};
