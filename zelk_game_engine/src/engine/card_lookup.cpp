@@ -1,5 +1,9 @@
 #include "engine/card_lookup.h"
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "engine/engine_continuous.h"
 #include "models/missing_card_definition_exception.h"
 
@@ -34,6 +38,49 @@ const GameCard* onLeader(const GamePlayer& player, std::string_view instanceId) 
 const GameCard* onStage(const GamePlayer& player, std::string_view instanceId) {
   return player.stage && player.stage->card.instanceId == instanceId ? &player.stage->card : nullptr;
 }
+
+// The definitions of the match being played, indexed again for the lookups the rules make
+// hundreds of times an action: one flat table probed in place of the map's buckets. Each
+// thread keeps the index of the last map it read, with a copy of that map, so the entries
+// it points into stay alive and no other map can take their place unnoticed.
+class DefinitionIndex {
+ public:
+  const CardDefinition* find(const OrderedMap<std::string, CardDefinition>& map, std::string_view id) {
+    if (map.empty()) return nullptr;
+    if (!map.sharesEntriesWith(held_)) rebuild(map);
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (!slot.definition) return nullptr;
+      if (slot.hash == hash && slot.id == id) return slot.definition;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::string_view id;
+    const CardDefinition* definition = nullptr;
+  };
+
+  void rebuild(const OrderedMap<std::string, CardDefinition>& map) {
+    held_ = map;
+    std::size_t size = 16;
+    while (size < map.size() * 2) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (const auto& [id, definition] : held_) {
+      const std::size_t hash = std::hash<std::string_view>{}(id);
+      std::size_t at = hash & mask_;
+      while (slots_[at].definition) at = (at + 1) & mask_;
+      slots_[at] = Slot{.hash = hash, .id = id, .definition = &definition};
+    }
+  }
+
+  OrderedMap<std::string, CardDefinition> held_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
 
 }  // namespace
 
@@ -142,7 +189,8 @@ std::vector<std::string> storedSelectionIds(std::string_view storedValue) {
 const CardDefinition& cardDefinition(const GameState& state, const std::string& publicId) {
   static const CardDefinition unknown = CardDefinition::unknown();
   if (publicId == unknownCardId) return unknown;
-  if (const CardDefinition* definition = state.cardDefinitions.find(publicId)) return *definition;
+  thread_local DefinitionIndex index;
+  if (const CardDefinition* definition = index.find(state.cardDefinitions, publicId)) return *definition;
   throw MissingCardDefinitionException(publicId);
 }
 
