@@ -73,8 +73,12 @@ GameAction probeAction(const std::string& playerId, OrderedMap<std::string, std:
 // --- The effects of the current step ----------------------------------------------------
 
 std::vector<EffectDefinition> effectsForPendingStep(const PendingEffect& pending) {
+  const auto& all = pending.ability.effects;
   std::vector<EffectDefinition> effects;
-  for (const auto& effect : pending.ability.effects) {
+  effects.reserve(static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const EffectDefinition& effect) {
+    return effect.resolutionStep == pending.resolutionStep;
+  })));
+  for (const auto& effect : all) {
     if (effect.resolutionStep == pending.resolutionStep) effects.push_back(effect);
   }
   return effects;
@@ -82,12 +86,17 @@ std::vector<EffectDefinition> effectsForPendingStep(const PendingEffect& pending
 
 std::vector<EffectDefinition> activeEffectsForPendingStep(const GameState& state, const PendingEffect& pending) {
   if (!pendingAbilityResolutionConditionsMet(state, pending)) return {};
-  std::vector<EffectDefinition> active;
-  for (auto& effect : effectsForPendingStep(pending)) {
+  // Each effect is a large record: only the ones kept are copied, and each once.
+  std::vector<const EffectDefinition*> kept;
+  for (const auto& effect : pending.ability.effects) {
+    if (effect.resolutionStep != pending.resolutionStep) continue;
     if (effectConditionsMetOrProgressing(state, pending, effect) && !effectSuppressedByGameState(state, pending, effect)) {
-      active.push_back(std::move(effect));
+      kept.push_back(&effect);
     }
   }
+  std::vector<EffectDefinition> active;
+  active.reserve(kept.size());
+  for (const EffectDefinition* effect : kept) active.push_back(*effect);
   return active;
 }
 
