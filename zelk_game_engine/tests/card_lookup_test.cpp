@@ -58,5 +58,24 @@ TEST(CardLookup, DefinitionsFollowTheHiddenAndMissingRules) {
   EXPECT_THROW((void)detail::cardDefinition(state, "TW09-404"), MissingCardDefinitionException);
 }
 
+// Lookups alternate between matches whose tables give one id different cards, and between
+// tables of many entries: each state finds its own table's definitions.
+TEST(CardLookup, EachStateFindsTheDefinitionsOfItsOwnTable) {
+  const auto table = [](const std::string& name, int extra) {
+    TestStateBuilder builder;
+    builder.hand("p1", plainCharacter("TC-001", name));
+    for (int i = 0; i < extra; ++i) builder.hand("p1", plainCharacter("TC-1" + std::to_string(100 + i), name));
+    return builder.build();
+  };
+  const GameState first = table("Deckhand", 0);
+  const GameState second = table("Quartermaster", 40);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(detail::cardDefinition(first, "TC-001").name, "Deckhand");
+    EXPECT_EQ(detail::cardDefinition(second, "TC-001").name, "Quartermaster");
+    EXPECT_EQ(detail::cardDefinition(second, "TC-1139").id, "TC-1139");
+    EXPECT_THROW((void)detail::cardDefinition(first, "TC-1139"), MissingCardDefinitionException);
+  }
+}
+
 }  // namespace card_lookup_test
 }  // namespace zelk::engine
