@@ -89,7 +89,10 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
                                         QStringLiteral("emails"));
   const QCommandLineOption seedNews(QStringLiteral("seed-news"),
                                     QStringLiteral("Write a few news posts into an empty news feed."));
-  parser.addOptions({testers, admins, newsManagers, seedNews});
+  const QCommandLineOption picturesBeforeReady(
+      QStringLiteral("pictures-before-ready"),
+      QStringLiteral("Paint every card picture (or read them from the data folder) before reporting ready."));
+  parser.addOptions({testers, admins, newsManagers, seedNews, picturesBeforeReady});
   const QCommandLineOption publishUpdate(
       QStringLiteral("publish-update-after-seconds"),
       QStringLiteral("After this many seconds, publish a newer signed Windows release and announce it to every "
@@ -160,6 +163,7 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   }
   options.externalSignInTestPage = parser.isSet(externalSignIn);
   options.seedNews = parser.isSet(seedNews);
+  options.picturesBeforeReady = parser.isSet(picturesBeforeReady);
   if (parser.isSet(dataDir)) options.dataDir = parser.value(dataDir);
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);

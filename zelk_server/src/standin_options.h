@@ -19,6 +19,9 @@ struct StandinOptions {
   QString readyFile;  // empty: the ready line goes to standard output only
   int webSocketIdleTimeoutMs = 60'000;  // a web socket that sends nothing for this long is closed
   bool sampleCardCatalog = false;  // the small sample catalogue instead of the whole card pool
+  // Every card picture painted (or read from the data folder) before the ready line, with
+  // every core, so a client never waits for them: for manual runs.
+  bool picturesBeforeReady = false;
   QStringList testerAccounts{};  // e-mails, lower case, given the tester profile when they sign in
   QStringList adminAccounts{};   // e-mails, lower case, given the administrator profile when they sign in
   QStringList newsManagerAccounts{};  // e-mails, lower case, that may write news without being administrators

@@ -146,6 +146,18 @@ TEST(CardPicturesInACacheFolder, PaintedAheadGiveTheManifestsOfPicturesPaintedOn
   EXPECT_EQ(ahead.paintedCount(), 4u);
 }
 
+TEST(CardPicturesInACacheFolder, PaintedNowAfterASoonStartPaintEachPictureOnceAndKeepTheSameManifests) {
+  QTemporaryDir root;
+  CardPicturePublication now(twoCards("Second"), QDir(root.path()).filePath(QStringLiteral("a")));
+  now.prepareSoon();
+  now.prepareNow();
+  EXPECT_EQ(now.paintedCount(), 4u);
+  CardPicturePublication onRequest(twoCards("Second"), QDir(root.path()).filePath(QStringLiteral("b")));
+  EXPECT_EQ(now.fileAt(QStringLiteral("/assets/cards/large/manifest.json")),
+            onRequest.fileAt(QStringLiteral("/assets/cards/large/manifest.json")));
+  EXPECT_EQ(now.paintedCount(), 4u) << "nothing is painted again for the manifest";
+}
+
 TEST(CardPicturesInACacheFolder, ListNoCardWhoseIdAClientWouldRefuseAndServeNoWrongHash) {
   auto cards = twoCards("Second");
   cards.push_back(boost::json::object{{"id", "TW01-999_3"}, {"name", "Suffixed"}, {"color", "Red"}});

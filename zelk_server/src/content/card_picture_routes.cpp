@@ -137,6 +137,9 @@ void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QStr
   painter.restore();
 }
 
+// QPainter paints into images on any thread; the pool stays small on a shared machine.
+std::size_t paintersOnASharedMachine() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
+
 }  // namespace
 
 QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
@@ -322,14 +325,19 @@ void CardPicturePublication::storeCachedDigests() const {
 
 void CardPicturePublication::prepareSoon() {
   if (allPainted_ || preparing_.valid()) return;
-  preparing_ = std::async(std::launch::async, [this] { paintAll(); });
+  preparing_ = std::async(std::launch::async, [this] { paintAll(paintersOnASharedMachine()); });
+}
+
+void CardPicturePublication::prepareNow() {
+  finishPreparation();
+  paintAll(std::max<std::size_t>(std::thread::hardware_concurrency(), 1));
 }
 
 void CardPicturePublication::finishPreparation() {
   if (preparing_.valid()) preparing_.get();
 }
 
-void CardPicturePublication::paintAll() {
+void CardPicturePublication::paintAll(std::size_t workers) {
   if (allPainted_) return;
   if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
     QElapsedTimer clock;
@@ -338,8 +346,6 @@ void CardPicturePublication::paintAll() {
     for (auto& picture : pictures_) {
       if (picture.sha256.isEmpty()) pending.push_back(&picture);
     }
-    // QPainter paints into images on any thread; the pool stays small on a shared machine.
-    const auto workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> painted{0};
     const auto work = [&] {
@@ -363,7 +369,7 @@ void CardPicturePublication::paintAll() {
 void CardPicturePublication::prepareManifests() {
   finishPreparation();
   if (!manifests_.empty()) return;
-  paintAll();
+  paintAll(paintersOnASharedMachine());
 
   boost::json::object collections;
   for (const auto& [sizeName, pixels] : pictureSizes) {

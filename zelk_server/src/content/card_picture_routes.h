@@ -37,6 +37,9 @@ class CardPicturePublication {
   // own, so the manifests are ready by the time a client asks for them; a request
   // meanwhile waits for it. Does nothing once started.
   void prepareSoon();
+  // Paints every picture (or reads their cached digests) with every core before it
+  // returns; what prepareSoon started is finished first.
+  void prepareNow();
 
   // The body served at an "/assets/cards/..." path, or none.
   [[nodiscard]] std::optional<QByteArray> fileAt(const QString& path);
@@ -60,7 +63,8 @@ class CardPicturePublication {
   };
 
   void prepareManifests();
-  void paintAll();
+  // workers: the threads that paint, the calling one among them.
+  void paintAll(std::size_t workers);
   void finishPreparation();
   bool loadCachedDigests();
   void storeCachedDigests() const;
