@@ -163,7 +163,9 @@ TEST_F(GameServerPort, OffersOnlyForwardSecretAeadSuites) {
 TEST(GameServerIdleWebSockets, ClosesOnlyTheOneThatSendsNothing) {
   MessageRegistry messages;
   registerCoreMessages(messages);
-  GameServerInstance instance{"production", test::serverTls(), messages, 400};
+  // The pings come every 100 ms, ten times within the idle time, so a busy machine that
+  // stalls the loop for a moment closes none of them.
+  GameServerInstance instance{"production", test::serverTls(), messages, 1'000};
   QString error;
   ASSERT_TRUE(instance.listen(0, &error)) << error.toStdString();
   RawWebSocketClient silent(instance.port());
@@ -174,13 +176,13 @@ TEST(GameServerIdleWebSockets, ClosesOnlyTheOneThatSendsNothing) {
   QElapsedTimer clock;
   clock.start();
   qint64 silentClosedAt = -1;
-  while (clock.elapsed() < 1'500) {
+  while (clock.elapsed() < 2'500) {
     controlPings.send(test::maskedFrame(0x9, "are you there"));
     envelopePings.send(test::maskedFrame(0x1, R"({"type":"ping","payload":{},"requestId":"p"})"));
     waitUntil([&] { return false; }, 100);
     if (silentClosedAt < 0 && silent.closed()) silentClosedAt = clock.elapsed();
   }
-  EXPECT_GE(silentClosedAt, 300) << "closed before its time";
+  EXPECT_GE(silentClosedAt, 900) << "closed before its time";
   EXPECT_FALSE(controlPings.closed());
   EXPECT_FALSE(envelopePings.closed());
   EXPECT_EQ(instance.connectionCount(), 2);
