@@ -7,6 +7,7 @@
 #include "support/wait.h"
 
 #include <QQmlComponent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,55 @@ TEST(OverlayDialogMotion, GrowsInOver260AndShrinksAwayOver180Milliseconds) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(result->done());
   EXPECT_EQ(result->result().toString(), QStringLiteral("done"));
+}
+
+// A raised dialog surface casts its shadow on what lies around it, under the barrier's
+// colour; a surface that declares no elevation casts none.
+TEST(OverlayDialogShadow, ASurfaceWithAnElevationCastsItsShadowBelowIt) {
+  const QByteArray qml = R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    color: "white"
+    property Component raised: Component {
+        Rectangle { required property var dialogHost; width: 200; height: 100; radius: 12; color: "red"
+                    readonly property real surfaceElevation: 24 }
+    }
+    property Component flat: Component {
+        Rectangle { required property var dialogHost; width: 200; height: 100; radius: 12; color: "red" }
+    }
+}
+)";
+  for (const char* which : {"raised", "flat"}) {
+    test::QuickScene scene(qml, {600, 400});
+    ZelkOverlayDialogs dialogs;
+    OverlayDialogResult* result =
+        dialogs.open(scene.root(), scene.property(which).value<QQmlComponent*>(), true, Qt::transparent);
+    ASSERT_NE(result, nullptr);
+    QImage shot;
+    const auto grey = [&](int x, int y) {
+      const double scale = shot.width() / 600.0;
+      return qGray(shot.pixel(qRound(x * scale), qRound(y * scale)));
+    };
+    // The dialog lies at (200, 150) to (400, 250) once grown in.
+    ASSERT_TRUE(test::waitUntil([&] {
+      shot = scene.window().grabWindow();
+      return shot.pixelColor(qRound(300 * shot.width() / 600.0), qRound(248 * shot.width() / 600.0)) == Qt::red &&
+             shot.pixelColor(qRound(300 * shot.width() / 600.0), qRound(152 * shot.width() / 600.0)) == Qt::red;
+    }));
+    QTest::qWait(300);
+    shot = scene.window().grabWindow();
+    SCOPED_TRACE(which);
+    EXPECT_EQ(grey(20, 20), 255) << "nothing far from the dialog";
+    if (std::string(which) == "raised") {
+      EXPECT_LT(grey(300, 262), 235) << "shadowed below the dialog";
+      EXPECT_LT(grey(300, 262), grey(300, 140)) << "more below than above";
+      EXPECT_TRUE(test::saveScreenshot(shot, QStringLiteral("overlay_dialog_shadow.png")));
+    } else {
+      EXPECT_EQ(grey(300, 262), 255);
+    }
+    result->host()->setProperty("visible", false);
+  }
 }
 
 TEST(ZelkOverlayPanelView, WrapsActionsWiderThanThePanelOntoCentredRuns) {

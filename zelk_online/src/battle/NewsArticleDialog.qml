@@ -22,6 +22,7 @@ Rectangle {
 
     objectName: "news-article-" + newsId
     radius: 12
+    readonly property real surfaceElevation: 24
     color: ZelkTheme.surface
     clip: true
 

@@ -23,6 +23,7 @@ Rectangle {
     width: metrics.width
     height: metrics.height
     radius: 12
+    readonly property real surfaceElevation: 18
     color: ZelkTheme.surface
     clip: true
 

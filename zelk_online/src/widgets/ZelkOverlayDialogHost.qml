@@ -2,7 +2,7 @@ import QtQuick
 import ZelkOnline
 
 // The layer of one overlay dialog: the barrier and, centred, the dialog
-// growing in from 96 % while it fades in.
+// growing in from 96 % while it fades in, over its shadow.
 OverlayDialogHost {
     id: host
 
@@ -20,6 +20,22 @@ OverlayDialogHost {
         anchors.fill: parent
         color: host.barrierColor
         opacity: host.progress
+    }
+
+    // A dialog surface that declares `surfaceElevation` casts the shadow of that elevation,
+    // under its rounded corners (`radius`), growing and fading with it.
+    ZelkSurfaceShadow {
+        readonly property Item dialog: host.dialogItem
+        objectName: "overlay-dialog-shadow"
+        visible: elevation > 0
+        x: slot.x - reach
+        y: slot.y - reach
+        width: slot.width + 2 * reach
+        height: slot.height + 2 * reach
+        elevation: dialog && dialog.surfaceElevation !== undefined ? dialog.surfaceElevation : 0
+        radius: dialog && dialog.radius !== undefined ? dialog.radius : 0
+        opacity: slot.opacity
+        scale: slot.scale
     }
 
     Item {
