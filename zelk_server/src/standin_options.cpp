@@ -122,7 +122,12 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       QStringLiteral("fail-leaderboards-after"),
       QStringLiteral("Answer this many leaderboard requests, then refuse every further one (0 to 1000)."),
       QStringLiteral("count"));
-  parser.addOptions({rankedSeed, failLeaderboards});
+  const QCommandLineOption rankedClock(
+      QStringLiteral("ranked-clock-seconds"),
+      QStringLiteral("Each player's time for a whole ranked match (10 to 86400, default 600); a player whose time "
+                     "runs out loses."),
+      QStringLiteral("seconds"));
+  parser.addOptions({rankedSeed, failLeaderboards, rankedClock});
   const QCommandLineOption developmentRelease(
       QStringLiteral("development-release"),
       QStringLiteral("Offer this version as the validated DEV release of the server and the four clients, so "
@@ -214,6 +219,14 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--fail-leaderboards-after needs a whole number from 0 to 1000.");
     }
     options.failLeaderboardsAfter = count;
+  }
+  if (parser.isSet(rankedClock)) {
+    bool ok = false;
+    const int seconds = parser.value(rankedClock).trimmed().toInt(&ok);
+    if (!ok || seconds < 10 || seconds > 86'400) {
+      return QStringLiteral("--ranked-clock-seconds needs a whole number of seconds from 10 to 86400.");
+    }
+    options.rankedClockSeconds = seconds;
   }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();

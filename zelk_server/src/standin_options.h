@@ -43,6 +43,9 @@ struct StandinOptions {
   // For tests of the stale board: the leaderboard requests after this many answered ones
   // fail; negative never.
   int failLeaderboardsAfter = -1;
+  // For manual runs and tests: each player's time for a whole ranked match, so that a
+  // clock can be seen running out.
+  int rankedClockSeconds = 10 * 60;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

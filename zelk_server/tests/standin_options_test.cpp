@@ -90,6 +90,14 @@ TEST(StandinOptions, SchedulesAMaintenanceWindowOnlyWhenToldWhen) {
   }
 }
 
+TEST(StandinOptions, GivesRankedPlayersTenMinutesUnlessTold) {
+  EXPECT_EQ(std::get<StandinOptions>(parse({})).rankedClockSeconds, 600);
+  EXPECT_EQ(std::get<StandinOptions>(parse({"--ranked-clock-seconds", "45"})).rankedClockSeconds, 45);
+  for (const char* wrong : {"9", "86401", "soon"}) {
+    EXPECT_TRUE(std::holds_alternative<QString>(parse({"--ranked-clock-seconds", wrong}))) << wrong;
+  }
+}
+
 TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   const QStringList wrong[] = {{"--production-ports", "47101"},   {"--production-ports", "1,2,3"},
                                {"--development-port", "65536"},   {"--content-port", "x"},

@@ -577,7 +577,12 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
     send(recipient, roomEnvelope(self ? "actionAccepted" : "opponentAction", ack.toJson()));
   }
   if (finished && match.rankedResult) {
-    for (const auto& recipient : seatedPlayerIds(room)) send(recipient, roomEnvelope("rankedResult", match.rankedResult->toJson()));
+    // The room is sent again with its stopped clock: what shows the room after the match,
+    // its replay among them, must not count down the clock the room had at the start.
+    for (const auto& recipient : seatedPlayerIds(room)) {
+      send(recipient, roomEnvelope("rankedResult", match.rankedResult->toJson()));
+      send(recipient, roomEnvelope("roomUpdated", {{"room", viewFor(room, recipient).toJson()}}));
+    }
   }
   // How far a training match can be rewound moves with every action.
   if (room.matchMode == protocol::OnlineMatchMode::training) {

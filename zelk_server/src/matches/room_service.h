@@ -88,7 +88,8 @@ class RoomService {
       rateRankedGame;
 
   // Each player's time for a whole ranked match, and the time for one mulligan decision.
-  static constexpr std::int64_t rankedClockMilliseconds = 10 * 60 * 1000;
+  static constexpr std::int64_t defaultRankedClockMilliseconds = 10 * 60 * 1000;
+  std::int64_t rankedClockMilliseconds = defaultRankedClockMilliseconds;
   static constexpr std::int64_t rankedSetupDecisionMilliseconds = 60 * 1000;
   // The time ranked clocks are kept by; the system clock when unset.
   std::function<protocol::UtcDateTime()> currentTime;

@@ -77,8 +77,8 @@ TEST_F(RankedClock, TimesTheMulligansApartAndChargesThePlayerOnTheClockForTheirT
   EXPECT_EQ(clock.setupPhase, OnlineRankedSetupPhase::mulligan);
   ASSERT_TRUE(clock.activePlayerId);
   EXPECT_EQ(clock.deadlineUtc, time + 60s);
-  EXPECT_EQ(stored(clock, mira.accountId), RoomService::rankedClockMilliseconds);
-  EXPECT_EQ(stored(clock, tomas.accountId), RoomService::rankedClockMilliseconds);
+  EXPECT_EQ(stored(clock, mira.accountId), RoomService::defaultRankedClockMilliseconds);
+  EXPECT_EQ(stored(clock, tomas.accountId), RoomService::defaultRankedClockMilliseconds);
   EXPECT_EQ(lastSnapshot(tomas).rankedClock, clock);
   const auto* room = lastOf(mira, "roomUpdated");
   ASSERT_NE(room, nullptr);
@@ -94,15 +94,15 @@ TEST_F(RankedClock, TimesTheMulligansApartAndChargesThePlayerOnTheClockForTheirT
     play(decider, *move);
     clock = *lastSnapshot(mira).rankedClock;
     EXPECT_EQ(lastSnapshot(tomas).rankedClock, clock);
-    EXPECT_EQ(stored(clock, mira.accountId), RoomService::rankedClockMilliseconds);
-    EXPECT_EQ(stored(clock, tomas.accountId), RoomService::rankedClockMilliseconds);
+    EXPECT_EQ(stored(clock, mira.accountId), RoomService::defaultRankedClockMilliseconds);
+    EXPECT_EQ(stored(clock, tomas.accountId), RoomService::defaultRankedClockMilliseconds);
     if (clock.setupPhase && clock.activePlayerId != previous.activePlayerId) {
       EXPECT_EQ(clock.deadlineUtc, time + 60s) << "a new decider gets a minute of their own";
     }
   }
   ASSERT_FALSE(clock.setupPhase) << "the opening is over";
   ASSERT_TRUE(clock.activePlayerId);
-  EXPECT_EQ(clock.deadlineUtc, time + std::chrono::milliseconds(RoomService::rankedClockMilliseconds));
+  EXPECT_EQ(clock.deadlineUtc, time + std::chrono::milliseconds(RoomService::defaultRankedClockMilliseconds));
 
   // In play, seven seconds pass before the player on the clock acts.
   auto& actor = *clock.activePlayerId == mira.accountId ? mira : tomas;
@@ -112,8 +112,8 @@ TEST_F(RankedClock, TimesTheMulligansApartAndChargesThePlayerOnTheClockForTheirT
   time += 7s;
   play(actor, *move);
   clock = *lastSnapshot(other).rankedClock;
-  EXPECT_EQ(stored(clock, actor.accountId), RoomService::rankedClockMilliseconds - 7000);
-  EXPECT_EQ(stored(clock, other.accountId), RoomService::rankedClockMilliseconds);
+  EXPECT_EQ(stored(clock, actor.accountId), RoomService::defaultRankedClockMilliseconds - 7000);
+  EXPECT_EQ(stored(clock, other.accountId), RoomService::defaultRankedClockMilliseconds);
   ASSERT_TRUE(clock.activePlayerId);
   EXPECT_EQ(clock.deadlineUtc, time + std::chrono::milliseconds(stored(clock, *clock.activePlayerId)));
 
@@ -159,6 +159,17 @@ TEST_F(RankedClock, APlayerWhoseTimeRunsOutLosesTheMatch) {
       const auto snapshot = lastSnapshot(*session);
       EXPECT_EQ(snapshot.view.status, engine::GameStatus::finished);
       EXPECT_FALSE(snapshot.rankedClock->activePlayerId);
+      const auto* room = lastOf(*session, "roomUpdated");
+      ASSERT_NE(room, nullptr);
+      const auto roomClock = protocol::OnlineRoomView::fromJson(room->payload.at("room").as_object()).rankedClock;
+      ASSERT_TRUE(roomClock) << "the room keeps the clock as it stopped";
+      EXPECT_FALSE(roomClock->activePlayerId);
+      EXPECT_FALSE(roomClock->deadlineUtc);
+      const auto* spent = roomClock->remainingMillisecondsByPlayerId.find(loser);
+      if (inPlay) {
+        ASSERT_NE(spent, nullptr);
+        EXPECT_EQ(*spent, 0) << "the loser's time is spent";
+      }
     }
     // Once over, the match is not ended again.
     time += 1s;
