@@ -458,6 +458,24 @@ TEST(PlayOrAddToLife, AnEventOnlyGoesToLifeFaceUp) {
   EXPECT_EQ(detail::playOrAddLifeFromZoneEffect(state, pending, effect, answer()).error, "Choose hand card.");
 }
 
+// A mandatory play-or-Life from a zone with no card it may take must not hold the match.
+TEST(PlayOrAddToLife, AFixedPickFromAZoneWithNoMatchingCardDoesNothing) {
+  EffectDefinition effect({.type = EffectType::playOrAddLifeFromZone, .target = EffectTarget::ownTrash,
+                           .selectionKey = "pick"});
+  effect.filter = EffectFilter({.cardTypes = ImmutableList<CardType>{CardType::character}});
+  TestStateBuilder eventOnly;
+  eventOnly.trash("p1", CardDefinition::event({.id = "TE-001", .name = "Event", .cost = 1}));
+  const GameState none = eventOnly.build();
+  const auto nothing = detail::playOrAddLifeFromZoneEffect(none, pendingFor(effect), effect, answer());
+  EXPECT_FALSE(nothing.error) << nothing.error.value_or("");
+  EXPECT_EQ(nothing.state, none);
+
+  TestStateBuilder withCharacter;
+  withCharacter.trash("p1", plainCharacter("TC-020", "In the trash"));
+  const GameState some = withCharacter.build();
+  EXPECT_EQ(detail::playOrAddLifeFromZoneEffect(some, pendingFor(effect), effect, answer()).error, "Choose trash card.");
+}
+
 TEST(PlayOrAddToLife, ACharacterOnAFullFieldWaitsForTheReplacement) {
   TestStateBuilder builder;
   for (int i = 0; i < 5; ++i) builder.character("p1", plainCharacter("TC-01" + std::to_string(i), "On field"));

@@ -578,7 +578,11 @@ EffectExecution playOrAddLifeFromZoneEffect(const GameState& state, const Pendin
   if (!stored) {
     const auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
     if (!chosen) {
-      if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+      // With no card of the zone it could take, the effect does what it can: nothing.
+      const bool anyMatches = std::any_of(zone.begin(), zone.end(), [&](const GameCard& card) {
+        return playOrAddLifeFromZoneCardMatches(state, card, effect);
+      });
+      if (effect.selectionMode == EffectSelectionMode::upTo || !anyMatches) return effectLifeDeckUnchanged(state);
       return effectLifeDeckRefused(state, "Choose " + word + " card.");
     }
     const auto found = available(*chosen);
