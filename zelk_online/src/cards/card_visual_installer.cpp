@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -64,18 +65,14 @@ boost::json::object loadInstalledState(const QString& file) {
   return std::move(value.get_object());
 }
 
+// Written whole under a name of its own, then put in place in one step: another program
+// writing the same record at the same time leaves one whole record or the other.
 void writeInstalledState(const QString& file, const boost::json::object& state) {
-  const auto temporary = file + QStringLiteral(".tmp");
-  {
-    QFile output(temporary);
-    const auto text = QByteArray::fromStdString(boost::json::serialize(state));
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(text) != text.size() ||
-        !output.flush()) {
-      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
-    }
+  QSaveFile output(file);
+  const auto text = QByteArray::fromStdString(boost::json::serialize(state));
+  if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() || !output.commit()) {
+    throw std::runtime_error("Cannot write " + file.toStdString() + ".");
   }
-  QFile::remove(file);
-  if (!QFile::rename(temporary, file)) throw std::runtime_error("Cannot write " + file.toStdString() + ".");
 }
 
 // Every file below the folder, links passed over, in comparable form.
@@ -155,8 +152,7 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
   if (!detail::folderLiesInside(pictureFolder, folder)) {
     throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
   }
-  const auto temporary = task.target + QStringLiteral(".download");
-  QFile::remove(temporary);
+  const auto temporary = detail::privateDownloadPath(task.target);
   int status = 0;
   {
     QFile file(temporary);
@@ -185,8 +181,10 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
     QFile::remove(temporary);
     throw StateError("Hash mismatch for " + task.manifestKey + ".");
   }
-  QFile::remove(task.target);
-  if (!QFile::rename(temporary, task.target)) throw std::runtime_error("Cannot write " + task.target.toStdString() + ".");
+  if (!detail::replaceFile(temporary, task.target)) {
+    QFile::remove(temporary);
+    throw std::runtime_error("Cannot write " + task.target.toStdString() + ".");
+  }
   const auto targetPath = detail::normalizedFilePath(task.target);
   const QDir directory(folder);
   for (const auto& entry : directory.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {

@@ -4,6 +4,7 @@
 #include "json_reading.h"
 #include "online/online_channel.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -171,8 +175,7 @@ Future<std::optional<QString>> fetchVisual(QString cardId, QString setCode, Card
     if (entry != nullptr && detail::sha256Hex(response.body) != hash) co_return firstExisting(versions);
     // Nothing vouches for a picture the manifest does not list: keep it only if it is one.
     if (entry == nullptr && QImage::fromData(response.body).isNull()) co_return firstExisting(versions);
-    const auto temporary = target + QStringLiteral(".download");
-    QFile::remove(temporary);
+    const auto temporary = detail::privateDownloadPath(target);
     {
       QFile file(temporary);
       if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return std::nullopt;
@@ -182,8 +185,10 @@ Future<std::optional<QString>> fetchVisual(QString cardId, QString setCode, Card
         co_return std::nullopt;
       }
     }
-    QFile::remove(target);
-    if (!QFile::rename(temporary, target)) co_return std::nullopt;
+    if (!detail::replaceFile(temporary, target)) {
+      QFile::remove(temporary);
+      co_return std::nullopt;
+    }
     for (const auto& version : versions) {
       if (version != target && QFileInfo::exists(version)) QFile::remove(version);
     }
@@ -431,6 +436,19 @@ Future<CardVisualHttpResponse> defaultCardVisualHttpGet(const QUrl& url, std::ch
     done.resolve(CardVisualHttpResponse{status.toInt(), reply->readAll()});
   });
   return done.future();
+}
+
+QString privateDownloadPath(const QString& target) {
+  static std::atomic<std::uint64_t> downloads{0};
+  return target + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+         QString::number(++downloads) + QStringLiteral(".download");
+}
+
+bool replaceFile(const QString& from, const QString& to) {
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                          error);
+  return !error;
 }
 
 }  // namespace detail

@@ -117,6 +117,12 @@ namespace detail {
 [[nodiscard]] std::string sha256Hex(const QByteArray& bytes);
 // Whether the folder, once links are resolved, still lies inside the root.
 [[nodiscard]] bool folderLiesInside(const QString& root, const QString& folder);
+// A file name beside `target` that no other download writes at the same time, in this
+// process or in another program of the same user sharing the picture folder.
+[[nodiscard]] QString privateDownloadPath(const QString& target);
+// Puts `from` in the place of `to` in one step, whether `to` exists or not: a reader
+// finds the old file or the new one, never none and never half of one.
+[[nodiscard]] bool replaceFile(const QString& from, const QString& to);
 
 }  // namespace detail
 }  // namespace zelk::online::cards

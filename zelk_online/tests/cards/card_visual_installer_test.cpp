@@ -11,6 +11,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace zelk::online::cards {
 namespace card_visual_installer_test {
@@ -204,6 +205,36 @@ TEST(CardVisualInstaller, ReportsAHashMismatchByItsKey) {
   server.add("TW01/TW01-001.jpg", "one");
   server.files[QStringLiteral("/assets/cards/large/TW01/TW01-001.jpg")] = "tampered";
   EXPECT_EQ(failureText(install(server.settings(root.path()))), "Hash mismatch for TW01/TW01-001.jpg.");
+}
+
+// Two programs of one user share the picture folder: a second installation that downloads
+// the same pictures while the first is half-way through one leaves both whole.
+TEST(CardVisualInstaller, TwoInstallationsIntoOneFolderAtOnceBothSucceed) {
+  QTemporaryDir root;
+  FakePictureServer server;
+  server.add("TW01/TW01-001.jpg", "one");
+  server.add("TW01/TW01-002.jpg", "two");
+  auto first = server.settings(root.path());
+  const auto second = server.settings(root.path());
+  Installation meanwhile;
+  bool started = false;
+  first.streamGet = [&](const QUrl& url, std::chrono::milliseconds, std::function<void(const QByteArray&)> onChunk) {
+    const auto& body = server.files.at(url.path());
+    onChunk(body.left(body.size() / 2));
+    if (!std::exchange(started, true)) meanwhile = install(second);
+    onChunk(body.mid(body.size() / 2));
+    return Future<int>::ready(200);
+  };
+
+  EXPECT_EQ(failureText(install(first)), "succeeded");
+  EXPECT_EQ(failureText(meanwhile), "succeeded");
+  const auto folder = root.path() + QStringLiteral("/card_visuals");
+  EXPECT_EQ(picturesIn(folder).size(), 4);
+  EXPECT_EQ(test::readFile(folder + QStringLiteral("/small/TW01/TW01-001_") + QString::fromStdString(hashOf("onesmall")) +
+                           QStringLiteral(".jpg")),
+            "onesmall");
+  QDirIterator leftovers(folder, {QStringLiteral("*.download")}, QDir::Files, QDirIterator::Subdirectories);
+  EXPECT_FALSE(leftovers.hasNext()) << leftovers.next().toStdString();
 }
 
 TEST(CardVisualInstaller, ChecksTheStorageBeforeDownloading) {
