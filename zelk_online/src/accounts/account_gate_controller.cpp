@@ -912,8 +912,12 @@ Future<void> AccountGateController::discardInvalidAuthenticatedSession() {
 // Helpers
 
 void AccountGateController::rebuild() {
-  presentingRoomDirectly_ = hasDirectlyPresentedRoom();
+  // Once the home screen shows, its room auto-navigator pushes the match page over it:
+  // a later decision (a reconnect, a recovery) must not put a second match page under
+  // that one in place of the home screen and its pages.
+  presentingRoomDirectly_ = hasDirectlyPresentedRoom() && !homeShown_;
   presentingRoomDirectly_ = page() == QLatin1String("match");
+  homeShown_ = page() == QLatin1String("home");
   if (errorMessage_ && errorMessage_ != lastReportedError_) {
     lastReportedError_ = errorMessage_;
     pendingReports_.append(*errorMessage_);

@@ -223,6 +223,8 @@ class AccountGateController : public QObject {
   AccountConnectionPhase lastPhase_ = AccountConnectionPhase::disconnected;
   AccountRecoveryState lastRecovery_ = AccountRecoveryState::idle;
   bool presentingRoomDirectly_ = false;
+  // The last decision showed the home screen.
+  bool homeShown_ = false;
   QString transientMessage_;
   ScheduledTask transientTimer_;
   ScheduledTask recoveryFrameTask_;

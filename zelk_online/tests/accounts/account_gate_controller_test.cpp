@@ -251,6 +251,15 @@ TEST_F(AccountGateTest, OnlyARoomOtherThanAWaitingPrivateRoomReplacesTheHomeScre
   client.room = AccountRoomKind::other;
   client.change();
   EXPECT_EQ(gate().page(), "home") << "a room that opens under the home screen keeps it";
+  // A reconnect mid-match is a decision point of the gate: the home screen stays, with the
+  // match page its navigator pushed.
+  client.recovery = AccountRecoveryState::reconnecting;
+  client.phase = AccountConnectionPhase::disconnected;
+  client.change();
+  client.recovery = AccountRecoveryState::idle;
+  client.phase = AccountConnectionPhase::connected;
+  client.change();
+  EXPECT_EQ(gate().page(), "home") << "a reconnect under the match page keeps the home screen";
 }
 
 TEST_F(AccountGateTest, AnAccountWithoutUsernameGoesToTheUsernamePage) {
