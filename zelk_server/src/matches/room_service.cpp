@@ -633,6 +633,8 @@ void RoomService::replayKept(const std::string& roomId, const std::string& match
                                                         : protocol::OnlineReplayStatus::ready;
   }
   send(ownerId, roomEnvelope(error ? "replayFailed" : "replayReady", {{"replayId", summary.replayId}}));
+  // The player's match history lists the kept replay without asking again.
+  if (!error && replays_ != nullptr) send(ownerId, roomEnvelope("replayList", {{"replays", replays_->replaySummaries(ownerId)}}));
 }
 
 // --- Chat ---------------------------------------------------------------------------------------

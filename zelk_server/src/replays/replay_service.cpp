@@ -188,16 +188,20 @@ void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& requ
                  {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}});
 }
 
+boost::json::array ReplayService::replaySummaries(const std::string& accountId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT replay FROM replays WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
+  query.addBindValue(QString::fromStdString(accountId));
+  replayServiceRun(query);
+  boost::json::array replays;
+  while (query.next()) replays.emplace_back(replayFromText(query.value(0).toString()).summary.toJson());
+  return replays;
+}
+
 void ReplayService::registerMessages(MessageRegistry& messages) {
   messages.add("listReplays", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT replay FROM replays WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
-    query.addBindValue(QString::fromStdString(accountId));
-    replayServiceRun(query);
-    boost::json::array replays;
-    while (query.next()) replays.emplace_back(replayFromText(query.value(0).toString()).summary.toJson());
-    session.reply(request, "replayList", {{"replays", std::move(replays)}});
+    session.reply(request, "replayList", {{"replays", replaySummaries(accountId)}});
   });
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);

@@ -52,6 +52,8 @@ class ReplayService {
   // replay was not kept, or none. It never runs once the service is gone.
   void storeReplayInBackground(const std::string& accountId, protocol::OnlineCompactReplayData replay,
                                std::function<void(const std::optional<std::string>& error)> done);
+  // The account's replay list as "replayList" carries it, the latest match first.
+  [[nodiscard]] boost::json::array replaySummaries(const std::string& accountId) const;
   // The replay of that id, whoever it belongs to; for the staff tools.
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> replay(const std::string& replayId) const;
   // The account's replay of a match, if it has one.

@@ -217,6 +217,14 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   EXPECT_EQ(host.ofType("replayReady")[0].payload.at("replayId"), boost::json::value(hostCompletion.summary.replayId));
   ASSERT_EQ(guest.ofType("replayReady").size(), 1u);
   EXPECT_EQ(ask(host, "requestSnapshot", {}).payload.at("replayStatus"), "ready");
+  // Each player's match history hears of the kept replay unasked.
+  for (const auto& [player, replayId] : {std::pair{&host, hostCompletion.summary.replayId},
+                                        std::pair{&guest, ack.liveReplayCompletion->summary.replayId}}) {
+    ASSERT_EQ(player->ofType("replayList").size(), 1u);
+    const auto pushed = player->ofType("replayList")[0].payload.at("replays").as_array();
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].at("replayId"), boost::json::value(replayId));
+  }
   for (auto* player : {&host, &guest}) {
     const auto listed = ask(*player, "listReplays", {});
     ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1u);
