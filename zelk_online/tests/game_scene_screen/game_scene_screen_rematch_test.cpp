@@ -132,6 +132,22 @@ TEST_F(GameSceneScreenRematchTest, ARematchFromTheReplayOfALiveMatchEndsTheRepla
   EXPECT_EQ(screen->activeSession(), &live);
   EXPECT_EQ(screen->state().preparedReplaySession, nullptr);
   ASSERT_NE(screen->controller(), nullptr);
+
+  // While the opponent answers, the finished match stays on the live client: its replay,
+  // ready on the server, is not fetched and shown again.
+  online.statuses["replay-7"] = protocol::OnlineReplayStatus::ready;
+  live.changed();
+  scheduler.runNextTurns();
+  EXPECT_TRUE(online.replayFetches.empty());
+  EXPECT_EQ(screen->activeSession(), &live);
+  EXPECT_FALSE(screen->waitingForReplayReady());
+  // The next match's end becomes its own replay.
+  live.currentSnapshot->replayId = "replay-8";
+  live.currentSnapshot->serverActionSequence += 1;
+  live.changed();
+  scheduler.runNextTurns();
+  EXPECT_EQ(online.replayFetches, std::vector<std::string>{}) << "nothing is ready yet";
+  EXPECT_TRUE(screen->waitingForReplayReady());
 }
 
 TEST_F(GameSceneScreenRematchTest, ARematchFromALobbyReplayGoesToThatReplay) {

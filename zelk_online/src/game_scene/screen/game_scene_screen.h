@@ -93,6 +93,9 @@ struct GameSceneScreenState {
   // Replays and branches.
   std::unique_ptr<ReplayGameSession> preparedReplaySession{};
   bool preparingReplay = false;
+  // The replay a rematch was asked for from: its finished match, still shown while the
+  // opponent answers, does not turn into that replay again.
+  std::optional<std::string> rematchLeftReplayId{};
   std::optional<std::string> replayPreparationError{};
   ReplayGameSession* branchReplaySession = nullptr;
   std::unique_ptr<battle::LocalSelfGameSession> branchLocalSession{};

@@ -34,6 +34,7 @@ void GameSceneScreenPeriphery::requestRematch() {
   if (replay != nullptr && replay->openedFromLiveMatch() && liveKnown && replay != params.session) {
     replay->requestRematch();
     // The screen follows the live client into its next match; the replay ends with the swap.
+    state.rematchLeftReplayId = replay->data().summary.replayId;
     std::unique_ptr<ReplayGameSession> prepared = std::move(state.preparedReplaySession);
     screen_.replaceSceneSession(*params.session);
     if (prepared) prepared->dispose();

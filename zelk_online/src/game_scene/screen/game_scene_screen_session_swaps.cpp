@@ -36,6 +36,7 @@ bool GameSceneScreen::waitingForReplayReady() const {
   if (!model || model->status != engine::GameStatus::finished) return false;
   const auto snapshot = state_.activeSession->snapshot();
   if (!snapshot || !snapshot->replayId || snapshot->replayId->empty()) return false;
+  if (snapshot->replayId == state_.rematchLeftReplayId) return false;
   if (params_.onlineClient->hasPreparedLiveReplay(*snapshot->replayId)) return false;
   auto status = params_.onlineClient->replayStatusFor(*snapshot->replayId);
   if (!status) status = snapshot->replayStatus;
@@ -48,6 +49,7 @@ void GameSceneScreen::maybePrepareReplay() {
   if (!model || model->status != engine::GameStatus::finished) return;
   const auto snapshot = state_.activeSession->snapshot();
   if (!snapshot || !snapshot->replayId || snapshot->replayId->empty()) return;
+  if (snapshot->replayId == state_.rematchLeftReplayId) return;
   const std::string replayId = *snapshot->replayId;
   SceneOnlineClient& client = *params_.onlineClient;
 
