@@ -59,7 +59,9 @@ std::vector<SceneGesturePointer> sceneGesturePointers(const QEvent* event) {
 }
 
 ScenePointerWatcher::ScenePointerWatcher(bool opaque, QQuickItem* parent) : QQuickItem(parent) {
-  setAcceptedMouseButtons(opaque ? Qt::AllButtons : Qt::NoButton);
+  // The mouse's back and forward buttons are the page's back gesture, wherever they are pressed.
+  const Qt::MouseButtons navigation = Qt::BackButton | Qt::ForwardButton;
+  setAcceptedMouseButtons(opaque ? Qt::MouseButtons(Qt::AllButtons) & ~navigation : Qt::MouseButtons(Qt::NoButton));
   setFiltersChildMouseEvents(true);
 }
 
