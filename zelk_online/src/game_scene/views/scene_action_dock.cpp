@@ -122,6 +122,10 @@ std::optional<std::string> sceneDecisionPrompt(const SceneViewModel& viewModel) 
   }
   if (viewModel.combat && viewModel.combat->step == engine::CombatStep::trigger &&
       offered(engine::GameActionType::declinePendingEffect, "Add to hand")) {
+    // A Life card without a Trigger is only added to the hand.
+    if (!offered(engine::GameActionType::resolvePendingEffect, "Activate Trigger")) {
+      return "Your Life card goes to your hand.";
+    }
     return "Your Life card has a Trigger: activate it or add the card to your hand.";
   }
   return std::nullopt;

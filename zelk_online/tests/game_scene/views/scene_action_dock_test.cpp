@@ -203,13 +203,18 @@ TEST_F(ActionDockTest, TheOpeningHandAndALifeTriggerSayWhatIsDecided) {
   activate.label = "Activate Trigger";
   auto decline = test::sceneHint(GameActionType::declinePendingEffect);
   decline.label = "Add to hand";
-  snapshot.legalActions = {activate, decline};
-  snapshot.serverActionSequence += 1;
-  session.currentSnapshot = snapshot;
-  session.changed();
-  const auto prompt = sceneDecisionPrompt(*controller->viewModel());
-  ASSERT_TRUE(prompt.has_value());
-  EXPECT_NE(prompt->find("Trigger"), std::string::npos);
+  // A Life card without a Trigger offers only the hand, and the prompt says no more than that.
+  for (const bool hasTrigger : {true, false}) {
+    snapshot.legalActions = hasTrigger ? std::vector<engine::GameActionHint>{activate, decline}
+                                       : std::vector<engine::GameActionHint>{decline};
+    snapshot.serverActionSequence += 1;
+    session.currentSnapshot = snapshot;
+    session.changed();
+    const auto prompt = sceneDecisionPrompt(*controller->viewModel());
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_EQ(prompt->find("Trigger") != std::string::npos, hasTrigger) << *prompt;
+    EXPECT_NE(prompt->find("hand"), std::string::npos) << *prompt;
+  }
 
   open(std::nullopt, {test::sceneHint(GameActionType::endTurn)});
   EXPECT_FALSE(sceneDecisionPrompt(*controller->viewModel()).has_value());
