@@ -66,8 +66,10 @@ Item {
         }
     }
 
+    // Over the whole window, so that it covers a page pushed over the gate too (a match).
     Rectangle {
         objectName: "account-authenticated-reconnect"
+        parent: gate.Window.window !== null && Overlay.overlay ? Overlay.overlay : gate
         anchors.fill: parent
         visible: gate.controller !== null && gate.controller.overlayVisible
         color: ZelkTheme.background

@@ -58,8 +58,8 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   EXPECT_TRUE(rook->errors.isEmpty()) << rook->errors.join("\n").toStdString();
 }
 
-// The stand-in stops mid-match and starts again without its rooms: both programs
-// leave the match screen for the home screen, where a new room can be opened.
+// The stand-in stops mid-match and starts again without its rooms: both programs say
+// that they are reconnecting while it is down, then leave the match screen for the home screen, where a new room can be opened.
 TEST_F(OnlineMatchRestartEndToEnd, AStandinRestartedMidMatchSendsBothProgramsHome) {
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   StandinProgram rook(server, "Rook", {test::standinTideDeck});
@@ -67,8 +67,8 @@ TEST_F(OnlineMatchRestartEndToEnd, AStandinRestartedMidMatchSendsBothProgramsHom
 
   server.restart([&] {
     for (auto* program : {&ada, &rook}) {
-      EXPECT_TRUE(test::waitUntil(
-          [&] { return program->client().connectionPhase() == OnlineConnectionPhase::disconnected; }, 15'000));
+      EXPECT_TRUE(test::waitUntil([&] { return program->shows("account-authenticated-reconnect"); }, 20'000))
+          << "the program says, over the match screen, that it lost the server";
     }
     QTest::qWait(300);
     EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_restart_server_down.png"));

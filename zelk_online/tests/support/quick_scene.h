@@ -60,8 +60,12 @@ class QuickScene {
   }
 
   // The first item of that name that is shown, where hidden copies exist too (the
-  // seat not shown of a two-seat host draws its own table).
-  QQuickItem* findShown(const QString& objectName) const { return findShownItem(window_.contentItem(), objectName); }
+  // seat not shown of a two-seat host draws its own table); the window's overlay
+  // layer, beside its content, is searched after it.
+  QQuickItem* findShown(const QString& objectName) const {
+    QQuickItem* content = window_.contentItem();
+    return findShownItem(content->parentItem() != nullptr ? content->parentItem() : content, objectName);
+  }
 
   QPoint centerOf(const QString& objectName) const {
     auto* item = find(objectName);
