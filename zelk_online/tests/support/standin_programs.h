@@ -22,12 +22,14 @@
 
 #include "accounts/account_session_storage.h"
 #include "accounts/memory_account_secrets.h"
+#include "decks/deck_storage.h"
 #include "navigation/service_adapters.h"
 #include "navigation/zelk_online_app.h"
 #include "online/online_channel.h"
 #include "safety/app_safety_service.h"
 #include "settings/settings_preferences_store.h"
 #include "support/fake_safety_platform.h"
+#include "support/memory_preferences_store.h"
 #include "support/qml_harness.h"
 #include "support/standin_players.h"
 #include "support/wait.h"
@@ -210,6 +212,35 @@ class StandinProgram {
     return nullptr;
   }
 
+  // The deck store is one per process: the programs of a test share it, kept in memory
+  // rather than in the user's settings, which other test processes write at the same time.
+  // Made before and gone after everything of the programs that reads it.
+  class DeckStoreLease {
+   public:
+    DeckStoreLease() {
+      if (count()++ == 0) {
+        online::decks::DeckStorage::configure(
+            {.preferences = &preferences(), .loadCardsById = {}, .scheduler = nullptr, .reportError = {}});
+      }
+    }
+    ~DeckStoreLease() {
+      if (--count() == 0) online::decks::DeckStorage::configure({});
+    }
+    DeckStoreLease(const DeckStoreLease&) = delete;
+    DeckStoreLease& operator=(const DeckStoreLease&) = delete;
+
+   private:
+    static int& count() {
+      static int programs = 0;
+      return programs;
+    }
+    static online::settings::MemoryPreferencesStore& preferences() {
+      static online::settings::MemoryPreferencesStore store;
+      return store;
+    }
+  };
+
+  DeckStoreLease deckStore_;
   std::shared_ptr<StandinProfile> profile_;
   std::vector<online::OnlineFrame> receivedFrames_;
   std::shared_ptr<bool> cut_ = std::make_shared<bool>(false);
