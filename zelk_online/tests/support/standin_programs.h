@@ -143,6 +143,9 @@ class StandinProgram {
           online::AppSafetyService::Dependencies{.platform = &platform_, .version = QStringLiteral("test")});
       return safety_.get();
     };
+    // A match screen watches the memory of the whole process, and here several programs share
+    // this one: what they hold together is no one program's, so no screen is closed for it.
+    online::AppSafetyService::instance().setMemorySampler([] { return online::AppMemorySample{}; });
     // The stand-in offers an update to every build; these programs never look for one.
     services.updateCoordinator = [](online::AppOnlineClient&, online::ProgramExit&) {
       return std::make_unique<NoUpdates>();
