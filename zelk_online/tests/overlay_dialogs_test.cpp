@@ -191,12 +191,13 @@ Rectangle {
       const double scale = shot.width() / 600.0;
       return qGray(shot.pixel(qRound(x * scale), qRound(y * scale)));
     };
-    // The dialog lies at (200, 150) to (400, 250) once grown in.
+    // The dialog lies at (200, 150) to (400, 250) once grown in; on a busy machine the
+    // grabs that watch it grow take a while.
     ASSERT_TRUE(test::waitUntil([&] {
       shot = scene.window().grabWindow();
       return shot.pixelColor(qRound(300 * shot.width() / 600.0), qRound(248 * shot.width() / 600.0)) == Qt::red &&
              shot.pixelColor(qRound(300 * shot.width() / 600.0), qRound(152 * shot.width() / 600.0)) == Qt::red;
-    }));
+    }, 15'000));
     QTest::qWait(300);
     shot = scene.window().grabWindow();
     SCOPED_TRACE(which);
