@@ -422,22 +422,31 @@ TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPa
   // A click on the counter card sets it aside in the counter strip.
   const QString handKey = QString::fromStdString("game-scene-hand-" + cardId);
   const QString stripKey = QString::fromStdString("game-scene-counter-card-" + cardId);
-  QQuickItem* card = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    card = scene.findShown(handKey);
-    return card != nullptr && card->width() > 0;
-  })) << handKey.toStdString();
+  // The hand may still be gliding into place (slowly on a busy machine): the click goes
+  // where the card has come to rest.
+  QPoint rest(-1, -1);
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        QQuickItem* card = scene.findShown(handKey);
+        if (card == nullptr || card->width() <= 0) return false;
+        const QPoint now = uncoveredPoint(*card).toPoint();
+        const bool still = now == rest;
+        rest = now;
+        if (!still) QTest::qWait(100);
+        return still;
+      },
+      15'000))
+      << handKey.toStdString();
+  QTest::mouseMove(&scene.window(), rest);
   QTest::qWait(300);
-  QTest::mouseMove(&scene.window(), uncoveredPoint(*card).toPoint());
-  QTest::qWait(300);
-  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, uncoveredPoint(*card).toPoint());
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, rest);
   auto* strip = page->tablePresenter()->preparedStrip();
   const auto prepared = [&] {
     QStringList ids;
     for (int i = 0; i < strip->tiles()->count(); ++i) ids << strip->tiles()->row(i).value("instanceId").toString();
     return ids;
   };
-  ASSERT_TRUE(test::waitUntil([&] { return prepared() == QStringList{QString::fromStdString(cardId)}; }))
+  ASSERT_TRUE(test::waitUntil([&] { return prepared() == QStringList{QString::fromStdString(cardId)}; }, 10'000))
       << prepared().join(",").toStdString();
   QQuickItem* aside = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
