@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
+# Each client test shard runs whole programs beside a stand-in, all with threads of their
+# own: more than eight shards at once overload even a large machine and its timings.
+TEST_JOBS ?= $(shell j=$(JOBS); [ "$$j" -gt 8 ] && j=8; echo $$j)
 CMAKE_FLAGS ?=
 # The fuzz targets build with clang in a folder of their own.
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
@@ -21,7 +24,7 @@ build: configure
 # The short fuzz run comes first so that the test summary closes the output.
 test: build
 	@FUZZ_BUILD_DIR="$(abspath $(FUZZ_BUILD_DIR))" JOBS=$(JOBS) bash scripts/fuzz --ci
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS) --timeout 300
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(TEST_JOBS) --timeout 300
 
 # The benchmark programs, which the default build leaves out.
 benchmarks: configure

@@ -422,6 +422,28 @@ TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPa
   // A click on the counter card sets it aside in the counter strip.
   const QString handKey = QString::fromStdString("game-scene-hand-" + cardId);
   const QString stripKey = QString::fromStdString("game-scene-counter-card-" + cardId);
+  // The table is drawn for the counter step once its dock offers to let the step go; on a
+  // busy machine that drawing comes a while after the step itself.
+  const auto pass = shownHint(*page, engine::GameActionType::advanceCombat);
+  ASSERT_TRUE(pass.has_value());
+  QQuickItem* button = nullptr;
+  QStringList seen;
+  const auto passShown = [&] {
+    auto* dock = page->tablePresenter()->actionDock();
+    if (dock == nullptr) return false;
+    seen.clear();
+    button = nullptr;
+    for (int i = 0; i < dock->items()->count(); ++i) {
+      const auto row = dock->items()->row(i);
+      seen << row.value("key").toString() + "=" + row.value("label").toString();
+      if (row.value("label").toString() == QString::fromStdString(pass->label)) {
+        button = scene.findShown("game-scene-dock-item-" + row.value("key").toString());
+      }
+    }
+    return button != nullptr && button->width() > 0;
+  };
+  ASSERT_TRUE(test::waitUntil(passShown, 15'000)) << seen.join(", ").toStdString() << " / " << pass->label;
+
   // The hand may still be gliding into place (slowly on a busy machine): the click goes
   // where the card has come to rest.
   QPoint rest(-1, -1);
@@ -467,23 +489,7 @@ TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPa
   EXPECT_TRUE(test::waitUntil([&] { return scene.findShown(stripKey) == nullptr; }));
 
   // The dock's button for letting the counter step go answers it.
-  const auto pass = shownHint(*page, engine::GameActionType::advanceCombat);
-  ASSERT_TRUE(pass.has_value());
-  QQuickItem* button = nullptr;
-  QStringList seen;
-  ASSERT_TRUE(test::waitUntil([&] {
-    auto* dock = page->tablePresenter()->actionDock();
-    if (dock == nullptr) return false;
-    seen.clear();
-    for (int i = 0; i < dock->items()->count(); ++i) {
-      const auto row = dock->items()->row(i);
-      seen << row.value("key").toString() + "=" + row.value("label").toString();
-      if (row.value("label").toString() == QString::fromStdString(pass->label)) {
-        button = scene.findShown("game-scene-dock-item-" + row.value("key").toString());
-      }
-    }
-    return button != nullptr && button->width() > 0;
-  })) << seen.join(", ").toStdString() << " / " << pass->label;
+  ASSERT_TRUE(test::waitUntil(passShown)) << seen.join(", ").toStdString() << " / " << pass->label;
   const auto sequence = session->sequence();
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
                     button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
