@@ -20,6 +20,32 @@ using test::StandinProgram;
 
 class OnlineMatchWatchingEndToEnd : public test::StandinMatchTest {};
 
+QRectF sceneRectOf(const QQuickItem& item) { return item.mapRectToScene(QRectF(0, 0, item.width(), item.height())); }
+
+// The count of watchers stands in the table's top-right corner, inset by the scene gap,
+// and the screen's buttons stand beside it, none under it.
+void expectTheSpectatorCountInItsCorner(StandinProgram& program) {
+  const QQuickItem* count = program.findShown("game-scene-spectator-count");
+  const QQuickItem* table = program.findShown("game-scene-table");
+  ASSERT_TRUE(count != nullptr && table != nullptr);
+  const auto* presenter = table->property("presenter").value<QObject*>();
+  ASSERT_NE(presenter, nullptr);
+  const double gap = presenter->property("gap").toDouble();
+  EXPECT_GT(gap, 0.0);
+  const QRectF counted = sceneRectOf(*count);
+  EXPECT_GT(counted.width(), 24.0) << "the count and its eye";
+  EXPECT_NEAR(counted.right(), sceneRectOf(*table).right() - gap, 1.0);
+  EXPECT_NEAR(counted.top(), sceneRectOf(*table).top() + gap, 1.0);
+  EXPECT_NEAR(counted.height(), 48.0, 0.5);
+  for (const char* key : {"game-scene-menu-button", "game-scene-menu-home", "game-scene-history-button"}) {
+    const QQuickItem* button = program.findShown(key);
+    ASSERT_NE(button, nullptr) << key;
+    const QRectF pressed = sceneRectOf(*button);
+    EXPECT_FALSE(pressed.intersects(counted)) << key << " lies over the count: " << pressed.left() << ".."
+                                              << pressed.right() << " and " << counted.left() << ".." << counted.right();
+  }
+}
+
 // A line Ada types in her Chat tab reaches Rook's. Rook, looking at the reveals, sees the
 // Chat tab's dot until he shows the chat; Ada's own line marks nothing on her screen.
 TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherTabUnread) {
@@ -99,6 +125,8 @@ TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesN
   }, 15'000));
   QTest::qWait(500);
   EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_spectator.png"));
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_watching_watched_player.png"));
+  for (auto* program : {&lark, &ada}) ASSERT_NO_FATAL_FAILURE(expectTheSpectatorCountInItsCorner(*program));
 
   // No card has left a hand or a deck but to the DON!! area: the only card the watcher's
   // program is ever told of is the leaders', although the hands hold others.

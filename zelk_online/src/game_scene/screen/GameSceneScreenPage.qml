@@ -142,11 +142,27 @@ ScenePanelGestureLayer {
             pressedAction: function() { root.screen.setHistoryOpen(!root.screen.historyOpen) }
         }
 
+        // The table keeps the top-right corner for its spectator count: the buttons stand to its
+        // left, by the width of an unseen copy (a hidden one would not lay out its numbers).
+        SceneSpectatorCount {
+            id: spectatorCountRoom
+            objectName: "game-scene-spectator-count-room"
+            opacity: 0
+            enabled: false
+            ownSpectatorCount: root.screen.tablePresenter.ownSpectatorCount
+            otherSpectatorCount: root.screen.tablePresenter.otherSpectatorCount
+        }
+        readonly property bool spectatorCountShown: root.screen.hasViewModel
+            && root.screen.tablePresenter.ownSpectatorCount + root.screen.tablePresenter.otherSpectatorCount > 0
+
         ZelkButton {
+            id: menuButton
             objectName: "game-scene-menu-button"
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 12
+            anchors.rightMargin: body.spectatorCountShown
+                                 ? root.screen.tablePresenter.gap + spectatorCountRoom.implicitWidth + 8 : 12
             kind: ZelkButton.Kind.Outlined
             text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Menu") : "Menu"
             pressedAction: function() { root.screen.setMenuOpen(!root.screen.menuOpen) }
@@ -157,9 +173,9 @@ ScenePanelGestureLayer {
             id: homeButton
             objectName: "game-scene-menu-home"
             anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: 12
-            anchors.rightMargin: 100
+            anchors.topMargin: 12
+            anchors.right: menuButton.left
+            anchors.rightMargin: 8
             kind: ZelkButton.Kind.Outlined
             text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Home") : "Home"
             pressedAction: function() { root.screen.backToHome() }

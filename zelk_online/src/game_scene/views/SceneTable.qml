@@ -221,11 +221,16 @@ Item {
         SceneMatchClockBox { clock: table.presenter.matchClock }
     }
 
+    // The slot's left edge is where the count ends: it grows to the left, as wide as its text.
     Component {
         id: defaultSpectatorCount
-        SceneSpectatorCount {
-            ownSpectatorCount: table.presenter.ownSpectatorCount
-            otherSpectatorCount: table.presenter.otherSpectatorCount
+        Item {
+            SceneSpectatorCount {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                ownSpectatorCount: table.presenter.ownSpectatorCount
+                otherSpectatorCount: table.presenter.otherSpectatorCount
+            }
         }
     }
 
