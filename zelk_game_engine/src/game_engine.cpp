@@ -5,6 +5,7 @@
 
 #include "cards/zelk_card_registry.h"
 #include "engine/card_lookup.h"
+#include "engine/engine_deck_selection.h"
 #include "engine/engine_effect_labels.h"
 #include "engine/engine_events.h"
 #include "engine/engine_legal_actions.h"
@@ -65,6 +66,8 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
     GameResult result = detail::dispatchAction(processed, canonical);
     // A refused action changes nothing, not even the rule processing that ran before it.
     if (!result.accepted) result.state = state;
+    // The looks still waiting are offered the cards on top of the deck after the action.
+    if (result.accepted) result.state = detail::withCurrentDeckLooks(result.state);
     return result;
   } catch (const MissingCardDefinitionException& missing) {
     const MissingCardDefinitionException named = missing.withDefaultActionType(actionType);

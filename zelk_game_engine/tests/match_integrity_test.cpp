@@ -360,5 +360,66 @@ TEST(MatchIntegrity, ALookSharingItsStepWithADrawPutsEveryLookedCardInAZoneAndDr
   }
 }
 
+// A card whose look and draw trigger together, the player resolving the draw first: the
+// look is then of the deck's top after the draw, and the drawn card stays in the hand only.
+TEST(MatchIntegrity, ALookResolvedAfterADrawOfTheSameCardLooksAtTheDeckAsItIsThen) {
+  using D = EffectCardDestination;
+  const std::vector<LookCase> cases{
+      {"one to Life",
+       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndAddSelectionToLife, .amount = 3, .selectionKey = "pick",
+                         .selectedDestination = D::life, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       true},
+      {"one to the hand",
+       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .amount = 3, .selectionKey = "pick",
+                         .selectedDestination = D::hand, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestStateBuilder builder;
+    for (int i = 0; i < 10; ++i) {
+      for (const char* player : {"p1", "p2"}) builder.deck(player, testing::plainCharacter("LK-010", "Deckhand", 1, 1000));
+    }
+    builder.lifeCards("p1", 5);
+    builder.lifeCards("p2", 5);
+    builder.costAreaDon("p1", 5);
+    const AbilityDefinition look{.key = "lk-002-on-play-look", .window = AbilityWindow::onPlay,
+                                 .effects = ImmutableList<EffectDefinition>{c.look}};
+    const AbilityDefinition draw{.key = "lk-002-on-play-draw", .window = AbilityWindow::onPlay,
+                                 .effects = ImmutableList<EffectDefinition>{
+                                     EffectDefinition({.type = EffectType::drawCards, .amount = 1})}};
+    const GameCard looker = builder.hand(
+        "p1", CardDefinition::character({.id = "LK-002", .name = "Pearl Reader", .cost = 1, .power = 2000,
+                                         .abilities = ImmutableList<AbilityDefinition>{look, draw}}));
+    GameState state = applied(builder.build(),
+                              {.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = looker.instanceId});
+    const std::vector<std::string> all = sortedIdsOf(state.playerById("p1"));
+    const std::vector<GameCard> deck = state.playerById("p1").deck.vector();
+    ASSERT_EQ(state.pendingEffects.size(), 2u);
+    state = applied(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                            .selectedTargets = OrderedMap<std::string, std::string>{
+                                {"__effectOrder", state.pendingEffects[1].id}}});
+    ASSERT_EQ(state.pendingEffects.size(), 1u);
+    const auto view = GameEngine::viewForPlayer(state, "p1");
+    ASSERT_TRUE(view && view->pendingEffectChoices.size() == 1);
+    std::vector<std::string> offered;
+    for (const auto& target : view->pendingEffectChoices[0].targets) offered.push_back(target.instanceId);
+    EXPECT_EQ(offered, (std::vector<std::string>{deck[1].instanceId, deck[2].instanceId, deck[3].instanceId}));
+    state = applied(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                            .selectedTargets = OrderedMap<std::string, std::string>{{"pick", deck[1].instanceId}}});
+    if (!state.pendingEffects.empty()) {
+      state = applied(state, {.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                              .selectedTargets = OrderedMap<std::string, std::string>{
+                                  {"bottomOrder", deck[2].instanceId + "," + deck[3].instanceId}}});
+    }
+    EXPECT_TRUE(state.pendingEffects.empty());
+    const GamePlayer& p1 = state.playerById("p1");
+    EXPECT_EQ(sortedIdsOf(p1), all);
+    EXPECT_EQ(p1.deck.front().instanceId, deck[4].instanceId);
+    EXPECT_EQ(p1.deck.back().instanceId, deck[3].instanceId);
+    EXPECT_TRUE(holds(p1.hand, deck[0].instanceId));
+  }
+}
+
 }  // namespace match_integrity_test
 }  // namespace zelk::engine

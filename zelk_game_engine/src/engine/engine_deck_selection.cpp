@@ -158,6 +158,52 @@ PendingEffect pendingWithLookedCardsForNewStep(const GameState& state, const Pen
                            .revealedSelectedCardIds = ImmutableList<std::string>{}});
 }
 
+namespace {
+
+// The cards on top of the deck now, when a look still on the deck holds others.
+std::optional<ImmutableList<GameCard>> staleDeckLookRefreshed(const GameState& state, const PendingEffect& pending) {
+  if (pending.revealedCards.empty() || pending.revealedChoiceResolved) return std::nullopt;
+  const std::vector<EffectDefinition> effects = effectsForPendingStep(pending);
+  const auto look = std::find_if(effects.begin(), effects.end(), isLookEffect);
+  if (look == effects.end()) return std::nullopt;
+  // A one-at-a-time flow under way holds its cards out of the deck already.
+  if (pending.resolutionProgress >= 1 && look->remainingDestination == CardDestination::bottomDeck) return std::nullopt;
+  const GamePlayer* owner = findPlayer(state, pending.ownerPlayerId);
+  if (!owner) return std::nullopt;
+  std::int64_t count = look->amount;
+  if (look->lookUpTo) {
+    const std::string* stored = pending.storedSelectedTargets.find("lookCount");
+    if (!stored) return std::nullopt;
+    count = parseInteger(*stored).value_or(0);
+  }
+  ImmutableList<GameCard> top = topCards(owner->deck, count);
+  const auto sameCard = [](const GameCard& a, const GameCard& b) { return a.instanceId == b.instanceId; };
+  if (std::equal(top.begin(), top.end(), pending.revealedCards.begin(), pending.revealedCards.end(), sameCard) ||
+      std::any_of(top.begin(), top.end(), [](const GameCard& card) { return card.publicId == unknownCardId; })) {
+    return std::nullopt;
+  }
+  return top;
+}
+
+}  // namespace
+
+PendingEffect pendingWithCurrentDeckLook(const GameState& state, const PendingEffect& pending) {
+  const auto top = staleDeckLookRefreshed(state, pending);
+  return top ? pending.copyWith({.revealedCards = *top}) : pending;
+}
+
+GameState withCurrentDeckLooks(const GameState& state) {
+  std::vector<PendingEffect> refreshed;
+  bool changed = false;
+  for (const auto& pending : state.pendingEffects) {
+    const auto top = staleDeckLookRefreshed(state, pending);
+    refreshed.push_back(top ? pending.copyWith({.revealedCards = *top}) : pending);
+    changed = changed || top.has_value();
+  }
+  if (!changed) return state;
+  return state.copyWith({.pendingEffects = ImmutableList<PendingEffect>(std::move(refreshed))});
+}
+
 // ---- Descriptors ----
 
 DeckSelectionDescriptor lookTopDeckSelection(const EffectDefinition& effect) {
@@ -718,8 +764,9 @@ EffectExecution takeOne(const GameState& state, const PendingEffect& pending,
 
 }  // namespace
 
-EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffect& pending,
+EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffect& queued,
                                        const LookedDeckPacketDescriptor& descriptor, const GameAction& action) {
+  const PendingEffect pending = pendingWithCurrentDeckLook(state, queued);
   const EffectDefinition& effect = descriptor.effect;
   const Looked look = lookedCards(state, pending, effect, action);
   if (look.done) return *look.done;
@@ -803,11 +850,12 @@ EffectExecution lookedDeckPacketEffect(const GameState& state, const PendingEffe
   return EffectExecution{.state = std::move(current), .pendingEffect = pendingAfterLookedDeckPacketResolved(next)};
 }
 
-EffectExecution lookAtTopDeckCardsAndMoveSelectionEffect(const GameState& state, const PendingEffect& pending,
+EffectExecution lookAtTopDeckCardsAndMoveSelectionEffect(const GameState& state, const PendingEffect& queued,
                                                          const EffectDefinition& effect, const GameAction& action) {
   if (const auto descriptor = lookedDeckPacketDescriptorForEffect(effect)) {
-    return lookedDeckPacketEffect(state, pending, *descriptor, action);
+    return lookedDeckPacketEffect(state, queued, *descriptor, action);
   }
+  const PendingEffect pending = pendingWithCurrentDeckLook(state, queued);
   const Looked look = lookedCards(state, pending, effect, action);
   if (look.done) return *look.done;
   const ImmutableList<GameCard>& looked = look.cards;

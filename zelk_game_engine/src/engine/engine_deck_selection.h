@@ -140,6 +140,12 @@ struct LookCount {
 // When a pending effect enters a step with a look at a fixed count, the cards it looks at are
 // the deck's top cards of that moment, not those of when it was queued.
 [[nodiscard]] PendingEffect pendingWithLookedCardsForNewStep(const GameState& state, const PendingEffect& pending);
+// A look queued behind other effects holds the deck's top cards of when it was queued; an
+// effect resolved before it (a draw, a card put on top, a shuffle) may have changed that top.
+// Until its selection is applied the look is of the cards on top now. A state that hides the
+// deck keeps the cards the look holds.
+[[nodiscard]] PendingEffect pendingWithCurrentDeckLook(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] GameState withCurrentDeckLooks(const GameState& state);
 
 // Resolution. Deck searches and plays from the deck are card moves, run by `cardMove`.
 using DeckCardMoveExecutor = EffectExecution (*)(const GameState&, const PendingEffect&, const CardMoveDescriptor&,
