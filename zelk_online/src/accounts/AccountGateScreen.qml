@@ -103,6 +103,7 @@ Item {
         color: ZelkTheme.onSurface
         AppText {
             id: transientText
+            objectName: "account-transient-message-text"
             anchors.centerIn: parent
             width: parent.width - 32
             wrapMode: Text.WordWrap

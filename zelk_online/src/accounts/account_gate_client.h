@@ -50,6 +50,8 @@ class AccountGateClient : public QObject {
   [[nodiscard]] virtual bool googleSignInConfigured() const = 0;
   [[nodiscard]] virtual bool serverIsCompatible() const = 0;
   [[nodiscard]] virtual AccountRoomKind roomKind() const = 0;
+  // Rises each time a reconnect finds that the server no longer holds the player's match.
+  [[nodiscard]] virtual int roomsGoneOnReconnect() const = 0;
   // The object the home screen reads (a HomeOnlineClient).
   [[nodiscard]] virtual QObject* homeClient() = 0;
 

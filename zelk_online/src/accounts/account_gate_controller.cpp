@@ -193,6 +193,7 @@ void AccountGateController::start() {
   lastSuperseded_ = deps_.client->accountConnectionSuperseded();
   lastPhase_ = deps_.client->connectionPhase();
   lastRecovery_ = deps_.client->recoveryState();
+  lastRoomsGone_ = deps_.client->roomsGoneOnReconnect();
   connect(deps_.client, &AccountGateClient::sessionStateChanged, this,
           &AccountGateController::handleClientSessionStateChanged);
   if (deps_.windowChannel != nullptr) {
@@ -769,6 +770,12 @@ bool AccountGateController::hasDirectlyPresentedRoom() const {
 }
 
 void AccountGateController::handleClientSessionStateChanged() {
+  // The match page closes by itself once its room is gone; without a word the player
+  // would only find the home screen where the match was.
+  if (const int gone = deps_.client->roomsGoneOnReconnect(); gone != lastRoomsGone_) {
+    lastRoomsGone_ = gone;
+    if (signedIn()) showTransientMessage(QStringLiteral("Your match could not be resumed: the server no longer holds it."));
+  }
   const bool superseded = deps_.client->accountConnectionSuperseded();
   const auto recovery = deps_.client->recoveryState();
   const auto phase = deps_.client->connectionPhase();

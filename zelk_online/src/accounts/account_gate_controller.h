@@ -222,6 +222,7 @@ class AccountGateController : public QObject {
   bool lastSuperseded_ = false;
   AccountConnectionPhase lastPhase_ = AccountConnectionPhase::disconnected;
   AccountRecoveryState lastRecovery_ = AccountRecoveryState::idle;
+  int lastRoomsGone_ = 0;
   bool presentingRoomDirectly_ = false;
   // The last decision showed the home screen.
   bool homeShown_ = false;

@@ -50,6 +50,8 @@ AccountRoomKind OnlineAccountGateClient::roomKind() const {
   return AccountRoomKind::other;
 }
 
+int OnlineAccountGateClient::roomsGoneOnReconnect() const { return client_.roomsGoneOnReconnect(); }
+
 Future<void> OnlineAccountGateClient::selectEnvironment(ZelkEnvironment environment) {
   client_.selectEnvironment(environment);
   return Future<void>::ready();

@@ -27,6 +27,7 @@ class OnlineAccountGateClient final : public AccountGateClient {
   bool googleSignInConfigured() const override;
   bool serverIsCompatible() const override;
   AccountRoomKind roomKind() const override;
+  int roomsGoneOnReconnect() const override;
   QObject* homeClient() override { return homeClient_; }
 
   Future<void> selectEnvironment(ZelkEnvironment environment) override;

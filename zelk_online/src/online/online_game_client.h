@@ -136,6 +136,9 @@ class OnlineGameClient : public QObject {
   [[nodiscard]] bool hasSessionToken() const { return sessionToken_.has_value(); }
   // The text of the error that made the last recovery fail.
   [[nodiscard]] const std::optional<QString>& recoveryErrorMessage() const { return recoveryErrorMessage_; }
+  // How many times a reconnect found the server without the room it was waiting for: the
+  // match shown was gone (it ended meanwhile, or the server started anew).
+  [[nodiscard]] int roomsGoneOnReconnect() const { return roomsGoneOnReconnect_; }
   [[nodiscard]] bool isDisposed() const { return disposed_; }
   // Protocol 176, the expected build tag and the selected environment.
   [[nodiscard]] bool serverIsCompatible() const;
@@ -701,6 +704,7 @@ class OnlineGameClient : public QObject {
   std::optional<Promise<void>> roomRecoveryCompletion_;
   std::optional<std::string> roomRecoveryRoomId_;
   bool roomRecoveryExpectsMatch_ = false;
+  int roomsGoneOnReconnect_ = 0;
   std::int64_t authGeneration_ = 0;
   std::int64_t resumeAttempt_ = 0;
   std::optional<std::string> activeAuthRequestId_;

@@ -124,6 +124,7 @@ void OnlineGameClient::maybeCompleteRoomRecovery(const std::string& type) {
   // The server has no room for the player any more (it ended, or the server restarted
   // since): the room is not coming back, so the wait for it ends here.
   if (type == "leftRoom") {
+    ++roomsGoneOnReconnect_;
     roomRecoveryCompletion_->resolve();
     return;
   }

@@ -262,6 +262,35 @@ TEST_F(AccountGateTest, OnlyARoomOtherThanAWaitingPrivateRoomReplacesTheHomeScre
   EXPECT_EQ(gate().page(), "home") << "a reconnect under the match page keeps the home screen";
 }
 
+// The match page goes away by itself when a reconnect finds the match gone; the gate
+// says why, once for each match lost, and only to a signed-in player.
+TEST_F(AccountGateTest, AMatchTheServerNoLongerHoldsAfterAReconnectIsAnnouncedOnce) {
+  client.roomsGone = 2;
+  signedIn();
+  EXPECT_EQ(gate().transientMessage(), "") << "matches lost before the gate started are not its news";
+  client.room = AccountRoomKind::other;
+  client.change();
+  client.recovery = AccountRecoveryState::rehydrating;
+  client.change();
+  client.room = AccountRoomKind::none;
+  client.roomsGone = 3;
+  client.change();
+  client.recovery = AccountRecoveryState::idle;
+  client.change();
+  EXPECT_EQ(gate().page(), "home");
+  EXPECT_EQ(gate().transientMessage(), "Your match could not be resumed: the server no longer holds it.");
+  scheduler.advance(milliseconds{4000});
+  EXPECT_EQ(gate().transientMessage(), "");
+  client.change();
+  EXPECT_EQ(gate().transientMessage(), "") << "told once";
+
+  gate().logout();
+  scheduler.runNextTurns();
+  client.roomsGone = 4;
+  client.change();
+  EXPECT_EQ(gate().transientMessage(), "") << "nobody is signed in to be told";
+}
+
 TEST_F(AccountGateTest, AnAccountWithoutUsernameGoesToTheUsernamePage) {
   client.signIn(accountOf(OnlineAccountProfile::player, true));
   started();

@@ -31,6 +31,7 @@ class FakeAccountGateClient : public online::accounts::AccountGateClient {
   bool googleConfigured = true;
   bool compatible = true;
   AccountRoomKind room = AccountRoomKind::none;
+  int roomsGone = 0;
   std::optional<bool> deckStoreAttached;
   int disconnects = 0;
 
@@ -65,6 +66,7 @@ class FakeAccountGateClient : public online::accounts::AccountGateClient {
   bool googleSignInConfigured() const override { return googleConfigured; }
   bool serverIsCompatible() const override { return compatible; }
   AccountRoomKind roomKind() const override { return room; }
+  int roomsGoneOnReconnect() const override { return roomsGone; }
   QObject* homeClient() override { return nullptr; }
 
   Future<void> selectEnvironment(ZelkEnvironment next) override {

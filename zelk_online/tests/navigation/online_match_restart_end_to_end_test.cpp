@@ -58,12 +58,26 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   EXPECT_TRUE(rook->errors.isEmpty()) << rook->errors.join("\n").toStdString();
 }
 
+bool showsTheLostMatchNotice(StandinProgram& program) {
+  const QQuickItem* notice = program.findShown("account-transient-message-text");
+  return notice != nullptr &&
+         notice->property("label").toString() == "Your match could not be resumed: the server no longer holds it.";
+}
+
+bool showsHome(StandinProgram& program) {
+  const auto* cover = program.find("home-startup-handoff");
+  return cover != nullptr && !cover->property("loading").toBool() && program.shows("battle-play") &&
+         !program.shows("online-game-scene-page");
+}
+
 // The stand-in stops mid-match and starts again without its rooms: both programs say
-// that they are reconnecting while it is down, then leave the match screen for the home screen, where a new room can be opened.
+// that they are reconnecting while it is down, then leave the match screen for the home
+// screen, saying that the match could not be resumed; a new room can be opened there.
 TEST_F(OnlineMatchRestartEndToEnd, AStandinRestartedMidMatchSendsBothProgramsHome) {
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   StandinProgram rook(server, "Rook", {test::standinTideDeck});
   ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
+  for (auto* program : {&ada, &rook}) EXPECT_FALSE(program->shows("account-transient-message"));
 
   server.restart([&] {
     for (auto* program : {&ada, &rook}) {
@@ -73,16 +87,41 @@ TEST_F(OnlineMatchRestartEndToEnd, AStandinRestartedMidMatchSendsBothProgramsHom
     QTest::qWait(300);
     EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_restart_server_down.png"));
   });
-  for (auto* program : {&ada, &rook}) {
-    const bool home = test::waitUntil(
-        [&] {
-          const auto* cover = program->find("home-startup-handoff");
-          return cover != nullptr && !cover->property("loading").toBool() && program->shows("battle-play") &&
-                 !program->shows("online-game-scene-page");
-        },
-        40'000);
-    if (!home) static_cast<void>(test::saveScreenshot(program->grab(), "online_restart_not_home.png"));
-    ASSERT_TRUE(home) << "the program returns home";
+  // The notice lasts a few seconds: both programs are watched at once for it.
+  bool told[2] = {false, false};
+  QImage toldAtHome;
+  const auto watch = [&] {
+    for (int i = 0; i < 2; ++i) {
+      StandinProgram& program = i == 0 ? ada : rook;
+      if (!showsTheLostMatchNotice(program)) continue;
+      told[i] = true;
+      if (i == 0 && toldAtHome.isNull() && showsHome(program)) toldAtHome = program.grab();
+    }
+  };
+  const bool home = test::waitUntil(
+      [&] {
+        watch();
+        return showsHome(ada) && showsHome(rook);
+      },
+      40'000);
+  if (!home) static_cast<void>(test::saveScreenshot(rook.grab(), "online_restart_not_home.png"));
+  ASSERT_TRUE(home) << "both programs return home";
+  static_cast<void>(test::waitUntil(
+      [&] {
+        watch();
+        return told[0] && told[1];
+      },
+      2'000));
+  for (int i = 0; i < 2; ++i) {
+    StandinProgram& program = i == 0 ? ada : rook;
+    EXPECT_TRUE(told[i]) << program.window().title().toStdString() << ": the player is told why the match is gone";
+    const QQuickItem* notice = program.find("account-transient-message");
+    ASSERT_NE(notice, nullptr);
+    const bool gone = test::waitUntil([&] { return !notice->isVisible(); }, 15'000);
+    EXPECT_TRUE(gone) << "the notice goes away by itself";
+  }
+  if (!toldAtHome.isNull()) {
+    EXPECT_TRUE(test::saveScreenshot(toldAtHome, "online_restart_home_told.png"));
   }
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_restart_home.png"));

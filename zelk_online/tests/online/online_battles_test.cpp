@@ -188,6 +188,7 @@ TEST_P(PrivateRoomEntry, GivesUpTheInvitationTheQueueAndTheWaitingRoomInTurnFirs
   EXPECT_TRUE(client->waitingPrivateRoom()) << "the leave is waited for";
   answerLast(channel, "leftRoom");
   EXPECT_FALSE(client->waitingPrivateRoom());
+  EXPECT_EQ(client->roomsGoneOnReconnect(), 0) << "a room left on purpose is no lost match";
   EXPECT_EQ(channel.lastSent().type, "leaveRoom") << "the room's own messages are handled first";
   scheduler.advance(0ms);
   answerRoute(channel);

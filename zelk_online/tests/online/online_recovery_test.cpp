@@ -87,7 +87,9 @@ TEST_F(OnlineRecovery, EndsAtOnceWhenTheServerSaysThePlayerIsInNoRoom) {
   auto& fresh = acceptResume();
   ASSERT_EQ(client->recoveryState(), OnlineRecoveryState::rehydrating);
 
+  EXPECT_EQ(client->roomsGoneOnReconnect(), 0);
   fresh.receive(boost::json::object{{"type", "leftRoom"}, {"payload", {{"message", "The match has ended."}}}});
+  EXPECT_EQ(client->roomsGoneOnReconnect(), 1) << "the match shown is gone";
   ASSERT_TRUE(recovery.isDone());
   EXPECT_FALSE(recovery.hasError());
   EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::idle);
