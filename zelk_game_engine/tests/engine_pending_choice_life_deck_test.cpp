@@ -107,6 +107,32 @@ TEST(LifeChoices, ACharacterGoingIntoAnEmptyLifeAsksNoPlacement) {
   EXPECT_EQ(asked->deckPlacementOptions.vector(), (std::vector<std::string>{"top", "bottom"}));
 }
 
+TEST(LifeChoices, ACharacterPlacementPromptNamesTheLifeItGoesInto) {
+  struct Case {
+    EffectTarget target;
+    const char* owner;
+    const char* label;
+  };
+  const Case cases[] = {
+      {EffectTarget::ownCharacter, "p1", "Add the Character to your Life cards on top or at the bottom"},
+      {EffectTarget::opponentCharacter, "p2", "Add the Character to your opponent's Life cards on top or at the bottom"},
+  };
+  for (const Case& c : cases) {
+    TestStateBuilder builder;
+    builder.lifeCards("p1", 2);
+    builder.lifeCards("p2", 2);
+    const std::string mover = builder.character(c.owner, plainCharacter("TC-010", "Mover")).card.instanceId;
+    const EffectDefinition effect({.type = EffectType::boardMoveEffect, .target = c.target, .selectionKey = "pick",
+                                   .lifeSelection = LifeSelection::any, .boardMoveKind = EffectBoardMoveKind::topLife});
+    const auto stored = OrderedMap<std::string, std::string>{}.set("pick", mover);
+    const auto asked = detail::simpleCharacterLifePlacementChoice(builder.build(), pendingFor({effect}, stored), {effect});
+    ASSERT_TRUE(asked) << c.owner;
+    EXPECT_EQ(asked->label, c.label);
+    ASSERT_EQ(asked->targets.size(), 1u);
+    EXPECT_EQ(asked->targets[0].ownerPlayerId, c.owner);
+  }
+}
+
 TEST(DeckChoices, ALookedPacketCountsWhatIsLeftToTake) {
   TestStateBuilder builder;
   std::vector<GameCard> looked;

@@ -245,9 +245,12 @@ std::optional<PendingChoiceDescriptor> simpleCharacterLifePlacementChoice(const 
   if (!located || located->isLeader) return std::nullopt;
   const auto card = boardCardForLocated(state, *located);
   if (!card || deterministicCharacterAtLifeDestination(state, pending, *effect, located->playerId)) return std::nullopt;
+  // The Character goes into its owner's Life, which is the opponent's for an opponent's Character.
+  const bool ownLife = located->playerId == pending.ownerPlayerId;
   return PendingChoiceDescriptor{.selectionKey = "deckOrder",
                                  .optional = false,
-                                 .label = "Add the Character to your Life cards on top or at the bottom",
+                                 .label = ownLife ? "Add the Character to your Life cards on top or at the bottom"
+                                                  : "Add the Character to your opponent's Life cards on top or at the bottom",
                                  .zone = PendingEffectChoiceZone::deckOrder,
                                  .targets = pendingChoiceLifeDeckListOf({cardTarget(state, card->card, located->playerId)}),
                                  .deckPlacementOptions = topAndBottom(),

@@ -109,6 +109,7 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("Look at up to 1 Life card")),
     samePhrase(appTextKey("Place the Life card on top or at the bottom")),
     samePhrase(appTextKey("Add the Character to your Life cards on top or at the bottom")),
+    samePhrase(appTextKey("Add the Character to your opponent's Life cards on top or at the bottom")),
     samePhrase(appTextKey("Return 1 DON!! card to the DON!! deck")),
     samePhrase(appTextKey("Your Life card")),
     samePhrase(appTextKey("Opponent's Life card")),
