@@ -181,25 +181,28 @@ Rectangle {
 }
 )";
   for (const char* which : {"raised", "flat"}) {
+    // The test's own clock grows the dialog in: on a busy machine Qt's animation timer can
+    // lag far behind, and a shot taken mid-growth shows a smaller, fainter dialog.
+    test::ManualAnimationDriver clock;
     test::QuickScene scene(qml, {600, 400});
     ZelkOverlayDialogs dialogs;
     OverlayDialogResult* result =
         dialogs.open(scene.root(), scene.property(which).value<QQmlComponent*>(), true, Qt::transparent);
     ASSERT_NE(result, nullptr);
-    QImage shot;
+    clock.join();
+    clock.step(400);
+    QImage shot = scene.window().grabWindow();
     const auto grey = [&](int x, int y) {
       const double scale = shot.width() / 600.0;
       return qGray(shot.pixel(qRound(x * scale), qRound(y * scale)));
     };
-    // The dialog lies at (200, 150) to (400, 250) once grown in; on a busy machine the
-    // grabs that watch it grow take a while.
-    ASSERT_TRUE(test::waitUntil([&] {
-      shot = scene.window().grabWindow();
-      return shot.pixelColor(qRound(300 * shot.width() / 600.0), qRound(248 * shot.width() / 600.0)) == Qt::red &&
-             shot.pixelColor(qRound(300 * shot.width() / 600.0), qRound(152 * shot.width() / 600.0)) == Qt::red;
-    }, 15'000));
-    QTest::qWait(300);
-    shot = scene.window().grabWindow();
+    const auto colourAt = [&](int x, int y) {
+      const double scale = shot.width() / 600.0;
+      return shot.pixelColor(qRound(x * scale), qRound(y * scale));
+    };
+    // The dialog lies at (200, 150) to (400, 250) once grown in.
+    ASSERT_EQ(colourAt(300, 248), QColor(Qt::red)) << which;
+    ASSERT_EQ(colourAt(300, 152), QColor(Qt::red)) << which;
     SCOPED_TRACE(which);
     EXPECT_EQ(grey(20, 20), 255) << "nothing far from the dialog";
     if (std::string(which) == "raised") {
