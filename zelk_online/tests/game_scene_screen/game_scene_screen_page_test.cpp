@@ -394,8 +394,11 @@ TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPa
   for (int step = 0; step < 40 && !counter; ++step) {
     const auto model = page->shownScreen().controller()->viewModel();
     ASSERT_TRUE(model);
-    counter = shownHint(*page, engine::GameActionType::activateCounter,
-                        [](const engine::GameActionHint& hint) { return hint.cardInstanceId.has_value(); });
+    // A Character's counter value is set aside in the strip; an Event's counter is played
+    // at once, so the shuffled hand's first counter may not be the one wanted.
+    counter = shownHint(*page, engine::GameActionType::activateCounter, [&](const engine::GameActionHint& hint) {
+      return hint.cardInstanceId && page->shownScreen().controller()->canPrepareCharacterCounter(*hint.cardInstanceId);
+    });
     if (counter) break;
     if (const auto keep = shownHint(*page, engine::GameActionType::keepOpeningHand)) {
       submit(*keep);

@@ -49,9 +49,6 @@ void expectTheSpectatorCountInItsCorner(StandinProgram& program) {
 // A line Ada types in her Chat tab reaches Rook's. Rook, looking at the reveals, sees the
 // Chat tab's dot until he shows the chat; Ada's own line marks nothing on her screen.
 TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherTabUnread) {
-  // Beside the whole-pool tests of the suite, Ada's line sometimes never reaches Rook's
-  // program; until that is understood this run would fail the suite by chance.
-  GTEST_SKIP() << "the chat line is sometimes lost when the suite runs whole";
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   StandinProgram rook(server, "Rook", {test::standinTideDeck});
   ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
@@ -64,17 +61,25 @@ TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherT
 
   ada.clickOnceSettled("game-scene-room-chat-input");
   ada.type("Good luck");
+  auto* input = ada.find("game-scene-room-chat-input");
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return input->property("text").toString() == "Good luck"; }))
+      << "typed into the field: \"" << input->property("text").toString().toStdString() << "\"";
+  ada.activate();
   QTest::keyClick(&ada.window(), Qt::Key_Return);
-  const auto& arrived = rook.client().roomChatMessages();
-  ASSERT_TRUE(test::waitUntil([&] { return arrived.size() == 1; }, 15'000));
+  // The client hands out a copy of its lines: each look asks again.
+  const auto sent = [&] { return ada.client().roomChatMessages(); };
+  const auto arrived = [&] { return rook.client().roomChatMessages(); };
+  ASSERT_TRUE(test::waitUntil([&] { return arrived().size() == 1; }, 15'000))
+      << "lines Ada's program holds: " << sent().size() << "; " << ada.errors.join("\n").toStdString();
   ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-desktop-chat-unread-indicator"); }))
       << "a line that arrives while the reveals are shown marks the Chat tab";
-  const auto& sent = ada.client().roomChatMessages();
-  ASSERT_TRUE(test::waitUntil([&] { return sent.size() == 1 && !sent[0].messageId.starts_with("pending"); }));
-  const QString messageKey = QString::fromStdString("game-scene-room-chat-message-" + sent[0].messageId);
+  ASSERT_TRUE(test::waitUntil([&] { return sent().size() == 1 && !sent()[0].messageId.starts_with("pending"); }));
+  const std::string messageId = sent()[0].messageId;
+  const QString messageKey = QString::fromStdString("game-scene-room-chat-message-" + messageId);
   ASSERT_TRUE(test::waitUntil([&] { return ada.shows(messageKey); })) << "the sender's chat shows the line";
   EXPECT_FALSE(ada.shows("game-scene-desktop-chat-unread-indicator")) << "an own line marks nothing";
-  EXPECT_EQ(ada.find("game-scene-room-chat-input")->property("text").toString(), "") << "a sent line empties the field";
+  EXPECT_EQ(input->property("text").toString(), "") << "a sent line empties the field";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_watching_chat_unread.png"));
 

@@ -8,6 +8,7 @@
 // again on the same profile.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -181,8 +182,7 @@ class StandinProgram {
 
   // The centre of the shown item once it has stopped moving, with the window active.
   QPoint settledCentre(const QString& objectName) {
-    window_->requestActivate();
-    static_cast<void>(QTest::qWaitForWindowActive(window_));
+    activate();
     QPoint last(-1, -1);
     const bool settled = waitUntil(
         [&] {
@@ -198,8 +198,17 @@ class StandinProgram {
     if (!settled) throw std::runtime_error("nothing to click: " + objectName.toStdString());
     return last;
   }
+  // Keys go to the window's focused item only while the window is the active one: with
+  // several programs in one test, another may have been activated since the click.
   void type(const QString& text) {
+    activate();
     for (const QChar c : text) QTest::keyClick(window_, c.toLatin1());
+  }
+  // Makes this program's window the active one, waiting long enough for a busy machine.
+  void activate() {
+    if (QGuiApplication::focusWindow() == window_) return;
+    window_->requestActivate();
+    static_cast<void>(QTest::qWaitForWindowActive(window_, 15'000));
   }
   [[nodiscard]] QImage grab() { return window_->grabWindow(); }
 
