@@ -662,6 +662,32 @@ TEST(MotionQuickRowsTest, ACardSlidingUnderItsPileShowsOnlyWhatLiesOutsideIt) {
   }
 }
 
+TEST(MotionQuickRowsTest, AFlyingCardsPictureIsDrawnAtTheLargestSizeOfItsPath) {
+  const SceneRect hand = SceneRect::fromLTWH(100, 700, 99.46, 138.25);
+  const SceneRect board = SceneRect::fromLTWH(400, 300, 149.19, 207.375);
+  struct Case {
+    const char* name;
+    SceneRect origin;
+    SceneRect to;
+    SceneSize picture;
+  };
+  const std::vector<Case> cases{
+      {"growing", hand, board, {149.19, 207.375}},
+      {"shrinking", board, hand, {149.19, 207.375}},
+      {"same size", hand, hand.translate(50, -200), {99.46, 138.25}},
+      {"wider but shorter", SceneRect::fromLTWH(0, 0, 138.25, 99.46), hand, {138.25, 138.25}},
+  };
+  for (const auto& [name, origin, to, picture] : cases) {
+    SceneMotionFlight flight;
+    flight.retargetOrigin = origin;
+    flight.data.from = hand;
+    flight.data.to = to;
+    const auto size = sceneMotionFlightPictureSize(flight);
+    EXPECT_NEAR(size.width, picture.width, 1e-9) << name;
+    EXPECT_NEAR(size.height, picture.height, 1e-9) << name;
+  }
+}
+
 TEST(MotionQuickRowsTest, ADraggedCardsPressOffsetShowsOnlyWhileItsEaseRunsAndAnimationsAreOn) {
   using namespace std::chrono_literals;
   struct Case {
@@ -777,6 +803,46 @@ Item {
                                                     {"x", 100.0}, {"y", 100.0}, {"width", 60.0}, {"height", 84.0},
                                                     {"label", "Card"}, {"allowsCounterEmptyChain", emptyChain}});
     EXPECT_EQ(releaseActionHitDisposition(scene.root(), scene.root()->mapToScene({130, 140})), expected) << kind;
+  }
+}
+
+TEST(SceneMotionFlightCardTest, AGrowingCardScalesItsOnePictureToItsRectangle) {
+  zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    color: "#0000ff"
+    property var flight: ({})
+    SceneMotionFlightCard { flight: parent.flight }
+}
+)",
+                               {600, 600});
+  const auto* picture = scene.find("game-scene-motion-picture");
+  ASSERT_NE(picture, nullptr);
+  const auto blue = QColor(Qt::blue).name().toStdString();
+  for (const double grown : {1.0, 1.2, 1.5}) {
+    const QRectF rect(100, 120, 99.46 * grown, 138.25 * grown);
+    scene.root()->setProperty(
+        "flight", QVariantMap{{"key", "f1"}, {"kind", "flight"}, {"flightKey", "f1"}, {"x", rect.x()},
+                              {"y", rect.y()}, {"width", rect.width()}, {"height", rect.height()},
+                              {"pictureWidth", 99.46 * 1.5}, {"pictureHeight", 138.25 * 1.5}, {"label", "Card"}});
+    // The picture keeps its size (nothing to draw again); only its scale follows the card.
+    EXPECT_DOUBLE_EQ(picture->width(), 99.46 * 1.5) << grown;
+    const QRectF drawn = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+    EXPECT_NEAR(drawn.left(), rect.left(), 0.01) << grown;
+    EXPECT_NEAR(drawn.top(), rect.top(), 0.01) << grown;
+    EXPECT_NEAR(drawn.width(), rect.width(), 0.01) << grown;
+    EXPECT_NEAR(drawn.height(), rect.height(), 0.01) << grown;
+    // The drawn card fills its rectangle and nothing beyond it.
+    const QImage shot = scene.window().grabWindow();
+    const double scale = shot.width() / 600.0;
+    const auto at = [&](double x, double y) {
+      return shot.pixelColor(qRound(x * scale), qRound(y * scale)).name().toStdString();
+    };
+    EXPECT_NE(at(rect.center().x(), rect.bottom() - 3), blue) << grown;
+    EXPECT_NE(at(rect.right() - 3, rect.center().y()), blue) << grown;
+    EXPECT_EQ(at(rect.center().x(), rect.bottom() + 3), blue) << grown;
+    EXPECT_EQ(at(rect.right() + 3, rect.center().y()), blue) << grown;
   }
 }
 

@@ -6,6 +6,8 @@ import ZelkOnline
 // picture unseen; it reports the paint after the frame that follows its picture being ready
 // (a card with no known picture file is drawn from its fallback at once: a frame later).
 // A card sliding under the pile it joins shows only the parts outside that pile.
+// Its picture is drawn once at the flight's picture size and scaled to the card's rectangle:
+// a card that grows or shrinks on the way is not drawn again on every frame.
 Item {
     id: card
 
@@ -15,6 +17,12 @@ Item {
     readonly property string pictureUrl: face.pictureUrl
     readonly property bool pictureReady: face.pictureReady
     readonly property bool insertionClipped: !!flight.insertionClipped
+    // The scale reads the row itself: a binding on the card's own width was seen to keep its
+    // first value.
+    readonly property real pictureWidth: flight.pictureWidth > 0 ? flight.pictureWidth : Math.max(flight.width || 0, 1)
+    readonly property real pictureHeight: flight.pictureHeight > 0 ? flight.pictureHeight : Math.max(flight.height || 0, 1)
+    readonly property real pictureXScale: (flight.width || 0) / pictureWidth
+    readonly property real pictureYScale: (flight.height || 0) / pictureHeight
     property bool reported: false
 
     objectName: flight.key
@@ -31,7 +39,9 @@ Item {
     SceneMotionFlightFace {
         id: face
         objectName: card.flight.waitingPaint ? "game-scene-motion-waiting-paint-" + card.flight.flightKey : ""
-        anchors.fill: parent
+        width: card.pictureWidth
+        height: card.pictureHeight
+        transform: Scale { xScale: card.pictureXScale; yScale: card.pictureYScale }
         flight: card.flight
         opacity: card.flight.waitingPaint || card.insertionClipped ? 0 : 1
         onFramePainted: card.reportPaint()
@@ -52,8 +62,9 @@ Item {
             SceneMotionFlightFace {
                 x: -part.x
                 y: -part.y
-                width: card.width
-                height: card.height
+                width: card.pictureWidth
+                height: card.pictureHeight
+                transform: Scale { xScale: card.pictureXScale; yScale: card.pictureYScale }
                 flight: card.flight
             }
         }

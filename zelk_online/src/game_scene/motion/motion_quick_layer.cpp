@@ -47,7 +47,7 @@ QStringList motionRowFields(std::initializer_list<QString> own) {
                      QStringLiteral("height"),   QStringLiteral("rotation"), QStringLiteral("waitingPaint"),
                      QStringLiteral("draggable"), QStringLiteral("cardId"),  QStringLiteral("cardSet"),
                      QStringLiteral("cardName"), QStringLiteral("label"),    QStringLiteral("faceHidden"),
-                     QStringLiteral("donAsset")};
+                     QStringLiteral("donAsset"), QStringLiteral("pictureWidth"), QStringLiteral("pictureHeight")};
   for (const auto& field : own) fields.append(field);
   return fields;
 }

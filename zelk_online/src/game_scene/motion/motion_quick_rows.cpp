@@ -27,6 +27,8 @@ QVariantMap baseRow(const QString& key, const QString& kind, const std::string& 
           {QStringLiteral("y"), rect.top - originY},
           {QStringLiteral("width"), rect.width()},
           {QStringLiteral("height"), rect.height()},
+          {QStringLiteral("pictureWidth"), rect.width()},
+          {QStringLiteral("pictureHeight"), rect.height()},
           {QStringLiteral("rotation"), 0.0},
           {QStringLiteral("waitingPaint"), false},
           {QStringLiteral("draggable"), false},
@@ -49,6 +51,9 @@ QVariantMap flightRow(const std::string& startedKey, const SceneMotionFlight& fl
   const double eased = flight.easedProgress();
   auto row = baseRow(QStringLiteral("game-scene-motion-flight-") + text(startedKey), QStringLiteral("flight"),
                      startedKey, flight.rectAt(eased), originX, originY, flight.data.visual);
+  const auto picture = sceneMotionFlightPictureSize(flight);
+  row[QStringLiteral("pictureWidth")] = picture.width;
+  row[QStringLiteral("pictureHeight")] = picture.height;
   if (flight.data.restDirection) {
     const double turn = *flight.data.restDirection == SceneCardRestAnimationDirection::toRested ? eased : 1 - eased;
     row[QStringLiteral("rotation")] = turn * quarterTurnDegrees;
@@ -71,6 +76,13 @@ QVariantMap flightRow(const std::string& startedKey, const SceneMotionFlight& fl
 }
 
 }  // namespace
+
+SceneSize sceneMotionFlightPictureSize(const SceneMotionFlight& flight) {
+  // Every rect of the path lies between these two, size for size.
+  const auto& from = flight.retargetOrigin;
+  const auto& to = flight.data.to;
+  return {std::max(from.width(), to.width()), std::max(from.height(), to.height())};
+}
 
 bool sceneMotionSafeCardId(const QString& cardId) {
   static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]+-\\d{3}$"));

@@ -40,10 +40,16 @@ struct SceneMotionPicture {
 [[nodiscard]] std::vector<SceneRect> sceneMotionInsertionVisibleParts(const SceneRect& card,
                                                                       const SceneRect& destination);
 
+// The size a flying card's picture is drawn at once, for the whole flight: the largest its
+// rect becomes on the way (from where it left, or was last sent elsewhere, to where it
+// lands). The card grows or shrinks by scaling that one picture, never by drawing it again.
+[[nodiscard]] SceneSize sceneMotionFlightPictureSize(const SceneMotionFlight& flight);
+
 // The rows the motion layer draws over the table, bottom to top: frozen Life sources, waiting
 // flights' sources, then the running flights in the order they started. Each row: key, kind
 // ("frozenLife", "pendingSource" or "flight"), flightKey, x, y, width, height (relative to
-// `origin`), rotation (degrees), waitingPaint, draggable, the picture's fields, and for a
+// `origin`), pictureWidth and pictureHeight (the size its picture is drawn at and scaled from to
+// width and height), rotation (degrees), waitingPaint, draggable, the picture's fields, and for a
 // flight under its destination insertionClipped with its visibleParts.
 [[nodiscard]] std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX,
                                                             double originY);
