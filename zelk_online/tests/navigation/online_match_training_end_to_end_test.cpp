@@ -2,6 +2,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
@@ -11,7 +15,49 @@ namespace online_match_training_end_to_end_test {
 
 using test::StandinProgram;
 
-class OnlineMatchTrainingEndToEnd : public test::StandinMatchTest {};
+class OnlineMatchTrainingEndToEnd : public test::StandinMatchTest {
+ protected:
+  // Ada invites her friend Rook to a training match from their conversation and Rook
+  // accepts it on its card; both are taken into the training room, past their opening
+  // hands, and each is shown the room's Training tab.
+  static void meetInATrainingRoomFromFriends(StandinProgram& ada, StandinProgram& rook) {
+    test::settledOnStandin(ada.client().sendFriendRequest("Rook"));
+    test::settledOnStandin(rook.client().listSocial());
+    ASSERT_FALSE(rook.client().social().incomingRequests.empty());
+    test::settledOnStandin(rook.client().respondFriendRequest(true, rook.client().social().incomingRequests[0].requestId));
+    for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+    const auto adaId = QString::fromStdString(ada.client().account()->accountId);
+    const auto rookId = QString::fromStdString(rook.client().account()->accountId);
+
+    ada.clickOnceSettled("home-nav-friends");
+    ada.clickOnceSettled("friends-friend-" + rookId);
+    ada.clickOnceSettled("friends-chat-primary-action");
+    ada.clickOnceSettled("friends-chat-invite-training");
+    ASSERT_TRUE(test::waitUntil([&] { return rook.client().incomingGameInvites().size() == 1; }, 15'000))
+        << ada.errors.join("\n").toStdString();
+    rook.clickOnceSettled("home-nav-friends");
+    rook.clickOnceSettled("friends-friend-" + adaId);
+    rook.clickOnceSettled(QString::fromStdString("friends-game-invite-accept-" + rook.client().incomingGameInvites()[0].inviteId));
+    for (auto* program : {&ada, &rook}) {
+      const bool seated = test::waitUntil([&] { return program->shows("game-scene-room-table"); }, 20'000);
+      if (!seated) static_cast<void>(test::saveScreenshot(program->grab(), "online_training_no_room.png"));
+      ASSERT_TRUE(seated) << "the training room opens over the Friends page; " << program->errors.join("\n").toStdString();
+    }
+    ASSERT_TRUE(ada.client().room()->matchMode == protocol::OnlineMatchMode::training);
+    for (auto* program : {&ada, &rook}) {
+      program->clickOnceSettled("first-game-gesture-notice-confirm");
+      ASSERT_TRUE(test::waitUntil([&] { return program->find("first-game-gesture-notice") == nullptr; }));
+    }
+    StandinProgram& host = ada.client().room()->hostPlayerId == ada.client().account()->accountId ? ada : rook;
+    StandinProgram& guest = &host == &ada ? rook : ada;
+    ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(host, guest));
+    ASSERT_TRUE(test::waitUntil([&] { return ada.client().room()->trainingRewindAvailability.has_value(); }, 15'000));
+    for (auto* program : {&ada, &rook}) {
+      ASSERT_TRUE(test::waitUntil([&] { return program->shows("game-scene-training-utility-panel"); }, 15'000))
+          << "a training room opens on its Training tab";
+    }
+  }
+};
 
 // Ada invites her friend Rook to a training match from their conversation and Rook
 // accepts it on its card; both are taken into the training room. Ada asks on her
@@ -20,42 +66,9 @@ class OnlineMatchTrainingEndToEnd : public test::StandinMatchTest {};
 TEST_F(OnlineMatchTrainingEndToEnd, ATrainingInvitationFromFriendsLeadsToARewindAskedAndAllowedOnTheTable) {
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   StandinProgram rook(server, "Rook", {test::standinTideDeck});
-  test::settledOnStandin(ada.client().sendFriendRequest("Rook"));
-  test::settledOnStandin(rook.client().listSocial());
-  ASSERT_FALSE(rook.client().social().incomingRequests.empty());
-  test::settledOnStandin(rook.client().respondFriendRequest(true, rook.client().social().incomingRequests[0].requestId));
-  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
-  const auto adaId = QString::fromStdString(ada.client().account()->accountId);
-  const auto rookId = QString::fromStdString(rook.client().account()->accountId);
-
-  ada.clickOnceSettled("home-nav-friends");
-  ada.clickOnceSettled("friends-friend-" + rookId);
-  ada.clickOnceSettled("friends-chat-primary-action");
-  ada.clickOnceSettled("friends-chat-invite-training");
-  ASSERT_TRUE(test::waitUntil([&] { return rook.client().incomingGameInvites().size() == 1; }, 15'000))
-      << ada.errors.join("\n").toStdString();
-  rook.clickOnceSettled("home-nav-friends");
-  rook.clickOnceSettled("friends-friend-" + adaId);
-  rook.clickOnceSettled(QString::fromStdString("friends-game-invite-accept-" + rook.client().incomingGameInvites()[0].inviteId));
-  for (auto* program : {&ada, &rook}) {
-    const bool seated = test::waitUntil([&] { return program->shows("game-scene-room-table"); }, 20'000);
-    if (!seated) static_cast<void>(test::saveScreenshot(program->grab(), "online_training_no_room.png"));
-    ASSERT_TRUE(seated) << "the training room opens over the Friends page; " << program->errors.join("\n").toStdString();
-  }
-  ASSERT_TRUE(ada.client().room()->matchMode == protocol::OnlineMatchMode::training);
-  for (auto* program : {&ada, &rook}) {
-    program->clickOnceSettled("first-game-gesture-notice-confirm");
-    ASSERT_TRUE(test::waitUntil([&] { return program->find("first-game-gesture-notice") == nullptr; }));
-  }
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook));
   StandinProgram& host = ada.client().room()->hostPlayerId == ada.client().account()->accountId ? ada : rook;
-  StandinProgram& guest = &host == &ada ? rook : ada;
-  ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(host, guest));
-  ASSERT_TRUE(test::waitUntil([&] { return ada.client().room()->trainingRewindAvailability.has_value(); }, 15'000));
 
-  for (auto* program : {&ada, &rook}) {
-    ASSERT_TRUE(test::waitUntil([&] { return program->shows("game-scene-training-utility-panel"); }, 15'000))
-        << "a training room opens on its Training tab";
-  }
   ada.clickOnceSettled("game-scene-training-rewind-action");
   ada.clickOnceSettled("game-scene-training-rewind-send");
   ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-training-rewind-allow"); }, 15'000))
@@ -79,6 +92,73 @@ TEST_F(OnlineMatchTrainingEndToEnd, ATrainingInvitationFromFriendsLeadsToARewind
       << "the host, who kept last, decides on the opening hand again: " << test::dockLabels(host).toStdString();
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_training_rewound.png"));
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+  EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
+// The ids of the cards in the program's own hand.
+std::vector<std::string> ownHandIds(StandinProgram& program) {
+  std::vector<std::string> ids;
+  for (const auto& card : program.client().snapshot()->view.selfHand) ids.push_back(card.instanceId);
+  return ids;
+}
+
+// How many of `ids` the program's table shows face up in the other seat's hand lane.
+int shownFaceUp(StandinProgram& program, const std::vector<std::string>& ids) {
+  return static_cast<int>(std::ranges::count_if(ids, [&](const std::string& id) {
+    return program.shows(QString::fromStdString("game-scene-local-visible-hand-position-" + id));
+  }));
+}
+
+// With his Training tools open, Rook taps a back of Ada's hand to ask to see it; Ada's
+// menu, marked by its dot, lets her allow it, and Rook's table shows her hand face up.
+// Ada's Training tools then offer "Hide hand", which turns her hand back into backs on
+// Rook's table; the entry goes with it.
+TEST_F(OnlineMatchTrainingEndToEnd, AHandShownToTheTrainingOpponentIsHiddenAgainFromTheTrainingDock) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook));
+  const auto adaId = ada.client().account()->accountId;
+  const auto adaHand = ownHandIds(ada);
+  ASSERT_FALSE(adaHand.empty());
+  EXPECT_TRUE(rook.shows("game-scene-opponent-hand"));
+  EXPECT_EQ(shownFaceUp(rook, adaHand), 0) << "a training opponent's hand starts hidden";
+
+  rook.clickOnceSettled("game-scene-training-tools-toggle");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-training-active-border"); }));
+  rook.clickOnceSettled("game-scene-opponent-hand-back-0");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-menu-notification-dot"); }, 15'000))
+      << "Ada's menu is marked; asked: " << ada.client().trainingHandViewRequestId().has_value() << "; "
+      << rook.errors.join("\n").toStdString();
+  ada.clickOnceSettled("game-scene-menu-button");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-allow-training-hand"); }));
+  ada.clickOnceSettled("game-scene-allow-training-hand");
+  const bool shown = test::waitUntil(
+      [&] { return shownFaceUp(rook, adaHand) == static_cast<int>(adaHand.size()) && !rook.shows("game-scene-opponent-hand"); },
+      15'000);
+  if (!shown) static_cast<void>(test::saveScreenshot(rook.grab(), "online_training_hand_not_shown.png"));
+  ASSERT_TRUE(shown) << "Rook's table shows Ada's hand face up";
+  EXPECT_TRUE(rook.shows(QString::fromStdString("game-scene-local-visible-hand-" + adaId)));
+  EXPECT_FALSE(ada.shows("game-scene-menu-notification-dot")) << "the answered request leaves the menu";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_hand_shown.png"));
+
+  if (ada.shows("game-scene-side-menu")) ada.clickOnceSettled("game-scene-menu-button");
+  ada.clickOnceSettled("game-scene-training-tools-toggle");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-training-action-hide-hand"); }, 15'000))
+      << "the Training tools offer to hide the shown hand";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_training_hide_hand_offered.png"));
+  ada.clickOnceSettled("game-scene-training-action-hide-hand");
+  const bool hidden = test::waitUntil(
+      [&] { return shownFaceUp(rook, adaHand) == 0 && rook.shows("game-scene-opponent-hand"); }, 15'000);
+  if (!hidden) static_cast<void>(test::saveScreenshot(rook.grab(), "online_training_hand_not_hidden.png"));
+  ASSERT_TRUE(hidden) << "Ada's hand is backs again on Rook's table";
+  EXPECT_TRUE(test::waitUntil([&] { return !ada.shows("game-scene-training-action-hide-hand"); }))
+      << "a hidden hand offers nothing to hide";
+  EXPECT_EQ(shownFaceUp(ada, adaHand), 0) << "Ada's own hand is her hand strip's, not the other lane's";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_hand_hidden.png"));
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }

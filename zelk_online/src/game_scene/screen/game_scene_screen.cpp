@@ -8,6 +8,7 @@
 #include "game_scene/screen/game_scene_screen_safety.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "game_scene/views/scene_match_clock.h"
+#include "game_scene/views/scene_side_menu.h"
 #include "settings/playmat_catalog.h"
 #include "settings/ui_preferences_controller.h"
 
@@ -196,6 +197,17 @@ void GameSceneScreen::handleControllerChanged() {
     if (auto clock = views::sceneMatchClock(session.snapshot(), state_.seenRoom); clock != state_.seenClock) {
       state_.seenClock = std::move(clock);
       rebuild = true;
+    }
+    // A hand-view request marks the menu, and one awaited stops the opponent's hand backs asking.
+    if (auto* client = params_.onlineClient) {
+      const auto* menu = client->sideMenuClient();
+      const std::pair requests{client->trainingOpponentHandViewRequested(),
+                               menu != nullptr && (menu->pendingSpectatorHandViewRequester().has_value() ||
+                                                   menu->pendingTrainingHandViewRequester().has_value())};
+      if (requests != state_.seenHandViewRequests) {
+        state_.seenHandViewRequests = requests;
+        rebuild = true;
+      }
     }
     // A snapshot that came by itself, or an action acknowledged or refused, changes the
     // table though nothing above changed: drawn on the next turn. A notification that

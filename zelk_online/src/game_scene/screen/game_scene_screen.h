@@ -79,6 +79,8 @@ struct GameSceneScreenState {
   std::optional<protocol::OnlineMatchSnapshot> seenSnapshot{};
   std::vector<std::string> seenPendingActionIds{};
   std::optional<std::string> seenRejectedActionId{};
+  // The hand-view requests the table last marked: one awaited by this player, one to answer.
+  std::pair<bool, bool> seenHandViewRequests{};
   std::optional<SceneUpdateCoordinatorRef> updateCoordinator{};
   std::function<void()> releaseUpdateCoordinator{};
   bool localSelfDualSceneReady = false;

@@ -578,6 +578,11 @@ void GameSceneScreenPage::updateTables() {
     handlers.onSelectTrainingHandCard = [=](const std::string& playerId, const std::string& id) {
       training([&](GameSceneTrainingTools& t) { t.selectTrainingHandCardForPlayer(playerId, id); });
     };
+    handlers.onRequestTrainingOpponentHandView = [this] {
+      guarded([this] {
+        if (auto* client = shownScreen().params().onlineClient) client->requestTrainingOpponentHandView();
+      });
+    };
     handlers.onCancelAttackTargetChoice = [=] { tap([](GameSceneScreenPointer& p) { p.cancelAttackTargetChoice(); }); };
     handlers.onClearLikeEmptyClick = [=] { tap([](GameSceneScreenPointer& p) { p.clearLikeEmptyClick(); }); };
     // The pending-choice flows own the dock's group hints, the prepared hand and the trash viewer.

@@ -141,6 +141,10 @@ class SceneOnlineClient {
   // ---- training rooms; a client without them shows nothing and sends nothing
   [[nodiscard]] virtual bool trainingOwnHandVisible() const { return false; }
   virtual void hideTrainingHand() {}
+  // The training opponent's hand is shown to this player; this player's request to see it waits.
+  [[nodiscard]] virtual bool trainingOpponentHandVisible() const { return false; }
+  [[nodiscard]] virtual bool trainingOpponentHandViewRequested() const { return false; }
+  virtual void requestTrainingOpponentHandView() {}
   // The connection is being recovered (neither idle nor only checking).
   [[nodiscard]] virtual bool connectionRecovering() const { return false; }
   [[nodiscard]] virtual std::optional<std::string> clientPlayerId() const { return std::nullopt; }

@@ -81,6 +81,15 @@ void GameSceneScreen::fillTrainingTableInputs(views::SceneTableInputs& inputs) c
   inputs.trainingToolsActive = trainingTools_.toolsVisible();
   inputs.trainingTargetPlayerId = trainingTools_.trainingTargetPlayerId();
   inputs.trainingReplacementCandidateIds = trainingTools_.replacementTargetIds();
+  if (params_.onlineClient != nullptr && inputs.sessionIsOnlineClient) {
+    inputs.trainingOpponentHandVisible = params_.onlineClient->trainingOpponentHandVisible();
+    inputs.trainingHandViewRequestAwaited = params_.onlineClient->trainingOpponentHandViewRequested();
+    // A request to see the player's hand waits in the menu: the table marks the menu.
+    if (const auto* menu = params_.onlineClient->sideMenuClient()) {
+      inputs.pendingHandViewRequest =
+          menu->pendingSpectatorHandViewRequester().has_value() || menu->pendingTrainingHandViewRequester().has_value();
+    }
+  }
   const auto& selection = trainingTools_.selection();
   if (!selection) return;
   inputs.trainingSelectedIds = selection->instanceIds();

@@ -37,6 +37,11 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   void submitBugReport(const protocol::OnlineBugReportSubmission& submission, Done done) override;
   [[nodiscard]] bool trainingOwnHandVisible() const override { return client_.trainingOwnHandVisible(); }
   void hideTrainingHand() override { client_.hideTrainingHand(); }
+  [[nodiscard]] bool trainingOpponentHandVisible() const override { return client_.trainingOpponentHandVisible(); }
+  [[nodiscard]] bool trainingOpponentHandViewRequested() const override {
+    return client_.trainingOpponentHandViewRequested();
+  }
+  void requestTrainingOpponentHandView() override { client_.requestTrainingOpponentHandView(); }
   [[nodiscard]] bool connectionRecovering() const override {
     const auto state = client_.recoveryState();
     return state != OnlineRecoveryState::idle && state != OnlineRecoveryState::checking;

@@ -97,6 +97,8 @@ struct SceneTablePresenter::State {
   std::function<void(const std::vector<std::string>& ids)> stripEntrancesSpent{};
   std::map<std::string, SceneLaneMotionOrigin> laneOrigins{};
   std::map<std::string, SceneRect> laneCurrentRects{};
+  // The opponent's hand backs ask to see the hand.
+  bool handViewRequestable = false;
 };
 
 // The boards' taps take the table's routing; their drags, sweeps and previews go on to the
@@ -271,14 +273,7 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
   selfBoard_.setHandlers(boardRoutes_.get());
   opponentBoard_.setHandlers(boardRoutes_.get());
   playerHand_.setDragHandlers(handRoutes_.get());
-  const auto preview = [this] {
-    return SceneStripPreviewActions{.show = [this](const QVariantMap& map) {
-                                      if (state_->pointer.showPreview) state_->pointer.showPreview(map);
-                                    },
-                                    .hide = [this](const std::string& id) {
-                                      if (state_->pointer.hidePreview) state_->pointer.hidePreview(id);
-                                    }};
-  };
+  const auto preview = [this] { return stripPreview(); };
   playerHand_.setActions({.cardSecondaryTap = [this](const std::string& id) {
                             route([&](const SceneTableRouting& r) { r.handCardSecondaryTap(id); });
                           },
@@ -306,6 +301,15 @@ SceneTablePresenter::SceneTablePresenter(Scheduler& scheduler, QObject* parent)
 }
 
 SceneTablePresenter::~SceneTablePresenter() = default;
+
+SceneStripPreviewActions SceneTablePresenter::stripPreview() {
+  return SceneStripPreviewActions{.show = [this](const QVariantMap& map) {
+                                    if (state_->pointer.showPreview) state_->pointer.showPreview(map);
+                                  },
+                                  .hide = [this](const std::string& id) {
+                                    if (state_->pointer.hidePreview) state_->pointer.hidePreview(id);
+                                  }};
+}
 
 void SceneTablePresenter::setInputs(const SceneTableInputs& inputs, const SceneTableHandlers& handlers,
                                     const QString& selfPlaymat, const QString& opponentPlaymat) {
@@ -472,6 +476,17 @@ void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,
   if (build.opponentHandVisible) {
     localSelfHand_.setInput(sceneTableLocalSelfHandStripInput(inputs, build, state_->mask));
   } else {
+    // With the training tools open, a back of a training opponent's hidden hand asks to see it.
+    const bool requestable = inputs.trainingToolsActive && build.selfIsViewer && inputs.sessionIsOnlineClient &&
+                             !inputs.trainingOpponentHandVisible && !inputs.trainingHandViewRequestAwaited;
+    if (requestable != state_->handViewRequestable) {
+      state_->handViewRequestable = requestable;
+      opponentHand_.setActions({.handBackTap = requestable ? std::function<void()>([this] {
+                                  if (auto request = state_->handlers.onRequestTrainingOpponentHandView) request();
+                                })
+                                                           : std::function<void()>{},
+                                .preview = stripPreview()});
+    }
     opponentHand_.setInput(sceneTableOpponentHandStripInput(inputs, build, state_->mask));
   }
   updateDock(build, targeting);

@@ -226,6 +226,8 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void updateChoiceViews(const SceneTableBuildState& build);
   void updateTrashViewer(const SceneTableBuildState& build);
   void route(const std::function<void(const SceneTableRouting&)>& step);
+  // The strips' previews go to the screen's pointer input.
+  [[nodiscard]] SceneStripPreviewActions stripPreview();
 
   Scheduler& scheduler_;
   std::unique_ptr<State> state_;

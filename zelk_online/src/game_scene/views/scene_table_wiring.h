@@ -107,6 +107,8 @@ struct SceneTableHandlers {
   std::function<void(const std::string& id, const std::optional<SceneRect>& rect)> onReleasePreparedHandCard{};
   std::function<void(const SceneTableIds& ids)> onChangePreparedHandOrder{};
   std::function<void()> onCancelAttackTargetChoice{};
+  // Asks the training opponent to show their hand.
+  std::function<void()> onRequestTrainingOpponentHandView{};
   std::function<void()> onClearLikeEmptyClick{};
   // Submits a dock or card hint with the table's context (paying DON!! costs and the like).
   std::function<void(const Hint& hint)> submitHintWithSceneContext{};

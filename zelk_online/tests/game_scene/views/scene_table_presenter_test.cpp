@@ -106,6 +106,32 @@ TEST_F(SceneTablePresenterTest, TapsFromTheViewAreRoutedWithTheBuildsValues) {
   EXPECT_EQ(calls, (std::vector<std::string>{"them:3", "h9"}));
 }
 
+// A back of the training opponent's hidden hand asks to see it: only with the training
+// tools open, over the online client, and while no such request already waits.
+TEST_F(SceneTablePresenterTest, TheOpponentsHandBacksAskToSeeATrainingHandOnlyWhileItCanBeAskedFor) {
+  struct Case {
+    const char* name;
+    bool toolsActive, onlineClient, requestAwaited, asks;
+  };
+  int requests = 0;
+  SceneTableHandlers handlers;
+  handlers.onRequestTrainingOpponentHandView = [&] { ++requests; };
+  for (const Case& c : {Case{"tools open online", true, true, false, true},
+                        Case{"tools closed", false, true, false, false},
+                        Case{"not the online client", true, false, false, false},
+                        Case{"a request waits", true, true, true, false}}) {
+    auto table = inputs();
+    table.trainingToolsActive = c.toolsActive;
+    table.sessionIsOnlineClient = c.onlineClient;
+    table.trainingHandViewRequestAwaited = c.requestAwaited;
+    presenter.setInputs(table, handlers, "blue", "blue");
+    const int before = requests;
+    presenter.opponentHandStrip()->backTap();
+    EXPECT_EQ(presenter.opponentHandStrip()->backTapEnabled(), c.asks) << c.name;
+    EXPECT_EQ(requests - before, c.asks ? 1 : 0) << c.name;
+  }
+}
+
 // A new controller (the other seat of a local match taking over) brings a dock of its own, and
 // the views follow it at once, whatever address the new dock has.
 TEST_F(SceneTablePresenterTest, AnotherControllerHandsTheViewsItsOwnDock) {
