@@ -87,6 +87,8 @@ struct ScenePlaymatBoardInput {
   std::optional<std::string> attackSourceInstanceId{};
   std::string hoveredId{};
 
+  friend bool operator==(const ScenePlaymatBoardInput&, const ScenePlaymatBoardInput&) = default;
+
   [[nodiscard]] ScenePlaymatLayout layout() const { return ScenePlaymatLayout::resolve(boardRect.size()); }
   [[nodiscard]] double scale() const { return layout().scale(); }
   [[nodiscard]] std::string side() const { return isOpponent ? "opponent" : "self"; }

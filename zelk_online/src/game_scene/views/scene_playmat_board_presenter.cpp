@@ -46,6 +46,8 @@ struct ScenePlaymatBoardPresenter::State {
   // What the view last read; a build that changes none of it announces nothing.
   SceneNotifyGate shown{&ScenePlaymatBoardPresenter::changed};
   ScenePlaymatBoardInput input;
+  // Whether the table has handed over an input yet.
+  bool given = false;
   SceneDeckPile deck;
   SceneDonDeckPile donDeck;
   std::vector<SceneLifeSlot> lifeSlots;
@@ -131,7 +133,11 @@ void ScenePlaymatBoardPresenter::wireLayers() {
 }
 
 void ScenePlaymatBoardPresenter::setInput(const ScenePlaymatBoardInput& given, std::chrono::microseconds now) {
-  state_->input = scenePlaymatGivenInput(given);
+  // The table builds on every pointer move and frame; a board whose input is unchanged keeps its rows.
+  auto next = scenePlaymatGivenInput(given);
+  if (state_->given && next == state_->input) return;
+  state_->given = true;
+  state_->input = std::move(next);
   const auto& input = state_->input;
   cardLayer_.setInput(scenePlaymatBoardCardLayerInput(input), now);
   costDonLayer_.setInput(scenePlaymatCostDonLayerInput(input), input.pendingSelectedDonIds);

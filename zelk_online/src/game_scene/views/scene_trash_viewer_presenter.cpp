@@ -94,22 +94,29 @@ const SceneDiscardViewerItem* SceneTrashViewer::item(const QString& key) const {
   return found == items_.end() ? nullptr : &*found;
 }
 
-QVariantMap SceneTrashViewer::tileRow(const SceneDiscardViewerItem& item) const {
-  const auto index = static_cast<int>(&item - items_.data());
-  const SceneRect slot = layout_.slotRect(index);
-  int selectedIndex = -1;
+SceneTrashViewer::TileValue SceneTrashViewer::tileValue(const SceneDiscardViewerItem& item) const {
+  TileValue value{.item = item, .slot = layout_.slotRect(static_cast<int>(&item - items_.data()))};
   std::size_t selectedCount = 0;
   if (input_.trainingSelectable || !staticGrid()) {
-    selectedIndex = input_.trainingSelectable ? firstSelectedIndexForItem(item, input_.trainingSelectionKeys) : -1;
+    value.selectedIndex = input_.trainingSelectable ? firstSelectedIndexForItem(item, input_.trainingSelectionKeys) : -1;
     selectedCount = input_.trainingSelectable ? input_.trainingSelectionKeys.size() : 0;
   } else {
-    selectedIndex = selectedIndexForItem(item, input_.pendingSelectedIds);
+    value.selectedIndex = selectedIndexForItem(item, input_.pendingSelectedIds);
     selectedCount = input_.pendingSelectedIds.size();
   }
-  bool targetable = false;
+  value.showSelectionOrder = selectedCount > 1;
   if (staticGrid() && selectionMode()) {
-    for (const auto& card : item.cards) targetable = targetable || targetableIds_.contains(card.instanceId);
+    for (const auto& card : item.cards) value.targetable = value.targetable || targetableIds_.contains(card.instanceId);
   }
+  value.tappable = staticGrid() && selectionMode();
+  value.hiddenInSlot = !staticGrid() && grid_.slotHidden(item.key);
+  value.previewSuppressed = !staticGrid() && grid_.previewSuppressed(item);
+  return value;
+}
+
+QVariantMap SceneTrashViewer::tileRow(const TileValue& value) {
+  const auto& item = value.item;
+  const auto& slot = value.slot;
   const QVariantMap preview = discardViewerItemPreview(item);
   return {{QStringLiteral("key"), QString::fromStdString(item.key)},
           {QStringLiteral("x"), slot.left},
@@ -118,19 +125,20 @@ QVariantMap SceneTrashViewer::tileRow(const SceneDiscardViewerItem& item) const 
           {QStringLiteral("height"), slot.height()},
           {QStringLiteral("card"), sceneHandCardRow(item.card())},
           {QStringLiteral("count"), item.count()},
-          {QStringLiteral("selectedIndex"), selectedIndex},
-          {QStringLiteral("showSelectionOrder"), selectedCount > 1},
-          {QStringLiteral("targetable"), targetable},
-          {QStringLiteral("tappable"), staticGrid() && selectionMode()},
-          {QStringLiteral("hiddenInSlot"), !staticGrid() && grid_.slotHidden(item.key)},
+          {QStringLiteral("selectedIndex"), value.selectedIndex},
+          {QStringLiteral("showSelectionOrder"), value.showSelectionOrder},
+          {QStringLiteral("targetable"), value.targetable},
+          {QStringLiteral("tappable"), value.tappable},
+          {QStringLiteral("hiddenInSlot"), value.hiddenInSlot},
           {QStringLiteral("preview"), preview.isEmpty() ? QVariant() : QVariant(preview)},
-          {QStringLiteral("previewSuppressed"), !staticGrid() && grid_.previewSuppressed(item)}};
+          {QStringLiteral("previewSuppressed"), value.previewSuppressed}};
 }
 
 void SceneTrashViewer::rebuildRows() {
-  std::vector<QVariantMap> rows;
-  for (const auto& entry : items_) rows.push_back(tileRow(entry));
-  rows_.setRows(rows);
+  std::vector<TileValue> values;
+  values.reserve(items_.size());
+  for (const auto& entry : items_) values.push_back(tileValue(entry));
+  rows_.setRows(tileRows_.rows(std::move(values), [](const TileValue& value, int) { return tileRow(value); }));
   if (gridShown_.changed(*this)) Q_EMIT gridChanged();
 }
 

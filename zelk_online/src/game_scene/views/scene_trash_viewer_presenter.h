@@ -17,6 +17,7 @@
 
 #include "game_scene/views/scene_keyed_list_model.h"
 #include "game_scene/views/scene_notify_gate.h"
+#include "game_scene/views/scene_row_cache.h"
 
 namespace zelk::online::game_scene::views {
 
@@ -149,7 +150,21 @@ class SceneTrashViewer : public QObject {
   void rebuildRows();
   void syncGrid();
   [[nodiscard]] const SceneDiscardViewerItem* item(const QString& key) const;
-  [[nodiscard]] QVariantMap tileRow(const SceneDiscardViewerItem& item) const;
+  // Everything a tile's row reads, so that a tile that reads as before keeps its row.
+  struct TileValue {
+    SceneDiscardViewerItem item;
+    SceneRect slot;
+    int selectedIndex = -1;
+    bool showSelectionOrder = false;
+    bool targetable = false;
+    bool tappable = false;
+    bool hiddenInSlot = false;
+    bool previewSuppressed = false;
+    friend bool operator==(const TileValue&, const TileValue&) = default;
+  };
+  [[nodiscard]] TileValue tileValue(const SceneDiscardViewerItem& item) const;
+  [[nodiscard]] static QVariantMap tileRow(const TileValue& value);
+  [[nodiscard]] QVariantMap tileRow(const SceneDiscardViewerItem& item) const { return tileRow(tileValue(item)); }
 
   SceneTrashViewerHandlers* handlers_ = nullptr;
   SceneTrashViewerInput input_;
@@ -159,6 +174,7 @@ class SceneTrashViewer : public QObject {
   SceneDiscardViewerEmptyClick emptyClick_;
   SceneTrashReorderGrid grid_;
   SceneKeyedListModel rows_;
+  SceneRowCache<TileValue> tileRows_;
   SceneNotifyGate shown_{&SceneTrashViewer::changed};
   SceneNotifyGate gridShown_{&SceneTrashViewer::gridChanged};
 };
