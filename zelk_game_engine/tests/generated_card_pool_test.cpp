@@ -402,5 +402,27 @@ TEST(GeneratedCardPool, OffersOnlyKeywordsTheRulesGrantByChoice) {
   EXPECT_GT(offered, 0);
 }
 
+// The rules ask a player which DON!! cards an effect takes only when it is alone in its
+// resolution step; beside other effects it would hold the match on a choice never asked.
+TEST(GeneratedCardPool, AsksEachDonChoiceInAResolutionStepOfItsOwn) {
+  int choices = 0;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    for (const auto& ability : card->abilities) {
+      for (const auto& effect : ability.effects) {
+        if (effect.type != EffectType::donEffect || effect.donAction == EffectDonAction::none ||
+            effect.donAction == EffectDonAction::addFromDeck) {
+          continue;
+        }
+        ++choices;
+        const auto sharing = std::count_if(ability.effects.begin(), ability.effects.end(), [&](const EffectDefinition& other) {
+          return other.resolutionStep == effect.resolutionStep;
+        });
+        EXPECT_EQ(sharing, 1) << ability.key;
+      }
+    }
+  }
+  EXPECT_GT(choices, 0);
+}
+
 }  // namespace generated_card_pool_test
 }  // namespace zelk::engine

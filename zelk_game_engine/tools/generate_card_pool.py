@@ -398,7 +398,8 @@ VOCABULARY = [
       "playSource=trash,playCardType=character,playAction=playToField,asRested=true"),
     T("play-or-life", "act", "type=playOrAddLifeFromZone,target=ownTrash,selectionKey=pick,filter.maxCost=3,"
       "filter.cardTypes=character"),
-    T("trash-hand", "act", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1"),
+    # The card to trash is chosen once the drawn cards are in the hand.
+    T("trash-hand", "act", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1,resolutionStep=1"),
     T("trash-all-hand", "act", "type=trashAllCardsFromHand,target=ownHand;type=drawCards,amount=4"),
     T("reveal-hand", "act", "type=revealRandomCardsFromHand,target=opponentHand,amount=1,selectionKey=revealed"),
     T("reveal-play", "act", "type=revealHandThenPlayOneAndRestOtherIfCheap,target=ownHand,selectionKey=reveal,"
@@ -691,16 +692,23 @@ FOLLOWING = ["type=drawCards,amount=1", power("ownLeader", 1000), power("ownLead
              "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested"]
 
 
+def asks_for_don(effects):
+    """Whether the effects choose DON!! cards: the engine asks that choice only of an effect alone in its step."""
+    return any("type=donEffect" in e and "donAction=addFromDeck" not in e for e in effects)
+
+
 def steps_of(a):
     """The ability's effect steps: its template's, then the plain further steps up to its count."""
     if a.repeat:
         return []
     steps = a.template.effects.split(";")
+    # The plain steps after a DON!! choice come in a resolution step of their own.
+    after = ",resolutionStep=1" if asks_for_don(steps) else ""
     for position in range(len(steps), max(a.effect_count, len(steps))):
         if a.window == "staticAbility":
             steps.append(power("ownLeader", 1000 * position))
         else:
-            steps.append(FOLLOWING[min(position, 4) - 1 if position <= 4 else 3])
+            steps.append(FOLLOWING[min(position, 4) - 1 if position <= 4 else 3] + after)
     return steps[:5]
 
 

@@ -33,7 +33,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"eb04-019-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
     {"eb04-020-on-play-rest", 1, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 0},
     {"eb04-020-main-power", 2, 0, "", "", "action=trash,subject=life,amount=1,lifeSelection=top", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
-    {"eb04-020-trigger-trash-hand", 22, 0, "", "type=allDonRested,amount=0", "", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1", 0},
+    {"eb04-020-trigger-trash-hand", 22, 0, "", "type=allDonRested,amount=0", "", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1,resolutionStep=1", 0},
     {"eb04-021-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
     {"eb04-022-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
     {"eb04-024-on-play-team-power", 1, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},

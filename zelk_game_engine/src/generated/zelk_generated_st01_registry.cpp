@@ -14,7 +14,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"st01-006-trigger-draw", 22, 0, "", "", "", "type=drawCards,amount=1", 0},
     {"st01-007-on-play-hand-down", 1, 0, "", "", "", "type=trashHandUntilCount,target=opponentHand,amount=5;type=drawCards,amount=1", 0},
     {"st01-008-on-play-base-power", 1, 0, "", "", "", "type=modifierEffect,target=source,amount=6000,modifierKind=basePower,modifierOperation=set,powerDuration=turn", 0},
-    {"st01-008-trigger-don-active", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1", 0},
+    {"st01-008-trigger-don-active", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1,resolutionStep=1", 0},
     {"st01-009-trigger-team-power", 22, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
     {"st01-010-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand;type=drawCards,amount=1", 0},
     {"st01-010-on-play-life-play", 1, 0, "", "", "", "type=revealTopLifeAndPlayIfMatches,selectionKey=pick,filter.maxCost=3,filter.cardTypes=character", 0},

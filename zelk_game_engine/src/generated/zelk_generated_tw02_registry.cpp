@@ -6,7 +6,7 @@ namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
     {"tw02-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=donPhaseGivePlacedDonToLeader", 0},
-    {"tw02-001-main-don-active", 2, 0, "", "", "action=setFaceUp,subject=life,amount=1;action=setFaceDown,subject=life,amount=1", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1", 2},
+    {"tw02-001-main-don-active", 2, 0, "", "", "action=setFaceUp,subject=life,amount=1;action=setFaceDown,subject=life,amount=1", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1,resolutionStep=1", 2},
     {"tw02-002-don-given-cost-reduction", 32, 2, "eventKind=donMoved,concerned=own,movement=given", "", "", "type=modifierEffect,target=ownHand,amount=-1,modifierKind=cost,modifierOperation=add,powerDuration=turn,filter.cardTypes=character", 1},
     {"tw02-003-main-power", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"tw02-004-main-power", 2, 0, "", "", "action=placeBottom,subject=trashCard,amount=2", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},

@@ -108,7 +108,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw03-077-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw03-078-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw03-079-on-ko-don", 11, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 1},
-    {"tw03-080-own-event-activated-don-active", 27, 2, "eventKind=eventActivated,concerned=own", "", "", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1", 0},
+    {"tw03-080-own-event-activated-don-active", 27, 2, "eventKind=eventActivated,concerned=own", "", "", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1,resolutionStep=1", 0},
     {"tw03-080-on-play-draw", 1, 0, "", "", "", "type=drawCards,amount=2", 1},
     {"tw03-081-main-team-power", 3, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
     {"tw03-083-attack-sacrifice", 4, 0, "", "", "action=rest,subject=don,amount=1", "type=koOwnCharactersForLeaderPower,amount=1000,selectionMode=upTo,selectionAmount=2", 0},

@@ -113,7 +113,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw05-091-on-play-shuffle", 1, 0, "", "", "action=rest,subject=source,amount=1", "type=shuffleDeck;type=drawCards,amount=1", 0},
     {"tw05-092-character-rested-don", 40, 1, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 1},
     {"tw05-092-character-rested-don", 40, 1, "", "", "", "", 8},
-    {"tw05-093-main-don-each", 3, 0, "", "", "", "type=donEffect,target=allOwnCharacters,amount=1,donAction=attachToEachTarget,donSourceState=rested;type=drawCards,amount=1", 0},
+    {"tw05-093-main-don-each", 3, 0, "", "", "", "type=donEffect,target=allOwnCharacters,amount=1,donAction=attachToEachTarget,donSourceState=rested;type=drawCards,amount=1,resolutionStep=1", 0},
     {"tw05-093-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
     {"tw05-094-main-don", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 2},
     {"tw05-096-main-bounce", 3, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},

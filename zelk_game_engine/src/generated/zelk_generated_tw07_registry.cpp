@@ -133,7 +133,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw07-092-main-don", 2, 0, "", "", "action=placeBottom,subject=ownStage,amount=1", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 2},
     {"tw07-092-on-play-draw", 1, 0, "", "", "", "type=drawCards,amount=1", 1},
     {"tw07-093-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
-    {"tw07-094-on-play-trash-hand", 1, 0, "", "", "", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1", 0},
+    {"tw07-094-on-play-trash-hand", 1, 0, "", "", "", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1,resolutionStep=1", 0},
     {"tw07-095-trigger-draw", 22, 0, "", "", "", "type=drawCards,amount=1", 1},
     {"tw07-096-block-power", 5, 0, "", "type=youDoNotControlCardName,amount=0,value=Hesper Dunmoor", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw07-096-on-play-ko", 1, 0, "", "type=opponentRestedCharactersAtLeast,amount=1", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1", 1},

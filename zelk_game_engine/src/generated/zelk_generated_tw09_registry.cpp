@@ -10,7 +10,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw09-003-main-draw", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=drawCards,amount=1", 2},
     {"tw09-004-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=protectFromCharacterEffectKoBasePowerAtMost5000", 0},
     {"tw09-005-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=loseAtEndOfTurnWhenDeckBecomesEmpty", 0},
-    {"tw09-006-trigger-don-active", 22, 0, "", "type=handCountAtLeast,amount=3", "", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1", 0},
+    {"tw09-006-trigger-don-active", 22, 0, "", "type=handCountAtLeast,amount=3", "", "type=donEffect,amount=1,donAction=setActive,donSourceState=rested;type=drawCards,amount=1,resolutionStep=1", 0},
     {"tw09-007-on-play-rest", 1, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 1},
     {"tw09-008-on-play-rest", 1, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 0},
     {"tw09-009-on-play-team-power", 1, 0, "", "type=donOnFieldAtLeast,amount=3", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 1},

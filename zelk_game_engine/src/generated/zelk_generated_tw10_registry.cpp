@@ -75,7 +75,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw10-056-on-play-bounce", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 1},
     {"tw10-058-trigger-reveal-play", 22, 0, "", "type=sourceRested,amount=0;type=sourcePowerAtLeast,amount=6000", "", "type=revealHandThenPlayOneAndRestOtherIfCheap,target=ownHand,selectionKey=reveal,selectionAmount=2", 0},
     {"tw10-058-attack-power", 4, 0, "", "type=youControlOtherCharacterPowerAtLeast,amount=5000", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 1},
-    {"tw10-059-main-don-move", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,donAction=moveAttached;type=drawCards,amount=1", 2},
+    {"tw10-059-main-don-move", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,donAction=moveAttached;type=drawCards,amount=1,resolutionStep=1", 2},
     {"tw10-059-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
     {"tw10-060-main-look-life", 2, 0, "", "", "action=powerChange,subject=ownActiveLeader,amount=-1000", "type=lookAtTopDeckCardsAndAddSelectionToLife,amount=3,selectionKey=pick,selectedDestination=life,remainingDestination=bottomDeck,selectionAmount=1", 2},
     {"tw10-061-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},

@@ -29,7 +29,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw14-018-trigger-ko", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw14-019-main-draw", 2, 0, "", "", "action=placeLife,subject=ownCharacter,amount=1;action=attachDon,subject=opponentCharacter,amount=1", "type=drawCards,amount=1;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"tw14-019-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
-    {"tw14-020-trigger-don-attach", 22, 0, "", "", "", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,donAction=attach,donSourceState=rested;type=drawCards,amount=1", 1},
+    {"tw14-020-trigger-don-attach", 22, 0, "", "", "", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,donAction=attach,donSourceState=rested;type=drawCards,amount=1,resolutionStep=1", 1},
     {"tw14-020-on-ko-ko", 11, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
     {"tw14-021-main-ko", 3, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
     {"tw14-021-trigger-draw", 22, 0, "", "", "", "type=drawCards,amount=1;type=drawCards,amount=1", 1},

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"tw15-001-attack-trash-hand", 4, 0, "", "", "", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1", 1},
+    {"tw15-001-attack-trash-hand", 4, 0, "", "", "", "type=drawCards,amount=2;type=trashFromHand,target=ownHand,amount=1,resolutionStep=1", 1},
     {"tw15-002-opponent-attack-counter-power", 10, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
     {"tw15-003-attack-draw", 4, 0, "", "", "", "type=drawCards,amount=1", 1},
     {"tw15-004-end-of-turn-don", 24, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
