@@ -114,11 +114,26 @@ TEST(PendingDeclines, RejectsAMandatoryEffectAStartedPaymentAndAnotherPlayersDec
 TEST(PendingDeclines, ADeclineIsOfferedExactlyWhenItIsTaken) {
   TestStateBuilder builder;
   builder.character("p1", testing::plainCharacter("TC-001", "Source"));
+  std::vector<GameCard> top;
+  for (int i = 0; i < 4; ++i) top.push_back(builder.deck("p1", testing::plainCharacter("TC-003", "Deckhand")));
+  top.pop_back();
+  const GameCard lifeCard = builder.life("p1", testing::plainCharacter("TC-004", "Looker"));
   const GameState base = builder.build();
   AbilityDefinition free = listener(AbilityWindow::onPlay, "k");
   free.optional = true;
   AbilityDefinition costed = withCosts(free, 1);
   const GameCard held{.instanceId = "held", .publicId = "TC-002", .ownerPlayerId = "p1"};
+  // An optional Trigger, once accepted, whose look must pick one card: the pick may still be passed.
+  AbilityDefinition lookToLife = listener(AbilityWindow::trigger, "k-look");
+  lookToLife.optional = true;
+  lookToLife.effects = ImmutableList<EffectDefinition>{EffectDefinition(
+      {.type = EffectType::lookAtTopDeckCardsAndAddSelectionToLife, .amount = 3, .selectionKey = "pick",
+       .selectedDestination = EffectCardDestination::life, .remainingDestination = EffectCardDestination::bottomDeck,
+       .selectionAmount = 1})};
+  PendingEffect acceptedLook = pendingOf(lookToLife, "life");
+  acceptedLook.sourceCard = lifeCard;
+  acceptedLook = acceptedLook.copyWith({.costsPaid = true, .triggerAccepted = true,
+                                        .revealedCards = ImmutableList<GameCard>(top)});
   struct Case {
     const char* name;
     PendingEffect pending;
@@ -132,6 +147,7 @@ TEST(PendingDeclines, ADeclineIsOfferedExactlyWhenItIsTaken) {
       {"optional, a card held aside",
        pendingOf(free).copyWith({.revealedCards = ImmutableList<GameCard>{held}}), false},
       {"mandatory", pendingOf(listener(AbilityWindow::onPlay, "k")), false},
+      {"an accepted optional Trigger's look", acceptedLook, true},
   };
   for (const auto& c : cases) {
     const GameState state = withPending(base, {c.pending});

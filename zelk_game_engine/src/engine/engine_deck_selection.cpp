@@ -323,8 +323,11 @@ bool justChoseLookCount(const PendingEffect& pending, const EffectDefinition& ef
 
 namespace {
 
-// The ids an answer selects, before they are checked against the looked cards.
-std::optional<std::vector<std::string>> answeredIds(const EffectDefinition& effect, const GameAction& action) {
+// The ids an answer selects, before they are checked against the looked cards. An answer
+// selecting nothing passes the pick when the effect picks up to its amount, or when the
+// player may still pass its choice.
+std::optional<std::vector<std::string>> answeredIds(const EffectDefinition& effect, const GameAction& action,
+                                                    bool passAllowed = false) {
   const SubmittedEffectChoices choices = SubmittedEffectChoices::fromAction(action);
   const std::int64_t amount = effect.selectionAmount;
   std::vector<std::string> ids;
@@ -339,7 +342,7 @@ std::optional<std::vector<std::string>> answeredIds(const EffectDefinition& effe
       if (number && *number > amount) return std::nullopt;
     }
   }
-  if (ids.empty() && effect.selectionMode != EffectSelectionMode::upTo) return std::nullopt;
+  if (ids.empty() && effect.selectionMode != EffectSelectionMode::upTo && !passAllowed) return std::nullopt;
   if (containsDuplicateIds(ImmutableList<std::string>(ids)) || static_cast<std::int64_t>(ids.size()) > std::max<std::int64_t>(amount, 1)) {
     return std::nullopt;
   }
@@ -352,7 +355,7 @@ std::optional<std::vector<std::string>> selectedLookedCardIds(const GameState& s
                                                               const LookedDeckPacketDescriptor& descriptor,
                                                               const GameAction& action,
                                                               const ImmutableList<GameCard>& looked) {
-  auto ids = answeredIds(descriptor.effect, action);
+  auto ids = answeredIds(descriptor.effect, action, effectSelectionAllowsPass(pending, false));
   if (!ids) return std::nullopt;
   const PendingEffect probe = pending.copyWith({.revealedCards = looked});
   for (const auto& id : *ids) {
