@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_internal.h"
+#include "game_engine.h"
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
@@ -231,6 +232,57 @@ TEST(DonMinusCostChoice, FixedAndAttachedReturnsNameWhatIsLeft) {
   EXPECT_EQ(attached->targets[0].label, "DON!! attached to the Leader");
   EXPECT_EQ(attached->targets[1].label, "DON!! attached to Deckhand");
   EXPECT_FALSE(detail::simpleDonMinusCostChoice(state, pendingOf(source, {cost(A::returnToCostArea, S::attachedDon, 3)})));
+}
+
+// Returning a DON!! to the DON!! deck, then an attached DON!! to the cost area: the first
+// answer pays the return to the deck, so it is asked first and leaves the only attached
+// DON!! for the second cost.
+TEST(DonMinusCostChoice, AReturnToTheDeckBeforeAReturnOfAttachedDonIsAskedFirst) {
+  TestStateBuilder builder;
+  for (const char* player : {"p1", "p2"}) {
+    for (int i = 0; i < 3; ++i) builder.deck(player, deckhand);
+  }
+  AbilityDefinition ability = abilityFor(AbilityWindow::activateMain, "tc-003-main-don",
+                                         ImmutableList<EffectDefinition>{EffectDefinition({.type = EffectType::drawCards, .amount = 1})});
+  ability.costs = ImmutableList<CostDefinition>{cost(A::donMinus, S::none), cost(A::returnToCostArea, S::attachedDon)};
+  BoardCard& character = builder.character(
+      "p1", CardDefinition::character({.id = "TC-003", .name = "Net-Mender", .cost = 2, .power = 3000,
+                                       .abilities = ImmutableList<AbilityDefinition>{ability}}));
+  builder.attachDon("p1", character, 1);
+  builder.costAreaDon("p1", 2);
+  GameState state = builder.build();
+  const std::string attached = state.playerById("p1").characters[0].attachedDonIds[0];
+  const auto answer = [](const std::string& don) {
+    return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                      .selectedDonIds = ImmutableList<std::string>{don}};
+  };
+  GameResult result = GameEngine::apply(
+      state, {.type = GameActionType::activateAbility, .playerId = "p1",
+              .cardInstanceId = state.playerById("p1").characters[0].card.instanceId, .abilityKey = "tc-003-main-don"});
+  ASSERT_TRUE(result.accepted) << result.error->message;
+  state = result.state;
+  ASSERT_EQ(state.pendingEffects.size(), 1u);
+  const auto first = detail::simpleDonMinusCostChoice(state, state.pendingEffects[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->label, "Return 1 DON!! cards to the DON!! deck");
+  EXPECT_EQ(targetIds(first), (std::vector<std::string>{state.playerById("p1").costArea[0].id,
+                                                        state.playerById("p1").costArea[1].id}));
+  EXPECT_FALSE(GameEngine::apply(state, answer(attached)).accepted);
+  result = GameEngine::apply(state, answer(first->targets[0].instanceId));
+  ASSERT_TRUE(result.accepted) << result.error->message;
+  state = result.state;
+  ASSERT_EQ(state.pendingEffects.size(), 1u);
+  const auto second = detail::simpleDonMinusCostChoice(state, state.pendingEffects[0]);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(targetIds(second), std::vector<std::string>{attached});
+  result = GameEngine::apply(state, answer(attached));
+  ASSERT_TRUE(result.accepted) << result.error->message;
+  const GamePlayer& p1 = result.state.playerById("p1");
+  EXPECT_TRUE(result.state.pendingEffects.empty());
+  EXPECT_EQ(p1.hand.size(), 1u);
+  EXPECT_EQ(p1.donDeck.size(), 1u);
+  EXPECT_EQ(p1.costArea.size(), 2u);
+  EXPECT_TRUE(p1.characters[0].attachedDonIds.empty());
 }
 
 TEST(DonAttachCostChoice, OffersTheCharactersOfTheSideThatReceives) {

@@ -288,6 +288,8 @@ std::optional<FoundCost> progressiveDonMinusCost(const PendingEffect& pending) {
 std::optional<FoundCost> singleReturnAttachedDonToCostAreaPendingCost(const PendingEffect& pending) {
   return singleUnpaidCost(pending, [](const AbilityCostDescriptor& d) {
     if (isReturnAttachedDon(d)) return Walk::take;
+    // A DON!! answer pays a DON!! minus cost listed before first, so that one is asked first.
+    if (d.isDonMinus()) return Walk::stop;
     if (d.supportsPendingChoice() || d.autoPayable()) return Walk::pass;
     return Walk::stop;
   });
@@ -430,7 +432,14 @@ std::optional<PendingChoiceDescriptor> simpleDonMinusCostChoice(const GameState&
                    PendingEffectChoiceZone::donMinus, remaining, 0);
     choice.optional = untouched && pendingCostChoiceCanBeDeclined(pending);
     choice.intent = PendingEffectChoiceIntent::generic;
-    return withTargets(std::move(choice), donMinusTargetViews(state, *owner, cost.filter));
+    // A DON!! whose return would leave a later cost unpayable is not offered.
+    std::vector<PendingEffectTargetView> targets;
+    for (auto& target : donMinusTargetViews(state, *owner, cost.filter)) {
+      if (singleDonCostTargetKeepsCostCompletable(state, pending, cost, target.instanceId)) {
+        targets.push_back(std::move(target));
+      }
+    }
+    return withTargets(std::move(choice), std::move(targets));
   }
   return std::nullopt;
 }
