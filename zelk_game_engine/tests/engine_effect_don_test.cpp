@@ -288,6 +288,31 @@ TEST(DonAttachToEach, AttachesOneDonAndCountsItForTheCard) {
   EXPECT_EQ(detail::donEffect(state, pendingFor(effect), effect, answer({donId})).error, "Choose a Character.");
 }
 
+// A mandatory attach to each Character must not hold the match when there is no Character
+// to give to or no rested DON!! to give; with both, it still needs an answer.
+TEST(DonAttachToEach, AMandatoryAttachWithNothingToGiveOrNoOneToReceiveDoesNothing) {
+  struct Case {
+    const char* name;
+    int characters;
+    int restedDon;
+    bool refused;
+  };
+  for (const Case& c : {Case{"no Character", 0, 2, false}, Case{"no rested DON!!", 1, 0, false},
+                        Case{"both", 1, 2, true}}) {
+    TestStateBuilder builder;
+    builder.costAreaDon("p1", c.restedDon, true);
+    builder.costAreaDon("p1", 1, false);
+    for (int i = 0; i < c.characters; ++i) builder.character("p1", plainCharacter("TC-010", "Card"));
+    const GameState state = builder.build();
+    EffectDefinition effect = don(EffectDonAction::attachToEachTarget, 1, EffectSelectionMode::exact,
+                                  EffectTarget::allOwnCharacters);
+    effect.donSourceState = EffectDonState::rested;
+    const auto done = detail::donEffect(state, pendingFor(effect), effect, answer({}));
+    EXPECT_EQ(done.error.has_value(), c.refused) << c.name << ": " << done.error.value_or("");
+    EXPECT_EQ(done.state, state) << c.name;
+  }
+}
+
 TEST(DonAttachToEach, ReadsTheStoredCountsLeniently) {
   struct Case {
     std::optional<std::string> stored;

@@ -476,6 +476,32 @@ TEST(PlayOrAddToLife, AFixedPickFromAZoneWithNoMatchingCardDoesNothing) {
   EXPECT_EQ(detail::playOrAddLifeFromZoneEffect(some, pendingFor(effect), effect, answer()).error, "Choose trash card.");
 }
 
+// Placing a Life card at the bottom of the deck, then drawing: with no Life card the first
+// effect has nothing to take and the draw still happens; with one, the player is asked.
+TEST(LifeToDeckBottom, AnEmptyLifeGivesNothingToPlaceAndTheAbilityGoesOn) {
+  for (const int lifeCards : {0, 1}) {
+    TestStateBuilder builder;
+    for (const char* player : {"p1", "p2"}) {
+      for (int i = 0; i < 4; ++i) builder.deck(player, plainCharacter("TC-030", "Deckhand"));
+    }
+    builder.lifeCards("p1", lifeCards);
+    builder.costAreaDon("p1", 2);
+    const AbilityDefinition ability{
+        .key = "tc-031-on-play-life-bottom", .window = AbilityWindow::onPlay,
+        .effects = ImmutableList<EffectDefinition>{
+            EffectDefinition({.type = EffectType::placeLifeAtBottomDeck, .target = EffectTarget::ownLife, .amount = 1}),
+            EffectDefinition({.type = EffectType::drawCards, .amount = 2})}};
+    const GameCard played = builder.hand(
+        "p1", CardDefinition::character({.id = "TC-031", .name = "Salt Flats Walker", .cost = 1, .power = 2000,
+                                         .abilities = ImmutableList<AbilityDefinition>{ability}}));
+    const GameResult result = GameEngine::apply(
+        builder.build(), {.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = played.instanceId});
+    ASSERT_TRUE(result.accepted) << result.error->message;
+    EXPECT_EQ(result.state.pendingEffects.empty(), lifeCards == 0) << lifeCards;
+    EXPECT_EQ(result.state.playerById("p1").hand.size(), lifeCards == 0 ? 2u : 0u) << lifeCards;
+  }
+}
+
 TEST(PlayOrAddToLife, ACharacterOnAFullFieldWaitsForTheReplacement) {
   TestStateBuilder builder;
   for (int i = 0; i < 5; ++i) builder.character("p1", plainCharacter("TC-01" + std::to_string(i), "On field"));

@@ -511,7 +511,11 @@ CardMoveSelection selectCardForMove(const GameState& state, const PendingEffect&
     return selectPlayerListCardForMove(state, descriptor, action, candidates, answer, sourcePlayerId, owner,
                                        cardMoveNotFoundMessage(descriptor));
   }
-  if (descriptor.allowEmptySource && cardMoveSourceCards(state, pending, descriptor).empty()) return nothing(owner);
+  // An empty Life gives nothing to take: the effect does what it can, which is nothing.
+  if ((descriptor.allowEmptySource || descriptor.source == CardMoveSource::life) &&
+      cardMoveSourceCards(state, pending, descriptor).empty()) {
+    return nothing(owner);
+  }
   if (descriptor.source == CardMoveSource::field && !fieldMoveHasLegalTarget(state, pending, descriptor, action)) {
     return nothing(owner);
   }

@@ -373,7 +373,10 @@ EffectExecution attachDonToEachTargetEffect(const GameState& state, const Pendin
                                             const EffectDefinition& effect, const GameAction& action) {
   const std::vector<std::string> chosen = idsOf(action.selectedDonIds);
   if (chosen.empty()) {
-    if (effect.selectionMode == EffectSelectionMode::upTo) return EffectExecution{.state = state};
+    // With no Character left to give to, or no DON!! to give, the effect does what it can: nothing.
+    if (effect.selectionMode == EffectSelectionMode::upTo || eligibleDonIdsForAttachEffect(state, pending, effect).empty()) {
+      return EffectExecution{.state = state};
+    }
     return refused(state, "Choose a rested DON!!.");
   }
   if (chosen.size() != 1) return refused(state, "Choose exactly 1 rested DON!!.");

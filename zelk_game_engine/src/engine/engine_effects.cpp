@@ -290,7 +290,10 @@ bool effectNeedsNewPlayerChoice(const GameState& state, const PendingEffect& pen
         return builds(simpleHandOrTrashPlayChoice, state, pending, effect);
       }
     }
-    if (effect.type == EffectType::placeLifeAtBottomDeck) return true;
+    // An empty Life leaves nothing to choose: the effect then does nothing by itself.
+    if (effect.type == EffectType::placeLifeAtBottomDeck) {
+      return !cardMoveSourceCards(state, pending, lifeOperationEffect(effect)).empty();
+    }
     if (effect.type == EffectType::zoneMoveEffect && effect.zoneMoveSource == EffectZoneMoveSource::life &&
         effect.zoneMoveDestination == EffectZoneMoveDestination::trash) {
       return !zoneMoveIsAutomaticLifeTrash(effect);
