@@ -387,7 +387,7 @@ inline std::string stopReason(const GameState& state, const std::optional<std::s
   std::string reason = "nothing offered was taken";
   if (!state.pendingEffects.empty()) {
     const PendingEffect& head = state.pendingEffects[0];
-    reason = "a pending effect";
+    reason = "a pending effect of " + head.ability.key;
     if (const auto asked = answers::askedChoice(state, head.resolverPlayerId)) {
       reason += " asking " + std::string(enumName(asked->choice.zone)) + " " + asked->choice.selectionKey;
     }
