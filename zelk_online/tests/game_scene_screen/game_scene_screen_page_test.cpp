@@ -16,6 +16,7 @@
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_scope.h"
 #include "game_scene/scene_safety_scope.h"
+#include "game_scene/replay_game_session.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
@@ -186,6 +187,31 @@ TEST_F(GameSceneScreenPageTest, ASessionWithoutASnapshotOrRoomWaitsForIt) {
             QStringLiteral("Waiting for the match snapshot."));
   page->backToHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+}
+
+// A stored replay stands still on its final frame once opened: nothing in it changes to
+// bind the replay controls later, so they hold it from the start.
+TEST_F(GameSceneScreenPageTest, AReplayOpenedPausedHasItsControlsAtOnce) {
+  protocol::OnlineReplayData data;
+  data.summary.replayId = "replay-1";
+  data.summary.selfPlayerId = "me";
+  data.summary.opponentPlayerId = "them";
+  for (std::int64_t sequence = 1; sequence <= 3; ++sequence) {
+    data.frames.push_back(protocol::OnlineReplayFrame{.serverActionSequence = sequence, .snapshot = test::sceneSnapshot(sequence)});
+  }
+  test::FakeReplaySessionClient client;
+  ReplayGameSession replay(QtEventLoopScheduler::instance(), std::move(data),
+                           ReplayGameSession::Clients{.replayClient = &client, .openedFromLiveMatch = false});
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(scene.root(), replay, {.safetyService = &safety});
+  ASSERT_NE(page, nullptr);
+  auto* controls = page->replayRevealPanel()->replayControls();
+  EXPECT_TRUE(controls->hasSession());
+  EXPECT_EQ(controls->frameIndex(), 2);
+  EXPECT_EQ(controls->lastIndex(), 2);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  page->backToHome();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+  replay.dispose();
 }
 
 TEST_F(GameSceneScreenPageTest, TheLocalPanelStepsBackAndTheSideMenuConcedes) {

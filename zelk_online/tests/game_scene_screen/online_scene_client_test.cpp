@@ -96,5 +96,35 @@ TEST_F(OnlineSceneClientTest, AServerRefusalReachesTheErrorNotifierAndKeepsTheRe
   EXPECT_EQ(screen->activeSession(), replay.get());
 }
 
+// A replay shown without a live match of the client, as one opened from the lobby: its
+// final frame names a replay the server holds, yet it is not fetched again as the replay of
+// a match just finished, and it offers no rematch.
+TEST_F(OnlineSceneClientTest, AReplayWithoutALiveMatchIsShownAsItIs) {
+  auto data = oneFrameReplay();
+  data.frames.back().snapshot.view.status = engine::GameStatus::finished;
+  data.frames.back().snapshot.replayId = "r-1";
+  data.frames.back().snapshot.replayStatus = protocol::OnlineReplayStatus::ready;
+  ReplayGameSession stored(scheduler, std::move(data),
+                           ReplayGameSession::Clients{.replayClient = &adapter.replaySessionClient(),
+                                                      .openedFromLiveMatch = false});
+  OnlineSceneClient lobbyClient{*client};
+  GameSceneScreenParams params;
+  params.session = &stored;
+  params.safetyService = &safety;
+  params.onlineClient = &lobbyClient;
+  GameSceneScreen lobbyScreen(std::move(params), environment);
+  lobbyScreen.show();
+  const auto sentBefore = channel->sentEnvelopes().size();
+  scheduler.renderFrame();
+  scheduler.runNextTurns();
+  lobbyScreen.maybePrepareReplay();
+  EXPECT_EQ(channel->sentEnvelopes().size(), sentBefore);
+  EXPECT_EQ(lobbyScreen.activeSession(), &stored);
+  EXPECT_FALSE(lobbyScreen.activeSession()->supportsRematch());
+  EXPECT_FALSE(lobbyScreen.activeSessionIsOnlineClient());
+  lobbyScreen.dispose();
+  stored.dispose();
+}
+
 }  // namespace online_scene_client_test
 }  // namespace zelk::online::game_scene

@@ -20,11 +20,17 @@ namespace zelk::test {
 inline const protocol::OnlineSavedDeck standinTideDeck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
                                                        .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
 
-// The match screen of the program's match page, once it is drawn.
+// The match screen of the program's match page once it is drawn, else that of a replay
+// page opened from the lobby.
 inline online::game_scene::GameSceneScreenPage* matchScreen(StandinProgram& program) {
   QQuickItem* page = program.findShown(QStringLiteral("online-game-scene-page"));
   if (page == nullptr) page = program.findShown(QStringLiteral("account-match-host"));
-  auto* host = page != nullptr ? page->findChild<online::OnlineGameScenePageHost*>() : nullptr;
+  if (page == nullptr) {
+    QQuickItem* replayPage = program.findShown(QStringLiteral("game-scene-screen-page"));
+    return replayPage != nullptr ? qvariant_cast<online::game_scene::GameSceneScreenPage*>(replayPage->property("screen"))
+                                 : nullptr;
+  }
+  auto* host = page->findChild<online::OnlineGameScenePageHost*>();
   return host != nullptr ? qobject_cast<online::game_scene::GameSceneScreenPage*>(host->screen()) : nullptr;
 }
 

@@ -146,6 +146,9 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   wireHistoryPreviews();
   screen_->show();
   guarded([this] { updateTables(); });
+  // A stored replay opens paused on its last frame and may not change for a long while:
+  // its controls hold it from the start, not from its first change.
+  guarded([this] { refreshReplayControls(); });
   // A match opened while nothing changes (the opponent thinking, a reconnect) shows its clock
   // before the next snapshot.
   guarded([this] { refreshRankedClock(); });
@@ -679,6 +682,14 @@ QString GameSceneScreenPage::sidePanelKind() const {
   return QStringLiteral("none");
 }
 
+void GameSceneScreenPage::refreshReplayControls() {
+  auto* controls = replayRevealPanel_.replayControls();
+  controls->setSession(dynamic_cast<ReplayGameSession*>(screen_->activeSession()));
+  controls->setBranchLoading(screen_->state().loadingBranchPosition);
+  controls->setOnPlayFromHere([this] { playFromHere(); });
+  controls->refresh();
+}
+
 void GameSceneScreenPage::refreshSideViews() {
   auto& shown = shownScreen();
   auto* session = shown.activeSession();
@@ -727,11 +738,7 @@ void GameSceneScreenPage::refreshSideViews() {
   chatRevealPanel_.setTrainingToolsActive(trainingToolsActive);
   if (sidePanelKind() == QStringLiteral("chat")) chatRevealPanel_.rebuild();
 
-  auto* controls = replayRevealPanel_.replayControls();
-  controls->setSession(dynamic_cast<ReplayGameSession*>(screen_->activeSession()));
-  controls->setBranchLoading(screen_->state().loadingBranchPosition);
-  controls->setOnPlayFromHere([this] { playFromHere(); });
-  controls->refresh();
+  refreshReplayControls();
 
   auto* history = shownHistorySession();
   revealHistoryPanel_.setHistorySession(history);

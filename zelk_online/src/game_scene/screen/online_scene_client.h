@@ -7,13 +7,16 @@
 namespace zelk::online::game_scene {
 
 // The online client as the match screen uses it: `liveSession` is the session under which
-// the screen shows the client's match; both must outlive the screen.
+// the screen shows the client's match; both must outlive the screen. A screen that shows
+// no match of the client, such as a replay opened from the lobby, is given none: it fetches
+// its replay's positions and sends bug reports, but has no room to follow or rematch.
 class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionClient {
  public:
   OnlineSceneClient(OnlineGameClient& client, const GameSceneSession& liveSession)
-      : client_(client), liveSession_(liveSession), menuClient_(client) {}
+      : client_(client), liveSession_(&liveSession), menuClient_(client) {}
+  explicit OnlineSceneClient(OnlineGameClient& client) : client_(client), menuClient_(client) {}
 
-  [[nodiscard]] const GameSceneSession* liveSession() const override { return &liveSession_; }
+  [[nodiscard]] const GameSceneSession* liveSession() const override { return liveSession_; }
   [[nodiscard]] ReplaySessionClient& replaySessionClient() override { return *this; }
   [[nodiscard]] std::optional<protocol::OnlineReplayData> takePreparedLiveReplay(const std::string& replayId) override {
     return client_.takePreparedLiveReplay(replayId);
@@ -63,7 +66,7 @@ class OnlineSceneClient final : public SceneOnlineClient, private ReplaySessionC
   void clearReplayBranchCache(const std::string& replayId) override { client_.clearReplayBranchCache(replayId); }
 
   OnlineGameClient& client_;
-  const GameSceneSession& liveSession_;
+  const GameSceneSession* liveSession_ = nullptr;
   views::OnlineSceneMenuClient menuClient_;
 };
 

@@ -40,13 +40,15 @@ class StandaloneReplayClient final : public ReplaySessionClient {
   QPointer<OnlineGameClient> client_;
 };
 
-// The session and its clients, alive while the page shows them.
+// The session and its clients, alive while the page shows them. The page's online client
+// knows no live session: this replay is not the client's match, so it is neither fetched
+// again as a finished match's replay nor offered for a rematch.
 struct ReplayScreenHost {
   ReplayScreenHost(Scheduler& scheduler, OnlineGameClient& client, protocol::OnlineReplayData replay)
       : replayClient(client),
         session(scheduler, std::move(replay),
                 ReplayGameSession::Clients{.replayClient = &replayClient, .openedFromLiveMatch = false}),
-        sceneClient(client, session) {}
+        sceneClient(client) {}
   ~ReplayScreenHost() { session.dispose(); }
 
   StandaloneReplayClient replayClient;
