@@ -254,6 +254,38 @@ TEST_F(ReplayGameSessionTest, RoomOperationsGoToTheLiveClientOnlyForALiveMatch) 
   EXPECT_TRUE(client.calls.empty());
 }
 
+TEST_F(ReplayGameSessionTest, TheMatchResultStandsOverALiveMatchsReplayUntilTheReplayIsMoved) {
+  protocol::OnlineRankedGameResult ranked;
+  ranked.winnerPlayerId = "me";
+  struct Move {
+    const char* name;
+    void (*apply)(ReplayGameSession&);
+  };
+  for (const auto& move : {Move{"play", [](ReplayGameSession& s) { s.togglePlayback(); }},
+                           Move{"step back", [](ReplayGameSession& s) { s.previous(); }},
+                           Move{"seek the final frame again", [](ReplayGameSession& s) { s.seek(7); }},
+                           Move{"turn back", [](ReplayGameSession& s) { s.previousTurn(); }}}) {
+    auto session = open();
+    session->holdMatchResult(ranked);
+    EXPECT_TRUE(session->replayContext()->showsMatchResult) << move.name;
+    EXPECT_EQ(session->replayContext()->matchRankedResult, ranked) << move.name;
+    session->setSpeed(2.0);
+    EXPECT_TRUE(session->replayContext()->showsMatchResult) << "a speed is no move";
+    move.apply(*session);
+    EXPECT_FALSE(session->replayContext()->showsMatchResult) << move.name;
+    EXPECT_FALSE(session->replayContext()->matchRankedResult) << move.name;
+    session->dispose();
+  }
+  // A replay opened from the lobby, or one already moved off its final frame, shows none.
+  auto stored = open(threeTurns(), false);
+  stored->holdMatchResult(ranked);
+  EXPECT_FALSE(stored->replayContext()->showsMatchResult);
+  auto moved = open();
+  moved->previous();
+  moved->holdMatchResult(ranked);
+  EXPECT_FALSE(moved->replayContext()->showsMatchResult);
+}
+
 TEST_F(ReplayGameSessionTest, DisposeStopsTheTimerAndForgetsTheBranchStates) {
   auto session = open();
   session->togglePlayback();

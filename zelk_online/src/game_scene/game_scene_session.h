@@ -10,6 +10,7 @@
 #include "match_messages.h"
 #include "models/game_action.h"
 #include "models/game_state.h"
+#include "ranked_records.h"
 #include "replay_records.h"
 #include "room_records.h"
 
@@ -20,6 +21,10 @@ using SceneHandsByPlayerId = protocol::OnlineHandsByPlayerId;
 // Marks a replay: the screen animates only the frames reached by one step forward.
 struct ReplaySceneContext {
   bool animateTransitions = false;
+  // The replay of a match just played, still on the final frame it opened on: the table
+  // shows that match's result over it, with the ranked result the match ended with.
+  bool showsMatchResult = false;
+  std::optional<protocol::OnlineRankedGameResult> matchRankedResult{};
 
   friend bool operator==(const ReplaySceneContext&, const ReplaySceneContext&) = default;
 };

@@ -26,6 +26,22 @@ std::optional<protocol::OnlineRoomView> ReplayGameSession::room() const {
   return client_->room();
 }
 
+std::optional<ReplaySceneContext> ReplayGameSession::replayContext() const {
+  ReplaySceneContext context{.animateTransitions = animateTransitions_};
+  if (matchResultHeld_) {
+    context.showsMatchResult = true;
+    context.matchRankedResult = matchRankedResult_;
+  }
+  return context;
+}
+
+void ReplayGameSession::holdMatchResult(std::optional<protocol::OnlineRankedGameResult> rankedResult) {
+  if (!openedFromLiveMatch_ || disposed_ || frameIndex_ + 1 != data_.frames.size()) return;
+  matchResultHeld_ = true;
+  matchRankedResult_ = std::move(rankedResult);
+  notifyListeners();
+}
+
 std::string ReplayGameSession::submitAction(const engine::GameAction&) {
   throw StateError("Actions are disabled during replay.");
 }
@@ -52,6 +68,9 @@ void ReplayGameSession::dispose() {
 std::int64_t ReplayGameSession::turnOf(std::size_t index) const { return data_.frames[index].snapshot.view.turnNumber; }
 
 void ReplayGameSession::showFrame(std::size_t index, bool forwardStep, bool notify) {
+  // Any frame the player goes to, the final one again included, is the replay's own.
+  matchResultHeld_ = false;
+  matchRankedResult_.reset();
   frameIndex_ = index;
   animateTransitions_ = forwardStep;
   lastAcceptedAction_.reset();

@@ -54,9 +54,7 @@ class ReplayGameSession : public GameSceneSession {
   [[nodiscard]] SceneHandsByPlayerId privateHandsByPlayerId() const override {
     return currentFrame().handsByPlayerId;
   }
-  [[nodiscard]] std::optional<ReplaySceneContext> replayContext() const override {
-    return ReplaySceneContext{.animateTransitions = animateTransitions_};
-  }
+  [[nodiscard]] std::optional<ReplaySceneContext> replayContext() const override;
   [[nodiscard]] bool supportsRematch() const override { return openedFromLiveMatch_; }
   void requestRematch() override;
   void leaveRoom() override;
@@ -70,6 +68,9 @@ class ReplayGameSession : public GameSceneSession {
   [[nodiscard]] double speed() const { return speed_; }
   [[nodiscard]] bool animateTransitions() const { return animateTransitions_; }
   [[nodiscard]] bool openedFromLiveMatch() const { return openedFromLiveMatch_; }
+  // The replay of a live match shows the match's result over its final frame until the
+  // player first moves it to another frame or plays it; other replays ignore this.
+  void holdMatchResult(std::optional<protocol::OnlineRankedGameResult> rankedResult);
   void togglePlayback();
   // Only 0.5, 1.0 and 2.0; any other value is ignored.
   void setSpeed(double speed);
@@ -101,6 +102,8 @@ class ReplayGameSession : public GameSceneSession {
   bool isPlaying_ = false;
   double speed_ = 1.0;
   bool animateTransitions_ = false;
+  bool matchResultHeld_ = false;
+  std::optional<protocol::OnlineRankedGameResult> matchRankedResult_;
   ScheduledTask frameTimer_;
   std::optional<protocol::OnlineActionAck> lastAcceptedAction_;
   std::optional<protocol::OnlineActionAck> lastOpponentAction_;

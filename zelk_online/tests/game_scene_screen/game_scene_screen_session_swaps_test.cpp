@@ -103,6 +103,31 @@ TEST_F(GameSceneScreenSessionSwapsTest, AReplayBeingPreparedIsFetchedOnceItIsRea
   EXPECT_FALSE(screen->composition().preparingReplayBanner);
 }
 
+// The swap comes with the match's last action: the live table's result would be gone at
+// once, so the replay of the match just played keeps it, ranked result and all.
+TEST_F(GameSceneScreenSessionSwapsTest, TheReplayOfTheMatchJustPlayedKeepsItsResult) {
+  protocol::OnlineRankedGameResult ranked;
+  ranked.winnerPlayerId = "me";
+  live.currentSnapshot->rankedResult = ranked;
+  for (const bool recorded : {true, false}) {
+    live.currentSnapshot->view.status = engine::GameStatus::inProgress;
+    if (recorded) online.recorded.emplace("replay-7", replayOf(3, false));
+    online.statuses["replay-7"] = OnlineReplayStatus::ready;
+    auto screen = open(live);
+    finishLive(OnlineReplayStatus::ready);
+    if (!recorded) {
+      ASSERT_EQ(online.replayAnswers.size(), 1U);
+      const auto data = replayOf(3, false);
+      online.replayAnswers.front()(&data, "");
+      online.replayAnswers.clear();
+    }
+    auto* replay = dynamic_cast<ReplayGameSession*>(screen->activeSession());
+    ASSERT_NE(replay, nullptr) << recorded;
+    EXPECT_TRUE(replay->replayContext()->showsMatchResult) << recorded;
+    EXPECT_EQ(replay->replayContext()->matchRankedResult, ranked) << recorded;
+  }
+}
+
 TEST_F(GameSceneScreenSessionSwapsTest, AFailedPreparationOffersOnlyTheRetry) {
   auto screen = open(live);
   finishLive(OnlineReplayStatus::failed);

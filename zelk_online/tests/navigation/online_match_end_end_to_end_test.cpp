@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #pragma push_macro("slots")
@@ -10,6 +11,7 @@
 #include "game_scene/views/scene_replay_controls.h"
 #include "game_scene/views/scene_status_overlays.h"
 #pragma pop_macro("slots")
+#include "online/online_frame_codec.h"
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
@@ -29,6 +31,14 @@ game_scene::views::SceneReplayControlsModel* replayControls(StandinProgram& prog
   auto* screen = shownScreen(program);
   auto* panel = screen != nullptr ? screen->replayRevealPanel() : nullptr;
   return panel != nullptr && panel->replayControls()->hasSession() ? panel->replayControls() : nullptr;
+}
+
+// The result the shown screen draws over its table, empty while it draws none.
+QString shownResult(StandinProgram& program) {
+  auto* screen = shownScreen(program);
+  if (screen == nullptr || !program.shows(QStringLiteral("game-scene-game-over-card"))) return {};
+  auto* overlays = qobject_cast<game_scene::views::SceneStatusOverlays*>(screen->tablePresenter()->statusOverlays());
+  return overlays != nullptr ? overlays->resultText() : QString();
 }
 
 // The lobby's page has slid in whole: its Play button lies inside the window.
@@ -62,27 +72,6 @@ void chooseAndKeep(StandinProgram& first, StandinProgram& second) {
     ASSERT_TRUE(test::waitUntil([&] { return test::dockEntry(*program, "Keep").isEmpty(); }, 15'000));
   }
 }
-
-// The result card as the live match screen lays it out at the match's end, caught as it is
-// set, with the window drawn at that moment.
-struct ResultCard {
-  void watch(StandinProgram& program) {
-    auto* screen = shownScreen(program);
-    ASSERT_NE(screen, nullptr);
-    auto* overlays = qobject_cast<game_scene::views::SceneStatusOverlays*>(screen->tablePresenter()->statusOverlays());
-    ASSERT_NE(overlays, nullptr);
-    connection = QObject::connect(overlays, &game_scene::views::SceneStatusOverlays::changed, overlays, [this, overlays, &program] {
-      if (!overlays->resultShown() || !text.isEmpty()) return;
-      text = overlays->resultText();
-      picture = program.grab();
-    });
-  }
-  ~ResultCard() { QObject::disconnect(connection); }
-
-  QMetaObject::Connection connection;
-  QString text;
-  QImage picture;
-};
 
 class OnlineMatchEndEndToEnd : public ::testing::Test {
  protected:
@@ -134,24 +123,25 @@ TEST_F(OnlineMatchEndEndToEnd, APrivateRoomMatchAndItsRematchAreFinishedOnBothSc
   ASSERT_TRUE(test::waitUntil([&] { return !ada.shows(profileKey); }));
 
   // Rook concedes from the menu: the result on both screens, then the replay of the match,
-  // paused on its last position, where the result card gives way to the replay's dock.
-  ResultCard adaResult;
-  ResultCard rookResult;
-  ASSERT_NO_FATAL_FAILURE(adaResult.watch(ada));
-  ASSERT_NO_FATAL_FAILURE(rookResult.watch(rook));
+  // paused on its last position, with the result still over it beside the replay's dock.
   fromMenu(rook, "game-scene-menu-concede");
   for (auto* program : {&ada, &rook}) {
     ASSERT_TRUE(test::waitUntil([&] { return replayControls(*program) != nullptr; }, 20'000))
         << "a finished live match becomes its replay";
     auto* controls = replayControls(*program);
     EXPECT_EQ(controls->frameIndex(), controls->lastIndex()) << "the replay opens on the final position";
-    EXPECT_FALSE(program->shows("game-scene-game-over-result"));
     EXPECT_TRUE(test::waitUntil([&] { return !test::dockEntry(*program, "Rematch").isEmpty(); })) << test::dockLabels(*program).toStdString();
   }
-  EXPECT_EQ(adaResult.text, "You Win");
-  EXPECT_EQ(rookResult.text, "You Lose");
-  EXPECT_TRUE(test::saveScreenshot(adaResult.picture, "online_match_result_winner.png"));
-  EXPECT_TRUE(test::saveScreenshot(rookResult.picture, "online_match_result_loser.png"));
+  QTest::qWait(300);
+  EXPECT_EQ(shownResult(ada), "You Win") << "the result stands over the replay of the match just played";
+  EXPECT_EQ(shownResult(rook), "You Lose");
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_match_result_winner.png"));
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_match_result_loser.png"));
+  // Once Ada steps back through the replay, the replay is hers to watch without it.
+  ada.clickOnceSettled("replay-previous-action");
+  ASSERT_TRUE(test::waitUntil([&] { return replayControls(ada)->frameIndex() < replayControls(ada)->lastIndex(); }));
+  EXPECT_TRUE(test::waitUntil([&] { return shownResult(ada).isEmpty(); }));
+  EXPECT_EQ(shownResult(rook), "You Lose");
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_match_replay_after_the_end.png"));
 
@@ -209,9 +199,23 @@ TEST_F(OnlineMatchEndEndToEnd, APrivateRoomMatchAndItsRematchAreFinishedOnBothSc
   const auto replays = [&] { return ada.client().replays(); };
   ASSERT_TRUE(test::waitUntil([&] { return replays().size() == 2; }, 15'000)) << replays().size() << " replays";
   const auto openKey = QString::fromStdString("battle-replay-open-" + replays().back().replayId);
+  const auto replaysReceived = [&] {
+    return std::ranges::count_if(ada.receivedFrames(), [](const auto& frame) { return decodeEnvelopeFrame(frame).type == "replayData"; });
+  };
+  const auto receivedBefore = replaysReceived();
   ada.clickOnceSettled(openKey);
-  ASSERT_TRUE(test::waitUntil([&] { return replayControls(ada) != nullptr; }, 20'000)) << ada.errors.join("\n").toStdString();
+  const bool opened = test::waitUntil([&] { return replayControls(ada) != nullptr; }, 20'000);
+  if (!opened) static_cast<void>(test::saveScreenshot(ada.grab(), "online_match_no_lobby_replay.png"));
+  ASSERT_TRUE(opened) << ada.errors.join("\n").toStdString();
   auto* controls = replayControls(ada);
+  // A replay from the lobby is no match of Ada's: it is fetched once, shows no result and
+  // offers no rematch.
+  ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(ada, "Back to Home").isEmpty(); })) << test::dockLabels(ada).toStdString();
+  QTest::qWait(500);
+  EXPECT_EQ(replaysReceived(), receivedBefore + 1);
+  EXPECT_EQ(test::dockLabels(ada).toStdString(), "Back to Home");
+  EXPECT_EQ(shownResult(ada), "");
+  EXPECT_EQ(controls, replayControls(ada)) << "the replay opened is the one shown";
   ASSERT_GT(controls->lastIndex(), 1);
   ada.clickOnceSettled("replay-previous-turn");
   ASSERT_TRUE(test::waitUntil([&] { return controls->frameIndex() < controls->lastIndex(); }));

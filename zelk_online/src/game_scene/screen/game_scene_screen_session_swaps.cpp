@@ -53,10 +53,13 @@ void GameSceneScreen::maybePrepareReplay() {
   const std::string replayId = *snapshot->replayId;
   SceneOnlineClient& client = *params_.onlineClient;
 
-  const auto swapTo = [this, &client](protocol::OnlineReplayData data) {
+  // The swap comes with the match's last action: the result the live table would have shown
+  // stands over the replay's final frame instead, until the player moves the replay.
+  const auto swapTo = [this, &client, rankedResult = snapshot->rankedResult](protocol::OnlineReplayData data) {
     state_.preparedReplaySession = std::make_unique<ReplayGameSession>(
         environment_.scheduler(), std::move(data),
         ReplayGameSession::Clients{.liveClient = &client.replaySessionClient(), .openedFromLiveMatch = true});
+    state_.preparedReplaySession->holdMatchResult(rankedResult);
     replaceSceneSession(*state_.preparedReplaySession);
   };
 

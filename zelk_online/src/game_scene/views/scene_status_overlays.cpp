@@ -28,8 +28,8 @@ std::string sceneBountyChangeText(const protocol::OnlineRankedRatingChange& chan
          (difference < 0 ? "" : "+") + std::to_string(difference) + ")";
 }
 
-bool showsGameOverResult(const SceneViewModel& viewModel, bool hasReplayContext, bool trainingRoom) {
-  return viewModel.status == engine::GameStatus::finished && !hasReplayContext && !trainingRoom;
+bool showsGameOverResult(const SceneViewModel& viewModel, bool replayHidesResult, bool trainingRoom) {
+  return viewModel.status == engine::GameStatus::finished && !replayHidesResult && !trainingRoom;
 }
 
 SceneSpectatorCounts sceneSpectatorCounts(const protocol::OnlineCountMap& countsByPlayerId,
@@ -46,7 +46,7 @@ SceneSpectatorCounts sceneSpectatorCounts(const protocol::OnlineCountMap& counts
 }
 
 void SceneStatusOverlays::setInput(const SceneStatusOverlayInput& input) {
-  resultShown_ = input.viewModel && showsGameOverResult(*input.viewModel, input.hasReplayContext, input.trainingRoom);
+  resultShown_ = input.viewModel && showsGameOverResult(*input.viewModel, input.replayHidesResult, input.trainingRoom);
   resultText_.clear();
   bountyText_.clear();
   bountyChangeText_.clear();

@@ -31,8 +31,9 @@ inline constexpr double sceneResultCardVerticalPadding = 20;
 [[nodiscard]] std::string sceneBountyText(const protocol::OnlineRankedRatingChange& change);
 // "15000 → 15200 (+200)"; a loss keeps its own minus sign.
 [[nodiscard]] std::string sceneBountyChangeText(const protocol::OnlineRankedRatingChange& change);
-// Only a finished match outside replays and training rooms shows its result.
-[[nodiscard]] bool showsGameOverResult(const SceneViewModel& viewModel, bool hasReplayContext, bool trainingRoom);
+// Only a finished match outside training rooms shows its result, and a replay only the
+// result of the match just played that it took over from.
+[[nodiscard]] bool showsGameOverResult(const SceneViewModel& viewModel, bool replayHidesResult, bool trainingRoom);
 
 struct SceneSpectatorCounts {
   std::int64_t own = 0;
@@ -49,7 +50,8 @@ struct SceneSpectatorCounts {
 struct SceneStatusOverlayInput {
   std::optional<SceneViewModel> viewModel{};
   std::optional<protocol::OnlineRankedGameResult> rankedResult{};
-  bool hasReplayContext = false;
+  // A replay is shown, other than one that still shows the match just played.
+  bool replayHidesResult = false;
   // The session's room is in training mode.
   bool trainingRoom = false;
   std::optional<protocol::OnlineRoomView> room{};

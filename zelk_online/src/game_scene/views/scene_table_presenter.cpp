@@ -606,7 +606,13 @@ void SceneTablePresenter::updateOverlays(const SceneTableBuildState& build) {
   in.viewModel = *inputs.viewModel;
   if (inputs.session != nullptr) {
     in.room = inputs.session->room();
-    in.hasReplayContext = inputs.session->replayContext().has_value();
+    const auto replay = inputs.session->replayContext();
+    in.replayHidesResult = replay && !replay->showsMatchResult;
+    if (replay) {
+      in.rankedResult = replay->matchRankedResult;
+    } else if (const auto snapshot = inputs.session->snapshot()) {
+      in.rankedResult = snapshot->rankedResult;
+    }
     in.sessionPlayerId = inputs.session->playerId();
   }
   in.trainingRoom = in.room && in.room->matchMode == protocol::OnlineMatchMode::training;

@@ -6,6 +6,7 @@
 #include "game_scene/scene_lanes.h"
 #include "game_scene/scene_pending_choice_interaction.h"
 #include "game_scene/views/scene_match_clock.h"
+#include "game_scene/views/scene_status_overlays.h"
 
 // The view records have a member named like Qt's "slots" keyword macro.
 #undef slots
@@ -167,8 +168,10 @@ SceneTableBuildState SceneTableBuildState::resolve(const SceneTableInputs& input
   s.clock = sceneMatchClock(snapshot, room);
   s.showClock = room.has_value() && s.clock.has_value();
   const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
-  const bool replay = session && session->replayContext().has_value();
-  s.gameOverResult = vm.status == engine::GameStatus::finished && !replay && !trainingRoom;
+  const auto replayContext = session ? session->replayContext() : std::nullopt;
+  const bool replay = replayContext.has_value();
+  const bool replayHidesResult = replay && !replayContext->showsMatchResult;
+  s.gameOverResult = showsGameOverResult(vm, replayHidesResult, trainingRoom);
 
   // Sides and training.
   s.selfIsViewer = vm.self.playerId == vm.viewerPlayerId;

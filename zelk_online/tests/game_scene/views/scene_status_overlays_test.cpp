@@ -127,7 +127,7 @@ TEST(SceneStatusOverlayViews, DrawTheRankedResultTheNoticeAndTheSpectators) {
   EXPECT_FALSE(shown(scene.find("game-scene-game-over-card")));
   EXPECT_FALSE(shown(scene.find("game-scene-room-closed")));
   EXPECT_FALSE(shown(scene.find("both")));
-  overlays.setInput({.viewModel = finished(std::nullopt), .hasReplayContext = true});
+  overlays.setInput({.viewModel = finished(std::nullopt), .replayHidesResult = true});
   EXPECT_FALSE(overlays.resultShown());
   overlays.setInput({.viewModel = finished(std::nullopt)});
   EXPECT_EQ(overlays.resultText(), "Draw");

@@ -5,6 +5,7 @@
 
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
+#include "game_scene/views/scene_status_overlays.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,44 @@ TEST_F(SceneTablePresenterTest, LayersThatComeAndGoAreInsertedAndRemovedNotReset
   presenter.clear();
   EXPECT_FALSE(presenter.ready());
   EXPECT_EQ(presenter.layers()->count(), 0);
+}
+
+// The result card of a finished match, with the viewer's bounty from a ranked result: the
+// live match's from its snapshot, a replay's only while it still shows the match just played.
+TEST_F(SceneTablePresenterTest, TheResultCardShowsTheRankedResultOfTheMatchItStandsFor) {
+  protocol::OnlineRankedGameResult ranked;
+  ranked.ratingChanges = {{.playerId = "them", .bountyBefore = 9000, .bountyAfter = 8800},
+                          {.playerId = "me", .bountyBefore = 15000, .bountyAfter = 15200}};
+  struct Case {
+    const char* name;
+    std::optional<ReplaySceneContext> replay;
+    bool rankedInSnapshot;
+    bool shown;
+    QString bounty;
+  };
+  for (const auto& c : {Case{"live ranked match", std::nullopt, true, true, "15200 Pennicks"},
+                        Case{"live unranked match", std::nullopt, false, true, ""},
+                        Case{"replay of the match just played",
+                             ReplaySceneContext{.showsMatchResult = true, .matchRankedResult = ranked}, false, true,
+                             "15200 Pennicks"},
+                        Case{"any other replay", ReplaySceneContext{}, true, false, ""}}) {
+    auto snapshot = *session.currentSnapshot;
+    snapshot.view.status = engine::GameStatus::finished;
+    snapshot.view.winnerPlayerId = "me";
+    snapshot.rankedResult = c.rankedInSnapshot ? std::optional(ranked) : std::nullopt;
+    snapshot.serverActionSequence += 1;
+    session.currentSnapshot = snapshot;
+    session.replay = c.replay;
+    session.changed();
+    presenter.setInputs(inputs(), {}, "blue", "crimson");
+    const auto* overlays = qobject_cast<SceneStatusOverlays*>(presenter.statusOverlays());
+    ASSERT_NE(overlays, nullptr);
+    EXPECT_EQ(overlays->resultShown(), c.shown) << c.name;
+    EXPECT_EQ(layerKeys().contains("game-scene-game-over-result"), c.shown) << c.name;
+    EXPECT_EQ(overlays->resultText(), c.shown ? "You Win" : "") << c.name;
+    EXPECT_EQ(overlays->bountyText(), c.bounty) << c.name;
+    EXPECT_EQ(overlays->bountyChangeText(), c.bounty.isEmpty() ? "" : "15000 \u2192 15200 (+200)") << c.name;
+  }
 }
 
 TEST_F(SceneTablePresenterTest, TheDropGeometryOfEveryBuildReachesTheScreen) {
