@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 
@@ -241,6 +243,16 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
     EXPECT_GT(clockSeconds(left), 0) << left.toStdString();
     QTest::qWait(1'200);
     EXPECT_EQ(shownText(*program, waiting), left) << "a finished match's clock stands still";
+  }
+  // The result stands over the replay with each player's own bounty change.
+  for (auto* program : {&first, &second}) {
+    const auto& self = program->client().account()->accountId;
+    const auto change = std::ranges::find(result->ratingChanges, self, &protocol::OnlineRankedRatingChange::playerId);
+    ASSERT_NE(change, result->ratingChanges.end()) << "the ranked result rates both players";
+    EXPECT_TRUE(program->shows("game-scene-game-over-card"));
+    EXPECT_EQ(shownText(*program, "game-scene-game-over-bounty"), QString::number(change->bountyAfter) + " Pennicks");
+    EXPECT_TRUE(shownText(*program, "game-scene-game-over-bounty-change").startsWith(QString::number(change->bountyBefore) + " \u2192 "))
+        << shownText(*program, "game-scene-game-over-bounty-change").toStdString();
   }
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(second.grab(), "online_ranked_clock_ran_out.png"));
