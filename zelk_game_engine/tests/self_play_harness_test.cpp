@@ -31,6 +31,8 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   for (const auto& [reason, count] : report.stopReasons) std::cout << "  stopped at " << reason << ": " << count << "\n";
   std::cout << report.effectsByType.size() << " effect types carried out\n";
   for (const auto& [type, count] : report.effectsByType) std::cout << "  effect " << type << ": " << count << "\n";
+  std::cout << report.cardRulesReached.size() << " card rules reached\n";
+  for (const auto& [rule, count] : report.cardRulesReached) std::cout << "  card rule " << rule << ": " << count << "\n";
   for (std::size_t i = 0; i < report.failures.size() && i < 20; ++i) ADD_FAILURE() << report.failures[i];
   EXPECT_EQ(report.failures.size(), 0u);
   if (options.matches >= 200) {

@@ -7,6 +7,7 @@
 #include "engine/card_lookup.h"
 #include "engine/engine_conditions.h"
 #include "engine/engine_continuous.h"
+#include "engine/engine_effect_plan.h"
 
 namespace zelk::engine::detail {
 namespace {
@@ -295,7 +296,10 @@ bool cardMatchesAnyName(const CardDefinition& definition, const ImmutableList<st
     if (namesContainNormalized(names, normalizeFilterText(alias))) return true;
   }
   for (const auto& alias : fixedAliases) {
-    if (definition.id == alias.cardId && namesContainNormalized(names, normalizeFilterText(alias.name))) return true;
+    if (definition.id == alias.cardId && namesContainNormalized(names, normalizeFilterText(alias.name))) {
+      noteCardRuleReached(alias.cardId);
+      return true;
+    }
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -222,8 +223,10 @@ bool dralvoLeaderHandTrashDrawEligibleForSource(const GameState& state, const st
   const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player || player->leader.card.publicId != leaderHandTrashDrawLeaderId) return false;
   if (!state.cardDefinitions.contains(sourcePublicId)) return false;
-  return includesNormalized(cardDefinition(state, sourcePublicId).types,
-                            ImmutableList<std::string>({std::string(leaderHandTrashDrawAffiliation)}));
+  const bool eligible = includesNormalized(cardDefinition(state, sourcePublicId).types,
+                                           ImmutableList<std::string>({std::string(leaderHandTrashDrawAffiliation)}));
+  if (eligible) noteCardRuleReached(leaderHandTrashDrawLeaderId);
+  return eligible;
 }
 
 bool dralvoLeaderHandTrashDrawEligible(const GameState& state, const PendingEffect& pending,
@@ -659,6 +662,7 @@ std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameSta
 EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& state, const PendingEffect& pending,
                                                                const EffectDefinition& definition,
                                                                const GameAction& action) {
+  noteCardRuleReached("TW10-058");
   const std::string& owner = pending.ownerPlayerId;
   const GamePlayer* player = effectHandDrawPlayerOrNull(state, owner);
   if (!player) return EffectExecution{.state = state};

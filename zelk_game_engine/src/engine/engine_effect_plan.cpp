@@ -295,6 +295,10 @@ EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally) {
   return std::exchange(effectExecutionTally, tally);
 }
 
+void noteCardRuleReached(std::string_view rule) {
+  if (effectExecutionTally != nullptr) ++effectExecutionTally->cardRules[std::string(rule)];
+}
+
 EffectExecution executeEffects(const GameState& state, const PendingEffect& pending, const GameAction& action,
                                const EffectPlanExecutors& executors) {
   if (const auto error = pendingChoiceActionError(state, pending, action)) {

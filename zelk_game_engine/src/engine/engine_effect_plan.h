@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <variant>
 
@@ -89,9 +92,14 @@ struct EffectPlanExecutors {
 // nothing is counted.
 struct EffectExecutionTally {
   std::array<std::int64_t, enumCount<EffectType>()> byType{};
+  // The rules the engine keeps for particular cards, by the card, name or type they name,
+  // counted each time one of them decides an outcome.
+  std::map<std::string, std::int64_t> cardRules{};
 };
 // Sets the calling thread's tally (or none) and gives back the one it replaces.
 EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally);
+// Counts, in the calling thread's tally if one is set, that a card's own rule decided an outcome.
+void noteCardRuleReached(std::string_view rule);
 
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,

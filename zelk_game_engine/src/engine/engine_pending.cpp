@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -294,6 +295,7 @@ bool dispatchConditionsMet(const GameState& state, const AbilityWindowSource& so
                             : activationConditionsMet(state, source.ownerPlayerId, nullptr, reduced);
   }
   if (ability.key == "tw04-040-draw" || ability.key == "tw04-040-draw-or-life") {
+    noteCardRuleReached("TW04-040");
     return conditionsMet(state, source.ownerPlayerId, *boardCard, reduced);
   }
   return explicitDispatch ? activationGateConditionsMet(state, source.ownerPlayerId, &*boardCard, reduced)
@@ -389,6 +391,7 @@ bool pendingShouldRepeat(const PendingEffect& pending) {
 }
 
 GameState continuePendingRepeat(const GameState& state, const PendingEffect& pending) {
+  noteCardRuleReached("TW02-002");
   PendingEffect again = pending.copyWith({.costsPaid = true,
                                           .triggerAccepted = false,
                                           .resolutionStep = 0,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -136,8 +137,10 @@ bool pendingCanDeclineBeforeCostPayment(const PendingEffect& pending) {
 }
 
 bool lifeTriggerActivatesOptionalMainEffect(const PendingEffect& pending) {
-  return pending.sourceZone == "life" && pending.ability.window == AbilityWindow::trigger &&
-         pending.ability.key.find("-trigger-main") != std::string::npos && pending.ability.optional;
+  const bool optionalMain = pending.sourceZone == "life" && pending.ability.window == AbilityWindow::trigger &&
+                            pending.ability.key.find("-trigger-main") != std::string::npos && pending.ability.optional;
+  if (optionalMain) noteCardRuleReached("optional main Trigger");
+  return optionalMain;
 }
 
 bool declineResolvesCurrentChoice(const GameState& state, const PendingEffect& pending) {

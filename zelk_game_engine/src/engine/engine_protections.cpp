@@ -6,6 +6,7 @@
 #include "engine/engine_card_filters.h"
 #include "engine/engine_conditions.h"
 #include "engine/engine_continuous.h"
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_markers.h"
 
 namespace zelk::engine::detail {
@@ -223,9 +224,11 @@ bool ContinuousEffects::protectedBySablewickClanBattleKo(const GameState& state,
   if (containsNormalized(ImmutableList<std::string>{"Sablewick Vashmire"}, definition.name)) return false;
   const GamePlayer* owner = findPlayer(state, card.card.ownerPlayerId);
   if (!owner) return false;
-  return std::any_of(owner->characters.begin(), owner->characters.end(), [&](const BoardCard& character) {
+  const bool shielded = std::any_of(owner->characters.begin(), owner->characters.end(), [&](const BoardCard& character) {
     return ownMarker(state, character, "protectSablewickClanFromBattleKo");
   });
+  if (shielded) noteCardRuleReached("Sablewick Clan");
+  return shielded;
 }
 
 // ---- K.O. and removal by effects ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -175,8 +176,10 @@ std::int64_t restableOwnCardCount(const GamePlayer& player) {
 
 // Only Varrow Coliseum can be rested to replace a K.O., so no other Stage is offered.
 bool stageCanReplace(const GameState& state, const StageCard& stage) {
-  return !stage.rested &&
-         cardMatchesAnyName(cardDefinition(state, stage.card.publicId), ImmutableList<std::string>{"Varrow Coliseum"});
+  const bool replaces = !stage.rested && cardMatchesAnyName(cardDefinition(state, stage.card.publicId),
+                                                            ImmutableList<std::string>{"Varrow Coliseum"});
+  if (replaces) noteCardRuleReached("Varrow Coliseum");
+  return replaces;
 }
 
 bool stagePassesCostFilter(const GameState& state, const StageCard& stage, const EffectDefinition& effect) {
@@ -295,7 +298,10 @@ std::vector<KoReplacementOption> optionsForEffect(const GameState& state, const 
       break;
     case ReplacementAction::trashTopLife:
       if (player.life.empty()) break;
-      if (source.card.publicId == "TW05-100" && anyBoardHasCharacterNamed(state, "Tessaly")) break;
+      if (source.card.publicId == "TW05-100" && anyBoardHasCharacterNamed(state, "Tessaly")) {
+        noteCardRuleReached("TW05-100");
+        break;
+      }
       options = trashLifeOptions(b, player, LifeSelection::top);
       break;
     case ReplacementAction::trashLife:

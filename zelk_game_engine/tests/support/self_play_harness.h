@@ -38,6 +38,9 @@ struct SelfPlayReport {
   std::map<std::string, int> stopReasons;
   // How often each effect type was carried out in accepted actions, by type name.
   std::map<std::string, std::int64_t> effectsByType;
+  // How often each rule the engine keeps for particular cards decided an outcome in accepted
+  // actions, by the card, name or type it names.
+  std::map<std::string, std::int64_t> cardRulesReached;
   // Exceptions, cost rows the engine cannot pay, broken invariants: each names its match.
   std::vector<std::string> failures;
 
@@ -455,6 +458,7 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
               report.effectsByType[std::string(EnumNames<EffectType>::names[type])] += tally.byType[type];
             }
           }
+          for (const auto& [rule, count] : tally.cardRules) report.cardRulesReached[rule] += count;
           state = std::move(result.state);
           taken.push_back(action);
           // Without a replay only the state before the last action is compared, and without
