@@ -825,7 +825,11 @@ Rectangle {
     scene.root()->setProperty(
         "flight", QVariantMap{{"key", "f1"}, {"kind", "flight"}, {"flightKey", "f1"}, {"x", rect.x()},
                               {"y", rect.y()}, {"width", rect.width()}, {"height", rect.height()},
-                              {"pictureWidth", 99.46 * 1.5}, {"pictureHeight", 138.25 * 1.5}, {"label", "Card"}});
+                              {"pictureWidth", 99.46 * 1.5}, {"pictureHeight", 138.25 * 1.5},
+                              {"label", "Harbour Gull"}});
+    // Without a picture the card is its labelled box.
+    ASSERT_NE(scene.find("card-visual-fallback-label"), nullptr);
+    EXPECT_EQ(scene.find("card-visual-fallback-label")->property("text").toString(), "Harbour Gull");
     // The picture keeps its size (nothing to draw again); only its scale follows the card.
     EXPECT_DOUBLE_EQ(picture->width(), 99.46 * 1.5) << grown;
     const QRectF drawn = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));

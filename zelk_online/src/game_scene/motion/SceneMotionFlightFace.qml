@@ -12,7 +12,7 @@ Item {
 
     readonly property bool donCard: (flight.donAsset || "") !== ""
     readonly property bool faceHidden: !!flight.faceHidden
-    readonly property string pictureUrl: source.pictureUrl
+    readonly property string pictureUrl: pictureSource.pictureUrl
     readonly property bool pictureReady: picture.ready
 
     Rectangle {
@@ -22,7 +22,7 @@ Item {
         visible: !face.donCard
     }
     CardVisualSource {
-        id: source
+        id: pictureSource
         anchors.fill: parent
         assetPath: face.donCard ? face.flight.donAsset
                                 : face.faceHidden ? "assets/other/small/CardBack.jpg" : ""
@@ -33,17 +33,20 @@ Item {
         id: picture
         objectName: "game-scene-motion-picture"
         anchors.fill: parent
-        source: source.pictureUrl
+        source: pictureSource.pictureUrl
         rounded: !face.donCard
-        pending: source.lookingUp
+        pending: pictureSource.lookingUp
         onFramePainted: face.framePainted()
     }
-    // No picture known (or a program picture that is missing): the labelled box.
-    CardVisualFallback {
+    // No picture known (or a program picture that is missing): the labelled box, made only
+    // then (a flight is made as it takes off, so that frame carries what it holds).
+    Loader {
         anchors.fill: parent
-        visible: picture.source === "" || (picture.failed && face.flight.cardId === "")
-        radius: face.donCard ? 0 : 6 * Math.max(face.width, 1) / 99.46
-        label: face.donCard ? "DON" : face.faceHidden ? "Card"
-             : source.fallbackLabel(face.flight.label || "", face.flight.cardName || "", face.flight.cardId || "")
+        active: picture.source === "" || (picture.failed && face.flight.cardId === "")
+        sourceComponent: CardVisualFallback {
+            radius: face.donCard ? 0 : 6 * Math.max(face.width, 1) / 99.46
+            label: face.donCard ? "DON" : face.faceHidden ? "Card"
+                 : pictureSource.fallbackLabel(face.flight.label || "", face.flight.cardName || "", face.flight.cardId || "")
+        }
     }
 }
