@@ -210,8 +210,7 @@ TEST(ZelkButtonView, DrawsItsShapeFromTheStyleAndItsTextInTheKindsColour) {
   EXPECT_EQ(surfaceOf("filled")->property("color").value<QColor>().rgba(), theme.primary().rgba());
   EXPECT_EQ(surfaceOf("danger")->property("color").value<QColor>().rgba(), theme.error().rgba());
   EXPECT_EQ(labelOf("danger")->property("color").value<QColor>().rgba(), theme.onError().rgba());
-  EXPECT_EQ(surfaceOf("outlined")->property("border").value<QObject*>()->property("color").value<QColor>().rgba(),
-            theme.outline().rgba());
+  EXPECT_EQ(surfaceOf("outlined")->property("borderColor").value<QColor>().rgba(), theme.outline().rgba());
   // A label wider than its button would never be cut: the button grows to it.
   auto* label = labelOf("filled-icon");
   EXPECT_DOUBLE_EQ(label->width(), label->implicitWidth());

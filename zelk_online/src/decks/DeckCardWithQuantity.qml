@@ -35,13 +35,15 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.45)
         }
 
-        Rectangle {
+        // Painted as one circle: the software renderer's own round Rectangle shows notches
+        // along so small a circle.
+        ZelkRoundedBox {
             objectName: root.badgeKey
             anchors.fill: parent
             radius: width / 2
             color: ZelkTheme.primary
-            border.width: root.geometry.border
-            border.color: ZelkTheme.onPrimary
+            borderWidth: root.geometry.border
+            borderColor: ZelkTheme.onPrimary
 
             Text {
                 anchors.fill: parent

@@ -110,14 +110,16 @@ ReleaseActionButton {
             }
         }
 
-        background: Rectangle {
+        // Painted by the program: the software renderer's own rounded rectangles lose pieces
+        // of a 1-pixel outline.
+        background: ZelkRoundedBox {
             objectName: "zelk-button-surface"
             implicitWidth: look.minimumWidth
             implicitHeight: look.height
             radius: look.cornerRadius
             color: look.backgroundColor
-            border.width: look.sideWidth
-            border.color: look.sideColor
+            borderWidth: look.sideWidth
+            borderColor: look.sideColor
         }
     }
 }
