@@ -73,8 +73,14 @@ inline void waitForLobby(StandinProgram& program) {
 }
 
 inline void chooseMode(StandinProgram& program, const QString& mode) {
-  program.clickOnceSettled(QStringLiteral("battle-mode-selector"));
-  program.clickOnceSettled("battle-mode-" + mode);
+  // The selector answers nothing while the lobby is busy (just after it opened): pressed
+  // again until the modes show.
+  const QString tile = "battle-mode-" + mode;
+  for (int attempt = 0; attempt < 8 && !program.shows(tile); ++attempt) {
+    program.clickOnceSettled(QStringLiteral("battle-mode-selector"));
+    static_cast<void>(waitUntil([&] { return program.shows(tile); }, 3'000));
+  }
+  program.clickOnceSettled(tile);
   ASSERT_TRUE(waitUntil([&] { return !program.shows(QStringLiteral("battle-mode-barrier")); }));
 }
 

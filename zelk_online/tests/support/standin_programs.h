@@ -8,11 +8,13 @@
 // again on the same profile.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,10 +39,49 @@
 
 namespace zelk::test {
 
-// What a program leaves behind when it ends: its profile folder and its secure store.
-struct StandinProfile {
-  QTemporaryDir folder;
-  std::shared_ptr<MemoryAccountSecrets> secrets = std::make_shared<MemoryAccountSecrets>();
+// A secure store kept in a file of the profile folder, so that a program whose process
+// was killed finds its session when it is started again on that folder.
+class FileAccountSecrets final : public online::accounts::AccountSecretStorage {
+ public:
+  explicit FileAccountSecrets(const QString& path) : file_(path, QSettings::IniFormat) {}
+  online::Future<std::optional<QString>> read(const QString& key) override {
+    file_.sync();
+    const QVariant value = file_.value(key);
+    return online::Future<std::optional<QString>>::ready(value.isValid() ? std::optional(value.toString()) : std::nullopt);
+  }
+  online::Future<void> write(const QString& key, const QString& value) override {
+    file_.setValue(key, value);
+    file_.sync();
+    return online::Future<void>::ready();
+  }
+  online::Future<void> remove(const QString& key) override {
+    file_.remove(key);
+    file_.sync();
+    return online::Future<void>::ready();
+  }
+
+ private:
+  QSettings file_;
+};
+
+// What a program leaves behind when it ends: its profile folder and its secure store;
+// for a program of this process a temporary folder and a store in memory.
+class StandinProfile {
+ public:
+  StandinProfile() : secrets(std::make_shared<MemoryAccountSecrets>()) {}
+  // The profile of a program that runs in a process of its own: the folder is the
+  // caller's and outlives the process, the secure store is a file in it.
+  explicit StandinProfile(const QString& path)
+      : secrets(std::make_shared<FileAccountSecrets>(QDir(path).filePath(QStringLiteral("secrets.ini")))), path_(path) {}
+
+  [[nodiscard]] QString path() const { return path_.isEmpty() ? folder_.path() : path_; }
+  [[nodiscard]] QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
+
+  std::shared_ptr<online::accounts::AccountSecretStorage> secrets;
+
+ private:
+  QTemporaryDir folder_;
+  QString path_;
 };
 
 // The platform's channel, with every frame that comes in kept as it passes. Once
@@ -92,6 +133,14 @@ class StandinProgram {
   StandinProgram(const StandinServer& server, std::shared_ptr<StandinProfile> profile)
       : StandinProgram(server, std::move(profile), {}, {}) {}
 
+  // The program on a profile of the caller's, its player signed up as above unless
+  // `username` is empty.
+  StandinProgram(const StandinServer& server, std::shared_ptr<StandinProfile> profile, const std::string& username,
+                 const std::vector<protocol::OnlineSavedDeck>& decks)
+      : profile_(std::move(profile)) {
+    open(server, username, decks);
+  }
+
   ~StandinProgram() = default;
   StandinProgram(const StandinProgram&) = delete;
   StandinProgram& operator=(const StandinProgram&) = delete;
@@ -109,10 +158,8 @@ class StandinProgram {
   }
 
  private:
-  StandinProgram(const StandinServer& server, std::shared_ptr<StandinProfile> profile, const std::string& username,
-                 const std::vector<protocol::OnlineSavedDeck>& decks)
-      : profile_(std::move(profile)) {
-    const QTemporaryDir& folder = profile_->folder;
+  void open(const StandinServer& server, const std::string& username, const std::vector<protocol::OnlineSavedDeck>& decks) {
+    const StandinProfile& folder = *profile_;
     platform_.localAppData = folder.path();
     auto services = online::productionZelkOnlineAppServices(&windowChannel_);
     const QString preferences = folder.filePath(QStringLiteral("preferences.ini"));

@@ -23,6 +23,9 @@ StandinServer::StandinServer() {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
+StandinServer::StandinServer(const Ports& running)
+    : productionPorts_(running.production), developmentPort_(running.development), contentPort_(running.content) {}
+
 StandinServer::~StandinServer() {
   if (running()) stop();
 }

@@ -21,7 +21,17 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10'000);
 // its own, for tests that talk to a real server over TLS.
 class StandinServer {
  public:
+  // Where a running stand-in listens.
+  struct Ports {
+    std::array<quint16, 2> production{};
+    quint16 development = 0;
+    quint16 content = 0;
+  };
+
   StandinServer();
+  // The stand-in another process started and runs, for a program of this process to talk
+  // to: this object neither starts nor stops it.
+  explicit StandinServer(const Ports& running);
   ~StandinServer();
   StandinServer(const StandinServer&) = delete;
   StandinServer& operator=(const StandinServer&) = delete;
@@ -41,6 +51,7 @@ class StandinServer {
   [[nodiscard]] quint16 productionPort(int index) const { return productionPorts_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] quint16 developmentPort() const { return developmentPort_; }
   [[nodiscard]] quint16 contentPort() const { return contentPort_; }
+  [[nodiscard]] Ports ports() const { return {productionPorts_, developmentPort_, contentPort_}; }
 
   // wss://localhost:<port>/ws, as the build settings name the game servers.
   [[nodiscard]] QUrl productionUrl(int index) const { return webSocketUrl(productionPort(index)); }
