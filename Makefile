@@ -21,9 +21,8 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-# The short fuzz run comes first so that the test summary closes the output.
+# The fuzz targets' committed corpora are among the tests; fuzzing itself is `make fuzz`.
 test: build
-	@FUZZ_BUILD_DIR="$(abspath $(FUZZ_BUILD_DIR))" JOBS=$(JOBS) bash scripts/fuzz --ci
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(TEST_JOBS) --timeout 300
 
 # The benchmark programs, which the default build leaves out.
