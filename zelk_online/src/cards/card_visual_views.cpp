@@ -1,5 +1,6 @@
 #include "cards/card_visual_views.h"
 
+#include "widgets/whole_items.h"
 #include "widgets/zelk_image_cache.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,12 @@ Future<void> precacheCardVisual(QPointer<QObject> context, QString cardId, QStri
 // ---------------------------------------------------------------------------
 // Decode scope
 
+CardVisualDecodeScope::CardVisualDecodeScope(QQuickItem* parent) : QQuickItem(parent) {
+  WholeItems<CardVisualDecodeScope>::add(this);
+}
+
+CardVisualDecodeScope::~CardVisualDecodeScope() { WholeItems<CardVisualDecodeScope>::remove(this); }
+
 void CardVisualDecodeScope::setBucketDecodeWidths(bool bucket) {
   if (bucket == bucketDecodeWidths_) return;
   bucketDecodeWidths_ = bucket;
@@ -161,7 +168,7 @@ void CardVisualDecodeScope::setBucketDecodeWidths(bool bucket) {
 CardVisualDecodeScope* CardVisualDecodeScope::maybeOf(const QQuickItem* item) {
   for (QQuickItem* above = item != nullptr ? item->parentItem() : nullptr; above != nullptr;
        above = above->parentItem()) {
-    if (auto* scope = qobject_cast<CardVisualDecodeScope*>(above)) return scope;
+    if (auto* scope = WholeItems<CardVisualDecodeScope>::find(above)) return scope;
   }
   return nullptr;
 }

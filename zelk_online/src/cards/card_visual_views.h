@@ -95,7 +95,8 @@ class CardVisualDecodeScope : public QQuickItem {
   Q_PROPERTY(int maxLargeDecodeWidth MEMBER maxLargeDecodeWidth_)
 
  public:
-  using QQuickItem::QQuickItem;
+  explicit CardVisualDecodeScope(QQuickItem* parent = nullptr);
+  ~CardVisualDecodeScope() override;
   bool bucketDecodeWidths() const { return bucketDecodeWidths_; }
   void setBucketDecodeWidths(bool bucket);
   int maxSmallDecodeWidth() const { return maxSmallDecodeWidth_; }

@@ -1,6 +1,7 @@
 #include "cards/progressive_card_visual_loading.h"
 
 #include "cards/card_visual_views.h"
+#include "widgets/whole_items.h"
 
 #include <algorithm>
 #include <memory>
@@ -200,6 +201,12 @@ void ProgressiveCardVisualLoadController::dispose() {
 // ---------------------------------------------------------------------------
 // Scope
 
+ProgressiveCardVisualScope::ProgressiveCardVisualScope(QQuickItem* parent) : QQuickItem(parent) {
+  WholeItems<ProgressiveCardVisualScope>::add(this);
+}
+
+ProgressiveCardVisualScope::~ProgressiveCardVisualScope() { WholeItems<ProgressiveCardVisualScope>::remove(this); }
+
 void ProgressiveCardVisualScope::setController(ProgressiveCardVisualLoadController* controller) {
   if (controller == controller_) return;
   controller_ = controller;
@@ -209,7 +216,7 @@ void ProgressiveCardVisualScope::setController(ProgressiveCardVisualLoadControll
 ProgressiveCardVisualScope* ProgressiveCardVisualScope::maybeOf(const QQuickItem* item) {
   for (QQuickItem* above = item != nullptr ? item->parentItem() : nullptr; above != nullptr;
        above = above->parentItem()) {
-    if (auto* scope = qobject_cast<ProgressiveCardVisualScope*>(above)) return scope;
+    if (auto* scope = WholeItems<ProgressiveCardVisualScope>::find(above)) return scope;
   }
   return nullptr;
 }

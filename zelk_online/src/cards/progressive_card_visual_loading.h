@@ -102,7 +102,8 @@ class ProgressiveCardVisualScope : public QQuickItem {
                  controllerChanged)
 
  public:
-  using QQuickItem::QQuickItem;
+  explicit ProgressiveCardVisualScope(QQuickItem* parent = nullptr);
+  ~ProgressiveCardVisualScope() override;
   ProgressiveCardVisualLoadController* controller() const { return controller_; }
   void setController(ProgressiveCardVisualLoadController* controller);
 

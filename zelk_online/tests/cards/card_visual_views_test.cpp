@@ -1,4 +1,5 @@
 #include "cards/card_visual_views.h"
+#include "cards/progressive_card_visual_loading.h"
 
 #include "support/fake_card_content.h"
 #include "support/quick_scene.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,57 @@
 
 namespace zelk::online::cards {
 namespace card_visual_views_test {
+
+// An item that looks for the scopes above it whenever its window changes, as the
+// picture views do.
+class ScopeProbe : public QQuickItem {
+ public:
+  using QQuickItem::QQuickItem;
+  std::vector<const QObject*> decodeScopesSeen;
+  std::vector<const QObject*> progressiveScopesSeen;
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& value) override {
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange) return;
+    decodeScopesSeen.push_back(CardVisualDecodeScope::maybeOf(this));
+    progressiveScopesSeen.push_back(ProgressiveCardVisualScope::maybeOf(this));
+  }
+};
+
+// While a scope is destroyed its QQuickItem base still tells the views below it that
+// their window is gone; a view that looked the scope up then would keep the half-destroyed
+// object and connect to it.
+TEST(CardPictureScopes, AScopeBeingDestroyedIsNotFoundByTheViewsBelowIt) {
+  // Made by QML with a property of its own, as in the program's views: the scope's own type
+  // then stays in its meta object while its QQuickItem base is destroyed.
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    CardVisualDecodeScope { objectName: "decode"; property int declaredInQml: 0 }
+    ProgressiveCardVisualScope { objectName: "progressive"; property int declaredInQml: 0 }
+}
+)");
+  auto* decode = scene.find<CardVisualDecodeScope>(QStringLiteral("decode"));
+  auto* progressive = scene.find<ProgressiveCardVisualScope>(QStringLiteral("progressive"));
+  ASSERT_NE(decode, nullptr);
+  ASSERT_NE(progressive, nullptr);
+  ScopeProbe belowDecode;
+  belowDecode.setParentItem(decode);
+  ScopeProbe belowProgressive;
+  belowProgressive.setParentItem(progressive);
+  ASSERT_EQ(CardVisualDecodeScope::maybeOf(&belowDecode), decode);
+  ASSERT_EQ(ProgressiveCardVisualScope::maybeOf(&belowProgressive), progressive);
+
+  delete decode;
+  delete progressive;
+  EXPECT_EQ(belowDecode.parentItem(), nullptr);
+  ASSERT_FALSE(belowDecode.decodeScopesSeen.empty());
+  EXPECT_EQ(belowDecode.decodeScopesSeen.back(), nullptr);
+  ASSERT_FALSE(belowProgressive.progressiveScopesSeen.empty());
+  EXPECT_EQ(belowProgressive.progressiveScopesSeen.back(), nullptr);
+}
 
 constexpr double unbounded = std::numeric_limits<double>::infinity();
 
