@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_continuous.h"
+#include "engine/engine_effect_plan.h"
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
@@ -249,10 +250,16 @@ TEST(PlayRestrictions, StaticRulesOnPlayingAndOnPlayEffects) {
   const GameState state = builder.build();
   EXPECT_TRUE(detail::cardCannotBePlayedByEffects(state, unplayable));
   EXPECT_FALSE(detail::cardCannotBePlayedByEffects(state, plain));
+  detail::EffectExecutionTally tally;
+  detail::EffectExecutionTally* outer = detail::setEffectExecutionTally(&tally);
   EXPECT_TRUE(detail::ownCharacterCardsArePlayedRested(state, "p1"));
   EXPECT_FALSE(detail::ownCharacterCardsArePlayedRested(state, "p2"));
   EXPECT_TRUE(detail::onPlayEffectsNegatedForOwner(state, "p1"));
   EXPECT_FALSE(detail::onPlayEffectsNegatedForOwner(state, "p2"));
+  detail::setEffectExecutionTally(outer);
+  // Each lasting rule is counted for the player it applied to only.
+  EXPECT_EQ(tally.byType[enumIndex(EffectType::playOwnCharactersRested)], 1);
+  EXPECT_EQ(tally.byType[enumIndex(EffectType::negateOwnOnPlayEffects)], 1);
 }
 
 TEST(LifeLock, LocksOnlyTheOwnersOwnEffectsWithItsMessage) {

@@ -295,6 +295,10 @@ EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally) {
   return std::exchange(effectExecutionTally, tally);
 }
 
+void noteStandingEffectApplied(EffectType type) {
+  if (effectExecutionTally != nullptr) ++effectExecutionTally->byType[enumIndex(type)];
+}
+
 void noteCardRuleReached(std::string_view rule) {
   if (effectExecutionTally != nullptr) ++effectExecutionTally->cardRules[std::string(rule)];
 }

@@ -100,6 +100,9 @@ struct EffectExecutionTally {
 EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally);
 // Counts, in the calling thread's tally if one is set, that a card's own rule decided an outcome.
 void noteCardRuleReached(std::string_view rule);
+// Counts, in the calling thread's tally if one is set, a lasting effect that took effect where
+// the engine applies it rather than as a step.
+void noteStandingEffectApplied(EffectType type);
 
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,

@@ -385,9 +385,11 @@ bool cardCannotBePlayedByEffects(const GameState& state, const GameCard& card) {
 
 bool ownCharacterCardsArePlayedRested(const GameState& state, const std::string& playerId) {
   const GamePlayer* player = findPlayer(state, playerId);
-  return player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
-           return effect.type == EffectType::playOwnCharactersRested;
-         });
+  const bool rested = player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
+                        return effect.type == EffectType::playOwnCharactersRested;
+                      });
+  if (rested) noteStandingEffectApplied(EffectType::playOwnCharactersRested);
+  return rested;
 }
 
 bool onPlayEffectsNegatedForOwner(const GameState& state, const std::string& playerId) {
@@ -395,9 +397,11 @@ bool onPlayEffectsNegatedForOwner(const GameState& state, const std::string& pla
     if (negation.playerId == playerId) return true;
   }
   const GamePlayer* player = findPlayer(state, playerId);
-  return player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
-           return effect.type == EffectType::negateOwnOnPlayEffects;
-         });
+  const bool negated = player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
+                         return effect.type == EffectType::negateOwnOnPlayEffects;
+                       });
+  if (negated) noteStandingEffectApplied(EffectType::negateOwnOnPlayEffects);
+  return negated;
 }
 
 bool lifeToHandByOwnEffectLocked(const GameState& state, const std::string& lifeOwnerId,

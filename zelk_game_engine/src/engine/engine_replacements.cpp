@@ -545,6 +545,9 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
   const std::string sourceGone = "The replacement source is not on the field.";
   const auto source = ownCharacter(player, option.sourceInstanceId);
   const std::int64_t n = option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
+  if (option.effect && option.effect->type == EffectType::replacementEffect) {
+    noteStandingEffectApplied(EffectType::replacementEffect);
+  }
   switch (option.kind) {
     case ReplacementOptionKind::restLeader:
       if (player.leader.rested) return replacementsFailed(state, "The Leader cannot replace this K.O.");
