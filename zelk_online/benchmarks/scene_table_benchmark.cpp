@@ -156,6 +156,13 @@ void BM_SceneTablePresenterRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneTablePresenterRebuild)->Unit(benchmark::kMicrosecond);
 
+// The items in the tree under `item`, itself included: what each frame's walk visits.
+std::int64_t itemsUnder(const QQuickItem& item) {
+  std::int64_t count = 1;
+  for (const QQuickItem* child : item.childItems()) count += itemsUnder(*child);
+  return count;
+}
+
 // The whole table on the software renderer, rebuilt and drawn once a frame with the inputs
 // `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
 // Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean, median, 99th
@@ -227,6 +234,7 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
   state.counters["frame_ms_worst"] = times.back();
   state.counters["rect_reports_per_frame"] =
       static_cast<double>(presenter.rectReportCount() - reportsBefore) / static_cast<double>(frames);
+  state.counters["items"] = static_cast<double>(itemsUnder(*window.contentItem()));
 }
 
 // The own hand reordered by a drag: on every frame the dragged card passes its neighbour.

@@ -108,20 +108,25 @@ Item {
                 angle: restRotation.turning ? restRotation.angle : 0
             }
 
-            ZelkGlow {
-                objectName: "game-scene-card-glow"
+            // Made only while it shows, and faded by the loader's opacity: most cards never
+            // glow, and a glow left hidden would still be three items in every frame's walk.
+            Loader {
                 anchors.fill: parent
                 visible: opacity > 0
+                active: visible
                 opacity: area.haloShown ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
-                color: area.drawnHaloColor
-                radius: root.metrics.frameRadius
-                wideOpacity: SceneViewStyle.cardHaloShadows[0].opacity
-                wideSpread: SceneViewStyle.cardHaloShadows[0].spread
-                wideBlur: SceneViewStyle.cardHaloShadows[0].blur
-                tightOpacity: SceneViewStyle.cardHaloShadows[1].opacity
-                tightSpread: SceneViewStyle.cardHaloShadows[1].spread
-                tightBlur: SceneViewStyle.cardHaloShadows[1].blur
+                sourceComponent: ZelkGlow {
+                    objectName: "game-scene-card-glow"
+                    color: area.drawnHaloColor
+                    radius: root.metrics.frameRadius
+                    wideOpacity: SceneViewStyle.cardHaloShadows[0].opacity
+                    wideSpread: SceneViewStyle.cardHaloShadows[0].spread
+                    wideBlur: SceneViewStyle.cardHaloShadows[0].blur
+                    tightOpacity: SceneViewStyle.cardHaloShadows[1].opacity
+                    tightSpread: SceneViewStyle.cardHaloShadows[1].spread
+                    tightBlur: SceneViewStyle.cardHaloShadows[1].blur
+                }
             }
 
             // Fades in and out by opacity alone: a blur that changed each frame would be
@@ -159,11 +164,13 @@ Item {
                 Behavior on opacity { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
             }
 
-            SceneTinyBadge {
-                objectName: SceneViewStyle.selectionOrderKey(area.resolvedId, root.selectionOrder)
-                visible: root.selectionOrder >= 0
-                label: String(root.selectionOrder + 1)
-                badgeScale: root.metrics.badgeScale
+            Loader {
+                active: root.selectionOrder >= 0
+                sourceComponent: SceneTinyBadge {
+                    objectName: SceneViewStyle.selectionOrderKey(area.resolvedId, root.selectionOrder)
+                    label: String(root.selectionOrder + 1)
+                    badgeScale: root.metrics.badgeScale
+                }
             }
         }
     }

@@ -49,10 +49,12 @@ SceneCard {
         badgeScale: tile.badgeScale
     }
 
-    SceneTinyBadge {
-        objectName: "game-scene-discard-viewer-selected-order-" + tile.side + "-" + tile.itemKey
-        visible: tile.selected && !!tile.row.showSelectionOrder
-        label: String((tile.row.selectedIndex || 0) + 1)
-        badgeScale: tile.badgeScale
+    Loader {
+        active: tile.selected && !!tile.row.showSelectionOrder
+        sourceComponent: SceneTinyBadge {
+            objectName: "game-scene-discard-viewer-selected-order-" + tile.side + "-" + tile.itemKey
+            label: String((tile.row.selectedIndex || 0) + 1)
+            badgeScale: tile.badgeScale
+        }
     }
 }

@@ -225,6 +225,9 @@ TEST_F(SceneCardViews, TheGlowHaloAndShadowAreDrawnOnlyWhileTheyShow) {
     }
     return false;
   };
+  const auto holdsGlow = [&](const char* cardName) {
+    return !card(cardName)->findChildren<QQuickItem*>(QStringLiteral("game-scene-card-glow")).isEmpty();
+  };
   EXPECT_FALSE(shown("card-plain", "game-scene-card-glow"));
   EXPECT_FALSE(shown("card-plain", "game-scene-card-shadow"));
   EXPECT_FALSE(shown("card-plain", "game-scene-targetable-plain"));
@@ -240,9 +243,9 @@ TEST_F(SceneCardViews, TheGlowHaloAndShadowAreDrawnOnlyWhileTheyShow) {
   // Still fading: the glow stays drawn until its opacity is gone.
   EXPECT_TRUE(shown("card-targetable", "game-scene-card-glow"));
   EXPECT_TRUE(test::waitUntil([&] { return !shown("card-targetable", "game-scene-card-glow"); }));
-  for (auto* glow : card("card-targetable")->findChildren<QQuickItem*>(QStringLiteral("game-scene-card-glow"))) {
-    EXPECT_DOUBLE_EQ(glow->opacity(), 0);
-  }
+  // A glow that has faded out is not kept hidden: a card that shows none holds none.
+  EXPECT_TRUE(test::waitUntil([&] { return !holdsGlow("card-targetable"); }));
+  EXPECT_FALSE(holdsGlow("card-plain"));
 }
 
 }  // namespace scene_card_views_test
