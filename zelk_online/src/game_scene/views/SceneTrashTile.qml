@@ -51,24 +51,29 @@ Item {
                 }
             }
 
-            ScenePublicRevealCardTile {
-                visible: slot.isTop
+            // Only the top card is a card frame, with its halo, lift and count; the frame is
+            // made for it alone, as a frame kept hidden under each card below would still be
+            // walked every frame.
+            Loader {
+                active: slot.isTop
                 anchors.fill: parent
-                scope: tile.scope
-                card: slot.card
-                tileKey: tile.trash.frameKey || ""
-                hoverKey: tile.hoverKey
-                targetable: tile.targetable
-                targetHaloKey: tile.targetHaloKey
-                tapAction: tile.tapAction
-                showPreviewAction: tile.showPreviewAction
-                hidePreviewAction: tile.hidePreviewAction
+                sourceComponent: ScenePublicRevealCardTile {
+                    scope: tile.scope
+                    card: slot.card
+                    tileKey: tile.trash.frameKey || ""
+                    hoverKey: tile.hoverKey
+                    targetable: tile.targetable
+                    targetHaloKey: tile.targetHaloKey
+                    tapAction: tile.tapAction
+                    showPreviewAction: tile.showPreviewAction
+                    hidePreviewAction: tile.hidePreviewAction
 
-                SceneTinyBadge {
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    label: String(tile.visibleCount)
-                    badgeScale: tile.badgeScale
+                    SceneTinyBadge {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        label: String(tile.visibleCount)
+                        badgeScale: tile.badgeScale
+                    }
                 }
             }
         }
