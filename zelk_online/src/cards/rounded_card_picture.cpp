@@ -258,6 +258,38 @@ void RoundedCardPicture::itemChange(ItemChange change, const ItemChangeData& val
   if ((change == ItemSceneChange || change == ItemVisibleHasChanged) && framePending_ && ready_) awaitFrame();
 }
 
+void RoundedCardPicture::startAfresh() {
+  // No report of a frame that showed the picture before.
+  ++frameWait_;
+  QObject::disconnect(frameConnection_);
+  framePending_ = false;
+  // The source may change with the same bindings: what shows is settled once they all have.
+  afreshSource_ = source_;
+  polish();
+}
+
+void RoundedCardPicture::updatePolish() {
+  QQuickPaintedItem::updatePolish();
+  if (!afreshSource_) return;
+  const bool sameSource = *afreshSource_ == source_;
+  afreshSource_.reset();
+  if (sameSource && ready_ && !failed_) {
+    // The picture a view made for this source would show: it stays, and its frame is reported.
+    awaitFrame();
+    return;
+  }
+  image_ = {};
+  scaled_ = {};
+  imageKey_.clear();
+  update();
+  // A decode still running is for the current source and shows on the emptied view.
+  if (!ready_) return;
+  const bool wasReady = ready_;
+  const bool wasFailed = failed_;
+  load();
+  notifyReadiness(wasReady, wasFailed);
+}
+
 double RoundedCardPicture::cornerRadius(QSizeF) const { return radius_; }
 
 const QImage& RoundedCardPicture::imageFor(QSize devicePixels) {

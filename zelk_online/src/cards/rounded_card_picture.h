@@ -104,6 +104,10 @@ class RoundedCardPicture : public QQuickPaintedItem {
   [[nodiscard]] virtual double cornerRadius(QSizeF box) const;
   void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void updatePolish() override;
+  // Shows the source as a view just made for it would (a view taken again for another card):
+  // nothing of a picture of another source, and a frame report of its own.
+  void startAfresh();
 
  private:
   void load();
@@ -134,6 +138,8 @@ class RoundedCardPicture : public QQuickPaintedItem {
   // Tells a frame report from an older wait apart from the current one.
   int frameWait_ = 0;
   QMetaObject::Connection frameConnection_{};
+  // The source when the view was started afresh, until the next polish settles what shows.
+  std::optional<QString> afreshSource_{};
 };
 
 }  // namespace zelk::online::cards

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <cmath>
@@ -285,6 +286,65 @@ Rectangle {
     }
   }
   QFile::remove(file);
+}
+
+// A picture view taken for another row shows nothing of the old row's picture, whichever of
+// its row and its source changes first, and reports the frame of the new one; one keeping its
+// source shows it again and reports again.
+TEST(SceneMotionRoundedPictureTest, APictureTakenForAnotherRowShowsNothingOfTheOldOne) {
+  const QString folder = cards::CardVisualNetwork::pictureFolder() + QStringLiteral("/small/ROUNDTEST");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto save = [&](const char* name, Qt::GlobalColor color) {
+    const QString file = folder + QStringLiteral("/%1-%2.png").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
+    QImage image(200, 280, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(file));
+    return file;
+  };
+  const QString red = save("afresh-red", Qt::red);
+  const QString green = save("afresh-green", Qt::green);
+  int width = 203;
+  for (const bool ownerFirst : {true, false}) {
+    zelk::test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Rectangle {
+    color: "#ffffff"
+    SceneMotionRoundedPicture { objectName: "picture"; owner: "a"; x: 20; y: 20; width: 198.92; height: 276.5 }
+}
+)",
+                                 {260, 320});
+    auto* picture = scene.find<SceneMotionRoundedPicture>("picture");
+    ASSERT_NE(picture, nullptr);
+    int painted = 0;
+    QObject::connect(picture, &SceneMotionRoundedPicture::framePainted, [&] { ++painted; });
+    const auto centre = [&] {
+      const QImage shot = scene.window().grabWindow();
+      const double scale = shot.width() / 260.0;
+      return shot.pixelColor(qRound(120 * scale), qRound(160 * scale)).name().toStdString();
+    };
+    // New decode widths: nothing comes from the shared cache.
+    picture->setSource(cards::cardPictureProviderUrl(red, ++width));
+    ASSERT_TRUE(zelk::test::waitUntil([&] { return painted > 0; }));
+    EXPECT_EQ(centre(), "#ff0000");
+
+    painted = 0;
+    const QString next = cards::cardPictureProviderUrl(green, ++width);
+    if (ownerFirst) picture->setOwner(QStringLiteral("b"));
+    picture->setSource(next);
+    if (!ownerFirst) picture->setOwner(QStringLiteral("b"));
+    EXPECT_EQ(centre(), "#ffffff") << "owner first " << ownerFirst;
+    EXPECT_EQ(painted, 0);
+    ASSERT_TRUE(zelk::test::waitUntil([&] { return painted > 0; }));
+    EXPECT_EQ(centre(), "#00ff00") << "owner first " << ownerFirst;
+
+    painted = 0;
+    picture->setOwner(QStringLiteral("c"));
+    ASSERT_TRUE(zelk::test::waitUntil([&] { return painted > 0; }));
+    EXPECT_EQ(centre(), "#00ff00");
+  }
+  QFile::remove(red);
+  QFile::remove(green);
 }
 
 // The table with its motion layer in an offscreen window.
@@ -637,6 +697,104 @@ TEST_F(SceneMotionLayerTest, AFlightIntoADeckFliesOnTheNormalLayerAndTheUnderDec
   ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-motion-flight-0:explicit:m1") != nullptr; }));
   EXPECT_EQ(layer->underDeckFlights()->rowCount(), 0) << "every flight the scope plans is on the normal layer";
   EXPECT_FALSE(underDeck->isVisible());
+}
+
+// A flight that takes off after another has landed is drawn by the landed one's card, with its
+// own picture and place, and reports its own first paint.
+TEST_F(SceneMotionLayerTest, ANewFlightTakesTheCardOfALandedOneWithItsOwnPictureAndPlace) {
+  auto link = slowFlights();
+  auto tableScene = showTable();
+  auto& scene = *tableScene;
+  auto* layer = layerIn(scene);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return scene.find("game-scene-card-c1") != nullptr; }));
+  auto now = 0us;
+  layer->setTimeSource([&] { return now; });
+  layer->buildNow();
+  const auto cardOf = [&](const QString& key) -> QQuickItem* {
+    auto* cards = scene.find("game-scene-card-motion-layer");
+    for (auto* child : cards ? cards->childItems() : QList<QQuickItem*>{}) {
+      if (child->objectName().startsWith(QStringLiteral("game-scene-motion-flight-")) && child->objectName().endsWith(key)) return child;
+    }
+    return nullptr;
+  };
+  const auto pictureIn = [](QQuickItem* card) { return card->findChild<SceneMotionRoundedPicture*>("game-scene-motion-picture"); };
+
+  auto back = test::flightOf("x1", SceneRect::fromLTWH(300, 300, 60, 84), SceneRect::fromLTWH(320, 300, 60, 84));
+  back.key = "explicit:back";
+  back.visual = SceneMotionVisual::cardBack();
+  layer->scope()->enqueue({back}, false);
+  layer->polish();
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return cardOf(":explicit:back") != nullptr; }));
+  QPointer<QQuickItem> card = cardOf(":explicit:back");
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return !pictureIn(card)->source().isEmpty() && pictureIn(card)->ready(); }));
+  const QString backPicture = pictureIn(card)->source();
+  now = 21s;
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return layer->runningFlights() == 0 && cardOf(":explicit:back") == nullptr; }));
+  ASSERT_FALSE(card.isNull()) << "the landed flight's card is kept";
+  EXPECT_FALSE(card->isVisible());
+
+  auto face = playToC1(*layer->scope(), true);
+  face.key = "explicit:face";
+  layer->scope()->enqueue({face}, false);
+  layer->polish();
+  ASSERT_TRUE(zelk::test::waitUntil([&] { return cardOf(":explicit:face") != nullptr; }));
+  EXPECT_EQ(cardOf(":explicit:face"), card.data()) << "taken again, not made";
+  EXPECT_TRUE(card->isVisible());
+  // Held time: the card stands where its flight leaves from, at that flight's size.
+  EXPECT_DOUBLE_EQ(card->x() + layer->originX(), face.from.left);
+  EXPECT_DOUBLE_EQ(card->y() + layer->originY(), face.from.top);
+  EXPECT_DOUBLE_EQ(card->width(), face.from.width());
+  EXPECT_DOUBLE_EQ(card->height(), face.from.height());
+  EXPECT_NE(pictureIn(card)->source(), backPicture) << "the face, not the card back";
+  ASSERT_TRUE(zelk::test::waitUntil([&] {
+    const auto& flights = layer->scope()->state().activeFlights;
+    return !flights.empty() && flights.front().second.firstPaintSeen;
+  })) << "its own first paint is reported";
+  EXPECT_TRUE(zelk::test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_reused_card.png")));
+}
+
+// A row keeps its card while it lasts; a new row takes the card of one that ended, and the
+// cards left over wait idle, at most the ones kept.
+TEST(SceneMotionCardPoolTest, ANewRowTakesTheCardOfAnEndedOneAndTheRestWaitIdle) {
+  const auto row = [](const char* key, double x) {
+    return QVariantMap{{"key", QString::fromLatin1(key)}, {"kind", "flight"}, {"x", x}};
+  };
+  SceneMotionCardPool pool(1);
+  const auto first = pool.place({row("a", 1), row("b", 2)});
+  ASSERT_EQ(first.size(), 2U);
+  const QString cardA = first[0]["key"].toString();
+  const QString cardB = first[1]["key"].toString();
+  EXPECT_NE(cardA, cardB);
+  EXPECT_EQ(first[0]["itemKey"].toString(), "a");
+  EXPECT_EQ(first[1]["z"].toInt(), 1);
+
+  // b goes on, c takes off as a has ended: c is drawn by a's card with its own values, under b.
+  const auto second = pool.place({row("b", 3), row("c", 4)});
+  ASSERT_EQ(second.size(), 2U);
+  EXPECT_EQ(second[0]["key"].toString(), cardA);
+  EXPECT_EQ(second[0]["itemKey"].toString(), "c");
+  EXPECT_EQ(second[0]["x"].toDouble(), 4);
+  EXPECT_EQ(second[0]["z"].toInt(), 1);
+  EXPECT_EQ(second[1]["key"].toString(), cardB);
+  EXPECT_EQ(second[1]["itemKey"].toString(), "b");
+  EXPECT_EQ(second[1]["z"].toInt(), 0);
+
+  // Nothing left: one card is kept, idle, for no row.
+  const auto third = pool.place({});
+  ASSERT_EQ(third.size(), 1U);
+  EXPECT_EQ(third[0]["key"].toString(), cardA);
+  EXPECT_EQ(third[0]["kind"].toString(), "idle");
+  EXPECT_TRUE(third[0]["itemKey"].toString().isEmpty());
+
+  // More rows than cards: a new card for the one left, none for a key seen before.
+  const auto fourth = pool.place({row("d", 5), row("e", 6), row("e", 7)});
+  ASSERT_EQ(fourth.size(), 2U);
+  EXPECT_EQ(fourth[0]["key"].toString(), cardA);
+  EXPECT_EQ(fourth[0]["itemKey"].toString(), "d");
+  EXPECT_NE(fourth[1]["key"].toString(), cardA);
+  EXPECT_NE(fourth[1]["key"].toString(), cardB) << "a card that went leaves its key unused";
+  EXPECT_EQ(fourth[1]["x"].toDouble(), 6);
 }
 
 TEST(MotionQuickRowsTest, ACardSlidingUnderItsPileShowsOnlyWhatLiesOutsideIt) {

@@ -8,6 +8,8 @@ import ZelkOnline
 // A card sliding under the pile it joins shows only the parts outside that pile.
 // Its picture is drawn once at the flight's picture size and scaled to the card's rectangle:
 // a card that grows or shrinks on the way is not drawn again on every frame.
+// A card of the layer's pool is taken again for later rows: it then shows and reports as one
+// made for its new row, and an idle one shows nothing.
 Item {
     id: card
 
@@ -23,9 +25,15 @@ Item {
     readonly property real pictureHeight: flight.pictureHeight > 0 ? flight.pictureHeight : Math.max(flight.height || 0, 1)
     readonly property real pictureXScale: (flight.width || 0) / pictureWidth
     readonly property real pictureYScale: (flight.height || 0) / pictureHeight
-    property bool reported: false
+    // The row the card draws: its own key in a pooled list.
+    readonly property string itemKey: flight.itemKey !== undefined ? flight.itemKey || "" : flight.key
+    readonly property bool idle: flight.kind === "idle"
+    // The row whose first paint was reported.
+    property string reportedFor: ""
 
-    objectName: flight.key
+    objectName: idle ? "" : itemKey
+    visible: !idle
+    z: flight.z || 0
     x: flight.x
     y: flight.y
     width: flight.width
@@ -43,6 +51,7 @@ Item {
         height: card.pictureHeight
         transform: Scale { xScale: card.pictureXScale; yScale: card.pictureYScale }
         flight: card.flight
+        owner: card.itemKey
         opacity: card.flight.waitingPaint || card.insertionClipped ? 0 : 1
         onFramePainted: card.reportPaint()
     }
@@ -66,6 +75,7 @@ Item {
                 height: card.pictureHeight
                 transform: Scale { xScale: card.pictureXScale; yScale: card.pictureYScale }
                 flight: card.flight
+                owner: card.itemKey
             }
         }
     }
@@ -79,8 +89,8 @@ Item {
     }
 
     function reportPaint() {
-        if (card.reported || card.flight.kind !== "flight") return
-        card.reported = true
+        if (card.reportedFor === card.itemKey || card.flight.kind !== "flight") return
+        card.reportedFor = card.itemKey
         card.firstPainted(card.flight.flightKey)
     }
 }

@@ -8,6 +8,8 @@ Item {
     id: face
 
     required property var flight
+    // The row it is drawn for: a new one starts the picture afresh.
+    property string owner: ""
     signal framePainted()
 
     readonly property bool donCard: (flight.donAsset || "") !== ""
@@ -35,6 +37,7 @@ Item {
         anchors.fill: parent
         source: pictureSource.pictureUrl
         rounded: !face.donCard
+        owner: face.owner
         pending: pictureSource.lookingUp
         onFramePainted: face.framePainted()
     }

@@ -122,12 +122,15 @@ struct SceneMotionLayer::State {
   SceneMotionPlatformFlags flags{};
   bool building = false;
   int running = 0;
+  // The cards of the flights list, taken again by the next flights.
+  SceneMotionCardPool cards{};
 };
 
 SceneMotionLayer::SceneMotionLayer(QQuickItem* parent)
     : QQuickItem(parent),
       state_(std::make_unique<State>()),
-      rows_(motionRowFields({QStringLiteral("insertionClipped"), QStringLiteral("visibleParts")})),
+      rows_(motionRowFields({QStringLiteral("insertionClipped"), QStringLiteral("visibleParts"), QStringLiteral("itemKey"),
+                             QStringLiteral("z")})),
       donRows_(motionRowFields({})),
       underDeckRows_(motionRowFields(
           {QStringLiteral("insertionClipped"), QStringLiteral("visibleParts"), QStringLiteral("playerId")})) {
@@ -284,7 +287,7 @@ void SceneMotionLayer::buildNow() {
 
 void SceneMotionLayer::refreshRows() {
   if (!state_->scope) return;
-  rows_.setRows(sceneMotionLayerRows(*state_->scope, originX_, originY_));
+  rows_.setRows(state_->cards.place(sceneMotionLayerRows(*state_->scope, originX_, originY_)));
   donRows_.setRows(sceneMotionDonMoveRows(*state_->scope, originX_, originY_));
   for (auto& [playerId, rows] : boardDonRows_) {
     rows->setRows(sceneMotionBoardDonMoveRows(*state_->scope, playerId.toStdString()));

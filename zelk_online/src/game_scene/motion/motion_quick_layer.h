@@ -36,6 +36,7 @@ class SceneMotionLayer : public QQuickItem {
                  presenterChanged)
   Q_PROPERTY(double originX READ originX WRITE setOriginX NOTIFY originChanged)
   Q_PROPERTY(double originY READ originY WRITE setOriginY NOTIFY originChanged)
+  // The cards drawn over the table, each row a card of the layer's pool (SceneMotionCardPool).
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* flights READ flights CONSTANT)
   // The DON!! cards in flight, drawn above the card flights.
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* donMoves READ donMoves CONSTANT)

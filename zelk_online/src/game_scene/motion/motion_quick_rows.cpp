@@ -1,5 +1,6 @@
 #include "game_scene/motion/motion_quick_rows.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -117,6 +118,64 @@ SceneMotionPicture sceneMotionPictureFor(const SceneMotionVisual& visual) {
   picture.cardSet = set;
   picture.cardName = text(visual.card->name());
   return picture;
+}
+
+std::vector<QVariantMap> SceneMotionCardPool::place(std::vector<QVariantMap> rows) {
+  const QString keyField = QStringLiteral("key");
+  const QString itemKeyField = QStringLiteral("itemKey");
+  const QString kindField = QStringLiteral("kind");
+  // The first row of each key; one without a key, or seen before, gets no card.
+  QHash<QString, std::size_t> rowOfKey;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const QString key = rows[i].value(keyField).toString();
+    if (!key.isEmpty() && !rowOfKey.contains(key)) rowOfKey.insert(key, i);
+  }
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> cardOfRow(rows.size(), none);
+  for (std::size_t c = 0; c < cards_.size(); ++c) {
+    auto& card = cards_[c];
+    const auto row = rowOfKey.constFind(card.itemKey);
+    if (!card.itemKey.isEmpty() && row != rowOfKey.cend()) {
+      cardOfRow[*row] = c;
+    } else {
+      card.itemKey.clear();
+    }
+  }
+  std::size_t free = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const QString key = rows[i].value(keyField).toString();
+    if (cardOfRow[i] != none || key.isEmpty() || rowOfKey.value(key) != i) continue;
+    while (free < cards_.size() && !cards_[free].itemKey.isEmpty()) ++free;
+    if (free == cards_.size()) cards_.push_back({.key = QStringLiteral("game-scene-motion-card-%1").arg(made_++)});
+    cards_[free].itemKey = key;
+    cardOfRow[i] = free;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (cardOfRow[i] == none) continue;
+    auto& row = rows[i];
+    row[itemKeyField] = row.value(keyField);
+    row[keyField] = cards_[cardOfRow[i]].key;
+    row[QStringLiteral("z")] = static_cast<int>(i);
+    cards_[cardOfRow[i]].last = std::move(row);
+  }
+  // The cards left over beyond the ones kept go, the last first.
+  auto idle = static_cast<std::size_t>(std::ranges::count_if(cards_, [](const Card& card) { return card.itemKey.isEmpty(); }));
+  for (auto c = cards_.size(); c-- > 0 && idle > kept_;) {
+    if (!cards_[c].itemKey.isEmpty()) continue;
+    cards_.erase(cards_.begin() + static_cast<std::ptrdiff_t>(c));
+    --idle;
+  }
+  std::vector<QVariantMap> placed;
+  placed.reserve(cards_.size());
+  for (auto& card : cards_) {
+    if (card.itemKey.isEmpty()) {
+      card.last[kindField] = QStringLiteral("idle");
+      card.last[itemKeyField] = QString();
+      card.last[keyField] = card.key;
+    }
+    placed.push_back(card.last);
+  }
+  return placed;
 }
 
 std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX, double originY) {

@@ -53,6 +53,29 @@ struct SceneMotionPicture {
 // flight under its destination insertionClipped with its visibleParts.
 [[nodiscard]] std::vector<QVariantMap> sceneMotionLayerRows(const SceneMotionScope& scope, double originX,
                                                             double originY);
+// The cards of the motion layer's view, kept for the next rows instead of made for each new
+// one: a card is made only when more rows show at once than ever before. Every row keeps its
+// card while it lasts; a new row takes a card left by one that ended (its key becomes
+// "itemKey", the card's own becomes "key") and the cards left over stay as "idle" rows, still
+// holding their last values so that nothing of theirs is drawn again (at most `kept` of them
+// stay). Each row carries "z", its place in the order the rows came in, as a card taken
+// again can lie under one that came before it.
+class SceneMotionCardPool {
+ public:
+  explicit SceneMotionCardPool(std::size_t kept = 16) : kept_(kept) {}
+  [[nodiscard]] std::vector<QVariantMap> place(std::vector<QVariantMap> rows);
+
+ private:
+  struct Card {
+    QString key{};
+    QString itemKey{};
+    QVariantMap last{};
+  };
+  std::size_t kept_;
+  std::vector<Card> cards_{};
+  int made_ = 0;
+};
+
 // The flights drawn under a player's deck pile (above the board cards, below the pile), in
 // table coordinates, each with the playerId of the deck it goes into: running flights on
 // another layer than the normal one that end in a deck. Every flight the scope plans uses the

@@ -25,6 +25,14 @@ void SceneMotionRoundedPicture::setRounded(bool rounded) {
   update();
 }
 
+void SceneMotionRoundedPicture::setOwner(const QString& owner) {
+  if (owner == owner_) return;
+  owner_ = owner;
+  Q_EMIT ownerChanged();
+  // The first row is the one the picture was made for.
+  if (isComponentComplete()) startAfresh();
+}
+
 double SceneMotionRoundedPicture::cornerRadius(QSizeF box) const {
   return rounded_ ? sceneMotionPictureRadius(box.width(), box.height()) : 0;
 }
