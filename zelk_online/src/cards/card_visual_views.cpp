@@ -269,12 +269,17 @@ void CardVisualSource::load() {
       });
 }
 
+CardVisualDecodeScope* CardVisualSource::scope() const {
+  return WholeItems<CardVisualDecodeScope>::find(scope_.data());
+}
+
 int CardVisualSource::decodeWidth() const {
   if (cacheWidth_ > 0) return cacheWidth_;
-  if (scope_ == nullptr || !scope_->bucketDecodeWidths()) return 0;
+  const CardVisualDecodeScope* scope = this->scope();
+  if (scope == nullptr || !scope->bucketDecodeWidths()) return 0;
   const bool programAsset = !assetPath_.isEmpty();
-  const int cap = programAsset || size_ == CardVisualSize::small ? scope_->maxSmallDecodeWidth()
-                                                                  : scope_->maxLargeDecodeWidth();
+  const int cap = programAsset || size_ == CardVisualSize::small ? scope->maxSmallDecodeWidth()
+                                                                  : scope->maxLargeDecodeWidth();
   const double ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
   return bucketedPhysicalWidth(width(), height(), ratio, cap);
 }
@@ -289,7 +294,8 @@ QString CardVisualSource::pictureUrl() const {
 
 void CardVisualSource::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (cacheWidth_ == 0 && scope_ != nullptr && scope_->bucketDecodeWidths()) Q_EMIT pictureChanged();
+  const CardVisualDecodeScope* scope = this->scope();
+  if (cacheWidth_ == 0 && scope != nullptr && scope->bucketDecodeWidths()) Q_EMIT pictureChanged();
 }
 
 void CardVisualSource::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -302,11 +308,11 @@ void CardVisualSource::itemChange(ItemChange change, const ItemChangeData& value
 
 void CardVisualSource::watchScope() {
   auto* scope = CardVisualDecodeScope::maybeOf(this);
-  if (scope == scope_) return;
+  if (scope == scope_.data()) return;
   QObject::disconnect(scopeListener_);
   scope_ = scope;
-  if (scope_ != nullptr) {
-    scopeListener_ = connect(scope_, &CardVisualDecodeScope::bucketDecodeWidthsChanged, this,
+  if (scope != nullptr) {
+    scopeListener_ = connect(scope, &CardVisualDecodeScope::bucketDecodeWidthsChanged, this,
                              &CardVisualSource::pictureChanged);
   }
 }

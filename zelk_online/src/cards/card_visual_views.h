@@ -184,7 +184,9 @@ class CardVisualSource : public QQuickItem {
   int loadGeneration_ = 0;
   bool complete_ = false;
   bool lookingUp_ = false;
-  QPointer<CardVisualDecodeScope> scope_;
+  // The scope is held as a plain object: one being destroyed is no longer a whole scope.
+  [[nodiscard]] CardVisualDecodeScope* scope() const;
+  QPointer<QObject> scope_;
   QMetaObject::Connection scopeListener_;
 };
 

@@ -278,19 +278,24 @@ void ProgressiveCardVisualState::inputsMoved(bool keyChanged) {
   ask();
 }
 
+ProgressiveCardVisualScope* ProgressiveCardVisualState::scope() const {
+  return WholeItems<ProgressiveCardVisualScope>::find(scope_.data());
+}
+
 void ProgressiveCardVisualState::syncController() {
   auto* scope = ProgressiveCardVisualScope::maybeOf(this);
-  if (scope != scope_) {
+  if (scope != scope_.data()) {
     QObject::disconnect(scopeListener_);
     scope_ = scope;
-    if (scope_ != nullptr) {
-      scopeListener_ = connect(scope_, &ProgressiveCardVisualScope::controllerChanged, this, [this] {
+    if (scope != nullptr) {
+      scopeListener_ = connect(scope, &ProgressiveCardVisualScope::controllerChanged, this, [this] {
         syncController();
         ask();
       });
     }
   }
-  auto* controller = scope_ != nullptr ? scope_->controller() : nullptr;
+  auto* whole = this->scope();
+  auto* controller = whole != nullptr ? whole->controller() : nullptr;
   if (controller == controller_) return;
   if (controller_ != nullptr) controller_->release(&owner_);
   QObject::disconnect(controllerListener_);

@@ -162,7 +162,9 @@ class ProgressiveCardVisualState : public QQuickItem {
   bool complete_ = false;
   QObject owner_;
   QPointer<ProgressiveCardVisualLoadController> controller_;
-  QPointer<ProgressiveCardVisualScope> scope_;
+  // The scope is held as a plain object: one being destroyed is no longer a whole scope.
+  [[nodiscard]] ProgressiveCardVisualScope* scope() const;
+  QPointer<QObject> scope_;
   QMetaObject::Connection controllerListener_;
   QMetaObject::Connection scopeListener_;
 };
