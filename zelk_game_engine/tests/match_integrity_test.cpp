@@ -288,6 +288,19 @@ struct LookCase {
   bool picks;
 };
 
+// A look at the deck's top three that moves one of them to `destination`, the rest to the
+// deck's bottom.
+EffectDefinition lookOneOfThreeTo(EffectCardDestination destination) {
+  return EffectDefinition({.type = destination == EffectCardDestination::life
+                                       ? EffectType::lookAtTopDeckCardsAndAddSelectionToLife
+                                       : EffectType::lookAtTopDeckCardsAndMoveSelection,
+                           .amount = 3,
+                           .selectionKey = "pick",
+                           .selectedDestination = destination,
+                           .remainingDestination = EffectCardDestination::bottomDeck,
+                           .selectionAmount = 1});
+}
+
 GameState lookerPlayed(const EffectDefinition& look) {
   testing::TestStateBuilder builder;
   for (int i = 0; i < 10; ++i) {
@@ -324,12 +337,10 @@ TEST(MatchIntegrity, ALookSharingItsStepWithADrawPutsEveryLookedCardInAZoneAndDr
                          .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
        false},
       {"one to the hand",
-       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .amount = 3, .selectionKey = "pick",
-                         .selectedDestination = D::hand, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       lookOneOfThreeTo(D::hand),
        true},
       {"one to Life",
-       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndAddSelectionToLife, .amount = 3, .selectionKey = "pick",
-                         .selectedDestination = D::life, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       lookOneOfThreeTo(D::life),
        true},
   };
   for (const auto& c : cases) {
@@ -366,12 +377,10 @@ TEST(MatchIntegrity, ALookResolvedAfterADrawOfTheSameCardLooksAtTheDeckAsItIsThe
   using D = EffectCardDestination;
   const std::vector<LookCase> cases{
       {"one to Life",
-       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndAddSelectionToLife, .amount = 3, .selectionKey = "pick",
-                         .selectedDestination = D::life, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       lookOneOfThreeTo(D::life),
        true},
       {"one to the hand",
-       EffectDefinition({.type = EffectType::lookAtTopDeckCardsAndMoveSelection, .amount = 3, .selectionKey = "pick",
-                         .selectedDestination = D::hand, .remainingDestination = D::bottomDeck, .selectionAmount = 1}),
+       lookOneOfThreeTo(D::hand),
        true},
   };
   for (const auto& c : cases) {
