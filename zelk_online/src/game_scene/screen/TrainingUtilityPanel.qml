@@ -34,7 +34,7 @@ Flickable {
             width: parent.width
             kind: ZelkButton.Kind.Filled
             text: root.tr(root.panel.toggleLabel)
-            iconSource: root.icons + root.panel.toggleIcon + ".svg"
+            iconSource: root.panel.toggleIcon !== "" ? root.icons + root.panel.toggleIcon + ".svg" : ""
             pressedAction: () => root.panel.toggleTools()
         }
         Item { width: 1; height: 12 }

@@ -21,7 +21,7 @@ Flickable {
         property var step: null
         width: (parent.width - 18) / 4
         kind: ZelkButton.Kind.Icon
-        iconSource: "qrc:/ZelkOnline/resources/assets/ui/scene/" + iconName + ".svg"
+        iconSource: iconName !== "" ? "qrc:/ZelkOnline/resources/assets/ui/scene/" + iconName + ".svg" : ""
         pressedAction: stepEnabled ? step : null
     }
 

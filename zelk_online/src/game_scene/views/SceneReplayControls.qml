@@ -24,7 +24,7 @@ Column {
         width: 48
         implicitHeight: 40
         kind: ZelkButton.Kind.Icon
-        iconSource: "qrc:/ZelkOnline/resources/assets/ui/scene/" + iconName + ".svg"
+        iconSource: iconName !== "" ? "qrc:/ZelkOnline/resources/assets/ui/scene/" + iconName + ".svg" : ""
         color: ZelkTheme.onSurface
         pressedAction: stepEnabled ? step : null
     }
