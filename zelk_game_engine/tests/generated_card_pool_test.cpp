@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -422,6 +423,90 @@ TEST(GeneratedCardPool, AsksEachDonChoiceInAResolutionStepOfItsOwn) {
     }
   }
   EXPECT_GT(choices, 0);
+}
+
+// Effects that only take effect where the engine's rules read them: each is shaped so that
+// it does, on either player's turn where it names a card's identity or its shield.
+TEST(GeneratedCardPool, ShapesEachEffectWhereItTakesEffect) {
+  int faceUp = 0, hushes = 0, markers = 0;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    for (const auto& ability : card->abilities) {
+      for (const auto& effect : ability.effects) {
+        if (effect.type == EffectType::setLifeCardsFaceUp) {
+          ++faceUp;
+          EXPECT_TRUE(effect.asRested) << ability.key << " turns Life face down";
+        }
+        if (effect.type == EffectType::negateOpponentOnPlayEffects) {
+          ++hushes;
+          EXPECT_NE(ability.window, AbilityWindow::staticAbility) << ability.key;
+        }
+        const bool identity = effect.type == EffectType::noOp &&
+                              (effect.selectionKey.starts_with("nameAlias:") ||
+                               effect.selectionKey == "protectSablewickClanFromBattleKo");
+        if (identity) {
+          ++markers;
+          EXPECT_TRUE(ability.conditions.empty()) << ability.key;
+        }
+      }
+    }
+  }
+  EXPECT_GE(faceUp, 5);
+  EXPECT_GE(hushes, 5);
+  EXPECT_EQ(markers, 10);
+}
+
+// Every card the rules name has, among the cards of its colour, the cards that bring its
+// rule about: those that look for its other name, turn Life face up beside its Leader, or
+// rest a card for a K.O. beside its Stage; the cheap ones, so that they are played.
+TEST(GeneratedCardPool, GivesEachNamedCardTheCardsItsRuleNeedsInItsColour) {
+  const auto shares = [](const CardDefinition& a, const CardDefinition& b) {
+    return std::any_of(a.colors.begin(), a.colors.end(), [&](const std::string& colour) {
+      return std::find(b.colors.begin(), b.colors.end(), colour) != b.colors.end();
+    });
+  };
+  const auto any = [](const CardDefinition& card, const auto& test) {
+    return std::any_of(card.abilities.begin(), card.abilities.end(), test);
+  };
+  const auto looksFor = [&](const char* name) {
+    return [=](const AbilityDefinition& ability) {
+      return std::any_of(ability.conditions.begin(), ability.conditions.end(),
+                         [&](const AbilityCondition& condition) { return condition.value == name; });
+    };
+  };
+  const auto withEffect = [](auto test) {
+    return [=](const AbilityDefinition& ability) {
+      return std::any_of(ability.effects.begin(), ability.effects.end(), test);
+    };
+  };
+  const auto turnsLifeUp = withEffect([](const EffectDefinition& e) { return e.type == EffectType::setLifeCardsFaceUp; });
+  // A battle K.O. comes on the opponent's turn: the shield must hold then.
+  const auto restsForKo = [&](const AbilityDefinition& ability) {
+    return ability.conditions.empty() && withEffect([](const EffectDefinition& e) {
+             return e.replacementAction == EffectReplacementAction::restOwnCards &&
+                    std::find(e.replacementCauses.begin(), e.replacementCauses.end(),
+                              EffectReplacementCause::battleKo) != e.replacementCauses.end();
+           })(ability);
+  };
+  struct Case {
+    const char* cardId;
+    std::function<bool(const AbilityDefinition&)> brings;
+  };
+  const std::vector<Case> cases{
+      {"TW02-042", looksFor("Hesper Dunmoor")}, {"TW03-122", looksFor("Brannock")},
+      {"TW04-099", looksFor("Maelis Thorne")},  {"ST13-003", turnsLifeUp},
+      {"TW01-085", restsForKo},
+  };
+  for (const auto& c : cases) {
+    const CardDefinition& named = *ZelkCardRegistry::definition(c.cardId);
+    int cheap = 0;
+    for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+      if (id != c.cardId && card->cost <= 4 && card->type != CardType::leader && shares(*card, named) &&
+          any(*card, c.brings)) {
+        ++cheap;
+      }
+    }
+    EXPECT_GE(cheap, 3) << c.cardId;
+  }
 }
 
 }  // namespace generated_card_pool_test

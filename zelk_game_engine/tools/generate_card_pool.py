@@ -430,7 +430,7 @@ VOCABULARY = [
       "type=drawCards,amount=1"),
     T("deck-power", "act", "type=revealTopDeckAndGivePowerToSource,amount=1000", ON_BOARD),
     T("redraw", "act", "type=returnHandToDeckAndDrawSameCount,target=ownHand"),
-    T("life-face-up", "act", "type=setLifeCardsFaceUp,target=ownLife,amount=1;type=drawCards,amount=1"),
+    T("life-face-up", "act", "type=setLifeCardsFaceUp,target=ownLife,amount=1,asRested=true;type=drawCards,amount=1"),
     T("no-blockers", "act", "type=preventBlockersThisBattle,filter.maxPower=5000", ON_BOARD,
       windows=("whenAttacking",)),
     T("no-blockers-turn", "act", "type=preventBlockersWhenAttackingThisTurn,filter.maxCost=4"),
@@ -455,7 +455,7 @@ VOCABULARY = [
       "selectionMode=upTo"),
     T("self-hush", "act", "type=negateSourceEffectsThisTurn;type=drawCards,amount=2", CHARS),
     T("own-hush", "static", "type=negateOwnOnPlayEffects", ("leader",)),
-    T("their-hush", "static", "type=negateOpponentOnPlayEffects", ("stage",)),
+    T("their-hush", "act", "type=negateOpponentOnPlayEffects,powerDuration=untilOpponentNextTurnEnd", ("stage",)),
     T("keyword", "act", "type=chooseKeyword,target=source,selectionKey=keyword,option=banish:Banish,"
       "option=blocker:Blocker,option=doubleAttack:Double Attack", CHARS),
     T("rested-play", "static", "type=playOwnCharactersRested", ("leader", "stage")),
@@ -761,8 +761,10 @@ def shape_named_plans(cards, plans, protected):
                             "zoneMoveDestination=topLife,condition=selectedChoiceEquals:0:mode=life")
     draw_or_life.fixed_key = "tw04-040-draw-or-life"
 
-    swap_plan(cards, plans, "TW10-058", lambda plan: any(is_act(a) for a in plan), protected)
-    first(plans["TW10-058"], is_act).forced = [t for t in VOCABULARY if t.words == "reveal-play"][0]
+    # Revealed from the hand: played from the hand, not turned up from Life.
+    from_hand = lambda a: is_act(a) and a.window != "trigger"
+    swap_plan(cards, plans, "TW10-058", lambda plan: any(from_hand(a) for a in plan), protected)
+    first(plans["TW10-058"], from_hand).forced = [t for t in VOCABULARY if t.words == "reveal-play"][0]
 
     static = lambda a: a.window == "staticAbility"
     swap_plan(cards, plans, "TW05-100", lambda plan: any(static(a) for a in plan), protected)
@@ -773,7 +775,10 @@ def shape_named_plans(cards, plans, protected):
     for i in NAMED_STATIC:
         swap_plan(cards, plans, i, lambda plan: any(static(a) for a in plan), protected)
         marker = NAMED_STATIC[i]
-        first(plans[i], static).forced = T("marker", "static", "type=noOp,selectionKey=" + marker, CHARS)
+        a = first(plans[i], static)
+        a.forced = T("marker", "static", "type=noOp,selectionKey=" + marker, CHARS)
+        # What a card is and whom it shields hold on either player's turn.
+        a.unconditional = True
 
     for i in DRALVO_CREW[:6]:
         swap_plan(cards, plans, i, lambda plan: any(is_act(a) for a in plan), protected)
@@ -787,6 +792,51 @@ def shape_named_plans(cards, plans, protected):
         trigger.forced = T("main-draw", "act", "type=drawCards,amount=2")
         trigger.forced_costs = ["action=rest,subject=don,amount=1"]
         trigger.force_optional = True
+
+
+# The cards that the rules let count as another name, by that name.
+FIXED_ALIASES = [("TW02-042", "Hesper Dunmoor"), ("TW03-122", "Brannock"), ("TW04-099", "Maelis Thorne")]
+
+
+def look_for_aliases(cards, distinct):
+    """Each fixed alias is looked for by name: three cheap cards of its colour act only beside it."""
+    taken = set()
+    for alias, name in FIXED_ALIASES:
+        colors = set(cards[alias].colors)
+        lookers = [(i, a) for i, a in distinct if i != alias and i not in taken and cards[i].cost <= 4 and
+                   cards[i].type in ("character", "event") and colors & set(cards[i].colors) and
+                   a.window in ("onPlay", "main") and not a.conditions and a.template in COMMON.values()]
+        for i, a in lookers[:3]:
+            a.conditions = [condition_text(("youControlCardName", 0, name))]
+            taken.add(i)
+
+
+def shield_beside_coliseum(cards, distinct, claimed):
+    """Varrow Coliseum's colour has cheap Characters whose K.O. resting one card replaces, which
+    the Coliseum alone among Stages may be rested for."""
+    template = T("shield", "static", "type=replacementEffect,target=source,replacementCauses=battleKo|effectKo,"
+                 "replacementAction=restOwnCards,amount=1", CHARS)
+    coliseum = [i for i in cards if cards[i].name == "Varrow Coliseum"][0]
+    colors = set(cards[coliseum].colors)
+    shields = [a for i, a in distinct if cards[i].type == "character" and cards[i].cost <= 4 and
+               colors & set(cards[i].colors) and a.window == "staticAbility" and id(a) not in claimed and
+               a.template in COMMON.values()]
+    for a in shields[:3]:
+        a.template = template
+        a.unconditional = True
+        claimed.add(id(a))
+
+
+def turn_life_face_up(cards, distinct, claimed):
+    """The face-up Life rule's Leader has cards of its colour that turn Life face up."""
+    template = [t for t in VOCABULARY if t.words == "life-face-up"][0]
+    colors = set(cards["ST13-003"].colors)
+    turners = [a for i, a in distinct if cards[i].type == "character" and cards[i].cost <= 3 and
+               colors & set(cards[i].colors) and a.window == "onPlay" and id(a) not in claimed and
+               a.template in COMMON.values()]
+    for a in turners[:3]:
+        a.template = template
+        claimed.add(id(a))
 
 
 def author_abilities(cards, all_ids):
@@ -854,6 +904,9 @@ def author_abilities(cards, all_ids):
             claimed.add(id(a))
             placed += 1
 
+    turn_life_face_up(cards, distinct, claimed)
+    shield_beside_coliseum(cards, distinct, claimed)
+
     # Conditions and costs: every form in turn, so each is stated on several cards.
     condition_cycle = [c for c in CONDITIONS if c[0] != "selectedChoiceEquals"]
     at = 0
@@ -869,6 +922,11 @@ def author_abilities(cards, all_ids):
             if entry not in picked:
                 picked.append(entry)
         a.conditions = [condition_text(c) for c in picked]
+    for i, a in distinct:
+        # The abilities the engine's card rules name act as those rules expect, on either turn.
+        if getattr(a, "unconditional", False) or (i in NAMED_PLANS and getattr(a, "forced", None)):
+            a.conditions = []
+    look_for_aliases(cards, distinct)
     cost_uses = {}
     for n, (i, a) in enumerate([(i, a) for i, a in distinct if a.window == "activateMain"]):
         if n % 2 == 0:

@@ -60,7 +60,7 @@ GameState applyLeaderDamage(const GameState& state, const CombatState& combat, s
     if (life.empty()) return finishCombat(current, "Leader damage resolved.");
     const LifeCard top = life.front();
     --remaining;
-    const bool faceUpRule = top.faceUp && st13003FaceUpLifeRuleApplies(current, defenderId);
+    const bool faceUpRule = !banish && top.faceUp && faceUpLifeToHandGoesBottomDeck(current, defenderId, top.card, true);
     if (!banish && !faceUpRule) return openTriggerStep(current, combat, top, remaining);
     SkippedTrigger taken = takeWithoutTrigger(
         current, combat, top, banish ? CardZoneMoveDestination::trash : CardZoneMoveDestination::bottomDeck);

@@ -43,7 +43,7 @@ EffectExecution effectDamagePlayer(const GameState& state, const PendingEffect& 
         .pendingEffect = ended};
   }
   const LifeCard taken = damaged->life.front();
-  if (taken.faceUp && st13003FaceUpLifeRuleApplies(state, damagedPlayerId)) {
+  if (taken.faceUp && faceUpLifeToHandGoesBottomDeck(state, damagedPlayerId, taken.card, true)) {
     CardZoneMoveResult moved = applyCardZoneMove(state, taken.card, CardZoneMoveDestination::bottomDeck,
                                                  damagedPlayerId, CardZoneMoveSource::life);
     if (moved.error) return EffectExecution{.state = state, .error = moved.error};

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"eb01-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=printedCounterZero", 0},
+    {"eb01-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=donDeckSize,amount=8", 0},
     {"eb01-001-main-draw", 2, 0, "", "", "action=placeLife,subject=ownCharacter,amount=1", "type=drawCards,amount=1", 2},
     {"eb01-002-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=donPhaseGivePlacedDonToLeader;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"eb01-003-main-power", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},

@@ -43,7 +43,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"eb02-031-attack-power", 4, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"eb02-032-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"eb02-032-main-don", 2, 0, "", "", "action=rest,subject=don,amount=2;action=donMinus,subject=none,amount=1", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 2},
-    {"eb02-033-static-their-hush", 0, 0, "", "", "", "type=negateOpponentOnPlayEffects", 0},
+    {"eb02-033-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"eb02-034-on-play-rush", 1, 0, "", "", "", "type=modifierEffect,target=source,keyword=rush,modifierKind=keyword,modifierOperation=add,powerDuration=turn", 0},
     {"eb02-035-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"eb02-036-trigger-life-peek", 22, 0, "", "", "", "type=lookAtTopLifeAndPlaceTopOrBottom,target=ownLife,selectionKey=pick", 0},

@@ -6,8 +6,8 @@ namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
     {"eb03-001-main-leader-ready", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=setLeaderActiveAfterCharacterBattleThisTurn", 2},
-    {"eb03-002-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=winWhenDeckEmpty", 0},
-    {"eb03-003-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=donDeckSize,amount=8", 0},
+    {"eb03-002-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=loseAtEndOfTurnWhenDeckBecomesEmpty", 0},
+    {"eb03-003-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=deckEventCostLimitUnder2", 0},
     {"eb03-004-on-play-damage", 1, 0, "", "type=opponentLifeCountAtLeast,amount=3", "", "type=dealOpponentDamage,amount=1", 0},
     {"eb03-004-attack-draw", 4, 0, "", "", "", "type=drawCards,amount=1;type=drawCards,amount=1", 0},
     {"eb03-004-static-shield", 0, 0, "", "", "", "type=replacementEffect,target=source,replacementCauses=effectKo,replacementAction=trashSource,amount=1", 0},

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st07-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=nextPlayCostReduction,amount=1", 0},
+    {"st07-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=printedCounterZero", 0},
     {"st07-001-main-power", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"st07-002-counter-counter-power", 21, 0, "", "type=lifeCountAtMost,amount=3", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st07-003-main-team-power", 3, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1", 0},

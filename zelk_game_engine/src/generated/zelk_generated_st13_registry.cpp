@@ -17,7 +17,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"st13-009-main-ko", 3, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
     {"st13-010-on-play-don", 1, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
     {"st13-010-opponent-character-played-don", 26, 2, "eventKind=cardPlayed,concerned=opponent,cardType=character", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
-    {"st13-011-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
+    {"st13-011-trigger-their-hush", 22, 0, "", "", "", "type=negateOpponentOnPlayEffects,powerDuration=untilOpponentNextTurnEnd", 0},
     {"st13-011-main-leader-power", 2, 0, "", "", "action=trash,subject=ownCharacter,amount=1;action=ko,subject=ownCharacter,amount=1", "type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"st13-012-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
     {"st13-012-trigger-extra-turn", 22, 0, "", "type=trashCountAtLeast,amount=25;type=donOnFieldAtLeast,amount=10", "", "type=takeExtraTurn;type=drawCards,amount=1", 0},

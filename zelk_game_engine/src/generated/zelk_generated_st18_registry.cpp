@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st18-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=donPhaseGivePlacedDonToLeader", 0},
+    {"st18-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=winWhenDeckEmpty", 0},
     {"st18-002-main-don", 3, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
     {"st18-002-trigger-ko", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
     {"st18-004-on-play-draw", 1, 0, "", "", "action=rest,subject=source,amount=1", "type=drawCards,amount=1", 0},

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st24-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=opponentCharactersCannotBeRemovedByOwnEffects", 0},
+    {"st24-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=protectFromCharacterEffectKoBasePowerAtMost5000", 0},
     {"st24-002-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st24-002-trigger-hush", 22, 0, "", "", "", "type=negateOpponentCharacterEffectThisTurn,target=opponentCharacter,amount=1,selectionMode=upTo;type=drawCards,amount=1", 0},
     {"st24-003-trigger-refill", 22, 0, "", "", "", "type=drawUntilHandCount,amount=5", 0},

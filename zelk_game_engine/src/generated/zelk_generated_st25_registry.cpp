@@ -6,7 +6,7 @@ namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
     {"st25-001-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
-    {"st25-002-on-play-life-face-up", 1, 0, "", "type=donOnFieldAtLeast,amount=3", "", "type=setLifeCardsFaceUp,target=ownLife,amount=1;type=drawCards,amount=1", 0},
+    {"st25-002-on-play-life-face-up", 1, 0, "", "type=donOnFieldAtLeast,amount=3", "", "type=setLifeCardsFaceUp,target=ownLife,amount=1,asRested=true;type=drawCards,amount=1", 0},
     {"st25-002-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st25-003-main-power", 2, 0, "", "type=yourRestedCharactersAtLeast,amount=1", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"st25-004-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},

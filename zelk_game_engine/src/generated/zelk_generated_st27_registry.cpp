@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st27-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=printedCounterZero", 0},
+    {"st27-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=donDeckSize,amount=8", 0},
     {"st27-003-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
     {"st27-004-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
     {"st27-005-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st28-001-static-strict", 0, 0, "", "", "", "type=negateOwnNonMatchingEffects,filter.colors=Red", 0},
+    {"st28-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=opponentCharactersCannotBeRemovedByOwnEffects", 0},
     {"st28-001-main-power", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"st28-002-on-play-draw", 1, 0, "", "", "action=trash,subject=handCard,amount=1", "type=drawCards,amount=2", 0},
     {"st28-002-opponent-attack-redirect", 10, 0, "", "", "", "type=redirectAttackTarget,target=ownCharacter,selectionKey=target", 0},

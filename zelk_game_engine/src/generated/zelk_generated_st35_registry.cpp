@@ -5,11 +5,11 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st35-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=loseAtEndOfTurnWhenDeckBecomesEmpty", 0},
+    {"st35-001-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st35-003-end-of-turn-don", 24, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
     {"st35-003-on-play-bounce", 1, 0, "", "", "action=rest,subject=source,amount=1", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
     {"st35-003-main-power", 2, 0, "", "", "action=setFaceDown,subject=life,amount=1;action=placeBottom,subject=trashCard,amount=2", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
-    {"st35-004-static-their-hush", 0, 0, "", "type=yourTurn,amount=0", "", "type=negateOpponentOnPlayEffects", 0},
+    {"st35-004-static-rested-play", 0, 0, "", "type=yourTurn,amount=0", "", "type=playOwnCharactersRested", 0},
 };
 
 constexpr GeneratedCardRow cards[] = {

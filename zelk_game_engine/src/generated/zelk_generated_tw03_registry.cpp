@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"tw03-001-static-strict", 0, 0, "", "type=yourTurn,amount=0", "", "type=negateOwnNonMatchingEffects,filter.colors=Red", 0},
+    {"tw03-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=opponentCharactersCannotBeRemovedByOwnEffects", 0},
     {"tw03-001-main-sacrifice", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=koOwnCharactersForLeaderPower,amount=1000,selectionMode=upTo,selectionAmount=2", 2},
     {"tw03-002-main-power", 2, 0, "", "", "action=trash,subject=handOrOwnStage,amount=1", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"tw03-003-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
@@ -85,7 +85,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw03-061-attack-no-blockers", 4, 0, "", "type=trashCountAtMost,amount=10", "action=rest,subject=don,amount=1", "type=preventBlockersThisBattle,filter.maxPower=5000", 1},
     {"tw03-061-on-play-bounce", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
     {"tw03-061-attack-rest", 4, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 1},
-    {"tw03-062-main-draw", 3, 0, "", "", "", "type=drawCards,amount=2;type=drawCards,amount=1", 0},
+    {"tw03-062-main-draw", 3, 0, "", "type=youControlCardName,amount=0,value=Maelis Thorne", "", "type=drawCards,amount=2;type=drawCards,amount=1", 0},
     {"tw03-062-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=4000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
     {"tw03-063-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=4000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
     {"tw03-063-trigger-ko", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1", 0},

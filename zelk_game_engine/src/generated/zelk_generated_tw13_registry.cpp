@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"tw13-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=winWhenDeckEmpty", 0},
+    {"tw13-001-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=loseAtEndOfTurnWhenDeckBecomesEmpty", 0},
     {"tw13-001-main-power", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=drawCards,amount=1", 2},
     {"tw13-002-main-don", 2, 0, "", "", "action=powerChange,subject=ownActiveLeader,amount=-1000", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 2},
     {"tw13-003-end-of-turn-don", 24, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 1},

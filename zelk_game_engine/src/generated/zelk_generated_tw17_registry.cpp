@@ -100,7 +100,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw17-103-on-play-draw", 1, 0, "", "type=yourLeaderHasType,amount=0,value=Tide Choir;type=yourLeaderTypeIncludes,amount=0,value=Crew", "", "type=drawCards,amount=2", 1},
     {"tw17-103-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
     {"tw17-104-main-peek", 2, 0, "", "", "action=returnToHand,subject=ownCharacter,amount=1", "type=lookAtOpponentTopDeckCards,amount=3,target=opponentCard;type=drawCards,amount=1", 2},
-    {"tw17-105-static-their-hush", 0, 0, "", "type=yourTurn,amount=0", "", "type=negateOpponentOnPlayEffects", 0},
+    {"tw17-105-static-rested-play", 0, 0, "", "type=yourTurn,amount=0", "", "type=playOwnCharactersRested", 0},
     {"tw17-106-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw17-108-on-play-draw", 1, 0, "", "type=yourLeaderHasName,amount=0,value=Choirmaster Odile", "", "type=drawCards,amount=1", 1},
     {"tw17-109-trigger-don", 22, 0, "", "type=youControlCardName,amount=0,value=Tessaly;type=youDoNotControlCardName,amount=0,value=Hesper Dunmoor", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},

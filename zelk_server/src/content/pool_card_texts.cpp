@@ -520,7 +520,12 @@ std::string effectText(const EffectDefinition& effect, CardTextLanguage language
     case T::negateOpponentCharacterEffectThisTurn: return both("up to 1 of your opponent's Characters loses its effects during this turn", "jusqu'à 1 Personnage adverse perd ses effets pendant ce tour");
     case T::negateSourceEffectsThisTurn: return both("this card loses its effects during this turn", "cette carte perd ses effets pendant ce tour");
     case T::negateOwnOnPlayEffects: return both("your [On Play] effects do not activate", "vos effets [Jouée] ne s'activent pas");
-    case T::negateOpponentOnPlayEffects: return both("your opponent's [On Play] effects do not activate", "les effets [Jouée] adverses ne s'activent pas");
+    case T::negateOpponentOnPlayEffects:
+      if (effect.powerDuration == EffectPowerDuration::untilOpponentNextTurnEnd) {
+        return both("your opponent's [On Play] effects do not activate until the end of their next turn",
+                    "les effets [Jouée] adverses ne s'activent pas jusqu'à la fin de son prochain tour");
+      }
+      return both("your opponent's [On Play] effects do not activate during this turn", "les effets [Jouée] adverses ne s'activent pas pendant ce tour");
     case T::chooseKeyword: return both("this card gains the keyword of your choice during this turn", "cette carte gagne le mot-clé de votre choix pendant ce tour");
     case T::playOwnCharactersRested: return both("your Characters are played rested", "vos Personnages sont joués inclinés");
     case T::returnSourceToBottomIfFewBigCharacters: return both("if you have fewer than " + n + " big Characters, place this card at the bottom of your deck", "si vous avez moins de " + n + " grands Personnages, placez cette carte sous votre deck");
