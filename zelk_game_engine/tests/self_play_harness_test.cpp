@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zelk::engine::selfplay {
 namespace self_play_harness_test {
@@ -17,13 +20,118 @@ int numberFromEnvironment(const char* name, int fallback) {
   return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
+bool carries(const CardDefinition& card, const std::function<bool(const AbilityDefinition&, const EffectDefinition&)>& test) {
+  return std::any_of(card.abilities.begin(), card.abilities.end(), [&](const AbilityDefinition& ability) {
+    return std::any_of(ability.effects.begin(), ability.effects.end(),
+                       [&](const EffectDefinition& effect) { return test(ability, effect); });
+  });
+}
+
+bool carriesType(const CardDefinition& card, EffectType type) {
+  return carries(card, [&](const AbilityDefinition&, const EffectDefinition& effect) { return effect.type == type; });
+}
+
+bool hasConditionNaming(const ImmutableList<AbilityCondition>& conditions, const std::string& name) {
+  return std::any_of(conditions.begin(), conditions.end(),
+                     [&](const AbilityCondition& condition) { return condition.value == name; });
+}
+
+// The card names the name in a condition or a filter, or is printed with it.
+bool mentions(const CardDefinition& card, const std::string& name) {
+  const auto listed = [&](const ImmutableList<std::string>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  return card.name == name || carries(card, [&](const AbilityDefinition& ability, const EffectDefinition& effect) {
+           return hasConditionNaming(ability.conditions, name) || hasConditionNaming(effect.conditions, name) ||
+                  listed(effect.filter.names) || listed(effect.filter.exactNames) || listed(effect.filter.excludedNames);
+         });
+}
+
+bool hasMarker(const CardDefinition& card, const std::string& marker) {
+  return carries(card, [&](const AbilityDefinition&, const EffectDefinition& effect) {
+    return effect.type == EffectType::noOp && effect.selectionKey == marker;
+  });
+}
+
+// What a face-up Life card comes from: an effect, a cost, or a replacement that turns one up.
+bool turnsLifeFaceUp(const CardDefinition& card) {
+  const bool byCost = std::any_of(card.abilities.begin(), card.abilities.end(), [](const AbilityDefinition& ability) {
+    return std::any_of(ability.costs.begin(), ability.costs.end(), [](const CostDefinition& cost) {
+      return cost.action == CostAction::setFaceUp && cost.subject == CostSubject::life;
+    });
+  });
+  return byCost || carries(card, [](const AbilityDefinition&, const EffectDefinition& effect) {
+           return effect.type == EffectType::setLifeCardsFaceUp ||
+                  effect.replacementAction == EffectReplacementAction::topLifeFaceUp;
+         });
+}
+
+bool knocksOut(const CardDefinition& card) {
+  return carries(card, [](const AbilityDefinition&, const EffectDefinition& effect) {
+    return effect.type == EffectType::boardMoveEffect && effect.boardMoveKind == EffectBoardMoveKind::ko;
+  });
+}
+
+// Decks built around each of the engine's rules for particular cards, with what each rule
+// needs on the table: the cards it names, and the cards that bring about what it decides.
+std::vector<DeckTheme> cardRuleThemes() {
+  const auto is = [](const char* id) { return [id](const CardDefinition& card) { return card.id == id; }; };
+  // A card that also counts as a name, and the cards that look for that name.
+  const auto aliasOf = [&](const char* id, const char* name, int matchesEach = 3) {
+    return DeckTheme{.reaches = id, .gathers = [=](const CardDefinition& card) { return mentions(card, name); },
+                     .anchors = is(id), .matchesEach = matchesEach};
+  };
+  return {
+      {.reaches = "TW02-002", .gathers = {}, .leaderId = "TW02-002", .givesDonInStacks = true},
+      {.reaches = "TW04-040", .gathers = {}, .anchors = is("TW04-040"), .matchesEach = 2},
+      {.reaches = "TW10-058", .gathers = {}, .anchors = is("TW10-058"), .matchesEach = 3},
+      {.reaches = "TW12-040", .gathers = [](const CardDefinition& card) { return detail::hasType(card, "Dralvo Crew"); },
+       .leaderId = "TW12-040"},
+      {.reaches = "ST13-003", .gathers = turnsLifeFaceUp, .leaderId = "ST13-003"},
+      // The shielded Character, a Tessaly beside it, and K.O. effects.
+      {.reaches = "TW05-100",
+       .gathers = knocksOut,
+       .anchors = [](const CardDefinition& card) {
+         return card.id == "TW05-100" || card.name == "Tessaly" || hasMarker(card, "nameAlias:Tessaly");
+       },
+       .matchesEach = 3},
+      // The Stage, the Characters whose K.O. resting one card replaces, and K.O. effects.
+      {.reaches = "Varrow Coliseum",
+       .gathers = knocksOut,
+       .anchors =
+           [](const CardDefinition& card) {
+             return card.name == "Varrow Coliseum" ||
+                    carries(card, [](const AbilityDefinition&, const EffectDefinition& effect) {
+                      return effect.replacementAction == EffectReplacementAction::restOwnCards;
+                    });
+           }},
+      {.reaches = "Sablewick Clan",
+       .gathers = [](const CardDefinition& card) { return detail::hasType(card, "Sablewick Clan"); },
+       .anchors = [](const CardDefinition& card) { return hasMarker(card, "protectSablewickClanFromBattleKo"); }},
+      aliasOf("TW02-042", "Hesper Dunmoor", 4),
+      aliasOf("TW03-122", "Brannock"),
+      aliasOf("TW04-099", "Maelis Thorne"),
+      {.reaches = "optional main Trigger",
+       .gathers = [](const CardDefinition& card) {
+         return std::any_of(card.abilities.begin(), card.abilities.end(), [](const AbilityDefinition& ability) {
+           return ability.window == AbilityWindow::trigger && ability.optional &&
+                  ability.key.find("-trigger-main") != std::string::npos;
+         });
+       },
+       .matchesEach = 2},
+  };
+}
+
 TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   SelfPlayOptions options;
   options.matches = numberFromEnvironment("ZELK_SELF_PLAY_MATCHES", 200);
   options.seed = static_cast<std::uint64_t>(numberFromEnvironment("ZELK_SELF_PLAY_SEED", 1));
   options.checkViews = numberFromEnvironment("ZELK_SELF_PLAY_VIEWS", 1) != 0;
+  options.themes = cardRuleThemes();
+  options.matchesPerTheme = numberFromEnvironment("ZELK_SELF_PLAY_THEMED_MATCHES", 8);
   const SelfPlayReport report = runSelfPlay(options);
-  std::cout << report.matches << " matches (" << report.finished << " finished, " << report.stopped << " stopped), "
+  std::cout << report.matches << " matches (" << report.themedMatches << " of themed decks; " << report.finished
+            << " finished, " << report.stopped << " stopped), "
             << report.actions << " actions, " << report.refusedHints << " refused hints, "
             << report.matchesPerSecond() << " matches/s\n";
   for (const auto& [type, count] : report.actionsByType) std::cout << "  " << type << ": " << count << "\n";
@@ -33,8 +141,16 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   for (const auto& [type, count] : report.effectsByType) std::cout << "  effect " << type << ": " << count << "\n";
   std::cout << report.cardRulesReached.size() << " card rules reached\n";
   for (const auto& [rule, count] : report.cardRulesReached) std::cout << "  card rule " << rule << ": " << count << "\n";
+  for (const auto& [theme, count] : report.themedMatchesReaching) {
+    std::cout << "  decks built for " << theme << ": " << count << " matches reached it\n";
+  }
   for (std::size_t i = 0; i < report.failures.size() && i < 20; ++i) ADD_FAILURE() << report.failures[i];
   EXPECT_EQ(report.failures.size(), 0u);
+  for (const DeckTheme& theme : options.themes) {
+    if (options.matchesPerTheme > 0) {
+      EXPECT_TRUE(report.cardRulesReached.contains(theme.reaches)) << theme.reaches;
+    }
+  }
   if (options.matches >= 200) {
     EXPECT_EQ(report.cardsInDecks.size(), ZelkCardRegistry::nativeDefinitions().size());
   }

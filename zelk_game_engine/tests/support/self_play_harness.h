@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ namespace zelk::engine::selfplay {
 
 struct SelfPlayReport {
   int matches = 0;
+  // Of them, the matches of decks built around a theme.
+  int themedMatches = 0;
   int finished = 0;
   // Matches that reached the action limit, or where no offered action was accepted.
   int stopped = 0;
@@ -41,10 +45,28 @@ struct SelfPlayReport {
   // How often each rule the engine keeps for particular cards decided an outcome in accepted
   // actions, by the card, name or type it names.
   std::map<std::string, std::int64_t> cardRulesReached;
+  // For each theme, how many of its matches reached what it was built to reach.
+  std::map<std::string, int> themedMatchesReaching;
   // Exceptions, cost rows the engine cannot pay, broken invariants: each names its match.
   std::vector<std::string> failures;
 
   [[nodiscard]] double matchesPerSecond() const { return seconds > 0 ? matches / seconds : 0; }
+};
+
+// Decks built around some cards, as a player would build them to play those cards: the
+// Leader a rule names, or else the one that may take most of the cards gathered, with four
+// copies of each gathered card it may take and the rest filled from the pool.
+struct DeckTheme {
+  // What the decks are built to reach: a card rule, or an effect type, by the name the report uses.
+  std::string reaches;
+  std::function<bool(const CardDefinition&)> gathers;
+  // Of the gathered cards, those a deck must hold at least one of, taken first.
+  std::function<bool(const CardDefinition&)> anchors{};
+  std::string leaderId{};
+  // DON!! is sometimes given several cards at once, as by dragging a stack.
+  bool givesDonInStacks = false;
+  // How many matches reach it reliably, for each of the options' matchesPerTheme.
+  int matchesEach = 1;
 };
 
 struct SelfPlayOptions {
@@ -59,6 +81,10 @@ struct SelfPlayOptions {
   bool checkInvariants = true;
   // Shown every state an accepted action reaches, for tests that look at what the players see.
   std::function<void(const GameState&)> afterEachAction{};
+  // After the matches of random decks, this many times each theme's matchesEach, both
+  // players building their decks around it.
+  std::vector<DeckTheme> themes{};
+  int matchesPerTheme = 0;
 };
 
 namespace detail {
@@ -153,6 +179,75 @@ class DeckBuilder {
 
   [[nodiscard]] std::size_t leaderCount() const { return pool_.leaders.size(); }
 
+  // A theme's Leader and the gathered cards it may take (indices into the pool's cards,
+  // anchors first); no Leader when none may take an anchor. Without a Leader named, the
+  // one that may take most anchors, then most gathered cards.
+  struct ThemePlan {
+    std::optional<std::size_t> leader;
+    std::vector<std::size_t> gathered;
+    std::size_t anchors = 0;
+  };
+
+  [[nodiscard]] ThemePlan plan(const DeckTheme& theme) const {
+    const auto planFor = [&](std::size_t leader) {
+      ThemePlan plan;
+      plan.leader = leader;
+      std::vector<std::size_t> others;
+      for (const std::size_t index : pool_.eligible[leader]) {
+        const CardDefinition& card = *pool_.cards[index];
+        if (theme.anchors && theme.anchors(card)) {
+          plan.gathered.push_back(index);
+        } else if (theme.gathers && theme.gathers(card)) {
+          others.push_back(index);
+        }
+      }
+      plan.anchors = plan.gathered.size();
+      plan.gathered.insert(plan.gathered.end(), others.begin(), others.end());
+      if (theme.anchors && plan.anchors == 0) plan.leader.reset();
+      return plan;
+    };
+    // The Leader the theme names, or else a Leader that carries what it gathers.
+    for (std::size_t at = 0; at < pool_.leaders.size(); ++at) {
+      const CardDefinition& leader = *pool_.leaders[at];
+      if (leader.id == theme.leaderId || (theme.leaderId.empty() && theme.gathers && theme.gathers(leader))) {
+        return planFor(at);
+      }
+    }
+    if (!theme.leaderId.empty()) return {};
+    ThemePlan best;
+    for (std::size_t at = 0; at < pool_.leaders.size(); ++at) {
+      ThemePlan candidate = planFor(at);
+      const auto score = [](const ThemePlan& plan) { return std::pair(plan.anchors, plan.gathered.size()); };
+      if (candidate.leader && (!best.leader || score(candidate) > score(best))) {
+        best = std::move(candidate);
+      }
+    }
+    return best;
+  }
+
+  // Four copies of up to ten gathered cards, the rest filled with other cards the Leader may take.
+  [[nodiscard]] PlayerLoadout themedLoadout(const std::string& playerId, const ThemePlan& plan, Rng& rng) const {
+    std::vector<std::size_t> gathered = plan.gathered;
+    const auto shuffle = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = to - from; i > 1; --i) std::swap(gathered[from + i - 1], gathered[from + rng.below(i)]);
+    };
+    shuffle(0, plan.anchors);
+    shuffle(plan.anchors, gathered.size());
+    if (gathered.size() > 10) gathered.resize(10);
+    std::vector<std::size_t> rest = pool_.eligible[*plan.leader];
+    for (std::size_t i = rest.size(); i > 1; --i) std::swap(rest[i - 1], rest[rng.below(i)]);
+    gathered.insert(gathered.end(), rest.begin(), rest.end());
+    std::vector<std::string> deck;
+    for (const std::size_t index : gathered) {
+      const std::string& id = pool_.cards[index]->id;
+      if (std::find(deck.begin(), deck.end(), id) != deck.end()) continue;
+      for (std::size_t copy = 0; copy < 4 && deck.size() < 50; ++copy) deck.push_back(id);
+      if (deck.size() == 50) break;
+    }
+    return PlayerLoadout{.playerId = playerId, .displayName = playerId, .leaderId = pool_.leaders[*plan.leader]->id,
+                         .mainDeckIds = ImmutableList<std::string>(std::move(deck))};
+  }
+
  private:
   const DeckPool& pool_;
   std::vector<int> uses_;
@@ -160,7 +255,8 @@ class DeckBuilder {
 
 // The hint made into an action as the screen makes it: DON!! is given one active card at a
 // time, and a Character played onto a full field replaces one of the player's own.
-inline GameAction actionFor(const GameState& state, const GameActionHint& hint, Rng& rng) {
+// With donInStacks, one give in three takes a random number of the active cards at once.
+inline GameAction actionFor(const GameState& state, const GameActionHint& hint, Rng& rng, bool donInStacks = false) {
   GameAction action{.type = hint.type, .playerId = hint.playerId, .cardInstanceId = hint.cardInstanceId,
                     .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader,
                     .abilityKey = hint.abilityKey};
@@ -174,7 +270,13 @@ inline GameAction actionFor(const GameState& state, const GameActionHint& hint, 
     for (const auto& don : player->costArea) {
       if (!don.rested) active.push_back(don.id);
     }
-    if (!active.empty()) action.selectedDonIds = ImmutableList<std::string>{active[rng.below(active.size())]};
+    if (donInStacks && active.size() > 1 && rng.below(3) == 0) {
+      for (std::size_t i = active.size(); i > 1; --i) std::swap(active[i - 1], active[rng.below(i)]);
+      active.resize(2 + rng.below(active.size() - 1));
+      action.selectedDonIds = ImmutableList<std::string>(std::move(active));
+    } else if (!active.empty()) {
+      action.selectedDonIds = ImmutableList<std::string>{active[rng.below(active.size())]};
+    }
   }
   if (hint.type == GameActionType::playCard && player->characters.size() >= 5) {
     action.replacementInstanceId = player->characters[rng.below(player->characters.size())].card.instanceId;
@@ -359,7 +461,7 @@ struct Candidate {
 };
 
 template <typename Random>
-std::vector<Candidate> candidateActions(const GameState& state, Random& rng) {
+std::vector<Candidate> candidateActions(const GameState& state, Random& rng, bool donInStacks = false) {
   if (auto forced = GameEngine::nextNoDecisionAction(state)) return {{*forced}};
   std::vector<GameActionHint> hints;
   for (const auto& player : state.players) {
@@ -376,7 +478,7 @@ std::vector<Candidate> candidateActions(const GameState& state, Random& rng) {
   }
   std::vector<Candidate> candidates;
   for (const auto& hint : hints) {
-    GameAction action = actionFor(state, hint, rng);
+    GameAction action = actionFor(state, hint, rng, donInStacks);
     if (hint.type == GameActionType::resolvePendingEffect) {
       for (auto& answer : answers::answersFor(state, action, rng)) candidates.push_back({std::move(answer), true});
     }
@@ -398,6 +500,126 @@ inline std::string stopReason(const GameState& state, const std::optional<std::s
   return refusal ? reason + ": " + *refusal : reason;
 }
 
+// Plays one match and adds what it met to the report.
+inline void playMatch(const SelfPlayOptions& options, const std::string& name, const MatchSetup& setup, Rng& rng,
+                      bool donInStacks, SelfPlayReport& report) {
+  for (const auto& player : setup.players) {
+    for (const auto& id : player.mainDeckIds) report.cardsInDecks.insert(id);
+    report.cardsInDecks.insert(player.leaderId);
+  }
+  ++report.matches;
+  std::vector<GameAction> taken;
+  std::vector<GameState> states;
+  try {
+    GameState state = GameEngine::createMatch(setup);
+    const Baseline baseline = baselineOf(state);
+    states.push_back(state);
+    bool stopped = false;
+    while (state.status != GameStatus::finished) {
+      if (static_cast<int>(taken.size()) >= options.actionLimit) {
+        ++report.stopReasons["the action limit"];
+        stopped = true;
+        break;
+      }
+      const std::vector<Candidate> candidates = candidateActions(state, rng, donInStacks);
+      bool moved = false;
+      std::optional<std::string> firstRefusal;
+      for (const auto& [action, answer] : candidates) {
+        ::zelk::engine::detail::EffectExecutionTally tally;
+        ::zelk::engine::detail::EffectExecutionTally* outer = ::zelk::engine::detail::setEffectExecutionTally(&tally);
+        GameResult result = GameEngine::apply(state, action);
+        ::zelk::engine::detail::setEffectExecutionTally(outer);
+        if (!result.accepted) {
+          if (!firstRefusal && result.error) firstRefusal = result.error->message;
+          if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
+                                  std::string::npos) {
+            report.failures.push_back(name + ": " + result.error->message);
+          }
+          if (answer) continue;
+          ++report.refusedHints;
+          const std::string code = std::string(enumName(action.type)) + " " +
+                                   (result.error ? result.error->code : std::string("?"));
+          ++report.refusalsByCode[code];
+          continue;
+        }
+        for (std::size_t type = 0; type < tally.byType.size(); ++type) {
+          if (tally.byType[type] > 0) {
+            report.effectsByType[std::string(EnumNames<EffectType>::names[type])] += tally.byType[type];
+          }
+        }
+        for (const auto& [rule, count] : tally.cardRules) report.cardRulesReached[rule] += count;
+        state = std::move(result.state);
+        taken.push_back(action);
+        // Without a replay only the state before the last action is compared, and without
+        // checks none.
+        if (!options.checkReplay && !options.checkInvariants) {
+          states.clear();
+        } else if (!options.checkReplay && states.size() == 2) {
+          states.front() = std::move(states.back());
+          states.pop_back();
+        }
+        if (options.checkReplay || options.checkInvariants) states.push_back(state);
+        ++report.actions;
+        ++report.actionsByType[std::string(enumName(action.type))];
+        if (options.afterEachAction) options.afterEachAction(state);
+        moved = true;
+        break;
+      }
+      if (!moved) {
+        ++report.stopReasons[stopReason(state, firstRefusal)];
+        stopped = true;
+        break;
+      }
+      if (!options.checkInvariants) continue;
+      std::string broken = brokenInvariant(state, baseline, options.checkViews);
+      if (broken.empty()) broken = brokenPendingIds(state);
+      if (broken.empty()) broken = brokenHiddenTrigger(states[states.size() - 2], taken.back(), state);
+      if (broken.empty() && options.checkViews) broken = brokenHiddenLifeMotion(states[states.size() - 2], state);
+      if (broken.empty()) broken = brokenDeclineOffer(state);
+      // Ending the match empties the queue: what the pending effects held must land in a zone.
+      if (broken.empty() && !state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
+        const GameResult conceded =
+            GameEngine::apply(state, GameAction{.type = GameActionType::concede, .playerId = state.players[0].playerId});
+        if (!brokenInvariant(conceded.state, baseline, false).empty()) broken = "ending the match lost a held card";
+      }
+      if (!broken.empty()) {
+        report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": " + broken);
+        stopped = true;
+        break;
+      }
+    }
+    (stopped ? report.stopped : report.finished)++;
+    if (options.checkReplay) {
+      GameState replayed = GameEngine::createMatch(setup);
+      bool same = replayed == states.front();
+      for (std::size_t i = 0; same && i < taken.size(); ++i) {
+        const GameResult result = GameEngine::apply(replayed, taken[i]);
+        replayed = result.state;
+        same = result.accepted && replayed == states[i + 1];
+      }
+      if (!same) report.failures.push_back(name + ": replaying its actions gave another state");
+    }
+  } catch (const std::exception& error) {
+    report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": exception: " +
+                              error.what());
+  }
+}
+
+// How often a card rule or an effect type was reached so far.
+inline std::int64_t reachedCount(const SelfPlayReport& report, const std::string& name) {
+  for (const auto* counts : {&report.cardRulesReached, &report.effectsByType}) {
+    if (const auto found = counts->find(name); found != counts->end()) return found->second;
+  }
+  return 0;
+}
+
+inline MatchSetup setupFor(const std::string& matchId, PlayerLoadout first, PlayerLoadout second, Rng& rng) {
+  return MatchSetup{.matchId = matchId,
+                    .players = {std::move(first), std::move(second)},
+                    .firstPlayerId = rng.below(2) == 0 ? "p1" : "p2",
+                    .seed = static_cast<std::int64_t>(rng.next() % 2147483647) + 1};
+}
+
 }  // namespace detail
 
 // Plays the matches and checks them; never throws.
@@ -407,112 +629,32 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   DeckBuilder decks;
   Rng rng(options.seed);
+  const std::string ofSeed = " of seed " + std::to_string(options.seed);
   for (int match = 0; match < options.matches; ++match) {
-    const std::string name = "match " + std::to_string(match) + " of seed " + std::to_string(options.seed);
     const std::size_t leader = static_cast<std::size_t>(match) * 2;
-    const MatchSetup setup{.matchId = "self-play-" + std::to_string(match),
-                           .players = {decks.loadout("p1", leader, rng), decks.loadout("p2", leader + 1, rng)},
-                           .firstPlayerId = rng.below(2) == 0 ? "p1" : "p2",
-                           .seed = static_cast<std::int64_t>(rng.next() % 2147483647) + 1};
-    for (const auto& player : setup.players) {
-      for (const auto& id : player.mainDeckIds) report.cardsInDecks.insert(id);
-      report.cardsInDecks.insert(player.leaderId);
+    PlayerLoadout first = decks.loadout("p1", leader, rng);
+    PlayerLoadout second = decks.loadout("p2", leader + 1, rng);
+    const MatchSetup setup = setupFor("self-play-" + std::to_string(match), std::move(first), std::move(second), rng);
+    playMatch(options, "match " + std::to_string(match) + ofSeed, setup, rng, false, report);
+  }
+  // The per-viewer projections, the dearest check, are checked over the random decks alone.
+  SelfPlayOptions themed = options;
+  themed.checkViews = false;
+  for (const DeckTheme& theme : options.themes) {
+    const DeckBuilder::ThemePlan plan = decks.plan(theme);
+    if (!plan.leader) {
+      report.failures.push_back("no Leader for the decks built to reach " + theme.reaches);
+      continue;
     }
-    ++report.matches;
-    std::vector<GameAction> taken;
-    std::vector<GameState> states;
-    try {
-      GameState state = GameEngine::createMatch(setup);
-      const Baseline baseline = baselineOf(state);
-      states.push_back(state);
-      bool stopped = false;
-      while (state.status != GameStatus::finished) {
-        if (static_cast<int>(taken.size()) >= options.actionLimit) {
-          ++report.stopReasons["the action limit"];
-          stopped = true;
-          break;
-        }
-        const std::vector<Candidate> candidates = candidateActions(state, rng);
-        bool moved = false;
-        std::optional<std::string> firstRefusal;
-        for (const auto& [action, answer] : candidates) {
-          ::zelk::engine::detail::EffectExecutionTally tally;
-          ::zelk::engine::detail::EffectExecutionTally* outer = ::zelk::engine::detail::setEffectExecutionTally(&tally);
-          GameResult result = GameEngine::apply(state, action);
-          ::zelk::engine::detail::setEffectExecutionTally(outer);
-          if (!result.accepted) {
-            if (!firstRefusal && result.error) firstRefusal = result.error->message;
-            if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
-                                    std::string::npos) {
-              report.failures.push_back(name + ": " + result.error->message);
-            }
-            if (answer) continue;
-            ++report.refusedHints;
-            const std::string code = std::string(enumName(action.type)) + " " +
-                                     (result.error ? result.error->code : std::string("?"));
-            ++report.refusalsByCode[code];
-            continue;
-          }
-          for (std::size_t type = 0; type < tally.byType.size(); ++type) {
-            if (tally.byType[type] > 0) {
-              report.effectsByType[std::string(EnumNames<EffectType>::names[type])] += tally.byType[type];
-            }
-          }
-          for (const auto& [rule, count] : tally.cardRules) report.cardRulesReached[rule] += count;
-          state = std::move(result.state);
-          taken.push_back(action);
-          // Without a replay only the state before the last action is compared, and without
-          // checks none.
-          if (!options.checkReplay && !options.checkInvariants) {
-            states.clear();
-          } else if (!options.checkReplay && states.size() == 2) {
-            states.front() = std::move(states.back());
-            states.pop_back();
-          }
-          if (options.checkReplay || options.checkInvariants) states.push_back(state);
-          ++report.actions;
-          ++report.actionsByType[std::string(enumName(action.type))];
-          if (options.afterEachAction) options.afterEachAction(state);
-          moved = true;
-          break;
-        }
-        if (!moved) {
-          ++report.stopReasons[stopReason(state, firstRefusal)];
-          stopped = true;
-          break;
-        }
-        if (!options.checkInvariants) continue;
-        std::string broken = brokenInvariant(state, baseline, options.checkViews);
-        if (broken.empty()) broken = brokenPendingIds(state);
-        if (broken.empty()) broken = brokenHiddenTrigger(states[states.size() - 2], taken.back(), state);
-        if (broken.empty() && options.checkViews) broken = brokenHiddenLifeMotion(states[states.size() - 2], state);
-        if (broken.empty()) broken = brokenDeclineOffer(state);
-        // Ending the match empties the queue: what the pending effects held must land in a zone.
-        if (broken.empty() && !state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
-          const GameResult conceded =
-              GameEngine::apply(state, GameAction{.type = GameActionType::concede, .playerId = state.players[0].playerId});
-          if (!brokenInvariant(conceded.state, baseline, false).empty()) broken = "ending the match lost a held card";
-        }
-        if (!broken.empty()) {
-          report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": " + broken);
-          stopped = true;
-          break;
-        }
-      }
-      (stopped ? report.stopped : report.finished)++;
-      if (options.checkReplay) {
-        GameState replayed = GameEngine::createMatch(setup);
-        bool same = replayed == states.front();
-        for (std::size_t i = 0; same && i < taken.size(); ++i) {
-          const GameResult result = GameEngine::apply(replayed, taken[i]);
-          replayed = result.state;
-          same = result.accepted && replayed == states[i + 1];
-        }
-        if (!same) report.failures.push_back(name + ": replaying its actions gave another state");
-      }
-    } catch (const std::exception& error) {
-      report.failures.push_back(name + " after action " + std::to_string(taken.size()) + ": exception: " +
-                                error.what());
+    for (int match = 0; match < options.matchesPerTheme * theme.matchesEach; ++match) {
+      const std::string id = theme.reaches + " " + std::to_string(match);
+      PlayerLoadout first = decks.themedLoadout("p1", plan, rng);
+      PlayerLoadout second = decks.themedLoadout("p2", plan, rng);
+      const MatchSetup setup = setupFor("self-play-" + id, std::move(first), std::move(second), rng);
+      ++report.themedMatches;
+      const std::int64_t before = reachedCount(report, theme.reaches);
+      playMatch(themed, "match " + id + ofSeed, setup, rng, theme.givesDonInStacks, report);
+      report.themedMatchesReaching[theme.reaches] += reachedCount(report, theme.reaches) > before ? 1 : 0;
     }
   }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
