@@ -234,7 +234,8 @@ TEST(CostCombinations, AreProducedOnlyAsFarAsTheyAreRead) {
 TEST(LifeFlipCost, TurnsTheTopOrTheBottomCards) {
   TestStateBuilder builder;
   builder.lifeCards("p1", 4);
-  const GamePlayer& player = builder.build().players[0];
+  const GameState state = builder.build();
+  const GamePlayer& player = state.players[0];
   const auto indices = [&](std::int64_t amount, LifeSelection selection) {
     CostDefinition flip = cost(A::setFaceUp, S::life, amount);
     flip.lifeSelection = selection;

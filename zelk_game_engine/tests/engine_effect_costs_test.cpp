@@ -528,7 +528,7 @@ TEST(ReturnOneOwnDon, TakesTheLastDonAndPutsItAtTheFront) {
   builder.attachDon("p1", builder.leaderOf("p1"), 1);
   builder.costAreaDon("p1", 2, true);
   GameState state = builder.build();
-  const GamePlayer& player = state.playerById("p1");
+  const GamePlayer player = state.playerById("p1");
   state = state.copyWith({.players = detail::replacePlayer(
                               state.players, player.copyWith({.donDeck = ImmutableList<DonCard>{DonCard{.id = "deck"}}}))});
   const std::string lastCostArea = player.costArea[1].id;

@@ -156,7 +156,8 @@ TEST(ClientSession, AMessageBuiltOffTheLoopHoldsOnlyItsOwnConnectionsLaterMessag
     EXPECT_EQ(record.at("payload").at("frames").as_array().size(), 5'000u);
     EXPECT_EQ(slow.nextEnvelope().at("type"), "recorded");
     EXPECT_TRUE(slow.waitForDisconnect());
-    EXPECT_EQ(slow.socket().closeCode(), 4000);
+    // 4000 lies outside the close-code enumeration: compare it as the number it is.
+    EXPECT_EQ(static_cast<int>(slow.socket().closeCode()), 4000);
   }
 }
 
