@@ -122,12 +122,36 @@ std::vector<DeckTheme> cardRuleThemes() {
   };
 }
 
+// Decks built around the effect types random decks seldom carry out: the cards that carry
+// them, and for those that ask for a long trash, the cards that fill it.
+std::vector<DeckTheme> rareEffectThemes() {
+  const auto carrying = [](EffectType type) {
+    return [type](const CardDefinition& card) { return carriesType(card, type); };
+  };
+  const auto fillsTrash = [](const CardDefinition& card) {
+    return carriesType(card, EffectType::trashAllCardsFromHand) || carriesType(card, EffectType::trashFromHand) ||
+           carriesType(card, EffectType::drawAndTrashCardsForEachMatchingOwnCharacter);
+  };
+  const auto named = [](EffectType type) { return std::string(enumName(type)); };
+  return {
+      {.reaches = named(EffectType::negateOwnNonMatchingEffects),
+       .gathers = carrying(EffectType::negateOwnNonMatchingEffects)},
+      {.reaches = named(EffectType::revealTopDeckAndSetMatchFlag), .gathers = {},
+       .anchors = carrying(EffectType::revealTopDeckAndSetMatchFlag)},
+      {.reaches = named(EffectType::takeExtraTurn), .gathers = fillsTrash,
+       .anchors = carrying(EffectType::takeExtraTurn), .matchesEach = 6},
+      {.reaches = named(EffectType::winGame), .gathers = fillsTrash, .anchors = carrying(EffectType::winGame),
+       .matchesEach = 6},
+  };
+}
+
 TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   SelfPlayOptions options;
   options.matches = numberFromEnvironment("ZELK_SELF_PLAY_MATCHES", 200);
   options.seed = static_cast<std::uint64_t>(numberFromEnvironment("ZELK_SELF_PLAY_SEED", 1));
   options.checkViews = numberFromEnvironment("ZELK_SELF_PLAY_VIEWS", 1) != 0;
   options.themes = cardRuleThemes();
+  for (DeckTheme& theme : rareEffectThemes()) options.themes.push_back(std::move(theme));
   options.matchesPerTheme = numberFromEnvironment("ZELK_SELF_PLAY_THEMED_MATCHES", 8);
   const SelfPlayReport report = runSelfPlay(options);
   std::cout << report.matches << " matches (" << report.themedMatches << " of themed decks; " << report.finished
@@ -148,11 +172,18 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   EXPECT_EQ(report.failures.size(), 0u);
   for (const DeckTheme& theme : options.themes) {
     if (options.matchesPerTheme > 0) {
-      EXPECT_TRUE(report.cardRulesReached.contains(theme.reaches)) << theme.reaches;
+      EXPECT_GT(detail::reachedCount(report, theme.reaches), 0) << theme.reaches;
     }
   }
   if (options.matches >= 200) {
     EXPECT_EQ(report.cardsInDecks.size(), ZelkCardRegistry::nativeDefinitions().size());
+  }
+  if (options.matches >= 200 && options.matchesPerTheme >= 8) {
+    for (const std::string_view type : EnumNames<EffectType>::names) {
+      // A Leader's limit on its deck's costs is read by no rule of a match.
+      if (type == enumName(EffectType::deckCostLimit)) continue;
+      EXPECT_TRUE(report.effectsByType.contains(std::string(type))) << type << " was never carried out";
+    }
   }
 }
 

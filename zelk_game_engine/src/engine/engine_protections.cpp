@@ -32,7 +32,9 @@ bool ownRule(const GameState& state, const BoardCard& card, RestrictionAction ac
 }
 
 bool ownMarker(const GameState& state, const BoardCard& card, std::string_view name) {
-  return ContinuousEffects::ownStaticRule(state, card, marker(name));
+  const bool marked = ContinuousEffects::ownStaticRule(state, card, marker(name));
+  if (marked) noteStandingEffectApplied(EffectType::noOp);
+  return marked;
 }
 
 bool isOwnersLeader(const GameState& state, const BoardCard& card) {

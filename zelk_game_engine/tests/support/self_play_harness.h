@@ -206,11 +206,14 @@ class DeckBuilder {
       if (theme.anchors && plan.anchors == 0) plan.leader.reset();
       return plan;
     };
-    // The Leader the theme names, or else a Leader that carries what it gathers.
+    // The Leader the theme names, or else a Leader that carries its anchors (or what it
+    // gathers, without anchors) and may take an anchor.
+    const auto& carried = theme.anchors ? theme.anchors : theme.gathers;
     for (std::size_t at = 0; at < pool_.leaders.size(); ++at) {
       const CardDefinition& leader = *pool_.leaders[at];
-      if (leader.id == theme.leaderId || (theme.leaderId.empty() && theme.gathers && theme.gathers(leader))) {
-        return planFor(at);
+      if (leader.id == theme.leaderId) return planFor(at);
+      if (theme.leaderId.empty() && carried && carried(leader)) {
+        if (ThemePlan plan = planFor(at); plan.leader) return plan;
       }
     }
     if (!theme.leaderId.empty()) return {};
