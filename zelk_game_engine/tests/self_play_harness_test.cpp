@@ -133,16 +133,31 @@ std::vector<DeckTheme> rareEffectThemes() {
            carriesType(card, EffectType::drawAndTrashCardsForEachMatchingOwnCharacter);
   };
   const auto named = [](EffectType type) { return std::string(enumName(type)); };
-  return {
+  std::vector<DeckTheme> themes;
+  // Carried by few cards or asked for by few moments of a match, each seen only a few times
+  // in two hundred random matches.
+  for (const EffectType type :
+       {EffectType::lookAtTopLifeAndPlaceTopOrBottom, EffectType::lookAtOpponentTopDeckCards,
+        EffectType::negateTargetEffects, EffectType::scheduledEffect, EffectType::placeLifeAtBottomDeck,
+        EffectType::drawUntilHandCount, EffectType::lookAllLifeAndReorder, EffectType::playCharacterPairFromTrash,
+        EffectType::returnSourceToBottomIfFewBigCharacters, EffectType::playFromZoneEffect,
+        EffectType::revealRandomCardsFromHand, EffectType::revealTopDeckAndGivePowerToSource,
+        EffectType::preventAttackUnlessTrashHand, EffectType::preventBlockersWhenAttackingThisTurn,
+        EffectType::dealOpponentDamage, EffectType::takeDamage}) {
+    themes.push_back({.reaches = named(type), .gathers = {}, .anchors = carrying(type)});
+  }
+  std::vector<DeckTheme> rare{
       {.reaches = named(EffectType::negateOwnNonMatchingEffects),
        .gathers = carrying(EffectType::negateOwnNonMatchingEffects)},
       {.reaches = named(EffectType::revealTopDeckAndSetMatchFlag), .gathers = {},
        .anchors = carrying(EffectType::revealTopDeckAndSetMatchFlag)},
       {.reaches = named(EffectType::takeExtraTurn), .gathers = fillsTrash,
-       .anchors = carrying(EffectType::takeExtraTurn), .matchesEach = 6},
+       .anchors = carrying(EffectType::takeExtraTurn), .matchesEach = 8},
       {.reaches = named(EffectType::winGame), .gathers = fillsTrash, .anchors = carrying(EffectType::winGame),
-       .matchesEach = 6},
+       .matchesEach = 8},
   };
+  themes.insert(themes.end(), rare.begin(), rare.end());
+  return themes;
 }
 
 TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {

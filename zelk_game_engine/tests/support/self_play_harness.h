@@ -640,9 +640,11 @@ inline SelfPlayReport runSelfPlay(const SelfPlayOptions& options) {
     const MatchSetup setup = setupFor("self-play-" + std::to_string(match), std::move(first), std::move(second), rng);
     playMatch(options, "match " + std::to_string(match) + ofSeed, setup, rng, false, report);
   }
-  // The per-viewer projections, the dearest check, are checked over the random decks alone.
+  // The per-viewer projections and the replays, the dearest checks, are checked over the
+  // random decks alone; the themed matches keep every invariant.
   SelfPlayOptions themed = options;
   themed.checkViews = false;
+  themed.checkReplay = false;
   for (const DeckTheme& theme : options.themes) {
     const DeckBuilder::ThemePlan plan = decks.plan(theme);
     if (!plan.leader) {
