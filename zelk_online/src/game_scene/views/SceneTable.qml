@@ -114,6 +114,13 @@ Item {
             id: boardSlot
             readonly property var row: parent ? parent.row : null
             readonly property bool isOpponent: row ? row.layer === 1 : false
+            // While the trash viewer covers the table, the software renderer draws the
+            // board as its picture: the tiles gliding over it then repaint one image
+            // beneath them instead of every view of the board. The picture reaches past
+            // the frame by `reach` for the glows and badges drawn over its edge.
+            readonly property bool still: table.presenter.trashViewer.shown
+                                          && GraphicsInfo.api === GraphicsInfo.Software
+            readonly property real reach: 48
 
             ScenePlaymatBoard {
                 id: playmat
@@ -131,6 +138,26 @@ Item {
                         originY: playmat.presenter.frame.y + playmat.presenter.board.y
                     }
                 }
+            }
+
+            ShaderEffectSource {
+                id: boardSource
+                visible: false
+                sourceItem: boardSlot.still ? playmat : null
+                hideSource: boardSlot.still
+                textureMirroring: ShaderEffectSource.NoMirroring
+                sourceRect: Qt.rect(-boardSlot.reach, -boardSlot.reach, playmat.width + 2 * boardSlot.reach,
+                                    playmat.height + 2 * boardSlot.reach)
+            }
+
+            SceneSourcePicture {
+                objectName: "game-scene-board-picture-" + (boardSlot.isOpponent ? "opponent" : "self")
+                visible: boardSlot.still
+                source: boardSource
+                x: playmat.x - boardSlot.reach
+                y: playmat.y - boardSlot.reach
+                width: playmat.width + 2 * boardSlot.reach
+                height: playmat.height + 2 * boardSlot.reach
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_room_presenter.h"
 #include "game_scene/views/scene_status_overlays.h"
+#include "game_scene/views/scene_source_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,54 @@ TEST_F(SceneTablePresenterTest, LayersThatComeAndGoAreInsertedAndRemovedNotReset
 
 // The result card of a finished match, with the viewer's bounty from a ranked result: the
 // live match's from its snapshot, a replay's only while it still shows the match just played.
+// While the trash viewer is open the boards beneath it are drawn as their pictures: a board
+// that changes meanwhile shows its change at once, as a table opened on the changed board does.
+TEST_F(SceneTablePresenterTest, TheBoardsUnderTheOpenTrashViewerShowWhatTheyHoldNow) {
+  auto withViewer = [this] {
+    auto in = inputs();
+    in.discardViewerOpen = true;
+    return in;
+  };
+  // Long enough for every card to have glided into place.
+  auto settled = [](test::QuickScene& scene) {
+    QTest::qWait(1200);
+    return scene.window().grabWindow();
+  };
+  session.currentSnapshot = test::withSummaries(
+      *session.currentSnapshot,
+      [](auto& me) {
+        me.trash = {test::sceneCard("t1", "TW01-010"), test::sceneCard("t2", "TW01-010"),
+                    test::sceneCard("t3", "TW01-010")};
+      },
+      [](auto&) {});
+  session.changed();
+  presenter.setInputs(withViewer(), {}, "blue", "crimson");
+  ASSERT_TRUE(presenter.trashViewer()->shown());
+  auto table = showEndTurnTable();
+  presenter.setInputs(withViewer(), {}, "blue", "crimson");
+  auto* picture = table->find<SceneSourcePicture>("game-scene-board-picture-opponent");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->isVisible());
+  const QImage before = settled(*table);
+
+  auto snapshot = test::withSummaries(
+      *session.currentSnapshot, [](auto&) {}, [](auto& them) { them.characters = {}; });
+  snapshot.serverActionSequence += 1;
+  session.currentSnapshot = snapshot;
+  session.changed();
+  presenter.setInputs(withViewer(), {}, "blue", "crimson");
+  const QImage after = settled(*table);
+  EXPECT_NE(after, before) << "the opponent's Characters left their board";
+
+  auto fresh = showEndTurnTable();
+  presenter.setInputs(withViewer(), {}, "blue", "crimson");
+  EXPECT_EQ(settled(*fresh), after);
+
+  presenter.setInputs(inputs(), {}, "blue", "crimson");
+  EXPECT_FALSE(fresh->find<SceneSourcePicture>("game-scene-board-picture-opponent")->isVisible())
+      << "a closed viewer leaves the live boards";
+}
+
 TEST_F(SceneTablePresenterTest, TheResultCardShowsTheRankedResultOfTheMatchItStandsFor) {
   protocol::OnlineRankedGameResult ranked;
   ranked.ratingChanges = {{.playerId = "them", .bountyBefore = 9000, .bountyAfter = 8800},
