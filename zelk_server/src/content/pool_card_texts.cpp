@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace zelk::server {
@@ -177,6 +178,34 @@ std::string costText(const CostDefinition& cost, CardTextLanguage language) {
   return en ? "pay this card's cost" : "payez le coût de cette carte";
 }
 
+Words keywordLabel(CardKeyword keyword) {
+  switch (keyword) {
+    case CardKeyword::blocker: return {"[Blocker]", "[Bloqueur]"};
+    case CardKeyword::rush: return {"[Rush]", "[Initiative]"};
+    case CardKeyword::rushCharacter: return {"[Rush: Character]", "[Initiative : Personnage]"};
+    case CardKeyword::banish: return {"[Banish]", "[Bannissement]"};
+    case CardKeyword::doubleAttack: return {"[Double Attack]", "[Double attaque]"};
+    case CardKeyword::unblockable: return {"[Unblockable]", "[Imblocable]"};
+    case CardKeyword::canAttackActiveCharacters:
+      return {"[Can attack active Characters]", "[Peut attaquer les Personnages redressés]"};
+  }
+  return {"", ""};
+}
+
+// French counts "1 carte", "1 Personnage incliné": the conditions print their number before a plural noun.
+std::string frenchSingularCounts(std::string text) {
+  static const std::pair<std::string_view, std::string_view> forms[]{
+      {" 1 cartes inclinées", " 1 carte inclinée"}, {" 1 Personnages inclinés", " 1 Personnage incliné"},
+      {" 1 DON!! inclinées", " 1 DON!! inclinée"}, {" 1 DON!! attachées", " 1 DON!! attachée"},
+      {" 1 cartes", " 1 carte"}, {" 1 Personnages", " 1 Personnage"}};
+  for (const auto& [plural, singular] : forms) {
+    for (auto at = text.find(plural); at != std::string::npos; at = text.find(plural, at + singular.size())) {
+      text.replace(at, plural.size(), singular);
+    }
+  }
+  return text;
+}
+
 std::string conditionText(const AbilityCondition& condition, CardTextLanguage language) {
   const bool en = language == CardTextLanguage::english;
   const auto n = number(condition.amount);
@@ -184,7 +213,9 @@ std::string conditionText(const AbilityCondition& condition, CardTextLanguage la
   const auto legacy = condition.type ? condition.type
                                      : AbilityConditionMapping::tryToLegacy(condition.check(), condition.kind(),
                                                                             condition.target());
-  const auto both = [&](const std::string& english, const std::string& french) { return en ? english : french; };
+  const auto both = [&](const std::string& english, const std::string& french) {
+    return en ? english : condition.amount <= 1 ? frenchSingularCounts(french) : french;
+  };
   if (legacy) {
     using C = AbilityConditionType;
     switch (*legacy) {
@@ -253,10 +284,22 @@ Words durationWords(EffectPowerDuration duration) {
                                                  : Words{"during this turn", "pendant ce tour"};
 }
 
-std::string powerText(const EffectDefinition& effect, CardTextLanguage language) {
+std::string targetText(EffectTarget target, std::int64_t amount, CardTextLanguage language);
+
+// asOrder: the step follows "you may", so it is written as what the player does
+// ("give this card +1000 power") rather than as what happens.
+std::string powerText(const EffectDefinition& effect, CardTextLanguage language, bool asOrder) {
   const bool en = language == CardTextLanguage::english;
   const auto amount = (effect.amount < 0 ? "-" : "+") + number(effect.amount < 0 ? -effect.amount : effect.amount);
   const auto when = pick(durationWords(effect.powerDuration), language);
+  if (asOrder) {
+    const auto who = effect.target == EffectTarget::source || effect.target == EffectTarget::ownLeader ||
+                             effect.target == EffectTarget::ownLeaderOrCharacter
+                         ? targetText(effect.target, 1, language)
+                         : std::string(en ? "a card" : "une carte");
+    return en ? "give " + who + " " + amount + " power " + when
+              : "donnez " + amount + " de puissance " + "à " + who + " " + when;
+  }
   switch (effect.target) {
     case EffectTarget::source:
       return en ? "this card gains " + amount + " power " + when
@@ -323,7 +366,8 @@ std::string targetText(EffectTarget target, std::int64_t amount, CardTextLanguag
     case EffectTarget::ownLeaderOrCharacter:
       return en ? "up to " + n + " of your Leader or Characters" : "jusqu'à " + n + " de vos Leader ou Personnages";
     case EffectTarget::opponentCharacter:
-      return en ? "up to " + n + " of your opponent's Characters" : "jusqu'à " + n + " Personnage(s) adverse(s)";
+      return en ? "up to " + n + " of your opponent's Characters"
+                : "jusqu'à " + n + (amount > 1 ? " Personnages adverses" : " Personnage adverse");
     case EffectTarget::allOwnCharacters: return en ? "each of your Characters" : "chacun de vos Personnages";
     case EffectTarget::allOpponentCharacters: return en ? "each of your opponent's Characters" : "chaque Personnage adverse";
     case EffectTarget::opponentLeader: return en ? "your opponent's Leader" : "le Leader adverse";
@@ -361,8 +405,8 @@ std::string replacementText(const EffectDefinition& effect, CardTextLanguage lan
     case R::topLifeFaceDown: instead = en ? "turn your top Life card face down" : "retournez votre carte Vie du dessus face cachée"; break;
     case R::trashBottomDeck: instead = en ? "trash the bottom card of your deck" : "défaussez la carte du dessous de votre deck"; break;
     case R::powerModifier:
-    case R::sourcePowerModifier: instead = en ? "this card gets -1000 power during this turn" : "cette carte perd 1000 de puissance pendant ce tour"; break;
-    case R::leaderPowerModifier: instead = en ? "your Leader gets -1000 power during this turn" : "votre Leader perd 1000 de puissance pendant ce tour"; break;
+    case R::sourcePowerModifier: instead = en ? "give this card -1000 power during this turn" : "donnez -1000 de puissance à cette carte pendant ce tour"; break;
+    case R::leaderPowerModifier: instead = en ? "give your Leader -1000 power during this turn" : "donnez -1000 de puissance à votre Leader pendant ce tour"; break;
     case R::bottomOwnCharacter: instead = en ? "place 1 of your other Characters at the bottom of your deck" : "placez 1 autre de vos Personnages sous votre deck"; break;
     case R::restOpponentCharacter: instead = en ? "rest 1 of your opponent's Characters" : "inclinez 1 Personnage adverse"; break;
     case R::returnSourceToHand: instead = en ? "return this card to your hand" : "renvoyez cette carte dans votre main"; break;
@@ -404,7 +448,7 @@ std::string restrictionText(const EffectDefinition& effect, CardTextLanguage lan
   return en ? "a restriction applies" : "une restriction s'applique";
 }
 
-std::string effectText(const EffectDefinition& effect, CardTextLanguage language) {
+std::string effectText(const EffectDefinition& effect, CardTextLanguage language, bool asOrder) {
   const bool en = language == CardTextLanguage::english;
   const auto n = number(effect.amount);
   const auto both = [&](const std::string& english, const std::string& french) { return en ? english : french; };
@@ -415,14 +459,20 @@ std::string effectText(const EffectDefinition& effect, CardTextLanguage language
                 : "piochez " + number(effect.amount) + " carte" + (effect.amount == 1 ? "" : "s");
     case T::modifierEffect:
       switch (effect.modifierKind) {
-        case EffectModifierKind::power: return powerText(effect, language);
+        case EffectModifierKind::power: return powerText(effect, language, asOrder);
         case EffectModifierKind::cost:
+          if (asOrder) {
+            return both("give " + targetText(effect.target, effect.amount < 0 ? 1 : effect.amount, language) + " " + n + " cost " + pick(durationWords(effect.powerDuration), language),
+                        "donnez " + n + " au coût de " + targetText(effect.target, 1, language) + " " + pick(durationWords(effect.powerDuration), language));
+          }
           return both(targetText(effect.target, effect.amount < 0 ? 1 : effect.amount, language) + " gets " + n + " cost " + pick(durationWords(effect.powerDuration), language),
                       targetText(effect.target, 1, language) + " reçoit " + n + " au coût " + pick(durationWords(effect.powerDuration), language));
         case EffectModifierKind::counter: return both("this card's Counter gets +" + n, "le Contre de cette carte gagne +" + n);
-        case EffectModifierKind::keyword:
-          return both("this card gains [" + std::string(effect.keyword ? enumName(*effect.keyword) : "") + "] during this turn",
-                      "cette carte gagne [" + std::string(effect.keyword ? enumName(*effect.keyword) : "") + "] pendant ce tour");
+        case EffectModifierKind::keyword: {
+          const auto keyword = effect.keyword ? pick(keywordLabel(*effect.keyword), language) : std::string("[?]");
+          if (asOrder) return both("give this card " + keyword + " during this turn", "donnez " + keyword + " à cette carte pendant ce tour");
+          return both("this card gains " + keyword + " during this turn", "cette carte gagne " + keyword + " pendant ce tour");
+        }
         case EffectModifierKind::basePower: return both("this card's base power becomes " + n + " during this turn", "la puissance de base de cette carte devient " + n + " pendant ce tour");
         default: break;
       }
@@ -455,8 +505,8 @@ std::string effectText(const EffectDefinition& effect, CardTextLanguage language
                     : "ajoutez jusqu'à " + n + " DON!! de votre deck DON!!" + (rested ? " et inclinez-la" : "");
         }
         case EffectDonAction::setActive: return both("set up to " + n + " of your DON!! as active", "redressez jusqu'à " + n + " de vos DON!!");
-        case EffectDonAction::rest: return both("rest up to " + n + " of your opponent's DON!!", "inclinez jusqu'à " + n + " DON!! adverse(s)");
-        case EffectDonAction::attach: return both("give up to " + n + " rested DON!! to 1 of your Leader or Characters", "donnez jusqu'à " + n + " DON!! inclinée(s) à 1 de vos Leader ou Personnages");
+        case EffectDonAction::rest: return both("rest up to " + n + " of your opponent's DON!!", "inclinez jusqu'à " + n + " DON!! adverse" + (effect.amount > 1 ? "s" : ""));
+        case EffectDonAction::attach: return both("give up to " + n + " rested DON!! to 1 of your Leader or Characters", "donnez jusqu'à " + n + " DON!! inclinée" + (effect.amount > 1 ? "s" : "") + " à 1 de vos Leader ou Personnages");
         case EffectDonAction::attachToEachTarget: return both("give " + n + " rested DON!! to each of your Characters", "donnez " + n + " DON!! inclinée à chacun de vos Personnages");
         case EffectDonAction::moveAttached: return both("move " + n + " attached DON!! to another of your cards", "déplacez " + n + " DON!! attachée sur une autre de vos cartes");
         case EffectDonAction::returnToDeck: return both("your opponent returns " + n + " DON!! to their DON!! deck", "l'adversaire renvoie " + n + " DON!! dans son deck DON!!");
@@ -502,7 +552,7 @@ std::string effectText(const EffectDefinition& effect, CardTextLanguage language
     case T::revealTopLifeAndGivePowerToSource: return both("reveal your top Life card; this card gets +" + n + " power during this turn", "révélez votre carte Vie du dessus ; cette carte gagne +" + n + " de puissance pendant ce tour");
     case T::playCharacterPairFromTrash: return both("play up to 2 Character cards" + costLimit(effect.filter, language) + " from your trash", "jouez jusqu'à 2 cartes Personnage" + costLimit(effect.filter, language) + " de votre défausse");
     case T::preventAttackUnlessTrashHand: return both("your opponent's Characters cannot attack unless their owner trashes " + n + " cards", "les Personnages adverses ne peuvent attaquer que si leur propriétaire défausse " + n + " cartes");
-    case T::winGame: return both("you win the game", "vous gagnez la partie");
+    case T::winGame: return asOrder ? both("win the game", "gagnez la partie") : both("you win the game", "vous gagnez la partie");
     case T::shuffleDeck: return both("shuffle your deck", "mélangez votre deck");
     case T::revealTopDeckAndSetMatchFlag: return both("reveal the top card of your deck", "révélez la carte du dessus de votre deck");
     case T::revealTopDeckAndGivePowerToSource: return both("reveal the top card of your deck; this card gets +" + n + " power during this turn", "révélez la carte du dessus de votre deck ; cette carte gagne +" + n + " de puissance pendant ce tour");
@@ -528,7 +578,7 @@ std::string effectText(const EffectDefinition& effect, CardTextLanguage language
       return both("your opponent's [On Play] effects do not activate during this turn", "les effets [Jouée] adverses ne s'activent pas pendant ce tour");
     case T::chooseKeyword: return both("this card gains the keyword of your choice during this turn", "cette carte gagne le mot-clé de votre choix pendant ce tour");
     case T::playOwnCharactersRested: return both("your Characters are played rested", "vos Personnages sont joués inclinés");
-    case T::returnSourceToBottomIfFewBigCharacters: return both("if you have fewer than " + n + " big Characters, place this card at the bottom of your deck", "si vous avez moins de " + n + " grands Personnages, placez cette carte sous votre deck");
+    case T::returnSourceToBottomIfFewBigCharacters: return both("place this card at the bottom of your deck if you have fewer than " + n + " big Characters", "placez cette carte sous votre deck si vous avez moins de " + n + " grands Personnages");
     case T::koOwnCharactersForLeaderPower: return both("K.O. up to 2 of your Characters: your Leader gets +" + n + " power for each", "mettez K.O. jusqu'à 2 de vos Personnages : votre Leader gagne +" + n + " de puissance pour chacun");
     case T::deckCostLimit: return both("your deck holds no card with a cost above " + n, "votre deck ne contient aucune carte de coût supérieur à " + n);
     case T::drawCardsEqualToLastTrashedByEffect: return both("draw as many cards as you trashed", "piochez autant de cartes que vous en avez défaussé");
@@ -538,23 +588,19 @@ std::string effectText(const EffectDefinition& effect, CardTextLanguage language
     case T::dealOpponentDamage: return both("deal " + n + " damage to your opponent", "infligez " + n + " dégât à l'adversaire");
     case T::noOp: return markerText(effect.selectionKey, language);
     case T::redirectAttackTarget: return both("the attack targets 1 of your Characters instead", "l'attaque vise à la place 1 de vos Personnages");
-    case T::takeDamage: return both("you take " + n + " damage", "vous subissez " + n + " dégât");
+    case T::takeDamage: return asOrder ? both("take " + n + " damage", "subissez " + n + " dégât") : both("you take " + n + " damage", "vous subissez " + n + " dégât");
   }
   return en ? "resolve this card's effect" : "appliquez l'effet de cette carte";
 }
 
-Words keywordLabel(CardKeyword keyword) {
-  switch (keyword) {
-    case CardKeyword::blocker: return {"[Blocker]", "[Bloqueur]"};
-    case CardKeyword::rush: return {"[Rush]", "[Initiative]"};
-    case CardKeyword::rushCharacter: return {"[Rush: Character]", "[Initiative : Personnage]"};
-    case CardKeyword::banish: return {"[Banish]", "[Bannissement]"};
-    case CardKeyword::doubleAttack: return {"[Double Attack]", "[Double attaque]"};
-    case CardKeyword::unblockable: return {"[Unblockable]", "[Imblocable]"};
-    case CardKeyword::canAttackActiveCharacters:
-      return {"[Can attack active Characters]", "[Peut attaquer les Personnages redressés]"};
-  }
-  return {"", ""};
+// Whether a step starts with what the player does ("draw", "piochez"), so that "you may" can lead it.
+bool readsAsAnOrder(const std::string& step, CardTextLanguage language) {
+  const auto word = step.substr(0, step.find(' '));
+  if (language == CardTextLanguage::french) return word.ends_with("ez");
+  static const std::set<std::string, std::less<>> orders{
+      "add", "K.O.", "draw", "rest", "return", "trash", "turn", "play", "place", "look", "set", "search", "reveal",
+      "deal", "declare", "choose", "shuffle", "give", "move", "take", "win"};
+  return orders.contains(word);
 }
 
 }  // namespace
@@ -571,22 +617,33 @@ std::string printedAbilityText(const AbilityDefinition& ability, CardTextLanguag
   }
   if (!costs.empty()) line += " " + capitalised(costs) + (en ? ":" : " :");
 
+  // "If A, B and C, ..." / "Si A, si B et si C, ...": one "if" in English, each clause its own "si" in French.
   std::string body;
-  for (const auto& condition : ability.conditions) {
-    body += (body.empty() ? "" : ", ") + conditionText(condition, language);
+  for (std::size_t i = 0; i < ability.conditions.size(); ++i) {
+    auto clause = conditionText(ability.conditions[i], language);
+    if (i > 0 && en && clause.starts_with("if ")) clause.erase(0, 3);
+    const bool last = i + 1 == ability.conditions.size();
+    body += i == 0 ? clause : (last ? (en ? " and " : " et ") : ", ") + clause;
   }
   if (!body.empty()) body += ", ";
-  if (ability.optional) body += en ? "you may " : "vous pouvez : ";
   std::string steps;
   for (std::size_t i = 0; i < ability.effects.size(); ++i) {
-    const auto step = effectText(ability.effects[i], language);
+    const bool chosen = ability.optional && i == 0;
+    auto step = effectText(ability.effects[i], language, chosen);
+    if (chosen) {
+      // What cannot be written as an order is offered as an effect to apply.
+      step = readsAsAnOrder(step, language) ? (en ? "you may " : "vous pouvez : ") + step
+                                            : (en ? "you may apply this effect: " : "vous pouvez appliquer cet effet : ") + step;
+    }
     if (i == 0) {
       steps = step;
     } else {
-      steps += (en ? ". Then, " : ". Ensuite, ") + step;
+      // A step ending on an abbreviation ("K.O.") already ends its sentence.
+      steps += std::string(steps.ends_with('.') ? "" : ".") + (en ? " Then, " : " Ensuite, ") + step;
     }
   }
-  body = capitalised(body + steps) + ".";
+  body = capitalised(body + steps);
+  if (!body.ends_with('.')) body += ".";
   return line.empty() ? body : line + " " + body;
 }
 
