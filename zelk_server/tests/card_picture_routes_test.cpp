@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -83,6 +85,38 @@ TEST(CardPictureRoutes, PrintsTheFrenchRulesTextUnderTheEnglishOneWhenTheyDiffer
   EXPECT_LT(rulesPanelTop(renderCardPicture(both, large)), rulesPanelTop(alone) - 20);
   EXPECT_EQ(renderCardPicture(same, large), alone);
   EXPECT_EQ(rulesPanelTop(renderCardPicture({{"id", "TW01-011"}, {"color", "Yellow"}}, large)), 838);
+}
+
+TEST(CardPictureRoutes, SetsTheTypeLineWholeInsideThePictureAtBothSizes) {
+  struct Case {
+    const char* type;
+    bool wrapped;
+  };
+  const std::vector<Case> cases{
+      {"Reef Wardens", false},
+      {"Sablewick Clan", false},
+      {"Saltmarrow Crew/Stormglass Company", true},
+      {"Saltmarrow Crew/Stormglass Company/Harbour Watch/Tide Choir", true},
+  };
+  for (const auto& [type, wrapped] : cases) {
+    for (const QSize size : {QSize(200, 280), QSize(600, 838)}) {
+      const auto line = cardPictureTypeLine({{"category", "Character"}, {"type", type}}, size);
+      QFont font;
+      font.setBold(true);
+      font.setPixelSize(line.pixelSize);
+      const QRectF needed = QFontMetricsF(font).boundingRect(
+          line.box, Qt::AlignTop | Qt::AlignLeft | (line.wrapped ? Qt::TextWordWrap : 0), line.text);
+      EXPECT_LE(needed.width(), line.box.width()) << type << " at " << size.width();
+      EXPECT_LE(needed.height(), line.box.height()) << type << " at " << size.width();
+      EXPECT_LE(line.box.right(), size.width() * 0.95) << "inside the frame";
+      if (size.width() == 600) {
+        EXPECT_EQ(line.wrapped, wrapped) << type;
+        EXPECT_GE(line.pixelSize, 20) << type << ": legible on the large picture, above its rules text's smallest size";
+      }
+    }
+  }
+  EXPECT_EQ(cardPictureTypeLine({{"category", "Event"}, {"type", "Tide Choir"}}, {600, 838}).pixelSize, 36)
+      << "a short line keeps the full size";
 }
 
 }  // namespace card_picture_routes_test

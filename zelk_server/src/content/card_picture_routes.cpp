@@ -137,10 +137,52 @@ void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QStr
   painter.restore();
 }
 
+QFont boldFont(int pixels) {
+  QFont font;
+  font.setBold(true);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// The text in the box: on one line in the largest size that fits down to three quarters
+// of `largest`, else wrapped in the largest size down to `smallest` that fits (the
+// smallest when none does).
+CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, int smallest) {
+  const auto fits = [&](int pixels, int flags) {
+    const QRectF needed = QFontMetricsF(boldFont(pixels)).boundingRect(box, flags, text);
+    return needed.width() <= box.width() && needed.height() <= box.height();
+  };
+  for (int pixels = largest; pixels >= std::max(smallest, largest * 3 / 4); --pixels) {
+    if (fits(pixels, Qt::AlignTop | Qt::AlignLeft)) return {text, box, pixels, false};
+  }
+  int pixels = largest;
+  while (pixels > smallest && !fits(pixels, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap)) --pixels;
+  return {text, box, pixels, true};
+}
+
+void drawLine(QPainter& painter, const CardPictureLine& line, int flags) {
+  painter.setFont(boldFont(line.pixelSize));
+  painter.drawText(line.box, flags | (line.wrapped ? Qt::TextWordWrap : 0), line.text);
+}
+
+QRectF frameOf(QSize size) {
+  const double unit = size.width() / 100.0;
+  return {2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit};
+}
+
 // QPainter paints into images on any thread; the pool stays small on a shared machine.
 std::size_t paintersOnASharedMachine() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 }  // namespace
+
+CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size) {
+  const double unit = size.width() / 100.0;
+  const QRectF frame = frameOf(size);
+  // Above the power, which takes the footer's lower 11 units.
+  const QRectF box(frame.left() + 5 * unit, frame.bottom() - 28 * unit, frame.width() - 10 * unit, 13 * unit);
+  return fittedLine(cardPictureRoutesText(card, "category") + QStringLiteral(" · ") + cardPictureRoutesText(card, "type"),
+                    box, static_cast<int>(6 * unit), std::max(7, static_cast<int>(3.5 * unit)));
+}
 
 QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   QImage image(size, QImage::Format_RGB32);
@@ -152,7 +194,7 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   // The frame: one band a colour of the card.
   auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (colours.isEmpty()) colours << QString();
-  const QRectF frame(2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit);
+  const QRectF frame = frameOf(size);
   QPainterPath outline;
   outline.addRoundedRect(frame, 5 * unit, 5 * unit);
   painter.setClipPath(outline);
@@ -168,27 +210,23 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
                 rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
 
   painter.setPen(Qt::white);
-  QFont font;
-  font.setBold(true);
-  font.setPixelSize(static_cast<int>(7 * unit));
-  painter.setFont(font);
-  painter.drawText(QRectF(frame.left() + 18 * unit, frame.top() + 3 * unit, frame.width() - 21 * unit, 13 * unit),
-                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, cardPictureRoutesText(card, "name"));
+  const QRectF nameBox(frame.left() + 18 * unit, frame.top() + 3 * unit, frame.width() - 21 * unit, 13 * unit);
+  drawLine(painter, fittedLine(cardPictureRoutesText(card, "name"), nameBox, static_cast<int>(7 * unit),
+                               std::max(7, static_cast<int>(4 * unit))),
+           Qt::AlignVCenter | Qt::AlignLeft);
+  QFont font = boldFont(static_cast<int>(8 * unit));
 
   const auto cost = cardPictureRoutesText(card, "cost").trimmed();
   const auto category = cardPictureRoutesText(card, "category");
   const QRectF costCircle(frame.left() + 3 * unit, frame.top() + 3 * unit, 13 * unit, 13 * unit);
   painter.setBrush(QColor(0, 0, 0, 150));
   painter.drawEllipse(costCircle);
-  font.setPixelSize(static_cast<int>(8 * unit));
   painter.setFont(font);
   painter.drawText(costCircle, Qt::AlignCenter,
                    category.compare(QStringLiteral("leader"), Qt::CaseInsensitive) == 0 ? cardPictureRoutesText(card, "life") : cost);
 
-  font.setPixelSize(static_cast<int>(6 * unit));
-  painter.setFont(font);
+  drawLine(painter, cardPictureTypeLine(card, size), Qt::AlignTop | Qt::AlignLeft);
   const QRectF footer(frame.left() + 5 * unit, frame.bottom() - 28 * unit, frame.width() - 10 * unit, 24 * unit);
-  painter.drawText(footer, Qt::AlignTop | Qt::AlignLeft, category + QStringLiteral(" · ") + cardPictureRoutesText(card, "type"));
   const auto power = cardPictureRoutesText(card, "power");
   if (!power.isEmpty()) {
     font.setPixelSize(static_cast<int>(9 * unit));

@@ -15,6 +15,7 @@
 #include <boost/json.hpp>
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -90,8 +91,20 @@ class CardPicturePublication {
 // JPEG of the given size.
 [[nodiscard]] QByteArray renderCardPicture(const boost::json::object& card, QSize size);
 
+// A line of the picture set to fit its box: on one line in the largest size that fits,
+// down to three quarters of the full size, else wrapped in the largest size that fits.
+struct CardPictureLine {
+  QString text;
+  QRectF box;
+  int pixelSize = 0;
+  bool wrapped = false;
+};
+
+// The card's type line ("Character · Sablewick Clan") above its power, as the painter sets it.
+[[nodiscard]] CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size);
+
 // Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
-inline constexpr int cardPicturePainterVersion = 3;
+inline constexpr int cardPicturePainterVersion = 4;
 
 // The pictures of the stand-in's own sample catalogue (its English cards), in memory.
 [[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();
