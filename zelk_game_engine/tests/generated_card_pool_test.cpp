@@ -455,6 +455,27 @@ TEST(GeneratedCardPool, ShapesEachEffectWhereItTakesEffect) {
   EXPECT_EQ(markers, 10);
 }
 
+// An Event never stands on the board, and a Trigger resolves while its card leaves the
+// Life: neither asks the state of its own card there, which could never hold.
+TEST(GeneratedCardPool, AsksNoBoardStateOfACardThatIsNotOnTheBoard) {
+  const std::set<AbilityConditionType> ownState{AbilityConditionType::attachedDonAtLeast,
+                                                AbilityConditionType::sourceRested,
+                                                AbilityConditionType::sourcePowerAtLeast};
+  int onBoard = 0;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    for (const auto& ability : card->abilities) {
+      const bool offTheBoard = card->type == CardType::event || ability.window == AbilityWindow::trigger;
+      for (const auto& condition : ability.conditions) {
+        const auto legacy = AbilityConditionMapping::tryToLegacy(condition.check(), condition.kind(), condition.target());
+        if (!legacy || !ownState.contains(*legacy)) continue;
+        EXPECT_FALSE(offTheBoard) << ability.key << " asks " << enumName(*legacy);
+        onBoard += offTheBoard ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GE(onBoard, 15) << "the cards on the board still ask them";
+}
+
 // Every card the rules name has, among the cards of its colour, the cards that bring its
 // rule about: those that look for its other name, turn Life face up beside its Leader, or
 // rest a card for a K.O. beside its Stage; the cheap ones, so that they are played.

@@ -574,6 +574,26 @@ def condition_text(entry):
     return text + (",value=" + value if value else "")
 
 
+# Conditions on the state of the ability's own card on the board, and what an ability
+# of a card off the board asks in their place.
+SELF_STATE_CONDITIONS = {
+    "attachedDonAtLeast": ("restedDonAtLeast", 2, None),
+    "sourceRested": ("yourRestedCharactersAtLeast", 1, None),
+    "sourcePowerAtLeast": ("youControlOtherCharacterPowerAtLeast", 5000, None),
+}
+
+
+def off_board_conditions(conditions):
+    kept = [c for c in conditions if c.split(",")[0][len("type="):] not in SELF_STATE_CONDITIONS]
+    for c in conditions:
+        name = c.split(",")[0][len("type="):]
+        if name in SELF_STATE_CONDITIONS:
+            instead = condition_text(SELF_STATE_CONDITIONS[name])
+            if instead not in kept:
+                kept.append(instead)
+    return kept
+
+
 EFFECT_CHOICES = {
     "staticAbility": ["static1000", "static2000"],
     "counter": ["guard2000", "guard4000", "guard1000"],
@@ -922,6 +942,11 @@ def author_abilities(cards, all_ids):
             if entry not in picked:
                 picked.append(entry)
         a.conditions = [condition_text(c) for c in picked]
+    for i, a in distinct:
+        # An Event never stands on the board, nor does a card whose Trigger resolves from Life,
+        # so conditions on the state of the card itself could never hold there.
+        if cards[i].type == "event" or a.window == "trigger":
+            a.conditions = off_board_conditions(a.conditions)
     for i, a in distinct:
         # The abilities the engine's card rules name act as those rules expect, on either turn.
         if getattr(a, "unconditional", False) or (i in NAMED_PLANS and getattr(a, "forced", None)):

@@ -66,7 +66,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"eb02-048-on-play-team-power", 1, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
     {"eb02-048-on-play-team-power-2", 1, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo", 0},
     {"eb02-049-on-play-draw", 1, 0, "", "", "", "type=drawCards,amount=2", 0},
-    {"eb02-051-counter-counter-power", 21, 0, "", "type=attachedDonAtLeast,amount=1", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
+    {"eb02-051-counter-counter-power", 21, 0, "", "type=restedDonAtLeast,amount=2", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
     {"eb02-052-static-power", 0, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"eb02-052-on-play-life-play", 1, 0, "", "", "", "type=revealTopLifeAndPlayIfMatches,selectionKey=pick,filter.maxCost=3,filter.cardTypes=character", 0},
     {"eb02-053-block-power", 5, 0, "", "type=yourTurn,amount=0", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
@@ -74,7 +74,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"eb02-056-main-power", 2, 0, "", "", "action=returnToCostArea,subject=attachedDon,amount=1", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"eb02-058-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko;type=drawCards,amount=1", 0},
     {"eb02-059-main-draw", 3, 0, "", "type=opponentTurn,amount=0", "", "type=drawCards,amount=2", 0},
-    {"eb02-059-trigger-main-draw", 22, 0, "", "type=sourceRested,amount=0", "action=rest,subject=don,amount=1", "type=drawCards,amount=2", 1},
+    {"eb02-059-trigger-main-draw", 22, 0, "", "type=yourRestedCharactersAtLeast,amount=1", "action=rest,subject=don,amount=1", "type=drawCards,amount=2", 1},
     {"eb02-061-on-play-ko", 1, 0, "", "type=sourcePowerAtLeast,amount=6000", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
     {"eb02-061-on-play-ko-2", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=5,selectionMode=upTo,boardMoveKind=ko", 0},
 };

@@ -81,7 +81,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"p-059-trigger-don", 22, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested;type=drawCards,amount=1", 0},
     {"p-060-on-play-restrict", 1, 0, "", "type=opponentTurn,amount=0", "", "type=restrictionEffect,target=ownLeader,amount=1,selectionMode=upTo,restrictionAction=ownLifeToHand,restrictionCause=any,restrictionDuration=turn", 0},
     {"p-061-counter-counter-power", 21, 0, "", "", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=battle,selectionMode=upTo", 0},
-    {"p-061-trigger-bounce", 22, 0, "", "type=sourceRested,amount=0", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
+    {"p-061-trigger-bounce", 22, 0, "", "type=yourRestedCharactersAtLeast,amount=1", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
     {"p-062-main-draw", 2, 0, "", "", "action=rest,subject=ownLeader,amount=1", "type=drawCards,amount=1", 0},
     {"p-063-main-power", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"p-064-static-shield", 0, 0, "", "", "", "type=replacementEffect,target=source,replacementCauses=battleKo,replacementAction=restOwnStage,amount=1", 0},

@@ -7,7 +7,7 @@ namespace {
 constexpr GeneratedAbilityRow abilities[] = {
     {"st19-001-main-reveal-play", 2, 0, "", "", "action=choice,subject=none,amount=1;action=rest,subject=don,amount=1", "type=revealHandThenPlayOneAndRestOtherIfCheap,target=ownHand,selectionKey=reveal,selectionAmount=2", 2},
     {"st19-002-static-shield", 0, 0, "", "", "", "type=replacementEffect,target=source,replacementCauses=leaveField,replacementAction=powerModifier,amount=-1000", 0},
-    {"st19-003-trigger-draw", 22, 0, "", "type=attachedDonAtLeast,amount=1", "", "type=drawCards,amount=1;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"st19-003-trigger-draw", 22, 0, "", "type=restedDonAtLeast,amount=2", "", "type=drawCards,amount=1;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=modifierEffect,target=ownLeader,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st19-004-life-damage-don", 9, 1, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},
     {"st19-004-life-damage-don", 9, 1, "", "", "", "", 8},
     {"st19-005-on-play-draw", 1, 0, "", "", "", "type=drawCards,amount=1", 0},

@@ -86,7 +86,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw02-063-attack-draw", 4, 0, "", "type=sourceRested,amount=0", "", "type=drawCards,amount=1", 1},
     {"tw02-063-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 0},
     {"tw02-064-main-rest", 3, 0, "", "", "", "type=cardStateEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,cardStateAction=rest,cardStateSubject=character", 0},
-    {"tw02-064-trigger-pair", 22, 0, "", "type=sourcePowerAtLeast,amount=6000", "", "type=playCharacterPairFromTrash,amount=3,filter.cardTypes=character,filter.maxCost=5,selectionKey=cost5", 1},
+    {"tw02-064-trigger-pair", 22, 0, "", "type=youControlOtherCharacterPowerAtLeast,amount=5000", "", "type=playCharacterPairFromTrash,amount=3,filter.cardTypes=character,filter.maxCost=5,selectionKey=cost5", 1},
     {"tw02-065-trigger-life-order", 22, 0, "", "", "", "type=lookAllLifeAndReorder,target=ownLife", 0},
     {"tw02-065-static-shield", 0, 0, "", "", "", "type=replacementEffect,target=source,replacementCauses=battleKo,replacementAction=trashHand,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw02-065-block-power", 5, 0, "", "", "", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 1},

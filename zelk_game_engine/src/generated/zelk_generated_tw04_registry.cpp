@@ -32,7 +32,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw04-020-main-self-hush", 2, 0, "", "", "action=choice,subject=none,amount=1", "type=negateSourceEffectsThisTurn;type=drawCards,amount=2", 2},
     {"tw04-021-main-damage", 3, 0, "", "type=opponentLifeCountAtLeast,amount=3", "", "type=dealOpponentDamage,amount=1", 0},
     {"tw04-021-trigger-bounce", 22, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=4,selectionMode=upTo,boardMoveKind=returnToHand", 0},
-    {"tw04-023-main-draw", 3, 0, "", "type=yourTurn,amount=0;type=opponentTurn,amount=0;type=sourceRested,amount=0", "", "type=drawCards,amount=2", 0},
+    {"tw04-023-main-draw", 3, 0, "", "type=yourTurn,amount=0;type=opponentTurn,amount=0;type=yourRestedCharactersAtLeast,amount=1", "", "type=drawCards,amount=2", 0},
     {"tw04-024-on-play-ko", 1, 0, "", "", "", "type=boardMoveEffect,target=opponentCharacter,amount=1,filter.maxCost=3,selectionMode=upTo,boardMoveKind=ko", 1},
     {"tw04-025-main-their-hush", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=negateOpponentOnPlayEffects,powerDuration=untilOpponentNextTurnEnd", 2},
     {"tw04-026-trigger-negate", 22, 0, "", "", "", "type=negateTargetEffects,target=opponentCharacter,amount=1,selectionMode=upTo", 0},
