@@ -43,8 +43,11 @@ TEST(LobbyReplayShareEndToEnd, TheHistorySharesAMatchWithTheFriendChosen) {
   ASSERT_TRUE(lobby) << ada.errors.join("\n").toStdString();
   const auto replayId = QString::fromStdString(test::playFriendMatchOnStandin(ada.client(), rook));
   ASSERT_FALSE(replayId.isEmpty());
-  // The match page the friend match pushed closes once its room is gone.
-  const bool back = test::waitUntil([&] { return ada.shows("battle-compact-profile"); }, 30'000);
+  // The match page the friend match pushed closes once its room is gone. While it is on its
+  // way out it still lies over the lobby and takes a click meant for the lobby, so the test
+  // waits until the page is gone, not only until the lobby shows beneath it.
+  const bool back = test::waitUntil(
+      [&] { return ada.shows("battle-compact-profile") && ada.find("game-scene-screen-page") == nullptr; }, 30'000);
   if (!back) static_cast<void>(test::saveScreenshot(ada.grab(), "lobby_history_share_no_return.png"));
   ASSERT_TRUE(back) << ada.errors.join("\n").toStdString();
   // The first match's notice about the game menus outlives the match page; it is put away.
