@@ -227,19 +227,25 @@ class StandinProgram {
   // clicked takes the keyboard too.
   void clickOnceSettled(const QString& objectName) { QTest::mouseClick(window_, Qt::LeftButton, {}, settledCentre(objectName)); }
 
-  // The centre of the shown item once it has stopped moving, with the window active.
+  // The centre of the shown item once it has stopped moving inside the window, with the
+  // window active. A busy machine can hold an entrance animation for a poll or two, so the
+  // centre must stay put over several polls, and a centre outside the window (an item still
+  // sliding in) is never taken: a click there would reach nothing.
   QPoint settledCentre(const QString& objectName) {
     activate();
     QPoint last(-1, -1);
+    int stillPolls = 0;
     const bool settled = waitUntil(
         [&] {
           QQuickItem* item = findShown(objectName);
           if (item == nullptr || item->width() <= 0 || item->height() <= 0 || !item->isEnabled()) return false;
           const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-          const bool still = centre == last;
+          const bool inside = centre.x() >= 0 && centre.y() >= 0 && centre.x() < window_->width() &&
+                              centre.y() < window_->height();
+          stillPolls = inside && centre == last ? stillPolls + 1 : 0;
           last = centre;
-          if (!still) QTest::qWait(20);
-          return still;
+          if (stillPolls < 2) QTest::qWait(20);
+          return stillPolls >= 2;
         },
         15'000);
     if (!settled) throw std::runtime_error("nothing to click: " + objectName.toStdString());
