@@ -13,7 +13,8 @@
 namespace zelk::test {
 
 // Clicks the middle of a named item once it is shown and has stopped moving (an item that
-// is still opening or sliding in would take the click somewhere else).
+// is still opening or sliding in would take the click somewhere else). The wait is long:
+// it times no behaviour, and a busy machine can hold a page's entrance for seconds.
 inline void clickShownOnceSettled(QuickScene& scene, const QString& key, Qt::MouseButton button = Qt::LeftButton) {
   QPoint last(-1, -1);
   ASSERT_TRUE(waitUntil([&] {
@@ -24,7 +25,7 @@ inline void clickShownOnceSettled(QuickScene& scene, const QString& key, Qt::Mou
     last = centre;
     if (!settled) QTest::qWait(20);
     return settled;
-  })) << key.toStdString();
+  }, 15'000)) << key.toStdString();
   QTest::mouseClick(&scene.window(), button, {}, last);
 }
 
