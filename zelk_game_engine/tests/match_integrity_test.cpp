@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -428,6 +429,145 @@ TEST(MatchIntegrity, ALookResolvedAfterADrawOfTheSameCardLooksAtTheDeckAsItIsThe
     EXPECT_EQ(p1.deck.back().instanceId, deck[3].instanceId);
     EXPECT_TRUE(holds(p1.hand, deck[0].instanceId));
   }
+}
+
+// ---- Matches played until a pending effect of one card waits ------------------------------
+
+// Both decks of the one card, both Leaders "ST01-001", p1 first.
+MatchSetup sameCardSetup(const std::string& cardId, std::int64_t seed) { return setupOf(cardId, cardId, seed); }
+
+// Plays until `reached` holds: the forced steps, p1 plays what it may and, with `attack`,
+// attacks the opponent's Leader with its own; the defender passes; every pending effect is
+// declined when it may be (a Life card's Trigger activated instead with `activateTriggers`),
+// else resolved with the first target its choice offers.
+GameState playUntil(const MatchSetup& setup, const std::function<bool(const GameState&)>& reached, bool attack = false,
+                    bool activateTriggers = false) {
+  GameState state = kept(GameEngine::createMatch(setup));
+  for (int step = 0; step < 3000 && state.status == GameStatus::inProgress; ++step) {
+    if (reached(state)) return state;
+    std::optional<GameAction> next = GameEngine::nextNoDecisionAction(state);
+    if (!next && !state.pendingEffects.empty()) {
+      const PendingEffect& head = state.pendingEffects[0];
+      const std::string& resolver = head.resolverPlayerId;
+      const bool trigger = activateTriggers && head.sourceZone == "life";
+      const auto decline = hintOf(state, resolver, GameActionType::declinePendingEffect);
+      if (decline && !trigger) {
+        next = actionOf(*decline);
+      } else {
+        next = GameAction{.type = GameActionType::resolvePendingEffect, .playerId = resolver};
+        const auto view = GameEngine::viewForPlayer(state, resolver);
+        if (view && !view->pendingEffectChoices.empty() && !view->pendingEffectChoices[0].targets.empty()) {
+          const PendingEffectChoiceView& choice = view->pendingEffectChoices[0];
+          std::string all;
+          for (const auto& target : choice.targets) all += (all.empty() ? "" : ",") + target.instanceId;
+          next->selectedTargets = OrderedMap<std::string, std::string>{
+              {choice.selectionKey, choice.selectionKey == "deckOrder" ? all : choice.targets[0].instanceId}};
+          if (!choice.deckPlacementOptions.empty()) {
+            next->selectedTargets = next->selectedTargets.set("deckPlacement", choice.deckPlacementOptions[0]);
+          }
+        }
+      }
+    } else if (!next && state.combat) {
+      auto pass = hintOf(state, state.combat->defenderPlayerId, GameActionType::advanceCombat);
+      if (!pass) pass = hintOf(state, state.combat->attackerPlayerId, GameActionType::advanceCombat);
+      if (!pass) break;
+      next = actionOf(*pass);
+    } else if (!next) {
+      const std::string active = *state.activePlayerId;
+      std::optional<GameActionHint> hint;
+      if (active == "p1") hint = hintOf(state, active, GameActionType::playCard);
+      if (!hint && attack && active == "p1") {
+        for (const auto& offered : GameEngine::legalActions(state, active)) {
+          if (offered.type == GameActionType::declareAttack && offered.targetIsLeader) hint = offered;
+        }
+      }
+      const GameActionType fallback = state.phase == GamePhase::main ? GameActionType::endTurn : GameActionType::advancePhase;
+      next = hint ? actionOf(*hint) : GameAction{.type = fallback, .playerId = active};
+    }
+    const GameResult result = GameEngine::apply(state, *next);
+    if (!result.accepted) {
+      ADD_FAILURE() << "refused on turn " << state.turnNumber << ": " << result.error->message;
+      break;
+    }
+    state = result.state;
+  }
+  ADD_FAILURE() << "the match never reached the state looked for";
+  return state;
+}
+
+std::function<bool(const GameState&)> headKeyIs(const std::string& key) {
+  return [key](const GameState& state) {
+    return !state.pendingEffects.empty() && state.pendingEffects[0].ability.key == key;
+  };
+}
+
+std::optional<PendingEffectChoiceView> choiceOf(const GameState& state, const std::string& playerId) {
+  const auto view = GameEngine::viewForPlayer(state, playerId);
+  if (!view || view->pendingEffectChoices.empty()) return std::nullopt;
+  return view->pendingEffectChoices[0];
+}
+
+std::vector<std::string> targetIdsOf(const PendingEffectChoiceView& choice) {
+  std::vector<std::string> ids;
+  for (const auto& target : choice.targets) ids.push_back(target.instanceId);
+  return ids;
+}
+
+GameAction answer(const std::string& playerId, OrderedMap<std::string, std::string> selected) {
+  return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId, .selectedTargets = std::move(selected)};
+}
+
+// The player's cards in their zones and held by pending effects; instance ids begin with
+// their owner's id.
+std::size_t cardsOf(const GameState& state, const std::string& playerId) {
+  std::set<std::string> ids;
+  for (const auto& id : instanceIdsOf(state.playerById(playerId))) ids.insert(id);
+  for (const auto& pending : state.pendingEffects) {
+    for (const auto& card : pending.revealedCards) {
+      if (card.instanceId.starts_with(playerId + ":")) ids.insert(card.instanceId);
+    }
+  }
+  return ids.size();
+}
+
+// The look at every Life card that puts one on top of the deck asks for that card, then for
+// the order of the others; a Resolve that answers neither is refused and says what is asked.
+TEST(MatchIntegrity, TheLifeToDeckLookAsksEachStepAndRefusesAResolveWithoutItsAnswer) {
+  GameState state = playUntil(sameCardSetup("TW01-019", 7), headKeyIs("tw01-019-onPlay-life-top-deck"));
+  const std::vector<LifeCard> life = state.playerById("p1").life.vector();
+  ASSERT_GE(life.size(), 2u);
+  const GameAction bare = answer("p1", {});
+  const GameAction wrongKey = answer("p1", {{"pick", "p1:hidden:life:0"}});
+
+  const auto first = choiceOf(state, "p1");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->selectionKey, "lifeToTopDeck");
+  EXPECT_EQ(first->minSelections, 1);
+  EXPECT_EQ(first->targets.size(), life.size());
+  for (const GameAction& unusable : {bare, wrongKey}) {
+    const GameResult refused = GameEngine::apply(state, unusable);
+    ASSERT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.error->message, "Choose the Life card to place on top of the deck.");
+  }
+
+  state = applied(state, answer("p1", {{"lifeToTopDeck", first->targets[0].instanceId}}));
+  const auto second = choiceOf(state, "p1");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->selectionKey, "deckOrder");
+  EXPECT_EQ(second->label, "Order your remaining Life cards, top first");
+  const std::vector<std::string> rest = targetIdsOf(*second);
+  EXPECT_EQ(rest.size(), life.size() - 1);
+  const GameResult refused = GameEngine::apply(state, bare);
+  ASSERT_FALSE(refused.accepted);
+  EXPECT_EQ(refused.error->message, "Order your remaining Life cards, top first.");
+
+  std::string order;
+  for (const auto& id : rest) order += (order.empty() ? "" : ",") + id;
+  state = applied(state, answer("p1", {{"deckOrder", order}}));
+  EXPECT_TRUE(state.pendingEffects.empty());
+  const GamePlayer& p1 = state.playerById("p1");
+  EXPECT_EQ(p1.deck.front().instanceId, life[0].card.instanceId);
+  EXPECT_EQ(p1.life.size(), life.size() - 1);
 }
 
 }  // namespace match_integrity_test

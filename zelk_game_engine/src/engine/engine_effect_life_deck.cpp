@@ -482,7 +482,10 @@ EffectExecution lookAllLifeMoveOneToTopDeckAndReorderRestEffect(const GameState&
   for (const auto& life : owner->life) {
     if (life.card.instanceId != *chosen) rest.push_back(life.card.instanceId);
   }
-  if (!orderSent) return waiting(state, pending.copyWith({.revealedSelectedCardIds = ImmutableList<std::string>({*chosen})}));
+  // With no other Life card there is no order to ask.
+  if (!orderSent && !rest.empty()) {
+    return waiting(state, pending.copyWith({.revealedSelectedCardIds = ImmutableList<std::string>({*chosen})}));
+  }
   const std::vector<std::string> order = storedSelectionIds(choices.deckOrder().value_or(""));
   if (order.size() != rest.size()) return effectLifeDeckRefused(state, "Order the remaining Life cards.");
   std::vector<LifeCard> life;

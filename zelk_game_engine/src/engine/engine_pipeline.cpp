@@ -72,6 +72,22 @@ std::optional<GameResult> requireActiveMainNoPending(const GameState& state, con
   return std::nullopt;
 }
 
+namespace {
+
+// A Resolve that leaves the match as it was would be offered again and again: the effect
+// still waits for the answer its choice asks, and says so.
+GameResult resolveWithProgress(const GameState& state, const GameAction& action) {
+  GameResult result = resolvePendingEffect(state, action);
+  if (!result.accepted || !(result.state == state)) return result;
+  const std::optional<PendingEffect> pending = pendingForPlayer(state, action.playerId);
+  const std::optional<PendingEffectChoiceView> choice =
+      pending ? simplePendingEffectChoice(state, *pending) : std::nullopt;
+  return reject(state, {GameErrorCodes::effectUnresolved,
+                        choice && !choice->label.empty() ? choice->label + "." : "This effect waits for an answer."});
+}
+
+}  // namespace
+
 GameResult dispatchAction(const GameState& state, const GameAction& action) {
   GameResult result = [&] {
     switch (action.type) {
@@ -86,7 +102,7 @@ GameResult dispatchAction(const GameState& state, const GameAction& action) {
       case GameActionType::activateBlocker: return activateBlocker(state, action);
       case GameActionType::activateCounter: return activateCounter(state, action);
       case GameActionType::advanceCombat: return advanceCombat(state, action);
-      case GameActionType::resolvePendingEffect: return resolvePendingEffect(state, action);
+      case GameActionType::resolvePendingEffect: return resolveWithProgress(state, action);
       case GameActionType::declinePendingEffect: return declinePendingEffect(state, action);
       case GameActionType::concede: return concede(state, action);
       case GameActionType::training: return trainingAction(state, action);
