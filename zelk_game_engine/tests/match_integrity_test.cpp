@@ -570,5 +570,37 @@ TEST(MatchIntegrity, TheLifeToDeckLookAsksEachStepAndRefusesAResolveWithoutItsAn
   EXPECT_EQ(p1.life.size(), life.size() - 1);
 }
 
+// A face-down Life card put into the deck was seen by no one: no projection names it, its
+// owner's included.
+TEST(MatchIntegrity, AFaceDownLifeCardPutIntoTheDeckIsNamedInNoMotion) {
+  GameState state = playUntil(sameCardSetup("TW03-117", 99), headKeyIs("tw03-117-on-play-life-bottom"));
+  const auto choice = choiceOf(state, "p1");
+  ASSERT_TRUE(choice && !choice->targets.empty());
+  const std::string moved = state.playerById("p1").life[0].card.instanceId;
+  ASSERT_EQ(choice->targets[0].instanceId, "p1:hidden:life:0");
+  state = applied(state, answer("p1", {{choice->selectionKey, "p1:hidden:life:0"}}));
+  ASSERT_EQ(state.playerById("p1").deck.back().instanceId, moved);
+  struct Projection {
+    const char* name;
+    ImmutableList<PieceMotionIntent> intents;
+  };
+  const std::vector<Projection> projections{
+      {"the player's view", GameEngine::viewForPlayer(state, "p1")->pieceMotionIntents},
+      {"the observer view", GameEngine::viewForPlayer(state, "p1", PublicViewAudience::observer)->pieceMotionIntents},
+      {"the public state", GameEngine::publicStateForPlayer(state, "p1").state.pieceMotionIntents},
+      {"the opponent's view", GameEngine::viewForPlayer(state, "p2")->pieceMotionIntents}};
+  for (const auto& projection : projections) {
+    SCOPED_TRACE(projection.name);
+    int lifeToDeck = 0;
+    for (const auto& intent : projection.intents) {
+      if (intent.source.zone != PieceMotionZone::life || intent.destination.zone != PieceMotionZone::deck) continue;
+      ++lifeToDeck;
+      EXPECT_FALSE(intent.cardInstanceId) << *intent.cardInstanceId;
+      EXPECT_FALSE(intent.cardPublicId) << *intent.cardPublicId;
+    }
+    EXPECT_EQ(lifeToDeck, 1);
+  }
+}
+
 }  // namespace match_integrity_test
 }  // namespace zelk::engine
