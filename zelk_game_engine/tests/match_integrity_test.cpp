@@ -602,5 +602,44 @@ TEST(MatchIntegrity, AFaceDownLifeCardPutIntoTheDeckIsNamedInNoMotion) {
   }
 }
 
+// The flag that declines a group is accepted exactly when a plain Decline is, and a look
+// whose cards wait outside the deck keeps them.
+TEST(MatchIntegrity, TheGroupDeclineFlagIsAcceptedExactlyWhenAPlainDeclineIs) {
+  GameAction plain{.type = GameActionType::declinePendingEffect, .playerId = "p1"};
+  GameAction group = plain;
+  group.selectedTargets = OrderedMap<std::string, std::string>{{"__declineSimultaneousGroup", "true"}};
+  struct Case {
+    const char* name;
+    GameState state;
+  };
+  // The Trigger's look at three deck cards, passed: the rest wait for their order.
+  GameState look = playUntil(sameCardSetup("TW11-068", 12345), [](const GameState& state) {
+    return headKeyIs("tw11-068-trigger-look-life")(state) && state.pendingEffects[0].triggerAccepted;
+  }, true, true);
+  look = applied(look, {.type = GameActionType::declinePendingEffect, .playerId = look.pendingEffects[0].resolverPlayerId});
+  ASSERT_FALSE(look.pendingEffects.empty());
+  ASSERT_EQ(look.pendingEffects[0].revealedCards.size(), 3u);
+  const std::vector<Case> cases{
+      {"an optional On Play that has shown the Life cards",
+       playUntil(sameCardSetup("TW01-066", 5), headKeyIs("tw01-066-on-play-life-top-deck"))},
+      {"a look whose cards wait for their order", look},
+      {"a Life card waiting for its Trigger decision", lifeCardWaiting(setupOf("TW08-079", "ST01-002", 12345))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.state.pendingEffects.empty());
+    const std::string resolver = c.state.pendingEffects[0].resolverPlayerId;
+    plain.playerId = group.playerId = resolver;
+    const GameResult plainly = GameEngine::apply(c.state, plain);
+    const GameResult asGroup = GameEngine::apply(c.state, group);
+    ASSERT_EQ(asGroup.accepted, plainly.accepted);
+    EXPECT_EQ(hasHint(c.state, resolver, GameActionType::declinePendingEffect), plainly.accepted);
+    if (!plainly.accepted) {
+      EXPECT_EQ(asGroup.error->code, plainly.error->code);
+    }
+    for (const char* player : {"p1", "p2"}) EXPECT_EQ(cardsOf(asGroup.state, player), 51u) << player;
+  }
+}
+
 }  // namespace match_integrity_test
 }  // namespace zelk::engine

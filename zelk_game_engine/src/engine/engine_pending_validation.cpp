@@ -136,11 +136,11 @@ ActionValidation validateDeclinePendingEffectAction(const GameState& state, cons
     return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
   }
   if (!pendingValidationFlagSet(action, "__declineSimultaneousGroup")) return ActionValidation::valid();
-  for (const auto& member : pendingEffectsInCurrentSimultaneousGroup(state, *pending)) {
-    if (!pendingCanBeDeclinedFromSimultaneousGroup(state, member)) {
-      return ActionValidation::rejectedCode(GameErrorCodes::mandatoryEffect,
-                                            "A mandatory effect in this group must be resolved.");
-    }
+  // The flag declines a group only while its order is asked; otherwise the decline itself
+  // says whether the effect may be declined.
+  if (pendingAwaitsOrderChoice(state, *pending) && !simultaneousGroupCanBeDeclined(state, *pending)) {
+    return ActionValidation::rejectedCode(GameErrorCodes::mandatoryEffect,
+                                          "A mandatory effect in this group must be resolved.");
   }
   const bool passesDefense = pendingValidationFlagSet(action, "__passCombatDefense");
   if (action.activate && !passesDefense) return ActionValidation::valid();
