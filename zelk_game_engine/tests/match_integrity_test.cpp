@@ -641,5 +641,24 @@ TEST(MatchIntegrity, TheGroupDeclineFlagIsAcceptedExactlyWhenAPlainDeclineIs) {
   }
 }
 
+// A Trigger that looks at its owner's top Life card, when it was the last one, is offered and
+// does nothing.
+TEST(MatchIntegrity, AnOfferedTriggerWithNoLifeCardLeftToLookAtIsAccepted) {
+  const GameState state = playUntil(sameCardSetup("TW03-075", 12345), [](const GameState& state) {
+    return !state.pendingEffects.empty() && state.pendingEffects[0].sourceZone == "life" &&
+           !state.pendingEffects[0].triggerAccepted &&
+           state.playerById(state.pendingEffects[0].ownerPlayerId).life.empty();
+  }, true, true);
+  ASSERT_FALSE(state.pendingEffects.empty());
+  const PendingEffect trigger = state.pendingEffects[0];
+  const auto activate = hintOf(state, trigger.resolverPlayerId, GameActionType::resolvePendingEffect);
+  ASSERT_TRUE(activate);
+  EXPECT_EQ(activate->label, "Activate Trigger");
+  const GameState activated = applied(state, actionOf(*activate));
+  EXPECT_TRUE(std::none_of(activated.pendingEffects.begin(), activated.pendingEffects.end(),
+                           [&](const PendingEffect& pending) { return pending.id == trigger.id; }));
+  EXPECT_EQ(cardsOf(activated, trigger.ownerPlayerId), 51u);
+}
+
 }  // namespace match_integrity_test
 }  // namespace zelk::engine

@@ -343,6 +343,13 @@ EffectExecution lookAtTopLifeAndPlaceTopOrBottomEffect(const GameState& state, c
     const auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
     if (!chosen) {
       if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+      // With no Life card left to look at (a Trigger that was the last one) there is nothing to do.
+      const auto owners = topLifeTargetPlayerIds(state, pending, effect);
+      const bool anyLife = std::any_of(owners.begin(), owners.end(), [&](const std::string& id) {
+        const GamePlayer* player = findPlayer(state, id);
+        return player && !player->life.empty();
+      });
+      if (!anyLife) return effectLifeDeckUnchanged(state);
       return effectLifeDeckRefused(state, "Choose a Life card.");
     }
     const auto top = selectedTopLifeForEffect(state, pending, effect, *chosen);

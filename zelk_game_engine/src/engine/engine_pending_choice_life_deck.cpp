@@ -217,7 +217,7 @@ std::optional<PendingChoiceDescriptor> simpleTopLifePlacementChoice(const GameSt
   if (!effect) return std::nullopt;
   if (!pendingChoiceLifeDeckAnswered(pending, *effect)) {
     auto targets = topLifeChoiceTargets(state, pending, *effect);
-    if (targets.empty() && upTo(*effect)) return std::nullopt;
+    if (targets.empty()) return std::nullopt;
     return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                    .optional = upTo(*effect),
                                    .label = "Look at up to 1 Life card",
