@@ -660,5 +660,35 @@ TEST(MatchIntegrity, AnOfferedTriggerWithNoLifeCardLeftToLookAtIsAccepted) {
   EXPECT_EQ(cardsOf(activated, trigger.ownerPlayerId), 51u);
 }
 
+const CardDefinition& builtIn(const std::string& id) { return *GameEngine::builtInCardTable().find(id); }
+
+// Two cards drawn for two strong Characters, then two trashed: one card alone is no answer.
+TEST(MatchIntegrity, ATwoCardHandTrashRefusesOneCardAsItsViewSays) {
+  testing::TestStateBuilder builder;
+  for (int i = 0; i < 10; ++i) {
+    for (const char* player : {"p1", "p2"}) builder.deck(player, testing::plainCharacter("HT-010", "Deckhand", 1, 1000));
+  }
+  builder.lifeCards("p1", 5);
+  builder.lifeCards("p2", 5);
+  builder.costAreaDon("p1", 5);
+  for (int i = 0; i < 2; ++i) builder.character("p1", testing::plainCharacter("HT-050", "Strong", 5, 5000));
+  builder.define(builtIn("ST09-006"));
+  const GameCard played = builder.hand("p1", builtIn("ST09-006"));
+  GameState state = applied(builder.build(), {.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = played.instanceId});
+  const auto choice = choiceOf(state, "p1");
+  ASSERT_TRUE(choice);
+  ASSERT_EQ(choice->minSelections, 2);
+  ASSERT_EQ(choice->selectionKeys.size(), 2u);
+  ASSERT_GE(choice->targets.size(), 2u);
+  const std::string first = choice->targets[0].instanceId;
+  const std::string second = choice->targets[1].instanceId;
+  const GameResult one = GameEngine::apply(state, answer("p1", {{choice->selectionKeys[0], first}}));
+  ASSERT_FALSE(one.accepted);
+  EXPECT_EQ(one.error->message, "Choose at least 2 targets.");
+  state = applied(state, answer("p1", {{choice->selectionKeys[0], first}, {choice->selectionKeys[1], second}}));
+  EXPECT_TRUE(state.pendingEffects.empty());
+  EXPECT_TRUE(holds(state.playerById("p1").trash, first) && holds(state.playerById("p1").trash, second));
+}
+
 }  // namespace match_integrity_test
 }  // namespace zelk::engine

@@ -233,7 +233,9 @@ std::optional<std::string> cardPendingChoiceActionError(const PendingEffect& pen
   if (answer.empty()) return missingAnswer(choice);
   if (hasRepeat(answer)) return "Choose distinct targets.";
   const auto count = static_cast<std::int64_t>(answer.size());
-  if (choice.minSelections > 0 && count < choice.minSelections && !pendingAllowsPartialStagedHandTrash(pending)) {
+  // Fewer hand cards than asked come only one drag at a time, each staged until the last.
+  const bool staged = pendingAllowsPartialStagedHandTrash(pending) && pendingValidationFlagSet(action, "__directHandTrash");
+  if (choice.minSelections > 0 && count < choice.minSelections && !staged) {
     return "Choose at least " + std::to_string(choice.minSelections) + " targets.";
   }
   if (count > choice.maxSelections) return "Choose up to " + std::to_string(choice.maxSelections) + " targets.";
