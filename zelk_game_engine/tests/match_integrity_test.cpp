@@ -660,6 +660,20 @@ TEST(MatchIntegrity, AnOfferedTriggerWithNoLifeCardLeftToLookAtIsAccepted) {
   EXPECT_EQ(cardsOf(activated, trigger.ownerPlayerId), 51u);
 }
 
+// A Life choice takes the ids it offers and no other: not the instance id of a face-down card,
+// which no one has seen.
+TEST(MatchIntegrity, ALifeChoiceRefusesTheInstanceIdOfAFaceDownCard) {
+  const GameState state = playUntil(sameCardSetup("TW03-117", 99), headKeyIs("tw03-117-on-play-life-bottom"));
+  const auto choice = choiceOf(state, "p1");
+  ASSERT_TRUE(choice);
+  const std::string real = state.playerById("p1").life[0].card.instanceId;
+  const GameResult refused = GameEngine::apply(state, answer("p1", {{choice->selectionKey, real}}));
+  ASSERT_FALSE(refused.accepted);
+  EXPECT_EQ(refused.error->message, "Chosen target is not valid for this effect.");
+  EXPECT_EQ(refused.state, state);
+  EXPECT_TRUE(GameEngine::apply(state, answer("p1", {{choice->selectionKey, choice->targets[0].instanceId}})).accepted);
+}
+
 const CardDefinition& builtIn(const std::string& id) { return *GameEngine::builtInCardTable().find(id); }
 
 // Two cards drawn for two strong Characters, then two trashed: one card alone is no answer.
