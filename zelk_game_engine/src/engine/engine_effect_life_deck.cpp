@@ -534,7 +534,7 @@ EffectExecution revealTopDeckAndGivePowerToSourceEffect(const GameState& state, 
         sourcePowerDescriptor(effect, effect.amount, "Choose a target.", "The chosen target is not on the field.",
                               "The chosen target is not legal.", "The chosen target does not match this effect."),
         *source, probe);
-    if (powered.error) return effectLifeDeckRefused(current, *powered.error);
+    if (powered.error) return effectLifeDeckRefused(state, *powered.error);
     current = std::move(powered.state);
   }
   const GamePlayer& revealer = current.playerById(controller);
