@@ -55,9 +55,13 @@ GameState GameEngine::createMatch(const MatchSetup& setup, const CardTable& regi
 GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
   GameActionType actionType = action.type;
   try {
+    if (state.status == GameStatus::finished) return detail::reject(state, {GameErrorCodes::matchFinished});
+    // An answer names what its choice offers, never an id its player has not been shown.
+    if (detail::unknowableAnswerId(state, action)) {
+      return detail::reject(state, {GameErrorCodes::effectUnresolved, "Chosen target is not valid for this effect."});
+    }
     const GameAction canonical = detail::canonicalizePublicActionIds(state, action);
     actionType = canonical.type;
-    if (state.status == GameStatus::finished) return detail::reject(state, {GameErrorCodes::matchFinished});
     const GameState processed = detail::processRuleState(withoutMotionRecords(state));
     if (processed.status == GameStatus::finished) {
       ImmutableList<GameEvent> events = detail::eventsSince(state, processed);

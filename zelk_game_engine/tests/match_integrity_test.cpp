@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -428,6 +429,279 @@ TEST(MatchIntegrity, ALookResolvedAfterADrawOfTheSameCardLooksAtTheDeckAsItIsThe
     EXPECT_EQ(p1.deck.back().instanceId, deck[3].instanceId);
     EXPECT_TRUE(holds(p1.hand, deck[0].instanceId));
   }
+}
+
+// ---- Matches played until a pending effect of one card waits ------------------------------
+
+// Both decks of the one card, both Leaders "ST01-001", p1 first.
+MatchSetup sameCardSetup(const std::string& cardId, std::int64_t seed) { return setupOf(cardId, cardId, seed); }
+
+// Plays until `reached` holds: the forced steps, p1 plays what it may and, with `attack`,
+// attacks the opponent's Leader with its own; the defender passes; every pending effect is
+// declined when it may be (a Life card's Trigger activated instead with `activateTriggers`),
+// else resolved with the first target its choice offers.
+GameState playUntil(const MatchSetup& setup, const std::function<bool(const GameState&)>& reached, bool attack = false,
+                    bool activateTriggers = false) {
+  GameState state = kept(GameEngine::createMatch(setup));
+  for (int step = 0; step < 3000 && state.status == GameStatus::inProgress; ++step) {
+    if (reached(state)) return state;
+    std::optional<GameAction> next = GameEngine::nextNoDecisionAction(state);
+    if (!next && !state.pendingEffects.empty()) {
+      const PendingEffect& head = state.pendingEffects[0];
+      const std::string& resolver = head.resolverPlayerId;
+      const bool trigger = activateTriggers && head.sourceZone == "life";
+      const auto decline = hintOf(state, resolver, GameActionType::declinePendingEffect);
+      if (decline && !trigger) {
+        next = actionOf(*decline);
+      } else {
+        next = GameAction{.type = GameActionType::resolvePendingEffect, .playerId = resolver};
+        const auto view = GameEngine::viewForPlayer(state, resolver);
+        if (view && !view->pendingEffectChoices.empty() && !view->pendingEffectChoices[0].targets.empty()) {
+          const PendingEffectChoiceView& choice = view->pendingEffectChoices[0];
+          std::string all;
+          for (const auto& target : choice.targets) all += (all.empty() ? "" : ",") + target.instanceId;
+          next->selectedTargets = OrderedMap<std::string, std::string>{
+              {choice.selectionKey, choice.selectionKey == "deckOrder" ? all : choice.targets[0].instanceId}};
+          if (!choice.deckPlacementOptions.empty()) {
+            next->selectedTargets = next->selectedTargets.set("deckPlacement", choice.deckPlacementOptions[0]);
+          }
+        }
+      }
+    } else if (!next && state.combat) {
+      auto pass = hintOf(state, state.combat->defenderPlayerId, GameActionType::advanceCombat);
+      if (!pass) pass = hintOf(state, state.combat->attackerPlayerId, GameActionType::advanceCombat);
+      if (!pass) break;
+      next = actionOf(*pass);
+    } else if (!next) {
+      const std::string active = *state.activePlayerId;
+      std::optional<GameActionHint> hint;
+      if (active == "p1") hint = hintOf(state, active, GameActionType::playCard);
+      if (!hint && attack && active == "p1") {
+        for (const auto& offered : GameEngine::legalActions(state, active)) {
+          if (offered.type == GameActionType::declareAttack && offered.targetIsLeader) hint = offered;
+        }
+      }
+      const GameActionType fallback = state.phase == GamePhase::main ? GameActionType::endTurn : GameActionType::advancePhase;
+      next = hint ? actionOf(*hint) : GameAction{.type = fallback, .playerId = active};
+    }
+    const GameResult result = GameEngine::apply(state, *next);
+    if (!result.accepted) {
+      ADD_FAILURE() << "refused on turn " << state.turnNumber << ": " << result.error->message;
+      break;
+    }
+    state = result.state;
+  }
+  ADD_FAILURE() << "the match never reached the state looked for";
+  return state;
+}
+
+std::function<bool(const GameState&)> headKeyIs(const std::string& key) {
+  return [key](const GameState& state) {
+    return !state.pendingEffects.empty() && state.pendingEffects[0].ability.key == key;
+  };
+}
+
+std::optional<PendingEffectChoiceView> choiceOf(const GameState& state, const std::string& playerId) {
+  const auto view = GameEngine::viewForPlayer(state, playerId);
+  if (!view || view->pendingEffectChoices.empty()) return std::nullopt;
+  return view->pendingEffectChoices[0];
+}
+
+std::vector<std::string> targetIdsOf(const PendingEffectChoiceView& choice) {
+  std::vector<std::string> ids;
+  for (const auto& target : choice.targets) ids.push_back(target.instanceId);
+  return ids;
+}
+
+GameAction answer(const std::string& playerId, OrderedMap<std::string, std::string> selected) {
+  return GameAction{.type = GameActionType::resolvePendingEffect, .playerId = playerId, .selectedTargets = std::move(selected)};
+}
+
+// The player's cards in their zones and held by pending effects; instance ids begin with
+// their owner's id.
+std::size_t cardsOf(const GameState& state, const std::string& playerId) {
+  std::set<std::string> ids;
+  for (const auto& id : instanceIdsOf(state.playerById(playerId))) ids.insert(id);
+  for (const auto& pending : state.pendingEffects) {
+    for (const auto& card : pending.revealedCards) {
+      if (card.instanceId.starts_with(playerId + ":")) ids.insert(card.instanceId);
+    }
+  }
+  return ids.size();
+}
+
+// The look at every Life card that puts one on top of the deck asks for that card, then for
+// the order of the others; a Resolve that answers neither is refused and says what is asked.
+TEST(MatchIntegrity, TheLifeToDeckLookAsksEachStepAndRefusesAResolveWithoutItsAnswer) {
+  GameState state = playUntil(sameCardSetup("TW01-019", 7), headKeyIs("tw01-019-onPlay-life-top-deck"));
+  const std::vector<LifeCard> life = state.playerById("p1").life.vector();
+  ASSERT_GE(life.size(), 2u);
+  const GameAction bare = answer("p1", {});
+  const GameAction wrongKey = answer("p1", {{"pick", "p1:hidden:life:0"}});
+
+  const auto first = choiceOf(state, "p1");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->selectionKey, "lifeToTopDeck");
+  EXPECT_EQ(first->minSelections, 1);
+  EXPECT_EQ(first->targets.size(), life.size());
+  for (const GameAction& unusable : {bare, wrongKey}) {
+    const GameResult refused = GameEngine::apply(state, unusable);
+    ASSERT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.error->message, "Choose the Life card to place on top of the deck.");
+  }
+
+  state = applied(state, answer("p1", {{"lifeToTopDeck", first->targets[0].instanceId}}));
+  const auto second = choiceOf(state, "p1");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->selectionKey, "deckOrder");
+  EXPECT_EQ(second->label, "Order your remaining Life cards, top first");
+  const std::vector<std::string> rest = targetIdsOf(*second);
+  EXPECT_EQ(rest.size(), life.size() - 1);
+  const GameResult refused = GameEngine::apply(state, bare);
+  ASSERT_FALSE(refused.accepted);
+  EXPECT_EQ(refused.error->message, "Order your remaining Life cards, top first.");
+
+  std::string order;
+  for (const auto& id : rest) order += (order.empty() ? "" : ",") + id;
+  state = applied(state, answer("p1", {{"deckOrder", order}}));
+  EXPECT_TRUE(state.pendingEffects.empty());
+  const GamePlayer& p1 = state.playerById("p1");
+  EXPECT_EQ(p1.deck.front().instanceId, life[0].card.instanceId);
+  EXPECT_EQ(p1.life.size(), life.size() - 1);
+}
+
+// A face-down Life card put into the deck was seen by no one: no projection names it, its
+// owner's included.
+TEST(MatchIntegrity, AFaceDownLifeCardPutIntoTheDeckIsNamedInNoMotion) {
+  GameState state = playUntil(sameCardSetup("TW03-117", 99), headKeyIs("tw03-117-on-play-life-bottom"));
+  const auto choice = choiceOf(state, "p1");
+  ASSERT_TRUE(choice && !choice->targets.empty());
+  const std::string moved = state.playerById("p1").life[0].card.instanceId;
+  ASSERT_EQ(choice->targets[0].instanceId, "p1:hidden:life:0");
+  state = applied(state, answer("p1", {{choice->selectionKey, "p1:hidden:life:0"}}));
+  ASSERT_EQ(state.playerById("p1").deck.back().instanceId, moved);
+  struct Projection {
+    const char* name;
+    ImmutableList<PieceMotionIntent> intents;
+  };
+  const std::vector<Projection> projections{
+      {"the player's view", GameEngine::viewForPlayer(state, "p1")->pieceMotionIntents},
+      {"the observer view", GameEngine::viewForPlayer(state, "p1", PublicViewAudience::observer)->pieceMotionIntents},
+      {"the public state", GameEngine::publicStateForPlayer(state, "p1").state.pieceMotionIntents},
+      {"the opponent's view", GameEngine::viewForPlayer(state, "p2")->pieceMotionIntents}};
+  for (const auto& projection : projections) {
+    SCOPED_TRACE(projection.name);
+    int lifeToDeck = 0;
+    for (const auto& intent : projection.intents) {
+      if (intent.source.zone != PieceMotionZone::life || intent.destination.zone != PieceMotionZone::deck) continue;
+      ++lifeToDeck;
+      EXPECT_FALSE(intent.cardInstanceId) << *intent.cardInstanceId;
+      EXPECT_FALSE(intent.cardPublicId) << *intent.cardPublicId;
+    }
+    EXPECT_EQ(lifeToDeck, 1);
+  }
+}
+
+// The flag that declines a group is accepted exactly when a plain Decline is, and a look
+// whose cards wait outside the deck keeps them.
+TEST(MatchIntegrity, TheGroupDeclineFlagIsAcceptedExactlyWhenAPlainDeclineIs) {
+  GameAction plain{.type = GameActionType::declinePendingEffect, .playerId = "p1"};
+  GameAction group = plain;
+  group.selectedTargets = OrderedMap<std::string, std::string>{{"__declineSimultaneousGroup", "true"}};
+  struct Case {
+    const char* name;
+    GameState state;
+  };
+  // The Trigger's look at three deck cards, passed: the rest wait for their order.
+  GameState look = playUntil(sameCardSetup("TW11-068", 12345), [](const GameState& state) {
+    return headKeyIs("tw11-068-trigger-look-life")(state) && state.pendingEffects[0].triggerAccepted;
+  }, true, true);
+  look = applied(look, {.type = GameActionType::declinePendingEffect, .playerId = look.pendingEffects[0].resolverPlayerId});
+  ASSERT_FALSE(look.pendingEffects.empty());
+  ASSERT_EQ(look.pendingEffects[0].revealedCards.size(), 3u);
+  const std::vector<Case> cases{
+      {"an optional On Play that has shown the Life cards",
+       playUntil(sameCardSetup("TW01-066", 5), headKeyIs("tw01-066-on-play-life-top-deck"))},
+      {"a look whose cards wait for their order", look},
+      {"a Life card waiting for its Trigger decision", lifeCardWaiting(setupOf("TW08-079", "ST01-002", 12345))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.state.pendingEffects.empty());
+    const std::string resolver = c.state.pendingEffects[0].resolverPlayerId;
+    plain.playerId = group.playerId = resolver;
+    const GameResult plainly = GameEngine::apply(c.state, plain);
+    const GameResult asGroup = GameEngine::apply(c.state, group);
+    ASSERT_EQ(asGroup.accepted, plainly.accepted);
+    EXPECT_EQ(hasHint(c.state, resolver, GameActionType::declinePendingEffect), plainly.accepted);
+    if (!plainly.accepted) {
+      EXPECT_EQ(asGroup.error->code, plainly.error->code);
+    }
+    for (const char* player : {"p1", "p2"}) EXPECT_EQ(cardsOf(asGroup.state, player), 51u) << player;
+  }
+}
+
+// A Trigger that looks at its owner's top Life card, when it was the last one, is offered and
+// does nothing.
+TEST(MatchIntegrity, AnOfferedTriggerWithNoLifeCardLeftToLookAtIsAccepted) {
+  const GameState state = playUntil(sameCardSetup("TW03-075", 12345), [](const GameState& state) {
+    return !state.pendingEffects.empty() && state.pendingEffects[0].sourceZone == "life" &&
+           !state.pendingEffects[0].triggerAccepted &&
+           state.playerById(state.pendingEffects[0].ownerPlayerId).life.empty();
+  }, true, true);
+  ASSERT_FALSE(state.pendingEffects.empty());
+  const PendingEffect trigger = state.pendingEffects[0];
+  const auto activate = hintOf(state, trigger.resolverPlayerId, GameActionType::resolvePendingEffect);
+  ASSERT_TRUE(activate);
+  EXPECT_EQ(activate->label, "Activate Trigger");
+  const GameState activated = applied(state, actionOf(*activate));
+  EXPECT_TRUE(std::none_of(activated.pendingEffects.begin(), activated.pendingEffects.end(),
+                           [&](const PendingEffect& pending) { return pending.id == trigger.id; }));
+  EXPECT_EQ(cardsOf(activated, trigger.ownerPlayerId), 51u);
+}
+
+// A Life choice takes the ids it offers and no other: not the instance id of a face-down card,
+// which no one has seen.
+TEST(MatchIntegrity, ALifeChoiceRefusesTheInstanceIdOfAFaceDownCard) {
+  const GameState state = playUntil(sameCardSetup("TW03-117", 99), headKeyIs("tw03-117-on-play-life-bottom"));
+  const auto choice = choiceOf(state, "p1");
+  ASSERT_TRUE(choice);
+  const std::string real = state.playerById("p1").life[0].card.instanceId;
+  const GameResult refused = GameEngine::apply(state, answer("p1", {{choice->selectionKey, real}}));
+  ASSERT_FALSE(refused.accepted);
+  EXPECT_EQ(refused.error->message, "Chosen target is not valid for this effect.");
+  EXPECT_EQ(refused.state, state);
+  EXPECT_TRUE(GameEngine::apply(state, answer("p1", {{choice->selectionKey, choice->targets[0].instanceId}})).accepted);
+}
+
+const CardDefinition& builtIn(const std::string& id) { return *GameEngine::builtInCardTable().find(id); }
+
+// Two cards drawn for two strong Characters, then two trashed: one card alone is no answer.
+TEST(MatchIntegrity, ATwoCardHandTrashRefusesOneCardAsItsViewSays) {
+  testing::TestStateBuilder builder;
+  for (int i = 0; i < 10; ++i) {
+    for (const char* player : {"p1", "p2"}) builder.deck(player, testing::plainCharacter("HT-010", "Deckhand", 1, 1000));
+  }
+  builder.lifeCards("p1", 5);
+  builder.lifeCards("p2", 5);
+  builder.costAreaDon("p1", 5);
+  for (int i = 0; i < 2; ++i) builder.character("p1", testing::plainCharacter("HT-050", "Strong", 5, 5000));
+  builder.define(builtIn("ST09-006"));
+  const GameCard played = builder.hand("p1", builtIn("ST09-006"));
+  GameState state = applied(builder.build(), {.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = played.instanceId});
+  const auto choice = choiceOf(state, "p1");
+  ASSERT_TRUE(choice);
+  ASSERT_EQ(choice->minSelections, 2);
+  ASSERT_EQ(choice->selectionKeys.size(), 2u);
+  ASSERT_GE(choice->targets.size(), 2u);
+  const std::string first = choice->targets[0].instanceId;
+  const std::string second = choice->targets[1].instanceId;
+  const GameResult one = GameEngine::apply(state, answer("p1", {{choice->selectionKeys[0], first}}));
+  ASSERT_FALSE(one.accepted);
+  EXPECT_EQ(one.error->message, "Choose at least 2 targets.");
+  state = applied(state, answer("p1", {{choice->selectionKeys[0], first}, {choice->selectionKeys[1], second}}));
+  EXPECT_TRUE(state.pendingEffects.empty());
+  EXPECT_TRUE(holds(state.playerById("p1").trash, first) && holds(state.playerById("p1").trash, second));
 }
 
 }  // namespace match_integrity_test

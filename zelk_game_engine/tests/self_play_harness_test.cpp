@@ -185,6 +185,8 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   }
   for (std::size_t i = 0; i < report.failures.size() && i < 20; ++i) ADD_FAILURE() << report.failures[i];
   EXPECT_EQ(report.failures.size(), 0u);
+  // Every match ends by the rules, none on a choice it cannot get past or at the action limit.
+  EXPECT_EQ(report.stopReasons, (std::map<std::string, int>{}));
   for (const DeckTheme& theme : options.themes) {
     if (options.matchesPerTheme > 0) {
       EXPECT_GT(detail::reachedCount(report, theme.reaches), 0) << theme.reaches;

@@ -343,6 +343,13 @@ EffectExecution lookAtTopLifeAndPlaceTopOrBottomEffect(const GameState& state, c
     const auto chosen = effectLifeDeckNonEmptyValue(action.selectedTargets, effect.selectionKey);
     if (!chosen) {
       if (effect.selectionMode == EffectSelectionMode::upTo) return effectLifeDeckUnchanged(state);
+      // With no Life card left to look at (a Trigger that was the last one) there is nothing to do.
+      const auto owners = topLifeTargetPlayerIds(state, pending, effect);
+      const bool anyLife = std::any_of(owners.begin(), owners.end(), [&](const std::string& id) {
+        const GamePlayer* player = findPlayer(state, id);
+        return player && !player->life.empty();
+      });
+      if (!anyLife) return effectLifeDeckUnchanged(state);
       return effectLifeDeckRefused(state, "Choose a Life card.");
     }
     const auto top = selectedTopLifeForEffect(state, pending, effect, *chosen);
@@ -482,7 +489,10 @@ EffectExecution lookAllLifeMoveOneToTopDeckAndReorderRestEffect(const GameState&
   for (const auto& life : owner->life) {
     if (life.card.instanceId != *chosen) rest.push_back(life.card.instanceId);
   }
-  if (!orderSent) return waiting(state, pending.copyWith({.revealedSelectedCardIds = ImmutableList<std::string>({*chosen})}));
+  // With no other Life card there is no order to ask.
+  if (!orderSent && !rest.empty()) {
+    return waiting(state, pending.copyWith({.revealedSelectedCardIds = ImmutableList<std::string>({*chosen})}));
+  }
   const std::vector<std::string> order = storedSelectionIds(choices.deckOrder().value_or(""));
   if (order.size() != rest.size()) return effectLifeDeckRefused(state, "Order the remaining Life cards.");
   std::vector<LifeCard> life;
@@ -524,7 +534,7 @@ EffectExecution revealTopDeckAndGivePowerToSourceEffect(const GameState& state, 
         sourcePowerDescriptor(effect, effect.amount, "Choose a target.", "The chosen target is not on the field.",
                               "The chosen target is not legal.", "The chosen target does not match this effect."),
         *source, probe);
-    if (powered.error) return effectLifeDeckRefused(current, *powered.error);
+    if (powered.error) return effectLifeDeckRefused(state, *powered.error);
     current = std::move(powered.state);
   }
   const GamePlayer& revealer = current.playerById(controller);

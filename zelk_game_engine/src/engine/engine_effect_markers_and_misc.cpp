@@ -420,11 +420,8 @@ EffectExecution takeExtraTurnEffect(const GameState& state, const PendingEffect&
 }
 
 GameState winGameByEffect(const GameState& state, const std::string& winnerPlayerId) {
-  return state.copyWith({.status = GameStatus::finished,
-                         .pendingEffects = ImmutableList<PendingEffect>{},
-                         .eventLog = appendLog(state.eventLog, "A player wins by card effect."),
-                         .winnerPlayerId = winnerPlayerId,
-                         .clearCombat = true});
+  // Ends the match as any other end does: the cards its pending effects hold go back first.
+  return finishMatch(state, winnerPlayerId, "A player wins by card effect.");
 }
 
 EffectExecution nextPlayCostReductionEffect(const GameState& state, const PendingEffect& pending,

@@ -323,6 +323,8 @@ EffectExecution executeEffects(const GameState& state, const PendingEffect& pend
       if (effectExecutionTally != nullptr) ++effectExecutionTally->byType[enumIndex(effect.type)];
       current = std::move(executed.state);
       if (executed.pendingEffect) updated = std::move(executed.pendingEffect);
+      // A match an effect has ended changes no more: the effects after it do not run.
+      if (current.status == GameStatus::finished) return EffectExecution{.state = std::move(current)};
     }
   }
   if (fromLife && !updated && !lifeTriggerSourceCanMoveOnFutureStep(pending) &&

@@ -46,19 +46,21 @@ std::optional<std::int64_t> publicCostAreaIndexOfArrival(const GameState& state,
   return std::nullopt;
 }
 
-// A card that comes from the deck or from face-down Life and now lies face-down in Life has
-// been seen by nobody, its owner included: the view shows it by its place in Life alone.
-bool unseenCardIntoFaceDownLife(const GameState& state, const PieceMotionIntent& intent) {
-  if (intent.kind != PieceMotionKind::card || !intent.cardInstanceId ||
-      intent.destination.zone != PieceMotionZone::life || intent.sourceFaceUp) {
-    return false;
-  }
-  if (intent.source.zone != PieceMotionZone::deck && intent.source.zone != PieceMotionZone::life) return false;
+// A card that comes from the deck or from face-down Life and now lies face-down in Life, or
+// that goes from face-down Life into the deck, has been seen by nobody, its owner included:
+// the view shows it by its place alone.
+bool unseenCardBetweenHiddenZones(const GameState& state, const PieceMotionIntent& intent) {
+  if (intent.kind != PieceMotionKind::card || !intent.cardInstanceId || intent.sourceFaceUp) return false;
   const GamePlayer* owner = findPlayer(state, intent.ownerPlayerId);
   if (!owner) return false;
-  return std::any_of(owner->life.begin(), owner->life.end(), [&](const LifeCard& life) {
-    return !life.faceUp && life.card.instanceId == *intent.cardInstanceId;
-  });
+  const std::string& id = *intent.cardInstanceId;
+  if (intent.source.zone == PieceMotionZone::life && intent.destination.zone == PieceMotionZone::deck) {
+    return std::any_of(owner->deck.begin(), owner->deck.end(), [&](const GameCard& card) { return card.instanceId == id; });
+  }
+  if (intent.destination.zone != PieceMotionZone::life) return false;
+  if (intent.source.zone != PieceMotionZone::deck && intent.source.zone != PieceMotionZone::life) return false;
+  return std::any_of(owner->life.begin(), owner->life.end(),
+                     [&](const LifeCard& life) { return !life.faceUp && life.card.instanceId == id; });
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ bool isActiveToRestCostDonPose(const PieceMotionIntent& intent) {
 
 bool pieceMotionIdentityIsVisible(const GameState& state, const PieceMotionIntent& intent,
                                   const std::string& viewerPlayerId) {
-  if (unseenCardIntoFaceDownLife(state, intent)) return false;
+  if (unseenCardBetweenHiddenZones(state, intent)) return false;
   if (intent.ownerPlayerId == viewerPlayerId) return true;
   if (intent.kind == PieceMotionKind::don) return false;
   const auto& pendingId = intent.source.pendingEffectId ? intent.source.pendingEffectId

@@ -93,6 +93,8 @@ std::string newPendingId(const GameState& state, const std::string& sourceInstan
 }
 
 GameState withPendingAppended(const GameState& state, const PendingEffect& pending, GameStateChanges changes) {
+  // Nothing is queued in a match that has ended.
+  if (state.status == GameStatus::finished) return state;
   changes.pendingEffects = state.pendingEffects.pushBack(pending);
   return state.copyWith(changes);
 }

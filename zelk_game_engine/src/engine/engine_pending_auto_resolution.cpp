@@ -93,6 +93,7 @@ GameState autoResolvePendingEffect(const GameState& state, const PendingEffect& 
     const GameAction answer = actionWithStoredSelectedTargets(effect, action);
     EffectExecution executed = executeEffects(current, effect, answer);
     if (executed.error) return state;
+    if (executed.state.status == GameStatus::finished) return executed.state;
     current = std::move(executed.state);
     if (executed.pendingEffect) effect = std::move(*executed.pendingEffect);
     const std::int64_t increment = resolutionProgressIncrement(current, effect, answer);

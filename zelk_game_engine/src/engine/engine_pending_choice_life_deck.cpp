@@ -153,17 +153,29 @@ std::optional<PendingChoiceDescriptor> simpleLifeReorderChoice(const GameState& 
   const auto ownerId = lifeReorderTargetOwnerPlayerId(state, pending, *effect);
   const GamePlayer* owner = ownerId ? findPlayer(state, *ownerId) : nullptr;
   if (!owner || owner->life.empty()) return std::nullopt;
-  std::vector<PendingEffectTargetView> targets;
-  for (const auto& life : owner->life) targets.push_back(cardTarget(state, life.card, owner->playerId));
   const bool oneToDeck = effect->type == EffectType::lookAllLifeMoveOneToTopDeckAndReorderRest;
+  // Once the card for the deck is chosen, the same effect asks the order of the others.
+  const auto chosen = std::find_if(owner->life.begin(), owner->life.end(), [&](const LifeCard& life) {
+    return oneToDeck && containsId(pending.revealedSelectedCardIds, life.card.instanceId);
+  });
+  const bool ordersRest = chosen != owner->life.end();
+  std::vector<PendingEffectTargetView> targets;
+  for (const auto& life : owner->life) {
+    if (!ordersRest || life.card.instanceId != chosen->card.instanceId) {
+      targets.push_back(cardTarget(state, life.card, owner->playerId));
+    }
+  }
+  const bool choosesCard = oneToDeck && !ordersRest;
   return PendingChoiceDescriptor{
-      .selectionKey = oneToDeck ? "lifeToTopDeck" : "deckOrder",
+      .selectionKey = choosesCard ? "lifeToTopDeck" : "deckOrder",
       .optional = false,
-      .label = oneToDeck ? "Choose the Life card to place on top of the deck" : "Reorder your Life cards",
+      .label = choosesCard  ? "Choose the Life card to place on top of the deck"
+               : ordersRest ? "Order your remaining Life cards, top first"
+                            : "Reorder your Life cards",
       .zone = PendingEffectChoiceZone::deckOrder,
       .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
       .maxSelections = 1,
-      .minSelections = 0,
+      .minSelections = choosesCard ? 1 : 0,
       .privacy = PendingChoicePrivacy::hidden};
 }
 
@@ -205,7 +217,7 @@ std::optional<PendingChoiceDescriptor> simpleTopLifePlacementChoice(const GameSt
   if (!effect) return std::nullopt;
   if (!pendingChoiceLifeDeckAnswered(pending, *effect)) {
     auto targets = topLifeChoiceTargets(state, pending, *effect);
-    if (targets.empty() && upTo(*effect)) return std::nullopt;
+    if (targets.empty()) return std::nullopt;
     return PendingChoiceDescriptor{.selectionKey = effect->selectionKey,
                                    .optional = upTo(*effect),
                                    .label = "Look at up to 1 Life card",

@@ -37,25 +37,33 @@ GameResult acceptFinished(const GameState& before, const GameState& after) {
   return accept(before, processRuleState(after));
 }
 
-GameResult declineGroup(const GameState& state, const GameAction& action, const PendingEffect& pending) {
-  GameState current = state;
-  for (const PendingEffect& member : pendingEffectsInCurrentSimultaneousGroup(state, pending)) {
-    if (!stillQueued(current, member)) continue;
-    // A Life card taken as damage waits outside every zone: declining sends it to the hand.
-    const bool toHand = member.sourceZone == "life" && !pendingAwaitsAcceptedLifeTriggerCost(member);
-    current = finishPendingResolution(current, member, false,
-                                      {.continueAfterResolution = false,
-                                       .moveLifeCardToHand = toHand,
-                                       .moveLifeCardSourceFaceUp = member.sourceLifeFaceUp});
-  }
+// After a group decline the battle goes on as the action asks: its damage at once, or the
+// Counter step.
+GameState withCombatAfterGroupDecline(GameState current, const GameAction& action) {
   if (flagSet(action, "__passCombatDefense")) {
     if (attackStepWithNothingPending(current)) current = resolveCombatDamage(toBlockStep(current));
   } else if (!action.activate && attackStepWithNothingPending(current)) {
     const GameState blocked = toBlockStep(current);
     current = advancePastBlockStep(blocked, *blocked.combat);
   }
-  return acceptFinished(state, continueAfterPendingResolution(current));
+  return current;
 }
+
+GameResult declineGroup(const GameState& state, const GameAction& action, const PendingEffect& pending) {
+  GameState current = state;
+  for (const PendingEffect& member : pendingEffectsInCurrentSimultaneousGroup(state, pending)) {
+    if (!stillQueued(current, member)) continue;
+    // A Life card taken as damage waits outside every zone: declining sends it to the hand.
+    const bool toHand = member.sourceZone == "life" && !pendingAwaitsAcceptedLifeTriggerCost(member);
+    current = finishPendingResolution(withHeldRevealedCardsReturned(current, member), member, false,
+                                      {.continueAfterResolution = false,
+                                       .moveLifeCardToHand = toHand,
+                                       .moveLifeCardSourceFaceUp = member.sourceLifeFaceUp});
+  }
+  return acceptFinished(state, continueAfterPendingResolution(withCombatAfterGroupDecline(current, action)));
+}
+
+GameResult declineOne(const GameState& state, const GameAction& action, const PendingEffect& pending);
 
 }  // namespace
 
@@ -67,14 +75,24 @@ GameResult declinePendingEffect(const GameState& state, const GameAction& action
   if (!found) return reject(state, {GameErrorCodes::noPendingEffect, "There is no pending effect for this player."});
   const PendingEffect& pending = *found;
 
-  if (flagSet(action, "__declineSimultaneousGroup")) return declineGroup(state, action, pending);
   if (pendingAwaitsOrderChoice(state, pending)) {
     if (!simultaneousGroupCanBeDeclined(state, pending)) {
       return reject(state, {GameErrorCodes::mandatoryEffect, "A mandatory effect in this group must be resolved."});
     }
     return declineGroup(state, action, pending);
   }
+  // Outside an order choice the group flag declines what a plain Decline declines, no more.
+  if (flagSet(action, "__declineSimultaneousGroup")) {
+    const GameResult declined = declineOne(state, action, pending);
+    if (!declined.accepted) return declined;
+    return acceptFinished(state, withCombatAfterGroupDecline(declined.state, action));
+  }
+  return declineOne(state, action, pending);
+}
 
+namespace {
+
+GameResult declineOne(const GameState& state, const GameAction& action, const PendingEffect& pending) {
   if (pendingHasStartedProgressiveDonMinusCost(pending) || (pendingCostPaymentStarted(pending) && !pending.costsPaid)) {
     return reject(state, {GameErrorCodes::costUnpaid});
   }
@@ -95,6 +113,8 @@ GameResult declinePendingEffect(const GameState& state, const GameAction& action
                                                        {.moveLifeCardToHand = toHand,
                                                         .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp}));
 }
+
+}  // namespace
 
 bool pendingDeclinesWhole(const PendingEffect& pending) {
   if (!pendingAbilityCanBeDeclined(pending) && !pendingCanDeclineBeforeCostPayment(pending)) return false;

@@ -26,6 +26,8 @@ bool holdsInstance(const ImmutableList<GameCard>& cards, const std::string& inst
 
 GameState finishPendingResolution(const GameState& state, const PendingEffect& pending, bool resolved,
                                   const FinishPendingOptions& options) {
+  // The end of the match has already put every held card back and emptied the queue.
+  if (state.status == GameStatus::finished) return state;
   GameState current = state;
   if (options.moveLifeCardToHand) {
     current = moveLifeCardToHand(current, pending.ownerPlayerId, pending.sourceCard, options.moveLifeCardSourceFaceUp);

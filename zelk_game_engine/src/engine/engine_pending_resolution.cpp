@@ -171,6 +171,7 @@ GameResult runResolutionLoop(const GameState& handlerState, StepRun run) {
     const std::int64_t depth = current.pendingResolutionDepth;
     EffectExecution executed = executeEffects(pendingResolutionWithDepth(current, depth + 1), pending, answer);
     if (executed.error) return rejectWith(handlerState, GameErrorCodes::effectUnresolved, executed.error);
+    if (executed.state.status == GameStatus::finished) return acceptState(handlerState, executed.state);
     current = pendingResolutionWithDepth(executed.state, std::max<std::int64_t>(0, executed.state.pendingResolutionDepth - 1));
     if (executed.pendingEffect) pending = std::move(*executed.pendingEffect);
 
@@ -304,6 +305,7 @@ PendingAdvance advancePendingUntilFirstChoice(const GameState& state, const Pend
     const GameAction answer = actionWithStoredSelectedTargets(effect, action);
     EffectExecution executed = executeEffects(current, effect, answer);
     if (executed.error) return PendingAdvance{.pending = pending, .state = state};
+    if (executed.state.status == GameStatus::finished) return PendingAdvance{.pending = std::nullopt, .state = executed.state};
     current = std::move(executed.state);
     if (executed.pendingEffect) effect = std::move(*executed.pendingEffect);
     const std::int64_t increment = resolutionProgressIncrement(current, effect, answer);

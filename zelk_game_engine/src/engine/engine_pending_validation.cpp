@@ -136,11 +136,11 @@ ActionValidation validateDeclinePendingEffectAction(const GameState& state, cons
     return ActionValidation::rejectedCode(GameErrorCodes::noPendingEffect, "There is no pending effect for this player.");
   }
   if (!pendingValidationFlagSet(action, "__declineSimultaneousGroup")) return ActionValidation::valid();
-  for (const auto& member : pendingEffectsInCurrentSimultaneousGroup(state, *pending)) {
-    if (!pendingCanBeDeclinedFromSimultaneousGroup(state, member)) {
-      return ActionValidation::rejectedCode(GameErrorCodes::mandatoryEffect,
-                                            "A mandatory effect in this group must be resolved.");
-    }
+  // The flag declines a group only while its order is asked; otherwise the decline itself
+  // says whether the effect may be declined.
+  if (pendingAwaitsOrderChoice(state, *pending) && !simultaneousGroupCanBeDeclined(state, *pending)) {
+    return ActionValidation::rejectedCode(GameErrorCodes::mandatoryEffect,
+                                          "A mandatory effect in this group must be resolved.");
   }
   const bool passesDefense = pendingValidationFlagSet(action, "__passCombatDefense");
   if (action.activate && !passesDefense) return ActionValidation::valid();
@@ -233,7 +233,9 @@ std::optional<std::string> cardPendingChoiceActionError(const PendingEffect& pen
   if (answer.empty()) return missingAnswer(choice);
   if (hasRepeat(answer)) return "Choose distinct targets.";
   const auto count = static_cast<std::int64_t>(answer.size());
-  if (choice.minSelections > 0 && count < choice.minSelections && !pendingAllowsPartialStagedHandTrash(pending)) {
+  // Fewer hand cards than asked come only one drag at a time, each staged until the last.
+  const bool staged = pendingAllowsPartialStagedHandTrash(pending) && pendingValidationFlagSet(action, "__directHandTrash");
+  if (choice.minSelections > 0 && count < choice.minSelections && !staged) {
     return "Choose at least " + std::to_string(choice.minSelections) + " targets.";
   }
   if (count > choice.maxSelections) return "Choose up to " + std::to_string(choice.maxSelections) + " targets.";

@@ -72,6 +72,22 @@ std::optional<GameResult> requireActiveMainNoPending(const GameState& state, con
   return std::nullopt;
 }
 
+namespace {
+
+// A Resolve that leaves the match as it was would be offered again and again: the effect
+// still waits for the answer its choice asks, and says so.
+GameResult resolveWithProgress(const GameState& state, const GameAction& action) {
+  GameResult result = resolvePendingEffect(state, action);
+  if (!result.accepted || !(result.state == state)) return result;
+  const std::optional<PendingEffect> pending = pendingForPlayer(state, action.playerId);
+  const std::optional<PendingEffectChoiceView> choice =
+      pending ? simplePendingEffectChoice(state, *pending) : std::nullopt;
+  return reject(state, {GameErrorCodes::effectUnresolved,
+                        choice && !choice->label.empty() ? choice->label + "." : "This effect waits for an answer."});
+}
+
+}  // namespace
+
 GameResult dispatchAction(const GameState& state, const GameAction& action) {
   GameResult result = [&] {
     switch (action.type) {
@@ -86,7 +102,7 @@ GameResult dispatchAction(const GameState& state, const GameAction& action) {
       case GameActionType::activateBlocker: return activateBlocker(state, action);
       case GameActionType::activateCounter: return activateCounter(state, action);
       case GameActionType::advanceCombat: return advanceCombat(state, action);
-      case GameActionType::resolvePendingEffect: return resolvePendingEffect(state, action);
+      case GameActionType::resolvePendingEffect: return resolveWithProgress(state, action);
       case GameActionType::declinePendingEffect: return declinePendingEffect(state, action);
       case GameActionType::concede: return concede(state, action);
       case GameActionType::training: return trainingAction(state, action);
@@ -119,6 +135,31 @@ std::string ownerOfInstance(const std::vector<GamePlayer>& players, const std::s
   return known ? prefix : fallback;
 }
 
+// Looked cards the pending effect holds outside every zone go back where they came from:
+// Life cards to their place in Life, the others to the bottom of their owner's deck.
+bool returnHeldRevealedCards(std::vector<GamePlayer>& players, const PendingEffect& pending) {
+  bool changed = false;
+  for (const GameCard& card : pending.revealedCards) {
+    if (inSomeZone(players, card.instanceId)) continue;
+    const RevealedCardOrigin* origin = pending.revealedCardOrigins.find(card.instanceId);
+    const std::string ownerId =
+        origin && !origin->playerId.empty() ? origin->playerId
+                                            : ownerOfInstance(players, card.instanceId, pending.ownerPlayerId);
+    GamePlayer* owner = playerIn(players, ownerId);
+    if (!owner) continue;
+    if (origin && origin->zone == RevealedCardOriginZone::life) {
+      std::vector<LifeCard> life = owner->life.vector();
+      const auto at = std::clamp<std::int64_t>(origin->index, 0, static_cast<std::int64_t>(life.size()));
+      life.insert(life.begin() + at, LifeCard{.card = card, .faceUp = origin->lifeFaceUp});
+      *owner = owner->copyWith({.life = ImmutableList<LifeCard>(std::move(life))});
+    } else {
+      *owner = owner->copyWith({.deck = owner->deck.pushBack(card)});
+    }
+    changed = true;
+  }
+  return changed;
+}
+
 // Cards the pending effects hold outside every zone (a Life card taken as damage, cards set
 // aside by a step) go back to a zone, since the queue is emptied when the match ends.
 ImmutableList<GamePlayer> playersWithHeldCardsReturned(const GameState& state) {
@@ -131,29 +172,18 @@ ImmutableList<GamePlayer> playersWithHeldCardsReturned(const GameState& state) {
         changed = true;
       }
     }
-    for (const GameCard& card : pending.revealedCards) {
-      if (inSomeZone(players, card.instanceId)) continue;
-      const RevealedCardOrigin* origin = pending.revealedCardOrigins.find(card.instanceId);
-      const std::string ownerId =
-          origin && !origin->playerId.empty() ? origin->playerId
-                                              : ownerOfInstance(players, card.instanceId, pending.ownerPlayerId);
-      GamePlayer* owner = playerIn(players, ownerId);
-      if (!owner) continue;
-      if (origin && origin->zone == RevealedCardOriginZone::life) {
-        std::vector<LifeCard> life = owner->life.vector();
-        const auto at = std::clamp<std::int64_t>(origin->index, 0, static_cast<std::int64_t>(life.size()));
-        life.insert(life.begin() + at, LifeCard{.card = card, .faceUp = origin->lifeFaceUp});
-        *owner = owner->copyWith({.life = ImmutableList<LifeCard>(std::move(life))});
-      } else {
-        *owner = owner->copyWith({.deck = owner->deck.pushBack(card)});
-      }
-      changed = true;
-    }
+    changed = returnHeldRevealedCards(players, pending) || changed;
   }
   return changed ? ImmutableList<GamePlayer>(std::move(players)) : state.players;
 }
 
 }  // namespace
+
+GameState withHeldRevealedCardsReturned(const GameState& state, const PendingEffect& pending) {
+  std::vector<GamePlayer> players = state.players.vector();
+  if (!returnHeldRevealedCards(players, pending)) return state;
+  return state.copyWith({.players = ImmutableList<GamePlayer>(std::move(players))});
+}
 
 GameState finishMatch(const GameState& state, const std::optional<std::string>& winnerPlayerId,
                       const std::string& logLine) {

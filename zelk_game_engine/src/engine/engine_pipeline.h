@@ -52,6 +52,8 @@ struct ActionValidation {
 [[nodiscard]] GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId);
 [[nodiscard]] GameState markDeckBecameEmptyIfNeeded(const GameState& before, const GameState& after,
                                                     const std::string& playerId);
+// The state with the looked cards the pending effect holds outside every zone put back.
+[[nodiscard]] GameState withHeldRevealedCardsReturned(const GameState& state, const PendingEffect& pending);
 // Finishes the match: no battle, no pending effects, the line appended to the rule log.
 [[nodiscard]] GameState finishMatch(const GameState& state, const std::optional<std::string>& winnerPlayerId,
                                     const std::string& logLine);

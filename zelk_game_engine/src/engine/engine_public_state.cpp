@@ -728,6 +728,40 @@ std::string hiddenLifeIdForInstance(const GameState& state, const std::string& i
   return instanceId;
 }
 
+std::optional<std::string> unknowableAnswerId(const GameState& state, const GameAction& action) {
+  if (action.type != GameActionType::resolvePendingEffect && action.type != GameActionType::declinePendingEffect) {
+    return std::nullopt;
+  }
+  const std::string& viewer = action.playerId;
+  const auto shownByPending = [&](const std::string& id) {
+    return std::any_of(state.pendingEffects.begin(), state.pendingEffects.end(), [&](const PendingEffect& effect) {
+      if (effect.resolverPlayerId != viewer) return false;
+      const PendingEffect shown = pendingWithPublicRevealedCardsForCurrentStep(state, effect, true);
+      return std::any_of(shown.revealedCards.begin(), shown.revealedCards.end(),
+                         [&](const GameCard& card) { return card.instanceId == id; });
+    });
+  };
+  const auto unknowable = [&](const std::string& id) {
+    if (id.empty()) return false;
+    if (publicDonReferenceForViewer(state, viewer, id) != id) return true;
+    return hiddenLifeIdForInstance(state, id) != id && !shownByPending(id);
+  };
+  for (const auto& id : action.selectedDonIds) {
+    if (unknowable(id)) return id;
+  }
+  for (const auto& [key, value] : action.selectedTargets) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = value.find(',', start);
+      std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (unknowable(piece)) return piece;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const StoredSelections& stored) {
   bool changed = false;
   std::vector<StoredSelections::Entry> entries;

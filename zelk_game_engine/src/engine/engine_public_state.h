@@ -93,6 +93,10 @@ namespace zelk::engine::detail {
 // A face-down Life card's instance id would tell even its owner which card it is: the
 // hidden Life id in its place, which actions map back.
 [[nodiscard]] std::string hiddenLifeIdForInstance(const GameState& state, const std::string& instanceId);
+// For a resolve or decline answer: the first id it names that its player cannot know (a
+// face-down Life card by its instance id, unless its pending effect shows the player that
+// card; another player's DON!! by its own id instead of its public slot), or nothing.
+[[nodiscard]] std::optional<std::string> unknowableAnswerId(const GameState& state, const GameAction& action);
 [[nodiscard]] StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state,
                                                                  const StoredSelections& stored);
 [[nodiscard]] OrderedMap<std::string, std::int64_t> knownHandCounterByInstanceId(const GameState& state,

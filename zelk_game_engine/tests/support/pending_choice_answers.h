@@ -12,6 +12,8 @@
 
 #include "engine/engine_pending.h"
 #include "engine/engine_pending_choice_builders.h"
+#include "engine/engine_public_projection.h"
+#include "engine/engine_public_state.h"
 #include "game_engine.h"
 
 namespace zelk::engine::selfplay::answers {
@@ -28,12 +30,15 @@ struct AskedChoice {
   PendingEffectChoiceView choice;
 };
 
+// The choice as the player's own view offers it: face-down Life cards by their place and
+// another player's DON!! by their public slots.
 inline std::optional<AskedChoice> askedChoice(const GameState& state, const std::string& playerId) {
   const std::optional<PendingEffect> pending = ::zelk::engine::detail::pendingForPlayer(state, playerId);
   if (!pending || pending->resolverPlayerId != playerId) return std::nullopt;
-  std::optional<PendingEffectChoiceView> choice = ::zelk::engine::detail::simplePendingEffectChoice(state, *pending);
-  if (!choice) return std::nullopt;
-  return AskedChoice{*pending, std::move(*choice)};
+  const ImmutableList<PendingEffectChoiceView> choices =
+      ::zelk::engine::detail::publicPendingEffectChoiceViews(state, playerId);
+  if (choices.empty()) return std::nullopt;
+  return AskedChoice{*pending, choices.front()};
 }
 
 namespace detail {
@@ -63,9 +68,10 @@ inline Ids without(const Ids& ids, const Ids& taken) {
 }
 
 inline bool isDonOf(const GameState& state, const std::string& id) {
+  const std::string canonical = ::zelk::engine::detail::canonicalDonIdForPublicId(state, id);
   for (const auto& player : state.players) {
     for (const auto& don : player.costArea) {
-      if (don.id == id) return true;
+      if (don.id == canonical) return true;
     }
   }
   return false;
@@ -200,7 +206,9 @@ std::vector<GameAction> answersFor(const GameState& state, const GameAction& bas
           for (const auto& player : state.players) {
             if ((player.playerId == base.playerId) != own) continue;
             for (const auto& card : player.costArea) {
-              if (!choice.restedOnly || card.rested) don.push_back(card.id);
+              if (!choice.restedOnly || card.rested) {
+                don.push_back(::zelk::engine::detail::publicDonReferenceForViewer(state, base.playerId, card.id));
+              }
             }
           }
         }
