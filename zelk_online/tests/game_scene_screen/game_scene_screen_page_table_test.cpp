@@ -16,6 +16,7 @@
 #include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
 #include "support/fake_update_coordinator_parts.h"
+#include "support/drawn_cards.h"
 #include "support/game_scene_periphery_fakes.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
@@ -485,7 +486,7 @@ TEST_F(GameSceneTablePointerTest, TheHistoryButtonOpensTheWholeLogWhoseCardMenti
   EXPECT_TRUE(page->historyPanel()->revealOnly());
 }
 
-TEST_F(GameSceneTableMatchTest, TheTrainingToolsActOnTheDeckAndTheDonDeckPickedByClicks) {
+TEST_F(GameSceneTableMatchTest, TheTrainingToolsActOnTheDeckTheDonDeckAndTheLeaderPickedByClicks) {
   ASSERT_NO_FATAL_FAILURE(openMatch({}, true));
   ASSERT_NO_FATAL_FAILURE(advanceUntil(ownMainPhase(1)));
   ASSERT_TRUE(test::waitUntil([&] {
@@ -518,12 +519,20 @@ TEST_F(GameSceneTableMatchTest, TheTrainingToolsActOnTheDeckAndTheDonDeckPickedB
   ASSERT_TRUE(clickOn("game-scene-training-action-add-don"));
   EXPECT_TRUE(test::waitUntil([&] { return model()->self.costArea.size() == don + 1; }));
 
-  // The own Leader is active: its entry rests it, and then sets it active again.
-  ASSERT_TRUE(clickOn(QString::fromStdString("game-scene-card-" + model()->self.leader.instanceId)));
+  // The own Leader is active: its entry rests it, and then sets it active again; the table
+  // draws it sideways and then upright.
+  const QString leader = QString::fromStdString("game-scene-card-" + model()->self.leader.instanceId);
+  ASSERT_TRUE(clickOn(leader));
   ASSERT_TRUE(clickOn("game-scene-training-action-rest"));
   EXPECT_TRUE(test::waitUntil([&] { return model()->self.leader.rested; }));
-  EXPECT_NE(shownItem("game-scene-training-action-set-active"), nullptr);
+  const auto drawn = [&] { return scene.findShown(leader); };
+  EXPECT_EQ(test::settledSideways(drawn), true) << "a rested Leader is drawn sideways";
   screenshot(QStringLiteral("game_scene_training_tools.png"));
+  ASSERT_TRUE(clickOn("game-scene-training-action-set-active"));
+  EXPECT_TRUE(test::waitUntil([&] { return !model()->self.leader.rested; }));
+  EXPECT_EQ(test::settledSideways(drawn), false) << "a Leader set active is drawn upright";
+  EXPECT_NE(shownItem("game-scene-training-action-rest"), nullptr);
+  screenshot(QStringLiteral("game_scene_training_set_active.png"));
 }
 
 // The tap that switches the tools to the other seat rebuilds the strip it came from: the

@@ -124,12 +124,9 @@ inline void keepOpeningHands(StandinProgram& host, StandinProgram& guest) {
   }
 }
 
-// The player on turn gives one DON!! and holds the dock's end-turn entry until the
-// turn passes; then the other player's screen offers "Draw 1".
-inline void giveADonAndEndTheTurn(StandinProgram& active, StandinProgram& other) {
-  ASSERT_TRUE(waitUntil([&] { return !dockEntry(active, "Add 1 DON").isEmpty(); }, 20'000))
-      << "the turn starts with the DON!! phase: " << dockLabels(active).toStdString();
-  active.clickOnceSettled(dockEntry(active, "Add 1 DON"));
+// The player on turn holds the dock's end-turn entry until the turn passes; then the
+// other player's screen offers "Draw 1".
+inline void endTheTurn(StandinProgram& active, StandinProgram& other) {
   QString endTurn;
   ASSERT_TRUE(waitUntil([&] { return !(endTurn = dockEntry(active, {}, true)).isEmpty(); }, 20'000))
       << "the turn can be ended: " << dockLabels(active).toStdString();
@@ -140,6 +137,23 @@ inline void giveADonAndEndTheTurn(StandinProgram& active, StandinProgram& other)
   QTest::mouseRelease(&active.window(), Qt::LeftButton, {}, hold);
   EXPECT_TRUE(waitUntil([&] { return shownTurn(other) > turn && !dockEntry(other, "Draw 1").isEmpty(); }, 15'000))
       << "the other screen moves on to its turn: " << dockLabels(other).toStdString();
+}
+
+// The key of the shown dock entry that adds the turn's DON!! ("Add 1 DON" on the first
+// turn, "Add 2 DON" later), or empty.
+inline QString addDonEntry(StandinProgram& program) {
+  for (const char* label : {"Add 1 DON", "Add 2 DON"}) {
+    if (const QString key = dockEntry(program, label); !key.isEmpty()) return key;
+  }
+  return {};
+}
+
+// The player on turn gives the turn's DON!! and ends the turn.
+inline void giveADonAndEndTheTurn(StandinProgram& active, StandinProgram& other) {
+  ASSERT_TRUE(waitUntil([&] { return !addDonEntry(active).isEmpty(); }, 20'000))
+      << "the turn starts with the DON!! phase: " << dockLabels(active).toStdString();
+  active.clickOnceSettled(addDonEntry(active));
+  ASSERT_NO_FATAL_FAILURE(endTheTurn(active, other));
 }
 
 // A running stand-in for the programs of a test, and the start of their match.

@@ -461,7 +461,9 @@ bool SceneTablePresenter::buildOnce() {
 void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,
                                          const SceneTableTargetingSource* targeting) {
   const auto& inputs = *state_->inputs;
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(scheduler_.monotonicNow().time_since_epoch());
+  // The board layers stamp their rest turns with this time, which the card frames read back
+  // on the frame clock: any other clock puts the turn's start hours ahead, where it holds.
+  const auto now = SceneFrameClock::instance().now();
   // Lane origins are the viewer's own cards: only the own board and hand start from them.
   auto selfBoard = sceneTablePlaymatBoardInput(inputs, build, state_->mask, false, selfPlaymat_.toStdString());
   selfBoard.laneMotionOrigins = state_->laneOrigins;
