@@ -207,6 +207,14 @@ ReleaseActionHitBlocker::ReleaseActionHitBlocker(QQuickItem* parent) : QQuickIte
 
 namespace {
 
+// The window's popup overlay never takes a press itself here: it would only for a modal
+// popup, and the program opens none. It stays shown while anything is parented to it (the
+// signed-in program keeps its hidden reconnect cover there), so counting it would find it
+// over every card; what it holds takes the pointer like any other item.
+bool takesPointerItself(const QQuickItem* item) {
+  return item->acceptedMouseButtons() != Qt::NoButton && !item->inherits("QQuickOverlay");
+}
+
 // The hit path as the pointer would find it: the topmost child subtree under
 // the point that holds an item taking the pointer, then its ancestors.
 bool collectHitPath(QQuickItem* item, QPointF scenePosition, std::vector<QQuickItem*>& path) {
@@ -220,7 +228,7 @@ bool collectHitPath(QQuickItem* item, QPointF scenePosition, std::vector<QQuickI
       return true;
     }
   }
-  if (item->acceptedMouseButtons() != Qt::NoButton && item->contains(local)) {
+  if (takesPointerItself(item) && item->contains(local)) {
     path.push_back(item);
     return true;
   }

@@ -3,9 +3,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "support/drawn_cards.h"
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
@@ -161,6 +164,75 @@ TEST_F(OnlineMatchTrainingEndToEnd, AHandShownToTheTrainingOpponentIsHiddenAgain
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_hand_hidden.png"));
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
+// What Ada's Training tools hold selected: its zone and its cards, or none.
+std::optional<std::pair<engine::TrainingCardZone, std::vector<std::string>>> trainingPicked(StandinProgram& program) {
+  const auto& selection = test::matchScreen(program)->shownScreen().trainingTools().selection();
+  if (!selection) return std::nullopt;
+  return std::pair(selection->zone, selection->instanceIds());
+}
+
+// With her Training tools just opened, one left click picks a card: a Character from her
+// hand, which the dock's Field entry then puts on the field, that Character on the field, and
+// her Leader, which the dock rests and sets active again, the table drawing it sideways and
+// then upright.
+TEST_F(OnlineMatchTrainingEndToEnd, TheFirstLeftClickAfterTheTrainingToolsOpenPicksAHandCardACharacterOrTheLeader) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook));
+  auto& screen = test::matchScreen(ada)->shownScreen();
+  const auto model = [&] { return screen.controller()->viewModel(); };
+  using Zone = engine::TrainingCardZone;
+  // One left click on the card once the tools have just opened, as a hand clicks: resting on it first.
+  const auto pickFirst = [&](const std::string& key) {
+    if (ada.shows("game-scene-training-active-border")) {
+      ada.clickOnceSettled("game-scene-training-tools-toggle");
+      ASSERT_TRUE(test::waitUntil([&] { return !ada.shows("game-scene-training-active-border"); }));
+    }
+    ada.clickOnceSettled("game-scene-training-tools-toggle");
+    ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-training-active-border"); }));
+    const QPoint centre = ada.settledCentre(QString::fromStdString(key));
+    QTest::mouseMove(&ada.window(), centre);
+    QTest::qWait(150);
+    QTest::mouseClick(&ada.window(), Qt::LeftButton, {}, centre);
+  };
+
+  std::optional<std::string> character;
+  for (const auto& card : model()->self.hand) {
+    const auto picked = screen.trainingTools().trainingSelectedCardFor(Zone::hand, card.instanceId);
+    if (picked && picked->cardType == engine::CardType::character) character = card.instanceId;
+  }
+  ASSERT_TRUE(character) << "Ada holds a Character";
+  ASSERT_NO_FATAL_FAILURE(pickFirst("game-scene-hand-" + *character));
+  EXPECT_TRUE(test::waitUntil([&] {
+    return trainingPicked(ada) == std::pair(Zone::hand, std::vector<std::string>{*character});
+  })) << "one click picks the hand card";
+  ada.clickOnceSettled("game-scene-training-action-field");
+  ASSERT_TRUE(test::waitUntil([&] { return !model()->self.characters.empty(); }, 15'000)) << "the Character is put on the field";
+
+  ASSERT_NO_FATAL_FAILURE(pickFirst("game-scene-card-" + *character));
+  EXPECT_TRUE(test::waitUntil([&] {
+    return trainingPicked(ada) == std::pair(Zone::character, std::vector<std::string>{*character});
+  })) << "one click picks the Character";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_training_character_picked.png"));
+
+  const std::string leader = model()->self.leader.instanceId;
+  const QString leaderFrame = QString::fromStdString("game-scene-card-" + leader);
+  ASSERT_NO_FATAL_FAILURE(pickFirst("game-scene-card-" + leader));
+  EXPECT_TRUE(test::waitUntil([&] {
+    return trainingPicked(ada) == std::pair(Zone::leader, std::vector<std::string>{leader});
+  })) << "one click picks the Leader";
+  ada.clickOnceSettled("game-scene-training-action-rest");
+  ASSERT_TRUE(test::waitUntil([&] { return model()->self.leader.rested; }, 15'000));
+  EXPECT_EQ(test::settledSideways([&] { return ada.findShown(leaderFrame); }), true) << "the rested Leader lies sideways";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_training_leader_rested.png"));
+  ada.clickOnceSettled("game-scene-training-action-set-active");
+  ASSERT_TRUE(test::waitUntil([&] { return !model()->self.leader.rested; }, 15'000));
+  EXPECT_EQ(test::settledSideways([&] { return ada.findShown(leaderFrame); }), false) << "the Leader set active stands upright";
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
 }
 
 }  // namespace online_match_training_end_to_end_test
