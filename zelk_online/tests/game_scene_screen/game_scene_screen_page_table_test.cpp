@@ -294,6 +294,23 @@ TEST_F(GameSceneTablePointerTest, DraggingTheLeaderOntoTheOpposingLeaderDeclares
   screenshot(QStringLiteral("game_scene_table_drag_attack.png"));
 }
 
+// The page draws no reveal or bottom panel: a vertical swipe over the table opens none, so the
+// mouse's back button that follows still asks about leaving rather than closing what no one sees.
+TEST_F(GameSceneTablePointerTest, AVerticalSwipeOverTheTableOpensNoUnseenPanelForTheBackButtonToClose) {
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(ownMainPhase(1)));
+  QQuickItem* area = shownItem("game-scene-playmat-self");
+  ASSERT_NE(area, nullptr);
+  // The own Character area, empty on the first turn.
+  const QPoint from = area->mapToScene(QPointF(area->width() * 0.6, area->height() * 0.18)).toPoint();
+  for (const int direction : {1, -1}) {
+    dragBy(from, from + QPoint(0, direction * 120));
+    QTest::qWait(100);
+    EXPECT_FALSE(page->shownScreen().state().mobilePanelSide.has_value()) << "a swipe " << (direction > 0 ? "down" : "up");
+  }
+  QTest::mouseClick(&scene.window(), Qt::BackButton, {}, from);
+  EXPECT_NE(shownItem("game-scene-confirmation-confirm"), nullptr) << "the back button asks about leaving the match";
+}
+
 TEST_F(GameSceneTablePointerTest, AHandCardDraggedAlongTheHandKeepsItsNewPlaceAfterTheNextDraw) {
   ASSERT_NO_FATAL_FAILURE(advanceUntil(ownMainPhase(1)));
   const std::string viewer = model()->viewerPlayerId;

@@ -967,12 +967,13 @@ void GameSceneScreenPage::openBugReport() {
 }
 
 void GameSceneScreenPage::openMobilePanel(const QString& side) {
+  // This page draws the menu and the history drawers only. A reveal or bottom panel it asked
+  // for would be open unseen: the back button would close it instead of leaving, and the next
+  // swipe would wait for its close.
   guarded([this, side] {
     auto& panels = shownScreen().periphery();
     if (side == QStringLiteral("menu")) panels.openMenu();
     if (side == QStringLiteral("history")) panels.openHistory();
-    if (side == QStringLiteral("reveal")) panels.openReveal();
-    if (side == QStringLiteral("bottomUtility")) panels.openBottomUtility();
   });
 }
 
