@@ -506,13 +506,18 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                            .viewerActions = shownActions,
                            .handsAfter = handsOf(match.state)});
   const bool finished = match.state.status == engine::GameStatus::finished;
+  // A training match is practice, not a result: it leaves no replay in the players'
+  // match histories and no won or lost match in their conversation.
+  const bool training = room.matchMode == protocol::OnlineMatchMode::training;
   if (finished) {
-    keepReplays(room);
+    if (!training) keepReplays(room);
     if (room.rankedFormat) finishRankedGame(room, playerId, action);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
-    if (matchFinished && room.guest) matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
+    if (matchFinished && room.guest && !training) {
+      matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
+    }
   }
 
   for (const auto& recipient : seatedPlayerIds(room)) {
