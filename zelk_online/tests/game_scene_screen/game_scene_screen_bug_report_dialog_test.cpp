@@ -218,7 +218,7 @@ TEST(GameBugReportDialogViewTest, ThePanelsOverTheMatchShowTheirTextsWithinTheir
       {"MatchBugReportThanks {}", "bug-report-confirmation",
        {"Thank you!", "Your bug report has been sent successfully.", "Close"}, 280, 560},
       {"MatchGestureNotice {}", "first-game-gesture-notice",
-       {"Game menus", "Press History or Menu at the top of the game board to open the side menus.", "Got it"}, 0, 900},
+       {"Game menus", "Swipe left or right on the game board to open the side menus.", "Got it"}, 0, 900},
       {"MatchClosingNotice { message: \"Zelk Online is closing to protect your PC from high memory pressure.\" }",
        "game-scene-memory-closing-notice", {"Zelk Online is closing to protect your PC from high memory pressure."}, 0,
        900},

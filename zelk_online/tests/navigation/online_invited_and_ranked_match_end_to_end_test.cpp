@@ -166,7 +166,8 @@ TEST(OnlineInvitedMatchEndToEnd, AnAcceptedInvitationTakesBothFriendsIntoTheMatc
 // Ada and Rook join the Extra queue from their lobbies; the stand-in pairs them and both
 // reach the match with both clocks shown, the player on the clock counting down. Nobody
 // acts after the opening hands, so that player's time runs out and both screens show the
-// end of the match.
+// end of the match. The series goes on to a second game, whose first player the loser
+// chooses, and ends when the winner of the first wins it too.
 TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRunsOutEndsTheMatchOnBothScreens) {
   constexpr int clockSecondsEach = 20;
   const OwnDataFolder dataFolder;
@@ -256,6 +257,37 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
   }
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(second.grab(), "online_ranked_clock_ran_out.png"));
+
+  // One win is no series: both ask for the next game, and the loser of the first one
+  // chooses who starts it; the winner waits.
+  for (auto* program : {&first, &second}) program->clickOnceSettled(dockEntry(*program, "Rematch"));
+  const bool choosing = test::waitUntil([&] { return first.shows("game-scene-choose-first"); }, 20'000);
+  if (!choosing) static_cast<void>(test::saveScreenshot(first.grab(), "online_ranked_no_second_game.png"));
+  ASSERT_TRUE(choosing) << "the loser chooses: " << dockLabels(first).toStdString();
+  EXPECT_FALSE(second.shows("game-scene-choose-first"));
+  EXPECT_EQ(second.client().room()->rankedSeries->firstPlayerChooserId, first.client().account()->accountId);
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(second.grab(), "online_ranked_second_game_chooser_waits.png"));
+  first.clickOnceSettled("game-scene-choose-first");
+  for (auto* program : {&first, &second}) ASSERT_NO_FATAL_FAILURE(keepOpeningHand(*program));
+
+  // The loser concedes the second game: the other has won twice, the series is over, and
+  // both are offered only the way home.
+  first.clickOnceSettled("game-scene-menu-button");
+  first.clickOnceSettled("game-scene-menu-concede");
+  for (auto* program : {&first, &second}) {
+    const bool over = test::waitUntil(
+        [&] { return program->client().room()->rankedSeries &&
+                     dockLabels(*program) == "Back to Home" && !dockEntry(*program, "Back to Home").isEmpty(); },
+        30'000);
+    if (!over) static_cast<void>(test::saveScreenshot(program->grab(), "online_ranked_series_not_over.png"));
+    ASSERT_TRUE(over) << "the dock holds: " << dockLabels(*program).toStdString();
+  }
+  const auto* wins = second.client().room()->rankedSeries->winsByPlayerId.find(second.client().account()->accountId);
+  ASSERT_NE(wins, nullptr);
+  EXPECT_EQ(*wins, 2);
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(first.grab(), "online_ranked_series_over.png"));
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }

@@ -223,6 +223,9 @@ TEST_F(OnlineMatchEndEndToEnd, APrivateRoomMatchAndItsRematchAreFinishedOnBothSc
   ada.clickOnceSettled("replay-play-pause");
   EXPECT_TRUE(test::waitUntil([&] { return controls->frameIndex() > seeked; }, 10'000)) << "the replay plays";
   ada.clickOnceSettled("replay-play-pause");
+  ASSERT_TRUE(test::waitUntil([&] { return !controls->playing(); }));
+  EXPECT_TRUE(test::waitUntil([&] { return ada.findShown("replay-play-pause")->property("iconName").toString() == "play"; }))
+      << "the paused replay's button offers to play again";
   ada.clickOnceSettled("replay-previous-action");
   ASSERT_TRUE(test::waitUntil([&] { return !controls->playing() && controls->playFromHereVisible(); }));
   QTest::qWait(300);

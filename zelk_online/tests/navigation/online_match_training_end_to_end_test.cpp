@@ -95,6 +95,22 @@ TEST_F(OnlineMatchTrainingEndToEnd, ATrainingInvitationFromFriendsLeadsToARewind
       << "the host, who kept last, decides on the opening hand again: " << test::dockLabels(host).toStdString();
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_training_rewound.png"));
+
+  // Rook concedes from his menu. A training match is practice: both are offered to go
+  // home or to train again, and their conversation records no won or lost match.
+  rook.clickOnceSettled("game-scene-menu-button");
+  rook.clickOnceSettled("game-scene-menu-concede");
+  for (auto* program : {&ada, &rook}) {
+    const bool docked = test::waitUntil(
+        [&] { return !test::dockEntry(*program, "Back to Home").isEmpty() && !test::dockEntry(*program, "Rematch").isEmpty(); },
+        30'000);
+    if (!docked) static_cast<void>(test::saveScreenshot(program->grab(), "online_training_no_dock.png"));
+    ASSERT_TRUE(docked) << "the dock holds: " << test::dockLabels(*program).toStdString();
+  }
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_conceded.png"));
+  test::settledOnStandin(ada.client().listSocial());
+  for (const auto& message : ada.client().social().messages) EXPECT_NE(message.messageType, "gameResult");
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }

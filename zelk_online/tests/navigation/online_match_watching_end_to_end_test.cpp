@@ -8,6 +8,10 @@
 #include <regex>
 #include <set>
 
+#pragma push_macro("slots")
+#undef slots
+#include "game_scene/views/scene_status_overlays.h"
+#pragma pop_macro("slots")
 #include "online/online_frame_codec.h"
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
@@ -99,7 +103,8 @@ TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherT
 // Lark, Ada's friend, presses Ada's battle avatar on her Friends page and watches the
 // match on the match screen while a turn passes; nothing that reaches Lark's program
 // over the wire names a card in a hand or a deck, a bug report goes out from the
-// screen's menu, and leaving the screen ends the watching.
+// screen's menu, the end of the match tells Lark who won, and leaving the screen ends
+// the watching.
 TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesNoHiddenCard) {
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   StandinProgram rook(server, "Rook", {test::standinTideDeck});
@@ -166,9 +171,28 @@ TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesN
   lark.clickOnceSettled("bug-report-confirmation-close");
   ASSERT_TRUE(test::waitUntil([&] { return !lark.shows("bug-report-confirmation"); }));
 
-  // Back from the watched match: the Friends page again, and the watching is over.
+  // Rook concedes from his menu: the watcher, no player of the match, is told who won.
+  rook.clickOnceSettled("game-scene-menu-button");
+  rook.clickOnceSettled("game-scene-menu-concede");
+  const auto result = [&]() -> QString {
+    auto* screen = test::matchScreen(lark);
+    if (screen == nullptr || !lark.shows("game-scene-game-over-card")) return {};
+    auto* overlays = qobject_cast<game_scene::views::SceneStatusOverlays*>(screen->tablePresenter()->statusOverlays());
+    return overlays != nullptr ? overlays->resultText() : QString();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return ada.client().snapshot()->view.status == engine::GameStatus::finished; }, 30'000))
+      << "the concession reached the stand-in; " << rook.errors.join("\n").toStdString();
+  const bool told = test::waitUntil([&] { return !result().isEmpty(); }, 30'000);
+  QTest::qWait(400);
+  EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_spectator_result.png"));
+  ASSERT_TRUE(told) << lark.errors.join("\n").toStdString();
+  EXPECT_EQ(result(), "Ada wins");
+
+  // Back from the watched match: the Friends page again, where Ada is no longer in a
+  // battle to watch, and the watching is over.
   lark.clickOnceSettled("game-scene-menu-home");
-  const bool left = test::waitUntil([&] { return lark.shows(avatar) && !lark.shows("game-scene-board-self"); }, 15'000);
+  const QString adaEntry = QStringLiteral("friends-friend-") + QString::fromStdString(ada.client().account()->accountId);
+  const bool left = test::waitUntil([&] { return lark.shows(adaEntry) && !lark.shows("game-scene-board-self"); }, 15'000);
   if (!left) static_cast<void>(test::saveScreenshot(lark.grab(), "online_watching_not_left.png"));
   ASSERT_TRUE(left);
   EXPECT_TRUE(test::waitUntil([&] { return !lark.client().spectatorRoom(); }, 15'000));

@@ -3,6 +3,8 @@
 
 #include "matches/room_service.h"
 
+#include <algorithm>
+
 namespace zelk::server {
 
 void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, const engine::GameAction& lastAction) {
@@ -19,8 +21,9 @@ void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, c
   };
   protocol::OnlineRankedGameResult result;
   result.matchId = match.matchId;
-  result.seriesId = room.roomId + "-series";
-  result.gameNumber = room.matchNumber;
+  auto& series = *room.rankedSeries;
+  result.seriesId = series.seriesId;
+  result.gameNumber = series.gameNumber;
   result.format = *room.rankedFormat;
   result.winnerPlayerId = winner;
   result.loserPlayerId = loser;
@@ -29,8 +32,21 @@ void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, c
                       ? protocol::OnlineRankedEndReason::concede
                       : protocol::OnlineRankedEndReason::normal;
   if (rateRankedGame) result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});
-  result.seriesWinsByPlayerId = protocol::OnlineCountMap{}.set(winner, 1).set(loser, 0);
+  const auto* won = series.winsByPlayerId.find(winner);
+  series.winsByPlayerId = series.winsByPlayerId.set(winner, (won != nullptr ? *won : 0) + 1);
+  result.seriesWinsByPlayerId = series.winsByPlayerId;
   match.rankedResult = std::move(result);
+}
+
+bool RoomService::rankedSeriesDecided(const Room& room) {
+  if (!room.rankedSeries) return false;
+  return std::ranges::any_of(room.rankedSeries->winsByPlayerId,
+                             [](const auto& entry) { return entry.second >= rankedSeriesWinsNeeded; });
+}
+
+const std::string& RoomService::firstPlayerChooser(const Room& room) {
+  if (room.rankedSeries && room.rankedSeries->firstPlayerChooserId) return *room.rankedSeries->firstPlayerChooserId;
+  return room.host.accountId;
 }
 
 }  // namespace zelk::server

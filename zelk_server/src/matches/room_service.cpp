@@ -104,6 +104,13 @@ void RoomService::openRankedBattle(const BattleSeat& first, const BattleSeat& se
                                    protocol::OnlineRankedFormat format) {
   auto& room = openBattleRoom(first, second, protocol::OnlineMatchMode::normal);
   room.rankedFormat = format;
+  protocol::OnlineRankedSeriesView series;
+  series.seriesId = room.roomId + "-series";
+  series.format = format;
+  series.winsByPlayerId = protocol::OnlineCountMap{}.set(first.accountId, 0).set(second.accountId, 0);
+  series.lockedDeckIdsByPlayerId =
+      protocol::OnlineTextMap{}.set(first.accountId, first.deckId).set(second.accountId, second.deckId);
+  room.rankedSeries = std::move(series);
   room.firstPlayerId = QRandomGenerator::global()->bounded(2) == 0 ? first.accountId : second.accountId;
   startMatch(room);
   for (const auto& id : seatedPlayerIds(room)) {
@@ -245,6 +252,7 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
     view.spectatorCountsByPlayerId =
         view.spectatorCountsByPlayerId.set(spectator.watchedPlayerId, (counted != nullptr ? *counted : 0) + 1);
   }
+  view.rankedSeries = room.rankedSeries;
   view.rankedClock = rankedClockView(room);
   view.matchMode = room.matchMode;
   if (room.matchMode == protocol::OnlineMatchMode::training) {
@@ -498,13 +506,18 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                            .viewerActions = shownActions,
                            .handsAfter = handsOf(match.state)});
   const bool finished = match.state.status == engine::GameStatus::finished;
+  // A training match is practice, not a result: it leaves no replay in the players'
+  // match histories and no won or lost match in their conversation.
+  const bool training = room.matchMode == protocol::OnlineMatchMode::training;
   if (finished) {
-    keepReplays(room);
+    if (!training) keepReplays(room);
     if (room.rankedFormat) finishRankedGame(room, playerId, action);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
-    if (matchFinished && room.guest) matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
+    if (matchFinished && room.guest && !training) {
+      matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
+    }
   }
 
   for (const auto& recipient : seatedPlayerIds(room)) {
@@ -708,7 +721,10 @@ void RoomService::registerMessages(MessageRegistry& messages) {
   messages.add("chooseFirstPlayer", [this](Session& session, const OnlineEnvelope& request) {
     const auto playerId = signedIn(session);
     auto& room = roomOf(playerId);
-    if (room.host.accountId != playerId) throw RequestRefused("not_host", "Only the host chooses who starts.");
+    if (firstPlayerChooser(room) != playerId) {
+      throw room.rankedSeries ? RequestRefused("not_chooser", "The loser of the last game chooses who starts.")
+                              : RequestRefused("not_host", "Only the host chooses who starts.");
+    }
     if (!room.guest || room.matchStarted || room.closed) throw RequestRefused("bad_room_state", "The match cannot start now.");
     const auto* hostStarts = request.payload.if_contains("hostStarts");
     if (hostStarts == nullptr || !hostStarts->is_bool()) throw RequestRefused("invalid_request", "Choose who starts.");
@@ -739,11 +755,18 @@ void RoomService::registerMessages(MessageRegistry& messages) {
     if (room.closed || !room.match || room.match->state.status != engine::GameStatus::finished) {
       throw RequestRefused("rematch_unavailable", "A rematch can be asked for once the match is over.");
     }
+    if (rankedSeriesDecided(room)) {
+      throw RequestRefused("ranked_series_over", "The ranked series is over: a player has won two games.");
+    }
     if (std::find(room.rematchRequestedPlayerIds.begin(), room.rematchRequestedPlayerIds.end(), playerId) ==
         room.rematchRequestedPlayerIds.end()) {
       room.rematchRequestedPlayerIds.push_back(playerId);
     }
     if (room.rematchRequestedPlayerIds.size() == 2) {
+      if (room.rankedSeries) {
+        room.rankedSeries->gameNumber += 1;
+        if (room.match->rankedResult) room.rankedSeries->firstPlayerChooserId = room.match->rankedResult->loserPlayerId;
+      }
       room.matchNumber += 1;
       room.matchStarted = false;
       room.firstPlayerId.reset();

@@ -53,10 +53,13 @@ class RoomService {
   // A training invitation opens a training room.
   void openInvitedBattle(const BattleSeat& inviter, const BattleSeat& accepter,
                          protocol::OnlineMatchMode mode = protocol::OnlineMatchMode::normal);
-  // Two players matched by the ranked queue: the match starts at once, the first player drawn by lot.
+  // Two players matched by the ranked queue: the first game of their series starts at
+  // once, the first player drawn by lot.
   void openRankedBattle(const BattleSeat& first, const BattleSeat& second,
                         protocol::OnlineRankedFormat format = protocol::OnlineRankedFormat::standard);
   // The room of the match the account is playing, while it runs.
+  // Games a player must win to take a ranked series.
+  static constexpr std::int64_t rankedSeriesWinsNeeded = 2;
   [[nodiscard]] std::optional<std::string> battleRoomOf(const std::string& accountId) const;
   // The account's saved deck of that id; a match is played with it when it is whole
   // (a Leader and 50 cards), else with the starter deck the id names.
@@ -187,6 +190,9 @@ class RoomService {
     std::optional<LiveMatch> match;
     protocol::OnlineMatchMode matchMode = protocol::OnlineMatchMode::normal;
     std::optional<protocol::OnlineRankedFormat> rankedFormat;
+    // A ranked room plays a series: the first to win two games takes it, and no game
+    // is played after that. The loser of a game chooses who starts the next one.
+    std::optional<protocol::OnlineRankedSeriesView> rankedSeries;
     // Training: the players whose hand the other one sees, the rewind waiting for
     // its answer, and each player's hand-view request waiting for the other's answer.
     std::vector<std::string> visibleHandPlayerIds;
@@ -255,6 +261,10 @@ class RoomService {
 
   // Ranked results.
   void finishRankedGame(Room& room, const std::string& lastActorId, const engine::GameAction& lastAction);
+  // A player of the room's ranked series has won it.
+  [[nodiscard]] static bool rankedSeriesDecided(const Room& room);
+  // Who chooses the first player of the room's next game.
+  [[nodiscard]] static const std::string& firstPlayerChooser(const Room& room);
 
   // Spectators.
   void registerSpectatorMessages(MessageRegistry& messages);

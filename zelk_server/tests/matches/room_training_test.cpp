@@ -1,5 +1,7 @@
 #include "matches/room_service.h"
 
+#include "replays/replay_service.h"
+
 #include <gtest/gtest.h>
 
 #include "compact_game_state.h"
@@ -43,10 +45,31 @@ class RoomTraining : public test::SignedInPlayers {
     return {};
   }
 
-  RoomService rooms{accounts};
+  ReplayService replays{folder.filePath("replays.sqlite"), accounts};
+  RoomService rooms{accounts, &replays};
   test::FakeSession* host = nullptr;
   test::FakeSession* guest = nullptr;
 };
+
+// Training is practice: a conceded training match is no result, so it leaves neither
+// player a replay in the match history nor a won or lost match in their conversation.
+TEST_F(RoomTraining, AFinishedTrainingMatchIsNoResult) {
+  replays.registerMessages(messages);
+  open(protocol::OnlineMatchMode::training);
+  int results = 0;
+  rooms.matchFinished = [&](const std::string&, std::int64_t, const std::vector<std::string>&,
+                            const std::optional<std::string>&) { ++results; };
+  submit(*guest, "client-action-1", engine::GameActionType::concede);
+  const auto ack = protocol::OnlineActionAck::fromJson(sentOfType(*guest, "actionAccepted").back().payload);
+  ASSERT_TRUE(ack.snapshot);
+  EXPECT_EQ(ack.snapshot->view.status, engine::GameStatus::finished);
+  EXPECT_FALSE(ack.liveReplayCompletion);
+  EXPECT_FALSE(ack.snapshot->replayId);
+  const auto last = sentOfType(*host, "matchDelta").back().payload;
+  EXPECT_FALSE(last.contains("replayId") || last.contains("liveReplayCompletion"));
+  EXPECT_EQ(results, 0);
+  EXPECT_TRUE(answerTo(*host, "listReplays").payload.at("replays").as_array().empty());
+}
 
 TEST_F(RoomTraining, ANormalRoomRefusesEveryTrainingRequest) {
   open(protocol::OnlineMatchMode::normal);

@@ -26,7 +26,7 @@ ZelkOverlayPanel {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: panel.tr("Press History or Menu at the top of the game board to open the side menus.")
+            text: panel.tr("Swipe left or right on the game board to open the side menus.")
             color: ZelkTheme.onSurfaceVariant
             font.pixelSize: 15
         }

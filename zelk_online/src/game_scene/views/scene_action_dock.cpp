@@ -167,9 +167,17 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
     if (containsId(placements, "bottom")) items.push_back(item(Kind::deckOrderBottom));
   };
 
+  // A ranked series ends once a player has won twice: no further game is offered, also
+  // not from the replay a finished live match turns into.
+  bool seriesDecided = false;
+  if (room && room->rankedSeries) {
+    for (const auto& [player, wins] : room->rankedSeries->winsByPlayerId) {
+      if (wins > 1) seriesDecided = true;
+    }
+  }
   if (session.replayContext()) {
     items.push_back(item(Kind::backToMenu));
-    if (session.supportsRematch() && !rematchAsked(room, viewer)) {
+    if (session.supportsRematch() && !seriesDecided && !rematchAsked(room, viewer)) {
       items.push_back(item(Kind::rematch));
     } else if (rematchAsked(room, viewer)) {
       items.push_back(statusItem("Waiting for opponent"));
@@ -178,12 +186,6 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
     items.push_back(item(Kind::backToMenu));
   } else if (viewModel.status == engine::GameStatus::finished) {
     items.push_back(item(Kind::backToMenu));
-    bool seriesDecided = false;
-    if (room && room->rankedSeries) {
-      for (const auto& [player, wins] : room->rankedSeries->winsByPlayerId) {
-        if (wins > 1) seriesDecided = true;
-      }
-    }
     if (session.supportsRematch() && !seriesDecided) {
       items.push_back(rematchAsked(room, viewer) ? statusItem("Waiting for opponent") : item(Kind::rematch));
     }

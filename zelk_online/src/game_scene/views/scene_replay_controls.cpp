@@ -88,6 +88,9 @@ void SceneReplayControlsModel::previousAction() {
 
 void SceneReplayControlsModel::togglePlayback() {
   act([](ReplayGameSession& replay) { replay.togglePlayback(); });
+  // A pause leaves the shown frame as it was, so nothing else redraws the controls:
+  // the button would keep its pause icon.
+  Q_EMIT changed();
 }
 
 void SceneReplayControlsModel::nextAction() {

@@ -4,8 +4,12 @@
 
 namespace zelk::online::game_scene::views {
 
-std::string gameOverResultText(const SceneViewModel& viewModel) {
+std::string gameOverResultText(const SceneViewModel& viewModel, bool spectator) {
   if (!viewModel.winnerPlayerId) return "Draw";
+  if (spectator) {
+    const auto& winner = *viewModel.winnerPlayerId == viewModel.self.playerId ? viewModel.self : viewModel.opponent;
+    return (winner.displayName.empty() ? std::string("Player") : winner.displayName) + " wins";
+  }
   return *viewModel.winnerPlayerId == viewModel.viewerPlayerId ? "You Win" : "You Lose";
 }
 
@@ -51,7 +55,7 @@ void SceneStatusOverlays::setInput(const SceneStatusOverlayInput& input) {
   bountyText_.clear();
   bountyChangeText_.clear();
   if (resultShown_) {
-    resultText_ = QString::fromStdString(gameOverResultText(*input.viewModel));
+    resultText_ = QString::fromStdString(gameOverResultText(*input.viewModel, input.spectator));
     if (const auto change = sceneViewerRatingChange(input.rankedResult, input.viewModel->viewerPlayerId)) {
       bountyText_ = QString::fromStdString(sceneBountyText(*change));
       bountyChangeText_ = QString::fromStdString(sceneBountyChangeText(*change));

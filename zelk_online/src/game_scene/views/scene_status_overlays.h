@@ -22,8 +22,9 @@ inline constexpr double sceneResultCardRadius = 12;
 inline constexpr double sceneResultCardHorizontalPadding = 34;
 inline constexpr double sceneResultCardVerticalPadding = 20;
 
-// "Draw" without a winner, else "You Win" or "You Lose" for the viewer.
-[[nodiscard]] std::string gameOverResultText(const SceneViewModel& viewModel);
+// "Draw" without a winner, else "You Win" or "You Lose" for the viewer. A spectator
+// is neither: they read who won, "<name> wins".
+[[nodiscard]] std::string gameOverResultText(const SceneViewModel& viewModel, bool spectator = false);
 // The viewer's first rating change, none without a ranked result.
 [[nodiscard]] std::optional<protocol::OnlineRankedRatingChange> sceneViewerRatingChange(
     const std::optional<protocol::OnlineRankedGameResult>& result, const std::string& viewerPlayerId);
@@ -54,6 +55,8 @@ struct SceneStatusOverlayInput {
   bool replayHidesResult = false;
   // The session's room is in training mode.
   bool trainingRoom = false;
+  // The session watches a friend's match.
+  bool spectator = false;
   std::optional<protocol::OnlineRoomView> room{};
   std::optional<std::string> sessionPlayerId{};
 };

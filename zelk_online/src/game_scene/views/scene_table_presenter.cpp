@@ -616,6 +616,7 @@ void SceneTablePresenter::updateOverlays(const SceneTableBuildState& build) {
       in.rankedResult = snapshot->rankedResult;
     }
     in.sessionPlayerId = inputs.session->playerId();
+    in.spectator = inputs.session->isSpectatorSession();
   }
   in.trainingRoom = in.room && in.room->matchMode == protocol::OnlineMatchMode::training;
   state_->overlays.setInput(in);

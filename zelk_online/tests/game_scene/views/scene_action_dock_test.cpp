@@ -108,6 +108,14 @@ TEST_F(ActionDockTest, AFinishedMatchOffersHomeAndARematchUntilTheSeriesIsDecide
   };
   for (const auto& c : cases) EXPECT_EQ(kinds(resolve(c.room, {}, c.finished)), c.expected);
   EXPECT_EQ(resolve(asked, {}, true)[1].text, "Waiting for opponent");
+  // A finished live match is shown as its replay: the series rule holds there too.
+  session.replay = ReplaySceneContext{.showsMatchResult = true};
+  for (const auto& c : cases) {
+    if (c.finished) {
+      EXPECT_EQ(kinds(resolve(c.room, {}, true)), c.expected) << "from the replay";
+    }
+  }
+  session.replay.reset();
   session.rematch = false;
   EXPECT_EQ(kinds(resolve(rankedRoom(1, 1), {}, true)), std::vector<Kind>{Kind::backToMenu});
 }

@@ -156,6 +156,25 @@ TEST_F(SceneReplayControlsTest, DraggingTheTimelineSeeksByRoundingAndPauses) {
   EXPECT_DOUBLE_EQ(replay.speed(), 2.0);
 }
 
+// Play turns the button into pause and pause back into play, although a pause changes
+// no frame and so nothing else has the controls drawn again.
+TEST_F(SceneReplayControlsTest, ThePlayButtonShowsWhatPressingItWillDo) {
+  open(threeTurns);
+  test::QuickScene scene("import QtQuick\nimport ZelkOnline\nItem {\n required property SceneReplayControlsModel controls\n"
+                         " SceneReplayControls { x: 10; y: 10; controls: parent.controls }\n}\n",
+                         {340, 140}, {{"controls", QVariant::fromValue(&controls)}});
+  auto* button = scene.find("replay-play-pause");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->property("iconName").toString(), "play");
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("replay-play-pause"));
+  ASSERT_TRUE(test::waitUntil([&] { return controls.playing(); }));
+  EXPECT_TRUE(test::waitUntil([&] { return button->property("iconName").toString() == "pause"; }));
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("replay-play-pause"));
+  ASSERT_TRUE(test::waitUntil([&] { return !controls.playing(); }));
+  EXPECT_TRUE(test::waitUntil([&] { return button->property("iconName").toString() == "play"; }))
+      << "the paused replay offers to play again";
+}
+
 TEST_F(SceneReplayControlsTest, PlayFromHereOnlyWhereTheGameCanGoOn) {
   struct Case {
     const char* name;

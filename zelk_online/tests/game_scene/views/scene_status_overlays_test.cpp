@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/french_catalogue.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 
@@ -14,6 +15,10 @@ namespace scene_status_overlays_test {
 SceneViewModel finished(std::optional<std::string> winner) {
   SceneViewModel model;
   model.viewerPlayerId = "me";
+  model.self.playerId = "me";
+  model.self.displayName = "Ada";
+  model.opponent.playerId = "rival";
+  model.opponent.displayName = "Rook";
   model.status = engine::GameStatus::finished;
   model.winnerPlayerId = std::move(winner);
   return model;
@@ -30,6 +35,10 @@ TEST(SceneGameOverResult, ReadsTheWinnerAgainstTheViewer) {
   EXPECT_EQ(gameOverResultText(finished("me")), "You Win");
   EXPECT_EQ(gameOverResultText(finished("rival")), "You Lose");
   EXPECT_EQ(gameOverResultText(finished(std::nullopt)), "Draw");
+  // A spectator watches "me" play, but is no player of the match.
+  EXPECT_EQ(gameOverResultText(finished("me"), true), "Ada wins");
+  EXPECT_EQ(gameOverResultText(finished("rival"), true), "Rook wins");
+  EXPECT_EQ(gameOverResultText(finished(std::nullopt), true), "Draw");
 }
 
 TEST(SceneGameOverResult, WritesTheViewersBountyChange) {
@@ -132,6 +141,18 @@ TEST(SceneStatusOverlayViews, DrawTheRankedResultTheNoticeAndTheSpectators) {
   overlays.setInput({.viewModel = finished(std::nullopt)});
   EXPECT_EQ(overlays.resultText(), "Draw");
   EXPECT_FALSE(overlays.bountyShown());
+}
+
+// The card reads in the current language, with the winner's name as it stands.
+TEST(SceneStatusOverlayViews, ASpectatorReadsWhoWonInFrench) {
+  test::FrenchCatalogue french(R"({"You Win":{"fr":"Victoire"},"{name} wins":{"fr":"Victoire de {name}"}})");
+  SceneStatusOverlays overlays;
+  overlays.setInput({.viewModel = finished("rival"), .spectator = true});
+  test::QuickScene scene(overlaysPage, {480, 320}, {{"overlays", QVariant::fromValue(&overlays)}});
+  auto* result = scene.find("game-scene-game-over-result");
+  EXPECT_EQ(result->property("text").toString(), "Victoire de Rook");
+  overlays.setInput({.viewModel = finished("me")});
+  EXPECT_EQ(result->property("text").toString(), "Victoire");
 }
 
 TEST(SceneStatusOverlayViews, TheLoadingViewWaitsForTheSnapshot) {
