@@ -222,9 +222,12 @@ bool dralvoLeaderHandTrashDrawEligibleForSource(const GameState& state, const st
   if (trashingPlayerId != playerId) return false;
   const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player || player->leader.card.publicId != leaderHandTrashDrawLeaderId) return false;
-  if (!state.cardDefinitions.contains(sourcePublicId)) return false;
-  const bool eligible = includesNormalized(cardDefinition(state, sourcePublicId).types,
-                                           ImmutableList<std::string>({std::string(leaderHandTrashDrawAffiliation)}));
+  if (!state.cardDefinitions.contains(sourcePublicId) || !state.cardDefinitions.contains(player->leader.card.publicId)) {
+    return false;
+  }
+  // The affiliation is the Leader's printed type, so a Leader printing none feeds no draw.
+  const ImmutableList<std::string>& affiliation = cardDefinition(state, player->leader.card.publicId).types;
+  const bool eligible = includesNormalized(cardDefinition(state, sourcePublicId).types, affiliation);
   if (eligible) noteCardRuleReached(leaderHandTrashDrawLeaderId);
   return eligible;
 }
