@@ -672,11 +672,7 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
   OrderedMap<std::string, std::string> stored = pending.storedSelectedTargets;
   ImmutableList<GameCard> revealed = pending.revealedCards;
   if (revealedHandPlayStoredSelections(pending, definition).empty()) {
-    std::vector<std::pair<std::string, std::string>> answers;
-    for (const auto& key : revealedHandPlaySelectionKeys(definition)) {
-      const std::string answer = effectHandDrawAnswerUnder(action, key);
-      if (!answer.empty()) answers.emplace_back(key, answer);
-    }
+    const StoredSelections answers = revealedHandPlaySubmittedSelections(definition, action);
     if (answers.empty()) {
       if (!effectHandDrawAnswerUnder(action, definition.selectionKey).empty()) {
         return EffectExecution{.state = state, .error = "Reveal the cards before choosing what to play."};
@@ -684,7 +680,7 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
       return EffectExecution{.state = state};
     }
     std::vector<std::string> ids;
-    for (const auto& answer : answers) ids.push_back(answer.second);
+    for (const auto& [key, id] : answers) ids.push_back(id);
     if (chosenIdsRepeat(ids)) return EffectExecution{.state = state, .error = "Choose distinct cards."};
     if (static_cast<std::int64_t>(ids.size()) > definition.selectionAmount) {
       return EffectExecution{.state = state,
