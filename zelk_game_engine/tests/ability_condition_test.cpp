@@ -55,7 +55,7 @@ TEST(AbilityCondition, ADeclaredPartWinsOverTheLegacyTypeForThatPartOnly) {
   EXPECT_EQ(mixed.check(), Check::atLeast);
   EXPECT_EQ(mixed.kind(), Kind::count);
   EXPECT_EQ(mixed.target(), Target::ownHand);
-  EXPECT_EQ(AbilityConditionMapping::toLegacy(mixed.check(), mixed.kind(), mixed.target()),
+  EXPECT_EQ(AbilityConditionMapping::tryToLegacy(mixed.check(), mixed.kind(), mixed.target()),
             AbilityConditionType::handCountAtLeast);
 }
 
@@ -67,18 +67,10 @@ TEST(AbilityCondition, EveryLegacyNameRoundTripsThroughItsTriple) {
   }
 }
 
-TEST(AbilityCondition, TripleWithoutLegacyNameFailsToLegacyNamingTheCombination) {
+TEST(AbilityCondition, TriplesOnlyTheTypedFormHoldHaveNoLegacyName) {
   EXPECT_EQ(AbilityConditionMapping::tryToLegacy(Check::existsAtLeast, Kind::count, Target::ownCharacters),
             std::nullopt);
-  try {
-    (void)AbilityConditionMapping::toLegacy(Check::atLeast, Kind::count, Target::ownGivenDon);
-    FAIL() << "expected an argument error";
-  } catch (const ArgumentError& error) {
-    EXPECT_EQ(error.argumentName(), "condition");
-    EXPECT_EQ(error.message(), "Unsupported ability condition combination.");
-    EXPECT_EQ(error.invalidValue(),
-              "AbilityConditionKind.count/AbilityConditionTarget.ownGivenDon/AbilityConditionCheck.atLeast");
-  }
+  EXPECT_EQ(AbilityConditionMapping::tryToLegacy(Check::atLeast, Kind::count, Target::ownGivenDon), std::nullopt);
 }
 
 TEST(AbilityCondition, ReadingAPartOfAConditionWithNeitherFormIsAProgrammingError) {

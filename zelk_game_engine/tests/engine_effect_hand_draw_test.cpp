@@ -149,11 +149,12 @@ struct LeaderRuleTable {
   GameCard otherSource;
 };
 
-LeaderRuleTable leaderRuleTable(bool ruleLeader) {
+LeaderRuleTable leaderRuleTable(bool ruleLeader, ImmutableList<std::string> leaderTypes = {"Dralvo Crew"}) {
   TestStateBuilder builder;
   if (ruleLeader) {
     builder.leader("p1", CardDefinition::leader({.id = std::string(detail::leaderHandTrashDrawLeaderId),
-                                                 .name = "Rule Leader", .power = 5000, .life = 5}));
+                                                 .name = "Rule Leader", .power = 5000, .life = 5,
+                                                 .types = std::move(leaderTypes)}));
   }
   LeaderRuleTable t;
   t.crewSource = builder
@@ -185,6 +186,23 @@ TEST(LeaderHandTrashDraw, CountsTrashesByTheAffiliationAndDrawsWhenThePendingFin
   const GameState drawn = detail::applyDralvoLeaderHandTrashDrawForSource(t.state, 2, "p1", "TC-7", "p1");
   EXPECT_EQ(drawn.playerById("p1").hand.size(), 5u);
   EXPECT_EQ(detail::applyDralvoLeaderHandTrashDrawForSource(t.state, 2, "p1", "TC-7", "p2"), t.state);
+}
+
+TEST(LeaderHandTrashDraw, TheAffiliationIsTheTypeTheLeaderPrints) {
+  // The crew source prints "dralvo crew / Navy"; the other source prints no type.
+  struct Case {
+    ImmutableList<std::string> leaderTypes;
+    bool crewDraws;
+  };
+  for (const Case& c : {Case{{"Dralvo Crew"}, true}, Case{{"Navy"}, true}, Case{{"Gull Court"}, false},
+                        Case{{}, false}}) {
+    const LeaderRuleTable t = leaderRuleTable(true, c.leaderTypes);
+    const auto drawn = [&](const char* source) {
+      return detail::applyDralvoLeaderHandTrashDrawForSource(t.state, 2, "p1", source, "p1") != t.state;
+    };
+    EXPECT_EQ(drawn("TC-7"), c.crewDraws) << ::testing::PrintToString(c.leaderTypes.vector());
+    EXPECT_FALSE(drawn("TC-8"));
+  }
 }
 
 TEST(LeaderHandTrashDraw, DrawEqualToTheLastTrashNeedsTheRuleLeader) {

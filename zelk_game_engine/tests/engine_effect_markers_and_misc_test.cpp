@@ -48,6 +48,14 @@ TEST(SpecialEffectTable, PositionsFollowTheTableAndStrayOnesAreNoOp) {
                                                         effectOf(EffectType::noOp), answer({}));
   EXPECT_EQ(stray.state, state);
   EXPECT_FALSE(stray.error);
+
+  // The restriction actions run their own executors here, as they do in the effect plans.
+  const std::string leader = state.playerById("p1").leader.card.instanceId;
+  const auto barred = detail::executeSpecialEffectAction(
+      state, leaderPending(state), SpecialEffectAction::preventBlockersWhenAttackingThisTurn,
+      effectOf(EffectType::preventBlockersWhenAttackingThisTurn), answer({{"target", leader}}));
+  ASSERT_EQ(barred.state.attackerBlockerRestrictions.size(), 1U);
+  EXPECT_EQ(barred.state.attackerBlockerRestrictions[0].attackerInstanceId, leader);
 }
 
 TEST(SpecialEffectTable, TheMarkerKeysOfThisFamilyRunTheirExecutors) {

@@ -122,7 +122,8 @@ TEST(DonChoices, AttachChoicesCountWhatIsLeftOfTheStep) {
   const auto eachChoice = detail::simpleDonAttachChoice(state, pendingFor({each}), {each});
   ASSERT_TRUE(eachChoice);
   EXPECT_EQ(eachChoice->maxSelections, 1);
-  EXPECT_TRUE(eachChoice->validDonIds.empty());
+  // Each receiving card takes one DON!!, named among these.
+  EXPECT_EQ(eachChoice->validDonIds, attach->validDonIds);
   EXPECT_EQ(eachChoice->label, "Attach 1 rested DON!! card to an eligible Character");
   EXPECT_EQ(eachChoice->targets.size(), 2u);
 }

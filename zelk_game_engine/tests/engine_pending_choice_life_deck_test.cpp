@@ -76,6 +76,9 @@ TEST(LifeChoices, ReorderListsTheLifeInOrderAndNothingForAnEmptyLife) {
   EXPECT_EQ(choice->label, "Reorder your Life cards");
   EXPECT_EQ(choice->selectionKey, "deckOrder");
   EXPECT_EQ(choice->privacy, detail::PendingChoicePrivacy::hidden);
+  // One joined order of all three is the answer.
+  EXPECT_EQ(choice->maxSelections, 3);
+  EXPECT_EQ(choice->minSelections, 3);
   ASSERT_EQ(choice->targets.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(choice->targets[i].instanceId, state.playerById("p1").life[i].card.instanceId);
@@ -152,6 +155,17 @@ TEST(DeckChoices, ALookedPacketCountsWhatIsLeftToTake) {
   EXPECT_TRUE(choice->progressive);
   EXPECT_EQ(choice->selectionKeys.vector(), (std::vector<std::string>{"pick1", "pick2"}));
   EXPECT_EQ(choice->targets.size(), 5u);
+
+  // Once the pick is made, the cards left are ordered in one answer that names each of them.
+  pending.revealedChoiceResolved = true;
+  pending.revealedSelectedCardIds = ImmutableList<std::string>{looked[1].instanceId};
+  const auto order = detail::simpleLookedDeckPacketChoice(state, pending, {effect});
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->zone, PendingEffectChoiceZone::deckOrder);
+  EXPECT_EQ(order->selectionKey, "deckOrder");
+  EXPECT_EQ(order->targets.size(), 4u);
+  EXPECT_EQ(order->maxSelections, 4);
+  EXPECT_EQ(order->minSelections, 4);
 }
 
 TEST(DeckChoices, TheTopCardChoicesOfferTheTopCardWhenItFits) {

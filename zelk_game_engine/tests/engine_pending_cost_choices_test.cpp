@@ -131,6 +131,9 @@ TEST(HandCostChoice, BoardCostsOfferOnlyCardsThatCanPay) {
                                                         mine[2].card.instanceId, state.playerById("p1").costArea[0].id}));
   EXPECT_TRUE(cards->targets[0].isLeader);
   EXPECT_EQ(cards->targets[3].label, "DON!!");
+  // The DON!! among the targets are named as such: they are answered as DON!!, not under a key.
+  EXPECT_EQ(cards->validDonIds.vector(), std::vector<std::string>{state.playerById("p1").costArea[0].id});
+  EXPECT_TRUE(rest->validDonIds.empty());
 
   const auto bottom = detail::simpleHandCostChoice(state, pendingOf(leader, {cost(A::placeBottom, S::anyCharacter)}));
   ASSERT_TRUE(bottom);
@@ -289,7 +292,14 @@ TEST(DonAttachCostChoice, OffersTheCharactersOfTheSideThatReceives) {
   TestStateBuilder builder;
   builder.character("p1", deckhand);
   builder.character("p2", keyCard);
+  for (const char* player : {"p1", "p2"}) {
+    builder.costAreaDon(player, 1);
+    builder.costAreaDon(player, 1, true);
+  }
   const GameState state = builder.build();
+  const auto donOf = [&](const char* player, std::size_t index) {
+    return std::vector<std::string>{state.playerById(player).costArea[index].id};
+  };
   const GameCard leader = state.playerById("p1").leader.card;
 
   const auto own = detail::simpleDonAttachCostChoice(state, pendingOf(leader, {cost(A::attachDon, S::ownCharacter)}));
@@ -298,6 +308,9 @@ TEST(DonAttachCostChoice, OffersTheCharactersOfTheSideThatReceives) {
   EXPECT_EQ(targetIds(own), std::vector<std::string>{state.playerById("p1").characters[0].card.instanceId});
   EXPECT_TRUE(own->progressive);
   EXPECT_FALSE(own->restedOnly);
+  // The DON!! given is named in the action's DON!! ids: an own active one here, an opposing
+  // rested one below.
+  EXPECT_EQ(own->validDonIds.vector(), donOf("p1", 0));
 
   const auto opposing = detail::simpleDonAttachCostChoice(state, pendingOf(leader, {cost(A::attachDon, S::opponentCharacter)}));
   ASSERT_TRUE(opposing);
@@ -305,6 +318,7 @@ TEST(DonAttachCostChoice, OffersTheCharactersOfTheSideThatReceives) {
   EXPECT_EQ(targetIds(opposing), std::vector<std::string>{state.playerById("p2").characters[0].card.instanceId});
   EXPECT_TRUE(opposing->restedOnly);
   EXPECT_EQ(opposing->zone, PendingEffectChoiceZone::donAttach);
+  EXPECT_EQ(opposing->validDonIds.vector(), donOf("p2", 1));
 }
 
 TEST(CostFinders, PickTheOneCostTheirChoiceIsFor) {

@@ -219,6 +219,23 @@ TEST(GeneratedCardPool, PrintsTheLeadersWithDeckRulesAndTheChoir) {
   EXPECT_GE(choir, 13);
 }
 
+TEST(GeneratedCardPool, PrintsADeckCostLimitOnlyWhereTheDeckRulesHoldOne) {
+  // The deck rules bar cards of cost 5 or more under "TW12-001" and under no other Leader.
+  std::vector<std::pair<std::string, std::int64_t>> printed;
+  for (const auto& [id, card] : ZelkCardRegistry::nativeDefinitions()) {
+    for (const auto& ability : card->abilities) {
+      for (const auto& effect : ability.effects) {
+        if (effect.type == EffectType::deckCostLimit) printed.emplace_back(id, effect.amount);
+      }
+    }
+  }
+  EXPECT_EQ(printed, (std::vector<std::pair<std::string, std::int64_t>>{{"TW12-001", 4}}));
+  const auto& rule = ZelkCardRegistry::definition("TW12-001")->abilities;
+  ASSERT_FALSE(rule.empty());
+  EXPECT_TRUE(rule[0].conditions.empty());
+  EXPECT_EQ(rule[0].effects.size(), 1U);
+}
+
 // What the pool puts to use of the rules vocabulary: every effect type, cost form, condition
 // type, replacement and restriction form, engine marker and name alias.
 struct Vocabulary {
@@ -277,12 +294,14 @@ std::vector<std::string> missingValues(const std::map<E, int>& counts, int atLea
 
 TEST(GeneratedCardPool, PlaysEveryEffectTypeConditionAndCostForm) {
   const Vocabulary v = takeVocabulary();
-  // The rules a Leader carries share the few lasting abilities of the Leaders: three cards each.
+  // The rules a Leader carries share the few lasting abilities of the Leaders: three cards each,
+  // but the deck-building rule, which only its own Leader prints.
   const std::set<EffectType> leaderRules{EffectType::negateOwnOnPlayEffects, EffectType::deckCostLimit,
                                          EffectType::negateOwnNonMatchingEffects};
   EXPECT_EQ(missingValues(v.effects, 5, leaderRules), std::vector<std::string>{});
   for (const auto type : leaderRules) {
-    EXPECT_GE(v.effects.contains(type) ? v.effects.at(type) : 0, 3) << enumName(type);
+    EXPECT_GE(v.effects.contains(type) ? v.effects.at(type) : 0, type == EffectType::deckCostLimit ? 1 : 3)
+        << enumName(type);
   }
   EXPECT_EQ(missingValues(v.conditions, 5), std::vector<std::string>{});
   std::vector<std::string> missingCosts;

@@ -461,7 +461,8 @@ VOCABULARY = [
     T("rested-play", "static", "type=playOwnCharactersRested", ("leader", "stage")),
     T("bottom-if-few", "act", "type=returnSourceToBottomIfFewBigCharacters,amount=2,filter.minPower=6000", CHARS),
     T("sacrifice", "act", "type=koOwnCharactersForLeaderPower,amount=1000,selectionMode=upTo,selectionAmount=2"),
-    T("deck-limit", "static", "type=deckCostLimit,amount=5", ("leader",)),
+    # Placed as the other Leader rules are, then handed to the one Leader it belongs to (below).
+    T("deck-limit", "static", "type=deckCostLimit,amount=4", ("leader",)),
     T("draw-trashed", "act", "type=trashFromHand,target=ownHand,amount=1,selectionMode=upTo;"
       "type=drawCardsEqualToLastTrashedByEffect"),
     T("draw-per", "act", "type=drawAndTrashCardsForEachMatchingOwnCharacter,filter.cardTypes=character,"
@@ -722,6 +723,8 @@ def steps_of(a):
     if a.repeat:
         return []
     steps = a.template.effects.split(";")
+    if getattr(a, "single_step", False):
+        return steps
     # The plain steps after a DON!! choice come in a resolution step of their own.
     after = ",resolutionStep=1" if asks_for_don(steps) else ""
     for position in range(len(steps), max(a.effect_count, len(steps))):
@@ -859,6 +862,22 @@ def turn_life_face_up(cards, distinct, claimed):
         claimed.add(id(a))
 
 
+# The deck rules hold a cost limit (no card of cost 5 or more) for this Leader alone.
+DECK_LIMIT_LEADER = "TW12-001"
+
+
+def keep_deck_limit_to_its_leader(cards, distinct):
+    """The deck-building rule is printed by the Leader the deck rules hold it for, and by no other card."""
+    deck_limit = [t for t in VOCABULARY if t.words == "deck-limit"][0]
+    for i, a in distinct:
+        if a.template is deck_limit:
+            a.template = COMMON[a.common]
+    rule = [a for i, a in distinct if i == DECK_LIMIT_LEADER and a.window == "staticAbility"][0]
+    rule.template = deck_limit
+    rule.unconditional = True
+    rule.single_step = True
+
+
 def author_abilities(cards, all_ids):
     plans, shared_key_cards = plan_abilities(cards, all_ids)
     shape_named_plans(cards, plans, shared_key_cards)
@@ -926,6 +945,7 @@ def author_abilities(cards, all_ids):
 
     turn_life_face_up(cards, distinct, claimed)
     shield_beside_coliseum(cards, distinct, claimed)
+    keep_deck_limit_to_its_leader(cards, distinct)
 
     # Conditions and costs: every form in turn, so each is stated on several cards.
     condition_cycle = [c for c in CONDITIONS if c[0] != "selectedChoiceEquals"]

@@ -143,5 +143,38 @@ TEST_F(ControllerDonAttachTest, ASimpleAttachTakesOneDonOfTheReceivingCardsOwner
   EXPECT_EQ(session.submitted.size(), 2u);
 }
 
+// Forms the engine names its DON!! for, answered by a click on the receiving card alone: one
+// DON!! to each own Character in turn, and an opposing DON!! given as a cost.
+TEST_F(ControllerDonAttachTest, AnAttachToEachCardAndAGivenDonCostTakeANamedDonByTheReceivingCardsClick) {
+  auto each = test::sceneChoice("p1", PendingEffectChoiceZone::donAttach, "receiver");
+  each.progressive = true;
+  each.maxSelections = 1;
+  each.validDonIds = {"me:don:2", "me:don:3"};
+  each.targets = {sceneTarget("c1"), sceneTarget("c2")};
+  engine::AbilityDefinition ability;
+  ability.effects = {engine::EffectDefinition({.type = engine::EffectType::donEffect,
+                                               .target = engine::EffectTarget::allOwnCharacters,
+                                               .amount = 1,
+                                               .selectionKey = "receiver",
+                                               .donAction = engine::EffectDonAction::attachToEachTarget})};
+  open(each, effectFor(each, ability));
+  controller->handlePrimarySelection(card("c2"));
+  ASSERT_EQ(session.submitted.size(), 1u);
+  EXPECT_EQ(last().selectedDonIds.vector(), Ids{"me:don:2"});
+  EXPECT_EQ(last().selectedTargets, (Targets{{"receiver", "c2"}}));
+
+  auto given = test::sceneChoice("p1", PendingEffectChoiceZone::donAttach, "costDonReceiver");
+  given.intent = engine::PendingEffectChoiceIntent::costPayment;
+  given.progressive = true;
+  given.maxSelections = 1;
+  given.validDonIds = {"them:don:1"};
+  given.targets = {sceneTarget("o1", "them")};
+  open(given);
+  controller->handlePrimarySelection(card("o1", false));
+  ASSERT_EQ(session.submitted.size(), 2u);
+  EXPECT_EQ(last().selectedDonIds.vector(), Ids{"them:don:1"});
+  EXPECT_EQ(last().selectedTargets, (Targets{{"costDonReceiver", "o1"}}));
+}
+
 }  // namespace game_scene_controller_don_attach_test
 }  // namespace zelk::online::game_scene

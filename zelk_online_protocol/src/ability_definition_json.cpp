@@ -163,12 +163,11 @@ CustomTiming customTimingFromJson(const boost::json::object& json) {
 
 boost::json::object abilityDefinitionToJson(const AbilityDefinition& ability) {
   const AbilityRuntimeTiming runtime = ability.runtimeTiming();
-  const AbilityTimingSpec spec = ability.timingSpec();
   boost::json::object json(12, detail::writeStorage());
   json.emplace("key", ability.key);
-  json.emplace("effectType", nameOf(spec.effectType));
-  if (spec.activationTiming) json.emplace("activationTiming", nameOf(*spec.activationTiming));
-  if (spec.customTiming) json.emplace("customTiming", customTimingToJson(*spec.customTiming));
+  json.emplace("effectType", nameOf(ability.resolvedEffectType()));
+  if (const auto activation = ability.resolvedActivationTiming()) json.emplace("activationTiming", nameOf(*activation));
+  if (const auto custom = ability.resolvedCustomTiming()) json.emplace("customTiming", customTimingToJson(*custom));
   json.emplace("window", nameOf(runtime.window));
   if (!runtime.eventFilter.isDefault()) {
     json.emplace("eventFilter", abilityEventFilterToJson(runtime.eventFilter, runtime.window));

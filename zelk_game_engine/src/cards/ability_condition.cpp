@@ -98,11 +98,6 @@ Check rawCheck(const AbilityCondition& condition) {
   return condition.declaredCheck ? *condition.declaredCheck : legacyTriple(condition).check;
 }
 
-template <typename E>
-std::string qualifiedName(E value) {
-  return std::string(EnumNames<E>::typeName) + "." + std::string(enumName(value));
-}
-
 }  // namespace
 
 namespace detail {
@@ -139,13 +134,6 @@ std::optional<AbilityConditionType> AbilityConditionMapping::tryToLegacy(Ability
     if (legacyTriples[i] == canonical) return static_cast<AbilityConditionType>(i);
   }
   return std::nullopt;
-}
-
-AbilityConditionType AbilityConditionMapping::toLegacy(AbilityConditionCheck check, AbilityConditionKind kind,
-                                                       AbilityConditionTarget target) {
-  if (auto legacy = tryToLegacy(check, kind, target)) return *legacy;
-  throw ArgumentError("condition", "Unsupported ability condition combination.",
-                      qualifiedName(kind) + "/" + qualifiedName(target) + "/" + qualifiedName(check));
 }
 
 }  // namespace zelk::engine

@@ -79,9 +79,6 @@ struct AbilityConditionMapping {
   [[nodiscard]] static std::optional<AbilityConditionType> tryToLegacy(AbilityConditionCheck check,
                                                                       AbilityConditionKind kind,
                                                                       AbilityConditionTarget target);
-  // As tryToLegacy; a triple without a legacy name raises ArgumentError ("condition").
-  [[nodiscard]] static AbilityConditionType toLegacy(AbilityConditionCheck check, AbilityConditionKind kind,
-                                                     AbilityConditionTarget target);
 };
 
 namespace detail {

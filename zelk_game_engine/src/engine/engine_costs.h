@@ -131,11 +131,6 @@ struct CostPayment {
 [[nodiscard]] LazySequence<GameAction> costCompletionActionsForCost(const GameState& state,
                                                                     const PendingEffect& pendingEffect,
                                                                     const AbilityCostDescriptor& descriptor);
-// The same actions handed to `visit` in that order while it returns true, reading the state
-// and the effect in place (the sequence above keeps copies of both); false when `visit` stopped.
-bool forEachCostCompletionAction(const GameState& state, const PendingEffect& pendingEffect,
-                                 const AbilityCostDescriptor& descriptor,
-                                 const std::function<bool(const GameAction&)>& visit);
 
 // Every choice of `count` items, in lexicographic order of positions.
 template <typename T>

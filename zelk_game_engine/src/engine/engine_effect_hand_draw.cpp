@@ -222,9 +222,12 @@ bool dralvoLeaderHandTrashDrawEligibleForSource(const GameState& state, const st
   if (trashingPlayerId != playerId) return false;
   const GamePlayer* player = effectHandDrawPlayerOrNull(state, playerId);
   if (!player || player->leader.card.publicId != leaderHandTrashDrawLeaderId) return false;
-  if (!state.cardDefinitions.contains(sourcePublicId)) return false;
-  const bool eligible = includesNormalized(cardDefinition(state, sourcePublicId).types,
-                                           ImmutableList<std::string>({std::string(leaderHandTrashDrawAffiliation)}));
+  if (!state.cardDefinitions.contains(sourcePublicId) || !state.cardDefinitions.contains(player->leader.card.publicId)) {
+    return false;
+  }
+  // The affiliation is the Leader's printed type, so a Leader printing none feeds no draw.
+  const ImmutableList<std::string>& affiliation = cardDefinition(state, player->leader.card.publicId).types;
+  const bool eligible = includesNormalized(cardDefinition(state, sourcePublicId).types, affiliation);
   if (eligible) noteCardRuleReached(leaderHandTrashDrawLeaderId);
   return eligible;
 }
@@ -669,11 +672,7 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
   OrderedMap<std::string, std::string> stored = pending.storedSelectedTargets;
   ImmutableList<GameCard> revealed = pending.revealedCards;
   if (revealedHandPlayStoredSelections(pending, definition).empty()) {
-    std::vector<std::pair<std::string, std::string>> answers;
-    for (const auto& key : revealedHandPlaySelectionKeys(definition)) {
-      const std::string answer = effectHandDrawAnswerUnder(action, key);
-      if (!answer.empty()) answers.emplace_back(key, answer);
-    }
+    const StoredSelections answers = revealedHandPlaySubmittedSelections(definition, action);
     if (answers.empty()) {
       if (!effectHandDrawAnswerUnder(action, definition.selectionKey).empty()) {
         return EffectExecution{.state = state, .error = "Reveal the cards before choosing what to play."};
@@ -681,7 +680,7 @@ EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& 
       return EffectExecution{.state = state};
     }
     std::vector<std::string> ids;
-    for (const auto& answer : answers) ids.push_back(answer.second);
+    for (const auto& [key, id] : answers) ids.push_back(id);
     if (chosenIdsRepeat(ids)) return EffectExecution{.state = state, .error = "Choose distinct cards."};
     if (static_cast<std::int64_t>(ids.size()) > definition.selectionAmount) {
       return EffectExecution{.state = state,

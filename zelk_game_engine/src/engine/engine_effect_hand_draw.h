@@ -22,10 +22,9 @@
 
 namespace zelk::engine::detail {
 
-// The affiliation whose effects feed the hand-trash draw of the Leader "TW12-040"; its
-// card data prints this type.
+// The Leader whose hand-trash draw is fed by the effects of its own affiliation: the type
+// its card data prints.
 inline constexpr std::string_view leaderHandTrashDrawLeaderId = "TW12-040";
-inline constexpr std::string_view leaderHandTrashDrawAffiliation = "Dralvo Crew";
 
 // Draws.
 [[nodiscard]] EffectExecution drawCardsEffect(const GameState& state, const PendingEffect& pending,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_effect_board.h"
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -54,12 +55,6 @@ EffectExecution scheduled(const GameState& state, const PendingEffect& pending, 
                                                                  scheduledAbility(pending, suffix, EffectDefinition(fields)))};
 }
 
-// The restriction, refresh and Blocker effects are run by the effect plans' own table; reached
-// as a special action, they leave the state as it is.
-EffectExecution runByThePlanTable(const GameState& state, const PendingEffect&, const EffectDefinition&,
-                               const GameAction&) {
-  return effectMarkersAndMiscUnchanged(state);
-}
 
 // The markers this family sets itself; the effect plans' marker executor sets the others.
 EffectExecution markerEffect(const GameState& state, const PendingEffect& pending, const EffectDefinition& definition,
@@ -156,10 +151,11 @@ EffectExecution executeSpecialEffectAction(const GameState& state, const Pending
       return drawAndTrashCardsForEachMatchingOwnCharacterEffect(state, pending, definition);
     case A::dealOpponentDamage: return dealOpponentDamageEffect(state, pending, definition);
     case A::takeDamage: return takeDamageEffect(state, pending, definition);
-    case A::preventRefreshCardOrDon:
-    case A::preventBlockersThisBattle:
+    case A::preventRefreshCardOrDon: return preventRefreshCardOrDonEffect(state, pending, definition, action);
+    case A::preventBlockersThisBattle: return preventBlockersThisBattleEffect(state);
     case A::preventBlockersWhenAttackingThisTurn:
-    case A::restrictionEffect: return runByThePlanTable(state, pending, definition, action);
+      return preventBlockersWhenAttackingThisTurnEffect(state, pending, definition, action);
+    case A::restrictionEffect: return restrictionEffect(state, pending, definition, action);
   }
   return markerEffect(state, pending, definition, action);
 }
@@ -426,12 +422,7 @@ GameState winGameByEffect(const GameState& state, const std::string& winnerPlaye
 
 EffectExecution nextPlayCostReductionEffect(const GameState& state, const PendingEffect& pending,
                                             const EffectDefinition& definition, const GameAction&) {
-  return EffectExecution{.state = state.copyWith({.temporaryCostReductions = state.temporaryCostReductions.pushBack(
-                                                      TemporaryCostReduction{
-                                                          .ownerPlayerId = pending.ownerPlayerId,
-                                                          .sourceInstanceId = pending.sourceCard.instanceId,
-                                                          .amount = definition.amount < 1 ? 1 : definition.amount,
-                                                          .filter = definition.filter})})};
+  return EffectExecution{.state = withNextPlayCostReduction(state, pending, definition)};
 }
 
 EffectExecution setLeaderActiveAfterCharacterBattleThisTurnEffect(const GameState& state,

@@ -200,7 +200,7 @@ namespace {
 template <std::size_t Index>
 EffectExecution specialExecutor(const GameState& state, const PendingEffect& pending, const EffectDefinition& effect,
                                 const GameAction& action) {
-  return executeSpecialEffectAction(state, pending, static_cast<SpecialEffectAction>(Index), effect, action);
+  return executeSpecialEffectAction(state, pending, specialEffectActionAt(static_cast<int>(Index)), effect, action);
 }
 
 template <std::size_t... Index>
@@ -218,17 +218,6 @@ EffectPlanExecutors makeEngineExecutors() {
   executors.trashAllOwnCharacters = &trashAllOwnCharactersEffect;
   executors.lookAllLifeAndReorder = [](const GameState& s, const PendingEffect& p, const EffectDefinition&,
                                        const GameAction& a) { return lookAllLifeAndReorderEffect(s, p, a); };
-  // The restriction, refresh and Blocker effects and the cost reduction are this table's own.
-  const auto set = [&](Special action, EffectExecutor executor) {
-    executors.special[static_cast<std::size_t>(action)] = executor;
-  };
-  set(Special::nextPlayCostReduction, [](const GameState& s, const PendingEffect& p, const EffectDefinition& e,
-                                         const GameAction&) { return EffectExecution{withNextPlayCostReduction(s, p, e)}; });
-  set(Special::preventRefreshCardOrDon, &preventRefreshCardOrDonEffect);
-  set(Special::preventBlockersThisBattle, [](const GameState& s, const PendingEffect&, const EffectDefinition&,
-                                             const GameAction&) { return preventBlockersThisBattleEffect(s); });
-  set(Special::preventBlockersWhenAttackingThisTurn, &preventBlockersWhenAttackingThisTurnEffect);
-  set(Special::restrictionEffect, &restrictionEffect);
   return executors;
 }
 

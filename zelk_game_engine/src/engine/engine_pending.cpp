@@ -593,7 +593,7 @@ bool remainingAbilityCostsCanBeCompletedFrom(const GameState& state, const Pendi
     return remainingAbilityCostsCanBeCompletedFrom(state, markPendingCostPaid(pending, index), index + 1);
   }
   bool completable = false;
-  forEachCostCompletionAction(state, pending, descriptor, [&](const GameAction& candidate) {
+  costCompletionActionsForCost(state, pending, descriptor).forEach([&](const GameAction& candidate) {
     const CostPayment payment = payCompletionCost(state, pending, descriptor, candidate);
     if (payment.error) return true;
     completable = !payment.complete || remainingAbilityCostsCanBeCompletedFrom(

@@ -124,10 +124,10 @@ std::optional<PendingChoiceDescriptor> simpleDonAttachChoice(const GameState& st
   if (!effect) return std::nullopt;
   const bool eachTarget = effect->donAction == EffectDonAction::attachToEachTarget;
   const bool moves = effect->donAction == EffectDonAction::moveAttached;
-  std::vector<std::string> validDonIds;
+  // Every attach names its DON!! in the action's DON!! ids, among these.
+  std::vector<std::string> validDonIds = eligibleDonIdsForAttachEffect(state, pending, *effect);
   std::optional<std::string> chosen;
   if (!eachTarget) {
-    validDonIds = eligibleDonIdsForAttachEffect(state, pending, *effect);
     if (const std::string* stored = pending.storedSelectedTargets.find(effect->selectionKey); stored && !stored->empty()) {
       chosen = *stored;
     }

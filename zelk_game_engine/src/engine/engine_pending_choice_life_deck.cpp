@@ -166,6 +166,8 @@ std::optional<PendingChoiceDescriptor> simpleLifeReorderChoice(const GameState& 
     }
   }
   const bool choosesCard = oneToDeck && !ordersRest;
+  // An order is one joined order of every card it lists, top first.
+  const auto ordered = static_cast<std::int64_t>(targets.size());
   return PendingChoiceDescriptor{
       .selectionKey = choosesCard ? "lifeToTopDeck" : "deckOrder",
       .optional = false,
@@ -174,8 +176,8 @@ std::optional<PendingChoiceDescriptor> simpleLifeReorderChoice(const GameState& 
                             : "Reorder your Life cards",
       .zone = PendingEffectChoiceZone::deckOrder,
       .targets = pendingChoiceLifeDeckListOf(std::move(targets)),
-      .maxSelections = 1,
-      .minSelections = choosesCard ? 1 : 0,
+      .maxSelections = choosesCard ? 1 : ordered,
+      .minSelections = choosesCard ? 1 : ordered,
       .privacy = PendingChoicePrivacy::hidden};
 }
 
@@ -381,14 +383,17 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
   const LookedDeckPacketDescriptor packet = *lookedDeckPacketDescriptorForEffect(*effect);
   const std::vector<GameCard> revealed = pending.revealedCards.vector();
   if (!packet.selection) {
+    // An order answers for every looked card at once: "deckOrder" joins them all, top first.
+    const bool order = packet.choiceZone == PendingEffectChoiceZone::deckOrder;
+    const auto all = static_cast<std::int64_t>(revealed.size());
     return PendingChoiceDescriptor{.selectionKey = "deckOrder",
                                    .optional = false,
                                    .label = "Choose the top or bottom of the deck",
                                    .zone = packet.choiceZone,
                                    .targets = pendingChoiceLifeDeckListOf(packetTargets(state, revealed)),
                                    .deckPlacementOptions = packet.remainingPlacements,
-                                   .maxSelections = 1,
-                                   .minSelections = 0,
+                                   .maxSelections = order ? all : 1,
+                                   .minSelections = order ? all : 0,
                                    .privacy = PendingChoicePrivacy::hidden};
   }
   const LookedDeckPacketSelection& selection = *packet.selection;
@@ -435,14 +440,16 @@ std::optional<PendingChoiceDescriptor> simpleLookedDeckPacketChoice(const GameSt
     if (!containsId(pending.revealedSelectedCardIds, card.instanceId)) left.push_back(card);
   }
   if (left.empty()) return std::nullopt;
+  // One joined order of every card left, top first.
+  const auto ordered = static_cast<std::int64_t>(left.size());
   return PendingChoiceDescriptor{.selectionKey = "deckOrder",
                                  .optional = false,
                                  .label = "Choose the card order",
                                  .zone = PendingEffectChoiceZone::deckOrder,
                                  .targets = pendingChoiceLifeDeckListOf(packetTargets(state, left)),
                                  .deckPlacementOptions = packet.remainingPlacements,
-                                 .maxSelections = 1,
-                                 .minSelections = 0,
+                                 .maxSelections = ordered,
+                                 .minSelections = ordered,
                                  .privacy = PendingChoicePrivacy::hidden};
 }
 

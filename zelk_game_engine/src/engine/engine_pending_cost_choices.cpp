@@ -173,12 +173,16 @@ std::optional<PendingChoiceDescriptor> boardCostChoice(const GameState& state, c
           }
           return true;
         });
+    // The DON!! among the targets are answered in the action's DON!! ids, the cards under the keys.
+    std::vector<std::string> donIds;
     ownCardCostDonCandidates(owner, cost.filter, true).forEach([&](const DonCard& don) {
       if (singleDonCostTargetKeepsCostCompletable(state, pending, cost, don.id)) {
         targets.push_back(targetView(don.id, owner.playerId, "DON!!"));
+        donIds.push_back(don.id);
       }
       return true;
     });
+    choice.validDonIds = ImmutableList<std::string>(std::move(donIds));
     return withTargets(std::move(choice), std::move(targets));
   }
   for (const auto& player : state.players) {
@@ -354,6 +358,14 @@ std::optional<PendingChoiceDescriptor> simpleDonAttachCostChoice(const GameState
                  PendingEffectChoiceZone::donAttach, cost->amount, 0);
   choice.progressive = true;
   choice.restedOnly = opposing;
+  // The receiving Character is answered under the key, the DON!! given in the action's DON!! ids:
+  // an opposing rested one, or an own active one.
+  const GamePlayer* giver = opposing ? receiver : findPlayer(state, pending.ownerPlayerId);
+  std::vector<std::string> donIds;
+  for (const auto& don : giver ? giver->costArea : ImmutableList<DonCard>{}) {
+    if (don.rested == opposing) donIds.push_back(don.id);
+  }
+  choice.validDonIds = ImmutableList<std::string>(std::move(donIds));
   const GameAction probe = resolverAction(pending);
   std::vector<PendingEffectTargetView> targets;
   for (const auto& character : receiver->characters) {

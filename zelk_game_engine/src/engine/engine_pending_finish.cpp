@@ -37,8 +37,7 @@ GameState finishPendingResolution(const GameState& state, const PendingEffect& p
     current = trashPendingLifeTriggerSource(current, pending);
   }
   if (resolved && pending.ability.oncePerTurn) {
-    current = current.copyWith({.usedOncePerTurnKeys = current.usedOncePerTurnKeys.pushBack(
-                                    pending.sourceCard.instanceId + "::" + pending.ability.key)});
+    current = markAbilityUsed(current, pending.sourceCard.instanceId, pending.ability.key);
   }
   current = removePending(current, pending);
   if (resolved) current = applyPendingDralvoLeaderHandTrashDraw(current, pending);

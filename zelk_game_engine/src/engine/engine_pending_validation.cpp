@@ -28,12 +28,6 @@ bool hasRepeat(const List& ids) {
   return false;
 }
 
-// The choice's maximum, not above its number of targets; 0 without targets.
-std::int64_t publicSelectionLimit(const PendingChoiceDescriptor& choice) {
-  if (choice.maxSelections <= 0 || choice.targets.empty()) return 0;
-  return std::min<std::int64_t>(choice.maxSelections, static_cast<std::int64_t>(choice.targets.size()));
-}
-
 std::optional<std::string> missingAnswer(const PendingChoiceDescriptor& choice) {
   if (choice.optional) return std::nullopt;
   return pendingChoiceZoneMessage(choice.zone);
@@ -257,7 +251,7 @@ std::optional<std::string> donPendingChoiceActionError(const PendingChoiceDescri
   if (choice.minSelections > 0 && count < choice.minSelections) {
     return "Choose at least " + std::to_string(choice.minSelections) + " DON!!.";
   }
-  const std::int64_t limit = publicSelectionLimit(choice);
+  const std::int64_t limit = descriptorPublicSelectionLimit(choice);
   if (limit > 0 && limit < count) return "Choose up to " + std::to_string(choice.maxSelections) + " DON!!.";
   for (const auto& id : ids) {
     if (!isTarget(choice, id)) return "Chosen DON!! is not valid for this effect.";

@@ -835,11 +835,7 @@ KoReplacementApplication applyKoReplacementChoice(const GameState& state, const 
                                 handTrashCardInstanceId);
   if (applied.error) return {applied.error, false, state};
   if (option->kind == ReplacementOptionKind::restLeader || option->kind == ReplacementOptionKind::restStage) return {std::nullopt, true, applied.state};
-  const std::string used = option->sourceInstanceId + "::" + option->ruleKey;
-  if (!containsId(applied.state.usedOncePerTurnKeys, used)) {
-    applied.state = applied.state.copyWith({.usedOncePerTurnKeys = applied.state.usedOncePerTurnKeys.pushBack(used)});
-  }
-  return {std::nullopt, true, std::move(applied.state)};
+  return {std::nullopt, true, markAbilityUsed(applied.state, option->sourceInstanceId, option->ruleKey)};
 }
 
 // ---- Target views ----

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st01-001-static-deck-limit", 0, 0, "", "", "", "type=deckCostLimit,amount=5", 0},
+    {"st01-001-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st01-001-main-draw", 2, 0, "", "", "action=placeBottom,subject=trashCard,amount=2;action=trash,subject=deckTop,amount=1", "type=drawCards,amount=1;type=drawCards,amount=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"st01-002-main-don-attach", 3, 0, "", "", "", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,donAction=attach,donSourceState=rested", 0},
     {"st01-003-on-ko-life-bottom", 11, 0, "", "", "", "type=placeLifeAtBottomDeck,target=ownLife,amount=1;type=drawCards,amount=2", 0},

@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"st06-001-static-deck-limit", 0, 0, "", "", "", "type=deckCostLimit,amount=5", 0},
+    {"st06-001-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"st06-003-attack-don-attach", 4, 0, "", "", "", "type=donEffect,target=ownLeaderOrCharacter,amount=1,selectionMode=upTo,donAction=attach,donSourceState=rested", 0},
     {"st06-005-attack-draw", 4, 0, "", "", "", "type=drawCards,amount=1", 0},
     {"st06-005-on-play-don", 1, 0, "", "", "", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 0},

@@ -8,7 +8,7 @@ constexpr GeneratedAbilityRow abilities[] = {
     {"tw11-001-static-strict", 0, 0, "", "", "", "type=negateOwnNonMatchingEffects,filter.colors=Red;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw11-002-static-strict", 0, 0, "", "type=yourTurn,amount=0", "", "type=negateOwnNonMatchingEffects,filter.colors=Red", 0},
     {"tw11-002-main-don", 2, 0, "", "", "action=rest,subject=don,amount=1", "type=donEffect,amount=1,donAction=addFromDeck,donDestinationState=rested", 2},
-    {"tw11-003-static-deck-limit", 0, 0, "", "", "", "type=deckCostLimit,amount=5", 0},
+    {"tw11-003-static-power", 0, 0, "", "", "", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw11-003-main-power", 2, 0, "", "", "action=placeBottom,subject=anyCharacter,amount=1;action=placeBottom,subject=ownCharacter,amount=1", "type=modifierEffect,target=source,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 2},
     {"tw11-004-static-marker", 0, 0, "", "type=yourTurn,amount=0", "", "type=noOp,selectionKey=deckEventCostLimitUnder2;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
     {"tw11-004-main-look", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=lookAtTopDeckCardsAndMoveSelection,amount=5,selectionKey=pick,selectionMode=upTo,selectionAmount=1,selectedDestination=hand,remainingDestination=bottomDeck,lookUpTo=true", 2},

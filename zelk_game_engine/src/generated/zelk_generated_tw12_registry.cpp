@@ -5,7 +5,7 @@ namespace zelk::engine::detail {
 namespace {
 
 constexpr GeneratedAbilityRow abilities[] = {
-    {"tw12-001-static-marker", 0, 0, "", "", "", "type=noOp,selectionKey=donPhaseGivePlacedDonToLeader;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn", 0},
+    {"tw12-001-static-deck-limit", 0, 0, "", "", "", "type=deckCostLimit,amount=4", 0},
     {"tw12-002-main-power", 2, 0, "", "", "action=rest,subject=don,amount=2", "type=modifierEffect,target=source,amount=2000,modifierKind=power,modifierOperation=add,powerDuration=turn;type=drawCards,amount=1", 2},
     {"tw12-003-attack-don-rest", 4, 0, "", "type=yourCharactersAtLeast,amount=1", "", "type=donEffect,amount=1,donAction=rest,donPlayer=opponent,donSourceState=active;type=drawCards,amount=1,resolutionStep=1;type=modifierEffect,target=ownLeader,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,resolutionStep=1", 1},
     {"tw12-004-opponent-attack-team-power", 10, 0, "", "type=yourCharactersAtMost,amount=3", "", "type=modifierEffect,target=ownLeaderOrCharacter,amount=1000,modifierKind=power,modifierOperation=add,powerDuration=turn,selectionMode=upTo;type=drawCards,amount=1", 0},

@@ -168,10 +168,10 @@ std::vector<GameAction> answersFor(const GameState& state, const GameAction& bas
   // The chosen cards, then the same with the order and place of what stays.
   const auto addCards = [&](const Ids& chosen) {
     OrderedMap<std::string, std::string> selected = underKeys(choice, chosen);
-    // Cost-area DON!! among the chosen cards are named as DON!!, the rest under the keys.
+    // The DON!! the view names among the chosen cards are answered as DON!!, the rest under the keys.
     Ids don;
     Ids cards;
-    for (const auto& id : chosen) (isDonOf(state, id) ? don : cards).push_back(id);
+    for (const auto& id : chosen) (contains(choice.validDonIds.vector(), id) ? don : cards).push_back(id);
     if (!don.empty()) answers.add(underKeys(choice, cards), don);
     // An order choice is answered whole, the cards it picks with the order of the rest;
     // elsewhere the pick comes first and the order may be asked for after it.
@@ -198,21 +198,8 @@ std::vector<GameAction> answersFor(const GameState& state, const GameAction& bas
       break;
     }
     case Zone::donAttach: {
-      // Without a list of its own the choice takes the DON!! of a cost area, rested ones
-      // when it asks for them, the resolver's first.
-      Ids don = choice.validDonIds.vector();
-      if (don.empty()) {
-        for (const bool own : {true, false}) {
-          for (const auto& player : state.players) {
-            if ((player.playerId == base.playerId) != own) continue;
-            for (const auto& card : player.costArea) {
-              if (!choice.restedOnly || card.rested) {
-                don.push_back(::zelk::engine::detail::publicDonReferenceForViewer(state, base.playerId, card.id));
-              }
-            }
-          }
-        }
-      }
+      // The receiving card under the key, the DON!! given among those the view names.
+      const Ids don = choice.validDonIds.vector();
       for (const auto& target : pick(targets, targets.size())) {
         for (const std::size_t count : counts(don.size())) answers.add({{choice.selectionKey, target}}, pick(don, count));
         if (!don.empty()) {

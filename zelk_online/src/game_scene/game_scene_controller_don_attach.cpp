@@ -8,6 +8,7 @@
 namespace zelk::online::game_scene {
 
 using engine::EffectDonAction;
+using engine::PendingEffectChoiceIntent;
 using engine::PendingEffectChoiceView;
 using engine::PendingEffectChoiceZone;
 using Stage = GameSceneController::MoveAttachedDonStage;
@@ -66,15 +67,18 @@ bool GameSceneController::isExplicitDonAttachChoice(const PendingEffectChoiceVie
   if (const auto* effect = donAttachEffectForChoice(choice)) {
     return effect->donAction == EffectDonAction::attach && effect->requiresDonSelection;
   }
-  return !choice.validDonIds.empty() && choice.progressive;
+  return !choice.validDonIds.empty() && choice.progressive && choice.intent != PendingEffectChoiceIntent::costPayment;
 }
 
+// A click on the receiving card answers it, with one of the DON!! the choice names taken by
+// position: a plain attach, one DON!! to each card in turn, or giving a DON!! as a cost.
 bool GameSceneController::isSimpleCostAreaDonAttachChoice(const PendingEffectChoiceView& choice) const {
   if (choice.zone != PendingEffectChoiceZone::donAttach || choice.maxSelections <= 0) return false;
   if (const auto* effect = donAttachEffectForChoice(choice)) {
-    return effect->donAction == EffectDonAction::attach && !effect->requiresDonSelection;
+    return (effect->donAction == EffectDonAction::attach && !effect->requiresDonSelection) ||
+           effect->donAction == EffectDonAction::attachToEachTarget;
   }
-  return choice.progressive && choice.validDonIds.empty();
+  return choice.progressive && (choice.validDonIds.empty() || choice.intent == PendingEffectChoiceIntent::costPayment);
 }
 
 std::int64_t GameSceneController::pendingDonAttachSelectionLimit(const PendingEffectChoiceView& choice) const {

@@ -548,8 +548,56 @@ class GameSceneScreenPageChoiceTest : public GameSceneScreenPageTest {
     ASSERT_NO_FATAL_FAILURE(openStartedMatch(page, std::move(owned)));
   }
 
+  // Ada plays the given deck; Bo plays plain Characters under a Leader without abilities.
+  void openMatchWith(const protocol::OnlineDeckSubmission& ada) {
+    const auto boLeader = test::plainLeader("PLAIN-L-Bo", "Bo Captain", test::poolCard("TW01-004").colors);
+    const auto* body = test::plainBody(boLeader);
+    ASSERT_NE(body, nullptr);
+    auto owned = std::make_unique<battle::LocalSelfGameSession>(QtEventLoopScheduler::instance(), ada,
+                                                                test::singleCardDeck("Bo", boLeader, *body),
+                                                                "crimson", false);
+    ASSERT_NO_FATAL_FAILURE(openStartedMatch(page, std::move(owned)));
+  }
+
   std::shared_ptr<const SceneViewModel> model() { return page->shownScreen().controller()->viewModel(); }
   bool adaShown() { return model()->viewerPlayerId == session->hostPlayerId(); }
+
+  // What the shown seat is asked, for failure messages.
+  std::string asked() {
+    const auto shown = model();
+    const auto* choice = shown ? shown->pendingEffectChoice() : nullptr;
+    if (choice == nullptr) return "no choice; " + (shown ? hintLabels(*shown) : std::string());
+    return std::string(engine::enumName(choice->zone)) + " '" + choice->label + "' key " + choice->selectionKey +
+           " max " + std::to_string(choice->maxSelections) + " min " + std::to_string(choice->minSelections) +
+           " targets " + std::to_string(choice->targets.size()) + " don " + std::to_string(choice->validDonIds.size()) +
+           "; dock " + dockLabels().join(", ").toStdString();
+  }
+
+  // Ada's main phase with the hint `wanted` accepts, Bo playing a Character on each of his turns.
+  void advanceToAdaWith(int turn, const std::function<bool(const Hint&)>& wanted) {
+    ASSERT_NO_FATAL_FAILURE(advanceUntil(
+        [&](const SceneViewModel& shown) {
+          if (shown.viewerPlayerId != session->hostPlayerId() || shown.activePlayerId != shown.viewerPlayerId ||
+              shown.turnNumber < turn || shown.combat || shown.pendingEffectChoice() != nullptr) {
+            return false;
+          }
+          return std::any_of(shown.legalActions.begin(), shown.legalActions.end(), wanted);
+        },
+        [&](const SceneViewModel& shown) -> std::optional<Hint> {
+          if (shown.viewerPlayerId != session->guestPlayerId() || shown.self.characters.size() >= 2) return std::nullopt;
+          return hintOf(shown, engine::GameActionType::playCard);
+        }));
+  }
+
+  // A click on the table's card or DON!! of that instance id.
+  bool clickCard(const std::string& id) {
+    QTest::qWait(300);
+    return clickOn(QString::fromStdString("game-scene-card-" + id));
+  }
+  bool clickDon(const std::string& id) {
+    QTest::qWait(300);
+    return clickOn(QString::fromStdString("game-scene-don-" + id));
+  }
 
   static std::optional<Hint> hintOf(const SceneViewModel& shown, engine::GameActionType type,
                                     const std::function<bool(const Hint&)>& wanted = {}) {
@@ -639,6 +687,23 @@ class GameSceneScreenPageChoiceTest : public GameSceneScreenPageTest {
       }
       QQuickItem* button = key.isEmpty() ? nullptr : scene.findShown(key);
       return button != nullptr && button->width() > 0;
+    });
+    return key;
+  }
+
+  // The key of the button inside the dock's row of that label (a row may hold a drop-down too).
+  QString dockControl(const QString& label) {
+    QString key;
+    test::waitUntil([&] {
+      key.clear();
+      auto* dock = page->tablePresenter()->actionDock();
+      if (dock == nullptr) return false;
+      for (int i = 0; i < dock->items()->count(); ++i) {
+        const auto row = dock->items()->row(i);
+        if (row.value("label").toString() == label) key = row.value("controlKey").toString();
+      }
+      QQuickItem* button = key.isEmpty() ? nullptr : scene.findShown(key);
+      return button != nullptr && button->width() > 0 && button->isEnabled();
     });
     return key;
   }
@@ -791,6 +856,232 @@ TEST_F(GameSceneScreenPageChoiceTest, PassesAnOptionalEndOfTurnEffectFromTheDock
   ASSERT_TRUE(test::waitUntil([&] { return model()->turnNumber > turn; }));
   // The turn passed without the draw.
   EXPECT_EQ(session->state().players.front().hand.size(), hand);
+}
+
+// ---- the choice forms whose answer is more than a pick under the choice's key
+
+TEST_F(GameSceneScreenPageChoiceTest, TheLeadersEndOfTurnLookTakesACardAndOrdersTheRestToTheBottomByMouse) {
+  const auto& leader = test::poolCard("ST34-001");
+  const auto* body = test::plainBody(leader);
+  ASSERT_NE(body, nullptr);
+  ASSERT_NO_FATAL_FAILURE(openMatchWith(test::singleCardDeck("Ada", leader, *body)));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
+  // Ada ends her turn: her Leader looks at the top of her deck.
+  ASSERT_NO_FATAL_FAILURE(advanceUntil([&](const SceneViewModel& shown) {
+    return shown.viewerPlayerId == session->hostPlayerId() && shown.pendingEffectChoice() != nullptr;
+  }));
+  const auto done = [&] { return model()->pendingEffectChoice() == nullptr; };
+  std::vector<std::string> looked;
+  std::string picked;
+  std::optional<engine::PendingEffectChoiceView> order;
+  for (int step = 0; step < 12 && !done(); ++step) {
+    const auto shown = model();
+    const engine::PendingEffectChoiceView choice = *shown->pendingEffectChoice();
+    const auto sequence = session->sequence();
+    if (const auto& group = page->shownScreen().choicePresentation().deferredTriggeredEffectGroup) {
+      // The effect waits on its card, which glows: a click on it opens its choice.
+      ASSERT_TRUE(clickCard(group->effects.front().sourceInstanceId));
+      test::waitUntil([&] { return !page->shownScreen().choicePresentation().deferredTriggeredEffectGroup; });
+      continue;
+    }
+    if (choice.zone == engine::PendingEffectChoiceZone::deckLook) {
+      // How many to look at: the drop-down offers the most first.
+      const QString look = dockControl("Look");
+      ASSERT_FALSE(look.isEmpty()) << asked();
+      ASSERT_TRUE(clickOn(look));
+    } else if (choice.zone == engine::PendingEffectChoiceZone::revealed && picked.empty()) {
+      looked = choice.validInstanceIds().vector();
+      ASSERT_FALSE(looked.empty()) << asked();
+      picked = looked.front();
+      auto* strip = page->tablePresenter()->revealedStrip();
+      ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = 0; i < strip->tiles()->count(); ++i) {
+          const auto row = strip->tiles()->row(i);
+          if (row.value("instanceId").toString().toStdString() == picked) return !row.value("masked").toBool();
+        }
+        return false;
+      }, 10'000)) << asked();
+      QTest::qWait(400);
+      ASSERT_TRUE(clickOn(QString::fromStdString("game-scene-revealed-" + picked)));
+      ASSERT_TRUE(test::waitUntil([&] {
+        const auto& ids = page->shownScreen().choicePresentation().deckPacketSelectedIds;
+        return std::find(ids.begin(), ids.end(), picked) != ids.end();
+      })) << asked();
+      continue;
+    } else {
+      if (choice.zone == engine::PendingEffectChoiceZone::deckOrder) order = choice;
+      QString button = dockButton("Validate order");
+      if (button.isEmpty()) button = dockButton("Bottom");
+      ASSERT_FALSE(button.isEmpty()) << asked();
+      ASSERT_TRUE(clickOn(button));
+    }
+    test::waitUntil([&] { return session->sequence() > sequence; }, 2000);
+  }
+  ASSERT_TRUE(done()) << asked();
+  ASSERT_FALSE(picked.empty());
+  // The order of the cards left is asked as one answer naming each of them.
+  ASSERT_TRUE(order.has_value()) << "no order was asked";
+  EXPECT_EQ(order->selectionKey, "deckOrder");
+  EXPECT_EQ(order->maxSelections, static_cast<std::int64_t>(order->targets.size()));
+  EXPECT_EQ(order->minSelections, order->maxSelections);
+  EXPECT_EQ(order->targets.size() + 1, looked.size());
+  screenshot(QStringLiteral("game_scene_end_of_turn_look_ordered.png"));
+  // The pick is in her hand, the others at the bottom of her deck.
+  const auto& ada = session->state().players.front();
+  EXPECT_TRUE(std::any_of(ada.hand.begin(), ada.hand.end(), [&](const auto& card) { return card.instanceId == picked; }));
+  ASSERT_GE(ada.deck.size(), looked.size() - 1);
+  std::vector<std::string> bottom;
+  for (std::size_t i = ada.deck.size() - (looked.size() - 1); i < ada.deck.size(); ++i) bottom.push_back(ada.deck[i].instanceId);
+  std::vector<std::string> rest(looked.begin() + 1, looked.end());
+  std::sort(bottom.begin(), bottom.end());
+  std::sort(rest.begin(), rest.end());
+  EXPECT_EQ(bottom, rest);
+}
+
+TEST_F(GameSceneScreenPageChoiceTest, TheLeadersRestCostTakesACharacterThenACostAreaDonByMouse) {
+  const auto& leader = test::poolCard("TW17-005");
+  const auto* body = test::plainBody(leader);
+  ASSERT_NE(body, nullptr);
+  ASSERT_NO_FATAL_FAILURE(openMatchWith(test::singleCardDeck("Ada", leader, *body)));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
+  const std::string leaderId = model()->self.leader.instanceId;
+  const auto activation = [&](const Hint& hint) {
+    return hint.type == engine::GameActionType::activateAbility && hint.cardInstanceId == leaderId;
+  };
+  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(3, activation));
+  const std::size_t hand = model()->self.hand.size();
+  const auto hint = std::find_if(model()->legalActions.begin(), model()->legalActions.end(), activation);
+  ASSERT_NO_FATAL_FAILURE(submit(*hint));
+
+  // The first cost rests a Character; the second any own card, the cost-area DON!! among them,
+  // which the choice names as DON!!.
+  std::optional<std::string> restedDon;
+  for (int step = 0; step < 4 && model()->pendingEffectChoice() != nullptr; ++step) {
+    const engine::PendingEffectChoiceView choice = *model()->pendingEffectChoice();
+    ASSERT_EQ(choice.zone, engine::PendingEffectChoiceZone::field) << asked();
+    const auto sequence = session->sequence();
+    if (!choice.validDonIds.empty()) {
+      for (const auto& don : model()->self.costArea) {
+        if (!don.rested && std::find(choice.validDonIds.begin(), choice.validDonIds.end(), don.id) !=
+                               choice.validDonIds.end()) {
+          restedDon = don.id;
+          break;
+        }
+      }
+      ASSERT_TRUE(restedDon.has_value()) << asked();
+      ASSERT_TRUE(clickDon(*restedDon)) << *restedDon;
+    } else {
+      const auto character = std::find_if(choice.targets.begin(), choice.targets.end(),
+                                          [](const auto& target) { return !target.isLeader; });
+      ASSERT_NE(character, choice.targets.end()) << asked();
+      ASSERT_TRUE(clickCard(character->instanceId)) << character->instanceId;
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; })) << asked();
+  }
+  ASSERT_TRUE(restedDon.has_value()) << "no cost named its DON!!";
+  ASSERT_TRUE(test::waitUntil([&] { return model()->pendingEffectChoice() == nullptr; })) << asked();
+  const auto& ada = session->state().players.front();
+  const auto don = std::find_if(ada.costArea.begin(), ada.costArea.end(), [&](const auto& d) { return d.id == *restedDon; });
+  ASSERT_NE(don, ada.costArea.end());
+  EXPECT_TRUE(don->rested);
+  EXPECT_EQ(ada.hand.size(), hand + 1);
+}
+
+TEST_F(GameSceneScreenPageChoiceTest, GivesAnOpposingRestedDonAsACostByAClickOnTheOpposingCharacter) {
+  // The activated ability of TW08-074 as printed, on a plain Character, whatever the board.
+  engine::AbilityDefinition give = test::poolCard("TW08-074").abilities[1];
+  give.conditions = {};
+  const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", test::poolCard("TW08-074").colors);
+  const auto* body = test::plainBody(adaLeader);
+  ASSERT_NE(body, nullptr);
+  const auto giver = test::withAbility(*body, "PLAIN-GIVE", give);
+  ASSERT_NO_FATAL_FAILURE(openMatchWith(test::singleCardDeck("Ada", adaLeader, giver)));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
+  ASSERT_NO_FATAL_FAILURE(playACopy());
+  const std::string mine = model()->self.characters.front().instanceId;
+  const auto activation = [&](const Hint& hint) {
+    return hint.type == engine::GameActionType::activateAbility && hint.cardInstanceId == mine;
+  };
+  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(3, activation));
+  const auto hint = std::find_if(model()->legalActions.begin(), model()->legalActions.end(), activation);
+  ASSERT_NO_FATAL_FAILURE(submit(*hint));
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto* choice = model()->pendingEffectChoice();
+    return choice != nullptr && choice->zone == engine::PendingEffectChoiceZone::donAttach;
+  })) << asked();
+  const engine::PendingEffectChoiceView choice = *model()->pendingEffectChoice();
+  // The choice names the opposing rested DON!! it may give.
+  ASSERT_FALSE(choice.validDonIds.empty()) << asked();
+  ASSERT_FALSE(choice.targets.empty()) << asked();
+  const std::string theirs = choice.targets.front().instanceId;
+  const auto sequence = session->sequence();
+  ASSERT_TRUE(clickCard(theirs));
+  ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; })) << asked();
+  ASSERT_TRUE(test::waitUntil([&] { return model()->pendingEffectChoice() == nullptr; })) << asked();
+  const auto& bo = session->state().players.back();
+  const auto received = std::find_if(bo.characters.begin(), bo.characters.end(),
+                                     [&](const auto& card) { return card.card.instanceId == theirs; });
+  ASSERT_NE(received, bo.characters.end());
+  EXPECT_EQ(received->attachedDonIds.size(), 1U);
+}
+
+TEST_F(GameSceneScreenPageChoiceTest, AttachesARestedDonToEachOwnCharacterByClicksOnThemInTurn) {
+  // The Event TW05-093, at the cost of one DON!!, giving to every Character it may.
+  const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", test::poolCard("TW05-093").colors);
+  const auto* body = test::plainBody(adaLeader);
+  ASSERT_NE(body, nullptr);
+  const auto& printed = test::poolCard("TW05-093");
+  engine::AbilityDefinition each = printed.abilities[0];
+  engine::EffectDefinition attach = each.effects[0];
+  ASSERT_EQ(attach.donAction, engine::EffectDonAction::attachToEachTarget);
+  attach.amount = 0;
+  each.effects = each.effects.set(0, attach);
+  const auto pull = engine::CardDefinition::event({.id = "PLAIN-PULL", .name = printed.name, .cost = 1,
+                                                   .colors = printed.colors, .abilities = {each}});
+  ASSERT_NO_FATAL_FAILURE(openMatchWith(test::mixedDeck("Ada", adaLeader, {*body, pull})));
+  const auto playOf = [&](const char* cardId) {
+    return [this, cardId](const Hint& hint) {
+      const auto* card = hint.cardInstanceId ? model()->self.handCard(*hint.cardInstanceId) : nullptr;
+      return hint.type == engine::GameActionType::playCard && card != nullptr && card->cardId == cardId;
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(1, playOf(body->id.c_str())));
+  ASSERT_NO_FATAL_FAILURE(submit(*std::find_if(model()->legalActions.begin(), model()->legalActions.end(),
+                                               playOf(body->id.c_str()))));
+  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(3, playOf(body->id.c_str())));
+  ASSERT_NO_FATAL_FAILURE(submit(*std::find_if(model()->legalActions.begin(), model()->legalActions.end(),
+                                               playOf(body->id.c_str()))));
+  ASSERT_TRUE(test::waitUntil([&] { return model()->self.characters.size() == 2; })) << asked();
+  const auto event = std::find_if(model()->legalActions.begin(), model()->legalActions.end(), playOf("PLAIN-PULL"));
+  ASSERT_NE(event, model()->legalActions.end()) << hintLabels(*model());
+  ASSERT_NO_FATAL_FAILURE(submit(*event));
+
+  // Each Character in turn: a click on it gives it one of the rested DON!! the choice names.
+  std::vector<std::string> given;
+  for (int step = 0; step < 4; ++step) {
+    if (!test::waitUntil([&] {
+          const auto* choice = model()->pendingEffectChoice();
+          return choice != nullptr && choice->zone == engine::PendingEffectChoiceZone::donAttach;
+        })) {
+      break;
+    }
+    const engine::PendingEffectChoiceView choice = *model()->pendingEffectChoice();
+    ASSERT_FALSE(choice.validDonIds.empty()) << asked();
+    const auto next = std::find_if(choice.targets.begin(), choice.targets.end(), [&](const auto& target) {
+      return std::find(given.begin(), given.end(), target.instanceId) == given.end();
+    });
+    ASSERT_NE(next, choice.targets.end()) << asked();
+    given.push_back(next->instanceId);
+    const auto sequence = session->sequence();
+    ASSERT_TRUE(clickCard(next->instanceId));
+    ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; })) << asked();
+  }
+  EXPECT_EQ(given.size(), 2U) << asked();
+  ASSERT_TRUE(test::waitUntil([&] { return model()->pendingEffectChoice() == nullptr; })) << asked();
+  for (const auto& character : session->state().players.front().characters) {
+    EXPECT_EQ(character.attachedDonIds.size(), 1U) << character.card.instanceId;
+  }
 }
 
 // ==== the periphery: the bug report from the side menu of a local match

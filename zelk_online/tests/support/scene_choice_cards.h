@@ -109,4 +109,19 @@ inline protocol::OnlineDeckSubmission singleCardDeck(const std::string& player, 
   return deck;
 }
 
+// A deck of fifty cards that deals the given cards in turn.
+inline protocol::OnlineDeckSubmission mixedDeck(const std::string& player, const engine::CardDefinition& leader,
+                                               const std::vector<engine::CardDefinition>& cards) {
+  protocol::OnlineDeckSubmission deck;
+  deck.displayName = player;
+  deck.deckName = player + "'s deck";
+  deck.leaderId = leader.id;
+  deck.cardDefinitions = {leader};
+  for (const auto& card : cards) deck.cardDefinitions.push_back(card);
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; ids.size() < 50; ++i) ids.push_back(cards[i % cards.size()].id);
+  deck.mainDeckIds = engine::ImmutableList<std::string>(std::move(ids));
+  return deck;
+}
+
 }  // namespace zelk::test
