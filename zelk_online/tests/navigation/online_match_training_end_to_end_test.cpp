@@ -208,6 +208,9 @@ TEST_F(OnlineMatchTrainingEndToEnd, TheFirstLeftClickAfterTheTrainingToolsOpenPi
     }
     ada.clickOnceSettled("game-scene-training-tools-toggle");
     ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-training-active-border"); }));
+    const bool shown = test::waitUntil([&] { return ada.shows(QString::fromStdString(key)); }, 30'000);
+    if (!shown) static_cast<void>(test::saveScreenshot(ada.grab(), "online_training_card_not_shown.png"));
+    ASSERT_TRUE(shown) << key << " is shown";
     const QPoint centre = ada.settledCentre(QString::fromStdString(key));
     QTest::mouseMove(&ada.window(), centre);
     QTest::qWait(150);
