@@ -65,7 +65,7 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   EXPECT_TRUE(state->initialContentIsReady());
 
   EXPECT_EQ(textOf(*scene, "friends-friend-ada-preview"), QStringLiteral("You: Ahoy"));
-  EXPECT_EQ(textOf(*scene, "friends-friend-ada-rating"), QStringLiteral("TW01-001 · 1500000 Pennicks · STANDARD"));
+  EXPECT_EQ(textOf(*scene, "friends-friend-ada-rating"), QStringLiteral("TW01-001 · 1,500,000 Pennicks · STANDARD"));
   EXPECT_EQ(scene->findShown("friends-friend-ada-unread")->property("count").toInt(), 3);
   EXPECT_EQ(scene->findShown("friends-requests-badge")->property("count").toInt(), 2);
   EXPECT_NE(scene->findShown("friends-spectate-bo"), nullptr) << "a friend in a match shows the battle badge";
