@@ -141,6 +141,31 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   EXPECT_EQ(world.profilesOpened, std::vector<std::string>{"ada"});
 }
 
+// The header of a friend in a match says "click the avatar to spectate": its avatar
+// watches the match, the rest of the header opens the friend's profile.
+TEST(FriendsScreenView, TheHeaderAvatarOfAFriendInAMatchWatchesItAndTheNameOpensTheProfile) {
+  test::FriendsScreenWorld world;
+  auto bo = friendNamed("bo", "Bo");
+  bo.battleRoomId = "room-1";
+  world.social.friends = {bo};
+  auto scene = openPage(world, {1100, 700});
+  test::clickShownOnceSettled(*scene, "friends-friend-bo");
+  ASSERT_EQ(textOf(*scene, "friends-conversation-presence"), QStringLiteral("In battle - click the avatar to spectate"));
+  auto* pane = scene->findShown("friends-conversation-pane");
+  ASSERT_NE(pane, nullptr);
+  auto* avatar = pane->findChild<QQuickItem*>(QStringLiteral("friends-spectate-bo"));
+  ASSERT_NE(avatar, nullptr);
+  ASSERT_TRUE(avatar->isVisible());
+  const QPoint centre = avatar->mapToScene(QPointF(avatar->width() / 2, avatar->height() / 2)).toPoint();
+  QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, centre);
+  world.clock.runNextTurns();
+  EXPECT_EQ(world.spectatorPagesOpened, 1);
+  EXPECT_TRUE(world.profilesOpened.empty()) << "the avatar's click does not open the profile";
+
+  test::clickShownOnceSettled(*scene, "friends-conversation-title");
+  EXPECT_EQ(world.profilesOpened, std::vector<std::string>{"bo"});
+}
+
 // Narrow pages stack the list over the conversation; without friends the list
 // stands alone with neither search nor sort bar.
 TEST(FriendsScreenView, ANarrowPageStacksThePanesAndAnEmptyOneShowsOnlyTheList) {
