@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/french_catalogue.h"
+
 namespace zelk::online {
 namespace friendly_date_labels_test {
 
@@ -45,6 +47,11 @@ TEST(FriendlyDateLabels, CountsCalendarDaysAcrossTheDaylightSavingChange) {
   // 29 March 2026 has 23 hours in Paris.
   EXPECT_EQ(friendlyDateLabel(parisTime(2026, 3, 29, 1, 0), parisTime(2026, 3, 30, 0, 30), paris), "Yesterday");
   EXPECT_EQ(friendlyDateLabel(parisTime(2026, 3, 28, 12, 0), parisTime(2026, 3, 30, 0, 30), paris), "28 March 2026");
+}
+
+TEST(FriendlyDateLabels, NameTheMonthInTheLanguageShown) {
+  test::FrenchCatalogue french(R"({"March": {"fr": "Mars"}})");
+  EXPECT_EQ(friendlyDateLabel(parisTime(2026, 3, 5, 12, 0), parisTime(2026, 3, 10, 9, 0), paris), "5 Mars 2026");
 }
 
 }  // namespace friendly_date_labels_test

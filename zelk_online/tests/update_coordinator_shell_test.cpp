@@ -100,5 +100,28 @@ TEST_F(UpdateCoordinatorShellTest, WithAMatchScreenOpenOnlyTheBannerShows) {
   release();
 }
 
+// A match stays in use under the banner: its page moves down below the banner, so that the
+// controls along its top edge are neither hidden nor taken by the banner, and it takes the
+// whole window again once the banner has gone.
+TEST_F(UpdateCoordinatorShellTest, APageInUseUnderTheBannerLiesBelowIt) {
+  QQuickItem* content = item(QStringLiteral("update-shell-content"));
+  ASSERT_NE(content, nullptr);
+  const qreal windowHeight = content->window()->height();
+  auto release = coordinator.acquireGameScene();
+  FakeUpdateBackend::settle();
+  ASSERT_TRUE(test::waitUntil([this] { return bannerShown(); }));
+  QQuickItem* banner = item(QStringLiteral("zelk-global-update-banner"));
+  const qreal bannerBottom = banner->mapToScene(QPointF(0, banner->height())).y();
+  EXPECT_GT(bannerBottom, 12);
+  EXPECT_GE(content->mapToScene(QPointF(0, 0)).y(), bannerBottom) << "the page's top edge is below the banner";
+  EXPECT_EQ(content->mapToScene(QPointF(0, content->height())).y(), windowHeight) << "and reaches the window's bottom";
+
+  backend.answer(FakeUpdateBackend::release(QStringLiteral("1.0.0"), true));
+  ASSERT_TRUE(test::waitUntil([this] { return !bannerShown(); }));
+  EXPECT_EQ(content->mapToScene(QPointF(0, 0)).y(), 0);
+  EXPECT_EQ(content->height(), windowHeight);
+  release();
+}
+
 }  // namespace update_coordinator_shell_test
 }  // namespace zelk::online

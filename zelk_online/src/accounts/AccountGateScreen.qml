@@ -252,7 +252,7 @@ Item {
                     textFormat: Text.PlainText
                     color: ZelkTheme.error
                     font.pixelSize: 12
-                    text: gate.controller.errorMessage
+                    text: ApplicationLocalizationScope.revision >= 0 ? gate.controller.shownErrorMessage : ""
                 }
                 ZelkButton {
                     objectName: "account-set-username"

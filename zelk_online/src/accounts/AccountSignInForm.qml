@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import ZelkOnline
 
-// Login and registration of a player who is not signed in. Failures reach the
-// error notifier through the controller; the form shows no error text.
+// Login and registration of a player who is not signed in. A failure shows
+// under the form, where the player looks after pressing Login or Register.
 Flickable {
     id: form
 
@@ -98,6 +98,16 @@ Flickable {
             kind: ZelkButton.Kind.Filled
             text: form.tr(form.controller.registering ? "Register" : "Login")
             pressedAction: form.controller.busy ? null : function() { form.controller.submit() }
+        }
+        Text {
+            objectName: "account-form-error"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+            color: ZelkTheme.error
+            text: ApplicationLocalizationScope.revision >= 0 ? form.controller.shownErrorMessage : ""
         }
         ZelkButton {
             objectName: "account-forgot-password"

@@ -1,5 +1,7 @@
 #include "accounts/account_gate_controller.h"
 
+#include "localization/application_localization_controller.h"
+#include "localization/failure_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "navigation/host_window_channel.h"
 #include "online/online_errors.h"
@@ -403,7 +405,7 @@ Future<void> AccountGateController::runSubmit() {
     failure = std::current_exception();
   }
   if (!self || !failure) co_return;
-  setError(textOf(failure));
+  setFailure(failure);
   busy_ = false;
   rebuild();
 }
@@ -453,11 +455,11 @@ Future<void> AccountGateController::runForgotPassword() {
   if (!self) co_return;
   busy_ = false;
   if (failure) {
-    setError(textOf(failure));
+    setFailure(failure);
     rebuild();
     co_return;
   }
-  if (linkFailure) setError(textOf(linkFailure));
+  if (linkFailure) setFailure(linkFailure);
   rebuild();
   showTransientMessage(QStringLiteral("If this email exists, a password reset link was sent."));
 }
@@ -510,7 +512,7 @@ Future<void> AccountGateController::runGoogleSignIn() {
     failure = std::current_exception();
   }
   if (!self || !failure) co_return;
-  setError(textOf(failure));
+  setFailure(failure);
   busy_ = false;
   rebuild();
 }
@@ -548,7 +550,7 @@ Future<void> AccountGateController::runChooseEnvironment(ZelkEnvironment environ
   if (failure) {
     // Rather than loading for good: that environment's form, with the reason.
     initializing_ = false;
-    setError(textOf(failure));
+    setFailure(failure);
     rebuild();
     co_return;
   }
@@ -595,7 +597,7 @@ Future<void> AccountGateController::pollVerification(QString address, std::strin
     }
     if (!self) co_return;
     pendingVerification_.reset();
-    if (failure) setError(textOf(failure));
+    if (failure) setFailure(failure);
     rebuild();
     co_return;
   }
@@ -612,7 +614,7 @@ void AccountGateController::openVerificationLink() {
       co_await browser->open(url);
     }(deps_.browser, target));
   } catch (...) {
-    setError(textOf(std::current_exception()));
+    setFailure(std::current_exception());
     rebuild();
   }
 }
@@ -639,7 +641,7 @@ Future<void> AccountGateController::runResend() {
   }
   if (!self || !failure) co_return;
   busy_ = false;
-  setError(textOf(failure));
+  setFailure(failure);
   rebuild();
 }
 
@@ -678,7 +680,11 @@ Future<void> AccountGateController::runSetUsername() {
   }
   if (!self) co_return;
   busy_ = false;
-  setError(failure ? std::optional(textOf(failure)) : std::nullopt);
+  if (failure) {
+    setFailure(failure);
+  } else {
+    setError(std::nullopt);
+  }
   rebuild();
 }
 
@@ -940,7 +946,25 @@ void AccountGateController::rebuild() {
   Q_EMIT changed();
 }
 
-void AccountGateController::setError(std::optional<QString> error) { errorMessage_ = std::move(error); }
+void AccountGateController::setError(std::optional<QString> error) {
+  errorMessage_ = std::move(error);
+  errorFromServer_ = false;
+}
+
+void AccountGateController::setFailure(const std::exception_ptr& failure) {
+  const FailureText text = failureText(failure);
+  errorMessage_ = QString::fromStdString(text.english);
+  errorFromServer_ = text.fromServer;
+}
+
+QString AccountGateController::shownErrorMessage() const {
+  if (!errorMessage_) return {};
+  if (!errorFromServer_) {
+    const QString translated = appTrExactly(*errorMessage_);
+    if (translated != *errorMessage_) return translated;
+  }
+  return shownFailureText({.english = errorMessage_->toStdString(), .fromServer = errorFromServer_});
+}
 
 void AccountGateController::showTransientMessage(const QString& text) {
   transientMessage_ = text;

@@ -74,6 +74,9 @@ class AccountGateController : public QObject {
   Q_PROPERTY(bool registering READ registering NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+  // The same failure in the language shown: the forms' own texts are translated, a
+  // server's refusal is shown as the server wrote it.
+  Q_PROPERTY(QString shownErrorMessage READ shownErrorMessage NOTIFY changed)
   Q_PROPERTY(QString transientMessage READ transientMessage NOTIFY changed)
   Q_PROPERTY(bool updateRequired READ updateRequired NOTIFY changed)
   Q_PROPERTY(bool googleSignInOffered READ googleSignInOffered NOTIFY changed)
@@ -107,6 +110,7 @@ class AccountGateController : public QObject {
   bool registering() const { return registering_; }
   bool busy() const { return busy_; }
   QString errorMessage() const { return errorMessage_.value_or(QString()); }
+  QString shownErrorMessage() const;
   QString transientMessage() const { return transientMessage_; }
   bool updateRequired() const;
   bool googleSignInOffered() const;
@@ -185,7 +189,9 @@ class AccountGateController : public QObject {
   Future<void> discardInvalidAuthenticatedSession();
 
   void rebuild();
+  // A text of the gate's own, in English.
   void setError(std::optional<QString> error);
+  void setFailure(const std::exception_ptr& failure);
   void showTransientMessage(const QString& text);
   bool mayOpenDevelopmentLink() const;
   Future<void> delay(std::chrono::milliseconds duration);
@@ -218,6 +224,7 @@ class AccountGateController : public QObject {
   bool reconnectVisible_ = false;
   std::optional<QString> storedSessionError_;
   std::optional<QString> errorMessage_;
+  bool errorFromServer_ = false;
   std::optional<QString> lastReportedError_;
   bool lastSuperseded_ = false;
   AccountConnectionPhase lastPhase_ = AccountConnectionPhase::disconnected;

@@ -127,6 +127,7 @@ Rectangle {
                 spacing: 12
                 Label {
                     id: heading
+                    objectName: "news-day-heading-" + day.index
                     text: day.modelData.heading
                     color: ZelkTheme.onSurfaceVariant
                     font.family: ZelkTheme.fontFamily

@@ -1,5 +1,7 @@
 #include "battle/battle_bounty_poster.h"
 
+#include "localization/number_texts.h"
+
 #include <QDebug>
 #include <QFontDatabase>
 
@@ -12,40 +14,17 @@ namespace zelk::online::battle {
 
 namespace detail {
 
-namespace {
-
-std::uint64_t magnitudeOf(std::int64_t value) {
-  // Through unsigned arithmetic, so the smallest integer has a magnitude too.
-  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-}
-
-std::string groupMagnitude(std::uint64_t magnitude, std::string_view separator) {
-  const std::string digits = std::to_string(magnitude);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
-}  // namespace
-
-std::string groupDigits(std::int64_t value, std::string_view separator) {
-  return (value < 0 ? "-" : "") + groupMagnitude(magnitudeOf(value), separator);
-}
-
-std::string formatPosterPennicks(std::int64_t value) { return groupDigits(value, ","); }
-
-std::string formatPennicks(std::int64_t value) { return groupDigits(value, "."); }
+std::string formatPosterPennicks(std::int64_t value) { return groupedNumberText(value); }
 
 std::string replayPrimeLabel(std::optional<std::int64_t> rating, std::optional<std::int64_t> games) {
   if (!rating || !games) return "No bounty yet";
-  return groupDigits(*rating, " ") + " Pennicks";
+  return groupedNumberText(*rating) + " Pennicks";
 }
 
 std::string rankedDeltaLabel(std::int64_t delta) {
-  return std::string(delta < 0 ? "-" : "+") + " " + groupMagnitude(magnitudeOf(delta), ".") + " Pennicks";
+  const std::string signedText = signedGroupedNumberText(delta);
+  // A space between the sign and the digits, as the replay cards write a move.
+  return signedText.substr(0, 1) + " " + signedText.substr(1) + " Pennicks";
 }
 
 const PosterElementTuning& wantedPosterTuning(WantedPosterElement element) {

@@ -24,16 +24,12 @@ namespace zelk::online::battle {
 
 namespace detail {
 
-// Groups of three digits from the right joined by `separator`; a negative
-// value keeps its sign in front of the grouped magnitude.
-[[nodiscard]] std::string groupDigits(std::int64_t value, std::string_view separator);
+// The numbers below are grouped as the language shown writes them (English here).
 // "1,234,567": the wanted poster and the leaderboard rows.
 [[nodiscard]] std::string formatPosterPennicks(std::int64_t value);
-// "1.234.567": only the rating move label.
-[[nodiscard]] std::string formatPennicks(std::int64_t value);
-// "1 234 567 Pennicks", or "No bounty yet" when either value is missing.
+// "1,234,567 Pennicks", or "No bounty yet" when either value is missing.
 [[nodiscard]] std::string replayPrimeLabel(std::optional<std::int64_t> rating, std::optional<std::int64_t> games);
-// "+ 0 Pennicks", "- 1.500 Pennicks".
+// "+ 0 Pennicks", "- 1,500 Pennicks".
 [[nodiscard]] std::string rankedDeltaLabel(std::int64_t delta);
 
 // What the poster's bounty line shows.

@@ -2,6 +2,7 @@
 
 #include "battle/battle_lobby_client.h"
 #include "battle/news_rich_text.h"
+#include "localization/application_localization_controller.h"
 #include "json_errors.h"
 #include "online/online_channel.h"
 #include "online/online_errors.h"
@@ -109,7 +110,8 @@ QDateTime newsTimeOf(const protocol::UtcDateTime& time) {
 QString newsDayHeading(QDate day) {
   static const std::array<const char*, 12> months{"January", "February", "March",     "April",   "May",      "June",
                                                   "July",    "August",   "September", "October", "November", "December"};
-  return (QString::number(day.day()) + QLatin1Char(' ') + QLatin1String(months.at(day.month() - 1))).toUpper();
+  const QString month = appTr(QLatin1String(months.at(day.month() - 1)));
+  return (QString::number(day.day()) + QLatin1Char(' ') + month).toUpper();
 }
 
 std::vector<NewsDayGroup> groupNewsByDay(const std::vector<protocol::OnlineNewsPost>& sorted, const QTimeZone& zone) {
@@ -234,7 +236,10 @@ QVariantMap detail::newsPostMap(const protocol::OnlineNewsPost& post) {
 
 // --- Feed -----------------------------------------------------------------------------------
 
-NewsPanelController::NewsPanelController(QObject* parent) : QObject(parent) {}
+NewsPanelController::NewsPanelController(QObject* parent) : QObject(parent) {
+  // The day headings name their month in the language shown.
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, &NewsPanelController::changed);
+}
 NewsPanelController::~NewsPanelController() { *alive_ = false; }
 
 QObject* NewsPanelController::clientObject() const { return client_; }
@@ -265,7 +270,7 @@ QVariantList NewsPanelController::days() const {
   for (const auto& group : groups_) {
     QVariantList posts;
     for (const auto& post : group.posts) posts.push_back(detail::newsPostMap(post));
-    days.push_back(QVariantMap{{QStringLiteral("heading"), group.heading}, {QStringLiteral("posts"), posts}});
+    days.push_back(QVariantMap{{QStringLiteral("heading"), newsDayHeading(group.day)}, {QStringLiteral("posts"), posts}});
   }
   return days;
 }

@@ -49,7 +49,7 @@ inline const QString newsMajorUpdateCategory = QStringLiteral("Major update");
 
 struct NewsDayGroup {
   QDate day;
-  QString heading;  // "12 MARCH"
+  QString heading;  // "12 MARCH", in the language shown when grouped
   std::vector<protocol::OnlineNewsPost> posts;
 };
 // Posts sorted newest first, grouped by the local calendar day of their creation.

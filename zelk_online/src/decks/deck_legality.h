@@ -13,6 +13,9 @@
 
 namespace zelk::online::decks {
 
+// The cards a legal deck holds besides its leader.
+inline constexpr std::int64_t deckCardCount = 50;
+
 struct DeckFormatLegality {
   // In the order of the rules: size, leader, then the gathered lists.
   std::vector<std::string> issues;

@@ -4,6 +4,7 @@
 #include "localization/filled_texts.h"
 #include "localization/phrase_table.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace zelk::online::decks {
@@ -43,6 +44,21 @@ QString kindName(DeckLegalityBadgeKind kind) {
   return QStringLiteral("unknown");
 }
 
+// The copy limit the rules write behind each card's count ("TW01-002 Reef x5 (limit 4)"), in
+// the language shown; the card's label around it stays as written.
+QString withShownCopyLimits(const QString& line) {
+  static const QRegularExpression limit(QStringLiteral(R"((x\d+) \(limit (\d+)\))"));
+  QString shown;
+  qsizetype from = 0;
+  for (auto it = limit.globalMatch(line); it.hasNext();) {
+    const auto match = it.next();
+    shown += line.mid(from, match.capturedStart() - from) + match.captured(1) + QLatin1Char(' ') +
+             appTrFilled(QStringLiteral("(limit {n})"), {{QStringLiteral("n"), match.captured(2)}});
+    from = match.capturedEnd();
+  }
+  return shown + line.mid(from);
+}
+
 }  // namespace
 
 DeckLegalityBadgeState DeckLegalityBadgeState::fromReport(const std::optional<DeckLegalityReport>& report) {
@@ -58,7 +74,11 @@ DeckLegalityBadgeState DeckLegalityBadgeState::fromReport(const std::optional<De
 QString DeckLegalityBadgeState::tooltip() const {
   QStringList lines = detail.split(QLatin1Char('\n'));
   static const PhraseTable issues(deckIssuePhrases);
-  for (auto& line : lines) line = shownPhrase(issues, line).value_or(line);
+  for (auto& line : lines) {
+    const bool copies = line.startsWith(QLatin1String("Copy limit exceeded: "));
+    line = shownPhrase(issues, line).value_or(line);
+    if (copies) line = withShownCopyLimits(line);
+  }
   return lines.join(QLatin1Char('\n'));
 }
 

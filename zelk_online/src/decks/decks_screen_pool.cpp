@@ -180,8 +180,17 @@ void DecksScreenState::handlePoolCardTap(const cards::TidewakeCard& card, bool f
   const auto* current = deck.cards().find(card.id());
   const std::int64_t n = current != nullptr ? *current : 0;
   const auto limit = deckCopyLimitForCard(card.id());
-  const std::int64_t count = fill ? std::max(n, std::min<std::int64_t>(4, limit.value_or(4))) : n + 1;
+  // A fill takes the card up to four copies, yet never past the deck's size: it stops at the
+  // copies the deck still has room for (and never lowers a count).
+  const std::int64_t room = std::max<std::int64_t>(0, deckCardCount - deck.totalCards());
+  const std::int64_t count =
+      fill ? std::max(n, std::min({std::int64_t{4}, limit.value_or(4), n + room})) : n + 1;
   if (limit && count > *limit) return;
+  // A full deck has no room for a card it does not hold yet: no line of no copies.
+  if (count == 0) {
+    focusSearchField();
+    return;
+  }
   replaceDeck(deck.copyWith({.cards = deck.cards().set(card.id(), count)}));
   focusSearchField();
 }

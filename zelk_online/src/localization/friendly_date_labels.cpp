@@ -1,5 +1,7 @@
 #include "localization/friendly_date_labels.h"
 
+#include "localization/application_localization_controller.h"
+
 #include <array>
 
 namespace zelk::online {
@@ -32,7 +34,7 @@ QString friendlyDateLabel(const QDateTime& instant, const QDateTime& now, const 
   if (daysAgo == 1) return QStringLiteral("Yesterday");
   return QStringLiteral("%1 %2 %3")
       .arg(date.day())
-      .arg(QString::fromLatin1(monthNames[static_cast<std::size_t>(date.month() - 1)]))
+      .arg(appTr(QString::fromLatin1(monthNames[static_cast<std::size_t>(date.month() - 1)])))
       .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 

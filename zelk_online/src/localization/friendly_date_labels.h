@@ -13,7 +13,8 @@ namespace zelk::online {
 QString timeOfDayLabel(const QDateTime& instant, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // "07/03 · 18:30": day and month, then the time of day.
 QString compactDateTimeLabel(const QDateTime& instant, const QTimeZone& zone = QTimeZone::systemTimeZone());
-// "Today", "Yesterday", else the full date as "5 March 2026" (also for dates after today).
+// "Today", "Yesterday", else the full date as "5 March 2026" (also for dates after today), its
+// month already in the language shown.
 QString friendlyDateLabel(const QDateTime& instant, const QDateTime& now = QDateTime::currentDateTimeUtc(),
                           const QTimeZone& zone = QTimeZone::systemTimeZone());
 

@@ -1,6 +1,7 @@
 #include "profile/ranked_profile_portrait.h"
 
 #include "battle/battle_bounty_poster.h"
+#include "localization/number_texts.h"
 
 #include <QStringView>
 
@@ -58,7 +59,7 @@ std::optional<std::string> rankedProfilePortraitLeaderId(
   return best;
 }
 
-std::string formatNumber(std::int64_t value) { return battle::detail::groupDigits(value, " "); }
+std::string formatNumber(std::int64_t value) { return groupedNumberText(value); }
 
 std::string rankedBountyLine(const std::optional<protocol::OnlineRankedLeaderRating>& rating) {
   if (!rating) return "No bounty yet";

@@ -58,22 +58,6 @@ Rectangle {
             showFeedback: true
             tapAction: function() { pane.state.openFriendProfile(pane.state.conversationFriendId) }
 
-            SocialPresenceAvatar {
-                id: avatar
-                x: 16
-                anchors.verticalCenter: parent.verticalCenter
-                accountId: pane.state.conversationFriendId
-                initial: pane.state.conversationFriend.initial || "?"
-                online: pane.state.conversationFriend.online === true
-                inBattle: pane.state.conversationFriend.inBattle === true
-                cardId: pane.state.conversationFriend.portraitCardId || ""
-                cardSet: pane.state.conversationFriend.portraitCardSet || ""
-                cardName: pane.state.conversationFriend.portraitCardName || ""
-                ringColor: ZelkTheme.surface
-                onPortraitNeeded: pane.state.loadFriendPortrait(pane.state.conversationFriendId)
-                onSpectateRequested: pane.state.openSpectator(pane.state.conversationFriendId, avatar)
-            }
-
             Column {
                 x: avatar.x + avatar.width + 12
                 anchors.verticalCenter: parent.verticalCenter
@@ -102,6 +86,24 @@ Rectangle {
                     font.pixelSize: 12
                 }
             }
+        }
+
+        // Above the row rather than inside it: while the friend plays, a click on the avatar
+        // watches the match as its line says; anywhere else the row opens the profile.
+        SocialPresenceAvatar {
+            id: avatar
+            x: 16
+            anchors.verticalCenter: header.verticalCenter
+            accountId: pane.state.conversationFriendId
+            initial: pane.state.conversationFriend.initial || "?"
+            online: pane.state.conversationFriend.online === true
+            inBattle: pane.state.conversationFriend.inBattle === true
+            cardId: pane.state.conversationFriend.portraitCardId || ""
+            cardSet: pane.state.conversationFriend.portraitCardSet || ""
+            cardName: pane.state.conversationFriend.portraitCardName || ""
+            ringColor: ZelkTheme.surface
+            onPortraitNeeded: pane.state.loadFriendPortrait(pane.state.conversationFriendId)
+            onSpectateRequested: pane.state.openSpectator(pane.state.conversationFriendId, avatar)
         }
 
         Rectangle {

@@ -1,6 +1,7 @@
 #include "social/friends_social_index.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/number_texts.h"
 
 #include <QTextBoundaryFinder>
 
@@ -279,7 +280,7 @@ QString friendRatingLine(const protocol::OnlineFriendView& friendView) {
   const auto& rating = *friendView.bestRankedRating;
   const auto format = rating.format == protocol::OnlineRankedFormat::extra ? QStringLiteral("EXTRA")
                                                                             : QStringLiteral("STANDARD");
-  return QString::fromStdString(rating.leaderId) + QStringLiteral(" · ") + QString::number(rating.bounty) +
+  return QString::fromStdString(rating.leaderId) + QStringLiteral(" · ") + groupedNumber(rating.bounty) +
          QStringLiteral(" Pennicks · ") + format;
 }
 

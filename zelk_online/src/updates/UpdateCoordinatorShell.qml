@@ -4,19 +4,22 @@ import ZelkOnline
 
 // Wraps every page: while the update coordinator blocks the start, the
 // loading view with its state covers everything below it; over everything, the
-// update banner when there is an update to tell about. Pages below find the
-// coordinator through this scope.
+// update banner when there is an update to tell about. A page that stays in use
+// under the banner (a match) moves down below it, so that none of its controls
+// lies hidden behind the banner. Pages below find the coordinator through this scope.
 UpdateCoordinatorScope {
     id: root
 
     default property alias content: contentSlot.data
     readonly property bool blocking: coordinator !== null && coordinator.blocksStartup
     readonly property bool bannerShown: coordinator !== null && coordinator.showsBanner
+    readonly property real bannerBand: bannerShown && !blocking && banner.item !== null ? banner.y + banner.height + 12 : 0
 
     Item {
         id: contentSlot
         objectName: "update-shell-content"
         anchors.fill: parent
+        anchors.topMargin: root.bannerBand
     }
 
     // Dialogs open on the window's own layer, above every page; the cover goes

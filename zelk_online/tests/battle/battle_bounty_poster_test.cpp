@@ -1,5 +1,7 @@
 #include "battle/battle_bounty_poster.h"
 
+#include "support/french_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,35 +9,46 @@
 namespace zelk::online::battle::detail {
 namespace battle_bounty_poster_test {
 
-TEST(BattleBountyPosterTest, EachFormatGroupsDigitsWithItsOwnSeparator) {
+// Every number a player reads is grouped as the language shown writes it: the poster, the
+// leaderboard rows, the replay cards and the rating moves alike.
+TEST(BattleBountyPosterTest, NumbersAreGroupedAsTheLanguageShownWritesThem) {
   struct Case {
+    const char* language;
     std::int64_t value;
-    const char* poster;
-    const char* pennicks;
+    const char* grouped;
   };
-  for (const auto& c : {Case{0, "0", "0"}, Case{999, "999", "999"}, Case{1000, "1,000", "1.000"},
-                        Case{1234567, "1,234,567", "1.234.567"},
-                        Case{1500000000, "1,500,000,000", "1.500.000.000"}}) {
-    EXPECT_EQ(formatPosterPennicks(c.value), c.poster) << c.value;
-    EXPECT_EQ(formatPennicks(c.value), c.pennicks) << c.value;
+  const Case cases[]{
+      {"en", 0, "0"},
+      {"en", 999, "999"},
+      {"en", 1000, "1,000"},
+      {"en", 101600000, "101,600,000"},
+      {"en", -1234, "-1,234"},
+      {"en", std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
+      {"fr", 999, "999"},
+      {"fr", 101600000, "101\u00A0600\u00A0000"},
+      {"fr", -1234, "-1\u00A0234"},
+  };
+  test::FrenchCatalogue texts("{}");
+  for (const auto& c : cases) {
+    (void)texts.controller().setLanguage(QString::fromLatin1(c.language));
+    const std::string grouped = c.grouped;
+    EXPECT_EQ(formatPosterPennicks(c.value), grouped) << c.language << " " << c.value;
+    EXPECT_EQ((BattlePosterPrime{std::nullopt, c.value}.wantedText()), grouped + "-") << c.language << " " << c.value;
+    EXPECT_EQ(replayPrimeLabel(c.value, 3), grouped + " Pennicks") << c.language << " " << c.value;
   }
-  // A negative value keeps its sign before the groups, down to the smallest integer.
-  EXPECT_EQ(formatPosterPennicks(-1234), "-1,234");
-  EXPECT_EQ(formatPosterPennicks(std::numeric_limits<std::int64_t>::min()), "-9,223,372,036,854,775,808");
+  (void)texts.controller().setLanguage(QStringLiteral("fr"));
+  EXPECT_EQ(rankedDeltaLabel(1234567), "+ 1\u00A0234\u00A0567 Pennicks");
+  (void)texts.controller().setLanguage(QStringLiteral("en"));
+  EXPECT_EQ(rankedDeltaLabel(-1500), "- 1,500 Pennicks");
+  EXPECT_EQ(rankedDeltaLabel(0), "+ 0 Pennicks");
 }
 
-TEST(BattleBountyPosterTest, ReplayAndRatingMoveLabels) {
-  EXPECT_EQ(replayPrimeLabel(800000, 3), "800 000 Pennicks");
+TEST(BattleBountyPosterTest, TheReplayLabelSaysWhenThereIsNoBounty) {
   EXPECT_EQ(replayPrimeLabel(800000, std::nullopt), "No bounty yet");
   EXPECT_EQ(replayPrimeLabel(std::nullopt, 3), "No bounty yet");
-  EXPECT_EQ(rankedDeltaLabel(-1500), "- 1.500 Pennicks");
-  EXPECT_EQ(rankedDeltaLabel(0), "+ 0 Pennicks");
-  EXPECT_EQ(rankedDeltaLabel(1234567), "+ 1.234.567 Pennicks");
 }
 
-TEST(BattleBountyPosterTest, ThePosterPrimeReadsAsTheWantedTextAndTheSymbolCounts) {
-  EXPECT_EQ((BattlePosterPrime{std::nullopt, 1500000}.wantedText()), "1,500,000-");
-  EXPECT_EQ((BattlePosterPrime{std::nullopt, 0}.wantedText()), "0-");
+TEST(BattleBountyPosterTest, ThePosterPrimeCountsItsSymbols) {
   const BattlePosterPrime prime{"ONLY EXTRA", 345678901};
   EXPECT_EQ(prime.crowns(), 0);
   EXPECT_EQ(prime.stars(), 3);

@@ -76,6 +76,18 @@ TEST_F(BattleWantedPosterViewTest, TheWantedPosterPrintsTheLeaderAndTheBountyInI
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_wanted_poster.png"));
 }
 
+TEST_F(BattleWantedPosterViewTest, InFrenchTheBountyIsGroupedTheFrenchWay) {
+  ApplicationLocalizationController localization(LocalizationControllerOptions{.cacheDirectory = QString()});
+  localization.initialize();
+  (void)localization.setLanguage("fr");
+  client.deckList = {onlineDeck("d1", "First")};
+  client.profile.ratings = {standardRating(test::blueLeader.id, 101'600'000)};
+  auto scene = show();
+  EXPECT_EQ(text(scene->find("battle-wanted-bounty")), QString::fromUtf8("101\u00A0600\u00A0000-"));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_wanted_poster_french.png"));
+}
+
 TEST_F(BattleWantedPosterViewTest, StatusLabelsStayEnglishOnTheWantedPosterAndAreTranslatedOnTheKeelmarkPoster) {
   ApplicationLocalizationController localization(LocalizationControllerOptions{.cacheDirectory = QString()});
   localization.initialize();

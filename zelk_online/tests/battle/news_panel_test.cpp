@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/french_catalogue.h"
+
 #include <QTemporaryDir>
 
 #include "battle/news_panel.h"
@@ -39,6 +41,11 @@ TEST(NewsFeedOrder, SortsNewestFirstAndGroupsByLocalDayWithItsHeading) {
   EXPECT_EQ(groups[1].heading, "11 MARCH");
   EXPECT_EQ(idsOf(groups[1].posts), (std::vector<std::string>{"early", "old"}));
   EXPECT_EQ(newsDayHeading(QDate(2026, 1, 5)), "5 JANUARY");
+}
+
+TEST(NewsFeedOrder, TheDayHeadingNamesItsMonthInTheLanguageShown) {
+  test::FrenchCatalogue french(R"({"December": {"fr": "Décembre"}})");
+  EXPECT_EQ(newsDayHeading(QDate(2026, 12, 18)), QString::fromUtf8("18 DÉCEMBRE"));
 }
 
 TEST(NewsFeedOrder, DatesShowTheTimeTodayAndDayAndMonthOtherwise) {

@@ -3,6 +3,7 @@
 #include "battle/news_panel.h"
 #include "support/qml_harness.h"
 #include "support/screenshots.h"
+#include "support/french_catalogue.h"
 #include "support/signed_in_client_fixture.h"
 
 #include <QQuickItem>
@@ -108,6 +109,20 @@ TEST_F(NewsViews, ThePanelListsDaysWithTheManagersButtonAndTheOlderNewsHint) {
   EXPECT_FALSE(item(QStringLiteral("news-list-excerpt-n1"))->isVisible()) << "patch notes have no excerpt";
   EXPECT_EQ(item(QStringLiteral("news-list-excerpt-n2"))->property("text").toString(), "Small fixes.\nFaster menus.");
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("news_panel.png")));
+}
+
+// In French the day headings name their month in French.
+TEST_F(NewsViews, ThePanelsDayHeadingsReadInFrench) {
+  test::FrenchCatalogue french(R"({"March": {"fr": "Mars"}, "February": {"fr": "Février"}})");
+  auto* panel = root = qobject_cast<QQuickItem*>(harness.load(
+      QStringLiteral("NewsPanel"),
+      {{QStringLiteral("dialogHost"), QVariant()}, {QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}}));
+  panel->setSize(QSizeF(760, 780));
+  settle();
+  ASSERT_NE(item(QStringLiteral("news-day-heading-0")), nullptr);
+  EXPECT_TRUE(item(QStringLiteral("news-day-heading-0"))->property("text").toString().endsWith(QStringLiteral(" MARS")));
+  EXPECT_TRUE(item(QStringLiteral("news-day-heading-1"))->property("text").toString().endsWith(QString::fromUtf8(" FÉVRIER")));
+  EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("news_panel_french.png")));
 }
 
 TEST_F(NewsViews, TheArticleShowsTheBodyAsTextAndVotesFromTheBar) {

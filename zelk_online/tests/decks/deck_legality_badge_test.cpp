@@ -36,14 +36,16 @@ TEST(DeckLegalityBadge, OneWordForTheTwoFormats) {
 }
 
 TEST(DeckLegalityBadge, EachIssueLineReadsInFrenchWithItsCardNamesAsWritten) {
-  test::FrenchCatalogue french(R"({
+  test::FrenchCatalogue french(R"json({
     "Leader required.":{"fr":"Leader requis."},
     "50 cards required excluding leader: {n}/50.":{"fr":"50 cartes requises sans le leader : {n}/50."},
     "Banned cards: {cards}.":{"fr":"Cartes bannies : {cards}."},
+    "Copy limit exceeded: {cards}.":{"fr":"Limite d'exemplaires dépassée : {cards}."},
+    "(limit {n})":{"fr":"(limite {n})"},
     "{leader} cannot include non-{type} cards: {cards}.":{"fr":"{leader} n'admet que des cartes {type} : {cards}."},
     "Reported: {name}":{"fr":"Signalé : {name}"},
     "Mira":{"fr":"Traduit"}
-  })");
+  })json");
   struct Case {
     const char* issue;
     const char* shown;
@@ -53,6 +55,9 @@ TEST(DeckLegalityBadge, EachIssueLineReadsInFrenchWithItsCardNamesAsWritten) {
       {"50 cards required excluding leader: 3/50.", "50 cartes requises sans le leader : 3/50."},
       // A card name that is a catalogue text, or reads like a placeholder, stays as written.
       {"Banned cards: TW01-001 Mira, TW01-002 {cards}.", "Cartes bannies : TW01-001 Mira, TW01-002 {cards}."},
+      // The copy limit behind each count reads in French too.
+      {"Copy limit exceeded: TW01-002 Reef x5 (limit 4), TW01-009 Gull x2 (limit 1).",
+       "Limite d'exemplaires dépassée : TW01-002 Reef x5 (limite 4), TW01-009 Gull x2 (limite 1)."},
       {"P-117 Choirmaster Odile cannot include non-Tide Choir cards: TW01-003 Reef.",
        "P-117 Choirmaster Odile n'admet que des cartes Tide Choir : TW01-003 Reef."},
       // A line the rules do not write is not matched against the catalogue's templates.

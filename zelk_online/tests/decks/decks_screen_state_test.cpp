@@ -302,6 +302,34 @@ TEST_F(DecksScreenStateTest, ClicksAddACopyAndFillsTopUpWithoutLowering) {
   EXPECT_EQ(page->selectedDeck()->leaderId(), blueLeader.id);
 }
 
+// A fill tops a card up to four copies only as far as the deck's 50 cards go; a single
+// click still adds one more (the legality badge tells of the 51st).
+TEST_F(DecksScreenStateTest, AFillNeverTakesTheDeckPastItsSize) {
+  struct Case {
+    std::int64_t others;
+    std::int64_t copies;
+    bool fill;
+    std::int64_t expected;
+  };
+  const Case cases[]{
+      {47, 1, true, 3},  // room for two more
+      {46, 0, true, 4},  // room for all four
+      {49, 1, true, 1},  // full: the fill leaves the count
+      {50, 0, true, 0},  // full: no line for the new card
+      {49, 1, false, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::int64_t>> cards{{blueOne.id, c.others}};
+    if (c.copies > 0) cards.emplace_back(blueTwo.id, c.copies);
+    page.reset();  // its waiting save goes to the store first
+    store.stored = {SavedDeck("deck-1", "Mine", blueLeader.id, DeckCardCounts(cards))};
+    open();
+    tap(blueTwo, c.fill);
+    EXPECT_EQ(countOf(blueTwo), c.expected) << c.others << " + " << c.copies << (c.fill ? " filled" : " added");
+    EXPECT_EQ(page->selectedDeck()->cards().find(blueTwo.id) != nullptr, c.expected > 0) << c.others;
+  }
+}
+
 TEST_F(DecksScreenStateTest, RemovingTheLeaderOfAnEmptyDeckDeletesItAndStartsADraft) {
   store.stored = {SavedDeck("deck-1", "Mine", blueLeader.id, {{blueOne.id, 1}})};
   auto& state = open();

@@ -114,12 +114,13 @@ DecksScreen { objectName: "decks" }
   // A secondary click on a line removes all its copies.
   click("deck-card-pile-TW08-822", Qt::RightButton);
   EXPECT_EQ(state->selectedDeckTotal(), 48);
+  // A fill stops at the deck's size; a primary click on a line takes out one copy.
   click("card-pool-card-TW08-822", Qt::RightButton);
-  EXPECT_EQ(state->selectedDeckTotal(), 52);
+  EXPECT_EQ(state->selectedDeckTotal(), 50);
   click("deck-card-pile-TW08-822", Qt::LeftButton);
-  click("deck-card-pile-TW08-822", Qt::LeftButton);
+  EXPECT_EQ(state->selectedDeckTotal(), 49);
   clock.advance(450ms);
-  EXPECT_EQ(stored.at(0).totalCards(), 50);
+  EXPECT_EQ(stored.at(0).totalCards(), 49);
   QTest::qWait(50);
   const auto picture = scene.window().grabWindow();
   EXPECT_TRUE(test::saveScreenshot(picture, "decks_screen.png"));

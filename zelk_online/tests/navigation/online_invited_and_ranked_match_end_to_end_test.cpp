@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "localization/number_texts.h"
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 
@@ -251,8 +252,8 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
     const auto change = std::ranges::find(result->ratingChanges, self, &protocol::OnlineRankedRatingChange::playerId);
     ASSERT_NE(change, result->ratingChanges.end()) << "the ranked result rates both players";
     EXPECT_TRUE(program->shows("game-scene-game-over-card"));
-    EXPECT_EQ(shownText(*program, "game-scene-game-over-bounty"), QString::number(change->bountyAfter) + " Pennicks");
-    EXPECT_TRUE(shownText(*program, "game-scene-game-over-bounty-change").startsWith(QString::number(change->bountyBefore) + " \u2192 "))
+    EXPECT_EQ(shownText(*program, "game-scene-game-over-bounty"), groupedNumber(change->bountyAfter) + " Pennicks");
+    EXPECT_TRUE(shownText(*program, "game-scene-game-over-bounty-change").startsWith(groupedNumber(change->bountyBefore) + " \u2192 "))
         << shownText(*program, "game-scene-game-over-bounty-change").toStdString();
   }
   QTest::qWait(300);

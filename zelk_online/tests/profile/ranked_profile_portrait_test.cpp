@@ -42,16 +42,16 @@ TEST(RankedProfilePortraitTest, ThePortraitIsTheLeaderPlayedMostAcrossFormats) {
 
 TEST(RankedProfilePortraitTest, NumbersAndTheHeadersTexts) {
   EXPECT_EQ(formatNumber(999), "999");
-  EXPECT_EQ(formatNumber(1000), "1 000");
-  EXPECT_EQ(formatNumber(1234567), "1 234 567");
+  EXPECT_EQ(formatNumber(1000), "1,000");
+  EXPECT_EQ(formatNumber(1234567), "1,234,567");
 
   protocol::OnlineAccountView account;
   account.username = "  ada  ";
   auto texts = rankedProfileHeaderTexts(account, rating("TW01-001", 3, 1'500'000));
   EXPECT_EQ(texts.publicName, "ada");
   EXPECT_EQ(texts.initial, "A");
-  EXPECT_EQ(texts.bountyLine, "1 500 000 Pennicks (Standard)");
-  EXPECT_EQ(rankedBountyLine(rating("TW01-001", 3, 2'000, OnlineRankedFormat::extra)), "2 000 Pennicks (Extra)");
+  EXPECT_EQ(texts.bountyLine, "1,500,000 Pennicks (Standard)");
+  EXPECT_EQ(rankedBountyLine(rating("TW01-001", 3, 2'000, OnlineRankedFormat::extra)), "2,000 Pennicks (Extra)");
 
   account.username = "   ";
   texts = rankedProfileHeaderTexts(account, std::nullopt);
@@ -87,7 +87,7 @@ TEST(RankedProfilePortraitTest, TheHeaderScalesEverySizeAndShowsTheInitialWithou
   };
   auto measure = [&](double scale) {
     test::QuickScene scene(qml, {600, 200}, {{"headerScale", scale}});
-    EXPECT_EQ(scene.find("profile-best-prime")->property("text").toString(), "1 500 000 Pennicks (Standard)");
+    EXPECT_EQ(scene.find("profile-best-prime")->property("text").toString(), "1,500,000 Pennicks (Standard)");
     EXPECT_EQ(scene.find("ranked-profile-avatar-initial")->property("text").toString(), "A");
     EXPECT_TRUE(scene.find("ranked-profile-avatar-initial")->isVisible());
     if (scale == 1) {

@@ -78,7 +78,7 @@ TEST(FriendsReplayShare, CardValuesShowBountiesAndTheRatingMove) {
   EXPECT_EQ(values["opponentBounty"].toString(), "No bounty yet");
   EXPECT_NE(values["selfBounty"].toString(), "No bounty yet");
   EXPECT_TRUE(values["deltaNegative"].toBool());
-  EXPECT_TRUE(values["deltaText"].toString().contains("1.500"));
+  EXPECT_TRUE(values["deltaText"].toString().contains("1,500")) << values["deltaText"].toString().toStdString();
   summary.selfRankedDelta = 0;
   EXPECT_FALSE(matchCardValues(summary, "Ada")["deltaNegative"].toBool());
   summary.selfRankedDelta.reset();

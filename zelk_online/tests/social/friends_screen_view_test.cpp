@@ -65,7 +65,7 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   EXPECT_TRUE(state->initialContentIsReady());
 
   EXPECT_EQ(textOf(*scene, "friends-friend-ada-preview"), QStringLiteral("You: Ahoy"));
-  EXPECT_EQ(textOf(*scene, "friends-friend-ada-rating"), QStringLiteral("TW01-001 · 1500000 Pennicks · STANDARD"));
+  EXPECT_EQ(textOf(*scene, "friends-friend-ada-rating"), QStringLiteral("TW01-001 · 1,500,000 Pennicks · STANDARD"));
   EXPECT_EQ(scene->findShown("friends-friend-ada-unread")->property("count").toInt(), 3);
   EXPECT_EQ(scene->findShown("friends-requests-badge")->property("count").toInt(), 2);
   EXPECT_NE(scene->findShown("friends-spectate-bo"), nullptr) << "a friend in a match shows the battle badge";
@@ -139,6 +139,31 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   test::clickShownOnceSettled(*scene, "friends-friend-ada", Qt::RightButton);
   test::clickShownOnceSettled(*scene, "friends-context-profile");
   EXPECT_EQ(world.profilesOpened, std::vector<std::string>{"ada"});
+}
+
+// The header of a friend in a match says "click the avatar to spectate": its avatar
+// watches the match, the rest of the header opens the friend's profile.
+TEST(FriendsScreenView, TheHeaderAvatarOfAFriendInAMatchWatchesItAndTheNameOpensTheProfile) {
+  test::FriendsScreenWorld world;
+  auto bo = friendNamed("bo", "Bo");
+  bo.battleRoomId = "room-1";
+  world.social.friends = {bo};
+  auto scene = openPage(world, {1100, 700});
+  test::clickShownOnceSettled(*scene, "friends-friend-bo");
+  ASSERT_EQ(textOf(*scene, "friends-conversation-presence"), QStringLiteral("In battle - click the avatar to spectate"));
+  auto* pane = scene->findShown("friends-conversation-pane");
+  ASSERT_NE(pane, nullptr);
+  auto* avatar = pane->findChild<QQuickItem*>(QStringLiteral("friends-spectate-bo"));
+  ASSERT_NE(avatar, nullptr);
+  ASSERT_TRUE(avatar->isVisible());
+  const QPoint centre = avatar->mapToScene(QPointF(avatar->width() / 2, avatar->height() / 2)).toPoint();
+  QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, centre);
+  world.clock.runNextTurns();
+  EXPECT_EQ(world.spectatorPagesOpened, 1);
+  EXPECT_TRUE(world.profilesOpened.empty()) << "the avatar's click does not open the profile";
+
+  test::clickShownOnceSettled(*scene, "friends-conversation-title");
+  EXPECT_EQ(world.profilesOpened, std::vector<std::string>{"bo"});
 }
 
 // Narrow pages stack the list over the conversation; without friends the list

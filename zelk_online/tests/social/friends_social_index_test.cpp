@@ -226,7 +226,7 @@ TEST(FriendsSocialIndex, PreviewNamesWhatTheLastMessageCarries) {
 TEST(FriendsSocialIndex, RatingLineTimeLabelAndInitial) {
   auto rated = friendNamed("f", "F");
   rated.bestRankedRating = protocol::OnlineRankedLeaderRating{.leaderId = "TW01-001", .bounty = 1500000};
-  EXPECT_EQ(friendRatingLine(rated), QStringLiteral("TW01-001 · 1500000 Pennicks · STANDARD"));
+  EXPECT_EQ(friendRatingLine(rated), QStringLiteral("TW01-001 · 1,500,000 Pennicks · STANDARD"));
   rated.bestRankedRating->format = protocol::OnlineRankedFormat::extra;
   EXPECT_TRUE(friendRatingLine(rated).endsWith(QStringLiteral("EXTRA")));
   EXPECT_EQ(friendRatingLine(friendNamed("f", "F")), QString());

@@ -146,6 +146,7 @@ class StandinProgram {
   StandinProgram& operator=(const StandinProgram&) = delete;
 
   [[nodiscard]] online::OnlineGameClient& client() { return *client_; }
+  [[nodiscard]] online::ZelkOnlineApp& app() { return *app_; }
   [[nodiscard]] QQuickWindow& window() { return *window_; }
   [[nodiscard]] const std::shared_ptr<StandinProfile>& profile() const { return profile_; }
   // Every frame the program's client received, in order.

@@ -1,5 +1,7 @@
 #include "game_scene/views/scene_status_overlays.h"
 
+#include "localization/number_texts.h"
+
 #include <algorithm>
 
 namespace zelk::online::game_scene::views {
@@ -23,13 +25,13 @@ std::optional<protocol::OnlineRankedRatingChange> sceneViewerRatingChange(
 }
 
 std::string sceneBountyText(const protocol::OnlineRankedRatingChange& change) {
-  return std::to_string(change.bountyAfter) + " Pennicks";
+  return groupedNumberText(change.bountyAfter) + " Pennicks";
 }
 
 std::string sceneBountyChangeText(const protocol::OnlineRankedRatingChange& change) {
   const std::int64_t difference = change.bountyAfter - change.bountyBefore;
-  return std::to_string(change.bountyBefore) + " \u2192 " + std::to_string(change.bountyAfter) + " (" +
-         (difference < 0 ? "" : "+") + std::to_string(difference) + ")";
+  return groupedNumberText(change.bountyBefore) + " \u2192 " + groupedNumberText(change.bountyAfter) + " (" +
+         signedGroupedNumberText(difference) + ")";
 }
 
 bool showsGameOverResult(const SceneViewModel& viewModel, bool replayHidesResult, bool trainingRoom) {

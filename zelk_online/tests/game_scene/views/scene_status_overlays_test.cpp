@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "localization/application_localization_controller.h"
 #include "support/french_catalogue.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
@@ -47,9 +48,10 @@ TEST(SceneGameOverResult, WritesTheViewersBountyChange) {
     const char* bounty;
     const char* change;
   };
-  const Case cases[] = {{15000, 15200, "15200 Pennicks", "15000 \u2192 15200 (+200)"},
-                        {15200, 15000, "15000 Pennicks", "15200 \u2192 15000 (-200)"},
-                        {15000, 15000, "15000 Pennicks", "15000 \u2192 15000 (+0)"}};
+  const Case cases[] = {{15000, 15200, "15,200 Pennicks", "15,000 \u2192 15,200 (+200)"},
+                        {15200, 15000, "15,000 Pennicks", "15,200 \u2192 15,000 (-200)"},
+                        {15000, 15000, "15,000 Pennicks", "15,000 \u2192 15,000 (+0)"},
+                        {100000000, 101600000, "101,600,000 Pennicks", "100,000,000 \u2192 101,600,000 (+1,600,000)"}};
   for (const Case& c : cases) {
     const auto change = sceneViewerRatingChange(rankedResult(c.before, c.after), "me");
     ASSERT_TRUE(change.has_value());
@@ -112,9 +114,9 @@ TEST(SceneStatusOverlayViews, DrawTheRankedResultTheNoticeAndTheSpectators) {
   test::QuickScene scene(overlaysPage, {480, 320}, {{"overlays", QVariant::fromValue(&overlays)}});
 
   EXPECT_EQ(scene.find("game-scene-game-over-result")->property("text").toString(), "You Win");
-  EXPECT_EQ(scene.find("game-scene-game-over-bounty")->property("text").toString(), "15200 Pennicks");
+  EXPECT_EQ(scene.find("game-scene-game-over-bounty")->property("text").toString(), "15,200 Pennicks");
   EXPECT_EQ(scene.find("game-scene-game-over-bounty-change")->property("text").toString(),
-            QString::fromUtf8("15000 \u2192 15200 (+200)"));
+            QString::fromUtf8("15,000 \u2192 15,200 (+200)"));
   EXPECT_TRUE(shown(scene.find("game-scene-room-closed")));
 
   auto* both = scene.find("both");
@@ -153,6 +155,25 @@ TEST(SceneStatusOverlayViews, ASpectatorReadsWhoWonInFrench) {
   EXPECT_EQ(result->property("text").toString(), "Victoire de Rook");
   overlays.setInput({.viewModel = finished("me")});
   EXPECT_EQ(result->property("text").toString(), "Victoire");
+}
+
+// In French the card reads in French and its numbers are grouped the French way.
+TEST(SceneStatusOverlayViews, ThePlayersRankedResultReadsInFrench) {
+  ApplicationLocalizationController french(
+      LocalizationControllerOptions{.catalogPath = shippedTextCatalogPath, .cacheDirectory = QString()});
+  (void)french.setLanguage(QStringLiteral("fr"));
+  SceneStatusOverlays overlays;
+  overlays.setInput({.viewModel = finished("rival"), .rankedResult = rankedResult(101600000, 100000000)});
+  test::QuickScene scene(overlaysPage, {480, 320}, {{"overlays", QVariant::fromValue(&overlays)}});
+  EXPECT_EQ(scene.find("game-scene-game-over-result")->property("text").toString(), QString::fromUtf8("Défaite"));
+  EXPECT_EQ(scene.find("game-scene-game-over-bounty")->property("text").toString(),
+            QString::fromUtf8("100\u00A0000\u00A0000 Pennicks"));
+  EXPECT_EQ(scene.find("game-scene-game-over-bounty-change")->property("text").toString(),
+            QString::fromUtf8("101\u00A0600\u00A0000 \u2192 100\u00A0000\u00A0000 (-1\u00A0600\u00A0000)"));
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "scene-status-overlays-french.png"));
+  overlays.setInput({.viewModel = finished("me")});
+  EXPECT_EQ(scene.find("game-scene-game-over-result")->property("text").toString(), QString::fromUtf8("Victoire"));
+  french.dispose();
 }
 
 TEST(SceneStatusOverlayViews, TheLoadingViewWaitsForTheSnapshot) {

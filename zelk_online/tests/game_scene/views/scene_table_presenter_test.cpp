@@ -144,11 +144,11 @@ TEST_F(SceneTablePresenterTest, TheResultCardShowsTheRankedResultOfTheMatchItSta
     bool shown;
     QString bounty;
   };
-  for (const auto& c : {Case{"live ranked match", std::nullopt, true, true, "15200 Pennicks"},
+  for (const auto& c : {Case{"live ranked match", std::nullopt, true, true, "15,200 Pennicks"},
                         Case{"live unranked match", std::nullopt, false, true, ""},
                         Case{"replay of the match just played",
                              ReplaySceneContext{.showsMatchResult = true, .matchRankedResult = ranked}, false, true,
-                             "15200 Pennicks"},
+                             "15,200 Pennicks"},
                         Case{"any other replay", ReplaySceneContext{}, true, false, ""}}) {
     auto snapshot = *session.currentSnapshot;
     snapshot.view.status = engine::GameStatus::finished;
@@ -165,7 +165,7 @@ TEST_F(SceneTablePresenterTest, TheResultCardShowsTheRankedResultOfTheMatchItSta
     EXPECT_EQ(layerKeys().contains("game-scene-game-over-result"), c.shown) << c.name;
     EXPECT_EQ(overlays->resultText(), c.shown ? "You Win" : "") << c.name;
     EXPECT_EQ(overlays->bountyText(), c.bounty) << c.name;
-    EXPECT_EQ(overlays->bountyChangeText(), c.bounty.isEmpty() ? "" : "15000 \u2192 15200 (+200)") << c.name;
+    EXPECT_EQ(overlays->bountyChangeText(), c.bounty.isEmpty() ? "" : "15,000 \u2192 15,200 (+200)") << c.name;
   }
 }
 
