@@ -704,5 +704,27 @@ TEST(MatchIntegrity, ATwoCardHandTrashRefusesOneCardAsItsViewSays) {
   EXPECT_TRUE(holds(state.playerById("p1").trash, first) && holds(state.playerById("p1").trash, second));
 }
 
+// An Event that wins the match ends it there: the draw after the win does not happen, and
+// the finished match holds no pending effect.
+TEST(MatchIntegrity, AWinByEffectEndsTheMatchBeforeTheEffectsAfterIt) {
+  testing::TestStateBuilder builder;
+  for (int i = 0; i < 10; ++i) {
+    for (const char* player : {"p1", "p2"}) builder.deck(player, testing::plainCharacter("WE-010", "Deckhand", 1, 1000));
+  }
+  for (int i = 0; i < 30; ++i) builder.trash("p1", testing::plainCharacter("WE-010", "Deckhand", 1, 1000));
+  builder.costAreaDon("p1", 10);
+  builder.define(builtIn("EB03-051"));
+  const GameCard win = builder.hand("p1", builtIn("EB03-051"));
+  const GameState before = builder.build();
+  const GameState after = applied(before, {.type = GameActionType::playCard, .playerId = "p1", .cardInstanceId = win.instanceId});
+  EXPECT_EQ(after.status, GameStatus::finished);
+  EXPECT_EQ(after.winnerPlayerId, "p1");
+  EXPECT_TRUE(after.pendingEffects.empty());
+  EXPECT_EQ(after.playerById("p1").hand.size(), 0u);
+  EXPECT_EQ(after.playerById("p1").deck.size(), 10u);
+  ASSERT_FALSE(after.eventLog.empty());
+  EXPECT_EQ(after.eventLog.back(), "A player wins by card effect.");
+}
+
 }  // namespace match_integrity_test
 }  // namespace zelk::engine

@@ -281,14 +281,9 @@ GameResult placePermanentCard(const GameState& state, const GameAction& action, 
   const CardZoneMoveResult moved = move(options);
   if (moved.error) return moveRejection(*moved.error);
   const GameState finalState = processRuleState ? detail::processRuleState(moved.state) : moved.state;
-  GameState placementOnly = moved.state;
-  if (triggersOnPlay) {
-    CardZoneMoveOptions silent = options;
-    silent.triggersOnPlay = false;
-    CardZoneMoveResult placed = move(silent);
-    if (placed.error) return moveRejection(*placed.error);
-    placementOnly = std::move(placed.state);
-  }
+  // The placement alone, without the On Play abilities it queues, is what the motion
+  // groups set apart from what those abilities do.
+  const GameState placementOnly = moved.placedBeforeOnPlay ? *moved.placedBeforeOnPlay : moved.state;
   return accept(state, withPermanentPlayMotionGroups(finalState, placementOnly, state));
 }
 

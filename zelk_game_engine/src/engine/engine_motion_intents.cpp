@@ -290,6 +290,13 @@ bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove&
 }
 
 GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+  // The same zones and the same pending effects place every piece where it was, and no
+  // hint moves a card in place: nothing to read.
+  if (before.players.sharesItemsWith(after.players) && before.pendingEffects.sharesItemsWith(after.pendingEffects) &&
+      after.cardMoveMotionHints.empty()) {
+    return after.pieceMotionIntents.empty() ? after
+                                            : after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
+  }
   const std::vector<UnchangedZones> unchanged = unchangedZones(before, after);
   Locations fromLocations;
   Locations toLocations;

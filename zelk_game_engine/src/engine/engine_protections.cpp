@@ -137,12 +137,12 @@ bool ContinuousEffects::mustAttackAnotherCharacter(const GameState& state, const
   if (defenderId == attacker.card.ownerPlayerId) return false;
   const GamePlayer* defender = findPlayer(state, defenderId);
   if (!defender) return false;
-  const std::string targetName = normalizeFilterText(cardDefinition(state, target.card.publicId).name);
+  // Asked for every attacker and target: the names are read only once a Character asks it.
+  std::optional<std::string> targetName;
   for (const auto& character : defender->characters) {
-    if (ownMarker(state, character, "mustAttackThisCharacter") &&
-        normalizeFilterText(cardDefinition(state, character.card.publicId).name) != targetName) {
-      return true;
-    }
+    if (!ownMarker(state, character, "mustAttackThisCharacter")) continue;
+    if (!targetName) targetName = normalizeFilterText(cardDefinition(state, target.card.publicId).name);
+    if (normalizeFilterText(cardDefinition(state, character.card.publicId).name) != *targetName) return true;
   }
   return false;
 }

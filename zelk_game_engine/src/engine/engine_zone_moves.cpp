@@ -228,8 +228,10 @@ CardZoneMoveResult applyCardZoneMove(const GameState& state, const GameCard& car
                                                                        : AbilityEventMovement::any;
     current = queueCharacterRemovedByEffectOrDefer(current, *options.effectOwnerPlayerId, carried, movement);
   }
+  std::optional<GameState> placedBeforeOnPlay;
   if (options.triggersOnPlay &&
       (destination == CardZoneMoveDestination::fieldCharacter || destination == CardZoneMoveDestination::stage)) {
+    placedBeforeOnPlay = current;
     current = queueCardPlayedOrDefer(current, playerId, source == CardZoneMoveSource::hand,
                                      cardZoneMoveSourceName(source), carried,
                                      destination == CardZoneMoveDestination::stage ? "stage" : "character",
@@ -242,7 +244,7 @@ CardZoneMoveResult applyCardZoneMove(const GameState& state, const GameCard& car
                                             : CardMoveMotionDestination::bottomDeck,
                                         destinationOwner, cardMoveMotionSource(source));
   }
-  return CardZoneMoveResult{.state = std::move(current)};
+  return CardZoneMoveResult{.state = std::move(current), .placedBeforeOnPlay = std::move(placedBeforeOnPlay)};
 }
 
 std::string cardZoneMoveSourceName(CardZoneMoveSource source) {

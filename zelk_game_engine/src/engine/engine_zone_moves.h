@@ -22,6 +22,8 @@ enum class CardZoneMoveDestination { hand, trash, topDeck, bottomDeck, lifeTop, 
 struct CardZoneMoveResult {
   GameState state;
   std::optional<std::string> error{};
+  // A card played with its On Play abilities: the state just before they were queued.
+  std::optional<GameState> placedBeforeOnPlay{};
 };
 
 struct CardZoneMoveOptions {
