@@ -866,7 +866,7 @@ void AccountService::registerRoutes(HttpRouter& router) {
     return response;
   });
   router.add("POST", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
-    const QUrlQuery form(QString::fromUtf8(request.body));
+    const QUrlQuery form = formFields(request.body);
     const auto flowId = form.queryItemValue(QStringLiteral("flow"), QUrl::FullyDecoded).toStdString();
     const auto code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).toStdString();
     const auto password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded).toStdString();

@@ -29,6 +29,11 @@ class AccountSession : public Session {
   bool loopback_;
 };
 
+// A form field as a browser sends it: a space as "+", a "+" typed as "%2B".
+QByteArray browserFormField(const QByteArray& name, const QString& value) {
+  return name + '=' + QUrl::toPercentEncoding(value).replace("%20", "+");
+}
+
 class AccountServiceTest : public ::testing::Test {
  protected:
   AccountServiceTest() {
@@ -467,6 +472,23 @@ TEST_F(AccountServiceTest, AResetLinkAlsoVerifiesTheAddressItWasSentTo) {
             "authSucceeded");
 }
 
+// The page's form comes as a browser encodes it: the password is the one typed,
+// spaces and plus signs alike.
+TEST_F(AccountServiceTest, TheResetPageSetsThePasswordAsTyped) {
+  AccountSession session("production", true);
+  signedIn(session);
+  const QUrl link(QString::fromStdString(std::string(
+      ask(session, "requestPasswordReset", {{"email", "mira@example.test"}}).payload.at("developmentUrl").as_string())));
+  HttpRequest answer;
+  answer.method = "POST";
+  answer.path = link.path();
+  answer.body = link.query(QUrl::FullyEncoded).toUtf8() + '&' + browserFormField("password", "new pass phrase+1");
+  ASSERT_TRUE(answer.body.endsWith("&password=new+pass+phrase%2B1"));
+  ASSERT_EQ(router.handle(answer).status, 200);
+  EXPECT_EQ(ask(session, "login", {{"email", "mira@example.test"}, {"password", "new pass phrase+1"}}).type,
+            "authSucceeded");
+}
+
 // The client offers the development server from a profile it keeps in plain
 // preferences, so the development instance itself must check the account.
 TEST_F(AccountServiceTest, TheDevelopmentInstanceAdmitsOnlyTestersAndAdministrators) {
@@ -546,9 +568,7 @@ TEST_F(AccountServiceTest, TheExternalSignInTestPageCompletesOnlyTheFlowItStarte
     if (method == "GET") {
       request.query = QUrlQuery(link);
     } else {
-      QUrlQuery form(link);
-      form.addQueryItem("email", QString::fromUtf8(QUrl::toPercentEncoding(email)));
-      request.body = form.toString(QUrl::FullyEncoded).toUtf8();
+      request.body = link.query(QUrl::FullyEncoded).toUtf8() + '&' + browserFormField("email", email);
     }
     return externalRouter.handle(request).status;
   };
