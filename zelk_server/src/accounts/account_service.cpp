@@ -54,6 +54,11 @@ using protocol::OnlineEnvelope;
 
 constexpr qint64 flowLifetimeSeconds = 30 * 60;
 constexpr qint64 resendDelaySeconds = 60;
+// What came of a flow's link, in its "verified" column: followed and done, or followed
+// for an address another account took meanwhile.
+constexpr int flowPending = 0;
+constexpr int flowVerified = 1;
+constexpr int flowAddressTaken = 2;
 
 using detail::hashPassword;
 using detail::passwordMatches;
@@ -763,7 +768,8 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     if (!query.next() || query.value(1).toLongLong() < now()) {
       throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
     }
-    if (!query.value(0).toBool()) {
+    const auto outcome = query.value(0).toInt();
+    if (outcome == flowPending) {
       session.reply(request, "emailVerificationPending");
       return;
     }
@@ -771,6 +777,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     spent.prepare(QStringLiteral("DELETE FROM email_flows WHERE flow_id = ?"));
     spent.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
     check(spent);
+    if (outcome != flowVerified) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
     session.reply(request, "emailChanged", {{"account", accountJson(accountId)}});
   });
   messages.add("setLanguage", [this](Session& session, const OnlineEnvelope& request) {
@@ -909,10 +916,6 @@ void AccountService::registerRoutes(HttpRouter& router) {
       return HttpResponse::notFound();
     }
     const auto accountId = query.value(0).toString();
-    QSqlQuery verify(database());
-    verify.prepare(QStringLiteral("UPDATE email_flows SET verified = 1 WHERE flow_id = ?"));
-    verify.addBindValue(QString::fromStdString(flowId));
-    check(verify);
     QSqlQuery account(database());
     if (query.value(3).toString() == QLatin1String("emailChange")) {
       // The new address becomes the account's once it is proven, unless another account took it meanwhile.
@@ -923,7 +926,14 @@ void AccountService::registerRoutes(HttpRouter& router) {
     }
     account.addBindValue(accountId);
     check(account);
-    if (account.numRowsAffected() != 1) return HttpResponse::json(R"({"error":"email_taken"})", 409);
+    // The flow records what came of it, so the client that waits on it hears the same.
+    const bool changed = account.numRowsAffected() == 1;
+    QSqlQuery verify(database());
+    verify.prepare(QStringLiteral("UPDATE email_flows SET verified = ? WHERE flow_id = ?"));
+    verify.addBindValue(changed ? flowVerified : flowAddressTaken);
+    verify.addBindValue(QString::fromStdString(flowId));
+    check(verify);
+    if (!changed) return HttpResponse::json(R"({"error":"email_taken"})", 409);
     HttpResponse response;
     response.contentType = "text/plain; charset=utf-8";
     response.body = "Your e-mail address is verified. You can return to ZELK Online.";

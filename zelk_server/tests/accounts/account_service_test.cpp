@@ -383,6 +383,29 @@ TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
   EXPECT_EQ(changed.payload.at("account").at("email"), "new@example.test");
 }
 
+// Another account may take the new address between the request and its proof: the
+// change cannot happen then, and is never reported as made.
+TEST_F(AccountServiceTest, AnEmailChangeToAnAddressTakenMeanwhileIsReportedAsFailed) {
+  AccountSession owner("production", true);
+  signedIn(owner);
+  const auto start = ask(owner, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", password}});
+  ASSERT_EQ(start.type, "emailVerificationStarted");
+  AccountSession other("production", true);
+  signedIn(other, "new@example.test");
+  const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+  HttpRequest get;
+  get.method = "GET";
+  get.path = link.path();
+  get.query = QUrlQuery(link);
+  EXPECT_EQ(router.handle(get).status, 409);
+  const auto flowId = start.payload.at("flowId");
+  const auto answer = ask(owner, "completeEmailChange", {{"flowId", flowId}});
+  EXPECT_EQ(errorCode(answer), "email_taken");
+  EXPECT_EQ(errorCode(ask(owner, "completeEmailChange", {{"flowId", flowId}})), "flow_unknown") << "spent";
+  EXPECT_EQ(ask(owner, "login", {{"email", "mira@example.test"}, {"password", password}}).payload.at("account").at("email"),
+            "mira@example.test");
+}
+
 // A resend is the flow owner's, and once due it gives the link a new lifetime, so
 // that a change whose first link expired can still be completed.
 TEST_F(AccountServiceTest, AResendOfAnEmailChangeIsTheOwnersAndRenewsTheFlowOnceDue) {
