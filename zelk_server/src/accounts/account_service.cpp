@@ -451,14 +451,32 @@ void AccountService::noteGuess(const Session& session, const std::vector<std::st
   }
 }
 
+void AccountService::spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
+                                  const std::string& what) {
+  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  qint64 wait = 0;
+  for (const auto& [budget, key] : budgets) wait = std::max(wait, budget->waitSeconds(key, nowMs));
+  if (wait > 0) {
+    throw RequestRefused("too_many_attempts",
+                         "Too many " + what + " at once. Try again in " + std::to_string(wait) +
+                             (wait == 1 ? " second." : " seconds."),
+                         true);
+  }
+  for (const auto& [budget, key] : budgets) budget->spend(key, nowMs);
+}
+
 void AccountService::afterHashing(Session& session, const OnlineEnvelope& request, std::function<void()> work,
-                                  std::function<void()> then) {
-  if (passwords_.pending() >= PasswordWork::maxPending) {
-    throw RequestRefused("server_busy", "The server is busy. Try again in a moment.", true);
+                                  std::function<void()> then, PasswordWork::Lane lane) {
+  const bool signUp = lane == PasswordWork::Lane::signUp;
+  if (passwords_.pending(lane) >= (signUp ? PasswordWork::maxPendingSignUps : PasswordWork::maxPending)) {
+    throw RequestRefused("server_busy",
+                         signUp ? "Many players are signing up right now. Try again in a moment."
+                                : "The server is busy. Try again in a moment.",
+                         true);
   }
   const auto serial = session.serial();
   checking_.insert(serial);
-  passwords_.run(std::move(work), [this, serial, alive = session.liveness(), &session, request, then = std::move(then)] {
+  passwords_.run(lane, std::move(work), [this, serial, alive = session.liveness(), &session, request, then = std::move(then)] {
     checking_.erase(serial);
     if (alive.expired()) return;
     try {
@@ -489,6 +507,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     const auto pendingHash = pending ? existing.value(1).toString().toStdString() : std::string();
     const std::vector<std::string> keys{loginGuessKey(email)};
     if (pending) requireMayGuess(session, keys);
+    spendBudgets({{&signUpsByConnection_, connectionGuessKey(session)}, {&signUpsOverall_, ""}}, "sign-ups");
     auto hash = std::make_shared<std::string>();
     auto samePassword = std::make_shared<bool>(false);
     afterHashing(
@@ -526,7 +545,8 @@ void AccountService::registerMessages(MessageRegistry& messages) {
           }
           applyProfileGrant(session, accountId);
           startVerification(session, request, accountId, email);
-        });
+        },
+        PasswordWork::Lane::signUp);
   });
   messages.add("resendEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
     const auto flowId = text(request.payload, "flowId");
@@ -647,6 +667,11 @@ void AccountService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("requestPasswordReset", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = normalizedEmail(request.payload);
+    // Limited alike whether or not the address has an account, so the limit tells nothing either.
+    spendBudgets({{&resetsByConnection_, connectionGuessKey(session)},
+                  {&resetsByAddress_, email},
+                  {&resetsOverall_, ""}},
+                 "password reset requests");
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT account_id FROM accounts WHERE email = ?"));
     query.addBindValue(QString::fromStdString(email));
