@@ -78,6 +78,8 @@ class ClientSession : public QObject, public Session {
     int closeCode = 0;
     QString reason;
     bool large = false;
+    // Why the envelope is refused unread: it goes beyond what a request may hold.
+    std::optional<std::string> refusal = std::nullopt;
   };
   // An envelope on its way out: its frame, once encoded. Envelopes leave in the order
   // they were sent, so one still being built holds back every later one.
@@ -94,7 +96,7 @@ class ClientSession : public QObject, public Session {
   void flushOutgoing();
 
   // Reads a frame; touches nothing of the session, so it runs on any thread.
-  static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled);
+  static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled, const MessageRegistry::Bounds& bounds);
 
   void handleText(const QString& text);
   void handleBinary(const QByteArray& frame);
@@ -102,6 +104,7 @@ class ClientSession : public QObject, public Session {
   // Reads and handles waiting frames in order, until one goes to a worker thread.
   void readWaiting();
   void handle(ReadFrame read);
+  void refuse(const protocol::OnlineEnvelope& envelope, const std::string& refusal);
   void drop(int closeCode, const QString& reason);
 
   QWebSocket* socket_;

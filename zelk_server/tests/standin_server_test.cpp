@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <boost/json.hpp>
 
@@ -60,6 +62,34 @@ class StandinServerTest : public ::testing::Test {
   RawWebSocketClient& greetedClient() {
     auto& client = *clients.emplace_back(std::make_unique<RawWebSocketClient>(port));
     EXPECT_TRUE(waitUntil([&] { return client.greeted(); }));
+    return client;
+  }
+
+  // The client's answer to `requestId` once it came, read as JSON; null when none came in time.
+  static boost::json::value answer(const RawWebSocketClient& client, std::string_view requestId, int timeoutMs = 10'000) {
+    if (!waitUntil([&] { return answerIndex(client, requestId).has_value(); }, timeoutMs)) return nullptr;
+    return boost::json::parse(client.frames()[*answerIndex(client, requestId)].payload.toStdString());
+  }
+
+  // A client signed up, verified through the server's own link and signed in.
+  RawWebSocketClient& signedInClient(const std::string& email) {
+    auto& client = greetedClient();
+    const std::string password = "correct horse battery";
+    client.send(test::maskedFrame(0x1, envelope("register", "sign-up",
+                                                {{"email", email}, {"password", password}, {"confirmPassword", password}})));
+    const auto started = answer(client, "sign-up");
+    EXPECT_TRUE(started.is_object());
+    if (!started.is_object()) return client;
+    const QUrl link(QString::fromStdString(std::string(started.at("payload").at("developmentUrl").as_string())));
+    HttpRouter routes;
+    server->buildGameRoutes(routes);
+    HttpRequest get;
+    get.method = "GET";
+    get.path = link.path();
+    get.query = QUrlQuery(link);
+    EXPECT_EQ(routes.handle(get).status, 200);
+    client.send(test::maskedFrame(0x1, envelope("login", "sign-in", {{"email", email}, {"password", password}})));
+    EXPECT_EQ(answer(client, "sign-in").at("type"), "authSucceeded");
     return client;
   }
 
@@ -147,6 +177,68 @@ TEST_F(StandinServerTest, AMessageMayBeLargeButNotItsFrames) {
   EXPECT_FALSE(answerIndex(whole, "large").has_value());
   framed.send(test::maskedFrame(0x1, envelope("ping", "after")));
   EXPECT_TRUE(waitUntil([&] { return answerIndex(framed, "after").has_value(); }, 10'000));
+}
+
+// Each request is held to what its records allow before any handler reads it, and refused
+// whole with a clear error when it goes beyond them.
+TEST_F(StandinServerTest, ARequestBeyondItsBoundsIsRefusedBeforeItIsRead) {
+  start();
+  auto& player = signedInClient("mira@example.test");
+  boost::json::object manyCards;
+  for (int index = 0; index < 2'000; ++index) manyCards["TW01-" + std::to_string(10'000 + index)] = 1;
+  boost::json::array manyTargets;
+  for (int index = 0; index < 5'000; ++index) manyTargets.emplace_back("card-" + std::to_string(index));
+  struct Case {
+    const char* name;
+    QByteArray request;
+    const char* refusal;
+  };
+  const auto request = [](const char* type, const char* requestId, boost::json::object payload) {
+    return envelope(type, requestId, std::move(payload));
+  };
+  const Case cases[] = {
+      {"a room for a deck id of 300 characters",
+       request("createPrivateRoom", "room", {{"deckId", std::string(300, 'd')}, {"format", "standard"}}),
+       "The request's deckId is longer than 256 characters."},
+      {"a deck of 2,000 cards",
+       request("upsertDeck", "deck", {{"deck", {{"id", "d"}, {"name", "Deck"}, {"leaderId", "TW01-001"}, {"cards", manyCards}}}}),
+       "A list in the request holds more than 1,000 items."},
+      {"a ping listing 2,000 items", request("ping", "ping", {{"pad", boost::json::array(2'000, 0)}}),
+       "A list in the request holds more than 1,000 items."},
+      {"a ping of 100 KiB in short lists",
+       request("ping", "lists", {{"pad", boost::json::array(20, boost::json::array(500, "0123456789"))}}),
+       "The request is larger than 64 KiB."},
+  };
+  for (const auto& [name, frame, refusal] : cases) {
+    SCOPED_TRACE(name);
+    const auto requestId = boost::json::parse(frame.toStdString()).at("requestId").as_string();
+    player.send(test::maskedTextFrames(frame, clientFrameBytes));
+    const auto reply = answer(player, requestId);
+    ASSERT_TRUE(reply.is_object());
+    EXPECT_EQ(reply.at("type"), "error");
+    EXPECT_EQ(reply.at("payload").at("code"), "request_too_large");
+    EXPECT_EQ(reply.at("payload").at("message"), refusal);
+  }
+  // An action has no request id, and is answered all the same.
+  const auto action = QByteArray::fromStdString(boost::json::serialize(boost::json::object{
+      {"type", "submitAction"},
+      {"actionId", "client-action-1"},
+      {"payload", {{"action", {{"type", "attack"}, {"selectedTargets", manyTargets}}}}}}));
+  player.send(test::maskedTextFrames(action, clientFrameBytes));
+  ASSERT_TRUE(waitUntil([&] { return player.frames().back().payload.contains("actionRejected"); }));
+  const auto rejected = boost::json::parse(player.frames().back().payload.toStdString());
+  EXPECT_EQ(rejected.at("payload").at("actionId"), "client-action-1");
+  EXPECT_EQ(rejected.at("payload").at("error").at("code"), "request_too_large");
+
+  // An id too long to echo gets no answer but the end of the connection.
+  for (const auto& [frame, closeCode] : {std::pair{envelope("ping", std::string(60'000, 'r').c_str()), 1008}}) {
+    auto& stranger = greetedClient();
+    stranger.send(test::maskedFrame(0x1, frame));
+    ASSERT_TRUE(waitUntil([&] { return !stranger.frames().isEmpty() && stranger.frames().back().opcode == 0x8; }));
+    const QByteArray close = stranger.frames().back().payload;
+    EXPECT_EQ((static_cast<unsigned char>(close[0]) << 8) | static_cast<unsigned char>(close[1]), closeCode);
+    for (const auto& sent : stranger.frames()) EXPECT_FALSE(sent.payload.contains("pong")) << "no answer";
+  }
 }
 
 }  // namespace standin_server_test
