@@ -13,6 +13,19 @@
 #include <QWebSocket>
 
 namespace zelk::server {
+namespace {
+
+// Left to the process's end: a frame may still be read while it ends.
+QThreadPool& frameReaders() {
+  static QThreadPool* const pool = [] {
+    auto* readers = new QThreadPool;
+    readers->setMaxThreadCount(ClientSession::frameReaderThreads);
+    return readers;
+  }();
+  return *pool;
+}
+
+}  // namespace
 
 ClientSession::ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                              int idleTimeoutMs, QObject* parent)
@@ -31,6 +44,7 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
     connect(socket_, &QWebSocket::pong, this, &ClientSession::stillAlive);
     idle_.start();
   }
+  applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
@@ -69,8 +83,22 @@ void ClientSession::write(const Outgoing& frame) {
   }
 }
 
+void ClientSession::applyMessageLimits() {
+  const bool signedIn = signedInAccountId.has_value();
+  const qsizetype message = signedIn ? maxSignedInMessageBytes : maxSignedOutMessageBytes;
+  socket_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(message));
+  // A signed-in client sends a large message as frames of 512 KiB.
+  socket_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(std::min<qsizetype>(message, 1024 * 1024)));
+}
+
+qsizetype ClientSession::maxWaitingBytes() const {
+  return signedInAccountId ? maxSignedInWaitingBytes : maxSignedOutWaitingBytes;
+}
+
 void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
   if (closing_) return;
+  // A sign-in, a sign-out and a connection taken over by another each send a message here.
+  applyMessageLimits();
   if (outgoing_.empty()) {
     Outgoing frame;
     encode(envelope, wireV2Enabled_, frame);
@@ -152,7 +180,7 @@ void ClientSession::queue(Frame frame) {
   if (closing_) return;
   waitingBytes_ += frame.bytes();
   waiting_.push_back(std::move(frame));
-  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes) {
+  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes()) {
     waiting_.clear();
     waitingBytes_ = 0;
     drop(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("Frames arrive faster than they can be read."));
@@ -184,12 +212,11 @@ void ClientSession::readWaiting() {
     });
     auto promise = std::make_shared<QPromise<ReadFrame>>();
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start(
-        [promise, frame = std::move(frame), wireV2 = wireV2Enabled_, bounds = messages_.bounds()] {
-          promise->start();
-          promise->addResult(readFrame(frame, wireV2, bounds));
-          promise->finish();
-        });
+    frameReaders().start([promise, frame = std::move(frame), wireV2 = wireV2Enabled_, bounds = messages_.bounds()] {
+      promise->start();
+      promise->addResult(readFrame(frame, wireV2, bounds));
+      promise->finish();
+    });
   }
 }
 
@@ -250,12 +277,13 @@ void ClientSession::handle(ReadFrame read) {
     refuse(*read.envelope, *read.refusal);
   } else {
     messages_.dispatch(*this, *read.envelope);
+    applyMessageLimits();
   }
   // Taking apart a value of millions of items costs as much as a frame's worth of
   // reading; it is left to a worker thread too.
   if (read.large) {
     auto spent = std::make_shared<protocol::OnlineEnvelope>(std::move(*read.envelope));
-    QThreadPool::globalInstance()->start([spent = std::move(spent)] { (void)spent; });
+    frameReaders().start([spent = std::move(spent)] { (void)spent; });
   }
 }
 

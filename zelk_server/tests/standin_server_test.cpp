@@ -145,7 +145,7 @@ TEST_F(StandinServerTest, APasswordCheckDoesNotHoldOtherClients) {
 
 TEST_F(StandinServerTest, ALargeMessageIsReadWithoutHoldingOtherClients) {
   start();
-  auto& sender = greetedClient();
+  auto& sender = signedInClient("sender@example.test");
   auto& other = greetedClient();
   boost::json::array zeros(2'000'000, 0);
   sender.send(test::maskedTextFrames(envelope("ping", "large", {{"zeros", std::move(zeros)}}), clientFrameBytes));
@@ -163,10 +163,10 @@ TEST_F(StandinServerTest, AMessageMayBeLargeButNotItsFrames) {
   start();
   const QByteArray message = envelope("ping", "large", {{"zeros", boost::json::array(2'000'000, 0)}});
   ASSERT_GT(message.size(), 4 * clientFrameBytes);
-  auto& framed = greetedClient();
+  auto& framed = signedInClient("framed@example.test");
   framed.send(test::maskedTextFrames(message, clientFrameBytes));
   EXPECT_TRUE(waitUntil([&] { return answerIndex(framed, "large").has_value(); }, 20'000));
-  auto& whole = greetedClient();
+  auto& whole = signedInClient("whole@example.test");
   whole.send(test::maskedFrame(0x1, message));
   ASSERT_TRUE(waitUntil(
       [&] { return whole.closed() || (!whole.frames().isEmpty() && whole.frames().back().opcode == 0x8); }, 20'000));
@@ -230,8 +230,11 @@ TEST_F(StandinServerTest, ARequestBeyondItsBoundsIsRefusedBeforeItIsRead) {
   EXPECT_EQ(rejected.at("payload").at("actionId"), "client-action-1");
   EXPECT_EQ(rejected.at("payload").at("error").at("code"), "request_too_large");
 
-  // An id too long to echo gets no answer but the end of the connection.
-  for (const auto& [frame, closeCode] : {std::pair{envelope("ping", std::string(60'000, 'r').c_str()), 1008}}) {
+  // An id too long to echo gets no answer but the end of the connection, and a client that
+  // has not signed in may send only small messages.
+  for (const auto& [frame, closeCode] :
+       {std::pair{envelope("ping", std::string(60'000, 'r').c_str()), 1008},
+        std::pair{envelope("ping", "large", {{"pad", boost::json::array(900, boost::json::string(100, 'x'))}}), 1009}}) {
     auto& stranger = greetedClient();
     stranger.send(test::maskedFrame(0x1, frame));
     ASSERT_TRUE(waitUntil([&] { return !stranger.frames().isEmpty() && stranger.frames().back().opcode == 0x8; }));
