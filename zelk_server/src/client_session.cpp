@@ -1,6 +1,8 @@
 #include "client_session.h"
 
 #include "gzip_codec.h"
+#include "match_messages.h"
+#include "request_bounds.h"
 #include "wire_json.h"
 #include "wire_frames.h"
 
@@ -11,6 +13,19 @@
 #include <QWebSocket>
 
 namespace zelk::server {
+namespace {
+
+// Left to the process's end: a frame may still be read while it ends.
+QThreadPool& frameReaders() {
+  static QThreadPool* const pool = [] {
+    auto* readers = new QThreadPool;
+    readers->setMaxThreadCount(ClientSession::frameReaderThreads);
+    return readers;
+  }();
+  return *pool;
+}
+
+}  // namespace
 
 ClientSession::ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                              int idleTimeoutMs, QObject* parent)
@@ -29,6 +44,7 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
     connect(socket_, &QWebSocket::pong, this, &ClientSession::stillAlive);
     idle_.start();
   }
+  applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
@@ -67,8 +83,22 @@ void ClientSession::write(const Outgoing& frame) {
   }
 }
 
+void ClientSession::applyMessageLimits() {
+  const bool signedIn = signedInAccountId.has_value();
+  const qsizetype message = signedIn ? maxSignedInMessageBytes : maxSignedOutMessageBytes;
+  socket_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(message));
+  // A signed-in client sends a large message as frames of 512 KiB.
+  socket_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(std::min<qsizetype>(message, 1024 * 1024)));
+}
+
+qsizetype ClientSession::maxWaitingBytes() const {
+  return signedInAccountId ? maxSignedInWaitingBytes : maxSignedOutWaitingBytes;
+}
+
 void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
   if (closing_) return;
+  // A sign-in, a sign-out and a connection taken over by another each send a message here.
+  applyMessageLimits();
   if (outgoing_.empty()) {
     Outgoing frame;
     encode(envelope, wireV2Enabled_, frame);
@@ -150,7 +180,7 @@ void ClientSession::queue(Frame frame) {
   if (closing_) return;
   waitingBytes_ += frame.bytes();
   waiting_.push_back(std::move(frame));
-  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes) {
+  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes()) {
     waiting_.clear();
     waitingBytes_ = 0;
     drop(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("Frames arrive faster than they can be read."));
@@ -165,7 +195,7 @@ void ClientSession::readWaiting() {
     waiting_.pop_front();
     waitingBytes_ -= frame.bytes();
     if (frame.bytes() <= largeFrameBytes) {
-      handle(readFrame(frame, wireV2Enabled_));
+      handle(readFrame(frame, wireV2Enabled_, messages_.bounds()));
       continue;
     }
     // The answer comes back through the watcher, a child of this session: once the
@@ -182,15 +212,16 @@ void ClientSession::readWaiting() {
     });
     auto promise = std::make_shared<QPromise<ReadFrame>>();
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, frame = std::move(frame), wireV2 = wireV2Enabled_] {
+    frameReaders().start([promise, frame = std::move(frame), wireV2 = wireV2Enabled_, bounds = messages_.bounds()] {
       promise->start();
-      promise->addResult(readFrame(frame, wireV2));
+      promise->addResult(readFrame(frame, wireV2, bounds));
       promise->finish();
     });
   }
 }
 
-ClientSession::ReadFrame ClientSession::readFrame(const Frame& frame, bool wireV2Enabled) {
+ClientSession::ReadFrame ClientSession::readFrame(const Frame& frame, bool wireV2Enabled,
+                                                 const MessageRegistry::Bounds& bounds) {
   std::string json;
   if (frame.text) {
     json = frame.textFrame.toStdString();
@@ -226,7 +257,11 @@ ClientSession::ReadFrame ClientSession::readFrame(const Frame& frame, bool wireV
     }
     auto envelope = protocol::OnlineEnvelope::fromJson(object);
     envelope.payload = std::move(payload);
-    return {std::move(envelope), 0, {}};
+    if (const auto refusal = envelopeIdsRefusal(envelope)) {
+      return {std::nullopt, QWebSocketProtocol::CloseCodePolicyViolated, QString::fromStdString(*refusal)};
+    }
+    auto refusal = bounds ? bounds(envelope, json.size()) : std::nullopt;
+    return {std::move(envelope), 0, {}, false, std::move(refusal)};
   } catch (const std::exception& failure) {
     return {std::nullopt, QWebSocketProtocol::CloseCodeWrongDatatype, QString::fromUtf8(failure.what())};
   }
@@ -238,12 +273,37 @@ void ClientSession::handle(ReadFrame read) {
     drop(read.closeCode, read.reason);
     return;
   }
-  messages_.dispatch(*this, *read.envelope);
+  if (read.refusal) {
+    refuse(*read.envelope, *read.refusal);
+  } else {
+    messages_.dispatch(*this, *read.envelope);
+    applyMessageLimits();
+  }
   // Taking apart a value of millions of items costs as much as a frame's worth of
   // reading; it is left to a worker thread too.
   if (read.large) {
     auto spent = std::make_shared<protocol::OnlineEnvelope>(std::move(*read.envelope));
-    QThreadPool::globalInstance()->start([spent = std::move(spent)] { (void)spent; });
+    frameReaders().start([spent = std::move(spent)] { (void)spent; });
+  }
+}
+
+void ClientSession::refuse(const protocol::OnlineEnvelope& envelope, const std::string& refusal) {
+  qInfo().noquote() << "zelk_server: refusing a request beyond its bounds:" << QString::fromStdString(envelope.type)
+                    << QString::fromStdString(refusal);
+  if (envelope.requestId) {
+    replyError(envelope, "request_too_large", refusal, false);
+    return;
+  }
+  // An action has no request id; the client's action queue waits for its answer all the same.
+  if (envelope.actionId) {
+    protocol::OnlineActionAck ack;
+    ack.actionId = envelope.actionId;
+    ack.playerId = signedInAccountId.value_or("");
+    ack.error = engine::GameError::withCode("request_too_large", refusal);
+    protocol::OnlineEnvelope rejected;
+    rejected.type = "actionRejected";
+    rejected.payload = ack.toJson();
+    send(rejected);
   }
 }
 

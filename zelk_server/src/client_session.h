@@ -50,15 +50,29 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] bool peerIsLoopback() const override;
   [[nodiscard]] int localPort() const override;
 
+  // A client that has not signed in may send only small messages. The limits follow the
+  // connection's sign-in, which changes only with a request of it or a message sent to it,
+  // where this is called; whoever changes the sign-in otherwise calls it.
+  void applyMessageLimits();
+
   // Sends the close frame and gives the client a moment to answer it.
   void close(int closeCode, const QString& reason);
 
   static constexpr int closeGraceMs = 2'000;
   // Frames up to this size are read at once; larger ones on a worker thread.
   static constexpr qsizetype largeFrameBytes = 64 * 1024;
-  // Frames that wait to be read while one is being read may hold this much; a client
+  // The largest message a signed-in client may send (a news post with its picture), and
+  // one a client that has not signed in may send: nothing it may ask for needs more.
+  static constexpr qsizetype maxSignedInMessageBytes = 13 * 1024 * 1024;
+  static constexpr qsizetype maxSignedOutMessageBytes = 64 * 1024;
+  // Frames that wait to be read while one is being read may hold about one more message of
+  // the largest kind (a text frame is held as UTF-16, two bytes a character); a client
   // that sends more in the meantime loses its connection.
-  static constexpr qsizetype maxWaitingBytes = 64 * 1024 * 1024;
+  static constexpr qsizetype maxSignedInWaitingBytes = 2 * maxSignedInMessageBytes + 1024 * 1024;
+  static constexpr qsizetype maxSignedOutWaitingBytes = 4 * maxSignedOutMessageBytes;
+  // Threads that read large frames: few, and apart from the pool that builds the matches'
+  // last messages, so that clients sending large frames never hold a match up.
+  static constexpr int frameReaderThreads = 2;
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
 
@@ -78,6 +92,8 @@ class ClientSession : public QObject, public Session {
     int closeCode = 0;
     QString reason;
     bool large = false;
+    // Why the envelope is refused unread: it goes beyond what a request may hold.
+    std::optional<std::string> refusal = std::nullopt;
   };
   // An envelope on its way out: its frame, once encoded. Envelopes leave in the order
   // they were sent, so one still being built holds back every later one.
@@ -94,7 +110,7 @@ class ClientSession : public QObject, public Session {
   void flushOutgoing();
 
   // Reads a frame; touches nothing of the session, so it runs on any thread.
-  static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled);
+  static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled, const MessageRegistry::Bounds& bounds);
 
   void handleText(const QString& text);
   void handleBinary(const QByteArray& frame);
@@ -102,6 +118,8 @@ class ClientSession : public QObject, public Session {
   // Reads and handles waiting frames in order, until one goes to a worker thread.
   void readWaiting();
   void handle(ReadFrame read);
+  void refuse(const protocol::OnlineEnvelope& envelope, const std::string& refusal);
+  [[nodiscard]] qsizetype maxWaitingBytes() const;
   void drop(int closeCode, const QString& reason);
 
   QWebSocket* socket_;

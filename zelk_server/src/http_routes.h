@@ -25,6 +25,13 @@ struct HttpRequest {
   [[nodiscard]] QByteArray header(const QByteArray& lowerCaseName) const { return headers.value(lowerCaseName); }
 };
 
+// The fields of an HTML form's body (application/x-www-form-urlencoded). Unlike a URL's
+// query, a form sends a space as "+" and a typed "+" as "%2B"; read each field with
+// QUrl::FullyDecoded.
+[[nodiscard]] inline QUrlQuery formFields(const QByteArray& body) {
+  return QUrlQuery(QString::fromUtf8(QByteArray(body).replace('+', "%20")));
+}
+
 // A body read from disk while it is sent, so a large file never sits in memory whole.
 struct HttpFileBody {
   QString path;

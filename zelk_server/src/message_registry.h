@@ -86,12 +86,20 @@ class MessageRegistry {
   // Throws std::logic_error when the type has no handler.
   void guard(const std::string& type, Handler check);
 
+  // Why a request goes beyond what it may hold (`jsonBytes` being the length of its JSON
+  // text), judged before its handler reads it, on any thread; none when it is within.
+  using Bounds = std::function<std::optional<std::string>(const protocol::OnlineEnvelope&, std::size_t jsonBytes)>;
+  void setBounds(Bounds bounds) { bounds_ = std::move(bounds); }
+  // None when no bounds were set.
+  [[nodiscard]] const Bounds& bounds() const { return bounds_; }
+
   // Every request (an envelope with a request id) gets exactly one answer: the
   // handler's, or "error" when the type is unknown or the handler refused it.
   void dispatch(Session& session, const protocol::OnlineEnvelope& envelope) const;
 
  private:
   std::unordered_map<std::string, Handler> handlers_;
+  Bounds bounds_;
 };
 
 }  // namespace zelk::server

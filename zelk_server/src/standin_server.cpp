@@ -20,6 +20,7 @@
 #include "game_server_instance.h"
 #include "json_date_time.h"
 #include "localization_routes.h"
+#include "request_bounds.h"
 #include "matches/battle_starts.h"
 #include "matches/room_service.h"
 #include "tls_listener.h"
@@ -103,6 +104,7 @@ bool StandinServer::prepare(QString* error) {
 // Every feature of the stand-in adds its messages and content resources here,
 void StandinServer::buildRoutesAndMessages() {
   registerCoreMessages(messages_);
+  messages_.setBounds(&requestBoundsRefusal);
   updateContent_ = UpdateContent::fromEnvironment();
   registerUpdateRoutes(contentRouter_, updateContent_);
   cardPictures_ = cardPictures();

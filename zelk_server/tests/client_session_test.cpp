@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QThreadPool>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -36,10 +38,11 @@ struct Frame {
 };
 
 // A plain loopback socket server whose every connection is a ClientSession, and
-// "echo", which answers with the request's own payload.
+// "echo", which answers with the request's own payload. Its connections count as signed
+// in, so that they may send large messages, unless it is told otherwise.
 class SessionServer {
  public:
-  SessionServer() : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
+  explicit SessionServer(bool signedIn = true) : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
     registerCoreMessages(messages_);
     messages_.add("echo", [](Session& session, const protocol::OnlineEnvelope& request) {
       session.reply(request, "echoed", request.payload);
@@ -56,9 +59,14 @@ class SessionServer {
       session.reply(request, "recorded");
       if (request.payload.contains("thenClose")) dynamic_cast<ClientSession&>(session).close(4000, QStringLiteral("Done."));
     });
-    QObject::connect(&server_, &QWebSocketServer::newConnection, [this] {
+    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn] {
       while (server_.hasPendingConnections()) {
-        sessions_.push_back(std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_));
+        auto& session = *sessions_.emplace_back(
+            std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_));
+        if (signedIn) {
+          session.signedInAccountId = "player-" + std::to_string(sessions_.size());
+          session.applyMessageLimits();
+        }
       }
     });
     if (!server_.listen(QHostAddress::LocalHost)) throw std::runtime_error("no loopback port");
@@ -247,6 +255,37 @@ TEST(ClientSession, DropsOnlyTheConnectionThatSendsABadCompressedFrame) {
     bystander.sendCompressed(ping);
     EXPECT_EQ(bystander.nextEnvelope().at("type"), "pong");
   }
+}
+
+// Nothing a client may ask for before signing in needs more than a small message, so a
+// larger one ends the connection before it is buffered whole.
+TEST(ClientSession, AClientThatHasNotSignedInMaySendOnlySmallMessages) {
+  SessionServer server(false);
+  Client client(server.url());
+  client.sendText(echoAnsweredWith(ClientSession::maxSignedOutMessageBytes - 100));
+  EXPECT_EQ(client.nextEnvelope().at("type"), "echoed");
+  client.sendText(echoAnsweredWith(ClientSession::maxSignedOutMessageBytes + 100));
+  EXPECT_TRUE(client.waitForDisconnect());
+  EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+}
+
+// The shared pool builds the matches' last messages; large frames are read apart from it,
+// so that neither waits for the other.
+TEST(ClientSession, ReadsLargeFramesWhileTheSharedPoolIsBusy) {
+  SessionServer server;
+  Client client(server.url());
+  std::atomic<bool> release = false;
+  auto* shared = QThreadPool::globalInstance();
+  for (int thread = 0; thread < shared->maxThreadCount(); ++thread) {
+    shared->start([&release] {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+  }
+  client.sendText(echoAnsweredWith(200'000));
+  const Frame answer = client.next(5'000);
+  release = true;
+  shared->waitForDone();
+  EXPECT_EQ(answer.bytes.size(), 200'000u) << "the frame waited for the shared pool";
 }
 
 TEST(ClientSession, InflatesAFrameOfExactlyTheLimit) {

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <boost/json.hpp>
 
@@ -63,6 +65,34 @@ class StandinServerTest : public ::testing::Test {
     return client;
   }
 
+  // The client's answer to `requestId` once it came, read as JSON; null when none came in time.
+  static boost::json::value answer(const RawWebSocketClient& client, std::string_view requestId, int timeoutMs = 10'000) {
+    if (!waitUntil([&] { return answerIndex(client, requestId).has_value(); }, timeoutMs)) return nullptr;
+    return boost::json::parse(client.frames()[*answerIndex(client, requestId)].payload.toStdString());
+  }
+
+  // A client signed up, verified through the server's own link and signed in.
+  RawWebSocketClient& signedInClient(const std::string& email) {
+    auto& client = greetedClient();
+    const std::string password = "correct horse battery";
+    client.send(test::maskedFrame(0x1, envelope("register", "sign-up",
+                                                {{"email", email}, {"password", password}, {"confirmPassword", password}})));
+    const auto started = answer(client, "sign-up");
+    EXPECT_TRUE(started.is_object());
+    if (!started.is_object()) return client;
+    const QUrl link(QString::fromStdString(std::string(started.at("payload").at("developmentUrl").as_string())));
+    HttpRouter routes;
+    server->buildGameRoutes(routes);
+    HttpRequest get;
+    get.method = "GET";
+    get.path = link.path();
+    get.query = QUrlQuery(link);
+    EXPECT_EQ(routes.handle(get).status, 200);
+    client.send(test::maskedFrame(0x1, envelope("login", "sign-in", {{"email", email}, {"password", password}})));
+    EXPECT_EQ(answer(client, "sign-in").at("type"), "authSucceeded");
+    return client;
+  }
+
   // Lets what `client` wrote leave its socket, then gives the server a moment to take it in.
   static void settle(RawWebSocketClient& client, int moreMs) {
     EXPECT_TRUE(waitUntil([&] {
@@ -115,7 +145,7 @@ TEST_F(StandinServerTest, APasswordCheckDoesNotHoldOtherClients) {
 
 TEST_F(StandinServerTest, ALargeMessageIsReadWithoutHoldingOtherClients) {
   start();
-  auto& sender = greetedClient();
+  auto& sender = signedInClient("sender@example.test");
   auto& other = greetedClient();
   boost::json::array zeros(2'000'000, 0);
   sender.send(test::maskedTextFrames(envelope("ping", "large", {{"zeros", std::move(zeros)}}), clientFrameBytes));
@@ -133,10 +163,10 @@ TEST_F(StandinServerTest, AMessageMayBeLargeButNotItsFrames) {
   start();
   const QByteArray message = envelope("ping", "large", {{"zeros", boost::json::array(2'000'000, 0)}});
   ASSERT_GT(message.size(), 4 * clientFrameBytes);
-  auto& framed = greetedClient();
+  auto& framed = signedInClient("framed@example.test");
   framed.send(test::maskedTextFrames(message, clientFrameBytes));
   EXPECT_TRUE(waitUntil([&] { return answerIndex(framed, "large").has_value(); }, 20'000));
-  auto& whole = greetedClient();
+  auto& whole = signedInClient("whole@example.test");
   whole.send(test::maskedFrame(0x1, message));
   ASSERT_TRUE(waitUntil(
       [&] { return whole.closed() || (!whole.frames().isEmpty() && whole.frames().back().opcode == 0x8); }, 20'000));
@@ -147,6 +177,71 @@ TEST_F(StandinServerTest, AMessageMayBeLargeButNotItsFrames) {
   EXPECT_FALSE(answerIndex(whole, "large").has_value());
   framed.send(test::maskedFrame(0x1, envelope("ping", "after")));
   EXPECT_TRUE(waitUntil([&] { return answerIndex(framed, "after").has_value(); }, 10'000));
+}
+
+// Each request is held to what its records allow before any handler reads it, and refused
+// whole with a clear error when it goes beyond them.
+TEST_F(StandinServerTest, ARequestBeyondItsBoundsIsRefusedBeforeItIsRead) {
+  start();
+  auto& player = signedInClient("mira@example.test");
+  boost::json::object manyCards;
+  for (int index = 0; index < 2'000; ++index) manyCards["TW01-" + std::to_string(10'000 + index)] = 1;
+  boost::json::array manyTargets;
+  for (int index = 0; index < 5'000; ++index) manyTargets.emplace_back("card-" + std::to_string(index));
+  struct Case {
+    const char* name;
+    QByteArray request;
+    const char* refusal;
+  };
+  const auto request = [](const char* type, const char* requestId, boost::json::object payload) {
+    return envelope(type, requestId, std::move(payload));
+  };
+  const Case cases[] = {
+      {"a room for a deck id of 300 characters",
+       request("createPrivateRoom", "room", {{"deckId", std::string(300, 'd')}, {"format", "standard"}}),
+       "The request's deckId is longer than 256 characters."},
+      {"a deck of 2,000 cards",
+       request("upsertDeck", "deck", {{"deck", {{"id", "d"}, {"name", "Deck"}, {"leaderId", "TW01-001"}, {"cards", manyCards}}}}),
+       "A list in the request holds more than 1,000 items."},
+      {"a ping listing 2,000 items", request("ping", "ping", {{"pad", boost::json::array(2'000, 0)}}),
+       "A list in the request holds more than 1,000 items."},
+      {"a ping of 100 KiB in short lists",
+       request("ping", "lists", {{"pad", boost::json::array(20, boost::json::array(500, "0123456789"))}}),
+       "The request is larger than 64 KiB."},
+  };
+  for (const auto& [name, frame, refusal] : cases) {
+    SCOPED_TRACE(name);
+    const auto requestId = boost::json::parse(frame.toStdString()).at("requestId").as_string();
+    player.send(test::maskedTextFrames(frame, clientFrameBytes));
+    const auto reply = answer(player, requestId);
+    ASSERT_TRUE(reply.is_object());
+    EXPECT_EQ(reply.at("type"), "error");
+    EXPECT_EQ(reply.at("payload").at("code"), "request_too_large");
+    EXPECT_EQ(reply.at("payload").at("message"), refusal);
+  }
+  // An action has no request id, and is answered all the same.
+  const auto action = QByteArray::fromStdString(boost::json::serialize(boost::json::object{
+      {"type", "submitAction"},
+      {"actionId", "client-action-1"},
+      {"payload", {{"action", {{"type", "attack"}, {"selectedTargets", manyTargets}}}}}}));
+  player.send(test::maskedTextFrames(action, clientFrameBytes));
+  ASSERT_TRUE(waitUntil([&] { return player.frames().back().payload.contains("actionRejected"); }));
+  const auto rejected = boost::json::parse(player.frames().back().payload.toStdString());
+  EXPECT_EQ(rejected.at("payload").at("actionId"), "client-action-1");
+  EXPECT_EQ(rejected.at("payload").at("error").at("code"), "request_too_large");
+
+  // An id too long to echo gets no answer but the end of the connection, and a client that
+  // has not signed in may send only small messages.
+  for (const auto& [frame, closeCode] :
+       {std::pair{envelope("ping", std::string(60'000, 'r').c_str()), 1008},
+        std::pair{envelope("ping", "large", {{"pad", boost::json::array(900, boost::json::string(100, 'x'))}}), 1009}}) {
+    auto& stranger = greetedClient();
+    stranger.send(test::maskedFrame(0x1, frame));
+    ASSERT_TRUE(waitUntil([&] { return !stranger.frames().isEmpty() && stranger.frames().back().opcode == 0x8; }));
+    const QByteArray close = stranger.frames().back().payload;
+    EXPECT_EQ((static_cast<unsigned char>(close[0]) << 8) | static_cast<unsigned char>(close[1]), closeCode);
+    for (const auto& sent : stranger.frames()) EXPECT_FALSE(sent.payload.contains("pong")) << "no answer";
+  }
 }
 
 }  // namespace standin_server_test

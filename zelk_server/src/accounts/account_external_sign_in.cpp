@@ -161,7 +161,7 @@ void AccountService::registerExternalSignInRoutes(HttpRouter& router) {
     return response;
   });
   router.add("POST", QString::fromLatin1(externalSignInPath), [this, openFlow](const HttpRequest& request) {
-    const QUrlQuery form(QString::fromUtf8(request.body));
+    const QUrlQuery form = formFields(request.body);
     const auto flowId = form.queryItemValue(QStringLiteral("flow"), QUrl::FullyDecoded);
     const auto code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (!openFlow(flowId, code)) return HttpResponse::notFound();

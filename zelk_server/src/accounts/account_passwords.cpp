@@ -66,23 +66,28 @@ PasswordWork::~PasswordWork() {
   }
 }
 
-void PasswordWork::run(std::function<void()> work, std::function<void()> done) {
+void PasswordWork::run(Lane lane, std::function<void()> work, std::function<void()> done) {
   if (!pool_) {
     work();
     done();
     return;
   }
-  ++pending_;
-  auto finished = [this, done = std::move(done)] {
-    --pending_;
+  int& pending = pending_[lane == Lane::signUp ? 1 : 0];
+  ++pending;
+  auto finished = [&pending, done = std::move(done)] {
+    --pending;
     done();
   };
-  pool_->start([work = std::move(work), finished = std::move(finished), context = context_.get()]() mutable {
-    work();
-    // Queued to the context's thread; dropped unanswered if the context is gone by then,
-    // which cannot happen before the pool has finished this task.
-    QMetaObject::invokeMethod(context, std::move(finished), Qt::QueuedConnection);
-  });
+  // The pool starts waiting tasks of a higher priority first.
+  const int priority = lane == Lane::signIn ? 1 : 0;
+  pool_->start(
+      [work = std::move(work), finished = std::move(finished), context = context_.get()]() mutable {
+        work();
+        // Queued to the context's thread; dropped unanswered if the context is gone by then,
+        // which cannot happen before the pool has finished this task.
+        QMetaObject::invokeMethod(context, std::move(finished), Qt::QueuedConnection);
+      },
+      priority);
 }
 
 qint64 GuessLimits::waitSeconds(const std::string& key, qint64 nowMs) const {

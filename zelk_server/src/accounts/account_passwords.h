@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,19 +43,25 @@ class PasswordWork {
   PasswordWork(const PasswordWork&) = delete;
   PasswordWork& operator=(const PasswordWork&) = delete;
 
+  // Sign-ups make new accounts, which anyone may ask for: they queue behind the hashes of
+  // players who already have one (signing in, changing a password), so a flood of sign-ups
+  // never keeps a rightful player out.
+  enum class Lane { signIn, signUp };
+
   // Runs `work`, which may touch nothing but what it holds, where hashes are computed;
   // then `done` on the thread that called this. Neither runs after this object is gone.
-  void run(std::function<void()> work, std::function<void()> done);
-  // Hashes started and not yet handed back.
-  [[nodiscard]] int pending() const { return pending_; }
+  void run(Lane lane, std::function<void()> work, std::function<void()> done);
+  // Hashes of the lane started and not yet handed back.
+  [[nodiscard]] int pending(Lane lane) const { return pending_[lane == Lane::signUp ? 1 : 0]; }
 
-  // More hashes than this waiting at once make the next request wait for a retry.
+  // More hashes than this waiting at once in a lane make its next request wait for a retry.
   static constexpr int maxPending = 64;
+  static constexpr int maxPendingSignUps = 8;
 
  private:
   std::unique_ptr<QObject> context_;  // receives the results; outlives the pool
   std::unique_ptr<QThreadPool> pool_;
-  int pending_ = 0;
+  std::array<int, 2> pending_{0, 0};  // sign-in, sign-up
 };
 
 // Failed password guesses, by a key that names an account or a connection. A few

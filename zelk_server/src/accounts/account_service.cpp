@@ -54,6 +54,11 @@ using protocol::OnlineEnvelope;
 
 constexpr qint64 flowLifetimeSeconds = 30 * 60;
 constexpr qint64 resendDelaySeconds = 60;
+// What came of a flow's link, in its "verified" column: followed and done, or followed
+// for an address another account took meanwhile.
+constexpr int flowPending = 0;
+constexpr int flowVerified = 1;
+constexpr int flowAddressTaken = 2;
 
 using detail::hashPassword;
 using detail::passwordMatches;
@@ -446,14 +451,32 @@ void AccountService::noteGuess(const Session& session, const std::vector<std::st
   }
 }
 
+void AccountService::spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
+                                  const std::string& what) {
+  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  qint64 wait = 0;
+  for (const auto& [budget, key] : budgets) wait = std::max(wait, budget->waitSeconds(key, nowMs));
+  if (wait > 0) {
+    throw RequestRefused("too_many_attempts",
+                         "Too many " + what + " at once. Try again in " + std::to_string(wait) +
+                             (wait == 1 ? " second." : " seconds."),
+                         true);
+  }
+  for (const auto& [budget, key] : budgets) budget->spend(key, nowMs);
+}
+
 void AccountService::afterHashing(Session& session, const OnlineEnvelope& request, std::function<void()> work,
-                                  std::function<void()> then) {
-  if (passwords_.pending() >= PasswordWork::maxPending) {
-    throw RequestRefused("server_busy", "The server is busy. Try again in a moment.", true);
+                                  std::function<void()> then, PasswordWork::Lane lane) {
+  const bool signUp = lane == PasswordWork::Lane::signUp;
+  if (passwords_.pending(lane) >= (signUp ? PasswordWork::maxPendingSignUps : PasswordWork::maxPending)) {
+    throw RequestRefused("server_busy",
+                         signUp ? "Many players are signing up right now. Try again in a moment."
+                                : "The server is busy. Try again in a moment.",
+                         true);
   }
   const auto serial = session.serial();
   checking_.insert(serial);
-  passwords_.run(std::move(work), [this, serial, alive = session.liveness(), &session, request, then = std::move(then)] {
+  passwords_.run(lane, std::move(work), [this, serial, alive = session.liveness(), &session, request, then = std::move(then)] {
     checking_.erase(serial);
     if (alive.expired()) return;
     try {
@@ -484,6 +507,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     const auto pendingHash = pending ? existing.value(1).toString().toStdString() : std::string();
     const std::vector<std::string> keys{loginGuessKey(email)};
     if (pending) requireMayGuess(session, keys);
+    spendBudgets({{&signUpsByConnection_, connectionGuessKey(session)}, {&signUpsOverall_, ""}}, "sign-ups");
     auto hash = std::make_shared<std::string>();
     auto samePassword = std::make_shared<bool>(false);
     afterHashing(
@@ -521,7 +545,8 @@ void AccountService::registerMessages(MessageRegistry& messages) {
           }
           applyProfileGrant(session, accountId);
           startVerification(session, request, accountId, email);
-        });
+        },
+        PasswordWork::Lane::signUp);
   });
   messages.add("resendEmailVerification", [this](Session& session, const OnlineEnvelope& request) {
     const auto flowId = text(request.payload, "flowId");
@@ -642,6 +667,11 @@ void AccountService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("requestPasswordReset", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = normalizedEmail(request.payload);
+    // Limited alike whether or not the address has an account, so the limit tells nothing either.
+    spendBudgets({{&resetsByConnection_, connectionGuessKey(session)},
+                  {&resetsByAddress_, email},
+                  {&resetsOverall_, ""}},
+                 "password reset requests");
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT account_id FROM accounts WHERE email = ?"));
     query.addBindValue(QString::fromStdString(email));
@@ -763,7 +793,8 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     if (!query.next() || query.value(1).toLongLong() < now()) {
       throw RequestRefused("flow_unknown", "This verification has expired. Start again.");
     }
-    if (!query.value(0).toBool()) {
+    const auto outcome = query.value(0).toInt();
+    if (outcome == flowPending) {
       session.reply(request, "emailVerificationPending");
       return;
     }
@@ -771,6 +802,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     spent.prepare(QStringLiteral("DELETE FROM email_flows WHERE flow_id = ?"));
     spent.addBindValue(QString::fromStdString(text(request.payload, "flowId")));
     check(spent);
+    if (outcome != flowVerified) throw RequestRefused("email_taken", "An account with this e-mail already exists.");
     session.reply(request, "emailChanged", {{"account", accountJson(accountId)}});
   });
   messages.add("setLanguage", [this](Session& session, const OnlineEnvelope& request) {
@@ -866,7 +898,7 @@ void AccountService::registerRoutes(HttpRouter& router) {
     return response;
   });
   router.add("POST", QStringLiteral("/account/reset"), [this](const HttpRequest& request) {
-    const QUrlQuery form(QString::fromUtf8(request.body));
+    const QUrlQuery form = formFields(request.body);
     const auto flowId = form.queryItemValue(QStringLiteral("flow"), QUrl::FullyDecoded).toStdString();
     const auto code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).toStdString();
     const auto password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded).toStdString();
@@ -909,10 +941,6 @@ void AccountService::registerRoutes(HttpRouter& router) {
       return HttpResponse::notFound();
     }
     const auto accountId = query.value(0).toString();
-    QSqlQuery verify(database());
-    verify.prepare(QStringLiteral("UPDATE email_flows SET verified = 1 WHERE flow_id = ?"));
-    verify.addBindValue(QString::fromStdString(flowId));
-    check(verify);
     QSqlQuery account(database());
     if (query.value(3).toString() == QLatin1String("emailChange")) {
       // The new address becomes the account's once it is proven, unless another account took it meanwhile.
@@ -923,7 +951,14 @@ void AccountService::registerRoutes(HttpRouter& router) {
     }
     account.addBindValue(accountId);
     check(account);
-    if (account.numRowsAffected() != 1) return HttpResponse::json(R"({"error":"email_taken"})", 409);
+    // The flow records what came of it, so the client that waits on it hears the same.
+    const bool changed = account.numRowsAffected() == 1;
+    QSqlQuery verify(database());
+    verify.prepare(QStringLiteral("UPDATE email_flows SET verified = ? WHERE flow_id = ?"));
+    verify.addBindValue(changed ? flowVerified : flowAddressTaken);
+    verify.addBindValue(QString::fromStdString(flowId));
+    check(verify);
+    if (!changed) return HttpResponse::json(R"({"error":"email_taken"})", 409);
     HttpResponse response;
     response.contentType = "text/plain; charset=utf-8";
     response.body = "Your e-mail address is verified. You can return to ZELK Online.";

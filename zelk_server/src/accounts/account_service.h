@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/account_passwords.h"
+#include "accounts/account_request_limits.h"
 #include "http_routes.h"
 #include "message_registry.h"
 
@@ -120,7 +121,10 @@ class AccountService {
   // while the connection is open; what `then` throws answers the request as a
   // handler's refusal would.
   void afterHashing(Session& session, const protocol::OnlineEnvelope& request, std::function<void()> work,
-                    std::function<void()> then);
+                    std::function<void()> then, PasswordWork::Lane lane = PasswordWork::Lane::signIn);
+  // Refuses the request while any of the budgets must wait; otherwise counts it in each.
+  // `what` names the requests in the refusal ("sign-ups").
+  static void spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets, const std::string& what);
   void handleMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& column,
                       const std::string& key);
 
@@ -146,6 +150,14 @@ class AccountService {
   std::unordered_map<std::string, LiveConnection> liveConnections_;
   std::vector<SessionResumed> sessionResumedListeners_;
   GuessLimits guesses_;
+  // A player signs up once (again, after a mistake), and asks for a reset link now and
+  // then: a few at once from a connection or for an address, then one a minute (ten
+  // minutes for one address), and a couple a second for the whole server.
+  RequestBudget signUpsByConnection_{5, 60'000};
+  RequestBudget signUpsOverall_{30, 500};
+  RequestBudget resetsByConnection_{3, 60'000};
+  RequestBudget resetsByAddress_{3, 10 * 60'000};
+  RequestBudget resetsOverall_{30, 500};
   // Connections (by serial) with a password guess being checked.
   std::unordered_set<std::uint64_t> checking_;
   // Last, so that it goes first: no result comes back to a service being taken apart.

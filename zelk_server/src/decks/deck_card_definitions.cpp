@@ -30,6 +30,14 @@ std::vector<engine::CardDefinition> deckDefinitionsFromPool(const protocol::Onli
   return kept;
 }
 
+const engine::CardDefinition* catalogueDefinition(const std::string& cardId) {
+  if (const auto* builtIn = engine::GameEngine::builtInCardTable().find(cardId)) return builtIn;
+  for (const auto& definition : catalogOnlyCards()) {
+    if (definition.id == cardId) return &definition;
+  }
+  return nullptr;
+}
+
 bool deckMayHoldCard(const protocol::OnlineSavedDeck& deck, const std::string& cardId) {
   if (engine::GameEngine::builtInCardTable().find(cardId) != nullptr) return true;
   const auto named = [&](const engine::CardDefinition& definition) { return definition.id == cardId; };

@@ -14,6 +14,10 @@ namespace zelk::server {
 
 [[nodiscard]] std::vector<engine::CardDefinition> deckDefinitionsFromPool(const protocol::OnlineSavedDeck& deck);
 
+// The served catalogue's definition of a card (the pool's, or a catalogue-only card's);
+// none for a card of a deck's own making.
+[[nodiscard]] const engine::CardDefinition* catalogueDefinition(const std::string& cardId);
+
 // Whether a deck may name the card: the pool knows it, or the deck carries its definition.
 [[nodiscard]] bool deckMayHoldCard(const protocol::OnlineSavedDeck& deck, const std::string& cardId);
 

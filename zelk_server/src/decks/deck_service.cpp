@@ -1,6 +1,7 @@
 #include "decks/deck_service.h"
 
 #include "decks/deck_card_definitions.h"
+#include "request_bounds.h"
 
 namespace zelk::server {
 namespace {
@@ -73,6 +74,12 @@ void DeckService::registerMessages(MessageRegistry& messages) {
         }
       }
       deck.cardDefinitions = deckDefinitionsFromPool(deck);
+      const auto stored = deck.toJson();
+      // Every list answers with every deck: each is kept to what a Leader and 50 cards need.
+      if (boost::json::serialize(stored).size() > maxDeckBytes) {
+        throw RequestRefused("invalid_deck", "The deck is too large to store: its cards' texts come to over " +
+                                                 std::to_string(maxDeckBytes / 1024) + " KiB.");
+      }
       if (!this->deck(accountId, deck.id) && static_cast<int>(decksOf(accountId).size()) >= maximumDecks) {
         throw RequestRefused("too_many_decks", "No more decks can be stored.");
       }
@@ -80,7 +87,6 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       auto last = database_.run(QStringLiteral("SELECT COALESCE(MAX(position), 0) FROM decks WHERE account_id = ?"),
                                 {qText(accountId)});
       const auto position = last.next() ? last.value(0).toLongLong() + 1 : 1;
-      const auto stored = deck.toJson();
       database_.run(QStringLiteral("INSERT OR REPLACE INTO decks (account_id, deck_id, position, deck) VALUES (?, ?, ?, ?)"),
                     {qText(accountId), qText(deck.id), position, qText(boost::json::serialize(stored))});
       return acceptedMutation({{"deck", stored}});

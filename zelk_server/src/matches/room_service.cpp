@@ -178,9 +178,11 @@ std::vector<std::string> RoomService::seatedPlayerIds(const Room& room) const {
   return ids;
 }
 
-RoomService::SeatDeck RoomService::deckOf(const Seat& seat) const {
+RoomService::SeatDeck RoomService::deckOf(const Room& room, const Seat& seat) const {
   if (storedDeck && !seat.deckId.empty()) {
     if (auto saved = storedDeck(seat.accountId, seat.deckId)) {
+      // A ranked game is played with the catalogue's cards alone, as the catalogue defines them.
+      if (room.rankedFormat) saved->cardDefinitions.clear();
       // Decks stored before their definitions were checked are checked here too.
       saved->cardDefinitions = deckDefinitionsFromPool(*saved);
       std::vector<std::string> main;
@@ -217,7 +219,7 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
   view.rematchRequestedPlayerIds = room.rematchRequestedPlayerIds;
   for (const Seat* seat : std::array<const Seat*, 2>{&room.host, room.guest ? &*room.guest : nullptr}) {
     if (seat == nullptr) continue;
-    const auto seatDeck = deckOf(*seat);
+    const auto seatDeck = deckOf(room, *seat);
     const auto& deck = seatDeck.loadout;
     protocol::OnlineRoomPlayerView player;
     player.playerId = seat->accountId;
@@ -316,8 +318,8 @@ void RoomService::returnToRoom(Session& session, const std::string& accountId) {
 void RoomService::startMatch(Room& room) {
   engine::MatchSetup setup;
   setup.matchId = room.roomId + "-match-" + std::to_string(room.matchNumber);
-  auto host = deckOf(room.host);
-  auto guest = deckOf(*room.guest);
+  auto host = deckOf(room, room.host);
+  auto guest = deckOf(room, *room.guest);
   setup.players = engine::ImmutableList<engine::PlayerLoadout>(
       std::vector<engine::PlayerLoadout>{std::move(host.loadout), std::move(guest.loadout)});
   // Cards the built-in registry lacks come with the decks that use them.

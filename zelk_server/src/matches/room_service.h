@@ -213,7 +213,7 @@ class RoomService {
     std::string name;
     std::vector<engine::CardDefinition> extraDefinitions;
   };
-  [[nodiscard]] SeatDeck deckOf(const Seat& seat) const;
+  [[nodiscard]] SeatDeck deckOf(const Room& room, const Seat& seat) const;
   [[nodiscard]] protocol::OnlineRoomView viewFor(const Room& room, const std::string& viewerId) const;
   void send(const std::string& accountId, protocol::OnlineEnvelope envelope);
   // As send, for an envelope too large to build on the event loop (a match's last one,

@@ -5,6 +5,7 @@
 #include "matches/room_service.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "accounts/account_service.h"
 #include "json_reading.h"
@@ -123,8 +124,13 @@ void RoomService::registerTrainingMessages(MessageRegistry& messages) {
     if (room.rewindRequest) throw RequestRefused("rewind_pending", "Wait for the Training rewind request to be resolved.");
     if (room.match->state.status == engine::GameStatus::finished) throw RequestRefused("match_over", "The match is over.");
     const auto unit = engine::enumFromName<protocol::OnlineTrainingRewindUnit>(reading::stringOr(request.payload, "unit", ""));
-    const auto count = reading::optionalInteger(request.payload, "count").value_or(0);
     if (!unit) throw RequestRefused("invalid_request", "Rewind by actions or by turns.");
+    // A count of 2.5 would otherwise read as 2: a rewind the player did not ask for.
+    if (const auto* asked = request.payload.if_contains("count");
+        asked != nullptr && asked->is_double() && asked->get_double() != std::trunc(asked->get_double())) {
+      throw RequestRefused("invalid_request", "Rewind by a whole number of actions or turns.");
+    }
+    const auto count = reading::optionalInteger(request.payload, "count").value_or(0);
     if (!rewindTarget(*room.match, *unit, count)) throw RequestRefused("rewind_unavailable", "The match cannot be rewound that far.");
     protocol::OnlineTrainingRewindRequestView asked;
     asked.requestId = "training-rewind-" + std::to_string(nextTrainingRequestNumber_++);

@@ -1,7 +1,7 @@
 #include "ranked/ranked_deck_rules.h"
 
-#include "cards/zelk_card_registry.h"
 #include "competitive_rules.h"
+#include "decks/deck_card_definitions.h"
 
 #include <algorithm>
 #include <array>
@@ -20,14 +20,6 @@ constexpr std::array<std::pair<const char*, const char*>, 3> bannedPairs{{
 
 bool isBanned(const std::string& cardId) {
   return std::any_of(bannedCardIds.begin(), bannedCardIds.end(), [&](const char* id) { return cardId == id; });
-}
-
-// The deck's own definition of a card first (cards the built-in table lacks travel with it).
-const engine::CardDefinition* definitionOf(const protocol::OnlineSavedDeck& deck, const std::string& cardId) {
-  for (const auto& definition : deck.cardDefinitions) {
-    if (definition.id == cardId) return &definition;
-  }
-  return engine::ZelkCardRegistry::definition(cardId);
 }
 
 std::string rankedDeckRulesTrimmed(const std::string& text) {
@@ -53,15 +45,22 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
     if (__builtin_add_overflow(total, entry.second, &total)) total = std::numeric_limits<std::int64_t>::max();
   }
   if (total != 50) issues.push_back("50 cards required excluding leader: " + std::to_string(total) + "/50.");
-  const auto* leader = definitionOf(deck, deck.leaderId);
+  // Only the catalogue's own definitions count: whatever a deck carries is its maker's word.
+  const auto* leader = catalogueDefinition(deck.leaderId);
   if (rankedDeckRulesTrimmed(deck.leaderId).empty()) {
     issues.push_back("Leader required.");
   } else if (leader == nullptr || leader->type != engine::CardType::leader) {
     issues.push_back("Valid leader required.");
   }
 
-  std::vector<std::string> banned, copies, pairs, blockOne;
+  std::vector<std::string> banned, copies, pairs, blockOne, outside;
   std::set<std::string> ids{deck.leaderId};
+  const auto outsideCatalogue = [&](const std::string& cardId) {
+    if (!rankedDeckRulesTrimmed(cardId).empty() && catalogueDefinition(cardId) == nullptr) {
+      outside.push_back(cardId.substr(0, 64));
+    }
+  };
+  outsideCatalogue(deck.leaderId);
   if (isBanned(deck.leaderId)) banned.push_back(deck.leaderId);
   const auto standardRefuses = [&](const std::string& cardId) {
     if (format == protocol::OnlineRankedFormat::standard && protocol::onlineEffectiveBlockForCardId(cardId) == "1") {
@@ -71,6 +70,7 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
   standardRefuses(deck.leaderId);
   for (const auto& [cardId, count] : deck.cards) {
     ids.insert(cardId);
+    outsideCatalogue(cardId);
     if (isBanned(cardId)) banned.push_back(cardId);
     if (const auto limit = protocol::onlineOfficialCopyLimitForCard(cardId); limit && count > *limit) {
       copies.push_back(cardId + " x" + std::to_string(count) + " (limit " + std::to_string(*limit) + ")");
@@ -80,6 +80,7 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
   for (const auto& [first, second] : bannedPairs) {
     if (ids.contains(first) && ids.contains(second)) pairs.push_back(std::string(first) + " + " + second);
   }
+  addIssue(issues, "Cards outside the catalogue: ", std::move(outside));
   addIssue(issues, "Banned cards: ", std::move(banned));
   addIssue(issues, "Banned pairs: ", std::move(pairs));
   addIssue(issues, "Copy limit exceeded: ", std::move(copies));

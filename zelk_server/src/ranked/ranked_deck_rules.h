@@ -1,8 +1,9 @@
 #pragma once
 
 // The deck rules the ranked queues hold a deck to, whatever the client checked:
-// the ones that the card ids and the built-in definitions decide (size,
-// leader, banned cards and pairs, copy limits, and Block 1 outside Standard).
+// the ones that the card ids and the catalogue's definitions decide (cards of
+// the served catalogue only, size, leader, banned cards and pairs, copy limits,
+// and Block 1 outside Standard). A deck's own definitions count for nothing here.
 
 #include "deck_records.h"
 #include "ranked_records.h"

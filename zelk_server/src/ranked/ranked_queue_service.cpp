@@ -12,6 +12,16 @@ namespace {
 using protocol::OnlineEnvelope;
 using protocol::OnlineRankedQueueStatus;
 
+// Why the deck may not queue in the format; none when it may.
+std::optional<std::string> deckRefusal(const protocol::OnlineSavedDeck& deck, protocol::OnlineRankedFormat format) {
+  const auto issues = rankedDeckIssues(deck, format);
+  if (issues.empty()) return std::nullopt;
+  std::string refusal = std::string("This deck is not legal in ") +
+                        (format == protocol::OnlineRankedFormat::standard ? "Standard" : "Extra") + ":";
+  for (const auto& issue : issues) refusal += " " + issue;
+  return refusal;
+}
+
 }  // namespace
 
 RankedQueueService::RankedQueueService(const AccountService& accounts, const DeckService& decks)
@@ -51,12 +61,7 @@ void RankedQueueService::registerMessages(MessageRegistry& messages) {
       if (!format) throw RequestRefused("invalid_format", "Choose the Standard or Extra queue.");
       const auto deck = decks_.deck(accountId, requiredText(request.payload, "deckId"));
       if (!deck) throw RequestRefused("deck_not_found", "Choose one of your saved decks.");
-      if (const auto issues = rankedDeckIssues(*deck, *format); !issues.empty()) {
-        std::string refusal = std::string("This deck is not legal in ") +
-                              (*format == protocol::OnlineRankedFormat::standard ? "Standard" : "Extra") + ":";
-        for (const auto& issue : issues) refusal += " " + issue;
-        throw RequestRefused("deck_not_legal", refusal);
-      }
+      if (const auto refusal = deckRefusal(*deck, *format)) throw RequestRefused("deck_not_legal", *refusal);
       std::erase(joinOrder_, accountId);
       joinOrder_.push_back(accountId);
       places_[accountId] = {{.searching = true,
@@ -85,6 +90,24 @@ void RankedQueueService::matchPlayers(protocol::OnlineRankedFormat format) {
     const bool gone = place == places_.end() || place->second.connection.expired();
     if (gone) places_.erase(accountId);
     return gone;
+  });
+  // A deck saved again while it waits is held to the rules again before it is played:
+  // one no longer legal loses its place, and its player is told why.
+  std::erase_if(joinOrder_, [&](const std::string& accountId) {
+    const auto& status = places_.at(accountId).status;
+    if (status.format != format) return false;
+    const auto deck = decks_.deck(accountId, status.deckId.value_or(""));
+    const auto refusal = deck ? deckRefusal(*deck, format) : std::optional<std::string>("The deck is no longer saved.");
+    if (!refusal) return false;
+    places_.erase(accountId);
+    if (auto* session = accounts_.liveSession(accountId)) {
+      OnlineEnvelope left;
+      left.type = "rankedQueueUpdated";
+      left.payload = OnlineRankedQueueStatus{}.toJson();
+      left.payload["message"] = *refusal;
+      session->send(left);
+    }
+    return true;
   });
   std::vector<std::string> waiting;
   for (const auto& accountId : joinOrder_) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,6 +30,11 @@ class AccountSession : public Session {
   std::string environment_;
   bool loopback_;
 };
+
+// A form field as a browser sends it: a space as "+", a "+" typed as "%2B".
+QByteArray browserFormField(const QByteArray& name, const QString& value) {
+  return name + '=' + QUrl::toPercentEncoding(value).replace("%20", "+");
+}
 
 class AccountServiceTest : public ::testing::Test {
  protected:
@@ -378,6 +385,29 @@ TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
   EXPECT_EQ(changed.payload.at("account").at("email"), "new@example.test");
 }
 
+// Another account may take the new address between the request and its proof: the
+// change cannot happen then, and is never reported as made.
+TEST_F(AccountServiceTest, AnEmailChangeToAnAddressTakenMeanwhileIsReportedAsFailed) {
+  AccountSession owner("production", true);
+  signedIn(owner);
+  const auto start = ask(owner, "beginEmailChange", {{"email", "new@example.test"}, {"currentPassword", password}});
+  ASSERT_EQ(start.type, "emailVerificationStarted");
+  AccountSession other("production", true);
+  signedIn(other, "new@example.test");
+  const QUrl link(QString::fromStdString(std::string(start.payload.at("developmentUrl").as_string())));
+  HttpRequest get;
+  get.method = "GET";
+  get.path = link.path();
+  get.query = QUrlQuery(link);
+  EXPECT_EQ(router.handle(get).status, 409);
+  const auto flowId = start.payload.at("flowId");
+  const auto answer = ask(owner, "completeEmailChange", {{"flowId", flowId}});
+  EXPECT_EQ(errorCode(answer), "email_taken");
+  EXPECT_EQ(errorCode(ask(owner, "completeEmailChange", {{"flowId", flowId}})), "flow_unknown") << "spent";
+  EXPECT_EQ(ask(owner, "login", {{"email", "mira@example.test"}, {"password", password}}).payload.at("account").at("email"),
+            "mira@example.test");
+}
+
 // A resend is the flow owner's, and once due it gives the link a new lifetime, so
 // that a change whose first link expired can still be completed.
 TEST_F(AccountServiceTest, AResendOfAnEmailChangeIsTheOwnersAndRenewsTheFlowOnceDue) {
@@ -467,6 +497,121 @@ TEST_F(AccountServiceTest, AResetLinkAlsoVerifiesTheAddressItWasSentTo) {
             "authSucceeded");
 }
 
+// Anyone may ask for an account or a reset link without a password: a few at once,
+// then the connection (and for a reset, the address) waits, told how long.
+TEST_F(AccountServiceTest, SignUpsAndResetLinksComeAFewAtATime) {
+  AccountSession flooding("production", true);
+  const auto signUp = [&](AccountSession& session, int index) {
+    const auto email = "flood" + std::to_string(index) + "@example.test";
+    return ask(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
+  };
+  for (int index = 0; index < 5; ++index) EXPECT_EQ(signUp(flooding, index).type, "emailVerificationStarted");
+  const auto refused = signUp(flooding, 5);
+  EXPECT_EQ(errorCode(refused), "too_many_attempts");
+  EXPECT_TRUE(std::string(refused.payload.at("message").as_string()).starts_with("Too many sign-ups at once. Try again in "));
+  AccountSession other("production", true);
+  EXPECT_EQ(signUp(other, 6).type, "emailVerificationStarted") << "another connection signs up";
+
+  const auto reset = [&](AccountSession& session) {
+    return ask(session, "requestPasswordReset", {{"email", "flood0@example.test"}});
+  };
+  for (int index = 0; index < 3; ++index) EXPECT_EQ(reset(flooding).type, "passwordResetRequested");
+  EXPECT_TRUE(std::string(reset(flooding).payload.at("message").as_string())
+                  .starts_with("Too many password reset requests at once. Try again in "));
+  EXPECT_EQ(errorCode(reset(other)), "too_many_attempts") << "the same address from elsewhere";
+  EXPECT_EQ(ask(other, "requestPasswordReset", {{"email", "flood1@example.test"}}).type, "passwordResetRequested");
+}
+
+// Sign-ups flooding in from many connections are turned away past the server's share,
+// and the hashes of those let in wait behind the sign-in of a player who has an account.
+TEST_F(AccountServiceTest, ARightfulSignInGetsInPromptlyThroughASignUpFlood) {
+  AccountService threaded{folder.filePath("threaded.sqlite"), {}, PasswordWork::Where::workerThreads};
+  MessageRegistry registry;
+  HttpRouter routes;
+  threaded.registerMessages(registry);
+  threaded.registerRoutes(routes);
+  const auto send = [&](AccountSession& session, std::string type, boost::json::object payload) {
+    OnlineEnvelope request;
+    request.type = std::move(type);
+    request.payload = std::move(payload);
+    request.requestId = "r-" + std::to_string(++requests);
+    registry.dispatch(session, request);
+    return *request.requestId;
+  };
+  const auto answer = [](const AccountSession& session, const std::string& requestId) -> const OnlineEnvelope* {
+    for (const auto& sent : session.sent) {
+      if (sent.requestId == requestId) return &sent;
+    }
+    return nullptr;
+  };
+  const auto waitFor = [&](const AccountSession& session, const std::string& requestId, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (answer(session, requestId) == nullptr && clock.elapsed() < timeoutMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return answer(session, requestId);
+  };
+  AccountSession owner("production", true);
+  const auto started = waitFor(
+      owner, send(owner, "register", {{"email", "mira@example.test"}, {"password", password}, {"confirmPassword", password}}),
+      10'000);
+  ASSERT_NE(started, nullptr);
+  const QUrl link(QString::fromStdString(std::string(started->payload.at("developmentUrl").as_string())));
+  HttpRequest get;
+  get.method = "GET";
+  get.path = link.path();
+  get.query = QUrlQuery(link);
+  ASSERT_EQ(routes.handle(get).status, 200);
+
+  std::vector<std::unique_ptr<AccountSession>> flood;
+  std::vector<std::string> asked;
+  for (int connection = 0; connection < 60; ++connection) {
+    auto& session = *flood.emplace_back(std::make_unique<AccountSession>("production", false));
+    for (int index = 0; index < 4; ++index) {
+      const auto email = "flood" + std::to_string(connection) + "-" + std::to_string(index) + "@example.test";
+      asked.push_back(send(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}}));
+    }
+  }
+  QElapsedTimer signingIn;
+  signingIn.start();
+  const auto* login = waitFor(owner, send(owner, "login", {{"email", "mira@example.test"}, {"password", password}}), 10'000);
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->type, "authSucceeded") << boost::json::serialize(login->payload);
+  EXPECT_LT(signingIn.elapsed(), 3'000);
+
+  int letIn = 0;
+  for (std::size_t index = 0; index < asked.size(); ++index) {
+    const auto* reply = waitFor(*flood[index / 4], asked[index], 30'000);
+    ASSERT_NE(reply, nullptr);
+    if (reply->type == "emailVerificationStarted") {
+      ++letIn;
+    } else {
+      EXPECT_TRUE(errorCode(*reply) == "too_many_attempts" || errorCode(*reply) == "server_busy") << errorCode(*reply);
+      EXPECT_FALSE(std::string(reply->payload.at("message").as_string()).empty());
+    }
+  }
+  EXPECT_GT(letIn, 0);
+  EXPECT_LE(letIn, 30) << "the server's share of sign-ups at once";
+}
+
+// The page's form comes as a browser encodes it: the password is the one typed,
+// spaces and plus signs alike.
+TEST_F(AccountServiceTest, TheResetPageSetsThePasswordAsTyped) {
+  AccountSession session("production", true);
+  signedIn(session);
+  const QUrl link(QString::fromStdString(std::string(
+      ask(session, "requestPasswordReset", {{"email", "mira@example.test"}}).payload.at("developmentUrl").as_string())));
+  HttpRequest answer;
+  answer.method = "POST";
+  answer.path = link.path();
+  answer.body = link.query(QUrl::FullyEncoded).toUtf8() + '&' + browserFormField("password", "new pass phrase+1");
+  ASSERT_TRUE(answer.body.endsWith("&password=new+pass+phrase%2B1"));
+  ASSERT_EQ(router.handle(answer).status, 200);
+  EXPECT_EQ(ask(session, "login", {{"email", "mira@example.test"}, {"password", "new pass phrase+1"}}).type,
+            "authSucceeded");
+}
+
 // The client offers the development server from a profile it keeps in plain
 // preferences, so the development instance itself must check the account.
 TEST_F(AccountServiceTest, TheDevelopmentInstanceAdmitsOnlyTestersAndAdministrators) {
@@ -546,9 +691,7 @@ TEST_F(AccountServiceTest, TheExternalSignInTestPageCompletesOnlyTheFlowItStarte
     if (method == "GET") {
       request.query = QUrlQuery(link);
     } else {
-      QUrlQuery form(link);
-      form.addQueryItem("email", QString::fromUtf8(QUrl::toPercentEncoding(email)));
-      request.body = form.toString(QUrl::FullyEncoded).toUtf8();
+      request.body = link.query(QUrl::FullyEncoded).toUtf8() + '&' + browserFormField("email", email);
     }
     return externalRouter.handle(request).status;
   };

@@ -94,6 +94,19 @@ TEST_F(DeckServiceTest, ADeckOfUnknownOrCountlessCardsIsRefused) {
   homemade.cardDefinitions = {engine::CardDefinition::character(
       {.id = "HOME-001", .name = "Harbour Cat", .cost = 1, .power = 2000, .colors = {"Blue"}})};
   EXPECT_EQ(saved(homemade), "accepted as mutationAccepted");
+
+  // Definitions of its own making are kept to what a Leader and 50 cards need.
+  auto wordy = homemade;
+  wordy.cards = protocol::OnlineCountMap{};
+  wordy.cardDefinitions = {};
+  for (int index = 0; index < 51; ++index) {
+    const auto id = "HOME-" + std::to_string(100 + index);
+    wordy.cards = wordy.cards.set(id, 1);
+    wordy.cardDefinitions.push_back(engine::CardDefinition::character(
+        {.id = id, .name = std::string(12'000, 'w'), .cost = 1, .power = 2000, .colors = {"Blue"}}));
+  }
+  EXPECT_EQ(saved(wordy), "The deck is too large to store: its cards' texts come to over 512 KiB.");
+  EXPECT_EQ(listed(mira), (std::vector<std::string>{"d:Deck"}));
 }
 
 }  // namespace deck_service_test

@@ -95,6 +95,9 @@ TEST_F(RoomTraining, ARewindTheOtherPlayerAllowsTakesTheMatchBackForBoth) {
   for (const auto& [unit, count] : {std::pair{"action", 0}, std::pair{"action", 3}, std::pair{"sideways", 1}}) {
     EXPECT_EQ(answerTo(*host, "requestTrainingRewind", {{"unit", unit}, {"count", count}}).type, "error") << unit << count;
   }
+  EXPECT_EQ(refusal(answerTo(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1.5}})),
+            "Rewind by a whole number of actions or turns.");
+  EXPECT_FALSE(lastRoom(*guest).trainingRewindRequest);
   const auto sent = answerTo(*host, "requestTrainingRewind", {{"unit", "action"}, {"count", 1}});
   ASSERT_EQ(sent.type, "trainingRewindRequestSent");
   const auto asked = sentOfType(*guest, "trainingRewindRequest").at(0).payload.at("request").as_object();

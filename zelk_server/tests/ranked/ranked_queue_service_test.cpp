@@ -91,5 +91,58 @@ TEST_F(RankedQueueServiceTest, ADeckTheFormatRefusesIsTurnedAwayWhateverTheClien
   EXPECT_EQ(mutate(mira, "joinRankedQueue", {{"format", "extra"}, {"deckId", "old"}}).type, "mutationAccepted");
 }
 
+// A deck may define cards of its own making, for friendly play; the ranked queues
+// take only the catalogue's cards, as the catalogue defines them.
+TEST_F(RankedQueueServiceTest, ADeckOfHomeMadeCardsIsTurnedAwayAndCarriedDefinitionsCountForNothing) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  int matches = 0;
+  queue.matchFound = [&](const RankedQueueService::Seat&, const RankedQueueService::Seat&) { ++matches; };
+  const auto homeMade = [](std::string id) {
+    return engine::CardDefinition::character(
+        {.id = std::move(id), .name = "Harbour Giant", .cost = 0, .power = 99'000, .colors = {"Blue"}});
+  };
+  auto homeLeader = legalDeck("homeLeader");
+  homeLeader.leaderId = "ZZ97-L00";
+  homeLeader.cardDefinitions = {engine::CardDefinition::leader(
+      {.id = "ZZ97-L00", .name = "Harbour King", .power = 50'000, .life = 50, .colors = {"Blue"}})};
+  auto homeCards = legalDeck("homeCards");
+  homeCards.cards = protocol::OnlineCountMap{}.set("TW08-072", 48).set("ZZ97-001", 1).set("ZZ97-002", 1);
+  homeCards.cardDefinitions = {homeMade("ZZ97-001"), homeMade("ZZ97-002")};
+  // A definition carried for a catalogue card is not the catalogue's: a Character made a Leader.
+  auto redefined = legalDeck("redefined");
+  redefined.leaderId = "TW08-072";
+  redefined.cards = protocol::OnlineCountMap{}.set("TW08-072", 50);
+  redefined.cardDefinitions = {engine::CardDefinition::leader(
+      {.id = "TW08-072", .name = "Crowned", .power = 50'000, .life = 50, .colors = {"Blue"}})};
+  const std::vector<std::pair<protocol::OnlineSavedDeck, std::string>> cases{
+      {homeLeader, "This deck is not legal in Extra: Valid leader required. Cards outside the catalogue: ZZ97-L00."},
+      {homeCards, "This deck is not legal in Extra: Cards outside the catalogue: ZZ97-001, ZZ97-002."},
+      {redefined, "This deck is not legal in Extra: Valid leader required."},
+  };
+  for (const auto& [deck, expected] : cases) {
+    saveDeck(mira, deck);
+    EXPECT_EQ(refusal(mutate(mira, "joinRankedQueue", {{"format", "extra"}, {"deckId", deck.id}})), expected);
+    EXPECT_FALSE(queue.statusOf(mira.accountId).searching) << deck.id;
+  }
+
+  // A deck changed while it waits is checked again when a game is found for it.
+  saveDeck(mira);
+  ASSERT_EQ(mutate(mira, "joinRankedQueue", {{"format", "extra"}, {"deckId", "d1"}}).type, "mutationAccepted");
+  auto swapped = homeCards;
+  swapped.id = "d1";
+  saveDeck(mira, swapped);
+  saveDeck(rook);
+  ASSERT_EQ(mutate(rook, "joinRankedQueue", {{"format", "extra"}, {"deckId", "d1"}}).type, "mutationAccepted");
+  EXPECT_EQ(matches, 0);
+  EXPECT_FALSE(queue.statusOf(mira.accountId).searching);
+  EXPECT_TRUE(queue.statusOf(rook.accountId).searching);
+  const auto left = sentOfType(mira, "rankedQueueUpdated");
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left.back().payload.at("searching"), false);
+  EXPECT_NE(std::string(left.back().payload.at("message").as_string()).find("Cards outside the catalogue"),
+            std::string::npos);
+}
+
 }  // namespace ranked_queue_service_test
 }  // namespace zelk::server
