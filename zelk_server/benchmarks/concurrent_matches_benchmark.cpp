@@ -493,19 +493,46 @@ class Match {
           const auto& hint = hints[index];
           const std::string choice = seat.accountId + "#" + std::to_string(index);
           if (hint.type != type || refused_.contains(choice)) continue;
-          return submit(seat, {.type = hint.type,
-                               .playerId = hint.playerId,
-                               .cardInstanceId = hint.cardInstanceId,
-                               .targetInstanceId = hint.targetInstanceId,
-                               .targetIsLeader = hint.targetIsLeader,
-                               .abilityKey = hint.abilityKey},
-                        choice);
+          zelk::engine::GameAction action{.type = hint.type,
+                                          .playerId = hint.playerId,
+                                          .cardInstanceId = hint.cardInstanceId,
+                                          .targetInstanceId = hint.targetInstanceId,
+                                          .targetIsLeader = hint.targetIsLeader,
+                                          .abilityKey = hint.abilityKey};
+          if (hint.type == zelk::engine::GameActionType::giveDon) action.selectedDonIds = activeDon(state, seat.accountId);
+          if (hint.type == zelk::engine::GameActionType::resolvePendingEffect) {
+            if (const auto first = firstOfSeveralPending(state, seat.accountId)) {
+              action.selectedTargets = action.selectedTargets.set("__effectOrder", *first);
+            }
+          }
+          return submit(seat, action, choice);
         }
       }
     }
     // Nobody has a plain step left (a choice this player does not make): the host concedes.
     ++figures_.stalledMatches;
     submit(seats_[0], {.type = zelk::engine::GameActionType::concede, .playerId = seats_[0].accountId}, "concede");
+  }
+
+  // The first active DON!! card of the player's cost area, which giving DON!! names.
+  static zelk::engine::ImmutableList<std::string> activeDon(const zelk::engine::GameState& state, const std::string& playerId) {
+    for (const auto& player : state.players) {
+      if (player.playerId != playerId) continue;
+      for (const auto& don : player.costArea) {
+        if (!don.rested) return zelk::engine::ImmutableList<std::string>(std::vector<std::string>{don.id});
+      }
+    }
+    return {};
+  }
+
+  // Of several effects waiting for the player at once, the first, which they resolve first.
+  static std::optional<std::string> firstOfSeveralPending(const zelk::engine::GameState& state, const std::string& playerId) {
+    std::vector<std::string> ids;
+    for (const auto& pending : state.pendingEffects) {
+      if (pending.resolverPlayerId == playerId) ids.push_back(pending.id);
+    }
+    if (ids.size() < 2) return std::nullopt;
+    return ids.front();
   }
 
   void submit(Seat& seat, const zelk::engine::GameAction& action, const std::string& choice) {
