@@ -149,6 +149,16 @@ std::string RoomService::signedIn(Session& session) {
   return accountId;
 }
 
+RoomService::Occupancy RoomService::occupancy() const {
+  Occupancy counted;
+  for (const auto& [id, room] : rooms_) {
+    if (room.closed) continue;
+    ++counted.rooms;
+    if (room.match && room.match->state.status != engine::GameStatus::finished) ++counted.activeMatches;
+  }
+  return counted;
+}
+
 bool RoomService::connected(const Connection& connection) const {
   return connection.session != nullptr && !connection.alive.expired();
 }

@@ -104,6 +104,13 @@ class RoomService {
   // How many actions a training match keeps to rewind to.
   static constexpr std::size_t trainingRewindActionLimit = 100;
 
+  // The rooms open now, and how many of them have a match running.
+  struct Occupancy {
+    std::int64_t rooms = 0;
+    std::int64_t activeMatches = 0;
+  };
+  [[nodiscard]] Occupancy occupancy() const;
+
   // The other player of the account's current or last match in its room.
   struct MatchOpponent {
     std::string accountId;
