@@ -11,6 +11,11 @@
 // submission to its answer (p99), the CPU the server's event-loop thread spent per
 // applied action in the measured window (and how long that thread waited for a core
 // the machine's other work held), and the server's peak memory.
+//
+// The second benchmark plays one match beside four signed-out connections sending 13 MiB
+// messages back to back and 70 connections signing up new addresses as fast as they are
+// answered, while an account signed up before signs in anew every few seconds: the
+// match's answers, the slowest sign-in (and those that failed) and the peak memory.
 // ZELK_BENCHMARK_SERVER names another server executable.
 #include "zelk_build_settings.h"
 
@@ -184,7 +189,7 @@ class Connection {
     sendText(QByteArray::fromStdString(boost::json::serialize(envelope.toJson())));
   }
   void close() { socket_.abort(); }
-  [[nodiscard]] bool open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+  [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
   [[nodiscard]] bool greeted() const { return greeted_; }
 
  private:
@@ -294,14 +299,17 @@ OnlineEnvelope ask(Connection& connection, const std::string& type, boost::json:
   return *answer;
 }
 
-// One HTTPS POST of a form to the server; its status line.
-QByteArray postForm(quint16 port, const QByteArray& path, const QByteArray& form) {
+// One HTTPS request to the server (a form as its body when given); its status line.
+QByteArray httpsRequest(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& form = {}) {
   QSslSocket socket;
   socket.setSslConfiguration(trustedTls());
   QByteArray response;
   QObject::connect(&socket, &QSslSocket::encrypted, [&] {
-    socket.write("POST " + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                 "Content-Length: " + QByteArray::number(form.size()) + "\r\nConnection: close\r\n\r\n" + form);
+    QByteArray head = method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+    if (!form.isEmpty()) {
+      head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n";
+    }
+    socket.write(head + "\r\n" + form);
   });
   QObject::connect(&socket, &QSslSocket::readyRead, [&] { response += socket.readAll(); });
   socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
@@ -328,7 +336,7 @@ std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name
   const QByteArray form = "flow=" + query.queryItemValue(QStringLiteral("flow")).toLatin1() +
                           "&code=" + query.queryItemValue(QStringLiteral("code")).toLatin1() + "&email=" +
                           QByteArray::fromStdString(name) + "%40example.test";
-  const auto status = postForm(port, link.path().toLatin1(), form);
+  const auto status = httpsRequest(port, "POST", link.path().toLatin1(), form);
   if (!status.contains(" 200 ")) throw std::runtime_error("the sign-in page answered " + status.toStdString());
   const auto signedIn = ask(*connection, "completeGoogleLogin", {{"flowId", started.payload.at("flowId")}});
   if (signedIn.type != "authSucceeded") throw std::runtime_error("not signed in: " + signedIn.type);
@@ -727,5 +735,200 @@ void BM_ConcurrentMatches(benchmark::State& state) {
 }
 // Matches, and the pause in milliseconds between one applied action of a match and its next.
 BENCHMARK(BM_ConcurrentMatches)->Args({100, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A message of about 13 MiB, as large as the server takes: a ping with an array of zeros.
+QByteArray largeMessage(std::uint64_t number) {
+  QByteArray text = R"({"type":"ping","requestId":"large-)" + QByteArray::number(number) + R"(","payload":{"zeros":[0)";
+  const qsizetype target = 13 * 1024 * 1024 - 4096;
+  text.reserve(target + 8);
+  while (text.size() < target) text += ",0";
+  text += "]}}";
+  return text;
+}
+
+// Signed-out connections that send large messages back to back, each again once the
+// last is answered; a connection the server closes is opened anew.
+void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std::int64_t>& sent) {
+  QByteArray frames;
+  {
+    const QByteArray message = largeMessage(0);
+    constexpr qsizetype frameBytes = 512 * 1024;  // what the client puts in one frame
+    for (qsizetype at = 0; at < message.size(); at += frameBytes) {
+      frames += maskedFrame(at == 0 ? 0x1 : 0x0, message.mid(at, frameBytes), at + frameBytes >= message.size());
+    }
+  }
+  struct Sender {
+    std::unique_ptr<Connection> connection;
+    bool waiting = false;
+  };
+  std::vector<Sender> senders(static_cast<std::size_t>(count));
+  while (!figures.stop) {
+    for (auto& sender : senders) {
+      if (!sender.connection || sender.connection->closed()) {
+        sender.connection = std::make_unique<Connection>(port);
+        sender.waiting = false;
+        auto* raw = &sender;
+        sender.connection->onEnvelope = [raw](const OnlineEnvelope&) { raw->waiting = false; };
+      }
+      if (figures.playing && sender.connection->greeted() && !sender.waiting) {
+        sender.connection->sendRaw(frames);
+        sender.waiting = true;
+        ++sent;
+      }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  for (auto& sender : senders) sender.connection->close();
+}
+
+// Connections that sign up new addresses as fast as they are answered.
+void runSignUpFlood(quint16 port, Figures& figures, int count, std::atomic<std::int64_t>& answered,
+                    std::atomic<std::int64_t>& started) {
+  struct Flooder {
+    std::unique_ptr<Connection> connection;
+    bool waiting = false;
+  };
+  std::vector<Flooder> flooders(static_cast<std::size_t>(count));
+  std::uint64_t number = 0;
+  const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+  while (!figures.stop) {
+    for (auto& flooder : flooders) {
+      if (!flooder.connection || flooder.connection->closed()) {
+        flooder.connection = std::make_unique<Connection>(port);
+        flooder.waiting = false;
+        auto* raw = &flooder;
+        flooder.connection->onEnvelope = [raw, &answered, &started](const OnlineEnvelope& envelope) {
+          if (!envelope.requestId) return;
+          ++answered;
+          if (envelope.payload.contains("flowId")) ++started;
+          raw->waiting = false;
+        };
+      }
+      if (figures.playing && flooder.connection->greeted() && !flooder.waiting) {
+        const std::string email = "flood" + stamp + "-" + std::to_string(++number) + "@example.test";
+        OnlineEnvelope request;
+        request.type = "register";
+        request.requestId = "flood-" + std::to_string(number);
+        request.payload = {{"email", email}, {"password", "flood password 1"}, {"confirmPassword", "flood password 1"}};
+        flooder.connection->send(request);
+        flooder.waiting = true;
+      }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  for (auto& flooder : flooders) flooder.connection->close();
+}
+
+// An account signed up and verified before the floods; then, while they run, a new
+// connection signs in to it every few seconds. The time each sign-in took, or -1 when it failed.
+void runRightfulSignIns(quint16 port, Figures& figures, std::atomic<bool>& registered, std::mutex& mutex,
+                        std::vector<double>& signInMs) {
+  const std::string email = "rightful" + std::to_string(QCoreApplication::applicationPid() % 100'000) + "@example.test";
+  const std::string password = "rightful password 1";
+  {
+    Connection connection(port);
+    if (!runUntil([&] { return connection.greeted(); }, 30'000)) return;
+    const auto started = ask(connection, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
+    const auto* link = started.payload.if_contains("developmentUrl");
+    if (link == nullptr || !link->is_string()) return;
+    const QUrl url(QString::fromStdString(std::string(link->get_string())));
+    if (!httpsRequest(port, "GET", url.path(QUrl::FullyEncoded).toLatin1() + "?" + url.query(QUrl::FullyEncoded).toLatin1()).contains(" 200 ")) return;
+    connection.close();
+  }
+  registered = true;
+  runUntil([&] { return figures.measuring || figures.stop; }, 600'000);
+  while (!figures.stop && figures.measuring) {
+    QElapsedTimer clock;
+    clock.start();
+    Connection connection(port);
+    double took = -1;
+    if (runUntil([&] { return connection.greeted(); }, 10'000)) {
+      try {
+        if (ask(connection, "login", {{"email", email}, {"password", password}}, 10'000).type == "authSucceeded") {
+          took = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+      } catch (const std::exception&) {
+      }
+    }
+    connection.close();
+    {
+      const std::scoped_lock lock(mutex);
+      signInMs.push_back(took);
+    }
+    runUntil([&] { return figures.stop || !figures.measuring; }, 3'000);
+  }
+}
+
+// One match beside four signed-out senders of 13 MiB messages and 70 connections signing up.
+void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
+  constexpr int largeSenders = 4;
+  constexpr int flooders = 70;
+  constexpr int thinkMs = 300;
+  constexpr unsigned long warmUpMs = 3'000;
+  constexpr unsigned long measuredMs = 20'000;
+  for (auto _ : state) {
+    Server server;
+    Figures figures;
+    Pings pings;
+    std::atomic<std::int64_t> largeSent{0};
+    std::atomic<std::int64_t> signUpsAnswered{0};
+    std::atomic<std::int64_t> signUpsStarted{0};
+    std::atomic<bool> registered{false};
+    std::mutex signInMutex;
+    std::vector<double> signInMs;
+    std::vector<std::unique_ptr<QThread>> threads;
+    threads.emplace_back(QThread::create([&] { runClientThread(server.port, figures, thinkMs, 0, 1); }));
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    threads.emplace_back(QThread::create([&] { runLargeSenders(server.port, figures, largeSenders, largeSent); }));
+    threads.emplace_back(QThread::create([&] { runSignUpFlood(server.port, figures, flooders, signUpsAnswered, signUpsStarted); }));
+    threads.emplace_back(QThread::create([&] { runRightfulSignIns(server.port, figures, registered, signInMutex, signInMs); }));
+    for (auto& thread : threads) thread->start();
+
+    QElapsedTimer setup;
+    setup.start();
+    while ((figures.readyMatches + figures.failedMatches < 1 || !registered) && setup.elapsed() < 120'000) QThread::msleep(50);
+    figures.playing = true;
+    QThread::msleep(warmUpMs);
+    const double cpuBefore = server.loopCpuSeconds();
+    figures.measuring = true;
+    QThread::msleep(measuredMs);
+    figures.measuring = false;
+    const double cpuAfter = server.loopCpuSeconds();
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    std::vector<double> ackMs;
+    {
+      const std::scoped_lock lock(figures.mutex);
+      ackMs = figures.ackMs;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!figures.firstError.empty()) state.SetLabel(figures.firstError);
+
+    double slowestSignIn = 0;
+    int failedSignIns = 0;
+    for (const double ms : signInMs) {
+      if (ms < 0) ++failedSignIns;
+      slowestSignIn = std::max(slowestSignIn, ms);
+    }
+    state.counters["match_actions"] = static_cast<double>(figures.applied.load());
+    state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
+    state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+    state.counters["loop_busy_pct"] = (cpuAfter - cpuBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["sign_ins"] = static_cast<double>(signInMs.size());
+    state.counters["sign_ins_failed"] = failedSignIns;
+    state.counters["sign_in_max_ms"] = slowestSignIn;
+    state.counters["large_messages_sent"] = static_cast<double>(largeSent.load());
+    state.counters["sign_ups_answered"] = static_cast<double>(signUpsAnswered.load());
+    state.counters["sign_ups_started"] = static_cast<double>(signUpsStarted.load());
+    state.counters["digest_mismatches"] = static_cast<double>(figures.digestMismatches.load());
+    state.counters["peak_memory_mib"] = peakMiB;
+  }
+}
+BENCHMARK(BM_OneMatchBesideLargeSendersAndASignUpFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace concurrent_matches_benchmark
