@@ -178,6 +178,10 @@ void StandinServer::buildRoutesAndMessages() {
     return decks_->deck(accountId, deckId);
   };
   rooms_->battleChanged = [this](const std::string& accountId) { social_->battleChanged(accountId); };
+  staff_->roomCounts = [this] {
+    const auto occupancy = rooms_->occupancy();
+    return StaffService::RoomCounts{.rooms = occupancy.rooms, .activeMatches = occupancy.activeMatches};
+  };
   rooms_->matchFinished = [this](const std::string& roomId, std::int64_t matchNumber,
                                  const std::vector<std::string>& accountIds, const std::optional<std::string>& winnerId) {
     if (accountIds.size() == 2) social_->postGameResult(roomId, matchNumber, accountIds[0], accountIds[1], winnerId);

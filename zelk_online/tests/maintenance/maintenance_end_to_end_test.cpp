@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include "maintenance/admin_maintenance_screen.h"
 #include "maintenance/maintenance_banner.h"
 #include "monitor/monitor_screen_model.h"
@@ -114,6 +116,33 @@ TEST_F(MaintenanceEndToEnd, TheMonitorShowsTheStandinAsTheServingServer) {
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0].toMap().value(QStringLiteral("key")).toString(), QStringLiteral("monitor-server-standin"));
   EXPECT_TRUE(cards[0].toMap().value(QStringLiteral("serving")).toBool());
+}
+
+TEST_F(MaintenanceEndToEnd, TheMonitorCountsTheRoomsAndTheMatchesRunningOnTheStandin) {
+  OnlineGameClient ada(test::standinClientDependencies(server, scheduler));
+  OnlineGameClient mira(test::standinClientDependencies(server, scheduler));
+  OnlineGameClient rook(test::standinClientDependencies(server, scheduler));
+  test::signUpOnStandin(ada, server, "ada@example.test", "Ada");
+  test::signUpOnStandin(mira, server, "mira@example.test", "Mira");
+  test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
+  const auto created =
+      test::settledOnStandin(mira.createPrivateRoom("starter-st01", protocol::OnlinePrivateRoomFormat::standard, "", false));
+  test::settledOnStandin(rook.joinPrivateRoom(*created.privateRoomCode, "starter-st02", ""));
+  ASSERT_TRUE(test::waitUntil([&] { return mira.room() && mira.room()->guestPlayerId; }));
+  mira.chooseFirstPlayer(true);
+  ASSERT_TRUE(test::waitUntil([&] { return mira.snapshot() && rook.snapshot(); }));
+
+  monitor::MonitorScreenModel monitor;
+  monitor.setClient(&ada);
+  monitor.setActive(true);
+  ASSERT_TRUE(test::waitUntil([&] { return monitor.hasSnapshot(); }, 6'000));
+  QMap<QString, QString> shown;
+  for (const auto& card : monitor.activityCards()) {
+    shown.insert(card.toMap().value(QStringLiteral("key")).toString(), card.toMap().value(QStringLiteral("value")).toString());
+  }
+  EXPECT_EQ(shown.value(QStringLiteral("monitor-activity-players")), QStringLiteral("3"));
+  EXPECT_EQ(shown.value(QStringLiteral("monitor-activity-matches")), QStringLiteral("1"));
+  EXPECT_EQ(shown.value(QStringLiteral("monitor-activity-rooms")), QStringLiteral("1"));
 }
 
 }  // namespace maintenance_end_to_end_test

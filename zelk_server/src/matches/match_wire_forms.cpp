@@ -87,13 +87,32 @@ engine::GameState withShownHands(const engine::GameState& projected, const engin
       {.players = engine::ImmutableList<engine::GamePlayer>(std::move(players)), .cardDefinitions = definitions});
 }
 
-boost::json::object compactStateFor(const engine::GameState& state, const std::string& playerId,
-                                    const engine::GameEngine::CardTable& carried,
-                                    const std::vector<std::string>& shownHandPlayerIds) {
-  auto projected =
-      withShownHands(engine::GameEngine::publicStateForPlayer(state, playerId).state, state, shownHandPlayerIds);
-  projected.cardDefinitions = carried;
-  return protocol::onlineCompactGameStateToJson(projected);
+ViewerProjection::ViewerProjection(engine::GameState state, std::string viewerId, engine::GameEngine::CardTable carried,
+                                   std::vector<std::string> shownHandPlayerIds)
+    : shownHandPlayerIds_(std::move(shownHandPlayerIds)),
+      real_(std::move(state)),
+      viewerId_(std::move(viewerId)),
+      carried_(std::move(carried)) {}
+
+void ViewerProjection::make() const {
+  std::call_once(made_, [this] {
+    auto projected =
+        withShownHands(engine::GameEngine::publicStateForPlayer(*real_, viewerId_).state, *real_, shownHandPlayerIds_);
+    projected.cardDefinitions = std::move(carried_);
+    compact_ = protocol::onlineCompactGameStateToJson(projected);
+    projected_ = std::move(projected);
+    real_.reset();
+  });
+}
+
+const engine::GameState& ViewerProjection::state() const {
+  make();
+  return *projected_;
+}
+
+const boost::json::object& ViewerProjection::compact() const {
+  make();
+  return compact_;
 }
 
 engine::PlayerLoadout starterDeckLoadout(const std::string& deckId, std::string playerId, std::string displayName) {

@@ -16,6 +16,7 @@
 #pragma pop_macro("slots")
 #include "online_envelope.h"
 
+#include <mutex>
 #include <optional>
 
 namespace zelk::server {
@@ -28,11 +29,34 @@ namespace zelk::server {
 // they are; the client lays what it is sent over its own table.
 [[nodiscard]] engine::GameEngine::CardTable carriedDefinitions(const engine::GameState& state);
 
-// The compact state of what the player may see: no hidden card of the other
-// player (but the hands their owners show), no shuffle state; players keyed by id.
-[[nodiscard]] boost::json::object compactStateFor(const engine::GameState& state, const std::string& playerId,
-                                                  const engine::GameEngine::CardTable& carried,
-                                                  const std::vector<std::string>& shownHandPlayerIds = {});
+// One viewer's projection of a match state, as that viewer is sent it: no hidden card
+// of the other player (but the hands their owners show), no shuffle state, only the
+// definitions the client's own table lacks; and its compact JSON, players keyed by id.
+// It is made once, when first asked for, by whichever thread asks first: most often a
+// worker writing out a message, so that the event loop does not have to.
+class ViewerProjection {
+ public:
+  ViewerProjection(engine::GameState state, std::string viewerId, engine::GameEngine::CardTable carried,
+                   std::vector<std::string> shownHandPlayerIds = {});
+  ViewerProjection(const ViewerProjection&) = delete;
+  ViewerProjection& operator=(const ViewerProjection&) = delete;
+
+  [[nodiscard]] const engine::GameState& state() const;
+  [[nodiscard]] const boost::json::object& compact() const;
+  [[nodiscard]] const std::vector<std::string>& shownHandPlayerIds() const { return shownHandPlayerIds_; }
+
+ private:
+  void make() const;
+
+  std::vector<std::string> shownHandPlayerIds_;
+  mutable std::once_flag made_;
+  // What it is made from, let go once it is made.
+  mutable std::optional<engine::GameState> real_;
+  mutable std::string viewerId_;
+  mutable engine::GameEngine::CardTable carried_;
+  mutable std::optional<engine::GameState> projected_;
+  mutable boost::json::object compact_;
+};
 
 // The projection with the real hands of the players named, as their owners chose
 // to show them, and the definitions those cards need.

@@ -1,14 +1,13 @@
 #include "matches/relayed_actions.h"
 
-#include "compact_state_writer.h"
-#include "matches/match_wire_forms.h"
-
 #include <boost/json.hpp>
 
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace zelk::server {
 namespace {
@@ -51,27 +50,110 @@ void pairPlaces(const engine::GameState& real, const engine::GameState& projecte
   }
 }
 
-void collectStrings(const boost::json::value& value, std::set<std::string>& found) {
+// Where a card or DON!! id is in a real state, as the viewer's projection of it shows it.
+enum class Place { none, shownAsItIs, perhapsHidden };
+
+// A projection names the real ids of the cards on the field and in the trash, of face-up
+// Life cards, and of the viewer's own hand and DON!! cards; the rest may be hidden.
+Place placeOf(const engine::GameState& state, const std::string& id, const std::string& viewerId) {
+  for (const auto& player : state.players) {
+    const bool own = player.playerId == viewerId;
+    const auto ownDon = own ? Place::shownAsItIs : Place::perhapsHidden;
+    const auto onBoard = [&](const engine::BoardCard& card) -> std::optional<Place> {
+      if (card.card.instanceId == id) return Place::shownAsItIs;
+      for (const auto& don : card.attachedDonIds) {
+        if (don == id) return ownDon;
+      }
+      return std::nullopt;
+    };
+    if (const auto place = onBoard(player.leader)) return *place;
+    for (const auto& character : player.characters) {
+      if (const auto place = onBoard(character)) return *place;
+    }
+    if (player.stage && player.stage->card.instanceId == id) return Place::shownAsItIs;
+    for (const auto& card : player.trash) {
+      if (card.instanceId == id) return Place::shownAsItIs;
+    }
+    for (const auto& card : player.hand) {
+      if (card.instanceId == id) return own ? Place::shownAsItIs : Place::perhapsHidden;
+    }
+    for (const auto& card : player.life) {
+      if (card.card.instanceId == id) return card.faceUp ? Place::shownAsItIs : Place::perhapsHidden;
+    }
+    for (const auto& card : player.deck) {
+      if (card.instanceId == id) return Place::perhapsHidden;
+    }
+    for (const auto* area : {&player.costArea, &player.donDeck}) {
+      for (const auto& don : *area) {
+        if (don.id == id) return ownDon;
+      }
+    }
+  }
+  return Place::none;
+}
+
+// Every id the action names, a selection's parts one by one ("__" keys carry flags).
+std::vector<std::string> namedIds(const engine::GameAction& action) {
+  std::vector<std::string> ids;
+  for (const auto* id : {&action.cardInstanceId, &action.targetInstanceId, &action.replacementInstanceId}) {
+    if (*id) ids.push_back(**id);
+  }
+  for (const auto& id : action.selectedDonIds) ids.push_back(id);
+  for (const auto& [key, value] : action.selectedTargets) {
+    if (key.starts_with("__")) continue;
+    std::stringstream parts(value);
+    for (std::string part; std::getline(parts, part, ',');) ids.push_back(part);
+  }
+  return ids;
+}
+
+// Whether every id the action names reaches the viewer as it is: not a card of the
+// match (a choice, a word), or a card their state before or after names as it is.
+bool namesNothingHidden(const engine::GameState& before, const engine::GameState& after,
+                        const engine::GameAction& action, const std::string& viewerId) {
+  // A list with an empty part is rewritten without it, whatever its ids.
+  for (const auto& [key, value] : action.selectedTargets) {
+    if (key.starts_with("__") || value.find(',') == std::string::npos) continue;
+    if (value.front() == ',' || value.back() == ',' || value.find(",,") != std::string::npos) return false;
+  }
+  for (const auto& id : namedIds(action)) {
+    const auto earlier = placeOf(before, id, viewerId);
+    const auto later = placeOf(after, id, viewerId);
+    if (earlier == Place::shownAsItIs || later == Place::shownAsItIs) continue;
+    if (earlier == Place::perhapsHidden || later == Place::perhapsHidden) return false;
+  }
+  return true;
+}
+
+// Marks which of the wanted strings the JSON value holds anywhere.
+void findStrings(const boost::json::value& value, const std::set<std::string, std::less<>>& wanted,
+                 std::set<std::string, std::less<>>& found) {
   if (value.is_string()) {
-    found.emplace(value.get_string());
+    const std::string_view text = value.get_string();
+    if (const auto hit = wanted.find(text); hit != wanted.end()) found.insert(*hit);
   } else if (value.is_array()) {
-    for (const auto& item : value.get_array()) collectStrings(item, found);
+    for (const auto& item : value.get_array()) findStrings(item, wanted, found);
   } else if (value.is_object()) {
-    for (const auto& member : value.get_object()) collectStrings(member.value(), found);
+    for (const auto& member : value.get_object()) findStrings(member.value(), wanted, found);
   }
 }
 
 // What the viewer may be told of the ids the action names.
 class ViewerIds {
  public:
-  ViewerIds(const engine::GameState& before, const engine::GameState& after, const std::string& viewerId,
-            const std::vector<std::string>& shownHandPlayerIds) {
-    for (const auto* state : {&before, &after}) {
-      const auto projected =
-          withShownHands(engine::GameEngine::publicStateForPlayer(*state, viewerId).state, *state, shownHandPlayerIds);
-      pairPlaces(*state, projected, placeIds_);
-      // Whatever the viewer's state names (revealed cards, choices, the field) the viewer may be told.
-      collectStrings(protocol::onlineCompactGameStateToJson(projected), seen_);
+  ViewerIds(const engine::GameState& before, const ViewerProjection& shownBefore, const engine::GameState& after,
+            const ViewerProjection& shownAfter, const engine::GameAction& action) {
+    pairPlaces(before, shownBefore.state(), placeIds_);
+    pairPlaces(after, shownAfter.state(), placeIds_);
+    // Whatever the viewer's state names (revealed cards, choices, the field) the viewer may be told.
+    std::set<std::string, std::less<>> wanted;
+    for (const auto& id : namedIds(action)) {
+      wanted.insert(id);
+      if (const auto place = placeIds_.find(id); place != placeIds_.end()) wanted.insert(place->second);
+    }
+    for (const auto* shown : {&shownBefore, &shownAfter}) {
+      // Member by member: a whole object taken as a value would be copied first.
+      for (const auto& member : shown->compact()) findStrings(member.value(), wanted, seen_);
     }
   }
 
@@ -89,7 +171,7 @@ class ViewerIds {
 
  private:
   std::map<std::string, std::string> placeIds_;
-  std::set<std::string> seen_;
+  std::set<std::string, std::less<>> seen_;
 };
 
 // A selection value may hold several ids joined by ",".
@@ -111,9 +193,9 @@ std::optional<std::string> shownSelection(const ViewerIds& ids, const std::strin
 
 engine::GameAction relayedActionFor(const engine::GameState& before, const engine::GameState& after,
                                     const engine::GameAction& action, const std::string& viewerId,
-                                    const std::vector<std::string>& shownHandPlayerIds) {
-  if (action.playerId == viewerId) return action;
-  const ViewerIds ids(before, after, viewerId, shownHandPlayerIds);
+                                    const ProjectionOf& shownBefore, const ProjectionOf& shownAfter) {
+  if (action.playerId == viewerId || namesNothingHidden(before, after, action, viewerId)) return action;
+  const ViewerIds ids(before, shownBefore(), after, shownAfter(), action);
   auto relayed = action;
   relayed.cardInstanceId = ids.shown(action.cardInstanceId);
   relayed.targetInstanceId = ids.shown(action.targetInstanceId);

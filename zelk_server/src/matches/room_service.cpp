@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <utility>
 
 #include "accounts/account_service.h"
 #include "game_action_json.h"
@@ -146,6 +147,16 @@ std::string RoomService::signedIn(Session& session) {
   auto accountId = accounts_.requireSignedIn(session);
   connections_[accountId] = {&session, session.liveness()};
   return accountId;
+}
+
+RoomService::Occupancy RoomService::occupancy() const {
+  Occupancy counted;
+  for (const auto& [id, room] : rooms_) {
+    if (room.closed) continue;
+    ++counted.rooms;
+    if (room.match && room.match->state.status != engine::GameStatus::finished) ++counted.activeMatches;
+  }
+  return counted;
 }
 
 bool RoomService::connected(const Connection& connection) const {
@@ -371,27 +382,41 @@ protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const s
   return snapshot;
 }
 
+std::shared_ptr<const ViewerProjection> RoomService::projectionFor(Room& room, const std::string& playerId) {
+  auto& match = *room.match;
+  auto shownHands = shownHandsFor(room, playerId);
+  auto& kept = match.projections[playerId];
+  if (!kept || kept->shownHandPlayerIds() != shownHands) {
+    kept = std::make_shared<const ViewerProjection>(match.state, playerId, match.carried, std::move(shownHands));
+  }
+  return kept;
+}
+
 void RoomService::sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId) {
   auto& match = *room.match;
   const auto connection = connections_.find(playerId);
   const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
                       connection->second.session->wireV2Enabled();
   if (wireV2) {
-    auto state = compactStateFor(match.state, playerId, match.carried, shownHandsFor(room, playerId));
-    boost::json::object payload{{"state", state},
-                                {"stateDigest", protocol::onlineStateDigest(state)},
-                                {"matchId", match.matchId},
-                                {"viewerPlayerId", playerId},
-                                {"roomId", room.roomId},
-                                {"serverActionSequence", match.sequence}};
+    auto shown = projectionFor(room, playerId);
+    boost::json::object rest{{"matchId", match.matchId},
+                             {"viewerPlayerId", playerId},
+                             {"roomId", room.roomId},
+                             {"serverActionSequence", match.sequence}};
     if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
-      payload["replayId"] = replay->second.summary.replayId;
-      payload["replayStatus"] = engine::enumName(match.replayStatuses.at(playerId));
+      rest["replayId"] = replay->second.summary.replayId;
+      rest["replayStatus"] = engine::enumName(match.replayStatuses.at(playerId));
     }
-    if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
-    if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
-    match.sentStates[playerId] = std::move(state);
-    send(playerId, roomEnvelope("matchBootstrap", std::move(payload), std::move(requestId)));
+    if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
+    if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
+    match.sentStates[playerId] = shown;
+    // The state is projected, digested and written out off the event loop, in its place.
+    sendBuilt(playerId, [shown, rest = std::move(rest), requestId = std::move(requestId)]() mutable {
+      boost::json::object payload{{"state", shown->compact()},
+                                  {"stateDigest", protocol::onlineStateDigest(shown->compact())}};
+      for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
+      return roomEnvelope("matchBootstrap", std::move(payload), std::move(requestId));
+    });
     return;
   }
   send(playerId, roomEnvelope("matchSnapshot", snapshotFor(room, playerId).toJson(), std::move(requestId)));
@@ -493,13 +518,23 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   const auto base = match.sequence;
   if (room.matchMode == protocol::OnlineMatchMode::training) keepTrainingHistory(room, match.state, base);
   const auto before = std::move(match.state);
+  auto shownBefore = std::exchange(match.projections, {});
   match.state = std::move(state);
   match.sequence = base + 1;
   advanceRankedClock(room);
   // The other player is told of the action, and later replays it, only as far as they may see it.
   std::map<std::string, engine::GameAction> shownActions;
   for (const auto& recipient : seatedPlayerIds(room)) {
-    shownActions.emplace(recipient, relayedActionFor(before, match.state, action, recipient, shownHandsFor(room, recipient)));
+    const auto projectedBefore = [&]() -> const ViewerProjection& {
+      auto shownHands = shownHandsFor(room, recipient);
+      auto& kept = shownBefore[recipient];
+      if (!kept || kept->shownHandPlayerIds() != shownHands) {
+        kept = std::make_shared<const ViewerProjection>(before, recipient, match.carried, std::move(shownHands));
+      }
+      return *kept;
+    };
+    const auto projectedAfter = [&]() -> const ViewerProjection& { return *projectionFor(room, recipient); };
+    shownActions.emplace(recipient, relayedActionFor(before, match.state, action, recipient, projectedBefore, projectedAfter));
   }
   match.actions.push_back({.serverActionSequence = match.sequence,
                            .actorId = playerId,
@@ -527,48 +562,49 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
     const auto connection = connections_.find(recipient);
     const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
                         connection->second.session->wireV2Enabled();
-    auto held = match.sentStates.find(recipient);
-    if (wireV2 && held != match.sentStates.end()) {
-      auto next = compactStateFor(match.state, recipient, match.carried, shownHandsFor(room, recipient));
+    const auto heldState = match.sentStates.find(recipient);
+    if (wireV2 && heldState != match.sentStates.end()) {
+      auto next = projectionFor(room, recipient);
       boost::json::array eventJson;
       // The events may name cards the other player has not seen: only the actor gets them.
       if (self) {
         for (const auto& event : events) eventJson.push_back(protocol::gameEventToJson(event));
       }
-      boost::json::object payload{{"matchId", match.matchId},
-                                  {"baseSequence", base},
-                                  {"serverActionSequence", match.sequence},
-                                  {"baseStateDigest", protocol::onlineStateDigest(held->second)},
-                                  {"patch", protocol::onlineStatePatchBetween(held->second, next)},
-                                  {"stateDigest", protocol::onlineStateDigest(next)},
-                                  {"action", protocol::gameActionToJson(shownActions.at(recipient))},
-                                  {"events", std::move(eventJson)},
-                                  {"actionType", actionType},
-                                  {"playerId", playerId},
-                                  {"recipient", self ? "self" : "opponent"},
-                                  {"viewerPlayerId", recipient},
-                                  {"roomId", room.roomId}};
+      boost::json::object rest{{"action", protocol::gameActionToJson(shownActions.at(recipient))},
+                               {"events", std::move(eventJson)},
+                               {"actionType", actionType},
+                               {"playerId", playerId},
+                               {"recipient", self ? "self" : "opponent"},
+                               {"viewerPlayerId", recipient},
+                               {"roomId", room.roomId}};
       // The match's whole record is written out off the event loop, in its place.
       std::shared_ptr<const protocol::OnlineLiveReplayCompletion> completion;
       if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
-        payload["replayId"] = replay->second.summary.replayId;
-        payload["replayStatus"] = engine::enumName(match.replayStatuses.at(recipient));
-        payload["liveReplayCompletion"] = nullptr;
+        rest["replayId"] = replay->second.summary.replayId;
+        rest["replayStatus"] = engine::enumName(match.replayStatuses.at(recipient));
+        rest["liveReplayCompletion"] = nullptr;
         completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
       }
-      if (match.rankedResult) payload["rankedResult"] = match.rankedResult->toJson();
-      if (const auto clock = rankedClockView(room)) payload["clock"] = clock->toJson();
-      held->second = std::move(next);
-      auto delta = roomEnvelope("matchDelta", std::move(payload));
-      if (self) delta.actionId = actionId;
-      if (completion) {
-        sendBuilt(recipient, [delta = std::move(delta), completion]() mutable {
-          delta.payload["liveReplayCompletion"] = completion->toJson();
-          return std::move(delta);
-        });
-      } else {
-        send(recipient, std::move(delta));
-      }
+      if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
+      if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
+      auto held = std::exchange(heldState->second, next);
+      // The projection, the patch from the one the player holds and their digests are made
+      // off the event loop too.
+      sendBuilt(recipient, [matchId = match.matchId, base, sequence = match.sequence, held = std::move(held),
+                            next = std::move(next), rest = std::move(rest), completion,
+                            actionId = self ? actionId : std::nullopt]() mutable {
+        boost::json::object payload{{"matchId", matchId},
+                                    {"baseSequence", base},
+                                    {"serverActionSequence", sequence},
+                                    {"baseStateDigest", protocol::onlineStateDigest(held->compact())},
+                                    {"patch", protocol::onlineStatePatchBetween(held->compact(), next->compact())},
+                                    {"stateDigest", protocol::onlineStateDigest(next->compact())}};
+        for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
+        if (completion) payload["liveReplayCompletion"] = completion->toJson();
+        auto delta = roomEnvelope("matchDelta", std::move(payload));
+        delta.actionId = std::move(actionId);
+        return delta;
+      });
       continue;
     }
     if (wireV2) {

@@ -20,6 +20,7 @@
 #include "room_records.h"
 #pragma pop_macro("slots")
 #include "matches/match_replays.h"
+#include "matches/match_wire_forms.h"
 #include "message_registry.h"
 
 class QTimer;
@@ -103,6 +104,13 @@ class RoomService {
   // How many actions a training match keeps to rewind to.
   static constexpr std::size_t trainingRewindActionLimit = 100;
 
+  // The rooms open now, and how many of them have a match running.
+  struct Occupancy {
+    std::int64_t rooms = 0;
+    std::int64_t activeMatches = 0;
+  };
+  [[nodiscard]] Occupancy occupancy() const;
+
   // The other player of the account's current or last match in its room.
   struct MatchOpponent {
     std::string accountId;
@@ -129,8 +137,10 @@ class RoomService {
     engine::GameState state;
     engine::GameEngine::CardTable carried;
     std::int64_t sequence = 0;
-    // The compact state each wire-v2 player holds, as last sent.
-    std::map<std::string, boost::json::object> sentStates;
+    // The projection each wire-v2 player holds, as last sent.
+    std::map<std::string, std::shared_ptr<const ViewerProjection>> sentStates;
+    // Each player's projection of `state`, made once for all that player is sent of it.
+    std::map<std::string, std::shared_ptr<const ViewerProjection>> projections;
     // The actions a player's connection had applied, by their action ids, so that one
     // sent again on it is answered without being applied twice. A client numbers its
     // actions afresh when it starts again, so a new connection starts a new record.
@@ -222,6 +232,8 @@ class RoomService {
   void sendRoomUpdated(Room& room);
   void startMatch(Room& room);
   [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
+  // The player's projection of the match as it is now, made when first asked for.
+  std::shared_ptr<const ViewerProjection> projectionFor(Room& room, const std::string& playerId);
   void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
   void playAction(const std::string& playerId, std::uint64_t connection, const protocol::OnlineEnvelope& envelope);

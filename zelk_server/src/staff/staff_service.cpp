@@ -288,10 +288,11 @@ void StaffService::scheduleMaintenance(std::chrono::seconds startsIn, std::int64
 }
 
 boost::json::object StaffService::adminMaintenanceSnapshot() const {
+  const auto counts = roomCounts ? roomCounts() : RoomCounts{};
   protocol::OnlineAdminMaintenanceSnapshot snapshot{.state = maintenanceState(),
                                                     .connectedPlayers = static_cast<std::int64_t>(accounts_.liveConnectionCount()),
-                                                    .rooms = 0,
-                                                    .activeMatches = 0,
+                                                    .rooms = counts.rooms,
+                                                    .activeMatches = counts.activeMatches,
                                                     .activeServers = 3,
                                                     .recentEvents = maintenanceEvents_};
   return snapshot.toJson();
@@ -609,7 +610,10 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     (void)accounts_.requireAdmin(session);
     const auto sampled = nowText();
     const auto players = static_cast<double>(accounts_.liveConnectionCount());
-    boost::json::object metrics{{"connectedPlayers", players}, {"activeMatches", 0.0}, {"rooms", 0.0},
+    const auto counts = roomCounts ? roomCounts() : RoomCounts{};
+    const auto matches = static_cast<double>(counts.activeMatches);
+    const auto rooms = static_cast<double>(counts.rooms);
+    boost::json::object metrics{{"connectedPlayers", players}, {"activeMatches", matches}, {"rooms", rooms},
                                 {"applicationProcessCount", 1.0}, {"monitorTargetsUp", 1.0}, {"monitorTargetsTotal", 1.0}};
     boost::json::array servers;
     servers.emplace_back(boost::json::object{{"serverId", "standin"},
@@ -617,7 +621,10 @@ void StaffService::registerMessages(MessageRegistry& messages) {
                                              {"sampledAtUtc", sampled},
                                              {"source", "standin"},
                                              {"stale", false},
-                                             {"metrics", {{"connectedPlayers", players}, {"applicationProcessCount", 1.0}}}});
+                                             {"metrics", {{"connectedPlayers", players},
+                                                          {"activeMatches", matches},
+                                                          {"rooms", rooms},
+                                                          {"applicationProcessCount", 1.0}}}});
     session.reply(request, "serverMonitorSnapshot",
                   {{"sampledAtUtc", sampled},
                    {"source", "standin"},

@@ -65,6 +65,12 @@ class StaffService {
                                                                  protocol::OnlineModerationActionType type) const;
   // Throws RequestRefused while the signed-in account of the session serves a sanction of that type.
   void refuseWhileSanctioned(const Session& session, protocol::OnlineModerationActionType type) const;
+  // The rooms open and the matches running now; without it both read 0.
+  struct RoomCounts {
+    std::int64_t rooms = 0;
+    std::int64_t activeMatches = 0;
+  };
+  std::function<RoomCounts()> roomCounts;
   // Given the state after each schedule, cancellation and change of phase.
   std::function<void(const protocol::OnlineMaintenanceState&)> maintenanceChanged;
 

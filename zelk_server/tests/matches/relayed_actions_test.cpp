@@ -64,6 +64,29 @@ GameState lifeCardTakenIntoHand(const GameState& state) {
   return state.copyWith({.players = engine::ImmutableList<engine::GamePlayer>(std::move(players))});
 }
 
+// The action as the viewer is told of it, and how many of the viewer's projections it needed.
+struct Relayed {
+  GameAction action;
+  int projections = 0;
+};
+
+Relayed relayedTo(const GameState& before, const GameState& after, const GameAction& action, const std::string& viewerId,
+                  const std::vector<std::string>& shownHands = {}) {
+  Relayed relayed{.action = action};
+  std::optional<ViewerProjection> shownBefore;
+  std::optional<ViewerProjection> shownAfter;
+  const auto carried = carriedDefinitions(after);
+  const auto projection = [&](std::optional<ViewerProjection>& kept, const GameState& state) -> const ViewerProjection& {
+    ++relayed.projections;
+    if (!kept) kept.emplace(state, viewerId, carried, shownHands);
+    return *kept;
+  };
+  relayed.action = relayedActionFor(
+      before, after, action, viewerId, [&]() -> const ViewerProjection& { return projection(shownBefore, before); },
+      [&]() -> const ViewerProjection& { return projection(shownAfter, after); });
+  return relayed;
+}
+
 TEST(RelayedActions, AHiddenCardReachesTheOtherPlayerOnlyByThePlaceTheirStateGivesIt) {
   const auto before = matchInPlay();
   const auto after = lifeCardTakenIntoHand(before);
@@ -83,9 +106,10 @@ TEST(RelayedActions, AHiddenCardReachesTheOtherPlayerOnlyByThePlaceTheirStateGiv
                                                  .set("option", "keep-both")
                                                  .set("__confirmed", "true")};
 
-  EXPECT_EQ(relayedActionFor(before, after, action, "tomas"), action) << "the actor is told their own action";
+  EXPECT_EQ(relayedTo(before, after, action, "tomas").action, action) << "the actor is told their own action";
 
-  const auto relayed = relayedActionFor(before, after, action, "mira");
+  const auto [relayed, projections] = relayedTo(before, after, action, "mira");
+  EXPECT_GT(projections, 0);
   EXPECT_EQ(relayed.cardInstanceId, "tomas:hidden:life:0");
   EXPECT_EQ(relayed.targetInstanceId, miraLeader) << "a card on the field is public";
   EXPECT_EQ(relayed.replacementInstanceId, "tomas:hidden:deck:0");
@@ -94,9 +118,52 @@ TEST(RelayedActions, AHiddenCardReachesTheOtherPlayerOnlyByThePlaceTheirStateGiv
   EXPECT_EQ(*relayed.selectedTargets.find("__confirmed"), "true");
 
   // A hand its owner shows keeps its own ids, the Life card taken into it too.
-  const auto shown = relayedActionFor(before, after, action, "mira", {"tomas"});
+  const auto shown = relayedTo(before, after, action, "mira", {"tomas"}).action;
   EXPECT_EQ(*shown.selectedTargets.find("cards"), handCard + "," + miraLeader);
   EXPECT_EQ(shown.cardInstanceId, lifeCard);
+}
+
+// Mira's first playable Character, played from her hand onto the field.
+std::pair<GameAction, GameState> characterPlayed(GameState state) {
+  for (int step = 0; step < 10; ++step) {
+    for (const auto& hint : engine::GameEngine::legalActions(state, "mira")) {
+      if (hint.type != GameActionType::playCard) continue;
+      const GameAction play{.type = hint.type, .playerId = "mira", .cardInstanceId = hint.cardInstanceId};
+      if (auto result = engine::GameEngine::apply(state, play); result.accepted) return {play, std::move(result.state)};
+    }
+    state = engine::GameEngine::apply(state, GameAction{.type = GameActionType::advancePhase, .playerId = "mira"}).state;
+  }
+  throw std::runtime_error("Mira never had a Character to play");
+}
+
+TEST(RelayedActions, AnActionNamingOnlyCardsTheOtherPlayerSeesReachesThemAsItIsWithoutProjectingTheirState) {
+  const auto before = matchInPlay();
+  const auto [played, afterPlay] = characterPlayed(before);
+  const auto& tomas = playerOf(before, "tomas");
+  const auto& mira = playerOf(before, "mira");
+  const std::vector<std::pair<GameAction, GameState>> cases{
+      // From Mira's hand, which Tomas cannot see, onto the field, which he can.
+      {played, afterPlay},
+      {GameAction{.type = GameActionType::declareAttack,
+                  .playerId = "mira",
+                  .cardInstanceId = mira.leader.card.instanceId,
+                  .targetInstanceId = tomas.leader.card.instanceId,
+                  .targetIsLeader = true},
+       before},
+      {GameAction{.type = GameActionType::resolvePendingEffect,
+                  .playerId = "mira",
+                  .selectedTargets = engine::OrderedMap<std::string, std::string>{}
+                                         .set("option", "draw")
+                                         .set("cards", mira.leader.card.instanceId + "," + tomas.leader.card.instanceId)
+                                         .set("__confirmed", "true")},
+       before},
+      {GameAction{.type = GameActionType::advancePhase, .playerId = "mira"}, before},
+  };
+  for (const auto& [action, after] : cases) {
+    const auto [relayed, projections] = relayedTo(before, after, action, "tomas");
+    EXPECT_EQ(relayed, action) << engine::enumName(action.type);
+    EXPECT_EQ(projections, 0) << engine::enumName(action.type);
+  }
 }
 
 }  // namespace relayed_actions_test

@@ -276,6 +276,15 @@ TEST_F(RoomServiceTest, ChatLinesReachBothSeatsAndLongLinesAreRefused) {
   EXPECT_EQ(host.ofType("roomChatMessage").size(), 2u);
 }
 
+TEST_F(RoomServiceTest, TheOpenRoomsAndTheMatchesRunningInThemAreCounted) {
+  const auto counted = [&] { return std::pair{rooms.occupancy().rooms, rooms.occupancy().activeMatches}; };
+  EXPECT_EQ(counted(), std::pair(std::int64_t{1}, std::int64_t{0})) << "a room waiting for the host's choice";
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  EXPECT_EQ(counted(), std::pair(std::int64_t{1}, std::int64_t{1}));
+  ask(guest, "leaveRoom", {});
+  EXPECT_EQ(counted(), std::pair(std::int64_t{0}, std::int64_t{0})) << "a closed room runs no match";
+}
+
 TEST_F(RoomServiceTest, LeavingClosesTheRoomForTheOtherPlayer) {
   EXPECT_EQ(ask(guest, "leaveRoom", {}).type, "leftRoom");
   const auto closed = host.ofType("roomUpdated").back().payload.at("room").as_object();

@@ -198,6 +198,18 @@ TEST_F(StaffServiceTest, MaintenanceIsScheduledAtTheExpectedRevisionAndCancelled
   EXPECT_EQ(monitor.payload.at("servingServerId"), "standin");
 }
 
+TEST_F(StaffServiceTest, TheMonitorAndTheMaintenancePageShowTheRoomsAndMatchesRunning) {
+  staff.roomCounts = [] { return StaffService::RoomCounts{.rooms = 3, .activeMatches = 2}; };
+  const auto monitor = ask(admin, "getServerMonitorSnapshot").payload;
+  for (const auto* metrics : {&monitor.at("metrics"), &monitor.at("servers").at(0).at("metrics")}) {
+    EXPECT_EQ(metrics->at("rooms"), 3.0);
+    EXPECT_EQ(metrics->at("activeMatches"), 2.0);
+  }
+  const auto maintenance = ask(admin, "getAdminMaintenance").payload;
+  EXPECT_EQ(maintenance.at("rooms"), 3);
+  EXPECT_EQ(maintenance.at("activeMatches"), 2);
+}
+
 
 // The stand-in's own clock moves a window on: each change of phase is announced once, and
 // from the battle lock on no new battle starts.

@@ -265,9 +265,11 @@ std::shared_ptr<const SceneMotionMask> SceneMotionScope::currentMask() const {
     for (const auto& [key, reservation] : transaction.destinationReservations) {
       const auto lifecycle = transaction.lifecycleOf(key);
       if (!lifecycle || !isOpenMotionLifecycle(*lifecycle)) continue;
+      // Named again: clang 14 cannot capture a structured binding in a lambda.
+      const auto& semanticKey = key;
       const bool arrived = std::any_of(state_.activeFlights.begin(), state_.activeFlights.end(), [&](const auto& entry) {
         return entry.second.finalPaintPending && entry.second.data.transactionId == transactionId &&
-               entry.second.data.semanticKey == key;
+               entry.second.data.semanticKey == semanticKey;
       });
       if (arrived) continue;
       for (const auto& id : reservation.hiddenCardIds.ids()) mask->hiddenCardIds.insert(id);

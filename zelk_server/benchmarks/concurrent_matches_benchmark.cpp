@@ -1,0 +1,934 @@
+// Many matches at once against a running zelk_server, as players on the wire play them.
+// Each match is two clients signed in with external sign-in (the server's test page),
+// on wire v2, checking every delta's digests; they play plain actions (play a card,
+// attack, give DON!!, move on) with a pause between one applied action and the next,
+// as a person would; a match where only a choice they do not make is left is conceded,
+// and a finished match is played again as a rematch. A pinger of its own, signed out, pings every 20 ms. Clients run
+// on a few threads of their own, the pinger on another; everything is on loopback,
+// bounded in count and in time.
+//
+// The counters: the pinger's round trips (p50, p99, max), the time from an action's
+// submission to its answer (p99), the CPU the server's event-loop thread spent per
+// applied action in the measured window (and how long that thread waited for a core
+// the machine's other work held), and the server's peak memory.
+//
+// The second benchmark plays one match beside four signed-out connections sending 13 MiB
+// messages back to back and 70 connections signing up new addresses as fast as they are
+// answered, while an account signed up before signs in anew every few seconds: the
+// match's answers, the slowest sign-in (and those that failed) and the peak memory.
+// ZELK_BENCHMARK_SERVER names another server executable.
+#include "zelk_build_settings.h"
+
+#include "compact_game_state.h"
+#include "game_action_json.h"
+#include "game_engine.h"
+#include "online_envelope.h"
+#include "online_state_digest.h"
+#include "online_state_patch.h"
+#include "wire_frames.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace concurrent_matches_benchmark {
+
+using zelk::protocol::OnlineEnvelope;
+
+QCoreApplication& application() {
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "zelk_server_benchmarks";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  return *QCoreApplication::instance();
+}
+
+QSslConfiguration trustedTls() {
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslCertificate::fromPath(
+      QString::fromUtf8(zelk::build::trustedCaFile.data(), static_cast<qsizetype>(zelk::build::trustedCaFile.size()))));
+  return tls;
+}
+
+// The stand-in in a process of its own, with external sign-in on its test page.
+struct Server {
+  Server() {
+    application();
+    QString program = qEnvironmentVariable("ZELK_BENCHMARK_SERVER");
+    if (program.isEmpty()) program = QStringLiteral(ZELK_SERVER_EXECUTABLE);
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("--production-ports"), QStringLiteral("0,0"), QStringLiteral("--development-port"),
+                          QStringLiteral("0"), QStringLiteral("--content-port"), QStringLiteral("0"),
+                          QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
+                          QStringLiteral("--external-sign-in-test-page")});
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start();
+    QByteArray output;
+    static const QRegularExpression ready(QStringLiteral(R"(production=(\d+),)"));
+    while (process.waitForReadyRead(60'000)) {
+      output += process.readAllStandardOutput();
+      if (const auto match = ready.match(QString::fromUtf8(output)); match.hasMatch()) {
+        port = static_cast<quint16>(match.captured(1).toUInt());
+        return;
+      }
+    }
+    throw std::runtime_error("the stand-in did not start: " + output.toStdString());
+  }
+  ~Server() {
+    process.terminate();
+    if (!process.waitForFinished(10'000)) process.kill();
+  }
+
+  // The CPU seconds the server's main thread, its event loop, has used so far.
+  [[nodiscard]] double loopCpuSeconds() const {
+    const auto pid = process.processId();
+    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  // The seconds the server's event-loop thread has waited, runnable, for a core so far
+  // (the machine's other work, not the server's own).
+  [[nodiscard]] double loopWaitSeconds() const {
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<double>(schedstat.readAll().split(' ').value(1).toLongLong()) / 1e9;
+  }
+  // The most memory the server has held at once, in MiB.
+  [[nodiscard]] double peakMemoryMiB() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const auto& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+  }
+
+  QTemporaryDir folder;
+  QProcess process;
+  quint16 port = 0;
+};
+
+QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool last = true) {
+  QByteArray frame;
+  frame += char((last ? 0x80 : 0x00) | opcode);
+  if (payload.size() < 126) {
+    frame += char(0x80 | payload.size());
+  } else if (payload.size() < 65'536) {
+    frame += char(0x80 | 126);
+    frame += char(payload.size() >> 8);
+    frame += char(payload.size() & 0xff);
+  } else {
+    frame += char(0x80 | 127);
+    for (int shift = 56; shift >= 0; shift -= 8) frame += char((quint64(payload.size()) >> shift) & 0xff);
+  }
+  const char mask[4] = {0x15, 0x2a, 0x3f, 0x40};
+  frame.append(mask, 4);
+  const qsizetype head = frame.size();
+  frame.resize(head + payload.size());
+  for (qsizetype index = 0; index < payload.size(); ++index) frame[head + index] = char(payload[index] ^ mask[index % 4]);
+  return frame;
+}
+
+// One web-socket connection, driven by the thread that made it: TLS, the upgrade,
+// then the server's messages (text, or compressed binary) one by one as envelopes.
+class Connection {
+ public:
+  explicit Connection(quint16 port) {
+    socket_.setSslConfiguration(trustedTls());
+    QObject::connect(&socket_, &QSslSocket::connected,
+                     [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
+      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
+                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    });
+    QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
+    socket_.connectToHostEncrypted(QStringLiteral("localhost"), port);
+  }
+
+  // Without a handler, what arrives waits in `inbox`.
+  std::function<void(const OnlineEnvelope&)> onEnvelope;
+  std::deque<OnlineEnvelope> inbox;
+
+  void sendRaw(const QByteArray& frames) { socket_.write(frames); }
+  void sendText(const QByteArray& text) { socket_.write(maskedFrame(0x1, text)); }
+  void send(const OnlineEnvelope& envelope) {
+    sendText(QByteArray::fromStdString(boost::json::serialize(envelope.toJson())));
+  }
+  void close() { socket_.abort(); }
+  [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+  [[nodiscard]] bool greeted() const { return greeted_; }
+
+ private:
+  void read() {
+    buffer_ += socket_.readAll();
+    if (!upgraded_) {
+      const qsizetype end = buffer_.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      if (!buffer_.startsWith("HTTP/1.1 101")) {
+        socket_.abort();
+        return;
+      }
+      buffer_.remove(0, end + 4);
+      upgraded_ = true;
+    }
+    qsizetype at = 0;
+    while (buffer_.size() - at >= 2) {
+      const auto first = static_cast<unsigned char>(buffer_[at]);
+      quint64 length = static_cast<unsigned char>(buffer_[at + 1]) & 0x7f;
+      qsizetype head = 2;
+      if (length == 126) {
+        if (buffer_.size() - at < 4) break;
+        length = (quint64(static_cast<unsigned char>(buffer_[at + 2])) << 8) | static_cast<unsigned char>(buffer_[at + 3]);
+        head = 4;
+      } else if (length == 127) {
+        if (buffer_.size() - at < 10) break;
+        length = 0;
+        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[at + 2 + index]);
+        head = 10;
+      }
+      if (quint64(buffer_.size() - at - head) < length) break;
+      const auto opcode = first & 0x0f;
+      const bool fin = (first & 0x80) != 0;
+      const QByteArray payload = buffer_.mid(at + head, static_cast<qsizetype>(length));
+      at += head + static_cast<qsizetype>(length);
+      if (opcode == 0x1 || opcode == 0x2) {
+        messageOpcode_ = opcode;
+        message_ = payload;
+      } else if (opcode == 0x0) {
+        message_ += payload;
+      } else {
+        continue;  // control frames
+      }
+      if (fin) deliver();
+    }
+    buffer_.remove(0, at);
+  }
+
+  void deliver() {
+    std::string json = messageOpcode_ == 0x2 ? zelk::server::inflateFrame(std::string_view(message_.constData(), message_.size()))
+                                             : message_.toStdString();
+    message_.clear();
+    auto envelope = OnlineEnvelope::fromJson(boost::json::parse(json).as_object());
+    if (envelope.type == "connected") {
+      greeted_ = true;
+      return;
+    }
+    if (onEnvelope) {
+      onEnvelope(envelope);
+    } else {
+      inbox.push_back(std::move(envelope));
+    }
+  }
+
+  QSslSocket socket_;
+  QByteArray buffer_;
+  QByteArray message_;
+  int messageOpcode_ = 0;
+  bool upgraded_ = false;
+  bool greeted_ = false;
+};
+
+// Runs this thread's events until the condition holds; false when the time is up first.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+// Sends a request and waits for its answer, leaving the other messages in the inbox.
+OnlineEnvelope ask(Connection& connection, const std::string& type, boost::json::object payload = {},
+                   int timeoutMs = 30'000) {
+  static std::atomic<std::uint64_t> requests{0};
+  OnlineEnvelope request;
+  request.type = type;
+  request.payload = std::move(payload);
+  request.requestId = "r-" + std::to_string(++requests);
+  connection.send(request);
+  std::optional<OnlineEnvelope> answer;
+  const bool answered = runUntil(
+      [&] {
+        for (auto it = connection.inbox.begin(); it != connection.inbox.end(); ++it) {
+          if (it->requestId == request.requestId) {
+            answer = std::move(*it);
+            connection.inbox.erase(it);
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  if (!answered) throw std::runtime_error("no answer to " + type);
+  return *answer;
+}
+
+// One HTTPS request to the server (a form as its body when given); its status line.
+QByteArray httpsRequest(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& form = {}) {
+  QSslSocket socket;
+  socket.setSslConfiguration(trustedTls());
+  QByteArray response;
+  QObject::connect(&socket, &QSslSocket::encrypted, [&] {
+    QByteArray head = method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+    if (!form.isEmpty()) {
+      head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n";
+    }
+    socket.write(head + "\r\n" + form);
+  });
+  QObject::connect(&socket, &QSslSocket::readyRead, [&] { response += socket.readAll(); });
+  socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
+  runUntil([&] { return response.contains("\r\n"); }, 30'000);
+  return response.left(response.indexOf("\r\n"));
+}
+
+// A connection on wire v2, signed in as a new account with that e-mail through the test page.
+std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name) {
+  auto connection = std::make_unique<Connection>(port);
+  if (!runUntil([&] { return connection->greeted(); }, 30'000)) throw std::runtime_error("no greeting");
+  OnlineEnvelope negotiate;
+  negotiate.type = "negotiateWireV2";
+  negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
+  connection->send(negotiate);
+  if (!runUntil([&] { return !connection->inbox.empty(); }, 30'000) || connection->inbox.front().type != "wireV2Ready") {
+    throw std::runtime_error("no wire v2");
+  }
+  connection->inbox.pop_front();
+  const auto started = ask(*connection, "beginGoogleLogin");
+  if (started.type != "googleLoginStarted") throw std::runtime_error("no external sign-in: " + started.type);
+  const QUrl link(QString::fromStdString(std::string(started.payload.at("authUrl").as_string())));
+  const QUrlQuery query(link);
+  const QByteArray form = "flow=" + query.queryItemValue(QStringLiteral("flow")).toLatin1() +
+                          "&code=" + query.queryItemValue(QStringLiteral("code")).toLatin1() + "&email=" +
+                          QByteArray::fromStdString(name) + "%40example.test";
+  const auto status = httpsRequest(port, "POST", link.path().toLatin1(), form);
+  if (!status.contains(" 200 ")) throw std::runtime_error("the sign-in page answered " + status.toStdString());
+  const auto signedIn = ask(*connection, "completeGoogleLogin", {{"flowId", started.payload.at("flowId")}});
+  if (signedIn.type != "authSucceeded") throw std::runtime_error("not signed in: " + signedIn.type);
+  ask(*connection, "setUsername", {{"username", name}});
+  return connection;
+}
+
+// What every client thread adds to.
+struct Figures {
+  std::mutex mutex;
+  std::vector<double> ackMs;
+  std::atomic<std::int64_t> applied{0};
+  std::atomic<std::int64_t> rejected{0};
+  std::atomic<std::int64_t> digestMismatches{0};
+  std::atomic<std::int64_t> finishedMatches{0};
+  std::atomic<std::int64_t> stalledMatches{0};
+  std::atomic<int> readyMatches{0};
+  std::atomic<int> failedMatches{0};
+  std::atomic<bool> playing{false};
+  std::atomic<bool> measuring{false};
+  std::atomic<bool> stop{false};
+  std::mutex errorMutex;
+  std::string firstError;
+
+  void failed(const std::string& error) {
+    ++failedMatches;
+    const std::scoped_lock lock(errorMutex);
+    if (firstError.empty()) firstError = error;
+  }
+};
+
+// The plain actions a player takes, the most wanted first: those that name cards, then those that move on.
+constexpr std::array preferred{
+    zelk::engine::GameActionType::keepOpeningHand,   zelk::engine::GameActionType::declinePendingEffect,
+    zelk::engine::GameActionType::playCard,          zelk::engine::GameActionType::giveDon,
+    zelk::engine::GameActionType::declareAttack,     zelk::engine::GameActionType::activateCounter,
+    zelk::engine::GameActionType::advanceCombat,     zelk::engine::GameActionType::resolvePendingEffect,
+    zelk::engine::GameActionType::advancePhase,      zelk::engine::GameActionType::endTurn,
+};
+
+// Two players of one match, each holding the state the server sent it.
+class Match {
+ public:
+  Match(Figures& figures, int thinkMs, std::unique_ptr<Connection> host, std::unique_ptr<Connection> guest,
+        std::string hostId, std::string guestId)
+      : figures_(figures), thinkMs_(thinkMs) {
+    seats_[0].connection = std::move(host);
+    seats_[0].accountId = std::move(hostId);
+    seats_[1].connection = std::move(guest);
+    seats_[1].accountId = std::move(guestId);
+  }
+
+  // Takes in what arrived so far, then plays on as messages come.
+  void play() {
+    for (auto& seat : seats_) {
+      seat.connection->onEnvelope = [this, &seat](const OnlineEnvelope& envelope) { receive(seat, envelope); };
+      while (!seat.connection->inbox.empty()) {
+        const auto envelope = std::move(seat.connection->inbox.front());
+        seat.connection->inbox.pop_front();
+        receive(seat, envelope);
+      }
+    }
+    scheduleNext();
+  }
+
+  void close() {
+    for (auto& seat : seats_) seat.connection->close();
+  }
+
+ private:
+  struct Seat {
+    std::unique_ptr<Connection> connection;
+    std::string accountId;
+    boost::json::object state;
+    std::int64_t sequence = -1;
+  };
+
+  void receive(Seat& seat, const OnlineEnvelope& envelope) {
+    if (envelope.type == "roomUpdated" && rematching_ && &seat == &seats_[0]) {
+      const auto& room = envelope.payload.at("room").as_object();
+      const auto number = room.at("matchNumber").to_number<std::int64_t>();
+      if (!room.at("matchStarted").as_bool() && number > matchNumber_) {
+        matchNumber_ = number;
+        OnlineEnvelope choose;
+        choose.type = "chooseFirstPlayer";
+        choose.requestId = "first-" + std::to_string(++actions_);
+        choose.payload = {{"hostStarts", number % 2 == 0}};
+        seat.connection->send(choose);
+      }
+    } else if (envelope.type == "matchBootstrap") {
+      if (rematching_ && &seat == &seats_[1]) rematching_ = false;
+      seat.state = envelope.payload.at("state").as_object();
+      seat.sequence = envelope.payload.at("serverActionSequence").to_number<std::int64_t>();
+      if (zelk::protocol::onlineStateDigest(seat.state) != envelope.payload.at("stateDigest").as_string()) {
+        ++figures_.digestMismatches;
+      }
+      moved();
+      scheduleNext();
+    } else if (envelope.type == "matchDelta") {
+      const auto& payload = envelope.payload;
+      if (payload.at("baseSequence").to_number<std::int64_t>() != seat.sequence ||
+          zelk::protocol::onlineStateDigest(seat.state) != payload.at("baseStateDigest").as_string()) {
+        ++figures_.digestMismatches;
+      }
+      seat.state = zelk::protocol::applyOnlineStatePatch(seat.state, payload.at("patch"));
+      seat.sequence = payload.at("serverActionSequence").to_number<std::int64_t>();
+      if (zelk::protocol::onlineStateDigest(seat.state) != payload.at("stateDigest").as_string()) {
+        ++figures_.digestMismatches;
+      }
+      if (pending_ && envelope.actionId == pending_->actionId) answered(true);
+      moved();
+    } else if (envelope.type == "actionRejected" || envelope.type == "actionAccepted") {
+      if (!pending_) return;
+      const auto* id = envelope.payload.if_contains("actionId");
+      if (envelope.actionId == pending_->actionId ||
+          (id != nullptr && id->is_string() && id->get_string() == pending_->actionId)) {
+        answered(envelope.type == "actionAccepted");
+      }
+    }
+  }
+
+  void answered(bool applied) {
+    if (figures_.measuring) {
+      if (applied) {
+        ++figures_.applied;
+        const std::scoped_lock lock(figures_.mutex);
+        figures_.ackMs.push_back(static_cast<double>(pending_->sent.nsecsElapsed()) / 1e6);
+      } else {
+        ++figures_.rejected;
+      }
+    }
+    if (!applied) refused_.insert(pending_->choice);
+    pending_.reset();
+    scheduleNext();
+  }
+
+  void moved() {
+    if (seats_[0].sequence != lastSequence_) {
+      lastSequence_ = seats_[0].sequence;
+      refused_.clear();
+    }
+  }
+
+  void scheduleNext() {
+    if (pending_ || scheduled_) return;
+    scheduled_ = true;
+    QTimer::singleShot(thinkMs_, &timerContext_, [this] {
+      scheduled_ = false;
+      act();
+    });
+  }
+
+  void act() {
+    if (figures_.stop || rematching_) return;
+    for (auto& seat : seats_) {
+      if (seat.state.empty()) continue;
+      const auto state = zelk::protocol::onlineCompactGameStateFromJson(seat.state);
+      if (state.status == zelk::engine::GameStatus::finished) return askForRematch();
+      const auto hints = zelk::engine::GameEngine::legalActions(state, seat.accountId);
+      for (const auto type : preferred) {
+        for (std::size_t index = 0; index < hints.size(); ++index) {
+          const auto& hint = hints[index];
+          const std::string choice = seat.accountId + "#" + std::to_string(index);
+          if (hint.type != type || refused_.contains(choice)) continue;
+          zelk::engine::GameAction action{.type = hint.type,
+                                          .playerId = hint.playerId,
+                                          .cardInstanceId = hint.cardInstanceId,
+                                          .targetInstanceId = hint.targetInstanceId,
+                                          .targetIsLeader = hint.targetIsLeader,
+                                          .abilityKey = hint.abilityKey};
+          if (hint.type == zelk::engine::GameActionType::giveDon) action.selectedDonIds = activeDon(state, seat.accountId);
+          if (hint.type == zelk::engine::GameActionType::resolvePendingEffect) {
+            if (const auto first = firstOfSeveralPending(state, seat.accountId)) {
+              action.selectedTargets = action.selectedTargets.set("__effectOrder", *first);
+            }
+          }
+          return submit(seat, action, choice);
+        }
+      }
+    }
+    // Nobody has a plain step left (a choice this player does not make): the host concedes.
+    ++figures_.stalledMatches;
+    submit(seats_[0], {.type = zelk::engine::GameActionType::concede, .playerId = seats_[0].accountId}, "concede");
+  }
+
+  // The first active DON!! card of the player's cost area, which giving DON!! names.
+  static zelk::engine::ImmutableList<std::string> activeDon(const zelk::engine::GameState& state, const std::string& playerId) {
+    for (const auto& player : state.players) {
+      if (player.playerId != playerId) continue;
+      for (const auto& don : player.costArea) {
+        if (!don.rested) return zelk::engine::ImmutableList<std::string>(std::vector<std::string>{don.id});
+      }
+    }
+    return {};
+  }
+
+  // Of several effects waiting for the player at once, the first, which they resolve first.
+  static std::optional<std::string> firstOfSeveralPending(const zelk::engine::GameState& state, const std::string& playerId) {
+    std::vector<std::string> ids;
+    for (const auto& pending : state.pendingEffects) {
+      if (pending.resolverPlayerId == playerId) ids.push_back(pending.id);
+    }
+    if (ids.size() < 2) return std::nullopt;
+    return ids.front();
+  }
+
+  void submit(Seat& seat, const zelk::engine::GameAction& action, const std::string& choice) {
+    OnlineEnvelope envelope;
+    envelope.type = "submitAction";
+    envelope.actionId = "a-" + std::to_string(++actions_);
+    envelope.payload = {{"action", zelk::protocol::gameActionToJson(action)}};
+    pending_ = Pending{.actionId = *envelope.actionId, .choice = choice, .sent = {}};
+    pending_->sent.start();
+    seat.connection->send(envelope);
+  }
+
+  // The match is over: both players ask for another, and the host lets itself start it.
+  void askForRematch() {
+    ++figures_.finishedMatches;
+    rematching_ = true;
+    for (auto& seat : seats_) {
+      OnlineEnvelope request;
+      request.type = "requestRematch";
+      request.requestId = "rematch-" + std::to_string(++actions_);
+      seat.connection->send(request);
+    }
+  }
+
+  struct Pending {
+    std::string actionId;
+    std::string choice;
+    QElapsedTimer sent;
+  };
+
+  Figures& figures_;
+  int thinkMs_;
+  std::array<Seat, 2> seats_;
+  std::optional<Pending> pending_;
+  std::set<std::string> refused_;
+  std::int64_t lastSequence_ = -1;
+  std::uint64_t actions_ = 0;
+  bool scheduled_ = false;
+  bool rematching_ = false;
+  std::int64_t matchNumber_ = 1;
+  QObject timerContext_;
+};
+
+// Seats two new players in a private room of their own and starts their match.
+std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, int number) {
+  const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+  auto host = signedInPlayer(port, "host" + std::to_string(number) + "_" + stamp);
+  auto guest = signedInPlayer(port, "guest" + std::to_string(number) + "_" + stamp);
+  std::string guestId;
+  const auto hostId = [&] {
+    const auto created = ask(*host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"},
+                                                          {"timerEnabled", false}, {"playmatId", ""}});
+    if (created.type != "roomCreated") throw std::runtime_error("no room: " + created.type);
+    const auto code = std::string(created.payload.at("room").at("privateRoomCode").as_string());
+    const auto joined = ask(*guest, "joinPrivateRoom", {{"code", code}, {"deckId", "starter-st02"}});
+    if (joined.type != "roomJoined") throw std::runtime_error("not joined: " + joined.type);
+    guestId = std::string(joined.payload.at("playerId").as_string());
+    return std::string(created.payload.at("playerId").as_string());
+  }();
+  ask(*host, "chooseFirstPlayer", {{"hostStarts", true}});
+  auto match = std::make_unique<Match>(figures, thinkMs, std::move(host), std::move(guest), hostId, guestId);
+  return match;
+}
+
+// One client thread: opens its matches, waits for the start, plays until told to stop.
+void runClientThread(quint16 port, Figures& figures, int thinkMs, int firstMatch, int matchCount) {
+  std::vector<std::unique_ptr<Match>> matches;
+  for (int number = firstMatch; number < firstMatch + matchCount && !figures.stop; ++number) {
+    try {
+      matches.push_back(openMatch(port, figures, thinkMs, number));
+      ++figures.readyMatches;
+    } catch (const std::exception& error) {
+      figures.failed(error.what());
+    }
+  }
+  runUntil([&] { return figures.playing || figures.stop; }, 600'000);
+  for (auto& match : matches) match->play();
+  runUntil([&] { return figures.stop.load(); }, 600'000);
+  for (auto& match : matches) match->close();
+  QCoreApplication::processEvents();
+}
+
+struct Pings {
+  std::mutex mutex;
+  std::vector<double> ms;
+};
+
+// The pinger's thread: a signed-out connection pinging every 20 ms while the figures are measured.
+void runPinger(quint16 port, Figures& figures, Pings& pings) {
+  // Connected once the matches are open: the sign-ins before may keep a greeting waiting long.
+  runUntil([&] { return figures.playing || figures.stop; }, 600'000);
+  Connection connection(port);
+  if (!runUntil([&] { return connection.greeted(); }, 30'000)) return;
+  QElapsedTimer sentAt;
+  bool waiting = false;
+  connection.onEnvelope = [&](const OnlineEnvelope& envelope) {
+    if (envelope.type != "pong") return;
+    if (figures.measuring) {
+      const std::scoped_lock lock(pings.mutex);
+      pings.ms.push_back(static_cast<double>(sentAt.nsecsElapsed()) / 1e6);
+    }
+    waiting = false;
+  };
+  runUntil([&] { return figures.playing || figures.stop; }, 600'000);
+  QElapsedTimer sinceLast;
+  sinceLast.start();
+  while (!figures.stop) {
+    if (!waiting && sinceLast.elapsed() >= 20) {
+      sinceLast.start();
+      sentAt.start();
+      waiting = true;
+      connection.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+  }
+  connection.close();
+}
+
+double quantile(std::vector<double> values, double at) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1))];
+}
+
+constexpr int clientThreads = 8;
+
+void BM_ConcurrentMatches(benchmark::State& state) {
+  const auto matchCount = static_cast<int>(state.range(0));
+  const auto thinkMs = static_cast<int>(state.range(1));
+  constexpr unsigned long warmUpMs = 3'000;
+  constexpr unsigned long measuredMs = 30'000;
+  for (auto _ : state) {
+    Server server;
+    Figures figures;
+    Pings pings;
+    std::vector<std::unique_ptr<QThread>> threads;
+    const int perThread = (matchCount + clientThreads - 1) / clientThreads;
+    for (int first = 0; first < matchCount; first += perThread) {
+      const int count = std::min(perThread, matchCount - first);
+      threads.emplace_back(QThread::create([&, first, count] { runClientThread(server.port, figures, thinkMs, first, count); }));
+    }
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    for (auto& thread : threads) thread->start();
+
+    QElapsedTimer setup;
+    setup.start();
+    while (figures.readyMatches + figures.failedMatches < matchCount && setup.elapsed() < 300'000) QThread::msleep(50);
+    // The first moves of every match (the bootstraps, the opening hands) are not measured.
+    figures.playing = true;
+    QThread::msleep(warmUpMs);
+    const double cpuBefore = server.loopCpuSeconds();
+    const double waitBefore = server.loopWaitSeconds();
+    figures.measuring = true;
+    QThread::msleep(measuredMs);
+    figures.measuring = false;
+    const double cpuAfter = server.loopCpuSeconds();
+    const double waitAfter = server.loopWaitSeconds();
+    const auto applied = figures.applied.load();
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    std::vector<double> ackMs;
+    {
+      const std::scoped_lock lock(figures.mutex);
+      ackMs = figures.ackMs;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!figures.firstError.empty()) state.SetLabel(figures.firstError);
+
+    const double loopSeconds = cpuAfter - cpuBefore;
+    state.counters["matches"] = static_cast<double>(figures.readyMatches.load());
+    state.counters["failed_matches"] = static_cast<double>(figures.failedMatches.load());
+    state.counters["pings"] = static_cast<double>(pingMs.size());
+    state.counters["ping_p50_ms"] = quantile(pingMs, 0.50);
+    state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+    state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
+    state.counters["actions"] = static_cast<double>(applied);
+    state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
+    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["rejected"] = static_cast<double>(figures.rejected.load());
+    state.counters["digest_mismatches"] = static_cast<double>(figures.digestMismatches.load());
+    state.counters["finished"] = static_cast<double>(figures.finishedMatches.load());
+    state.counters["stalled"] = static_cast<double>(figures.stalledMatches.load());
+    state.counters["peak_memory_mib"] = peakMiB;
+  }
+}
+// Matches, and the pause in milliseconds between one applied action of a match and its next.
+BENCHMARK(BM_ConcurrentMatches)->Args({100, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A message of about 13 MiB, as large as the server takes: a ping with an array of zeros.
+QByteArray largeMessage(std::uint64_t number) {
+  QByteArray text = R"({"type":"ping","requestId":"large-)" + QByteArray::number(number) + R"(","payload":{"zeros":[0)";
+  const qsizetype target = 13 * 1024 * 1024 - 4096;
+  text.reserve(target + 8);
+  while (text.size() < target) text += ",0";
+  text += "]}}";
+  return text;
+}
+
+// Signed-out connections that send large messages back to back, each again once the
+// last is answered; a connection the server closes is opened anew.
+void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std::int64_t>& sent) {
+  QByteArray frames;
+  {
+    const QByteArray message = largeMessage(0);
+    constexpr qsizetype frameBytes = 512 * 1024;  // what the client puts in one frame
+    for (qsizetype at = 0; at < message.size(); at += frameBytes) {
+      frames += maskedFrame(at == 0 ? 0x1 : 0x0, message.mid(at, frameBytes), at + frameBytes >= message.size());
+    }
+  }
+  struct Sender {
+    std::unique_ptr<Connection> connection;
+    bool waiting = false;
+  };
+  std::vector<Sender> senders(static_cast<std::size_t>(count));
+  while (!figures.stop) {
+    for (auto& sender : senders) {
+      if (!sender.connection || sender.connection->closed()) {
+        sender.connection = std::make_unique<Connection>(port);
+        sender.waiting = false;
+        auto* raw = &sender;
+        sender.connection->onEnvelope = [raw](const OnlineEnvelope&) { raw->waiting = false; };
+      }
+      if (figures.playing && sender.connection->greeted() && !sender.waiting) {
+        sender.connection->sendRaw(frames);
+        sender.waiting = true;
+        ++sent;
+      }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  for (auto& sender : senders) sender.connection->close();
+}
+
+// Connections that sign up new addresses as fast as they are answered.
+void runSignUpFlood(quint16 port, Figures& figures, int count, std::atomic<std::int64_t>& answered,
+                    std::atomic<std::int64_t>& started) {
+  struct Flooder {
+    std::unique_ptr<Connection> connection;
+    bool waiting = false;
+  };
+  std::vector<Flooder> flooders(static_cast<std::size_t>(count));
+  std::uint64_t number = 0;
+  const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+  while (!figures.stop) {
+    for (auto& flooder : flooders) {
+      if (!flooder.connection || flooder.connection->closed()) {
+        flooder.connection = std::make_unique<Connection>(port);
+        flooder.waiting = false;
+        auto* raw = &flooder;
+        flooder.connection->onEnvelope = [raw, &answered, &started](const OnlineEnvelope& envelope) {
+          if (!envelope.requestId) return;
+          ++answered;
+          if (envelope.payload.contains("flowId")) ++started;
+          raw->waiting = false;
+        };
+      }
+      if (figures.playing && flooder.connection->greeted() && !flooder.waiting) {
+        const std::string email = "flood" + stamp + "-" + std::to_string(++number) + "@example.test";
+        OnlineEnvelope request;
+        request.type = "register";
+        request.requestId = "flood-" + std::to_string(number);
+        request.payload = {{"email", email}, {"password", "flood password 1"}, {"confirmPassword", "flood password 1"}};
+        flooder.connection->send(request);
+        flooder.waiting = true;
+      }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  for (auto& flooder : flooders) flooder.connection->close();
+}
+
+// An account signed up and verified before the floods; then, while they run, a new
+// connection signs in to it every few seconds. The time each sign-in took, or -1 when it failed.
+void runRightfulSignIns(quint16 port, Figures& figures, std::atomic<bool>& registered, std::mutex& mutex,
+                        std::vector<double>& signInMs) {
+  const std::string email = "rightful" + std::to_string(QCoreApplication::applicationPid() % 100'000) + "@example.test";
+  const std::string password = "rightful password 1";
+  {
+    Connection connection(port);
+    if (!runUntil([&] { return connection.greeted(); }, 30'000)) return;
+    const auto started = ask(connection, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
+    const auto* link = started.payload.if_contains("developmentUrl");
+    if (link == nullptr || !link->is_string()) return;
+    const QUrl url(QString::fromStdString(std::string(link->get_string())));
+    if (!httpsRequest(port, "GET", url.path(QUrl::FullyEncoded).toLatin1() + "?" + url.query(QUrl::FullyEncoded).toLatin1()).contains(" 200 ")) return;
+    connection.close();
+  }
+  registered = true;
+  runUntil([&] { return figures.measuring || figures.stop; }, 600'000);
+  while (!figures.stop && figures.measuring) {
+    QElapsedTimer clock;
+    clock.start();
+    Connection connection(port);
+    double took = -1;
+    if (runUntil([&] { return connection.greeted(); }, 10'000)) {
+      try {
+        if (ask(connection, "login", {{"email", email}, {"password", password}}, 10'000).type == "authSucceeded") {
+          took = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+      } catch (const std::exception&) {
+      }
+    }
+    connection.close();
+    {
+      const std::scoped_lock lock(mutex);
+      signInMs.push_back(took);
+    }
+    runUntil([&] { return figures.stop || !figures.measuring; }, 3'000);
+  }
+}
+
+// One match beside four signed-out senders of 13 MiB messages and 70 connections signing up.
+void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
+  constexpr int largeSenders = 4;
+  constexpr int flooders = 70;
+  constexpr int thinkMs = 300;
+  constexpr unsigned long warmUpMs = 3'000;
+  constexpr unsigned long measuredMs = 20'000;
+  for (auto _ : state) {
+    Server server;
+    Figures figures;
+    Pings pings;
+    std::atomic<std::int64_t> largeSent{0};
+    std::atomic<std::int64_t> signUpsAnswered{0};
+    std::atomic<std::int64_t> signUpsStarted{0};
+    std::atomic<bool> registered{false};
+    std::mutex signInMutex;
+    std::vector<double> signInMs;
+    std::vector<std::unique_ptr<QThread>> threads;
+    threads.emplace_back(QThread::create([&] { runClientThread(server.port, figures, thinkMs, 0, 1); }));
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    threads.emplace_back(QThread::create([&] { runLargeSenders(server.port, figures, largeSenders, largeSent); }));
+    threads.emplace_back(QThread::create([&] { runSignUpFlood(server.port, figures, flooders, signUpsAnswered, signUpsStarted); }));
+    threads.emplace_back(QThread::create([&] { runRightfulSignIns(server.port, figures, registered, signInMutex, signInMs); }));
+    for (auto& thread : threads) thread->start();
+
+    QElapsedTimer setup;
+    setup.start();
+    while ((figures.readyMatches + figures.failedMatches < 1 || !registered) && setup.elapsed() < 120'000) QThread::msleep(50);
+    figures.playing = true;
+    QThread::msleep(warmUpMs);
+    const double cpuBefore = server.loopCpuSeconds();
+    figures.measuring = true;
+    QThread::msleep(measuredMs);
+    figures.measuring = false;
+    const double cpuAfter = server.loopCpuSeconds();
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    std::vector<double> ackMs;
+    {
+      const std::scoped_lock lock(figures.mutex);
+      ackMs = figures.ackMs;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!figures.firstError.empty()) state.SetLabel(figures.firstError);
+
+    double slowestSignIn = 0;
+    int failedSignIns = 0;
+    for (const double ms : signInMs) {
+      if (ms < 0) ++failedSignIns;
+      slowestSignIn = std::max(slowestSignIn, ms);
+    }
+    state.counters["match_actions"] = static_cast<double>(figures.applied.load());
+    state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
+    state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+    state.counters["loop_busy_pct"] = (cpuAfter - cpuBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["sign_ins"] = static_cast<double>(signInMs.size());
+    state.counters["sign_ins_failed"] = failedSignIns;
+    state.counters["sign_in_max_ms"] = slowestSignIn;
+    state.counters["large_messages_sent"] = static_cast<double>(largeSent.load());
+    state.counters["sign_ups_answered"] = static_cast<double>(signUpsAnswered.load());
+    state.counters["sign_ups_started"] = static_cast<double>(signUpsStarted.load());
+    state.counters["digest_mismatches"] = static_cast<double>(figures.digestMismatches.load());
+    state.counters["peak_memory_mib"] = peakMiB;
+  }
+}
+BENCHMARK(BM_OneMatchBesideLargeSendersAndASignUpFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace concurrent_matches_benchmark
