@@ -167,10 +167,10 @@ UpdateCoordinatorScope {
   ASSERT_NE(page, nullptr);
   QQuickItem* start = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
-    start = scene.findShown("game-scene-start-match");
+    start = scene.findShown("game-scene-choose-first");
     return start != nullptr && start->width() > 0 && !scene.find("navigation-stack")->property("busy").toBool();
   }));
-  EXPECT_EQ(start->property("text").toString(), "Lancer la partie");
+  EXPECT_EQ(shownText(scene, "game-scene-choose-first", "game-scene-action-label"), "Je commence");
   QTest::qWait(200);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_room_french.png"));
 

@@ -82,7 +82,7 @@ class GameSceneScreenPageTest : public ::testing::Test {
                                {.cardsById = std::move(cardsById), .safetyService = &safety}, std::move(owned));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-    click("game-scene-start-match");
+    click("game-scene-choose-first");
     ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
   }
 
@@ -137,9 +137,11 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   EXPECT_FALSE(decodeScope->property("bucketDecodeWidths").toBool());
   EXPECT_EQ(decodeScope->property("maxSmallDecodeWidth").toInt(), 512);
   EXPECT_EQ(decodeScope->property("maxLargeDecodeWidth").toInt(), 1024);
+  // A local room is started from the same room dock as an online one: the host chooses who goes first.
+  EXPECT_NE(scene.findShown("game-scene-choose-second"), nullptr);
+  EXPECT_EQ(scene.findShown("game-scene-match-summary"), nullptr);
 
-  EXPECT_TRUE(page->canStartMatch());
-  click("game-scene-start-match");
+  click("game-scene-choose-first");
   ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
   ASSERT_TRUE(test::waitUntil([&] { return scene.find(page->seatKey()) != nullptr; }));
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
@@ -1101,7 +1103,7 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
       std::move(owned));
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-start-match");
+  click("game-scene-choose-first");
   ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
 
   click("game-scene-menu-button");

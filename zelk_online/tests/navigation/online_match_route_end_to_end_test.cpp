@@ -65,5 +65,43 @@ TEST_F(OnlineMatchRouteEndToEnd, APrivateRoomJoinedByCodeTakesBothHomesIntoTheMa
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }
 
+// Before the first snapshot the room table's side panel is the room chat: Rook writes
+// there while Ada chooses who goes first, and Ada's table shows the line.
+TEST_F(OnlineMatchRouteEndToEnd, TwoPlayersChatOnTheRoomTableBeforeTheMatchStarts) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, rook));
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return program->shows("game-scene-room-chat-composer"); }, 15'000))
+        << "the room table opens on its Chat tab, with the composer";
+    EXPECT_TRUE(program->shows("game-scene-room-table"));
+  }
+
+  rook.clickOnceSettled("game-scene-room-chat-input");
+  rook.type("Ready when you are");
+  auto* input = rook.find("game-scene-room-chat-input");
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return input->property("text").toString() == "Ready when you are"; }));
+  rook.activate();
+  QTest::keyClick(&rook.window(), Qt::Key_Return);
+  const auto sent = [&] { return rook.client().roomChatMessages(); };
+  ASSERT_TRUE(test::waitUntil([&] { return sent().size() == 1 && !sent()[0].messageId.starts_with("pending"); }, 15'000))
+      << rook.errors.join("\n").toStdString();
+  const QString messageKey = QString::fromStdString("game-scene-room-chat-message-" + sent()[0].messageId);
+  for (auto* program : {&rook, &ada}) {
+    ASSERT_TRUE(test::waitUntil([&] { return program->shows(messageKey); }, 15'000));
+    auto* body = program->findShown(messageKey + "-body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->property("text").toString(), "Ready when you are");
+    EXPECT_TRUE(program->shows("game-scene-room-table")) << "the match has not started";
+  }
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_room_table_chat_host.png"));
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_room_table_chat_guest.png"));
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+  EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
 }  // namespace online_match_route_end_to_end_test
 }  // namespace zelk::online
