@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QPromise>
 #include <QTest>
+
+#include <stdexcept>
+
+#include "cards/card_repository.h"
+#include "online/online_game_scene_page.h"
 
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
@@ -101,6 +107,56 @@ TEST_F(OnlineMatchRouteEndToEnd, TwoPlayersChatOnTheRoomTableBeforeTheMatchStart
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_room_table_chat_guest.png"));
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
+// The cards of a match page cannot be read: each page says so instead of spinning. Ada
+// retries and reaches the room table; Rook goes back home, which leaves the room.
+TEST_F(OnlineMatchRouteEndToEnd, AMatchPageWhoseCardsCannotBeReadShowsWhyWithARetryAndTheWayHome) {
+  int reads = 0;
+  OnlineGameScenePageHost::setCardLoaderForTesting([&reads] {
+    if (++reads <= 2) {
+      QPromise<cards::TidewakeCardList> failed;
+      failed.start();
+      failed.setException(std::make_exception_ptr(std::runtime_error("The card catalogue is unreachable.")));
+      failed.finish();
+      return failed.future();
+    }
+    return cards::CardRepository::shared().loadAllCards();
+  });
+  struct Reset {
+    ~Reset() { OnlineGameScenePageHost::setCardLoaderForTesting({}); }
+  } reset;
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(ada, "private"));
+  ada.clickOnceSettled("battle-play");
+  const auto& waiting = ada.client().waitingPrivateRoom();
+  ASSERT_TRUE(test::waitUntil([&] { return waiting && waiting->privateRoomCode; }, 15'000));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(rook, "private"));
+  rook.clickOnceSettled("battle-private-room-code");
+  rook.type(QString::fromStdString(*waiting->privateRoomCode));
+  rook.clickOnceSettled("battle-private-room-join");
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return program->shows("online-game-scene-failure"); }, 20'000))
+        << "the match page shows why it has no screen";
+    EXPECT_FALSE(program->shows("online-game-scene-loading")) << "and no longer spins";
+    auto* text = program->findShown("online-game-scene-failure-text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("text").toString(), "The cards could not be read: The card catalogue is unreachable.");
+  }
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_match_page_cards_failed.png"));
+
+  ada.clickOnceSettled("online-game-scene-retry");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-room-table"); }, 20'000))
+      << "the retry reads the cards and shows the room";
+  EXPECT_FALSE(ada.shows("online-game-scene-failure"));
+
+  rook.clickOnceSettled("online-game-scene-back-home");
+  ASSERT_TRUE(test::waitUntil([&] { return !rook.shows("online-game-scene-page") && rook.shows("battle-play"); }, 15'000))
+      << "the way home closes the page";
+  EXPECT_TRUE(test::waitUntil([&] { return !rook.client().room(); }, 15'000)) << "and leaves the room";
 }
 
 }  // namespace online_match_route_end_to_end_test
