@@ -87,6 +87,7 @@ Rectangle {
                 AdminBugReportsScreen {
                     objectName: "admin-section-bug-reports"
                     client: root.client
+                    uiPreferences: root.preferences
                     active: root.model.active && root.model.section === 3
                 }
                 AdminModerationScreen {
