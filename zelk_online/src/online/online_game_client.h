@@ -425,8 +425,8 @@ class OnlineGameClient : public QObject {
   // No emoji takes the account's reaction away.
   Future<void> setFriendMessageReaction(std::optional<std::string> emoji, std::string messageId);
   Future<void> markFriendMessagesRead(std::string friendAccountId);
-  // The receipt of the player report ("reportId", "createdAtUtc").
-  Future<boost::json::object> reportFriendMessage(std::string messageId);
+  // The player report of one friend message, answered with the report's receipt.
+  Future<protocol::OnlinePlayerReportReceipt> reportFriendMessage(std::string messageId);
   // The short text a quoted message shows.
   [[nodiscard]] static std::string friendMessageLabel(const protocol::OnlineFriendMessageView& message);
 
@@ -486,8 +486,6 @@ class OnlineGameClient : public QObject {
   virtual Future<void> leaveWaitingPrivateRoom();
   // The answer to "spectateFriend", for the spectator session.
   virtual void applySpectatorReply(const protocol::OnlineEnvelope& reply) { handleSpectatorEnvelope(reply); }
-  // Sends the player report of one friend message; the receipt's JSON.
-  virtual Future<boost::json::object> submitFriendMessageReport(std::string messageId);
 
  private:
   struct PendingRequest {
