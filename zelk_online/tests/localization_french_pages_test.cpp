@@ -20,6 +20,7 @@
 #include "support/screenshots.h"
 #include "support/standin_server_fixture.h"
 #include "support/wait.h"
+#include "support/starter_local_match.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -160,7 +161,7 @@ UpdateCoordinatorScope {
 }
 )",
                          {1280, 800}, {{"updates", QVariant::fromValue(&coordinator)}});
-  auto owned = game_scene::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   auto& session = *owned;
   QPointer<game_scene::GameSceneScreenPage> page =
       game_scene::openGameSceneScreen(scene.root(), session, {.safetyService = &safety}, std::move(owned));

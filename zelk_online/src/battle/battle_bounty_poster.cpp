@@ -45,7 +45,9 @@ std::string replayPrimeLabel(std::optional<std::int64_t> rating, std::optional<s
 }
 
 std::string rankedDeltaLabel(std::int64_t delta) {
-  return std::string(delta < 0 ? "-" : "+") + " " + groupMagnitude(magnitudeOf(delta), ".") + " Pennicks";
+  // The sign stands apart from the grouped magnitude.
+  const std::string grouped = formatPennicks(delta);
+  return std::string(delta < 0 ? "-" : "+") + " " + (delta < 0 ? grouped.substr(1) : grouped) + " Pennicks";
 }
 
 const PosterElementTuning& wantedPosterTuning(WantedPosterElement element) {

@@ -33,6 +33,7 @@
 #include "support/scene_fixtures.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
+#include "support/starter_local_match.h"
 
 namespace zelk::online::game_scene {
 namespace game_scene_screen_page_test {
@@ -71,7 +72,8 @@ class GameSceneScreenPageTest : public ::testing::Test {
 
   // Opens a local self-play match of the crimson starter and starts it on the two-seat table.
   void openStartedLocalMatch(QPointer<GameSceneScreenPage>& page, TidewakeCardsById cardsById = {}) {
-    openStartedMatch(page, makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson"), std::move(cardsById));
+    openStartedMatch(page, test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson"),
+                     std::move(cardsById));
   }
 
   // The same for a local match of the given decks.
@@ -124,7 +126,7 @@ class GameSceneScreenPageTest : public ::testing::Test {
 };
 
 TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming) {
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   session = owned.get();
   QPointer<GameSceneScreenPage> page =
       openGameSceneScreen(scene.root(), *session, {.safetyService = &safety}, std::move(owned));
@@ -156,9 +158,10 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
     EXPECT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
   }
   // The match table lies in a safety scope whose ultra safe mode is off.
-  const QQuickItem* board = scene.find("game-scene-board-self");
-  EXPECT_NE(SceneSafetyScope::maybeOf(board), nullptr);
-  EXPECT_FALSE(SceneSafetyScope::ultraSafeModeOf(board));
+  const QQuickItem* scope = scene.find("game-scene-board-self");
+  while (scope != nullptr && qobject_cast<const SceneSafetyScope*>(scope) == nullptr) scope = scope->parentItem();
+  ASSERT_NE(scope, nullptr);
+  EXPECT_FALSE(qobject_cast<const SceneSafetyScope*>(scope)->ultraSafeMode());
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
   QTest::qWait(400);
   const QImage table = scene.window().grabWindow();
@@ -1090,7 +1093,7 @@ TEST_F(GameSceneScreenPageChoiceTest, AttachesARestedDonToEachOwnCharacterByClic
 
 TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   std::vector<protocol::OnlineBugReportSubmission> sent;
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   session = owned.get();
   QPointer<GameSceneScreenPage> page = openGameSceneScreen(
       scene.root(), *session,
@@ -1140,7 +1143,7 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
 // memory pressure by nothing at all, neither an outside click nor Escape.
 TEST_F(GameSceneScreenPageTest, TheFirstGameNoticeClosesOnlyByItsButtonAndTheClosingNoticeNotAtAll) {
   session = nullptr;
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   auto* local = owned.get();
   QPointer<GameSceneScreenPage> page = openGameSceneScreen(
       scene.root(), *local,
