@@ -97,8 +97,7 @@ class OnlineGameClient : public QObject {
  public:
   // What the client reaches the outside world through. Each one left empty
   // takes the application's own: Qt's event loop, a QWebSocket, an HTTPS health
-  // probe, the shared card repository; the card picture hook does nothing until
-  // the picture network joins.
+  // probe, the shared card repository and the card picture network.
   struct Dependencies {
     Scheduler* scheduler = nullptr;
     OnlineChannelConnector connectChannel;
