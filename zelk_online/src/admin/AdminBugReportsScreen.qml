@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import ZelkOnline
 
@@ -180,10 +181,12 @@ Item {
                             font.pixelSize: 12
                         }
                     }
-                    AppText {
+                    IconImage {
                         objectName: "admin-bug-row-replay-" + row.modelData.reportId
                         visible: row.modelData.hasReplay
-                        label: "\u25B6"
+                        source: "qrc:/ZelkOnline/resources/assets/ui/actions/replay.svg"
+                        sourceSize.width: 18
+                        sourceSize.height: 18
                         color: ZelkTheme.primary
                     }
                 }
