@@ -318,6 +318,20 @@ TEST_F(LocalizationTest, UnreadableFilesAreReportedWithTheirContext) {
   EXPECT_EQ(controller.translate("Hello"), "Hello");
 }
 
+// The cache is replaced in one step through a fresh file of its own: whatever an earlier,
+// interrupted write left beside it neither blocks the replacement nor takes the old cache away.
+TEST_F(LocalizationTest, TheCacheIsReplacedWholeWhateverAnEarlierWriteLeftBesideIt) {
+  writeCache(R"({"schemaVersion":3,"scopes":{}})");
+  ASSERT_TRUE(QDir().mkpath(cachePath() + ".tmp"));
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) -> LoopbackHttpServer::Response {
+    return answer(200, serverTexts("fr", R"({"Hello":"Salut"})"));
+  });
+  ApplicationLocalizationController controller(options());
+  ASSERT_TRUE(waitFor(controller.setLanguage("fr", server.webSocketUrl(), "loopback")));
+  EXPECT_EQ(controller.translate("Hello"), "Salut");
+  EXPECT_TRUE(cacheContent().contains("Salut"));
+}
+
 TEST_F(LocalizationTest, TextsThatCouldNotBeCachedWaitForTheNextActivation) {
   QFile blocker(directory.filePath("not-a-folder"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

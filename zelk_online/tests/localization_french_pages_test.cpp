@@ -20,6 +20,7 @@
 #include "support/screenshots.h"
 #include "support/standin_server_fixture.h"
 #include "support/wait.h"
+#include "support/starter_local_match.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -160,17 +161,17 @@ UpdateCoordinatorScope {
 }
 )",
                          {1280, 800}, {{"updates", QVariant::fromValue(&coordinator)}});
-  auto owned = game_scene::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   auto& session = *owned;
   QPointer<game_scene::GameSceneScreenPage> page =
       game_scene::openGameSceneScreen(scene.root(), session, {.safetyService = &safety}, std::move(owned));
   ASSERT_NE(page, nullptr);
   QQuickItem* start = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
-    start = scene.findShown("game-scene-start-match");
+    start = scene.findShown("game-scene-choose-first");
     return start != nullptr && start->width() > 0 && !scene.find("navigation-stack")->property("busy").toBool();
   }));
-  EXPECT_EQ(start->property("text").toString(), "Lancer la partie");
+  EXPECT_EQ(shownText(scene, "game-scene-choose-first", "game-scene-action-label"), "Je commence");
   QTest::qWait(200);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), "match_room_french.png"));
 

@@ -104,41 +104,5 @@ TEST(SceneVisibleEffectLabelsTest, BoardMoveKindsNameTheirDestination) {
             std::nullopt);
 }
 
-TEST(SceneVisibleEffectLabelsTest, DirectTargetsComeFromTheSceneWithoutAPublicState) {
-  using engine::EffectTarget;
-  auto scene = projectionScene();
-  scene.self.characters = {projectionBoardCard("c1")};
-  scene.opponent.characters = {projectionBoardCard("o1"), projectionBoardCard("o2")};
-  scene.opponent.stage = SceneBoardCard{.instanceId = "os", .isStage = true};
-  const std::vector<std::pair<EffectTarget, Ids>> cases{{EffectTarget::source, {"src"}},
-                                                        {EffectTarget::ownLeaderOrCharacter, {"me-leader", "c1"}},
-                                                        {EffectTarget::ownStage, {}},
-                                                        {EffectTarget::opponentCharacterOrStage, {"o1", "o2", "os"}},
-                                                        {EffectTarget::anyCharacter, {"c1", "o1", "o2"}},
-                                                        {EffectTarget::ownHand, {}}};
-  for (const auto& [target, expected] : cases) {
-    EXPECT_EQ(detail::directEffectTargetIds(
-                  scene, EffectDefinition({.type = EffectType::modifierEffect, .target = target}), "me", "src"),
-              expected)
-        << engine::enumName(target);
-  }
-  // The opponent's side read from its own player.
-  EXPECT_EQ(detail::directEffectTargetIds(
-                scene, EffectDefinition({.type = EffectType::modifierEffect, .target = EffectTarget::opponentLeader}),
-                "them", "src"),
-            Ids{"me-leader"});
-  EXPECT_TRUE(detail::directEffectTargetIds(
-                  scene, EffectDefinition({.type = EffectType::modifierEffect, .target = EffectTarget::ownLeader}),
-                  "nobody", "src")
-                  .empty());
-
-  // With a public state the engine answers, even with nothing.
-  scene.publicState = test::scenePublicState();
-  EXPECT_TRUE(detail::directEffectTargetIds(
-                  scene, EffectDefinition({.type = EffectType::modifierEffect, .target = EffectTarget::anyCharacter}),
-                  "me", "src")
-                  .empty());
-}
-
 }  // namespace scene_visible_effect_labels_test
 }  // namespace zelk::online::game_scene

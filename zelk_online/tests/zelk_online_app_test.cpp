@@ -18,6 +18,8 @@ namespace zelk_online_app_test {
 
 struct Probe {
   QStringList events;
+  // Set: saving the session again fails with it.
+  QString saveFailure;
 };
 
 class FakePreferences final : public AppUiPreferences {
@@ -127,8 +129,12 @@ class ZelkOnlineAppTest : public ::testing::Test {
       probe.events << "create session storage";
       struct Storage final : AppAccountSessionStorage {
         Storage(Probe& p, accounts::AccountSessionStore* s) : probe(p), store(s) {}
-        void saveSignedInSession(const AppOnlineClient&, const QString& serverUrl) override {
+        Future<void> saveSignedInSession(const AppOnlineClient&, const QString& serverUrl) override {
           probe.events << "save session " + serverUrl;
+          if (!probe.saveFailure.isEmpty()) {
+            return Future<void>::failed(std::make_exception_ptr(std::runtime_error(probe.saveFailure.toStdString())));
+          }
+          return Future<void>::ready();
         }
         accounts::AccountSessionStore* accountSessionStore() override { return store; }
         Probe& probe;
@@ -285,6 +291,19 @@ TEST_F(ZelkOnlineAppTest, AppliesTheAccountLanguageOncePerLanguageAndServer) {
   settle();
   EXPECT_EQ(probe.events, (QStringList{"catalog fr", "texts fr wss://a/ws", "save session wss://a/ws", "catalog fr",
                                        "texts fr wss://b/ws", "save session wss://b/ws"}));
+}
+
+TEST_F(ZelkOnlineAppTest, ASessionThatCannotBeSavedAgainIsReportedWhileCachingTheLanguage) {
+  auto app = makeApp();
+  probe.events.clear();
+  probe.saveFailure = QStringLiteral("The session store is locked.");
+  client->language = QStringLiteral("fr");
+  client->server = QStringLiteral("wss://a/ws");
+  client->token = QStringLiteral("t");
+  client->notify();
+  settle();
+  EXPECT_EQ(probe.events.back(),
+            QStringLiteral("report while caching the selected account language: The session store is locked."));
 }
 
 TEST_F(ZelkOnlineAppTest, WithoutTokenOrServerTheSessionIsNotSavedAgain) {

@@ -1,5 +1,6 @@
 #include "accounts/online_account_gate_client.h"
 
+#include "decks/deck_storage.h"
 #include "online/online_game_client.h"
 
 namespace zelk::online::accounts {
@@ -116,6 +117,10 @@ void OnlineAccountGateClient::disconnect() { client_.disconnect(); }
 
 Future<void> OnlineAccountGateClient::ensureConnected(const QString& serverUrl) {
   return client_.ensureConnected(serverUrl);
+}
+
+void OnlineAccountGateClient::setDeckStoreAttached(bool attached) {
+  decks::DeckStorage::setOnlineClient(attached ? &client_ : nullptr);
 }
 
 Future<void> StoredAccountSessionStore::save(const protocol::OnlineAuthResult& result, ZelkEnvironment environment,

@@ -48,8 +48,8 @@ class OnlineAccountGateClient final : public AccountGateClient {
   Future<void> logout() override;
   void disconnect() override;
   Future<void> ensureConnected(const QString& serverUrl) override;
-  // The deck store joins with the online deck journal; nothing to attach yet.
-  void setDeckStoreAttached(bool) override {}
+  // The deck store works through this client while an account with a user name is signed in.
+  void setDeckStoreAttached(bool attached) override;
 
  private:
   OnlineGameClient& client_;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import ZelkOnline
 
@@ -9,6 +10,8 @@ Item {
     id: root
 
     property QtObject client: null
+    // For the match screen of a report's replay.
+    property QtObject uiPreferences: null
     property bool active: false
     // Tests hand in a model on their own clock.
     property AdminBugReportsScreenModel model: AdminBugReportsScreenModel {
@@ -178,10 +181,12 @@ Item {
                             font.pixelSize: 12
                         }
                     }
-                    AppText {
+                    IconImage {
                         objectName: "admin-bug-row-replay-" + row.modelData.reportId
                         visible: row.modelData.hasReplay
-                        label: "\u25B6"
+                        source: "qrc:/ZelkOnline/resources/assets/ui/actions/replay.svg"
+                        sourceSize.width: 18
+                        sourceSize.height: 18
                         color: ZelkTheme.primary
                     }
                 }
@@ -292,7 +297,11 @@ Item {
                         font.weight: 800
                         color: ZelkTheme.onSurface
                     }
-                    StatusDot { status: root.model.selectedStatus; label: "" }
+                    StatusDot {
+                        objectName: "admin-bug-detail-status"
+                        status: root.model.selectedStatus
+                        label: root.model.selectedStatusLabel
+                    }
                 }
                 Rectangle {
                     Layout.fillWidth: true
@@ -346,14 +355,16 @@ Item {
                 }
                 // The report's replay opens on the match screen.
                 ZelkButton {
-                    objectName: "admin-bug-replay-open"
+                    objectName: "admin-open-replay"
                     releaseActionId: objectName
                     visible: root.model.selectedHasReplay
-                    enabled: bugReplayOpener.openingReplayId === ""
-                    kind: ZelkButton.Kind.Outlined
-                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Replay") : "Replay"
+                    busy: bugReplayOpener.openingReplayId !== ""
+                    enabled: !busy
+                    kind: ZelkButton.Kind.Filled
+                    iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/replay.svg"
+                    text: root.tr("Open replay")
                     pressedAction: function() { bugReplayOpener.openBugReportReplay(root.model.selectedId, root) }
-                    ReplayScreenOpener { id: bugReplayOpener; client: root.client }
+                    ReplayScreenOpener { id: bugReplayOpener; client: root.client; uiPreferences: root.uiPreferences }
                 }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ZelkTheme.outlineVariant }
                 Column {

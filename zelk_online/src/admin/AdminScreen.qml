@@ -57,7 +57,9 @@ Rectangle {
                             releaseActionId: objectName
                             height: 40
                             kind: root.model.section === index ? ZelkButton.Kind.Filled : ZelkButton.Kind.Outlined
-                            text: ["\u2665 ", "\u2692 ", "\u263A ", "\u2731 ", "\u2696 "][index] + modelData
+                            iconSource: "qrc:/ZelkOnline/resources/assets/ui/admin/"
+                                        + ["monitor-heart", "construction", "people", "bug", "gavel"][index] + ".svg"
+                            text: modelData
                             pressedAction: function() { root.model.section = index }
                         }
                     }
@@ -87,6 +89,7 @@ Rectangle {
                 AdminBugReportsScreen {
                     objectName: "admin-section-bug-reports"
                     client: root.client
+                    uiPreferences: root.preferences
                     active: root.model.active && root.model.section === 3
                 }
                 AdminModerationScreen {

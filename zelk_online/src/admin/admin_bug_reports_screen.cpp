@@ -136,6 +136,10 @@ QString AdminBugReportsScreenModel::selectedStatus() const {
   return hasSelection() ? bugStatusKey(list_->selected()->status) : QString();
 }
 
+QString AdminBugReportsScreenModel::selectedStatusLabel() const {
+  return hasSelection() ? adminBugStatusLabel(list_->selected()->status) : QString();
+}
+
 QVariantList AdminBugReportsScreenModel::metadata() const {
   QVariantList items;
   if (!hasSelection()) return items;

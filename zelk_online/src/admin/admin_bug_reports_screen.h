@@ -42,6 +42,7 @@ class AdminBugReportsScreenModel : public AdminSectionModel {
   Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
   Q_PROPERTY(QString selectedMessage READ selectedMessage NOTIFY changed)
   Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY changed)
+  Q_PROPERTY(QString selectedStatusLabel READ selectedStatusLabel NOTIFY changed)
   Q_PROPERTY(QVariantList metadata READ metadata NOTIFY changed)
   Q_PROPERTY(bool selectedHasReplay READ selectedHasReplay NOTIFY changed)
   Q_PROPERTY(int editedStatus READ editedStatus WRITE setEditedStatus NOTIFY editChanged)
@@ -77,6 +78,7 @@ class AdminBugReportsScreenModel : public AdminSectionModel {
   QString selectedId() const;
   QString selectedMessage() const;
   QString selectedStatus() const;
+  QString selectedStatusLabel() const;
   QVariantList metadata() const;
   bool selectedHasReplay() const { return hasSelection() && list_->selected()->replayId.has_value(); }
   int editedStatus() const { return static_cast<int>(editedStatus_); }

@@ -407,7 +407,8 @@ QVariantMap NewsArticleController::postMap() const {
   if (!current) return {};
   auto map = detail::newsPostMap(*current);
   map[QStringLiteral("imageAddress")] =
-      newsImageAddress(client_->serverUrl().value_or(QString()), QString(), newsText(current->imageUrl.value_or("")))
+      newsImageAddress(client_->serverUrl().value_or(QString()), QString(),
+                       client_->resolveServerHttpUrl(newsText(current->imageUrl.value_or(""))))
           .toString();
   return map;
 }
@@ -506,7 +507,9 @@ void NewsEditorController::setCategory(const QString& category) {
 QString NewsEditorController::keptImageUrl() const {
   const auto post = editedPost();
   if (!post || !post->imageUrl || removeExistingImage_) return {};
-  return newsImageAddress(client_->serverUrl().value_or(QString()), QString(), newsText(*post->imageUrl)).toString();
+  return newsImageAddress(client_->serverUrl().value_or(QString()), QString(),
+                          client_->resolveServerHttpUrl(newsText(*post->imageUrl)))
+      .toString();
 }
 
 QString NewsEditorController::droppedImageSource() const { return imageSource_; }
@@ -693,7 +696,7 @@ QVariantList BattleNewsPreviewModel::items() const {
     map[QStringLiteral("height")] = item.height;
     map[QStringLiteral("imageAddress")] =
         client_ ? newsImageAddress(client_->serverUrl().value_or(QString()), QString(),
-                                   newsText(item.post.imageUrl.value_or("")))
+                                   client_->resolveServerHttpUrl(newsText(item.post.imageUrl.value_or(""))))
                       .toString()
                 : QString();
     items.push_back(map);
@@ -760,7 +763,9 @@ void NewsRemoteImageSource::reload() {
     return;
   }
   const auto address =
-      newsImageAddress(client_ ? client_->serverUrl().value_or(QString()) : QString(), QString(), imageUrl_);
+      client_ ? newsImageAddress(client_->serverUrl().value_or(QString()), QString(),
+                                 client_->resolveServerHttpUrl(imageUrl_))
+              : newsImageAddress(QString(), QString(), imageUrl_);
   if (address.isEmpty()) {
     setStatus(QStringLiteral("failed"));
     return;

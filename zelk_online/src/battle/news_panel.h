@@ -90,7 +90,8 @@ inline constexpr qsizetype newsImageMaximumBytes = 8'388'608;
 [[nodiscard]] std::optional<QString> newsMimeTypeFromBytes(const QByteArray& bytes);
 // The address a post's picture is loaded from: http(s) on the game server's or
 // the content server's own origin, a relative link resolved against the game
-// server; an empty URL for anything else.
+// server (the client resolves it first, as it resolves every server link); an
+// empty URL for anything else.
 [[nodiscard]] QUrl newsImageAddress(const QString& gameServerUrl, const QString& contentServerBase,
                                     const QString& imageUrl);
 

@@ -29,6 +29,9 @@ struct StoreState {
   DeckStorage::Services services;
   std::unique_ptr<settings::PreferencesStore> ownPreferences;
   QPointer<OnlineGameClient> client;
+  // The account the client was signed in as when it was attached: the same client signed
+  // in as another account is attached afresh, so that account's journal is sent.
+  std::optional<std::string> clientAccountId;
   QMetaObject::Connection listening;
   std::optional<Decks> localCache;
   ScheduledTask retry;
@@ -333,6 +336,7 @@ void DeckStorage::configure(Services services) {
   if (state.client) QObject::disconnect(state.listening);
   state.retry.cancel();
   state.client = nullptr;
+  state.clientAccountId.reset();
   state.ownPreferences.reset();
   state.localCache.reset();
   state.flushing = false;
@@ -345,9 +349,11 @@ OnlineGameClient* DeckStorage::onlineClient() { return store().client.data(); }
 
 void DeckStorage::setOnlineClient(OnlineGameClient* client) {
   auto& state = store();
-  if (state.client.data() == client) return;
+  const auto accountId = signedIn(client) ? std::optional<std::string>(client->account()->accountId) : std::nullopt;
+  if (state.client.data() == client && state.clientAccountId == accountId) return;
   QObject::disconnect(state.listening);
   state.client = client;
+  state.clientAccountId = accountId;
   if (client != nullptr) {
     state.listening = QObject::connect(client, &OnlineGameClient::changed, client, [] { handleOnlineClientChanged(); });
   }

@@ -286,7 +286,8 @@ DecksScreenState::DecksScreenState(DecksScreenServices services, QObject* parent
             &DecksScreenState::handleCardCatalogChanged);
   }
   // Deferred a turn so that the view's inputs (client, preferences) are set first.
-  frameTasks_.push_back(scheduler().postToNextTurn([this] { loadData(); }));
+  putOff([this](std::function<void()> step) { return scheduler().postToNextTurn(std::move(step)); },
+         [this] { loadData(); });
 }
 
 DecksScreenState::~DecksScreenState() { dispose(); }
@@ -332,11 +333,11 @@ void DecksScreenState::setActivationCount(int count) {
   if (count == activationCount_) return;
   activationCount_ = count;
   Q_EMIT activationCountChanged();
-  frameTasks_.push_back(scheduler().afterNextFrame([this] {
+  putOff([this](std::function<void()> step) { return scheduler().afterNextFrame(std::move(step)); }, [this] {
     decksScreenStateDetach(syncDecksFromClient());
     if (shown() && loaded_ && effectiveDeckBuilderModeFor(selectedDeck()) == DeckBuilderMode::edit)
       focusSearchField();
-  }));
+  });
 }
 
 void DecksScreenState::setVisualLoadingMode(QObject* holder) {
@@ -477,9 +478,21 @@ Future<void> DecksScreenState::runLoadData() {
   focusSearchField();
 }
 
+void DecksScreenState::putOff(const std::function<ScheduledTask(std::function<void()>)>& schedule,
+                              std::function<void()> step) {
+  std::erase_if(frameTasks_, [](const FrameTask& task) { return *task.ran; });
+  auto ran = std::make_shared<bool>(false);
+  auto task = schedule([ran, step = std::move(step)]() mutable {
+    *ran = true;
+    step();
+  });
+  frameTasks_.push_back({.ran = std::move(ran), .task = std::move(task)});
+}
+
 Future<void> DecksScreenState::nextFrame() {
   Promise<void> frame;
-  frameTasks_.push_back(scheduler().afterNextFrame([frame]() mutable { frame.resolve(); }));
+  putOff([this](std::function<void()> step) { return scheduler().afterNextFrame(std::move(step)); },
+         [frame]() mutable { frame.resolve(); });
   return frame.future();
 }
 

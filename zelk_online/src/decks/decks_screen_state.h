@@ -190,6 +190,8 @@ class DecksScreenState : public QObject {
   // The services of pages made by QML (tests drive them with a manual clock
   // and a fake store); none gives the application's own.
   static void setServicesForTesting(const DecksScreenServices* services);
+  // The work put off to the next turn or frame that has not run yet.
+  [[nodiscard]] std::size_t putOffCountForTesting() const { return frameTasks_.size(); }
 
   // Inputs.
   QObject* clientObject() const { return client_; }
@@ -430,7 +432,13 @@ class DecksScreenState : public QObject {
   ScheduledTask syncRetryTimer_;
   ScheduledTask initialContentTimer_;
   ScheduledTask focusFrameTask_;
-  std::vector<ScheduledTask> frameTasks_;
+  // Work put off to the next turn or frame; each is dropped once it has run.
+  struct FrameTask {
+    std::shared_ptr<bool> ran;
+    ScheduledTask task;
+  };
+  void putOff(const std::function<ScheduledTask(std::function<void()>)>& schedule, std::function<void()> step);
+  std::vector<FrameTask> frameTasks_;
   bool disposed_ = false;
 };
 

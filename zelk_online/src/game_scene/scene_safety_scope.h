@@ -5,8 +5,8 @@
 
 namespace zelk::online::game_scene {
 
-// Carries the ultra safe mode flag down the match screen's tree. The match screen places
-// the only scope over the table with the flag off.
+// Carries the ultra safe mode flag over the match table. The match screen places the only
+// scope over the table with the flag off, and no view draws differently by it.
 class SceneSafetyScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -17,13 +17,6 @@ class SceneSafetyScope : public QQuickItem {
 
   [[nodiscard]] bool ultraSafeMode() const { return ultraSafeMode_; }
   void setUltraSafeMode(bool ultraSafeMode);
-
-  // The nearest scope at or above the item, or none.
-  [[nodiscard]] static SceneSafetyScope* maybeOf(const QQuickItem* item);
-  // False without a scope.
-  [[nodiscard]] static bool ultraSafeModeOf(const QQuickItem* item);
-  // Items below never need to hear of a new flag: it is fixed while the screen stands.
-  [[nodiscard]] bool updateShouldNotify(const SceneSafetyScope& oldScope) const;
 
  Q_SIGNALS:
   void ultraSafeModeChanged();

@@ -69,55 +69,6 @@ std::optional<BoardRemovalDestination> boardMoveDestinationForEffect(const engin
   return std::nullopt;
 }
 
-std::vector<std::string> directEffectTargetIds(const SceneViewModel& scene, const engine::EffectDefinition& effect,
-                                               const std::string& playerId, const std::string& sourceInstanceId) {
-  if (scene.publicState) {
-    try {
-      return engine::GameEngine::resolveEffectTargetIds(scene.publicState->state, effect, playerId, sourceInstanceId);
-    } catch (const engine::StateError&) {
-      // The scene's own reading below stands in for a state the engine cannot read.
-    }
-  }
-  const ScenePlayerView* own = nullptr;
-  const ScenePlayerView* opponent = nullptr;
-  if (scene.self.playerId == playerId) {
-    own = &scene.self;
-    if (scene.opponent.playerId != playerId) opponent = &scene.opponent;
-  } else if (scene.opponent.playerId == playerId) {
-    own = &scene.opponent;
-    opponent = &scene.self;
-  }
-  if (!own) return {};
-  std::vector<std::string> ids;
-  const auto leader = [&](const ScenePlayerView* side) {
-    if (side) ids.push_back(side->leader.instanceId);
-  };
-  const auto characters = [&](const ScenePlayerView* side) {
-    if (!side) return;
-    for (const auto& character : side->characters) ids.push_back(character.instanceId);
-  };
-  const auto stage = [&](const ScenePlayerView* side) {
-    if (side && side->stage) ids.push_back(side->stage->instanceId);
-  };
-  switch (effect.target) {
-    case EffectTarget::source: ids.push_back(sourceInstanceId); break;
-    case EffectTarget::ownLeader: leader(own); break;
-    case EffectTarget::ownCharacter:
-    case EffectTarget::allOwnCharacters: characters(own); break;
-    case EffectTarget::ownLeaderOrCharacter: leader(own), characters(own); break;
-    case EffectTarget::ownStage: stage(own); break;
-    case EffectTarget::opponentLeader: leader(opponent); break;
-    case EffectTarget::opponentCharacter:
-    case EffectTarget::allOpponentCharacters: characters(opponent); break;
-    case EffectTarget::opponentLeaderOrCharacter: leader(opponent), characters(opponent); break;
-    case EffectTarget::opponentCharacterOrStage: characters(opponent), stage(opponent); break;
-    case EffectTarget::opponentStage: stage(opponent); break;
-    case EffectTarget::anyCharacter: characters(own), characters(opponent); break;
-    default: break;
-  }
-  return ids;
-}
-
 }  // namespace detail
 
 }  // namespace zelk::online::game_scene

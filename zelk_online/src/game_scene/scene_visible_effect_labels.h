@@ -27,10 +27,5 @@ namespace zelk::online::game_scene::detail {
                                                          const std::string& targetInstanceId);
 [[nodiscard]] std::optional<BoardRemovalDestination> boardMoveDestinationForEffect(
     const engine::EffectDefinition& effect);
-// The engine's answer when the scene carries a public state, else the scene's own reading.
-[[nodiscard]] std::vector<std::string> directEffectTargetIds(const SceneViewModel& scene,
-                                                             const engine::EffectDefinition& effect,
-                                                             const std::string& playerId,
-                                                             const std::string& sourceInstanceId);
 
 }  // namespace zelk::online::game_scene::detail

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrlQuery>
@@ -51,7 +52,7 @@ void applyTrustedAuthority(QNetworkRequest& request) {
 #endif
 }
 
-void flushToDisk(QFile& file) {
+void flushToDisk(QFileDevice& file) {
   if (!file.flush()) throw std::runtime_error("The text cache could not be flushed.");
 #ifdef Q_OS_WIN
   _commit(file.handle());
@@ -265,18 +266,14 @@ void ApplicationLocalizationController::writeTextCache() const {
     throw std::runtime_error("No folder for the text cache.");
   }
   const QString path = QDir(directory).filePath(textCacheFileName);
-  const QString temporaryPath = path + QStringLiteral(".tmp");
-  {
-    QFile temporary(temporaryPath);
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw std::runtime_error("The text cache could not be opened for writing.");
-    }
-    const QByteArray content = encodeTextCache(serverTexts_);
-    if (temporary.write(content) != content.size()) throw std::runtime_error("The text cache could not be written.");
-    flushToDisk(temporary);
-  }
-  if (QFile::exists(path) && !QFile::remove(path)) throw std::runtime_error("The old text cache could not be removed.");
-  if (!QFile::rename(temporaryPath, path)) throw std::runtime_error("The text cache could not be renamed.");
+  // Written beside the cache and renamed over it: a crash at any moment leaves the old cache
+  // or the new one, never none.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("The text cache could not be opened for writing.");
+  const QByteArray content = encodeTextCache(serverTexts_);
+  if (file.write(content) != content.size()) throw std::runtime_error("The text cache could not be written.");
+  flushToDisk(file);
+  if (!file.commit()) throw std::runtime_error("The text cache could not be replaced.");
 }
 
 QString ApplicationLocalizationController::translate(const QString& text) const {

@@ -95,8 +95,8 @@ class AppAccountSessionStorage {
  public:
   virtual ~AppAccountSessionStorage() = default;
   // Stores the client's signed-in account and token again, for its environment,
-  // under the given server address.
-  virtual void saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) = 0;
+  // under the given server address; fails as the store fails.
+  virtual Future<void> saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) = 0;
   // The per-environment sessions the account gate keeps; none until offered.
   virtual accounts::AccountSessionStore* accountSessionStore() { return nullptr; }
 };

@@ -55,16 +55,13 @@ std::optional<QString> OnlineGameClientAdapter::sessionToken() const {
 StoredAccountSessionAdapter::StoredAccountSessionAdapter(std::shared_ptr<accounts::AccountSessionStorage> storage)
     : storage_(std::move(storage)) {}
 
-void StoredAccountSessionAdapter::saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) {
+Future<void> StoredAccountSessionAdapter::saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) {
   const auto* online = dynamic_cast<const OnlineGameClientAdapter*>(&client);
-  if (online == nullptr) return;
+  if (online == nullptr) return Future<void>::ready();
   const auto& source = online->client();
-  if (!source.account() || !source.sessionToken()) return;
-  auto saving = storage_->save({*source.account(), *source.sessionToken()}, source.selectedEnvironment(), serverUrl);
-  saving.then([](const Future<void>& saved) {
-    // The error names the store, never the token.
-    if (saved.hasError()) qWarning().noquote() << "The signed-in session was not saved:" << errorText(saved.error()).c_str();
-  });
+  if (!source.account() || !source.sessionToken()) return Future<void>::ready();
+  // A failure names the store, never the token.
+  return storage_->save({*source.account(), *source.sessionToken()}, source.selectedEnvironment(), serverUrl);
 }
 
 Future<void> OnlineGameClientAdapter::connectToDefaultServer() {

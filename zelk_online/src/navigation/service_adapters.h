@@ -85,7 +85,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
 class StoredAccountSessionAdapter final : public AppAccountSessionStorage {
  public:
   explicit StoredAccountSessionAdapter(std::shared_ptr<accounts::AccountSessionStorage> storage);
-  void saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) override;
+  Future<void> saveSignedInSession(const AppOnlineClient& client, const QString& serverUrl) override;
   accounts::AccountSessionStorage& storage() { return *storage_; }
   accounts::AccountSessionStore* accountSessionStore() override { return &store_; }
 

@@ -167,11 +167,18 @@ void ZelkOnlineApp::applyAccountLanguage(const QString& languageCode, const QStr
                   .then(this, [this, serverUrl] {
                     const std::optional<QString> token = onlineClient_->sessionToken();
                     if (!token || token->isEmpty() || serverUrl.isEmpty()) return;
-                    try {
-                      accountSessionStorage_->saveSignedInSession(*onlineClient_, serverUrl);
-                    } catch (const std::exception& error) {
-                      report(accountLanguageCacheContext, QString::fromUtf8(error.what()));
-                    }
+                    const auto save = [this, &serverUrl] {
+                      try {
+                        return accountSessionStorage_->saveSignedInSession(*onlineClient_, serverUrl);
+                      } catch (...) {
+                        return Future<void>::failed(std::current_exception());
+                      }
+                    };
+                    save().then([app = QPointer<ZelkOnlineApp>(this)](const Future<void>& saved) {
+                      if (app && saved.hasError()) {
+                        app->report(accountLanguageCacheContext, QString::fromStdString(errorText(saved.error())));
+                      }
+                    });
                   });
             })
       .onFailed(this, [this, catalogChange, reportCatalogFailure](const std::exception& error) {

@@ -3,13 +3,17 @@ import QtQuick.Controls
 import ZelkOnline
 
 // The page of an online match: a centred progress indicator until the cards are read,
-// then the match screen over the client. Pushed onto the navigation stack, it closes
-// itself once the room is gone; shown in place of the home screen, the gate replaces it.
+// then the match screen over the client; when the cards cannot be read or the screen
+// cannot be built, why, with a retry and the way home. Pushed onto the navigation stack,
+// it closes itself once the room is gone; shown in place of the home screen, the gate
+// replaces it.
 Item {
     id: root
 
     property QtObject client: null
     property QtObject preferences: null
+
+    function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
 
     objectName: "online-game-scene-page"
 
@@ -31,8 +35,45 @@ Item {
     BusyIndicator {
         objectName: "online-game-scene-loading"
         anchors.centerIn: parent
-        visible: host.screen === null
+        visible: host.screen === null && host.failureText.length === 0
         running: visible
+    }
+
+    Column {
+        objectName: "online-game-scene-failure"
+        visible: host.screen === null && host.failureText.length > 0
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 480)
+        spacing: 16
+
+        Label {
+            objectName: "online-game-scene-failure-text"
+            width: parent.width
+            text: host.failureText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: ZelkTheme.onSurface
+            font.pixelSize: 16
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 12
+
+            ZelkButton {
+                objectName: "online-game-scene-back-home"
+                releaseActionId: objectName
+                kind: ZelkButton.Kind.Outlined
+                text: root.tr("Back to Home")
+                pressedAction: function() { host.leave() }
+            }
+            ZelkButton {
+                objectName: "online-game-scene-retry"
+                releaseActionId: objectName
+                text: root.tr("Retry")
+                pressedAction: function() { host.retry() }
+            }
+        }
     }
 
     Loader {

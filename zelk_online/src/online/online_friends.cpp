@@ -168,6 +168,12 @@ Future<void> OnlineGameClient::editFriendMessage(std::string body, std::string m
 
 Future<void> OnlineGameClient::deleteFriendMessage(std::string messageId) {
   const auto now = utcNow();
+  // Who may delete is asked before what may be deleted.
+  try {
+    requireCompleteAccount();
+  } catch (...) {
+    return Future<void>::failed(std::current_exception());
+  }
   for (const auto& message : social_.messages) {
     if (message.messageId == messageId && message.replayShare) {
       return Future<void>::failed(std::make_exception_ptr(StateError("Replay messages cannot be deleted.")));
@@ -219,28 +225,9 @@ Future<void> OnlineGameClient::markFriendMessagesRead(std::string friendAccountI
   return sendSocialMutation("markFriendMessagesRead", {{"friendAccountId", friendAccountId}}, std::move(projection));
 }
 
-Future<boost::json::object> OnlineGameClient::reportFriendMessage(std::string messageId) {
-  try {
-    requireCompleteAccount();
-  } catch (...) {
-    return Future<boost::json::object>::failed(std::current_exception());
-  }
-  return submitFriendMessageReport(std::move(messageId));
-}
-
-Future<boost::json::object> OnlineGameClient::submitFriendMessageReport(std::string messageId) {
-  auto payload = protocol::OnlinePlayerReportSubmission{.source = protocol::OnlinePlayerReportSource::friendMessage,
-                                                        .messageId = std::move(messageId)}
-                     .toJson();
-  OnlineMutationSteps steps;
-  steps.onBegin = [](const std::string&) {};
-  steps.onAccepted = [](const std::string&, const protocol::OnlineEnvelope&) {};
-  steps.onRejected = [](const std::string&) {};
-  const auto reply = co_await sendMutation("submitPlayerReport", "moderation", std::move(payload), std::move(steps));
-  const auto result = mutationResultPayload(reply);
-  const auto* report = result.if_contains("report");
-  if (report == nullptr) throw protocol::FormatException("Expected object payload.");
-  co_return requiredMap(*report);
+Future<protocol::OnlinePlayerReportReceipt> OnlineGameClient::reportFriendMessage(std::string messageId) {
+  return submitPlayerReport(protocol::OnlinePlayerReportSubmission{
+      .source = protocol::OnlinePlayerReportSource::friendMessage, .messageId = std::move(messageId)});
 }
 
 }  // namespace zelk::online

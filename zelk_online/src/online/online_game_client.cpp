@@ -346,6 +346,8 @@ bool OnlineGameClient::mutationTransportNeedsHealthCheck() const {
 }
 
 Future<void> OnlineGameClient::ensureMutationTransportHealthy() {
+  // A running recovery checks or replaces the socket itself.
+  if (recoveryInFlight_) return *recoveryInFlight_;
   if (healthCheckInFlight_) return *healthCheckInFlight_;
   auto check = performMutationTransportHealthCheck();
   if (check.isDone()) return check;

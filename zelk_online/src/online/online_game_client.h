@@ -97,8 +97,7 @@ class OnlineGameClient : public QObject {
  public:
   // What the client reaches the outside world through. Each one left empty
   // takes the application's own: Qt's event loop, a QWebSocket, an HTTPS health
-  // probe, the shared card repository; the card picture hook does nothing until
-  // the picture network joins.
+  // probe, the shared card repository and the card picture network.
   struct Dependencies {
     Scheduler* scheduler = nullptr;
     OnlineChannelConnector connectChannel;
@@ -425,8 +424,8 @@ class OnlineGameClient : public QObject {
   // No emoji takes the account's reaction away.
   Future<void> setFriendMessageReaction(std::optional<std::string> emoji, std::string messageId);
   Future<void> markFriendMessagesRead(std::string friendAccountId);
-  // The receipt of the player report ("reportId", "createdAtUtc").
-  Future<boost::json::object> reportFriendMessage(std::string messageId);
+  // The player report of one friend message, answered with the report's receipt.
+  Future<protocol::OnlinePlayerReportReceipt> reportFriendMessage(std::string messageId);
   // The short text a quoted message shows.
   [[nodiscard]] static std::string friendMessageLabel(const protocol::OnlineFriendMessageView& message);
 
@@ -486,8 +485,6 @@ class OnlineGameClient : public QObject {
   virtual Future<void> leaveWaitingPrivateRoom();
   // The answer to "spectateFriend", for the spectator session.
   virtual void applySpectatorReply(const protocol::OnlineEnvelope& reply) { handleSpectatorEnvelope(reply); }
-  // Sends the player report of one friend message; the receipt's JSON.
-  virtual Future<boost::json::object> submitFriendMessageReport(std::string messageId);
 
  private:
   struct PendingRequest {

@@ -1,6 +1,9 @@
 #include "online/online_game_scene_launcher.h"
 
 #include "cards/card_repository.h"
+#include "online/online_errors.h"
+
+#include <stdexcept>
 
 namespace zelk::online {
 
@@ -103,15 +106,43 @@ void OnlineGameSceneHost::clientChanged() {
 }
 
 const std::optional<cards::TidewakeCardsById>& OnlineGameSceneHost::cardsById() {
-  if (!cardsRequested_) {
-    cardsRequested_ = true;
-    loadCards_().then(client_, [this, alive = alive_](const cards::TidewakeCardList& cards) {
-      if (!*alive) return;
-      cardsById_ = cardsByIdOf(cards);
-      if (cardsLoaded_) cardsLoaded_();
-    });
-  }
+  if (!cardsRequested_) requestCards();
   return cardsById_;
+}
+
+void OnlineGameSceneHost::retryCards() {
+  if (cardsById_ || !cardsError_) return;
+  requestCards();
+}
+
+void OnlineGameSceneHost::requestCards() {
+  cardsRequested_ = true;
+  cardsError_.reset();
+  const auto failed = [this](std::exception_ptr error) {
+    cardsError_ = errorText(error);
+    if (cardsFailed_) cardsFailed_();
+  };
+  QFuture<cards::TidewakeCardList> loading;
+  try {
+    loading = loadCards_();
+  } catch (...) {
+    failed(std::current_exception());
+    return;
+  }
+  loading.then(client_, [this, failed, alive = alive_](QFuture<cards::TidewakeCardList> done) {
+    if (!*alive) return;
+    try {
+      if (done.isCanceled() && done.resultCount() == 0) {
+        done.waitForFinished();  // throws the failure, if it carries one
+        throw std::runtime_error("Reading the cards was cancelled.");
+      }
+      cardsById_ = cardsByIdOf(done.result());
+    } catch (...) {
+      failed(std::current_exception());
+      return;
+    }
+    if (cardsLoaded_) cardsLoaded_();
+  });
 }
 
 }  // namespace zelk::online

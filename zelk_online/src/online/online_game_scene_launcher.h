@@ -86,16 +86,23 @@ class OnlineGameSceneHost {
   // Rebuilt with another client: the had-room mark follows that client.
   void setClient(OnlineGameClient& client);
   [[nodiscard]] game_scene::GameSceneSession& session() { return *session_; }
-  // None until the cards are loaded (and when loading failed): the page shows its progress ring.
+  // None until the cards are loaded, and while loading them has failed; the first call
+  // starts loading them.
   [[nodiscard]] const std::optional<cards::TidewakeCardsById>& cardsById();
   // Called once the cards are loaded and `cardsById` holds them.
   void onCardsLoaded(std::function<void()> loaded) { cardsLoaded_ = std::move(loaded); }
+  // Called when reading the cards failed; `cardsError` holds why until `retryCards`.
+  void onCardsFailed(std::function<void()> failed) { cardsFailed_ = std::move(failed); }
+  [[nodiscard]] const std::optional<std::string>& cardsError() const { return cardsError_; }
+  // Reads the cards again after a failure; nothing while they load or once they are read.
+  void retryCards();
   [[nodiscard]] bool hadRoom() const { return hadRoom_; }
   [[nodiscard]] bool closeScheduled() const { return closeScheduled_; }
 
  private:
   void listen();
   void clientChanged();
+  void requestCards();
 
   OnlineGameClient* client_;
   Scheduler& scheduler_;
@@ -105,6 +112,8 @@ class OnlineGameSceneHost {
   QMetaObject::Connection listening_;
   std::optional<cards::TidewakeCardsById> cardsById_;
   std::function<void()> cardsLoaded_;
+  std::function<void()> cardsFailed_;
+  std::optional<std::string> cardsError_;
   bool cardsRequested_ = false;
   bool hadRoom_ = false;
   bool closeScheduled_ = false;

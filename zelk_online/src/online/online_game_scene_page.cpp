@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include "navigation/app_error_notifications.h"
+#include "localization/filled_texts.h"
 #include "navigation/route_current.h"
 #include "settings/ui_preferences_controller.h"
 
@@ -12,6 +13,11 @@ namespace zelk::online {
 namespace {
 
 const QString onlineGameScenePageUrl = QStringLiteral("qrc:/ZelkOnline/OnlineGameScenePage.qml");
+
+std::function<QFuture<cards::TidewakeCardList>()>& cardLoaderOverride() {
+  static std::function<QFuture<cards::TidewakeCardList>()> load;
+  return load;
+}
 
 }  // namespace
 
@@ -59,9 +65,41 @@ void OnlineGameScenePageHost::start() {
       OnlineGameSceneHost::Page{.isShown = [self] { return !self.isNull(); },
                                 .close = [self] {
                                   if (self) Q_EMIT self->closeRequested();
-                                }});
+                                }},
+      cardLoaderOverride());
   host_->onCardsLoaded([this] { openScreen(); });
+  host_->onCardsFailed([this] {
+    if (host_ && host_->cardsError()) {
+      setFailure(appTrFilled(QStringLiteral("The cards could not be read: {error}"),
+                             {{QStringLiteral("error"), QString::fromStdString(*host_->cardsError())}}));
+    }
+  });
   if (host_->cardsById()) openScreen();
+}
+
+void OnlineGameScenePageHost::setCardLoaderForTesting(std::function<QFuture<cards::TidewakeCardList>()> load) {
+  cardLoaderOverride() = std::move(load);
+}
+
+void OnlineGameScenePageHost::setFailure(const QString& text) {
+  if (text == failureText_) return;
+  failureText_ = text;
+  Q_EMIT failureChanged();
+}
+
+void OnlineGameScenePageHost::retry() {
+  if (!host_ || screen_) return;
+  setFailure({});
+  if (host_->cardsById()) {
+    openScreen();
+  } else {
+    host_->retryCards();
+  }
+}
+
+void OnlineGameScenePageHost::leave() {
+  if (host_ && client_ && client_->room()) host_->session().leaveRoom();
+  Q_EMIT closeRequested();
 }
 
 // The views let go of the screen before it goes, and the screen before its client.
@@ -93,10 +131,12 @@ void OnlineGameScenePageHost::openScreen() {
     sceneClient_ = std::move(sceneClient);
     screen_ = std::move(screen);
   } catch (const std::exception& error) {
-    // The page stays on its progress ring.
     AppErrorNotifications::instance().show(error);
+    setFailure(appTrFilled(QStringLiteral("The match screen could not be built: {error}"),
+                           {{QStringLiteral("error"), QString::fromUtf8(error.what())}}));
     return;
   }
+  setFailure({});
   Q_EMIT screenChanged();
 }
 

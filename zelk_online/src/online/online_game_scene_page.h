@@ -34,6 +34,9 @@ class OnlineGameScenePageHost : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QObject* preferences READ preferences WRITE setPreferences NOTIFY preferencesChanged)
   // The match screen; none while the cards load or when they cannot be read.
   Q_PROPERTY(QObject* screen READ screen NOTIFY screenChanged)
+  // Why the screen could not be shown (the cards could not be read, or the screen could not
+  // be built); empty while it loads or once it is shown.
+  Q_PROPERTY(QString failureText READ failureText NOTIFY failureChanged)
 
  public:
   explicit OnlineGameScenePageHost(QObject* parent = nullptr);
@@ -44,6 +47,14 @@ class OnlineGameScenePageHost : public QObject, public QQmlParserStatus {
   [[nodiscard]] QObject* preferences() const { return preferences_; }
   void setPreferences(QObject* preferences);
   [[nodiscard]] QObject* screen() const;
+  [[nodiscard]] QString failureText() const { return failureText_; }
+
+  // After a failure: reads the cards again when they were not read, and builds the screen.
+  Q_INVOKABLE void retry();
+  // After a failure: leaves the room and closes the page.
+  Q_INVOKABLE void leave();
+  // The catalogue read of the pages made from now on, until reset with none.
+  static void setCardLoaderForTesting(std::function<QFuture<cards::TidewakeCardList>()> load);
 
   // The item that draws the screen, for what the screen reads around it.
   Q_INVOKABLE void attachView(QQuickItem* item);
@@ -57,6 +68,7 @@ class OnlineGameScenePageHost : public QObject, public QQmlParserStatus {
   void clientChanged();
   void preferencesChanged();
   void screenChanged();
+  void failureChanged();
   // The room is gone: a pushed page closes itself.
   void closeRequested();
 
@@ -65,8 +77,10 @@ class OnlineGameScenePageHost : public QObject, public QQmlParserStatus {
   void stop(bool notify);
   void dropScreen(bool notify);
   void openScreen();
+  void setFailure(const QString& text);
 
   QPointer<OnlineGameClient> client_;
+  QString failureText_;
   QPointer<QObject> preferences_;
   bool complete_ = false;
   std::unique_ptr<OnlineGameSceneHost> host_;

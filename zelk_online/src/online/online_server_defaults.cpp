@@ -154,10 +154,15 @@ QString resolveServerHttpUrlAgainst(const QString& serverUrl, const QString& lin
   auto server = parseUrl(serverUrl);
   if (!server || !hasAuthority(*server)) return link;
   server->setScheme(httpSchemeFor(*server));
-  server->setQuery(QString());
-  // Resolved rather than set as a path, so that the link's own query survives.
-  return server->resolved(QUrl(link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link))
-      .toString(QUrl::FullyEncoded);
+  // Resolved rather than set as a path, so that the link's own query survives; a link without
+  // a query or fragment of its own keeps the server address's.
+  const QUrl relative(link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link);
+  QUrl resolved = server->resolved(relative);
+  if (!relative.hasQuery() && server->hasQuery()) resolved.setQuery(server->query(QUrl::FullyEncoded), QUrl::StrictMode);
+  if (!relative.hasFragment() && server->hasFragment()) {
+    resolved.setFragment(server->fragment(QUrl::FullyEncoded), QUrl::StrictMode);
+  }
+  return resolved.toString(QUrl::FullyEncoded);
 }
 
 QUrl uriWithDefaultPort(QUrl uri) {

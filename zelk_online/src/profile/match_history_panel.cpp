@@ -6,7 +6,6 @@
 #include "social/friend_share_picker.h"
 #include "social/friends_replay_share.h"
 
-#include <QTimer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -126,7 +125,8 @@ Future<void> MatchHistoryPanelModel::shareReplaySummary(protocol::OnlineReplaySu
     if (!*alive) co_return;
     snackText_ = QStringLiteral("Replay shared.");
     Q_EMIT snackChanged();
-    QTimer::singleShot(4000, this, [this] {
+    Scheduler& clock = services_.scheduler != nullptr ? *services_.scheduler : QtEventLoopScheduler::instance();
+    snackTimer_ = clock.singleShot(std::chrono::seconds(4), [this] {
       snackText_.clear();
       Q_EMIT snackChanged();
     });

@@ -12,6 +12,7 @@
 #pragma pop_macro("slots")
 #ifndef Q_MOC_RUN
 #include "online/online_future.h"
+#include "scheduler.h"
 #endif
 
 #include <QObject>
@@ -41,6 +42,8 @@ struct MatchHistoryPanelServices {
   std::function<Future<std::optional<std::string>>()> pickFriend{};
   std::function<Future<void>(std::string friendAccountId, protocol::OnlineReplaySummary summary)> sendReplay{};
   std::function<void(const QString&)> log{};
+  // The clock of the snack bar; none: the event loop's.
+  Scheduler* scheduler = nullptr;
 };
 
 class MatchHistoryPanelModel : public QObject {
@@ -98,6 +101,8 @@ class MatchHistoryPanelModel : public QObject {
   double rowWidth_ = 0;
   std::vector<protocol::OnlineReplaySummary> replays_;
   QString snackText_;
+  // One snack bar at a time: a later share shows its own for the whole 4 seconds.
+  ScheduledTask snackTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -28,9 +28,8 @@ void detachMessageAction(Future<void>&& operation) { (void)operation; }
 
 QString actionsText(const std::string& value) { return QString::fromStdString(value); }
 
-// Until the deck share's own list text is shown, a copied share lists its
-// cards one a line as the deck store reads them.
-Future<void> reportAnswered(Future<boost::json::object> reporting) { co_await reporting; }
+// The screen only waits for the report's receipt.
+Future<void> reportAnswered(Future<protocol::OnlinePlayerReportReceipt> reporting) { co_await reporting; }
 
 // The match screen over the client's spectator state, on the window's page
 // stack; completes when its page is closed, which ends the watching.

@@ -16,6 +16,8 @@ ReleaseActionButton {
     // label beside the icon of the danger kind and of buttons with an icon.
     property string text: ""
     property url iconSource: ""
+    // While set, a small spinner stands in place of the icon (the work the button started runs).
+    property bool busy: false
     property string tooltip: ""
     // The icon colour of the icon kind, and the tint base of the outlined and
     // icon kinds; transparent stands for none.
@@ -37,7 +39,7 @@ ReleaseActionButton {
         style: root.style
         enabled: root.innerEnabled
         color: root.color
-        hasIcon: root.iconSource.toString().length > 0
+        hasIcon: root.iconSource.toString().length > 0 || root.busy
     }
 
     Button {
@@ -70,7 +72,7 @@ ReleaseActionButton {
         ToolTip.text: root.tooltip
 
         contentItem: Item {
-            readonly property bool showsIcon: root.iconSource.toString().length > 0
+            readonly property bool showsIcon: root.iconSource.toString().length > 0 || root.busy
             readonly property bool showsLabel: inner.text.length > 0
             implicitWidth: (showsIcon ? inner.icon.width : 0) + (showsIcon && showsLabel ? row.spacing : 0)
                            + (showsLabel ? label.implicitWidth : 0)
@@ -81,10 +83,19 @@ ReleaseActionButton {
                 anchors.centerIn: parent
                 spacing: inner.spacing
 
+                BusyIndicator {
+                    objectName: "zelk-button-spinner"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.busy
+                    running: visible
+                    width: inner.icon.width
+                    height: inner.icon.height
+                    padding: 0
+                }
                 IconImage {
                     objectName: "zelk-button-icon"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: root.iconSource.toString().length > 0
+                    visible: root.iconSource.toString().length > 0 && !root.busy
                     source: root.iconSource
                     sourceSize.width: inner.icon.width
                     sourceSize.height: inner.icon.height
@@ -97,7 +108,7 @@ ReleaseActionButton {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: text.length > 0
                     width: Math.min(implicitWidth, Math.max(0, inner.availableWidth
-                                    - (root.iconSource.toString().length > 0 ? inner.icon.width + row.spacing : 0)))
+                                    - (parent.parent.showsIcon ? inner.icon.width + row.spacing : 0)))
                     elide: Text.ElideRight
                     fontSizeMode: root.shrinkLabelToFit ? Text.HorizontalFit : Text.FixedSize
                     minimumPixelSize: 8

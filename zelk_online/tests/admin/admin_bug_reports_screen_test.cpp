@@ -134,6 +134,35 @@ TEST_F(AdminBugReportsScreenTest, TheNarrowLayoutShowsTheDetailAloneWithABackBut
   EXPECT_FALSE(model.hasSelection());
 }
 
+// A report with a replay offers the filled "Open replay"; a failed opening is only logged, as
+// the error's own text, and the button can be pressed again. The header dot names the status.
+TEST_F(AdminBugReportsScreenTest, TheDetailOpensTheReportsReplayAndItsDotNamesTheStatus) {
+  server[0].replayId = "replay-1";
+  model.reload();
+  QStringList logged;
+  AppErrorNotifications::instance().setSinkForTesting([&logged](const QString& line) { logged << line; });
+  test::QuickScene scene("import QtQuick\nimport ZelkOnline\nAdminBugReportsScreen {}\n", QSize(1100, 700),
+                         {{"model", QVariant::fromValue(&model)}});
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-bug-row-bug-1"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("admin-open-replay") != nullptr; }));
+  EXPECT_EQ(scene.findShown("admin-bug-replay-unavailable"), nullptr);
+  QQuickItem* open = scene.findShown("admin-open-replay");
+  EXPECT_EQ(open->property("text").toString(), "Open replay");
+  EXPECT_EQ(open->property("kind").toInt(), 0) << "filled";
+  auto* icon = open->findChild<QQuickItem*>(QStringLiteral("zelk-button-icon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible()) << "with the replay icon";
+  EXPECT_EQ(scene.find("admin-bug-detail-status")->property("label").toString(), "New");
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("admin_bug_report_replay.png")));
+
+  // Without a signed-in client the opening fails at once.
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-open-replay"));
+  ASSERT_TRUE(test::waitUntil([&] { return !logged.isEmpty(); }));
+  EXPECT_EQ(logged.last(), QStringLiteral("Suppressed user-facing error: Not signed in."));
+  EXPECT_TRUE(test::waitUntil([&] { return open->property("busy").toBool() == false && open->isEnabled(); }));
+  AppErrorNotifications::instance().setSinkForTesting(nullptr);
+}
+
 TEST_F(AdminBugReportsScreenTest, AFailedListShowsAServerTextAsWrittenAndTranslatesOnlyAWholeCatalogueEntry) {
   test::FrenchCatalogue french(R"({
     "{requester} wants to view your hand.":{"fr":"{requester} demande à voir votre main."},

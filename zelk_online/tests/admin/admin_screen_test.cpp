@@ -120,7 +120,13 @@ TEST_F(AdminScreenTest, ThePageKeepsEverySectionAndShowsTheChosenOne) {
       }
     }
   }
-  EXPECT_EQ(scene.find("admin-section-4")->property("text").toString().mid(2), QStringLiteral("Moderation (2)"));
+  EXPECT_EQ(scene.find("admin-section-4")->property("text").toString(), QStringLiteral("Moderation (2)"));
+  // Each segment draws its section's icon before the label.
+  for (int index = 0; index < sections.size(); ++index) {
+    auto* icon = scene.find("admin-section-" + QString::number(index))->findChild<QQuickItem*>("zelk-button-icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible()) << index;
+  }
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("admin_page_moderation.png")));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "accounts/online_account_gate_client.h"
 #include "decks/deck_storage.h"
 #include "decks/deck_sync_journal.h"
 #include "support/memory_preferences_store.h"
@@ -220,6 +221,24 @@ TEST_F(DeckStorageTest, ASignedInSaveForAnAccountWithoutAnIdFailsClearlyAndWrite
   auto saving = storage.saveDecks({deck("a")});
   EXPECT_EQ(failure(saving), "The signed-in account has no id, so its decks cannot be saved.");
   EXPECT_EQ(prefs.writeCount(), writes);
+}
+
+// The account gate attaches the store when an account signs in: a change this device kept
+// for the account is sent at once; signing out detaches the store again.
+TEST_F(DeckStorageTest, TheAccountGateAttachesTheStoreAtSignInAndDetachesItAtSignOut) {
+  const DeckSyncJournal kept{.decks = {deck("a", "Kept")},
+                             .pending = {DeckJournalMutation::upsert("decks:account-1:kept", deck("a", "Kept"))}};
+  prefs.setString(DeckStorage::journalKeyPrefix + "account-1", QString::fromStdString(boost::json::serialize(kept.toJson())));
+  auto& channel = signedIn();
+  accounts::OnlineAccountGateClient gate(*client, nullptr);
+
+  gate.setDeckStoreAttached(true);
+  EXPECT_EQ(DeckStorage::onlineClient(), client.get());
+  ASSERT_EQ(channel.lastSent().type, "upsertDeck") << "the kept change is sent at sign-in";
+  EXPECT_EQ(channel.lastSent().mutationId, "decks:account-1:kept");
+
+  gate.setDeckStoreAttached(false);
+  EXPECT_EQ(DeckStorage::onlineClient(), nullptr);
 }
 
 }  // namespace deck_storage_test

@@ -248,6 +248,18 @@ TEST_F(DecksScreenStateTest, AnEqualServerListOnlyClearsADeviceMessage) {
   }
 }
 
+// Each activation puts its server-list check off to the next frame; once run, that work is
+// let go instead of piling up for as long as the page lives.
+TEST_F(DecksScreenStateTest, WorkPutOffToTheNextFrameIsLetGoOnceItHasRun) {
+  store.stored = {SavedDeck("deck-1", "Mine", blueLeader.id, {})};
+  auto& state = open();
+  for (int activation = 1; activation <= 20; ++activation) {
+    state.setActivationCount(activation);
+    clock.renderFrame();
+  }
+  EXPECT_LE(state.putOffCountForTesting(), 1u);
+}
+
 TEST(DecksScreenDisplay, NamesFollowTheCreationSequenceAndOrderFollowsTheLibraryOrder) {
   const auto cards = test::cardsById({blueLeader});
   const std::vector<SavedDeck> decks{SavedDeck("custom", "a", blueLeader.id, {}),

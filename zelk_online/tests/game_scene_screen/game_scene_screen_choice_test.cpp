@@ -162,9 +162,9 @@ TEST_F(ScreenChoiceTest, ASentRevealedPickIsHeldUntilTheAnswerIsRefused) {
   auto shown = screen->choicePresentation();
   EXPECT_TRUE(shown.revealHoldChoiceKey);
   EXPECT_EQ(shown.revealHoldInstanceIds, Ids{"r2"});
-  views::SceneRevealedStripInput strip;
-  shown.fillRevealedStrip(strip);
-  EXPECT_EQ(strip.selectedIds, views::SceneIdSet{"r2"});
+  views::SceneTableInputs table;
+  shown.fillTableInputs(table);
+  EXPECT_EQ(table.revealValidationHoldIds, Ids{"r2"}) << "the table shows the held pick as chosen";
 
   session.pending.clear();
   session.rejected = test::sceneAck("client-action-2", GameActionType::resolvePendingEffect, 8);

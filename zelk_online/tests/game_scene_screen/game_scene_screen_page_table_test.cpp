@@ -71,7 +71,7 @@ class GameSceneTablePointerTest : public ::testing::Test {
                                std::move(owned));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return scene.find("navigation-stack")->property("depth").toInt() == 2; }));
-    ASSERT_TRUE(clickOn("game-scene-start-match"));
+    ASSERT_TRUE(clickOn("game-scene-choose-first"));
     ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
   }
 

@@ -33,6 +33,7 @@
 #include "support/scene_fixtures.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
+#include "support/starter_local_match.h"
 
 namespace zelk::online::game_scene {
 namespace game_scene_screen_page_test {
@@ -71,7 +72,8 @@ class GameSceneScreenPageTest : public ::testing::Test {
 
   // Opens a local self-play match of the crimson starter and starts it on the two-seat table.
   void openStartedLocalMatch(QPointer<GameSceneScreenPage>& page, TidewakeCardsById cardsById = {}) {
-    openStartedMatch(page, makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson"), std::move(cardsById));
+    openStartedMatch(page, test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson"),
+                     std::move(cardsById));
   }
 
   // The same for a local match of the given decks.
@@ -82,7 +84,7 @@ class GameSceneScreenPageTest : public ::testing::Test {
                                {.cardsById = std::move(cardsById), .safetyService = &safety}, std::move(owned));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-    click("game-scene-start-match");
+    click("game-scene-choose-first");
     ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
   }
 
@@ -124,7 +126,7 @@ class GameSceneScreenPageTest : public ::testing::Test {
 };
 
 TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming) {
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   session = owned.get();
   QPointer<GameSceneScreenPage> page =
       openGameSceneScreen(scene.root(), *session, {.safetyService = &safety}, std::move(owned));
@@ -137,9 +139,11 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
   EXPECT_FALSE(decodeScope->property("bucketDecodeWidths").toBool());
   EXPECT_EQ(decodeScope->property("maxSmallDecodeWidth").toInt(), 512);
   EXPECT_EQ(decodeScope->property("maxLargeDecodeWidth").toInt(), 1024);
+  // A local room is started from the same room dock as an online one: the host chooses who goes first.
+  EXPECT_NE(scene.findShown("game-scene-choose-second"), nullptr);
+  EXPECT_EQ(scene.findShown("game-scene-match-summary"), nullptr);
 
-  EXPECT_TRUE(page->canStartMatch());
-  click("game-scene-start-match");
+  click("game-scene-choose-first");
   ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
   ASSERT_TRUE(test::waitUntil([&] { return scene.find(page->seatKey()) != nullptr; }));
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
@@ -154,9 +158,10 @@ TEST_F(GameSceneScreenPageTest, PlaysALocalSelfPlayMatchAndLeavesAfterConfirming
     EXPECT_TRUE(test::waitUntil([&] { return scene.find(key) != nullptr; })) << key;
   }
   // The match table lies in a safety scope whose ultra safe mode is off.
-  const QQuickItem* board = scene.find("game-scene-board-self");
-  EXPECT_NE(SceneSafetyScope::maybeOf(board), nullptr);
-  EXPECT_FALSE(SceneSafetyScope::ultraSafeModeOf(board));
+  const QQuickItem* scope = scene.find("game-scene-board-self");
+  while (scope != nullptr && qobject_cast<const SceneSafetyScope*>(scope) == nullptr) scope = scope->parentItem();
+  ASSERT_NE(scope, nullptr);
+  EXPECT_FALSE(qobject_cast<const SceneSafetyScope*>(scope)->ultraSafeMode());
   EXPECT_EQ(page->seatKey().toStdString(), "game-scene-local-self-" + session->controlledPlayerId());
   QTest::qWait(400);
   const QImage table = scene.window().grabWindow();
@@ -1088,7 +1093,7 @@ TEST_F(GameSceneScreenPageChoiceTest, AttachesARestedDonToEachOwnCharacterByClic
 
 TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   std::vector<protocol::OnlineBugReportSubmission> sent;
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   session = owned.get();
   QPointer<GameSceneScreenPage> page = openGameSceneScreen(
       scene.root(), *session,
@@ -1101,7 +1106,7 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
       std::move(owned));
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-start-match");
+  click("game-scene-choose-first");
   ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
 
   click("game-scene-menu-button");
@@ -1138,7 +1143,7 @@ TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
 // memory pressure by nothing at all, neither an outside click nor Escape.
 TEST_F(GameSceneScreenPageTest, TheFirstGameNoticeClosesOnlyByItsButtonAndTheClosingNoticeNotAtAll) {
   session = nullptr;
-  auto owned = makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
   auto* local = owned.get();
   QPointer<GameSceneScreenPage> page = openGameSceneScreen(
       scene.root(), *local,

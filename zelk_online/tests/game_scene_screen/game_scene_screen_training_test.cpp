@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_scene/motion/motion_transaction.h"
+#include "game_scene/views/scene_trash_viewer.h"
 #include "support/scene_training_fixture.h"
 
 namespace zelk::online::game_scene {
@@ -450,7 +451,8 @@ TEST(TrainingToolsLayout, TheDockAndTheDeckViewerFitTheirSpace) {
       {.viewport = {1600, 300}, .cardWidth = 100, .rightRail = SceneRect::fromLTWH(1000, 0, 600, 300), .entries = 4});
   EXPECT_DOUBLE_EQ(tight.rect.height(), 300 - 32);
 
-  const auto grid = trainingDeckViewerGeometry({100, 139}, {1200, 900}, 40);
+  // The deck viewer is laid out as the trash viewer's grid, with the scene gap of the card width.
+  const auto grid = views::discardViewerLayout({1200, 900}, {100, 139}, 16, 40);
   EXPECT_EQ(grid.columns, 6);
   EXPECT_EQ(grid.rows, 7);
   EXPECT_DOUBLE_EQ(grid.viewportHeight, 900 - 64);

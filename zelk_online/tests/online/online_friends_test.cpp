@@ -134,6 +134,11 @@ TEST_F(OnlineFriends, AReplayMessageCannotBeDeletedAndNothingIsSent) {
   EXPECT_EQ(deleted.deletedAtUtc, at("2026-03-01T12:00:00Z"));
   EXPECT_EQ(deleted.deletedByAccountId, "account-1");
   EXPECT_EQ(deleted.body, "  hi there ");
+
+  // The account is asked first: a connection taken over elsewhere refuses even a replay message.
+  channel.receive(boost::json::object{{"type", "accountConnectionSuperseded"}, {"payload", boost::json::object{}}});
+  auto superseded = client->deleteFriendMessage("replay");
+  EXPECT_EQ(failureText<StateError>(superseded), "This account is active on another connection.");
 }
 
 TEST_F(OnlineFriends, RemovingAFriendTakesTheirMessagesInvitesAndOnlyTheirPendingBattle) {

@@ -65,6 +65,22 @@ TEST_F(OnlineRecovery, ResumesWithTheStoredTokenAndWaitsForTheMatchSnapshotOfThe
   EXPECT_TRUE(second.isSameAs(first));
 }
 
+// A mutation's health check during a recovery waits for the recovery: its check of the
+// socket is the only ping.
+TEST_F(OnlineRecovery, AHealthCheckAskedDuringARecoveryWaitsForItWithoutASecondPing) {
+  auto& channel = signedIn();
+  auto recovery = client->recoverAuthenticatedConnection(true);
+  ASSERT_EQ(client->recoveryState(), OnlineRecoveryState::checking);
+  auto check = client->ensureMutationTransportHealthy();
+  const auto pings = [&] {
+    int count = 0;
+    for (const auto& envelope : channel.sentEnvelopes()) count += envelope.type == "ping" ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(pings(), 1);
+  EXPECT_TRUE(check.isSameAs(recovery));
+}
+
 TEST_F(OnlineRecovery, FailsWhenTheRoomDoesNotReturnInTenSeconds) {
   auto& channel = signedIn();
   channel.receive(boost::json::object{{"type", "roomCreated"}, {"payload", {{"playerId", "p1"}, {"room", room(false)}}}});

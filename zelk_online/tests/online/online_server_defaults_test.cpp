@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "https://cdn.example.com/a.png"},
                       ResolveCase{"", "media/a.png", "media/a.png"},
                       ResolveCase{"wss://play.zelk.test/ws?route=r", "/account/verify?flow=f&code=c",
-                                  "https://play.zelk.test/account/verify?flow=f&code=c"}));
+                                  "https://play.zelk.test/account/verify?flow=f&code=c"},
+                      ResolveCase{"wss://play.zelk.test/ws?route=r#top", "media/a.png",
+                                  "https://play.zelk.test/media/a.png?route=r#top"}));
 
 TEST(OnlineServerDefaults, AllowsPlainConnectionsOnlyOnThisComputer) {
   EXPECT_TRUE(isEncryptedOrLoopbackServerUrl(QStringLiteral("wss://play.zelk.test/ws")));

@@ -127,7 +127,7 @@ TEST_F(OnlineSocialEndToEnd, InvitationsAndTheRankedQueueEndInAMatchWhoseOpponen
 
   EXPECT_FALSE(settled(ada.reportCurrentOpponent()).reportId.empty());
   const auto messageReport = settled(rook.reportFriendMessage(rook.social().messages[0].messageId));
-  EXPECT_TRUE(messageReport.contains("reportId"));
+  EXPECT_FALSE(messageReport.reportId.empty()) << "the report's receipt";
   auto own = ada.reportFriendMessage(rook.social().messages[0].messageId);
   ASSERT_TRUE(test::waitUntil([&] { return own.isDone(); }));
   EXPECT_TRUE(own.hasError()) << "only the receiver of a message can report it";

@@ -281,10 +281,8 @@ ScenePanelGestureLayer {
                 active: root.screen.tableKind === "roomTable"
                 sourceComponent: SceneRoomTable {
                     presenter: root.screen.roomTablePresenter
-                    page: root.screen
                     desktopSidePanel: sidePanel
-                    // A local room keeps the table's own start button.
-                    roomActionDock: root.screen.roomTablePresenter.sidePanel === "online" ? roomDock : null
+                    roomActionDock: roomDock
                     roomClosedOverlay: roomClosed
                 }
             }

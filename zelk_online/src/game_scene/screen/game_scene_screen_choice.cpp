@@ -81,15 +81,6 @@ views::ScenePreparedHandStripInput GameSceneChoicePresentation::preparedStripInp
   return input;
 }
 
-void GameSceneChoicePresentation::fillRevealedStrip(views::SceneRevealedStripInput& input) const {
-  input.lookedDeckOrderActive = deckPacketOrdering;
-  const auto& chosen = revealHoldApplies ? revealHoldInstanceIds : deckPacketSelectedIds;
-  input.selectedIds = views::SceneIdSet(chosen.begin(), chosen.end());
-  input.selectionOrder = chosen;
-  input.displayOrder = deckPacketDisplayOrder;
-  input.workingOrder = deckPacketOrder;
-}
-
 void GameSceneChoicePresentation::fillHandStrip(views::ScenePlayerHandStripInput& input) const {
   if (preparedHandMode == Mode::handRevealCost) {
     for (const auto& card : preparedHandCards) input.revealCostCardIds.insert(card.instanceId);

@@ -63,7 +63,6 @@ struct GameSceneChoicePresentation {
 
   // The strips' choice state; the table adds their geometry, timing and motion.
   [[nodiscard]] views::ScenePreparedHandStripInput preparedStripInput() const;
-  void fillRevealedStrip(views::SceneRevealedStripInput& input) const;
   // Cards of a revealed hand cost stay in the hand lane, marked; other prepared cards leave it.
   void fillHandStrip(views::ScenePlayerHandStripInput& input) const;
   // The table's inputs these flows own: the adjusted model, the group, the strip, the

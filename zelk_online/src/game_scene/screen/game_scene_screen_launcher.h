@@ -16,8 +16,4 @@ GameSceneScreenPage* openGameSceneScreen(QQuickItem* anyItemOfWindow, GameSceneS
                                          GameSceneScreenPage::Options options,
                                          std::unique_ptr<GameSceneSession> owned = nullptr);
 
-// A local self-play match of two built-in starter decks, not started yet.
-[[nodiscard]] std::unique_ptr<battle::LocalSelfGameSession> makeStarterLocalSelfMatch(Scheduler& scheduler,
-                                                                                     std::string playmatId);
-
 }  // namespace zelk::online::game_scene

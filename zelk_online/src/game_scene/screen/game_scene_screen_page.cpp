@@ -146,9 +146,10 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   wireHistoryPreviews();
   screen_->show();
   guarded([this] { updateTables(); });
-  // A stored replay opens paused on its last frame and may not change for a long while:
-  // its controls hold it from the start, not from its first change.
-  guarded([this] { refreshReplayControls(); });
+  // A room waits for its first snapshot, and a stored replay opens paused on its last frame:
+  // either may not change for a long while, so the side panels (the room chat, the replay
+  // controls) and the menu hold the session from the start, not from its first change.
+  guarded([this] { refreshSideViews(); });
   // A match opened while nothing changes (the opponent thinking, a reconnect) shows its clock
   // before the next snapshot.
   guarded([this] { refreshRankedClock(); });
@@ -333,16 +334,6 @@ QString GameSceneScreenPage::errorText() const {
   return error ? text(*error) : QString();
 }
 
-QString GameSceneScreenPage::roomSummary() const {
-  const auto* session = shownScreen().activeSession();
-  const auto room = session != nullptr ? session->room() : std::nullopt;
-  if (!room) return {};
-  QStringList players;
-  for (const auto& player : room->players) players.append(text(player.displayName.empty() ? player.playerId : player.displayName));
-  return appTrFilled(QStringLiteral("Room {room} · {players}"),
-                     {{QStringLiteral("room"), text(room->roomId)}, {QStringLiteral("players"), players.join(QStringLiteral(" vs "))}});
-}
-
 QStringList GameSceneScreenPage::actionLabels() const {
   QStringList labels;
   const auto model = shownModel();
@@ -351,11 +342,6 @@ QStringList GameSceneScreenPage::actionLabels() const {
     labels.append(hint.label.empty() ? text(std::string(engine::enumName(hint.type))) : text(hint.label));
   }
   return labels;
-}
-
-bool GameSceneScreenPage::canStartMatch() const {
-  const auto* session = screen_->activeSession();
-  return session != nullptr && session->isLocalSelfSession() && !session->snapshot() && session->room().has_value();
 }
 
 bool GameSceneScreenPage::menuOpen() const { return shownScreen().state().endDrawerOpen; }
@@ -421,12 +407,6 @@ void GameSceneScreenPage::submitAction(int index) {
     }
     const engine::GameActionHint hint = model->legalActions[static_cast<std::size_t>(index)];
     controller->submitHint(hint);
-  });
-}
-
-void GameSceneScreenPage::startMatch() {
-  guarded([this] {
-    if (canStartMatch()) screen_->activeSession()->chooseFirstPlayer(true);
   });
 }
 

@@ -63,9 +63,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(QString matchSummary READ matchSummary NOTIFY changed)
   Q_PROPERTY(QString pendingPrompt READ pendingPrompt NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-  Q_PROPERTY(QString roomSummary READ roomSummary NOTIFY changed)
   Q_PROPERTY(QStringList actionLabels READ actionLabels NOTIFY changed)
-  Q_PROPERTY(bool canStartMatch READ canStartMatch NOTIFY changed)
   Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY changed)
   Q_PROPERTY(bool canConcede READ canConcede NOTIFY changed)
   Q_PROPERTY(bool returnToReplayAvailable READ returnToReplayAvailable NOTIFY changed)
@@ -132,9 +130,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] QString matchSummary() const;
   [[nodiscard]] QString pendingPrompt() const;
   [[nodiscard]] QString errorText() const;
-  [[nodiscard]] QString roomSummary() const;
   [[nodiscard]] QStringList actionLabels() const;
-  [[nodiscard]] bool canStartMatch() const;
   [[nodiscard]] bool menuOpen() const;
   [[nodiscard]] bool canConcede() const;
   [[nodiscard]] bool returnToReplayAvailable() const;
@@ -163,7 +159,6 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_INVOKABLE void concede();
   Q_INVOKABLE void setMenuOpen(bool open);
   Q_INVOKABLE void submitAction(int index);
-  Q_INVOKABLE void startMatch();
   Q_INVOKABLE void retryReplay();
   Q_INVOKABLE void returnToReplay();
   Q_INVOKABLE void playFromHere();

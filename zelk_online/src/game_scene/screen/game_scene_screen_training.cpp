@@ -182,24 +182,6 @@ TrainingDockGeometry trainingDockGeometry(const TrainingDockLayoutInput& input) 
   return geometry;
 }
 
-TrainingDeckViewerGeometry trainingDeckViewerGeometry(SceneSize cardSize, SceneSize space, std::size_t cards) {
-  const double g = 0.16 * cardSize.width;
-  TrainingDeckViewerGeometry geometry;
-  const double s = std::max(0.5 * g, 4.0);
-  geometry.spacing = s;
-  const double w = std::max(cardSize.width, std::min(space.width - 2 * g, 6 * cardSize.width + 5 * s));
-  const auto fitting = static_cast<std::int64_t>(std::floor((w + s) / (cardSize.width + s)));
-  geometry.columns = std::clamp<std::int64_t>(fitting, 1, 6);
-  const auto count = static_cast<std::int64_t>(cards);
-  geometry.rows = (count + geometry.columns - 1) / geometry.columns;
-  const auto rows = static_cast<double>(geometry.rows);
-  const auto columns = static_cast<double>(geometry.columns);
-  geometry.contentHeight = rows * cardSize.height + std::max(rows - 1, 0.0) * s;
-  geometry.contentWidth = columns * cardSize.width + std::max(columns - 1, 0.0) * s;
-  geometry.viewportHeight = std::max(cardSize.height, std::min(geometry.contentHeight, space.height - 4 * g));
-  return geometry;
-}
-
 std::vector<std::string> trainingDeckViewerIds(const std::vector<std::string>& order,
                                                const std::vector<std::string>& deckIds) {
   std::vector<std::string> ids;

@@ -138,17 +138,6 @@ struct TrainingDockLayoutInput {
 };
 [[nodiscard]] TrainingDockGeometry trainingDockGeometry(const TrainingDockLayoutInput& input);
 
-// The deck viewer's grid for a space.
-struct TrainingDeckViewerGeometry {
-  double spacing = 0;
-  std::int64_t columns = 1;
-  std::int64_t rows = 0;
-  double contentWidth = 0;
-  double contentHeight = 0;
-  double viewportHeight = 0;
-};
-[[nodiscard]] TrainingDeckViewerGeometry trainingDeckViewerGeometry(SceneSize cardSize, SceneSize space,
-                                                                    std::size_t cards);
 // The viewer's cards: the order's ids still in the deck, each once, then the rest in deck order.
 [[nodiscard]] std::vector<std::string> trainingDeckViewerIds(const std::vector<std::string>& order,
                                                              const std::vector<std::string>& deckIds);

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zelk::online::game_scene {
@@ -56,12 +57,31 @@ struct ReplayScreenHost {
   OnlineSceneClient sceneClient;
 };
 
-cards::TidewakeCardsById activeCardsById() {
+cards::TidewakeCardsById cardsByIdOf(const cards::TidewakeCardList& list) {
   cards::TidewakeCardsById byId;
-  if (const auto list = cards::CardRepository::shared().activeCards()) {
+  if (list) {
     for (const auto& card : *list) byId[card->id()] = card;
   }
   return byId;
+}
+
+cards::TidewakeCardsById activeCardsById() { return cardsByIdOf(cards::CardRepository::shared().activeCards()); }
+
+// The whole catalogue, read now (or kept from an earlier read).
+Future<cards::TidewakeCardList> loadAllCards(QObject* context) {
+  Promise<cards::TidewakeCardList> loaded;
+  cards::CardRepository::shared().loadAllCards().then(context, [loaded](QFuture<cards::TidewakeCardList> done) mutable {
+    try {
+      if (done.isCanceled() && done.resultCount() == 0) {
+        done.waitForFinished();  // throws the failure, if it carries one
+        throw std::runtime_error("Reading the cards was cancelled.");
+      }
+      loaded.resolve(done.result());
+    } catch (...) {
+      loaded.reject(std::current_exception());
+    }
+  });
+  return loaded.future();
 }
 
 }  // namespace replay_opening_detail
@@ -128,16 +148,30 @@ Future<void> ReplayScreenOpener::run(std::string id, bool bugReport, QPointer<QO
     auto* client = qobject_cast<OnlineGameClient*>(client_.data());
     if (client == nullptr) throw std::runtime_error("Not signed in.");
     QPointer<OnlineGameClient> guarded(client);
-    auto replay = bugReport ? co_await client->getAdminBugReportReplay(std::move(id))
-                            : co_await client->getReplay(std::move(id));
+    std::optional<protocol::OnlineReplayData> replay;
+    cards::TidewakeCardsById cardsById;
+    if (bugReport) {
+      // The report's replay and the catalogue are read at once; the screen needs both.
+      auto fetching = client->getAdminBugReportReplay(std::move(id));
+      auto reading = replay_opening_detail::loadAllCards(QCoreApplication::instance());
+      replay = co_await fetching;
+      if (!*alive || !guarded) co_return;
+      cardsById = replay_opening_detail::cardsByIdOf(co_await reading);
+    } else {
+      replay = co_await client->getReplay(std::move(id));
+      cardsById = replay_opening_detail::activeCardsById();
+    }
     if (!*alive || !guarded) co_return;
     GameSceneScreenPage::Options options{
-        .cardsById = replay_opening_detail::activeCardsById(),
+        .cardsById = std::move(cardsById),
         .uiPreferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences_.data())};
-    co_await showReplayOnMatchScreen(qobject_cast<QQuickItem*>(item.data()), *guarded, std::move(replay),
+    co_await showReplayOnMatchScreen(qobject_cast<QQuickItem*>(item.data()), *guarded, std::move(*replay),
                                      std::move(options));
   } catch (const std::exception& error) {
-    if (*alive) AppErrorNotifications::instance().show(QStringLiteral("Replay unavailable: ") + QString::fromUtf8(error.what()));
+    // A staff member's report replay fails with the error's own text; the players' replays
+    // say what failed.
+    const QString text = QString::fromUtf8(error.what());
+    if (*alive) AppErrorNotifications::instance().show(bugReport ? text : QStringLiteral("Replay unavailable: ") + text);
   }
   if (!*alive) co_return;
   openingReplayId_.clear();

@@ -39,7 +39,9 @@ Future<void> openReplayOnMatchScreen(QQuickItem* anyItemOfWindow, OnlineGameClie
 
 // The same for views: one replay at a time; a second open while one is being
 // fetched or watched does nothing. Failures go to the error notifier as
-// "Replay unavailable: " and the error.
+// "Replay unavailable: " and the error; those of a bug report's replay as the
+// error alone. A bug report's replay is shown with the whole catalogue, read
+// while the replay is fetched.
 class ReplayScreenOpener : public QObject {
   Q_OBJECT
   QML_ELEMENT

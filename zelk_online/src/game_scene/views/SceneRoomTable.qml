@@ -4,15 +4,12 @@ import ZelkOnline
 
 // The room before its first snapshot: both playmats with each seated player's leader and
 // piles, the side panel, the room's dock and, once the room is closed, the notice over it
-// all. The side panel, the dock and the notice come from slots; an empty slot shows the
-// table's own simple form (no panel, the start button with the room's state, a plain
-// notice).
+// all. The side panel, the dock and the notice come from the match screen's slots; without
+// a panel or a dock the place stays empty, and without a notice a plain one is shown.
 Item {
     id: room
 
     required property SceneRoomTablePresenter presenter
-    // The match screen page, for the room's state and its start until the room dock is placed here.
-    property var page: null
 
     property Component desktopSidePanel: null
     property Component roomActionDock: null
@@ -98,7 +95,7 @@ Item {
         Loader {
             readonly property real inset: room.presenter.dockInset
             anchors.fill: parent
-            sourceComponent: room.roomActionDock || defaultRoomDock
+            sourceComponent: room.roomActionDock
         }
     }
 
@@ -116,45 +113,6 @@ Item {
                 color: "white"
                 font.pixelSize: 28
                 font.weight: Font.DemiBold
-            }
-        }
-    }
-
-    Component {
-        id: defaultRoomDock
-
-        Rectangle {
-            radius: 12
-            color: ZelkTheme.surfaceContainerHigh
-            border.color: ZelkTheme.outlineVariant
-
-            Column {
-                anchors.fill: parent
-                anchors.margins: room.presenter.dockInset
-                spacing: 10
-
-                Label {
-                    objectName: "game-scene-match-summary"
-                    width: parent.width
-                    text: room.page ? room.page.roomSummary : ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZelkTheme.onSurface
-                    font.pixelSize: 15
-                }
-                ZelkButton {
-                    objectName: "game-scene-start-match"
-                    visible: room.page !== null && room.page.canStartMatch
-                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Start match") : "Start match"
-                    pressedAction: function() { room.page.startMatch() }
-                }
-                ZelkButton {
-                    objectName: "game-scene-room-back-home"
-                    visible: room.presenter.closed && room.page !== null
-                    kind: ZelkButton.Kind.Outlined
-                    text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Home") : "Home"
-                    pressedAction: function() { room.page.backToHome() }
-                }
             }
         }
     }

@@ -323,21 +323,6 @@ std::vector<ScenePublicCardReveal> SceneTableTargeting::publicCardRevealsFor(con
   return reveals;
 }
 
-std::vector<SceneBoardDropTarget> SceneTableTargeting::targetsForPlayer(const ScenePlayerView& player,
-                                                                        const ScenePlaymatLayout& layout,
-                                                                        double originX, double originY, bool mirror,
-                                                                        double margin) {
-  const auto placed = [&](const SceneRect& rect) { return rect.translate(originX, originY).inflate(margin); };
-  std::vector<SceneBoardDropTarget> targets{
-      {player.leader.instanceId, true, placed(layout.zoneRect(ScenePlaymatZone::leader, mirror))}};
-  const auto slotIds = layout.characterRects(mirror);
-  const std::size_t count = std::min(slotIds.size(), player.characters.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    targets.push_back({player.characters[i].instanceId, false, placed(slotIds[i])});
-  }
-  return targets;
-}
-
 Ids SceneTableTargeting::pendingChoiceSelectedIdsForActions() const {
   if (input_.preparedHandMode && *input_.preparedHandMode != ScenePreparedHandMode::counter) {
     Ids ids;

@@ -85,12 +85,6 @@ class SceneTableTargeting {
                                                     const std::optional<std::string>& lifeToTopDeckPlayerId) const;
   [[nodiscard]] std::vector<ScenePublicCardReveal> publicCardRevealsFor(const std::string& playerId) const;
 
-  // Table coordinates: the board's origin added, every rectangle grown by the margin.
-  [[nodiscard]] static std::vector<SceneBoardDropTarget> targetsForPlayer(const ScenePlayerView& player,
-                                                                          const ScenePlaymatLayout& layout,
-                                                                          double originX, double originY, bool mirror,
-                                                                          double margin);
-
   [[nodiscard]] Ids pendingChoiceSelectedIdsForActions() const;
   [[nodiscard]] std::int64_t pendingChoiceSelectionCountForActions() const;
   [[nodiscard]] std::shared_ptr<const SceneViewModel> actionDockViewModel(const Ids& blockedPendingSourceIds = {}) const;

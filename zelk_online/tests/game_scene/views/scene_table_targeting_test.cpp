@@ -178,25 +178,6 @@ TEST_F(TableTargetingTest, RevealedCardsOfAHandPlayAndOfALimitedDeckSearch) {
   EXPECT_EQ(valid[0].instanceId, "d2");
 }
 
-TEST_F(TableTargetingTest, DropTargetsHoldTheLeaderAndAtMostFiveCharacters) {
-  ScenePlayerView player{.playerId = "me"};
-  player.leader.instanceId = "leader";
-  std::vector<SceneBoardCard> characters;
-  for (int i = 0; i < 6; ++i) characters.push_back({.instanceId = "c" + std::to_string(i)});
-  player.characters = ImmutableList<SceneBoardCard>(characters);
-  const auto layout = ScenePlaymatLayout::resolve({700, 495});
-  const double margin = 0.16 * 99.46 / 4;
-  const auto targets = SceneTableTargeting::targetsForPlayer(player, layout, 10, 20, false, margin);
-  ASSERT_EQ(targets.size(), 6u);
-  EXPECT_TRUE(targets[0].isLeader);
-  EXPECT_EQ(targets[0].instanceId, "leader");
-  EXPECT_DOUBLE_EQ(targets[0].rect.left, 347.2 + 10 - margin);
-  EXPECT_DOUBLE_EQ(targets[0].rect.top, 178 + 20 - margin);
-  EXPECT_DOUBLE_EQ(targets[0].rect.width(), 99.46 + 2 * margin);
-  EXPECT_EQ(targets[5].instanceId, "c4");
-  EXPECT_FALSE(targets[5].isLeader);
-}
-
 TEST_F(TableTargetingTest, AttackAndBlockTargetsNeedTheScreensChoiceMode) {
   open(test::sceneChoice("p1", PendingEffectChoiceZone::field), std::nullopt,
        {test::sceneHint(GameActionType::declareAttack, "c1", "them-leader", true),
