@@ -167,6 +167,8 @@ std::int64_t itemsUnder(const QQuickItem& item) {
 // `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
 // Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean, median, 99th
 // percentile and worst frame and the card rectangles the views reported to C++ per frame.
+// Each runs `tableFrames` frames: over 120 the 99th percentile was the second-worst frame,
+// and so whichever frame happened to be slow; over 600 it is the sixth-worst.
 // `beforeFrame`, when given, runs with the table item before each frame's build.
 void runTableFrames(benchmark::State& state, HeavyTable& table,
                     const std::function<SceneTableInputs(std::int64_t frame)>& step,
@@ -237,6 +239,8 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
   state.counters["items"] = static_cast<double>(itemsUnder(*window.contentItem()));
 }
 
+constexpr int tableFrames = 600;
+
 // The own hand reordered by a drag: on every frame the dragged card passes its neighbour.
 void BM_SceneTableHandReorderFrames(benchmark::State& state) {
   HeavyTable table;
@@ -253,7 +257,7 @@ void BM_SceneTableHandReorderFrames(benchmark::State& state) {
     return inputs;
   });
 }
-BENCHMARK(BM_SceneTableHandReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableHandReorderFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 
 // The own trash of 40 open over the same table as a reorder grid: on every frame one tile
 // passes its neighbour, as a drag across the grid moves it.
@@ -275,7 +279,7 @@ void BM_SceneTableTrashReorderFrames(benchmark::State& state) {
     return inputs;
   });
 }
-BENCHMARK(BM_SceneTableTrashReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableTrashReorderFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 
 
 motion::SceneMotionLayer* motionLayerIn(QQuickItem& item) {
@@ -322,11 +326,11 @@ void runTenCardVolleys(benchmark::State& state, double landingScale) {
 }
 
 void BM_SceneTableTenCardFlightFrames(benchmark::State& state) { runTenCardVolleys(state, 1); }
-BENCHMARK(BM_SceneTableTenCardFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableTenCardFlightFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 
 // The volleys landing half as large again, as a card played from the hand onto the board
 // grows: every flight's picture is drawn at a new size on every frame.
 void BM_SceneTableTenCardGrowingFlightFrames(benchmark::State& state) { runTenCardVolleys(state, 1.5); }
-BENCHMARK(BM_SceneTableTenCardGrowingFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableTenCardGrowingFlightFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace zelk::online::game_scene::views
