@@ -486,10 +486,11 @@ inline ShownRules rulesShownByTheMatch(const GameState& before, const GameAction
       shown.cardRules.emplace_back("ST13-003");
     }
   }
+  // Of the Stages only Varrow Coliseum rests in place of a K.O.
+  const std::string* replacement = action.selectedTargets.find("__koReplacement");
   for (const auto& player : before.players) {
     const GamePlayer& now = after.playerById(player.playerId);
-    // Of the Stages only Varrow Coliseum rests in place of a K.O., and nothing else rests it.
-    if (player.stage && !player.stage->rested && now.stage && now.stage->rested &&
+    if (replacement && !replacement->empty() && player.stage && !player.stage->rested && now.stage && now.stage->rested &&
         now.stage->card.instanceId == player.stage->card.instanceId &&
         before.definitionFor(player.stage->card.publicId).name == "Varrow Coliseum") {
       shown.cardRules.emplace_back("Varrow Coliseum");
