@@ -76,8 +76,8 @@ struct SelfPlayOptions {
   // Replaying each match from its seed and actions must give the same states.
   bool checkReplay = true;
   bool checkViews = true;
-  // Off, the matches are only played: no invariant is checked after an action (for timing
-  // the engine alone).
+  // Off, the matches are only played: no invariant is checked and no rule is read from what
+  // the match records after an action (for timing the engine alone).
   bool checkInvariants = true;
   // Shown every state an accepted action reaches, for tests that look at what the players see.
   std::function<void(const GameState&)> afterEachAction{};
@@ -469,7 +469,7 @@ inline ShownRules rulesShownByTheMatch(const GameState& before, const GameAction
   // extends; those lie near the end of the log.
   const std::size_t kept = before.gameLog.size();
   for (std::size_t i = kept > 16 ? kept - 16 : 0; i < after.gameLog.size(); ++i) {
-    if (i < kept && after.gameLog[i] == before.gameLog[i]) continue;
+    if (i < kept && after.gameLog[i].details == before.gameLog[i].details) continue;
     for (const char* detail : {"Ability", "Effect"}) {
       const std::string* key = after.gameLog[i].details.find(detail);
       if (!key) continue;
@@ -597,7 +597,8 @@ inline void playMatch(const SelfPlayOptions& options, const std::string& name, c
           ++report.refusalsByCode[code];
           continue;
         }
-        const ShownRules shown = rulesShownByTheMatch(state, action, result.state);
+        // The timing run without checks leaves the record unread.
+        const ShownRules shown = options.checkInvariants ? rulesShownByTheMatch(state, action, result.state) : ShownRules{};
         for (const EffectType type : shown.effects) ++tally.effectsByType[enumIndex(type)];
         for (std::size_t type = 0; type < tally.effectsByType.size(); ++type) {
           if (tally.effectsByType[type] > 0) {
