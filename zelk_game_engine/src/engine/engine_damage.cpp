@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/engine_rule_tally.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
