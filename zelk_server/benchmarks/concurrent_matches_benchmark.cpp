@@ -289,13 +289,22 @@ class Connection {
   bool greeted_ = false;
 };
 
+// Waits for this thread's next events and runs them; at the latest after `tickMs`, so
+// that a caller sees what other threads changed. (Given a time, processEvents does not
+// wait: it polls, and a thread calling it in a loop takes a whole core to itself.)
+void runNextEvents(QTimer& tick, int tickMs) {
+  if (!tick.isActive()) tick.start(tickMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // Runs this thread's events until the condition holds; false when the time is up first.
 bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
+  QTimer tick;
   while (!condition()) {
     if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runNextEvents(tick, 5);
   }
   return true;
 }
@@ -674,6 +683,7 @@ void runPinger(quint16 port, Figures& figures, Pings& pings) {
   runUntil([&] { return figures.playing || figures.stop; }, 600'000);
   QElapsedTimer sinceLast;
   sinceLast.start();
+  QTimer tick;
   while (!figures.stop) {
     if (!waiting && sinceLast.elapsed() >= 20) {
       sinceLast.start();
@@ -681,7 +691,7 @@ void runPinger(quint16 port, Figures& figures, Pings& pings) {
       waiting = true;
       connection.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    runNextEvents(tick, 1);
   }
   connection.close();
 }
@@ -801,6 +811,7 @@ void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std:
     bool waiting = false;
   };
   std::vector<Sender> senders(static_cast<std::size_t>(count));
+  QTimer tick;
   while (!figures.stop) {
     for (auto& sender : senders) {
       if (!sender.connection || sender.connection->closed()) {
@@ -815,7 +826,7 @@ void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std:
         ++sent;
       }
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runNextEvents(tick, 5);
   }
   for (auto& sender : senders) sender.connection->close();
 }
@@ -830,6 +841,7 @@ void runSignUpFlood(quint16 port, Figures& figures, int count, std::atomic<std::
   std::vector<Flooder> flooders(static_cast<std::size_t>(count));
   std::uint64_t number = 0;
   const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+  QTimer tick;
   while (!figures.stop) {
     for (auto& flooder : flooders) {
       if (!flooder.connection || flooder.connection->closed()) {
@@ -853,7 +865,7 @@ void runSignUpFlood(quint16 port, Figures& figures, int count, std::atomic<std::
         flooder.waiting = true;
       }
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runNextEvents(tick, 5);
   }
   for (auto& flooder : flooders) flooder.connection->close();
 }
