@@ -233,7 +233,8 @@ BENCHMARK(BM_MotionThirteenCardFlightFrameIntervals)->UseManualTime()->Iteration
 void BM_MotionOpeningHandDealFrameIntervals(benchmark::State& state) {
   runFlightFrames(state, planOpeningDeal, FramePacing::renderLoop);
 }
-BENCHMARK(BM_MotionOpeningHandDealFrameIntervals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// A deal lasts under a second: six of them give several hundred frames.
+BENCHMARK(BM_MotionOpeningHandDealFrameIntervals)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace motion_flight_frames_benchmark
 }  // namespace zelk::online::game_scene::motion

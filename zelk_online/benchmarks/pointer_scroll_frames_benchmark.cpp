@@ -19,7 +19,9 @@
 // Frames of a 1,000-row list while the wheel glides it and while the middle button
 // auto-scrolls it, drawn on the software renderer at 16 ms a frame. Each frame runs the
 // events due (the glide's and the auto-scroll's timers among them) and draws the whole
-// window; the figures are the worst frame and the median, in milliseconds.
+// window; the figures are the median, the 99th percentile and the worst frame, in
+// milliseconds, over five runs of 125 frames (a 99th percentile over a few hundred frames is
+// not just the second-worst frame).
 
 namespace zelk::online::overlays {
 namespace pointer_scroll_frames_benchmark {
@@ -89,6 +91,8 @@ void runScrollFrames(benchmark::State& state, int frameCount, const std::functio
   std::sort(frames.begin(), frames.end());
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["frame_ms_p50"] = frames.empty() ? 0 : frames[frames.size() / 2];
+  state.counters["frame_ms_p99"] =
+      frames.empty() ? 0 : frames[static_cast<std::size_t>(0.99 * static_cast<double>(frames.size() - 1) + 0.5)];
   state.counters["frame_ms_worst"] = frames.empty() ? 0 : frames.back();
 }
 
@@ -109,7 +113,7 @@ void BM_SmoothWheelScrollFrames(benchmark::State& state) {
     if (f % 5 == 0) sendWheelNotch(window, {640, 400});
   });
 }
-BENCHMARK(BM_SmoothWheelScrollFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothWheelScrollFrames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A middle click, then the pointer 112 px below the anchor: 12 px a tick for two seconds.
 void BM_MiddleButtonAutoScrollFrames(benchmark::State& state) {
@@ -125,7 +129,7 @@ void BM_MiddleButtonAutoScrollFrames(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_MiddleButtonAutoScrollFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MiddleButtonAutoScrollFrames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace pointer_scroll_frames_benchmark
 }  // namespace zelk::online::overlays

@@ -167,10 +167,14 @@ std::int64_t itemsUnder(const QQuickItem& item) {
 // `step` gives for that frame. About 60 card delegates: 10 in hand, 10 backs, 2 Leaders, 10
 // Characters, 20 DON!! in the cost areas and 20 attached. Reports the mean, median, 99th
 // percentile and worst frame and the card rectangles the views reported to C++ per frame.
-// `beforeFrame`, when given, runs with the table item before each frame's build.
+// Each runs `tableFrames` frames: over 120 the 99th percentile was the second-worst frame,
+// and so whichever frame happened to be slow; over 600 it is the sixth-worst.
+// `beforeFrame`, when given, runs with the table item before each frame's build; `frameTimes`,
+// when given, receives each frame's time in milliseconds, the first frame first.
 void runTableFrames(benchmark::State& state, HeavyTable& table,
                     const std::function<SceneTableInputs(std::int64_t frame)>& step,
-                    const std::function<void(QQuickItem& table, std::int64_t frame)>& beforeFrame = {}) {
+                    const std::function<void(QQuickItem& table, std::int64_t frame)>& beforeFrame = {},
+                    std::vector<double>* frameTimes = nullptr) {
   benchmark_support::softwareRenderedApplication();
   SceneTablePresenter presenter(table.scheduler);
   presenter.setActionController(table.controller.get());
@@ -219,6 +223,7 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
     times.push_back(ms);
   }
   if (times.empty()) return;
+  if (frameTimes != nullptr) *frameTimes = times;
   const auto frames = static_cast<std::int64_t>(times.size());
   double total = 0;
   for (const double ms : times) total += ms;
@@ -237,6 +242,8 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
   state.counters["items"] = static_cast<double>(itemsUnder(*window.contentItem()));
 }
 
+constexpr int tableFrames = 600;
+
 // The own hand reordered by a drag: on every frame the dragged card passes its neighbour.
 void BM_SceneTableHandReorderFrames(benchmark::State& state) {
   HeavyTable table;
@@ -253,7 +260,7 @@ void BM_SceneTableHandReorderFrames(benchmark::State& state) {
     return inputs;
   });
 }
-BENCHMARK(BM_SceneTableHandReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableHandReorderFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 
 // The own trash of 40 open over the same table as a reorder grid: on every frame one tile
 // passes its neighbour, as a drag across the grid moves it.
@@ -275,7 +282,7 @@ void BM_SceneTableTrashReorderFrames(benchmark::State& state) {
     return inputs;
   });
 }
-BENCHMARK(BM_SceneTableTrashReorderFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableTrashReorderFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 
 
 motion::SceneMotionLayer* motionLayerIn(QQuickItem& item) {
@@ -288,11 +295,15 @@ motion::SceneMotionLayer* motionLayerIn(QQuickItem& item) {
 
 // The same table while ten cards fly from the hand lane to the trash: a new volley of ten
 // leaves whenever the last one has landed, so most frames draw ten flights. Each lands
-// `landingScale` times as large as it leaves.
+// `landingScale` times as large as it leaves. The frames in which a volley takes off (ten
+// hand cards hide and ten flights start) are the costliest of the run and about one in
+// thirty: their median is given apart, as it sets the 99th percentile.
 void runTenCardVolleys(benchmark::State& state, double landingScale) {
   HeavyTable table;
   double flying = 0;
   std::int64_t counted = 0;
+  std::vector<std::int64_t> takeoffs;
+  std::vector<double> times;
   // Found once: a walk over the whole item tree on every frame would count as frame time.
   QPointer<motion::SceneMotionLayer> found;
   runTableFrames(
@@ -317,16 +328,30 @@ void runTenCardVolleys(benchmark::State& state, double landingScale) {
         }
         layer->scope()->enqueue(volley, false);
         layer->polish();
-      });
+        takeoffs.push_back(frame);
+      },
+      &times);
   if (counted > 0) state.counters["flights_per_frame"] = flying / static_cast<double>(counted);
+  std::vector<double> takeoffTimes;
+  for (const auto frame : takeoffs) {
+    // The first volley leaves with the first frame, which is not one of a running table.
+    if (frame > 1 && frame <= static_cast<std::int64_t>(times.size())) {
+      takeoffTimes.push_back(times[static_cast<std::size_t>(frame - 1)]);
+    }
+  }
+  if (!takeoffTimes.empty()) {
+    std::sort(takeoffTimes.begin(), takeoffTimes.end());
+    state.counters["takeoff_frame_ms_p50"] = takeoffTimes[takeoffTimes.size() / 2];
+    state.counters["takeoffs"] = static_cast<double>(takeoffTimes.size());
+  }
 }
 
 void BM_SceneTableTenCardFlightFrames(benchmark::State& state) { runTenCardVolleys(state, 1); }
-BENCHMARK(BM_SceneTableTenCardFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableTenCardFlightFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 
 // The volleys landing half as large again, as a card played from the hand onto the board
 // grows: every flight's picture is drawn at a new size on every frame.
 void BM_SceneTableTenCardGrowingFlightFrames(benchmark::State& state) { runTenCardVolleys(state, 1.5); }
-BENCHMARK(BM_SceneTableTenCardGrowingFlightFrames)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTableTenCardGrowingFlightFrames)->UseManualTime()->Iterations(tableFrames)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace zelk::online::game_scene::views

@@ -27,6 +27,27 @@ std::vector<SceneHandArrivalReservation> arrivalReservationsOf(const SceneTableM
   return found;
 }
 
+// The hidden cards a board draws: its Leader, Characters, Stage, Life and trash. A card the
+// motion layer hides elsewhere (a hand card in flight) leaves the board's input, and so its
+// rows, as they are.
+std::set<std::string> hiddenBoardCardIds(const ScenePlayerView& player, const SceneTableIds& hidden) {
+  std::set<std::string> found;
+  if (hidden.empty()) return found;
+  const std::set<std::string> all = setOf(hidden);
+  const auto keep = [&](const std::string& id) {
+    if (all.contains(id)) found.insert(id);
+  };
+  keep(player.leader.instanceId);
+  for (const auto& card : player.characters) keep(card.instanceId);
+  if (player.stage) keep(player.stage->instanceId);
+  for (const auto& life : player.life) {
+    if (life.card) keep(life.card->instanceId);
+  }
+  if (player.pendingTriggerLife) keep(player.pendingTriggerLife->instanceId);
+  for (const auto& card : player.trash) keep(card.instanceId);
+  return found;
+}
+
 }  // namespace
 
 // The two enums list the same modes in the same order; the switch keeps them honest.
@@ -124,7 +145,7 @@ ScenePlaymatBoardInput sceneTablePlaymatBoardInput(const SceneTableInputs& input
   if (!opponent && drag && drag->payload.kind == SceneDragItemKind::costDon) in.costDonDragState = drag;
   in.costDonDragDropAvailable = board.costDonDragDropAvailable;
   in.hiddenBoardInstanceId = board.hiddenBoardInstanceId;
-  in.hiddenCardIds = setOf(board.hiddenCardIds);
+  in.hiddenCardIds = hiddenBoardCardIds(in.player, board.hiddenCardIds);
   in.hiddenDonIds = setOf(board.hiddenDonIds);
   in.hiddenLifeKeys = setOf(board.hiddenLifeKeys);
   in.hiddenSlotKeys = setOf(board.hiddenSlotKeys);

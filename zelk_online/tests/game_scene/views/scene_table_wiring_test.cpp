@@ -105,6 +105,28 @@ TEST_F(SceneTableWiringTest, EachBoardTakesOnlyItsOwnSidesDonMovesTurnsAndReflow
   EXPECT_TRUE(other.costLaneRects.empty());
 }
 
+// A card the motion layer hides outside a board (a hand card in flight) leaves that board's
+// input as it was, so the board keeps its rows; a card the board draws is hidden there.
+TEST_F(SceneTableWiringTest, EachBoardIsHiddenOnlyTheCardsItDraws) {
+  const auto in = inputs();
+  const auto still = SceneTableBuildState::resolve(in, {1600, 900}, {}, SceneTableOwnTargeting(in, {}));
+  SceneTableMotionMask mask;
+  mask.hiddenCardIds = {"me-h0", "me-h1", "c2", "o1"};
+  const auto state = SceneTableBuildState::resolve(in, {1600, 900}, mask, SceneTableOwnTargeting(in, {}));
+  const auto own = sceneTablePlaymatBoardInput(in, state, mask, false, "");
+  const auto other = sceneTablePlaymatBoardInput(in, state, mask, true, "");
+  EXPECT_EQ(own.hiddenCardIds, (std::set<std::string>{"c2"}));
+  EXPECT_EQ(other.hiddenCardIds, (std::set<std::string>{"o1"}));
+
+  mask.hiddenCardIds = {"me-h0", "me-h1"};
+  const auto flying = SceneTableBuildState::resolve(in, {1600, 900}, mask, SceneTableOwnTargeting(in, {}));
+  for (const bool opponent : {false, true}) {
+    EXPECT_TRUE(sceneTablePlaymatBoardInput(in, flying, mask, opponent, "") ==
+                sceneTablePlaymatBoardInput(in, still, {}, opponent, ""))
+        << (opponent ? "opponent's board" : "own board");
+  }
+}
+
 // A deck's correction goes to its own board and held hand slots to their own hand, the
 // opening deal's slot staying open while its card still waits.
 TEST_F(SceneTableWiringTest, DeckCorrectionsAndHeldHandSlotsReachOnlyTheirOwnSide) {
