@@ -265,6 +265,24 @@ TEST_F(SceneCardDragTest, ATouchDragRemovesAShownPreviewAndAMouseDragShowsItsCar
   EXPECT_EQ(state().pressedCardId, "h2");
 }
 
+TEST_F(SceneCardDragTest, ACardTheMotionLayerStartsToFlyLosesItsReleaseLift) {
+  open();
+  flows.releaseLift = true;
+  const SceneRect slot = *pointer().handLaneTargetRectForId("h2", geometry());
+  const SceneOffset start = press(hand("h2"), slot);
+  move(start + SceneOffset{1, 0}, 50);
+  release(start + SceneOffset{1, 0}, 400);
+  ASSERT_TRUE(pointer().releasedLiftCardId().has_value());
+  const std::string lifted = *pointer().releasedLiftCardId();
+  motion::IdSet flying;
+  flying.insert("h1");
+  screen->motionBookkeeping().handleMotionInteractionCleanup(flying);
+  EXPECT_EQ(pointer().releasedLiftCardId(), lifted) << "another card's flight leaves the lift alone";
+  flying.insert(lifted);
+  screen->motionBookkeeping().handleMotionInteractionCleanup(flying);
+  EXPECT_FALSE(pointer().releasedLiftCardId().has_value());
+}
+
 TEST_F(SceneCardDragTest, ATrainingDragEndsWithoutLiftOrPreviewAndItsCardFliesFromTheReleaseOnlyWhenMoved) {
   for (const bool moved : {true, false}) {
     SCOPED_TRACE(moved ? "moved" : "not moved");

@@ -409,49 +409,55 @@ std::optional<engine::GameActionHint> shownHint(GameSceneScreenPage& page, engin
   return std::nullopt;
 }
 
-TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPassesTheCounterStep) {
-  QPointer<GameSceneScreenPage> page;
-  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
-
-  // Through the controller: both keep their hands, the first player ends the turn, the second
-  // attacks the first player's Leader, and the defender lets the block go by.
+// Through the shown seat's controller: both keep their hands, the first player ends the turn,
+// the second attacks the first player's Leader, and the defender lets the block go by, until the
+// defender may set a Character's counter aside; `cardId` is that card.
+void reachCounterStep(GameSceneScreenPage& page, battle::LocalSelfGameSession& session, std::string& cardId) {
   const auto submit = [&](const engine::GameActionHint& hint) {
-    const auto sequence = session->sequence();
-    ASSERT_FALSE(page->shownScreen().controller()->submitHint(hint).empty());
-    ASSERT_TRUE(test::waitUntil([&] { return session->sequence() > sequence; }));
+    const auto sequence = session.sequence();
+    ASSERT_FALSE(page.shownScreen().controller()->submitHint(hint).empty());
+    ASSERT_TRUE(test::waitUntil([&] { return session.sequence() > sequence; }));
   };
   std::optional<engine::GameActionHint> counter;
   bool attacked = false;
   for (int step = 0; step < 40 && !counter; ++step) {
-    const auto model = page->shownScreen().controller()->viewModel();
+    const auto model = page.shownScreen().controller()->viewModel();
     ASSERT_TRUE(model);
     // A Character's counter value is set aside in the strip; an Event's counter is played
     // at once, so the shuffled hand's first counter may not be the one wanted.
-    counter = shownHint(*page, engine::GameActionType::activateCounter, [&](const engine::GameActionHint& hint) {
-      return hint.cardInstanceId && page->shownScreen().controller()->canPrepareCharacterCounter(*hint.cardInstanceId);
+    counter = shownHint(page, engine::GameActionType::activateCounter, [&](const engine::GameActionHint& hint) {
+      return hint.cardInstanceId && page.shownScreen().controller()->canPrepareCharacterCounter(*hint.cardInstanceId);
     });
     if (counter) break;
-    if (const auto keep = shownHint(*page, engine::GameActionType::keepOpeningHand)) {
+    if (const auto keep = shownHint(page, engine::GameActionType::keepOpeningHand)) {
       submit(*keep);
     } else if (const auto attack = model->turnNumber >= 2 && !attacked
-                                       ? shownHint(*page, engine::GameActionType::declareAttack,
+                                       ? shownHint(page, engine::GameActionType::declareAttack,
                                                    [](const auto& hint) { return hint.targetIsLeader; })
                                        : std::nullopt) {
       attacked = true;
       submit(*attack);
-    } else if (const auto advance = shownHint(*page, engine::GameActionType::advanceCombat)) {
+    } else if (const auto advance = shownHint(page, engine::GameActionType::advanceCombat)) {
       submit(*advance);
-    } else if (const auto phase = shownHint(*page, engine::GameActionType::advancePhase)) {
+    } else if (const auto phase = shownHint(page, engine::GameActionType::advancePhase)) {
       submit(*phase);
-    } else if (const auto end = shownHint(*page, engine::GameActionType::endTurn)) {
+    } else if (const auto end = shownHint(page, engine::GameActionType::endTurn)) {
       submit(*end);
     } else {
       FAIL() << "no way on at step " << step;
     }
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
   }
   ASSERT_TRUE(counter.has_value());
-  const std::string cardId = *counter->cardInstanceId;
+  cardId = *counter->cardInstanceId;
+}
+
+TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPassesTheCounterStep) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
+
+  std::string cardId;
+  ASSERT_NO_FATAL_FAILURE(reachCounterStep(*page, *session, cardId));
 
   // A click on the counter card sets it aside in the counter strip.
   const QString handKey = QString::fromStdString("game-scene-hand-" + cardId);
@@ -532,6 +538,70 @@ TEST_F(GameSceneScreenPageTest, SetsACounterCardAsideAndTakesItBackByMouseThenPa
 }
 
 
+// The counter strip's card is a piece of the motion layer's picture at the strip's place, so
+// that flights from and into the strip start and end on it and the layer can hide it there.
+TEST_F(GameSceneScreenPageTest, ACounterCardSetAsideIsInTheMotionPictureWhereTheStripDrawsIt) {
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatch(page, starterCharacters()));
+  std::string cardId;
+  ASSERT_NO_FATAL_FAILURE(reachCounterStep(*page, *session, cardId));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
+  const QString handKey = QString::fromStdString("game-scene-hand-" + cardId);
+  const QString stripKey = QString::fromStdString("game-scene-counter-card-" + cardId);
+  QPoint rest(-1, -1);
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        QQuickItem* card = scene.findShown(handKey);
+        if (card == nullptr || card->width() <= 0) return false;
+        const QPoint now = uncoveredPoint(*card).toPoint();
+        const bool still = now == rest && layer->runningFlights() == 0;
+        rest = now;
+        if (!still) QTest::qWait(100);
+        return still;
+      },
+      15'000));
+  QTest::mouseMove(&scene.window(), rest);
+  QTest::qWait(300);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, rest);
+  QQuickItem* aside = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    aside = scene.findShown(stripKey);
+    return aside != nullptr && aside->width() > 0;
+  }));
+
+  // The motion layer knows the card in the strip, where the strip draws it.
+  const std::string viewer = page->shownScreen().controller()->viewModel()->viewerPlayerId;
+  const motion::SceneMotionEntry* prepared = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    prepared = layer->scope()->config().snapshot.entry(cardId);
+    return prepared != nullptr && prepared->zone == motion::SceneMotionZone::preparedHand;
+  })) << "the strip's card has no motion entry";
+  EXPECT_EQ(prepared->slotKey, "preparedHand:" + viewer + ":counter:0");
+  EXPECT_FALSE(motion::sceneMotionPictureFor(prepared->visual).faceHidden);
+  QQuickItem* tableItem = scene.findShown("game-scene-table");
+  ASSERT_NE(tableItem, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] {
+    const QRectF drawn = aside->mapRectToItem(tableItem, QRectF(0, 0, aside->width(), aside->height()));
+    const auto* shown = layer->scope()->config().snapshot.entry(cardId);
+    if (shown == nullptr) return false;
+    const auto& rect = shown->rect;
+    return std::abs(drawn.center().x() - rect.centerX()) < 2 && std::abs(drawn.center().y() - rect.centerY()) < 2;
+  })) << "the entry is where the strip draws the card";
+  QTest::qWait(400);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_counter_strip.png")));
+
+  // Taken back into the hand, it is a hand piece again.
+  const QPoint back = aside->mapToScene(QPointF(aside->width() / 2, aside->height() / 2)).toPoint();
+  QTest::mouseMove(&scene.window(), back);
+  QTest::qWait(100);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, back);
+  EXPECT_TRUE(test::waitUntil([&] {
+    const auto* entry = layer->scope()->config().snapshot.entry(cardId);
+    return entry != nullptr && entry->zone == motion::SceneMotionZone::hand;
+  }));
+}
+
 // ---- the pending-choice flows by mouse, on matches of one test card a deck: every draw is
 // that card, so the match takes the same course whatever the shuffle.
 
@@ -542,7 +612,8 @@ class GameSceneScreenPageChoiceTest : public GameSceneScreenPageTest {
 
   // Ada, the first player, plays fifty copies of `card`; Bo plays plain Characters. Neither
   // Leader has an ability.
-  void openMatchOf(const std::function<engine::CardDefinition(const engine::CardDefinition&)>& make) {
+  void openMatchOf(const std::function<engine::CardDefinition(const engine::CardDefinition&)>& make,
+                   TidewakeCardsById cardsById = {}) {
     const auto adaLeader = test::plainLeader("PLAIN-L-Ada", "Ada Captain", test::poolCard("TW01-004").colors);
     const auto* body = test::plainBody(adaLeader);
     ASSERT_NE(body, nullptr);
@@ -550,7 +621,7 @@ class GameSceneScreenPageChoiceTest : public GameSceneScreenPageTest {
         QtEventLoopScheduler::instance(), test::singleCardDeck("Ada", adaLeader, make(*body)),
         test::singleCardDeck("Bo", test::plainLeader("PLAIN-L-Bo", "Bo Captain", body->colors), *body), "crimson",
         false);
-    ASSERT_NO_FATAL_FAILURE(openStartedMatch(page, std::move(owned)));
+    ASSERT_NO_FATAL_FAILURE(openStartedMatch(page, std::move(owned), std::move(cardsById)));
   }
 
   // Ada plays the given deck; Bo plays plain Characters under a Leader without abilities.
@@ -805,9 +876,13 @@ TEST_F(GameSceneScreenPageChoiceTest, PicksALookedAtCardAndPutsTheRestAtTheBotto
   // A click on a looked-at card picks it; "Validate order" then sends the pick, the others
   // going to the bottom.
   const QString card = QString::fromStdString("game-scene-revealed-" + picked);
-  // The looked-at cards fly in from the deck first: the click waits for them to land.
+  // The looked-at cards fly in from the deck one after another first: the click waits for
+  // them all to land, as a press on a card in flight is no press on what lies under it.
   auto* strip = page->tablePresenter()->revealedStrip();
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(test::waitUntil([&] {
+    if (layer->runningFlights() > 0) return false;
     for (int i = 0; i < strip->tiles()->count(); ++i) {
       const auto row = strip->tiles()->row(i);
       if (row.value("instanceId").toString().toStdString() == picked) return !row.value("masked").toBool();
@@ -841,6 +916,68 @@ TEST_F(GameSceneScreenPageChoiceTest, PicksALookedAtCardAndPutsTheRestAtTheBotto
   std::sort(bottom.begin(), bottom.end());
   std::sort(rest.begin(), rest.end());
   EXPECT_EQ(bottom, rest);
+}
+
+// The row the motion layer draws for a running flight whose data `wanted` accepts; empty when none.
+QVariantMap flightRowOf(motion::SceneMotionLayer& layer,
+                        const std::function<bool(const motion::SceneMotionFlightData&)>& wanted) {
+  for (const auto& [key, running] : layer.scope()->state().activeFlights) {
+    if (!wanted(running.data)) continue;
+    for (int i = 0; i < layer.flights()->count(); ++i) {
+      const auto row = layer.flights()->row(i);
+      if (row.value("flightKey").toString().toStdString() == key) return row;
+    }
+  }
+  return {};
+}
+
+TEST_F(GameSceneScreenPageChoiceTest, ALookedAtCardFliesFaceUpFromTheDeckIntoTheRevealedLane) {
+  const auto lookout = [](const engine::CardDefinition& body) {
+    auto card = test::plainLookCard(body);
+    card.id = "LOOK-001";
+    return card;
+  };
+  ASSERT_NO_FATAL_FAILURE(openMatchOf(lookout, {{"LOOK-001", test::sceneCharacter("LOOK-001", "Harbour Lookout")}}));
+  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
+  const std::string ada = session->hostPlayerId();
+  ASSERT_NO_FATAL_FAILURE(playACopy());
+
+  // Each looked-at card leaves the top of Ada's deck for its place in the revealed lane and
+  // shows its face on the way (an optimistic flight may start on its back until the rules
+  // have named the card).
+  const auto fromDeckIntoLane = [&](const motion::SceneMotionFlightData& data) {
+    return data.sourceSlotKey == "deck:" + ada && data.destinationSlotKey &&
+           data.destinationSlotKey->starts_with("revealed:");
+  };
+  const auto faceUp = [&](const motion::SceneMotionFlightData& data) {
+    return fromDeckIntoLane(data) && !motion::sceneMotionPictureFor(data.visual).faceHidden;
+  };
+  QVariantMap row;
+  ASSERT_TRUE(test::waitUntil([&] {
+    row = flightRowOf(*layer, faceUp);
+    return !row.isEmpty();
+  }, 5000)) << "no looked-at card flew face up into the revealed lane";
+  EXPECT_FALSE(row.value("faceHidden").toBool());
+  EXPECT_EQ(row.value("cardId").toString(), "LOOK-001");
+  EXPECT_EQ(row.value("cardName").toString(), "Harbour Lookout");
+  const auto& snapshot = layer->scope()->config().snapshot;
+  const auto* anchors = snapshot.anchorsByPlayerId.find(ada);
+  ASSERT_NE(anchors, nullptr);
+  for (const auto& [key, running] : layer->scope()->state().activeFlights) {
+    if (!fromDeckIntoLane(running.data)) continue;
+    // From the top of the pile, which was higher by the cards now looked at.
+    EXPECT_NEAR(running.data.from.centerX(), anchors->deckRect.centerX(), 1.0) << key;
+    EXPECT_NEAR(running.data.from.centerY(), anchors->deckRect.centerY(), anchors->deckRect.height() / 4) << key;
+    const auto* lane = snapshot.entry(running.data.destinationSlotKey->substr(std::string("revealed:").size()));
+    ASSERT_NE(lane, nullptr) << key;
+    EXPECT_EQ(lane->zone, motion::SceneMotionZone::revealed) << key;
+    EXPECT_EQ(running.data.to, lane->rect) << key;
+  }
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("scene_motion_looked_at_from_deck.png")));
+  // Once landed, the lane shows the cards in place and nothing flies.
+  EXPECT_TRUE(test::waitUntil([&] { return flightRowOf(*layer, fromDeckIntoLane).isEmpty(); }, 5000));
 }
 
 TEST_F(GameSceneScreenPageChoiceTest, PassesAnOptionalEndOfTurnEffectFromTheDockByMouse) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "game_scene/motion/motion_don_presentation.h"
+#include "game_scene/motion/motion_quick_placement.h"
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/motion/motion_rounded_picture.h"
 #include "game_scene/views/scene_cost_don_layer.h"
@@ -99,22 +100,22 @@ TEST(SceneTableMotionMaskTest, TheTableHidesWhatTheScopeHidesButKeepsRetainedRev
   mask.hiddenDonIds = test::ids({"d1"});
   mask.hiddenLifeKeys = test::ids({"me:0"});
   mask.retainedPresentationKeys = {{.zone = SceneMotionZone::revealed, .id = "r"}};
-  const auto table = sceneTableMotionMaskFor(mask);
+  const auto table = sceneTableMotionMaskFor(mask, {"me", "them"});
   EXPECT_EQ(table.hiddenCardIds, (std::vector<std::string>{"a"}));
   EXPECT_EQ(table.hiddenDonIds, (std::vector<std::string>{"d1"}));
   EXPECT_EQ(table.hiddenLifeKeys, (std::vector<std::string>{"me:0"}));
   EXPECT_EQ(table.retainedRevealedCardIds, (std::vector<std::string>{"r"}));
 }
 
-TEST(SceneTableMotionMaskTest, DeckCorrectionsAndHandArrivalsReachTheTableInTheScopesOrder) {
+TEST(SceneTableMotionMaskTest, DeckCorrectionsAndHandArrivalsReachTheTablePlayerByPlayerInTheScopesOrder) {
   SceneMotionMask mask;
   mask.deckCountOffsets = mask.deckCountOffsets.set("them", 3).set("me", -1);
   mask.handArrivalReservations = {
       {.playerId = "me", .slotKey = "hand:me:4", .active = true, .cardId = "me:c1"},
       {.playerId = "them", .slotKey = "hand:them:0", .active = false, .handArrivalAlreadyCounted = true}};
-  const auto table = sceneTableMotionMaskFor(mask);
+  const auto table = sceneTableMotionMaskFor(mask, {"me", "them"});
   EXPECT_EQ(table.deckCountOffsets,
-            (std::vector<views::SceneTableDeckCountOffset>{{.playerId = "them", .offset = 3}, {.playerId = "me", .offset = -1}}));
+            (std::vector<views::SceneTableDeckCountOffset>{{.playerId = "me", .offset = -1}, {.playerId = "them", .offset = 3}}));
   ASSERT_EQ(table.handArrivalReservations.size(), 2U);
   EXPECT_EQ(table.handArrivalReservations[0],
             (views::SceneHandArrivalReservation{.playerId = "me", .slotKey = "hand:me:4", .active = true, .cardId = "me:c1"}));
@@ -212,7 +213,7 @@ TEST(SceneMotionDonRowsTest, TurnsAndReflowsReachTheirOwnBoardsAsTheyStandThisFr
   fixture.frame(115ms);
 
   views::SceneTableMotionMask table;
-  sceneTableAddDonPresentation(*scope.currentMask(), table);
+  sceneTableAddDonPresentation(*scope.currentMask(), {"p1", "p2"}, table);
   ASSERT_EQ(table.donPoses.size(), 1U);
   EXPECT_EQ(table.donPoses[0].playerId, "p1");
   EXPECT_EQ(table.donPoses[0].donId, "p1:d0");
@@ -876,38 +877,32 @@ TEST(MotionQuickRowsTest, ADraggedCardsPressOffsetShowsOnlyWhileItsEaseRunsAndAn
   }
 }
 
-TEST(MotionQuickRowsTest, AGatheredDonShowsItsOffsetOnlyWhileItsEaseRunsAndAnimationsAreOn) {
+TEST(MotionQuickRowsTest, AGatheredDonCarriesItsOffsetAndTheGatheringsStartOnlyWithBoth) {
   using namespace std::chrono_literals;
   struct Case {
     const char* name;
     std::optional<SceneOffset> offset;
     std::optional<SceneDuration> startedAt;
-    std::chrono::microseconds duration;
-    SceneMotionPlatformFlags flags;
     double x;
-    double progress;
+    double startedAtField;
   };
-  const SceneDuration now = 1'000'000us;
-  const std::vector<Case> cases{
-      {"just gathered", SceneOffset{-30, 8}, now, 230ms, {}, -30, 0},
-      {"a quarter in", SceneOffset{-30, 8}, now - 57500us, 230ms, {}, -30, 0.25},
-      {"a flight ago", SceneOffset{-30, 8}, now - 230ms, 230ms, {}, 0, 1},
-      {"no start time", SceneOffset{-30, 8}, std::nullopt, 230ms, {}, 0, 1},
-      {"0.4 long", SceneOffset{0.3, 0.26}, now, 230ms, {}, 0, 1},
-      {"zero duration", SceneOffset{-30, 8}, now, 0us, {}, 0, 1},
-      {"animations off", SceneOffset{-30, 8}, now, 230ms, {.disableAnimations = true}, 0, 1},
-  };
-  for (const auto& [name, offset, startedAt, duration, flags, x, progress] : cases) {
+  for (const auto& [name, offset, startedAt, x, startedAtField] :
+       {Case{"gathered", SceneOffset{-30, 8}, SceneDuration(1'000'000us), -30, 1'000'000},
+        Case{"no start time", SceneOffset{-30, 8}, std::nullopt, 0, -1},
+        Case{"not gathered", std::nullopt, SceneDuration(1'000'000us), 0, -1}}) {
     QVariantMap row;
-    sceneMotionAddGatherOffsetFields(row, offset, startedAt, now, duration, flags);
+    sceneMotionAddGatherOffsetFields(row, offset, startedAt, 230ms);
     EXPECT_DOUBLE_EQ(row.value("gatherX").toDouble(), x) << name;
-    EXPECT_DOUBLE_EQ(row.value("gatherProgress").toDouble(), progress) << name;
-    EXPECT_EQ(row.value("gatherKey").toString().isEmpty(), progress >= 1) << name;
+    EXPECT_DOUBLE_EQ(row.value("gatherStartedAt").toDouble(), startedAtField) << name;
+    EXPECT_EQ(row.value("gatherDuration").toInt(), 230) << name;
   }
 }
 
 TEST(SceneMotionGatherOffsetTest, AGatheredDonEasesInOutIntoItsPlaceInTheDraggedGroup) {
-  zelk::test::ManualAnimationDriver driver;
+  using namespace std::chrono_literals;
+  auto& clock = views::SceneFrameClock::instance();
+  auto now = clock.now();
+  clock.setManualNow(now);
   zelk::test::QuickScene scene(R"(
 import QtQuick
 import ZelkOnline
@@ -915,27 +910,37 @@ SceneDraggedDonGroup {
     x: 100; y: 100; width: 300; height: 138.25
 }
 )");
-  const auto rowOf = [](double progress, const QString& key) {
-    return QVariantList{QVariantMap{{"id", "d1"}, {"rested", false}, {"selected", false}, {"gatherX", -40.0},
-                                    {"gatherY", 20.0}, {"gatherProgress", progress}, {"gatherDuration", 200.0},
-                                    {"gatherKey", key}}};
+  const double startedAt = static_cast<double>(now.count());
+  const auto rows = QVariantList{QVariantMap{{"id", "d1"}, {"rested", false}, {"selected", false}, {"gatherX", -40.0},
+                                             {"gatherY", 20.0}, {"gatherStartedAt", startedAt}, {"gatherDuration", 200}}};
+  QQuickItem* don = nullptr;
+  const auto build = [&] {
+    scene.root()->setProperty("dons", rows);
+    don = scene.find("game-scene-active-drag-don-d1");
+    ASSERT_NE(don, nullptr);
+    auto* placement = qobject_cast<SceneGatherPlacement*>(don->parentItem());
+    ASSERT_NE(placement, nullptr);
+    placement->takeChanges();
   };
-  scene.root()->setProperty("dons", rowOf(0, "1"));
-  auto* don = scene.find("game-scene-active-drag-don-d1");
-  ASSERT_NE(don, nullptr);
+  const auto driver = SceneLaneMotionDriver::forWindow(&scene.window());
+  const auto step = [&](std::chrono::microseconds by) {
+    now += by;
+    clock.setManualNow(now);
+    driver->frame();
+  };
   const auto drawn = [&] { return don->mapToScene({0, 0}); };
+  ASSERT_NO_FATAL_FAILURE(build());
   EXPECT_EQ(drawn(), QPointF(60, 120)) << "where the DON!! was drawn before it was gathered";
-  driver.join();
-  driver.step(50);
+  step(50ms);
   // A quarter of the 200 ms: 1 - easeInOutCubic(0.25) = 1 - 4 * 0.25^3 of the offset is left.
   EXPECT_NEAR(drawn().x(), 100 - 40 * 0.9375, 0.5);
   EXPECT_NEAR(drawn().y(), 100 + 20 * 0.9375, 0.5);
-  // The row is made again for the same gathering: the ease goes on and ends on time.
-  scene.root()->setProperty("dons", rowOf(0.25, "1"));
-  don = scene.find("game-scene-active-drag-don-d1");
-  ASSERT_NE(don, nullptr);
-  driver.step(150);
+  // The group is built again for the same gathering: the ease goes on and ends on time.
+  ASSERT_NO_FATAL_FAILURE(build());
+  EXPECT_NEAR(drawn().x(), 100 - 40 * 0.9375, 0.5);
+  step(150ms);
   EXPECT_EQ(drawn(), QPointF(100, 100));
+  clock.setManualNow(std::nullopt);
 }
 
 TEST(SceneMotionFlightCardTest, AReleaseOverACardOrDonInFlightIsNoReleaseOnWhatLiesUnder) {

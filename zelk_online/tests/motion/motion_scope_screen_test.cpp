@@ -18,6 +18,7 @@ class RecordingHost : public SceneMotionScreenHost {
   std::optional<std::string> hovered = "c1";
   std::optional<std::string> pressed = "c2";
   std::vector<std::string> closedPreviews;
+  std::vector<std::string> forgotten;
 
   bool mounted() const override { return shown; }
   void rebuild() override { ++rebuilds; }
@@ -35,9 +36,10 @@ class RecordingHost : public SceneMotionScreenHost {
     origins = kept;
     return any;
   }
-  void clearHoverAndPress(const std::string& cardId) override {
+  void forgetPointerStateOf(const std::string& cardId) override {
     if (hovered == cardId) hovered.reset();
     if (pressed == cardId) pressed.reset();
+    forgotten.push_back(cardId);
   }
   void closePreviewOf(const std::string& cardId) override { closedPreviews.push_back(cardId); }
   void renderFrame() {
@@ -89,13 +91,11 @@ TEST(MotionScopeScreenTest, ConsumingRebuildsOnlyWhenSomethingWasRemoved) {
 TEST(MotionScopeScreenTest, AFlyingCardLosesHoverPressLiftAndHandoffButKeepsAPreservedPreview) {
   RecordingHost host;
   SceneMotionScreenBookkeeping bookkeeping(host);
-  bookkeeping.setReleasedLift("c1");
   bookkeeping.startMotionPreviewHandoff("c2", {});
   bookkeeping.handleMotionInteractionCleanup(ids({"c1", "c2"}), ids({"c2"}));
   EXPECT_EQ(host.rebuilds, 1);
   EXPECT_FALSE(host.hovered || host.pressed);
-  EXPECT_EQ(bookkeeping.releasedLiftCardId(), std::nullopt);
-  EXPECT_EQ(bookkeeping.releasedLiftGeneration(), 1);
+  EXPECT_EQ(host.forgotten, (std::vector<std::string>{"c1", "c2"}));
   EXPECT_FALSE(bookkeeping.previewProtectedByMotionHandoff("c2"));
   EXPECT_EQ(host.closedPreviews, std::vector<std::string>{"c1"});
 }
@@ -110,17 +110,6 @@ TEST(MotionScopeScreenTest, TheDealFlagIsKeptWithTheLastDealtKey) {
   EXPECT_EQ(host.rebuilds, 2);
   bookkeeping.handleOpeningHandDealActiveChanged(false, "m1:p1");
   EXPECT_EQ(host.rebuilds, 2);
-}
-
-TEST(MotionScopeScreenTest, ALocalResetZeroesTheFlightDurationUntilTheNextFrame) {
-  RecordingHost host;
-  SceneMotionScreenBookkeeping bookkeeping(host);
-  EXPECT_FALSE(bookkeeping.syncLocalSelfMotionReset(0));
-  EXPECT_TRUE(bookkeeping.syncLocalSelfMotionReset(1));
-  EXPECT_TRUE(bookkeeping.motionResetActive());
-  host.renderFrame();
-  EXPECT_FALSE(bookkeeping.motionResetActive());
-  EXPECT_EQ(host.rebuilds, 1);
 }
 
 TEST(MotionScopeScreenTest, OnlyALookAtTheDeckTopIntoTheHandRebindsARevealedReleaseOrigin) {

@@ -99,12 +99,10 @@ TEST(MotionSnapshotKeys, IntentKeys) {
 
   const auto both = sceneMotionSemanticKeyForIntent(anonymous, {.handArrival = 4, .handDeparture = 1});
   EXPECT_EQ(both.pieceId, "departure:1");
-  EXPECT_EQ(sceneMotionArrivalOrdinal(both), std::nullopt);
 
   const auto draw = sceneMotionSemanticKeyForIntent(intent("c1", PieceMotionZone::deck, PieceMotionZone::hand),
                                                     {.handArrival = 4});
   EXPECT_EQ(draw.text(), "card/p2/arrival:4/deck/hand/null/null");
-  EXPECT_EQ(sceneMotionArrivalOrdinal(draw), 4);
 
   auto bottom = intent("c1", PieceMotionZone::hand, PieceMotionZone::deck);
   bottom.destination.bottom = true;

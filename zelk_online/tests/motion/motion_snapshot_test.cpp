@@ -24,9 +24,6 @@ TEST(MotionSnapshot, SameLayoutToleratesLessThanHalfAPixel) {
   auto otherViewer = base;
   otherViewer.viewerPlayerId = "p2";
   EXPECT_FALSE(base.isSameLayout(otherViewer));
-  auto otherLanes = base;
-  otherLanes.laneFlag = true;
-  EXPECT_FALSE(base.isSameLayout(otherLanes));
 }
 
 TEST(MotionSnapshot, DiffOrderVisitsNamedEntriesFirstThenTheRestOnce) {

@@ -82,6 +82,10 @@ class RecordingPointerFlows : public online::game_scene::GameSceneScreenPointerF
     return trainingDropMoves;
   }
   bool discardViewerOpen() const override { return viewerOpen; }
+  bool shouldStartReleaseLift(const online::game_scene::detail::SceneDragState&,
+                              online::game_scene::SceneDragReleaseIntent, SceneDuration) const override {
+    return releaseLift;
+  }
 
   std::optional<online::game_scene::ScenePreparedHandMode> preparedHandModeForPendingChoice(
       const engine::PendingEffectChoiceView&) const override {
@@ -128,6 +132,7 @@ class RecordingPointerFlows : public online::game_scene::GameSceneScreenPointerF
   bool bothTrainable = false;
   // A training drop moves the dragged cards.
   bool trainingDropMoves = false;
+  bool releaseLift = false;
   std::set<std::string> unselectable;
   std::map<Zone, Ids> trainingSelection;
   bool viewerOpen = false;

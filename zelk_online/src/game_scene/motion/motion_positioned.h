@@ -171,6 +171,7 @@ class SceneGatherOffset {
   [[nodiscard]] std::pair<double, double> currentOffset() const { return offset_.currentOffset(); }
   // Without a visible offset the card is drawn directly, without an animated wrapper.
   [[nodiscard]] bool wrapped() const;
+  [[nodiscard]] bool running() const { return offset_.running(); }
 
  private:
   SceneShrinkingOffset offset_;

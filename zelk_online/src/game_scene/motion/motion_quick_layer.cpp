@@ -30,8 +30,13 @@ SceneMotionSnapshotInputs snapshotInputsFor(const views::SceneTableInputs& input
   snapshot.opponentPlaymatRect = fit.opponentBoardRect;
   snapshot.opponentHandRect = fit.opponentHandRect;
   snapshot.revealedLaneRect = fit.revealedCardsRect;
+  snapshot.revealedPacket = build.revealedPacket;
+  snapshot.deckSearchPacket = build.deckSearchPacket;
   snapshot.preparedLaneRect = fit.revealedCardsRect;
   if (build.opponentPublicSecondHand) snapshot.publicSecondHands.push_back(*build.opponentPublicSecondHand);
+  if (build.preparedHandModeShown) {
+    snapshot.preparedHandModeName = views::sceneTablePreparedModeName(*build.preparedHandModeShown);
+  }
   snapshot.preparedHandCards = inputs.preparedHandCards;
   snapshot.localCostDonOrder = inputs.localDonOrder;
   snapshot.localHandOrder = inputs.localHandOrder;
@@ -92,10 +97,8 @@ void SceneMotionScreenLink::hoverAt(double x, double y) const {
 }
 
 struct SceneMotionLayer::State {
-  std::unique_ptr<QtEventLoopScheduler> ownScheduler{};
-  Scheduler* scheduler = nullptr;
-  SceneMotionScopeServices* flightSources = nullptr;
-  // The layer's own planner when nobody gives it one, with the Life-look hints it has played.
+  std::unique_ptr<QtEventLoopScheduler> scheduler{};
+  // The layer's planner, with the Life-look hints it has played.
   std::unique_ptr<SceneMotionFlightPlanner> planner{};
   std::unordered_set<std::string> playedLifeLookHints{};
   ScreenHooks fill{};
@@ -189,8 +192,6 @@ views::SceneKeyedListModel* SceneMotionLayer::boardDonMovesFor(const QString& pl
 
 int SceneMotionLayer::runningFlights() const { return state_->running; }
 
-void SceneMotionLayer::setScheduler(Scheduler* scheduler) { state_->scheduler = scheduler; }
-void SceneMotionLayer::setFlightSources(SceneMotionScopeServices* sources) { state_->flightSources = sources; }
 void SceneMotionLayer::setScreenHooks(ScreenHooks fill) { state_->fill = std::move(fill); }
 
 void SceneMotionLayer::setTimeSource(TimeSource source) {
@@ -211,13 +212,11 @@ void SceneMotionLayer::updatePolish() { buildNow(); }
 
 void SceneMotionLayer::ensureScope() {
   if (state_->scope) return;
-  if (!state_->scheduler) {
-    state_->ownScheduler = std::make_unique<QtEventLoopScheduler>();
-    state_->ownScheduler->setFrameWindow(window());
-    state_->scheduler = state_->ownScheduler.get();
-  }
+  state_->scheduler = std::make_unique<QtEventLoopScheduler>();
+  state_->scheduler->setFrameWindow(window());
+  state_->planner = std::make_unique<SceneMotionFlightPlanner>();
   SceneMotionScopeEnvironment environment{
-      .scheduler = state_->scheduler,
+      .scheduler = state_->scheduler.get(),
       .clock = &state_->clock,
       .requestRebuild =
           [this] {
@@ -226,17 +225,11 @@ void SceneMotionLayer::ensureScope() {
             if (window()) window()->update();
           },
       .frameInProgress = [this] { return state_->building; },
-      .flightSources = state_->flightSources};
-  if (environment.flightSources == nullptr) {
-    state_->planner = std::make_unique<SceneMotionFlightPlanner>();
-    environment.flightSources = state_->planner.get();
-  }
+      .flightSources = state_->planner.get()};
   state_->scope = std::make_unique<SceneMotionScope>(std::move(environment), SceneMotionScopeConfig{});
-  if (state_->planner) {
-    state_->planner->bind({.transactions = &state_->scope->transactions(),
-                           .playedLifeLookHintSignatures = &state_->playedLifeLookHints,
-                           .tw10058MotionContexts = &state_->scope->state().tw10058MotionContexts});
-  }
+  state_->planner->bind({.transactions = &state_->scope->transactions(),
+                         .playedLifeLookHintSignatures = &state_->playedLifeLookHints,
+                         .tw10058MotionContexts = &state_->scope->state().tw10058MotionContexts});
 }
 
 void SceneMotionLayer::buildNow() {
@@ -269,8 +262,9 @@ void SceneMotionLayer::buildNow() {
     // mask reads it.
     scope.synchronizeDonPresentation();
     const auto scopeMask = scope.currentMask();
-    auto mask = sceneTableMotionMaskFor(*scopeMask);
-    sceneTableAddDonPresentation(*scopeMask, mask);
+    const std::vector<std::string> players{inputs->viewModel->self.playerId, inputs->viewModel->opponent.playerId};
+    auto mask = sceneTableMotionMaskFor(*scopeMask, players);
+    sceneTableAddDonPresentation(*scopeMask, players, mask);
     mask.boardDonMoves = sceneTableBoardDonMoves(scope);
     if (!state_->appliedMask || *state_->appliedMask != mask) {
       state_->appliedMask = mask;
@@ -356,7 +350,7 @@ void SceneMotionLayer::itemChange(ItemChange change, const ItemChangeData& value
 void SceneMotionLayer::connectWindow(QQuickWindow* window) {
   QObject::disconnect(frameConnection_);
   if (window == nullptr) return;
-  if (state_->ownScheduler) state_->ownScheduler->setFrameWindow(window);
+  if (state_->scheduler) state_->scheduler->setFrameWindow(window);
   frameConnection_ = connect(window, &QQuickWindow::afterAnimating, this, &SceneMotionLayer::frame);
   polish();
 }

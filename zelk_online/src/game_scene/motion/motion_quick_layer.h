@@ -13,14 +13,9 @@
 #include "game_scene/views/scene_keyed_list_model.h"
 #include "game_scene/views/scene_table_presenter.h"
 
-namespace zelk::online {
-class Scheduler;
-}
-
 namespace zelk::online::game_scene::motion {
 
 class SceneMotionScope;
-class SceneMotionScopeServices;
 struct SceneMotionScopeConfig;
 struct SceneMotionSnapshotInputs;
 
@@ -65,12 +60,9 @@ class SceneMotionLayer : public QQuickItem {
   [[nodiscard]] views::SceneKeyedListModel* underDeckFlights() { return &underDeckRows_; }
   [[nodiscard]] int runningFlights() const;
 
-  // Before the first build: timers and after-frame work (the application's own otherwise),
-  // the flight sources of engine intents, hints and the opening-hand deal (none: only the
-  // compared moves fly) and the screen's part of every build: its origins and intents for
-  // the snapshot, its callbacks and flight duration for the scope.
-  void setScheduler(Scheduler* scheduler);
-  void setFlightSources(SceneMotionScopeServices* sources);
+  // The screen's part of every build: its catalogue, origins and intents for the snapshot,
+  // its callbacks and flight duration for the scope. The layer plans the flights of engine
+  // intents, hints and the opening-hand deal itself, on the window's own timers.
   using ScreenHooks = std::function<void(SceneMotionSnapshotInputs&, SceneMotionScopeConfig&)>;
   void setScreenHooks(ScreenHooks fill);
   // Where the animation clock reads the time (the layer's own steady clock otherwise); the

@@ -28,7 +28,7 @@ struct SceneLaneMotionDriver::State {
   QPointer<QQuickWindow> window;
   SceneMotionAnimationClock clock{};
   QtEventLoopScheduler scheduler{};
-  std::vector<SceneAnimatedPlacement*> moving{};
+  std::vector<SceneLaneMovingItem*> moving{};
   QMetaObject::Connection frameConnection{};
 };
 
@@ -80,22 +80,22 @@ void SceneLaneMotionDriver::tickToNow() { state_->clock.tick(views::SceneFrameCl
 
 void SceneLaneMotionDriver::frame() {
   tickToNow();
-  // A placement moved may start or end others' motion: walk a copy.
+  // An item moved may start or end others' motion: walk a copy.
   const auto moving = state_->moving;
-  for (auto* placement : moving) {
-    if (std::ranges::find(state_->moving, placement) == state_->moving.end()) continue;
-    placement->advanceFrame();
-    if (!placement->moving()) forget(placement);
+  for (auto* item : moving) {
+    if (std::ranges::find(state_->moving, item) == state_->moving.end()) continue;
+    item->advanceFrame();
+    if (!item->moving()) forget(item);
   }
   if (!state_->moving.empty() && state_->window) state_->window->update();
 }
 
-void SceneLaneMotionDriver::startMoving(SceneAnimatedPlacement* placement) {
-  if (std::ranges::find(state_->moving, placement) == state_->moving.end()) state_->moving.push_back(placement);
+void SceneLaneMotionDriver::startMoving(SceneLaneMovingItem* item) {
+  if (std::ranges::find(state_->moving, item) == state_->moving.end()) state_->moving.push_back(item);
   if (state_->window) state_->window->update();
 }
 
-void SceneLaneMotionDriver::forget(SceneAnimatedPlacement* placement) { std::erase(state_->moving, placement); }
+void SceneLaneMotionDriver::forget(SceneLaneMovingItem* item) { std::erase(state_->moving, item); }
 
 // ---- one card place
 
@@ -281,6 +281,115 @@ void SceneAnimatedPlacement::originConsumed() {
   if (motionId_.isEmpty() || motionId_ == reportedMotionId_) return;
   reportedMotionId_ = motionId_;
   Q_EMIT originUsed();
+}
+
+// ---- one DON!! of a dragged group
+
+SceneGatherPlacement::SceneGatherPlacement(QQuickItem* parent) : QQuickItem(parent) {}
+
+SceneGatherPlacement::~SceneGatherPlacement() {
+  if (driver_) driver_->forget(this);
+  offset_.reset();
+}
+
+void SceneGatherPlacement::setTargetX(double value) {
+  if (target_.x() == value) return;
+  target_.setX(value);
+  Q_EMIT targetChanged();
+  changed();
+}
+
+void SceneGatherPlacement::setTargetY(double value) {
+  if (target_.y() == value) return;
+  target_.setY(value);
+  Q_EMIT targetChanged();
+  changed();
+}
+
+void SceneGatherPlacement::setGatherX(double value) {
+  if (gather_.x() == value) return;
+  gather_.setX(value);
+  Q_EMIT gatherChanged();
+  changed();
+}
+
+void SceneGatherPlacement::setGatherY(double value) {
+  if (gather_.y() == value) return;
+  gather_.setY(value);
+  Q_EMIT gatherChanged();
+  changed();
+}
+
+void SceneGatherPlacement::setGatherStartedAt(double microseconds) {
+  if (startedAt_ == microseconds) return;
+  startedAt_ = microseconds;
+  Q_EMIT gatherChanged();
+  changed();
+}
+
+void SceneGatherPlacement::setDuration(int milliseconds) {
+  if (duration_ == milliseconds) return;
+  duration_ = milliseconds;
+  Q_EMIT gatherChanged();
+  changed();
+}
+
+bool SceneGatherPlacement::moving() const { return offset_ && offset_->running(); }
+
+void SceneGatherPlacement::changed() {
+  // Where it stands follows at once; the ease waits for the frame that takes the changes.
+  place();
+  if (isComponentComplete()) polish();
+}
+
+void SceneGatherPlacement::componentComplete() {
+  QQuickItem::componentComplete();
+  polish();
+}
+
+void SceneGatherPlacement::updatePolish() { takeChanges(); }
+
+void SceneGatherPlacement::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) {
+    // The ease runs on the clock of the window the card is shown in.
+    if (driver_) driver_->forget(this);
+    offset_.reset();
+    driver_.reset();
+    if (value.window != nullptr) polish();
+  }
+  QQuickItem::itemChange(change, value);
+}
+
+void SceneGatherPlacement::update() {
+  std::optional<std::pair<double, double>> offset;
+  std::optional<std::int64_t> start;
+  if (startedAt_ >= 0) {
+    offset = std::pair{gather_.x(), gather_.y()};
+    start = static_cast<std::int64_t>(startedAt_);
+  }
+  offset_->setPlatformFlags(SceneMotionPlatformFlags::current());
+  offset_->update(offset, start, milliseconds(std::max(0, duration_)));
+}
+
+void SceneGatherPlacement::takeChanges() {
+  if (driver_ == nullptr) driver_ = SceneLaneMotionDriver::forWindow(window());
+  if (driver_ == nullptr) return;
+  // What starts now runs from this frame's time, not from the last one painted.
+  driver_->tickToNow();
+  if (!offset_) {
+    const auto environment = driver_->environment();
+    offset_ = std::make_unique<SceneGatherOffset>(*environment.clock, milliseconds(std::max(0, duration_)));
+  }
+  update();
+  place();
+  if (moving()) driver_->startMoving(this);
+}
+
+void SceneGatherPlacement::advanceFrame() { place(); }
+
+void SceneGatherPlacement::place() {
+  const auto [dx, dy] = offset_ ? offset_->currentOffset() : std::pair{0.0, 0.0};
+  setPosition(target_ + QPointF(dx, dy));
 }
 
 }  // namespace zelk::online::game_scene::motion

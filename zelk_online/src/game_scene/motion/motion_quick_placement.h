@@ -17,6 +17,15 @@ namespace zelk::online::game_scene::motion {
 
 class SceneLaneMotionDriver;
 
+// What the lanes' frame clock moves while it runs.
+class SceneLaneMovingItem {
+ public:
+  virtual ~SceneLaneMovingItem() = default;
+  // One frame of the running motion, from the driver.
+  virtual void advanceFrame() = 0;
+  [[nodiscard]] virtual bool moving() const = 0;
+};
+
 // One card place of a lane (a hand-like strip, a board's cards, a cost area's DON!!, the
 // DON!! under a host card). It sets its own place: it glides to a new target on the motion
 // layer's eased path from where it is drawn, flies in once from its lane origin for every
@@ -24,7 +33,7 @@ class SceneLaneMotionDriver;
 // changes of one frame are taken together, so a row whose fields change one by one is one
 // move. Every frame it is drawn somewhere new it reports that rectangle; the lane is told
 // its origin was used once the card has landed.
-class SceneAnimatedPlacement : public QQuickItem {
+class SceneAnimatedPlacement : public QQuickItem, public SceneLaneMovingItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(double targetX READ targetX WRITE setTargetX NOTIFY targetChanged)
@@ -71,12 +80,11 @@ class SceneAnimatedPlacement : public QQuickItem {
   [[nodiscard]] double pressOffsetStartedAt() const { return pressOffsetStartedAt_; }
   void setPressOffsetStartedAt(double microseconds);
   // A glide, an entrance or a press slide runs.
-  [[nodiscard]] bool moving() const;
+  [[nodiscard]] bool moving() const override;
 
   // Takes the changes waiting for the next frame now; the polish step does it otherwise.
   void takeChanges();
-  // One frame of the running motion, from the driver.
-  void advanceFrame();
+  void advanceFrame() override;
 
  Q_SIGNALS:
   void targetChanged();
@@ -115,9 +123,70 @@ class SceneAnimatedPlacement : public QQuickItem {
   std::unique_ptr<ScenePressOffsetPositioned> press_{};
 };
 
+// One DON!! card of a dragged DON!! group: it stands at its target, drawn displaced by its
+// gather offset, which eases to nothing with an ease-in-out cubic curve over the duration from
+// the gathering's start (frame clock microseconds; negative for none): a DON!! pulled in from
+// where it was drawn glides into its place in the group, and a group built again for the same
+// gathering goes on with the running ease. No offset shows with animations switched off, with
+// a zero duration or for an offset under half a unit.
+class SceneGatherPlacement : public QQuickItem, public SceneLaneMovingItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(double targetX READ targetX WRITE setTargetX NOTIFY targetChanged)
+  Q_PROPERTY(double targetY READ targetY WRITE setTargetY NOTIFY targetChanged)
+  Q_PROPERTY(double gatherX READ gatherX WRITE setGatherX NOTIFY gatherChanged)
+  Q_PROPERTY(double gatherY READ gatherY WRITE setGatherY NOTIFY gatherChanged)
+  Q_PROPERTY(double gatherStartedAt READ gatherStartedAt WRITE setGatherStartedAt NOTIFY gatherChanged)
+  // Milliseconds of the whole ease.
+  Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY gatherChanged)
+
+ public:
+  explicit SceneGatherPlacement(QQuickItem* parent = nullptr);
+  ~SceneGatherPlacement() override;
+
+  [[nodiscard]] double targetX() const { return target_.x(); }
+  [[nodiscard]] double targetY() const { return target_.y(); }
+  void setTargetX(double value);
+  void setTargetY(double value);
+  [[nodiscard]] double gatherX() const { return gather_.x(); }
+  [[nodiscard]] double gatherY() const { return gather_.y(); }
+  void setGatherX(double value);
+  void setGatherY(double value);
+  [[nodiscard]] double gatherStartedAt() const { return startedAt_; }
+  void setGatherStartedAt(double microseconds);
+  [[nodiscard]] int duration() const { return duration_; }
+  void setDuration(int milliseconds);
+  [[nodiscard]] bool moving() const override;
+
+  // Takes the changes waiting for the next frame now; the polish step does it otherwise.
+  void takeChanges();
+  void advanceFrame() override;
+
+ Q_SIGNALS:
+  void targetChanged();
+  void gatherChanged();
+
+ protected:
+  void componentComplete() override;
+  void updatePolish() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+ private:
+  void changed();
+  void update();
+  void place();
+
+  QPointF target_{};
+  QPointF gather_{};
+  double startedAt_ = -1;
+  int duration_ = 230;
+  std::shared_ptr<SceneLaneMotionDriver> driver_{};
+  std::unique_ptr<SceneGatherOffset> offset_{};
+};
+
 // The frame clock of the lanes of one window: their controllers, timers and after-frame
 // work. It ticks on every frame of the window at the table's frame clock time, moves the
-// placements that run and asks for the next frame while any runs.
+// placements and gathered DON!! that run and asks for the next frame while any runs.
 class SceneLaneMotionDriver {
  public:
   explicit SceneLaneMotionDriver(QQuickWindow* window);
@@ -134,8 +203,8 @@ class SceneLaneMotionDriver {
   void tickToNow();
   // One frame: ticks and moves every placement that runs.
   void frame();
-  void startMoving(SceneAnimatedPlacement* placement);
-  void forget(SceneAnimatedPlacement* placement);
+  void startMoving(SceneLaneMovingItem* item);
+  void forget(SceneLaneMovingItem* item);
 
  private:
   struct State;

@@ -281,21 +281,18 @@ void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<Scene
 }
 
 void sceneMotionAddGatherOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
-                                      const std::optional<SceneDuration>& startedAt, SceneDuration now,
-                                      std::chrono::microseconds duration, SceneMotionPlatformFlags flags) {
-  std::optional<SceneShrinkingOffsetStart> shown;
-  if (offset && startedAt && !flags.motionDisabled()) {
-    shown = sceneShrinkingOffsetStart(std::pair{offset->dx, offset->dy}, startedAt->count(), now.count(), duration);
-  }
-  row.insert(QStringLiteral("gatherX"), shown ? shown->dx : 0.0);
-  row.insert(QStringLiteral("gatherY"), shown ? shown->dy : 0.0);
-  row.insert(QStringLiteral("gatherProgress"), shown ? shown->progress : 1.0);
+                                      const std::optional<SceneDuration>& startedAt,
+                                      std::chrono::microseconds duration) {
+  const bool gathered = offset && startedAt;
+  row.insert(QStringLiteral("gatherX"), gathered ? offset->dx : 0.0);
+  row.insert(QStringLiteral("gatherY"), gathered ? offset->dy : 0.0);
+  row.insert(QStringLiteral("gatherStartedAt"), gathered ? static_cast<double>(startedAt->count()) : -1.0);
   row.insert(QStringLiteral("gatherDuration"),
-             static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
-  row.insert(QStringLiteral("gatherKey"), shown ? QString::number(startedAt->count()) : QString());
+             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
 }
 
-views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask) {
+views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask,
+                                                    const std::vector<std::string>& playerIds) {
   views::SceneTableMotionMask table;
   table.hiddenCardIds = toVector(mask.hiddenCardIdsForZone());
   table.hiddenDonIds = toVector(mask.hiddenDonIds);
@@ -303,14 +300,18 @@ views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask)
   table.hiddenSlotKeys = toVector(mask.hiddenSlotKeys);
   table.blockedPendingSourceIds = toVector(mask.blockedOnPlayPendingIds);
   table.retainedRevealedCardIds = toVector(mask.retainedCardIdsForZone());
-  for (const auto& [playerId, offset] : mask.deckCountOffsets) table.deckCountOffsets.push_back({playerId, offset});
-  for (const auto& reservation : mask.handArrivalReservations) {
-    // A waiting arrival whose slot already counts in the hand keeps that slot open.
-    table.handArrivalReservations.push_back({.playerId = reservation.playerId,
-                                             .slotKey = reservation.slotKey,
-                                             .active = reservation.active,
-                                             .cardId = reservation.cardId,
-                                             .holdsSlotWhilePending = reservation.handArrivalAlreadyCounted});
+  for (const auto& playerId : playerIds) {
+    if (const auto offset = mask.deckCountOffsetFor(playerId); offset != 0) {
+      table.deckCountOffsets.push_back({playerId, offset});
+    }
+    for (const auto& reservation : mask.handArrivalReservationsFor(playerId)) {
+      // A waiting arrival whose slot already counts in the hand keeps that slot open.
+      table.handArrivalReservations.push_back({.playerId = reservation.playerId,
+                                               .slotKey = reservation.slotKey,
+                                               .active = reservation.active,
+                                               .cardId = reservation.cardId,
+                                               .holdsSlotWhilePending = reservation.handArrivalAlreadyCounted});
+    }
   }
   return table;
 }
@@ -365,15 +366,17 @@ std::vector<views::SceneTableBoardDonMove> sceneTableBoardDonMoves(const SceneMo
   return moves;
 }
 
-void sceneTableAddDonPresentation(const SceneMotionMask& mask, views::SceneTableMotionMask& table) {
-  for (const auto& pose : mask.donPoseAnimationIntents) {
-    table.donPoses.push_back(
-        {.playerId = pose.playerId, .donId = pose.cardInstanceId, .value = pose.value, .rested = pose.endsRested});
-  }
-  for (const auto& [playerId, handle] : mask.costLanePresentations) {
-    if (!handle) continue;
-    for (const auto& donId : handle->donIds()) {
-      if (const auto rect = handle->rectFor(donId)) table.costLaneRects.push_back({playerId, donId, *rect});
+void sceneTableAddDonPresentation(const SceneMotionMask& mask, const std::vector<std::string>& playerIds,
+                                  views::SceneTableMotionMask& table) {
+  for (const auto& playerId : playerIds) {
+    for (const auto& pose : mask.donPoseAnimationIntentsFor(playerId)) {
+      table.donPoses.push_back(
+          {.playerId = pose.playerId, .donId = pose.cardInstanceId, .value = pose.value, .rested = pose.endsRested});
+    }
+    if (const auto handle = mask.costLanePresentationFor(playerId)) {
+      for (const auto& donId : handle->donIds()) {
+        if (const auto rect = handle->rectFor(donId)) table.costLaneRects.push_back({playerId, donId, *rect});
+      }
     }
   }
 }

@@ -94,9 +94,10 @@ class SceneMotionCardPool {
                                                                    const std::string& playerId);
 // Where those moves take their places in their cost lanes' paint order.
 [[nodiscard]] std::vector<views::SceneTableBoardDonMove> sceneTableBoardDonMoves(const SceneMotionScope& scope);
-// The DON!! turns and the cost-lane reflows of the mask as the boards draw them this frame:
-// each turning DON!!'s pose, and where each reflowed DON!! stands.
-void sceneTableAddDonPresentation(const SceneMotionMask& mask, views::SceneTableMotionMask& table);
+// The DON!! turns and the cost-lane reflows of the mask as the boards of these players draw
+// them this frame: each turning DON!!'s pose, and where each reflowed DON!! stands.
+void sceneTableAddDonPresentation(const SceneMotionMask& mask, const std::vector<std::string>& playerIds,
+                                  views::SceneTableMotionMask& table);
 
 // The flight under a scene point (the top one first), for a grab; none when nothing can be taken.
 [[nodiscard]] std::optional<std::string> sceneMotionFlightAt(const SceneMotionScope& scope, double x, double y);
@@ -113,17 +114,17 @@ void sceneMotionAddPressOffsetFields(QVariantMap& row, const std::optional<Scene
                                      const std::optional<SceneDuration>& startedAt, SceneDuration now,
                                      SceneMotionPlatformFlags flags);
 
-// A DON!! card pulled into a dragged DON!! group: gatherX and gatherY (where it started relative
-// to its place in the group, zero when nothing shows), gatherProgress (the share of the ease
-// already run at `now`), gatherDuration (the ease's whole length in ms) and gatherKey (the
-// gathering's start time: a new key starts a new ease, a rebuilt row with the same key does not).
-// Nothing shows with animations switched off, without a start time of the gathering, or once
-// the ease has run out.
+// A DON!! card pulled into a dragged DON!! group, for its SceneGatherPlacement: gatherX and
+// gatherY (where it started relative to its place in the group), gatherStartedAt (the
+// gathering's start, frame clock microseconds; -1 and no offset without a gathering) and
+// gatherDuration (the ease's whole length in ms).
 void sceneMotionAddGatherOffsetFields(QVariantMap& row, const std::optional<SceneOffset>& offset,
-                                      const std::optional<SceneDuration>& startedAt, SceneDuration now,
-                                      std::chrono::microseconds duration, SceneMotionPlatformFlags flags);
+                                      const std::optional<SceneDuration>& startedAt,
+                                      std::chrono::microseconds duration);
 
-// The scope's mask in the table's terms.
-[[nodiscard]] views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask);
+// The scope's mask in the table's terms; the deck corrections and hand arrivals of these
+// players, player by player.
+[[nodiscard]] views::SceneTableMotionMask sceneTableMotionMaskFor(const SceneMotionMask& mask,
+                                                                const std::vector<std::string>& playerIds);
 
 }  // namespace zelk::online::game_scene::motion

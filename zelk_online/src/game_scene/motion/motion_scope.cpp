@@ -299,7 +299,8 @@ IdSet SceneMotionScope::previewPreserveIdsForData(const SceneMotionFlightData& d
   return preserve;
 }
 
-// ---- flight sources: the stand-ins forward to the sources the table gives.
+// ---- flight sources: the planner the layer gives the scope adds these flights; a scope without
+// one plays only the moves its snapshots show.
 
 void SceneMotionScope::addOptimisticKnownMotionFlights(SceneMotionFlightSourceContext& context) {
   if (environment_.flightSources) environment_.flightSources->addOptimisticKnownMotionFlights(context);

@@ -71,17 +71,11 @@ void SceneMotionScreenBookkeeping::consumeLocalTrashConfirmations(const IdSet& i
 void SceneMotionScreenBookkeeping::handleMotionInteractionCleanup(const IdSet& ids, const IdSet& preservePreviewIds) {
   if (!host_.mounted() || ids.empty()) return;
   for (const auto& id : ids.ids()) {
-    host_.clearHoverAndPress(id);
-    if (releasedLiftCardId_ == id) clearReleasedLift();
+    host_.forgetPointerStateOf(id);
     clearMotionPreviewHandoff(id);
     if (!preservePreviewIds.contains(id)) host_.closePreviewOf(id);
   }
   host_.rebuild();
-}
-
-void SceneMotionScreenBookkeeping::clearReleasedLift() {
-  releasedLiftCardId_.reset();
-  ++releasedLiftGeneration_;
 }
 
 void SceneMotionScreenBookkeeping::startMotionPreviewHandoff(const std::string& cardId, ScheduledTask timer) {
@@ -110,18 +104,6 @@ void SceneMotionScreenBookkeeping::handleOpeningHandDealActiveChanged(bool activ
     lastDealKey_ = key;
   }
   host_.rebuild();
-}
-
-bool SceneMotionScreenBookkeeping::syncLocalSelfMotionReset(std::int64_t resetCounter) {
-  if (resetCounter == localSelfResetCounter_) return false;
-  localSelfResetCounter_ = resetCounter;
-  motionResetActive_ = true;
-  host_.afterFrame([this] {
-    if (!host_.mounted() || !motionResetActive_) return;
-    motionResetActive_ = false;
-    host_.rebuild();
-  });
-  return true;
 }
 
 std::optional<std::string> sceneOpeningHandDealKey(const SceneViewModel& model, bool localSession) {

@@ -21,15 +21,14 @@ class SceneMotionScreenHost {
   virtual void afterFrame(std::function<void()> task) = 0;
   // Forgets the drag-release origins of these cards; true when one was held.
   virtual bool removeDragReleaseOrigins(const IdSet& ids) = 0;
-  // Clears the hovered and the pressed card when it is this one.
-  virtual void clearHoverAndPress(const std::string& cardId) = 0;
+  // Forgets the hovered card, the pressed card and the release lift when they are this one.
+  virtual void forgetPointerStateOf(const std::string& cardId) = 0;
   // Closes a card preview that shows this card (its generation rises, its hide timer stops).
   virtual void closePreviewOf(const std::string& cardId) = 0;
 };
 
 // The match screen's side of the exchange with the motion scope: the hand cards it trashes
-// ahead of the server, the lifted card and the preview handed over to a flight, the opening-hand
-// deal flag and key, and the motion reset of local self-play.
+// ahead of the server, the preview handed over to a flight and the opening-hand deal flag and key.
 class SceneMotionScreenBookkeeping {
  public:
   explicit SceneMotionScreenBookkeeping(SceneMotionScreenHost& host) : host_(host) {}
@@ -53,9 +52,7 @@ class SceneMotionScreenBookkeeping {
   // Answers the model's deal key (none when the model deals nothing).
   void handleOpeningHandDealActiveChanged(bool active, const std::optional<std::string>& dealKey);
 
-  // ---- lift and preview handoff
-  void setReleasedLift(const std::string& cardId) { releasedLiftCardId_ = cardId; }
-  void clearReleasedLift();
+  // ---- preview handoff
   void startMotionPreviewHandoff(const std::string& cardId, ScheduledTask timer);
   // With a card id, only the handoff of that card ends.
   void clearMotionPreviewHandoff(const std::optional<std::string>& cardId = std::nullopt);
@@ -67,13 +64,6 @@ class SceneMotionScreenBookkeeping {
   [[nodiscard]] bool openingHandDealActive() const { return openingHandDealActive_; }
   [[nodiscard]] const std::optional<std::string>& lastOpeningHandDealKey() const { return lastDealKey_; }
 
-  // ---- motion reset of local self-play: the counter of the session's context (0 without one).
-  // True when it moved: the flight duration is zero until the next frame.
-  bool syncLocalSelfMotionReset(std::int64_t resetCounter);
-  [[nodiscard]] bool motionResetActive() const { return motionResetActive_; }
-
-  [[nodiscard]] const std::optional<std::string>& releasedLiftCardId() const { return releasedLiftCardId_; }
-  [[nodiscard]] std::int64_t releasedLiftGeneration() const { return releasedLiftGeneration_; }
   [[nodiscard]] const std::optional<std::string>& previewHandoffCardId() const { return previewHandoffCardId_; }
   [[nodiscard]] std::int64_t previewHandoffGeneration() const { return previewHandoffGeneration_; }
 
@@ -82,15 +72,11 @@ class SceneMotionScreenBookkeeping {
   engine::OrderedMap<std::string, SceneMotionLocalTrashIntent> localTrashIntents_{};
   IdSet pendingLocalTrashIds_{};
   engine::OrderedMap<std::string, std::int64_t> pendingLocalTrashSequences_{};
-  std::optional<std::string> releasedLiftCardId_{};
-  std::int64_t releasedLiftGeneration_ = 0;
   std::optional<std::string> previewHandoffCardId_{};
   std::int64_t previewHandoffGeneration_ = 0;
   ScheduledTask previewHandoffTimer_{};
   bool openingHandDealActive_ = false;
   std::optional<std::string> lastDealKey_{};
-  std::int64_t localSelfResetCounter_ = 0;
-  bool motionResetActive_ = false;
 };
 
 // The deal is played once per viewer, and once for both seats of local self-play.

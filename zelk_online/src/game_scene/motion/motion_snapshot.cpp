@@ -51,7 +51,7 @@ SceneRect SceneMotionPlayerAnchors::sourceLifeSlot(std::int64_t index) const {
 }
 
 bool SceneMotionSnapshot::isSameLayout(const SceneMotionSnapshot& other) const {
-  return viewerPlayerId == other.viewerPlayerId && laneFlag == other.laneFlag &&
+  return viewerPlayerId == other.viewerPlayerId &&
          std::abs(tableSize.width - other.tableSize.width) < 0.5 &&
          std::abs(tableSize.height - other.tableSize.height) < 0.5;
 }

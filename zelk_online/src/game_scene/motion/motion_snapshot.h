@@ -245,7 +245,6 @@ struct SceneMotionSnapshot {
   std::optional<std::string> activePlayerId{};
   bool openingHandDealEligible = false;
   bool noPendingChoice = true;
-  bool laneFlag = false;
   SceneSize tableSize{};
   SceneSize cardSize{};
   bool isOnlineMatch = false;

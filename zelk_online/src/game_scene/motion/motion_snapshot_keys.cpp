@@ -162,12 +162,6 @@ SceneMotionSemanticKey sceneMotionSemanticKeyForIntent(const engine::PieceMotion
           .pendingEffectId = pending};
 }
 
-std::optional<std::int64_t> sceneMotionArrivalOrdinal(const std::optional<SceneMotionSemanticKey>& key) {
-  constexpr std::string_view prefix = "arrival:";
-  if (!key || !key->pieceId.starts_with(prefix)) return std::nullopt;
-  return wholeInteger(std::string_view(key->pieceId).substr(prefix.size()));
-}
-
 std::vector<const SceneMotionEntry*> handEntriesBySlot(const SceneMotionSnapshot& snapshot,
                                                        const std::string& playerId) {
   std::vector<const SceneMotionEntry*> hand;

@@ -54,7 +54,6 @@ struct SceneMotionIntentOrdinals {
 };
 [[nodiscard]] SceneMotionSemanticKey sceneMotionSemanticKeyForIntent(const engine::PieceMotionIntent& intent,
                                                                     const SceneMotionIntentOrdinals& ordinals = {});
-[[nodiscard]] std::optional<std::int64_t> sceneMotionArrivalOrdinal(const std::optional<SceneMotionSemanticKey>& key);
 
 // The player's hand entries by slot.
 [[nodiscard]] std::vector<const SceneMotionEntry*> handEntriesBySlot(const SceneMotionSnapshot& snapshot,

@@ -72,9 +72,15 @@ void GameSceneScreen::configurationChanged(GameSceneScreenParams params) {
   const bool menuChanged = params.embeddedMenuOpen != params_.embeddedMenuOpen || params.active != params_.active;
   // A new session given to a live screen is not taken: hosts give each session its own screen.
   params.session = params_.session;
+  if (params.cardsById != params_.cardsById) motionCatalogue_.reset();
   params_ = std::move(params);
   if (wasActive && !params_.active) deactivateSceneInteractions();
   if (menuChanged) afterFrame([this] { syncEmbeddedMenuRequest(); });
+}
+
+const std::shared_ptr<const TidewakeCardsById>& GameSceneScreen::motionCatalogue() {
+  if (!motionCatalogue_) motionCatalogue_ = std::make_shared<const TidewakeCardsById>(params_.cardsById);
+  return motionCatalogue_;
 }
 
 void GameSceneScreen::dispose() {
@@ -471,9 +477,10 @@ void GameSceneScreen::MotionHost::afterFrame(std::function<void()> task) { scree
 bool GameSceneScreen::MotionHost::removeDragReleaseOrigins(const motion::IdSet& ids) {
   return screen_.pointer_.forgetDragReleaseOrigins(ids.ids());
 }
-void GameSceneScreen::MotionHost::clearHoverAndPress(const std::string& cardId) {
+void GameSceneScreen::MotionHost::forgetPointerStateOf(const std::string& cardId) {
   if (screen_.state_.hoveredCardId == cardId) screen_.state_.hoveredCardId.reset();
   if (screen_.state_.pressedCardId == cardId) screen_.state_.pressedCardId.reset();
+  screen_.pointer_.forgetReleasedLiftOf(cardId);
 }
 void GameSceneScreen::MotionHost::closePreviewOf(const std::string& cardId) { screen_.pointer_.closePreviewOf(cardId); }
 

@@ -131,7 +131,6 @@ struct GameSceneScreenState {
   std::optional<std::string> laneOrderMatchId{};
   std::vector<std::string> localHandOrder{};
   std::vector<std::string> localCostDonOrder{};
-  std::vector<std::string> laneMotionOriginKeys{};
   bool trainingToolsVisible = false;
   // The pending-choice flows keep their own state (GameSceneScreen::pendingChoices()).
 };
@@ -187,6 +186,8 @@ class GameSceneScreen {
 
   // ---- what is shown
   [[nodiscard]] const GameSceneScreenParams& params() const { return params_; }
+  // The catalogue as the motion snapshots hold it: shared, since a snapshot outlives its build.
+  [[nodiscard]] const std::shared_ptr<const TidewakeCardsById>& motionCatalogue();
   [[nodiscard]] const detail::GameSceneScreenState& state() const { return state_; }
   [[nodiscard]] GameSceneSession* activeSession() const { return state_.activeSession; }
   [[nodiscard]] GameSceneController* controller() const { return state_.controller.get(); }
@@ -268,6 +269,7 @@ class GameSceneScreen {
   [[nodiscard]] std::int64_t trainingRewindRevisionOf(const GameSceneSession& session) const;
 
   GameSceneScreenParams params_;
+  std::shared_ptr<const TidewakeCardsById> motionCatalogue_{};
   GameSceneScreenEnvironment& environment_;
   detail::GameSceneScreenState state_{};
   std::unique_ptr<detail::LocalSelfDualSceneHost> dualHost_{};
@@ -324,7 +326,7 @@ class GameSceneScreen {
     void rebuild() override;
     void afterFrame(std::function<void()> task) override;
     bool removeDragReleaseOrigins(const motion::IdSet& ids) override;
-    void clearHoverAndPress(const std::string& cardId) override;
+    void forgetPointerStateOf(const std::string& cardId) override;
     void closePreviewOf(const std::string& cardId) override;
 
    private:

@@ -23,6 +23,7 @@ void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapsh
 
   auto& pointer = screen.pointerInput();
   auto& bookkeeping = screen.motionBookkeeping();
+  inputs.catalogue = screen.motionCatalogue();
   inputs.dragReleaseOrigins = pointer.dragReleaseOrigins();
   std::vector<motion::SceneMotionLocalTrashIntent> intents;
   for (const auto& [id, intent] : bookkeeping.localTrashIntents()) intents.push_back(intent);
@@ -36,7 +37,7 @@ void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapsh
   const GameSceneSession* session = screen.activeSession();
   const auto replay = session != nullptr ? session->replayContext() : std::nullopt;
   config.cardFlightDuration = motion::sceneEffectiveCardFlightDuration(
-      screen.state().motionResetActive || bookkeeping.motionResetActive(), replay && !replay->animateTransitions);
+      screen.state().motionResetActive, replay && !replay->animateTransitions);
   config.laneMotionCurrentRects = &screen.laneMotion().currentRects();
 
   GameSceneScreen* target = &screen;

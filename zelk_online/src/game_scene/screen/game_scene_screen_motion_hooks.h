@@ -19,8 +19,8 @@ namespace views {
 struct SceneTableLaneMotion;
 }  // namespace views
 
-// The shown screen's part of one motion-layer build: its release origins, hand-trash intents
-// and counter groups for the snapshot; its flight duration, the lane views' live rectangles
+// The shown screen's part of one motion-layer build: its catalogue, release origins, hand-trash
+// intents and counter groups for the snapshot; its flight duration, the lane views' live rectangles
 // and its callbacks for the scope. A callback that comes after `alive` turned false does
 // nothing; a grabbed flight goes to `grabFlight` with its payload and current rectangle.
 void fillGameSceneMotionHooks(GameSceneScreen& screen, motion::SceneMotionSnapshotInputs& inputs,

@@ -11,7 +11,7 @@ namespace {
 bool hasPrimary(const ScenePointerEvent& event) { return (event.buttons & scenePrimaryButton) != 0; }
 bool hasSecondary(const ScenePointerEvent& event) { return (event.buttons & sceneSecondaryButton) != 0; }
 
-// Nothing is built behind these yet: every operation does nothing and gives nothing.
+// The flows of a pointer the screen has not given its own: every operation does nothing and gives nothing.
 GameSceneScreenPointerFlows& inertFlows() {
   static GameSceneScreenPointerFlows flows;
   return flows;
@@ -192,7 +192,10 @@ void GameSceneScreenPointer::handleCardPointerExit(const std::string& id, const 
 }
 
 void GameSceneScreenPointer::clearReleasedLiftInState(const std::string& id) {
-  if (releasedLiftCardId_ == id) releasedLiftCardId_.reset();
+  if (releasedLiftCardId_ != id) return;
+  releasedLiftCardId_.reset();
+  // A clear queued for the lift just ended finds another generation and does nothing.
+  ++releasedLiftGeneration_;
 }
 
 // ---- taps
@@ -580,6 +583,7 @@ void GameSceneScreenPointer::clearForTrainingToolsToggle() {
   trainingPaintSelection_.reset();
   trainingDragContext_ = false;
   lastDragMove_.reset();
+  if (releasedLiftCardId_) clearReleasedLiftInState(*releasedLiftCardId_);
 }
 
 void GameSceneScreenPointer::clearForReplaySeek() {

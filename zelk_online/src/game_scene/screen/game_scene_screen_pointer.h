@@ -76,6 +76,8 @@ class GameSceneScreenPointer {
   // For the motion layer's reports: forgets these origins (true when one was held) and closes
   // the preview of a card that flies.
   bool forgetDragReleaseOrigins(const std::vector<std::string>& ids);
+  // For the motion layer's reports: a card that flies is no longer lifted.
+  void forgetReleasedLiftOf(const std::string& id) { clearReleasedLiftInState(id); }
   // Replaces the origin of the same card (one bound to its submitted action).
   void keepDragReleaseOrigin(const motion::SceneMotionDragReleaseOrigin& origin);
   void closePreviewOf(const std::string& id) { removeShownPreviewOf(id); }

@@ -126,7 +126,6 @@ void GameSceneScreen::clearSceneForReplaySeek() {
   state_.laneOrderMatchId.reset();
   state_.localHandOrder.clear();
   state_.localCostDonOrder.clear();
-  state_.laneMotionOriginKeys.clear();
 }
 
 void GameSceneScreen::playReplayFromHere(ReplayGameSession& replay) {

@@ -56,7 +56,6 @@ void GameSceneScreen::TrainingHost::clearOtherLocalSelections() {
   screen_.choices_.preparedHand().clearPreparedHandSelection();
   screen_.state_.hoveredCardId.reset();
   screen_.state_.pressedCardId.reset();
-  screen_.motionBookkeeping_.clearReleasedLift();
 }
 
 void GameSceneScreen::TrainingHost::clearModesReplacedByTrainingTools() {

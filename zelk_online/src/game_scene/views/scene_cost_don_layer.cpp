@@ -152,7 +152,9 @@ std::vector<SceneCostDonEntry> SceneCostDonLayer::entries(const SceneCostDonLaye
       }
     }
     entry.animate = !snaps;
-    if (const auto reflow = input.reflowRects.find(id); reflow != input.reflowRects.end() && !hasOrigin) {
+    // A running reflow places the DON!! it moves, also one that came back into the lane from
+    // elsewhere: the reflow already starts it where it was drawn.
+    if (const auto reflow = input.reflowRects.find(id); reflow != input.reflowRects.end()) {
       entry.box = reflow->second.translate(-input.boardRect.left, -input.boardRect.top);
       entry.fromRect.reset();
       entry.motionId.reset();
@@ -163,7 +165,8 @@ std::vector<SceneCostDonEntry> SceneCostDonLayer::entries(const SceneCostDonLaye
     const SceneDonView& v = entry.don;
     entry.selected = input.selectedDonIds.contains(id);
     entry.targetable = (input.targetableDonIds.contains(id) || input.choiceDonIds.contains(id)) && !entry.selected;
-    if (!entry.targetable && !entry.selected && input.dragDropAvailable) entry.targetable = input.draggedDonIds.contains(id);
+    // The DON!! carried by a drag that can be dropped where it is show it, selected or not.
+    if (!entry.targetable && input.dragDropAvailable) entry.targetable = input.draggedDonIds.contains(id);
     const bool tapOnly = input.tapOnlyDonIds.contains(id);
     const bool normal = canUseNormalCostDon(input, v);
     if (input.costAreaSelectable) {

@@ -54,8 +54,6 @@ QVariantMap draggedCardVisualRow(const DraggedCardVisual& visual, const DraggedV
                                  {QStringLiteral("kind"), QString::fromStdString(std::string(engine::enumName(label.kind)))}});
   }
   QVariantList dons;
-  motion::SceneMotionPlatformFlags flags{};
-  flags.disableAnimations = input.reducedMotion;
   for (const auto& don : visual.dons) {
     std::optional<SceneOffset> gather;
     for (const auto& [id, offset] : input.gatherOffsetsByDonId) {
@@ -64,7 +62,7 @@ QVariantMap draggedCardVisualRow(const DraggedCardVisual& visual, const DraggedV
     QVariantMap row{{QStringLiteral("id"), QString::fromStdString(don.id)},
                     {QStringLiteral("rested"), don.rested},
                     {QStringLiteral("selected"), input.selectedDonIds.contains(don.id)}};
-    motion::sceneMotionAddGatherOffsetFields(row, gather, input.gatherStartedAt, input.now, input.flightDuration, flags);
+    motion::sceneMotionAddGatherOffsetFields(row, gather, input.gatherStartedAt, input.flightDuration);
     dons.push_back(row);
   }
   const auto* card = visual.card.get();

@@ -42,12 +42,10 @@ struct DraggedVisualInput {
   std::set<std::string> selectedDonIds{};
   bool targetable = false;
   // Where each gathered DON!! started, relative to its place in the group; they ease into it over
-  // the flight duration from the gathering's start, unless animations are switched off.
+  // the flight duration from the gathering's start (frame clock time).
   std::vector<std::pair<std::string, QPointF>> gatherOffsetsByDonId{};
   std::optional<std::chrono::microseconds> gatherStartedAt{};
-  std::chrono::microseconds now{0};
   std::chrono::microseconds flightDuration{std::chrono::milliseconds(230)};
-  bool reducedMotion = false;
 };
 
 // The row a drag view binds to: the visual's fields, its DON!! with their

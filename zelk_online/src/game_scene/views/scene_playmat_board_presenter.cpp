@@ -243,8 +243,6 @@ void ScenePlaymatBoardPresenter::rebuild() {
   if (const auto dragged = scenePlaymatDraggedDonGroup(input)) {
     group = rectRow(dragged->rect);
     QVariantList dons;
-    const auto now = SceneFrameClock::instance().now();
-    const auto flags = motion::SceneMotionPlatformFlags::current();
     for (const auto& don : dragged->dons) {
       std::optional<SceneOffset> gather;
       for (const auto& [id, offset] : dragged->gatherOffsets) {
@@ -253,8 +251,7 @@ void ScenePlaymatBoardPresenter::rebuild() {
       QVariantMap row{{QStringLiteral("id"), text(don.id)},
                       {QStringLiteral("rested"), don.rested},
                       {QStringLiteral("selected"), dragged->selectedIds.contains(don.id)}};
-      motion::sceneMotionAddGatherOffsetFields(row, gather, dragged->gatherStartedAt, now, input.cardFlightDuration,
-                                               flags);
+      motion::sceneMotionAddGatherOffsetFields(row, gather, dragged->gatherStartedAt, input.cardFlightDuration);
       dons.push_back(row);
     }
     group.insert({{QStringLiteral("shown"), true},

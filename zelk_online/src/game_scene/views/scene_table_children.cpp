@@ -63,18 +63,6 @@ ScenePreparedHandMode scenePreparedHandMode(SceneTablePreparedMode mode) {
   return ScenePreparedHandMode::handCost;
 }
 
-SceneTablePreparedMode sceneTablePreparedMode(ScenePreparedHandMode mode) {
-  switch (mode) {
-    case ScenePreparedHandMode::handCost: return SceneTablePreparedMode::handCost;
-    case ScenePreparedHandMode::handRevealCost: return SceneTablePreparedMode::handRevealCost;
-    case ScenePreparedHandMode::handRevealEffect: return SceneTablePreparedMode::handRevealEffect;
-    case ScenePreparedHandMode::handTrash: return SceneTablePreparedMode::handTrash;
-    case ScenePreparedHandMode::handPlacement: return SceneTablePreparedMode::handPlacement;
-    case ScenePreparedHandMode::counter: return SceneTablePreparedMode::counter;
-  }
-  return SceneTablePreparedMode::handCost;
-}
-
 SceneTableTargetingInput sceneTableTargetingInput(const SceneTableInputs& inputs, const TidewakeCardsById& cardsById) {
   SceneTableTargetingInput in;
   in.controller = inputs.controller;

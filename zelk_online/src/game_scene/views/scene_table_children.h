@@ -20,7 +20,6 @@ namespace zelk::online::game_scene::views {
 
 // The table's and the screen's names for the same prepared-hand modes.
 [[nodiscard]] ScenePreparedHandMode scenePreparedHandMode(SceneTablePreparedMode mode);
-[[nodiscard]] SceneTablePreparedMode sceneTablePreparedMode(ScenePreparedHandMode mode);
 
 [[nodiscard]] SceneTableTargetingInput sceneTableTargetingInput(const SceneTableInputs& inputs,
                                                                 const TidewakeCardsById& cardsById);

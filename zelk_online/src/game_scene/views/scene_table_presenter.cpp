@@ -69,8 +69,6 @@ QVariantMap tableDragVisualRow(const SceneTableInputs& inputs, const SceneTableB
     }
   }
   visual.gatherStartedAt = drag->gatherVisualStartedAt;
-  visual.now = SceneFrameClock::instance().now();
-  visual.reducedMotion = motion::SceneMotionPlatformFlags::current().motionDisabled();
   auto row = draggedCardVisualRow(draggedCardVisualFor(shown, build.fit.badgeScale()), visual);
   // A card pressed where it was drawn, not at its slot, eases from there under the pointer,
   // unless animations are switched off.
@@ -328,13 +326,6 @@ void SceneTablePresenter::clear() {
 
 void SceneTablePresenter::setMotionMask(const SceneTableMotionMask& mask) {
   state_->mask = mask;
-  rebuild();
-}
-
-void SceneTablePresenter::setStripEntranceOrigins(std::map<std::string, SceneLaneMotionOrigin> origins,
-                                                  std::function<void(const std::vector<std::string>& ids)> spent) {
-  state_->stripEntrances = std::move(origins);
-  state_->stripEntrancesSpent = std::move(spent);
   rebuild();
 }
 

@@ -129,16 +129,13 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void clear();
   // Until the motion layer hands one over, the table draws unmasked.
   void setMotionMask(const SceneTableMotionMask& mask);
-  // Where cards coming into the revealed and prepared strips start, by card id, from the
-  // screen's motion bookkeeping; `spent` hears the ids whose entrance a strip started.
-  // Without them the strips' cards appear in place.
-  void setStripEntranceOrigins(std::map<std::string, SceneLaneMotionOrigin> origins,
-                               std::function<void(const std::vector<std::string>& ids)> spent);
   // The screen's lane motion for its next `setInputs`, which comes right after: this alone
-  // draws nothing.
+  // draws nothing. Its strip entrances are where cards coming into the revealed and prepared
+  // strips start, by card id; `stripEntrancesSpent` hears the ids whose entrance a strip
+  // started. Without them the strips' cards appear in place.
   void setLaneMotion(SceneTableLaneMotion motion);
-  // Until set, the stand-in targeting reads only the open choice's candidates, and the dock
-  // reads the table's own targeting without card pictures.
+  // Until set, the table's own targeting answers without the card catalogue: the dock's
+  // items then have no card pictures.
   void setTargetingFactory(TargetingFactory factory);
   void setDropGeometryHandler(std::function<void(const SceneDropGeometry&)> handler);
   // The controller the boards and the dock act on; not owned, null drops their actions.

@@ -7,6 +7,7 @@
 #include "game_scene/scene_pending_choice_interaction.h"
 #include "game_scene/views/scene_match_clock.h"
 #include "game_scene/views/scene_status_overlays.h"
+#include "game_scene/views/scene_table_targeting.h"
 
 // The view records have a member named like Qt's "slots" keyword macro.
 #undef slots
@@ -102,6 +103,18 @@ std::optional<SceneRect> draggedRectFor(const std::optional<game_scene::detail::
 }  // namespace
 
 // ---- helpers
+
+std::string sceneTablePreparedModeName(SceneTablePreparedMode mode) {
+  switch (mode) {
+    case SceneTablePreparedMode::handCost: return "handCost";
+    case SceneTablePreparedMode::handRevealCost: return "handRevealCost";
+    case SceneTablePreparedMode::handRevealEffect: return "handRevealEffect";
+    case SceneTablePreparedMode::handTrash: return "handTrash";
+    case SceneTablePreparedMode::handPlacement: return "handPlacement";
+    case SceneTablePreparedMode::counter: return "counter";
+  }
+  return "handCost";
+}
 
 std::string sceneRevealValidationHoldKey(const engine::PendingEffectChoiceView& choice) {
   return choice.pendingEffectId + "|" + choice.abilityKey + "|" + choice.selectionKey + "|" +
@@ -333,6 +346,27 @@ SceneTableBuildState SceneTableBuildState::resolve(const SceneTableInputs& input
   const bool preparedShown = !s.revealedChoice && !inputs.preparedHandCards.empty() && inputs.preparedHandMode &&
                              *inputs.preparedHandMode != SceneTablePreparedMode::handRevealCost;
   if (preparedShown) s.preparedHandModeShown = inputs.preparedHandMode;
+  // A look whose cards are played from the hand has its own lane entries; the packet is the
+  // other looks', in the order the player is arranging them.
+  const engine::PendingEffect* revealedPending =
+      s.revealedChoice ? t.pendingEffectForChoice(&*s.revealedChoice) : nullptr;
+  if (revealedPending && !SceneTableTargeting::isRevealedHandPlayPending(*revealedPending)) {
+    std::vector<SceneHandCard> packetCards;
+    for (const auto& card : s.revealedCards) {
+      if (!inputs.lookedDeckOrderActive || !sceneTableHas(inputs.lookedDeckOrderSelectedIds, card.instanceId)) {
+        packetCards.push_back(card);
+      }
+    }
+    packetCards = orderedRevealedCards(packetCards, inputs.lookedDeckOrderActive ? inputs.lookedDeckWorkingOrder
+                                                                                 : inputs.lookedDeckOrder);
+    s.revealedPacket = motion::sceneMotionPacketForPending(packetCards, s.fit.revealedCardsRect,
+                                                           motion::SceneMotionZone::revealed, revealedPending);
+  }
+  if (s.deckSearchChoice) {
+    s.deckSearchPacket = motion::sceneMotionPacketForPending(
+        s.deckSearchCards, SceneRect::fromLTWH(0, 0, s.fit.viewportSize.width, s.fit.viewportSize.height),
+        motion::SceneMotionZone::deckSearch, t.pendingEffectForChoice(&*s.deckSearchChoice));
+  }
 
   // Worked out from the motion mask.
   s.choiceBlockedByMotion = c && sceneTableHas(mask.blockedPendingSourceIds, c->sourceInstanceId) &&

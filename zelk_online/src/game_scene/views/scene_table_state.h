@@ -5,6 +5,7 @@
 #include "game_scene/game_scene_drag_models.h"
 #include "game_scene/game_scene_view_model.h"
 #include "game_scene/motion/motion_layer.h"
+#include "game_scene/motion/motion_snapshot_builder.h"
 #include "game_scene/scene_drop_geometry.h"
 #include "game_scene/views/scene_hand_order.h"
 
@@ -29,6 +30,9 @@ void sceneTableAddAll(SceneTableIds& into, const SceneTableIds& ids);
 
 // Which hand cards the screen holds aside for the open choice.
 enum class SceneTablePreparedMode { handCost, handRevealCost, handRevealEffect, handTrash, handPlacement, counter };
+
+// The mode's name, as the motion layer's prepared-strip slot keys carry it.
+[[nodiscard]] std::string sceneTablePreparedModeName(SceneTablePreparedMode mode);
 
 // The simultaneous triggered effects the screen offers as one group.
 struct SceneTableDeferredGroup {
@@ -273,6 +277,10 @@ struct SceneTableBuildState {
   motion::SceneMotionStartPolicy startPolicy = motion::SceneMotionStartPolicy::normal;
   // The prepared-hand mode the motion layer is told of.
   std::optional<SceneTablePreparedMode> preparedHandModeShown{};
+  // The looked-at cards of the revealed lane and the searched cards, as the motion layer
+  // groups them: each card flies from its deck or Life slot into its place.
+  std::optional<motion::SceneMotionPacket> revealedPacket{};
+  std::optional<motion::SceneMotionPacket> deckSearchPacket{};
 
   // Worked out from the motion mask.
   bool choiceBlockedByMotion = false;

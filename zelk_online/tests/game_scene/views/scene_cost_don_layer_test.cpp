@@ -139,6 +139,48 @@ TEST(SceneCostDonLayer, AReflowedDonStandsWhereTheReflowDrawsIt) {
   EXPECT_TRUE(entry(entries, "a").animate);
 }
 
+TEST(SceneCostDonLayer, AReflowPlacesADonThatCameBackIntoTheLaneFromElsewhere) {
+  SceneCostDonLayer layer;
+  auto in = lane({{"a", false}, {"b", false}});
+  in.boardRect = SceneRect::fromLTWH(40, 300, 700, 495);
+  in.slotRects = in.layout().costAreaRects(2, false);
+  in.laneMotionOrigins = {{"b", {.zone = "costDon", .sourceRect = SceneRect::fromLTWH(400, 600, 20, 28), .ordinal = 3}}};
+  in.reflowRects = {{"b", SceneRect::fromLTWH(140, 330, 20, 14)}};
+  const auto& reflowed = entry(layer.entries(in), "b");
+  EXPECT_EQ(reflowed.box, SceneRect::fromLTWH(100, 30, 20, 14));
+  EXPECT_FALSE(reflowed.fromRect.has_value()) << "its origin is not used while the reflow places it";
+  EXPECT_FALSE(reflowed.motionId.has_value());
+  EXPECT_FALSE(reflowed.animate);
+  EXPECT_TRUE(reflowed.entering);
+}
+
+TEST(SceneCostDonLayer, TheDonOfADroppableDragShowItAsTargetSelectedOrNot) {
+  struct Case {
+    const char* name;
+    bool selected;
+    bool dropAvailable;
+    bool targetable;
+  };
+  SceneCostDonLayer layer;
+  for (const auto& [name, selected, dropAvailable, targetable] :
+       {Case{"selected, droppable", true, true, true}, Case{"not selected, droppable", false, true, true},
+        Case{"selected, not droppable", true, false, false}}) {
+    auto in = lane({{"a", false}, {"b", false}});
+    in.draggedDonIds = {"a"};
+    if (selected) in.selectedDonIds = {"a"};
+    in.dragDropAvailable = dropAvailable;
+    const auto entries = layer.entries(in);
+    EXPECT_EQ(entry(entries, "a").targetable, targetable) << name;
+    EXPECT_EQ(entry(entries, "a").selected, selected) << name;
+    EXPECT_FALSE(entry(entries, "b").targetable) << name;
+  }
+  // A selected DON!! that a choice targets shows its selection, not the target.
+  auto in = lane({{"a", false}});
+  in.selectedDonIds = {"a"};
+  in.targetableDonIds = {"a"};
+  EXPECT_FALSE(entry(layer.entries(in), "a").targetable);
+}
+
 TEST(SceneCostDonLayer, HitLayerTapAreasAreFourPixelsLarger) {
   const auto in = lane({{"a", false}, {"r", true}, {"c", false}});
   const auto rects = targetableCostDonHitRects(in.donViews, in.slotRects, {"a", "r", "c"}, {}, {"c"}, {});

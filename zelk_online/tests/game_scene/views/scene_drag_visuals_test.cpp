@@ -44,13 +44,13 @@ TEST(SceneDragVisuals, APayloadWithoutItsCardStillDraws) {
   using namespace std::chrono_literals;
   const QVariantMap row = draggedCardVisualRow(dons, {.selectedDonIds = {"don-1"},
                                                       .gatherOffsetsByDonId = {{"don-1", {3, 4}}},
-                                                      .gatherStartedAt = 1'000'000us,
-                                                      .now = 1'115'000us});
+                                                      .gatherStartedAt = 1'000'000us});
   const QVariantMap don = row.value("dons").toList().first().toMap();
   EXPECT_TRUE(don.value("selected").toBool());
   EXPECT_DOUBLE_EQ(don.value("gatherX").toDouble(), 3);
-  EXPECT_DOUBLE_EQ(don.value("gatherProgress").toDouble(), 0.5) << "half of the flight duration has run";
-  EXPECT_DOUBLE_EQ(don.value("gatherDuration").toDouble(), 230);
+  EXPECT_DOUBLE_EQ(don.value("gatherY").toDouble(), 4);
+  EXPECT_DOUBLE_EQ(don.value("gatherStartedAt").toDouble(), 1'000'000);
+  EXPECT_EQ(don.value("gatherDuration").toInt(), 230);
 }
 
 }  // namespace scene_drag_visuals_test

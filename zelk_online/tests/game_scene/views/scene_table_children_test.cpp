@@ -28,18 +28,22 @@ class SceneTableChildrenTest : public test::SceneTableTest {
   SceneTablePresenter presenter{scheduler};
 };
 
-TEST(SceneTablePreparedModeTest, EveryModeMapsToTheScreensModeAndBack) {
-  const std::pair<SceneTablePreparedMode, ScenePreparedHandMode> modes[] = {
-      {SceneTablePreparedMode::handCost, ScenePreparedHandMode::handCost},
-      {SceneTablePreparedMode::handRevealCost, ScenePreparedHandMode::handRevealCost},
-      {SceneTablePreparedMode::handRevealEffect, ScenePreparedHandMode::handRevealEffect},
-      {SceneTablePreparedMode::handTrash, ScenePreparedHandMode::handTrash},
-      {SceneTablePreparedMode::handPlacement, ScenePreparedHandMode::handPlacement},
-      {SceneTablePreparedMode::counter, ScenePreparedHandMode::counter},
+TEST(SceneTablePreparedModeTest, EveryModeMapsToTheTargetingsModeAndNamesItselfForTheMotionLayer) {
+  struct Case {
+    SceneTablePreparedMode table;
+    ScenePreparedHandMode targeting;
+    const char* name;
   };
-  for (const auto& [table, screen] : modes) {
-    EXPECT_EQ(scenePreparedHandMode(table), screen);
-    EXPECT_EQ(sceneTablePreparedMode(screen), table);
+  for (const auto& [table, targeting, name] : {
+           Case{SceneTablePreparedMode::handCost, ScenePreparedHandMode::handCost, "handCost"},
+           Case{SceneTablePreparedMode::handRevealCost, ScenePreparedHandMode::handRevealCost, "handRevealCost"},
+           Case{SceneTablePreparedMode::handRevealEffect, ScenePreparedHandMode::handRevealEffect, "handRevealEffect"},
+           Case{SceneTablePreparedMode::handTrash, ScenePreparedHandMode::handTrash, "handTrash"},
+           Case{SceneTablePreparedMode::handPlacement, ScenePreparedHandMode::handPlacement, "handPlacement"},
+           Case{SceneTablePreparedMode::counter, ScenePreparedHandMode::counter, "counter"},
+       }) {
+    EXPECT_EQ(scenePreparedHandMode(table), targeting) << name;
+    EXPECT_EQ(sceneTablePreparedModeName(table), name);
   }
 }
 

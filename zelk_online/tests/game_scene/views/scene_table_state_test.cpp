@@ -66,6 +66,57 @@ TEST_F(SceneTableStateTest, ARevealedOrDeckSearchChoiceStartsOnlyVisibleMotion) 
   }
 }
 
+TEST_F(SceneTableStateTest, TheLookedAtAndTheSearchedCardsFlyAsOnePacketFromTheDeck) {
+  auto effect = test::scenePendingEffect("effect-1", "me", test::sceneCard("me-leader", "TW01-001"), "leader");
+  effect.revealedCards = {test::sceneCard("r1", "TW01-010"), test::sceneCard("r2", "TW01-010"),
+                          test::sceneCard("r3", "TW01-010")};
+  effect.revealedCardsReservation = {.zone = engine::RevealedCardsReservationZone::deck, .playerId = "me", .count = 3};
+
+  // While the player orders the looked-at cards, the packet is the cards not yet picked, in
+  // the working order.
+  open(choiceIn(PendingEffectChoiceZone::revealed, {"r1", "r2", "r3"}), effect);
+  auto in = inputs();
+  in.lookedDeckOrderActive = true;
+  in.lookedDeckOrderSelectedIds = {"r2"};
+  in.lookedDeckWorkingOrder = {"r3", "r1"};
+  auto state = build(in);
+  ASSERT_TRUE(state.revealedPacket.has_value());
+  std::vector<std::string> ids;
+  for (const auto& card : state.revealedPacket->cards) ids.push_back(card.instanceId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"r3", "r1"}));
+  EXPECT_EQ(state.revealedPacket->zone, motion::SceneMotionZone::revealed);
+  EXPECT_EQ(state.revealedPacket->laneRect, state.fit.revealedCardsRect);
+  EXPECT_EQ(state.revealedPacket->pendingEffectId, "effect-1");
+  EXPECT_EQ(state.revealedPacket->playerId, "me");
+  EXPECT_EQ(state.revealedPacket->reservedDeckCount, 3) << "the deck holds the three aside";
+  EXPECT_FALSE(state.deckSearchPacket.has_value());
+
+  // Without an order being made, every looked-at card in the order of the last arrangement.
+  in.lookedDeckOrderActive = false;
+  in.lookedDeckOrder = {"r2"};
+  state = build(in);
+  ASSERT_TRUE(state.revealedPacket.has_value());
+  ids.clear();
+  for (const auto& card : state.revealedPacket->cards) ids.push_back(card.instanceId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"r2", "r1", "r3"}));
+
+  // A deck search lays its cards over the whole table.
+  open(choiceIn(PendingEffectChoiceZone::deckSearch, {"r1", "r2", "r3"}), effect);
+  state = build(inputs());
+  EXPECT_FALSE(state.revealedPacket.has_value());
+  ASSERT_TRUE(state.deckSearchPacket.has_value());
+  EXPECT_EQ(state.deckSearchPacket->zone, motion::SceneMotionZone::deckSearch);
+  EXPECT_EQ(state.deckSearchPacket->cards.size(), 3u);
+  EXPECT_EQ(state.deckSearchPacket->laneRect,
+            SceneRect::fromLTWH(0, 0, state.fit.viewportSize.width, state.fit.viewportSize.height));
+
+  // Without a choice there is no packet.
+  open(choiceIn(PendingEffectChoiceZone::field, {"o1"}, "them"));
+  state = build(inputs());
+  EXPECT_FALSE(state.revealedPacket.has_value());
+  EXPECT_FALSE(state.deckSearchPacket.has_value());
+}
+
 TEST_F(SceneTableStateTest, ADeferredGroupReplacesDirectTargetsWithItsSources) {
   open(choiceIn(PendingEffectChoiceZone::field, {"o1"}, "them"));
   auto in = inputs();
