@@ -65,7 +65,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the match screen")
-  Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight WRITE setDockDesiredHeight NOTIFY availableChanged)
+  Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight NOTIFY availableChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY shownChanged)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* layers READ layers CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::ScenePlaymatBoardPresenter* selfBoardPresenter READ selfBoardPresenter
@@ -129,13 +129,10 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void clear();
   // Until the motion layer hands one over, the table draws unmasked.
   void setMotionMask(const SceneTableMotionMask& mask);
-  // Where cards coming into the revealed and prepared strips start, by card id, from the
-  // screen's motion bookkeeping; `spent` hears the ids whose entrance a strip started.
-  // Without them the strips' cards appear in place.
-  void setStripEntranceOrigins(std::map<std::string, SceneLaneMotionOrigin> origins,
-                               std::function<void(const std::vector<std::string>& ids)> spent);
   // The screen's lane motion for its next `setInputs`, which comes right after: this alone
-  // draws nothing.
+  // draws nothing. Its strip entrances are where cards coming into the revealed and prepared
+  // strips start, by card id; `stripEntrancesSpent` hears the ids whose entrance a strip
+  // started. Without them the strips' cards appear in place.
   void setLaneMotion(SceneTableLaneMotion motion);
   // Until set, the stand-in targeting reads only the open choice's candidates, and the dock
   // reads the table's own targeting without card pictures.
@@ -153,7 +150,6 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] std::int64_t rectReportCount() const { return rectReports_; }
 
   [[nodiscard]] double dockDesiredHeight() const { return dockDesiredHeight_; }
-  void setDockDesiredHeight(double height);
   [[nodiscard]] bool ready() const;
 
   [[nodiscard]] SceneKeyedListModel* layers() { return &layers_; }
@@ -219,7 +215,10 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void availableSizeChanged() override { rebuild(); }
   void rebuild();
   // True when the dock asks for another height than the one this build was fitted with.
-  bool buildOnce();
+  void buildOnce();
+  // The height the dock's items ask for, as the placement reserves it.
+  [[nodiscard]] double estimatedDockHeight(const SceneTableInputs& inputs,
+                                           const SceneTableTargetingSource* targeting) const;
   void updateChildren(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
   void updateDock(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
   void updateOverlays(const SceneTableBuildState& build);

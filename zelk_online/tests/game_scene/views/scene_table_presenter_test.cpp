@@ -381,11 +381,13 @@ TEST_F(SceneTableChoiceViewsTest, AStripCardWithAnEntranceOriginComesFromItAndRe
   auto in = inputs();
   in.preparedHandCards = {{.instanceId = "h1", .cardId = "TW01-010"}, {.instanceId = "h2", .cardId = "TW01-010"}};
   in.preparedHandMode = SceneTablePreparedMode::counter;
-  presenter.setInputs(in, handlers, "blue", "blue");
   std::vector<std::string> spent;
-  presenter.setStripEntranceOrigins(
-      {{"h2", {.zone = "hand", .sourceRect = SceneRect::fromLTWH(40, 700, 99, 138), .ordinal = 7}}},
-      [&spent](const std::vector<std::string>& ids) { spent.insert(spent.end(), ids.begin(), ids.end()); });
+  // The screen hands the lane motion over before each build.
+  presenter.setLaneMotion(
+      {.stripEntrances = {{"h2", {.zone = "hand", .sourceRect = SceneRect::fromLTWH(40, 700, 99, 138), .ordinal = 7}}},
+       .stripEntrancesSpent =
+           [&spent](const std::vector<std::string>& ids) { spent.insert(spent.end(), ids.begin(), ids.end()); }});
+  presenter.setInputs(in, handlers, "blue", "blue");
   auto* strip = presenter.preparedStrip();
   ASSERT_EQ(strip->tiles()->count(), 2);
   EXPECT_EQ(strip->tiles()->row(0).value("motionId").toString(), "");
