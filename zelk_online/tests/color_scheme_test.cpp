@@ -2,6 +2,8 @@
 #include "theme/zelk_theme.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -63,16 +65,12 @@ TEST(ZelkThemeFacts, EmojiTheInterfaceFontLacksAreOneGlyphOfTheColourFace) {
   }
 }
 
-TEST(ZelkThemeFacts, ArimoBoldForEveryTextStyleAndTheFixedShapes) {
-  ASSERT_TRUE(loadArimoFonts());
-  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Arimo")));
-  const QStringList names = zelkTextStyleNames();
-  EXPECT_EQ(names.size(), 15);
-  for (const QString& name : names) {
-    const QFont font = zelkTextStyle(name);
-    EXPECT_EQ(font.family(), QStringLiteral("Arimo"));
-    EXPECT_EQ(font.weight(), QFont::Bold) << name.toStdString();
-  }
+// Every text of the application takes the application font unless it names another.
+TEST(ZelkThemeFacts, ArimoBoldForEveryTextAndTheFixedShapes) {
+  ASSERT_TRUE(applyZelkApplicationFont());
+  const QFont font = QGuiApplication::font();
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Arimo"));
+  EXPECT_EQ(font.weight(), QFont::Bold);
   const ZelkTheme& theme = ZelkTheme::instance();
   EXPECT_EQ(theme.selectionColor().rgba(), 0xFF0B57D0u);
   EXPECT_EQ(theme.cornerRadius(), 8);

@@ -1,5 +1,7 @@
 #include "updates/update_service.h"
 
+#include "online/online_server_defaults.h"
+
 #include "support/await_future.h"
 #include "support/loopback_http_server.h"
 #include "support/manual_scheduler.h"
@@ -131,6 +133,12 @@ TEST(UpdateServiceAddresses, SendsTheBrowserToTheArchiveOrElseTheDownloadPage) {
             QUrl(QStringLiteral("https://content.example/download/full/zelk-full.zip")));
   manifest.fullZipPath = QStringLiteral("http://elsewhere.example/zelk.zip");
   EXPECT_EQ(service.fullZipUriFor(manifest, base), QUrl(QStringLiteral("https://content.example/download/windows")));
+}
+
+TEST(UpdateServiceAddresses, TheBuildsDownloadPageIsTheServerDefaultsOne) {
+  const auto settings = UpdateService::Settings::forBuild(nullptr);
+  EXPECT_EQ(settings.defaultDownloadUri, productionWindowsDownloadUri());
+  EXPECT_FALSE(settings.defaultDownloadUri.isRelative());
 }
 
 // The real fetch, against a scripted server.

@@ -129,13 +129,13 @@ TEST(ButtonStyleNeutralizing, KeepsTheCallersShapeAndReplacesItsPressEffects) {
     EXPECT_EQ(copy.animationMilliseconds, 0);
     EXPECT_EQ(copy.backgroundColor, QColor(Qt::blue));
   }
-  EXPECT_EQ(detail::neutralizedStyle(std::nullopt).cornerRadius, 8.0);
   ButtonStyle instant;
   instant.overlayColor = QColor(Qt::transparent);
   instant.cornerRadius = 8;
   instant.animationMilliseconds = 0;
   instant.splash = false;
   EXPECT_EQ(zelkInstantButtonFeedbackStyle(), instant);
+  EXPECT_EQ(detail::neutralizedStyle(std::nullopt), instant) << "a button without a style of its own";
 }
 
 // A small icon of the test's own, as the program ships none of its own yet.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game_scene/scene_gesture_time.h"
 #include "navigation/zelk_motion.h"
 
 namespace zelk::online::game_scene {
@@ -130,19 +131,17 @@ SceneDragState SceneDragState::movedTo(SceneOffset pointerPosition, SceneLaneMem
   const double distance = (centre(next.currentRect()) - centre(startRect)).distance();
   next.maxDragDistance = std::max(maxDragDistance, distance);
   const bool detachedLaneItem = isLanePayload() && membership == SceneLaneMembership::detached;
-  if (next.visualActive.value_or(false) || distance >= sceneDragVisualActivationDistance || detachedLaneItem ||
-      (release && next.maxDragDistance >= sceneDragVisualActivationDistance)) {
-    next.visualActive = true;
-  }
+  // A release counts the whole gesture's travel, a move only where the card is now.
+  const double travel = release ? next.maxDragDistance : distance;
+  next.visualActive =
+      visualActive.value_or(false) || travel >= sceneDragVisualActivationDistance || detachedLaneItem;
   if (detachedLaneItem) next.hasLeftLane = true;
   next.interactionMode = sceneDragInteractionModeFor(next.hasReordered, payload.kind, membership);
   return next;
 }
 
 SceneDuration SceneDragState::releaseElapsed(SceneDuration eventTime, SceneDuration frameTime) const {
-  SceneDuration elapsed = eventTime - startEventTime;
-  if (elapsed < SceneDuration{1}) elapsed = frameTime - startFrameTime;
-  return std::max(elapsed, SceneDuration{0});
+  return sceneGestureElapsed(eventTime, startEventTime, frameTime, startFrameTime);
 }
 
 SceneCardDragPresentation SceneDragState::presentation() const {

@@ -130,6 +130,4 @@ DeploymentButton deploymentButton(const boost::json::object* pipeline, bool main
   return button;
 }
 
-boost::json::object deploymentPayload() { return {{"component", "both"}}; }
-
 }  // namespace zelk::online::maintenance

@@ -28,7 +28,4 @@ struct DeploymentButton {
 };
 [[nodiscard]] DeploymentButton deploymentButton(const boost::json::object* pipeline, bool maintenanceScheduled, bool busy);
 
-// What the deployment asks for.
-[[nodiscard]] boost::json::object deploymentPayload();
-
 }  // namespace zelk::online::maintenance

@@ -347,8 +347,6 @@ class OnlineGameClient : public QObject {
   // Whether the line went out: nothing is sent without a seat in the room, when the
   // chat is muted or when the text is blank.
   bool sendRoomChatMessage(const std::string& text);
-  // An own line that could not be written: shown, but not as on its way.
-  [[nodiscard]] bool roomChatMessageFailed(const protocol::OnlineRoomChatMessage& line) const;
 
   [[nodiscard]] bool trainingRewindPending() const;
   void requestTrainingRewind(std::int64_t count, protocol::OnlineTrainingRewindUnit unit);
@@ -777,7 +775,6 @@ class OnlineGameClient : public QObject {
   std::optional<protocol::OnlineRoomView> waitingPrivateRoom_;
   std::vector<protocol::OnlineRoomChatMessage> roomChatMessages_;
   std::uint64_t nextRoomChatNumber_ = 1;
-  std::vector<std::string> failedRoomChatClientMessageIds_;
   ScheduledTask actionQueueResume_;
   std::optional<protocol::OnlineRoomView> spectatorRoom_;
   std::optional<protocol::OnlineMatchSnapshot> spectatorSnapshot_;

@@ -229,20 +229,9 @@ bool OnlineGameClient::sendRoomChatMessage(const std::string& text) {
   line.clientMessageId = clientMessageId;
   roomChatMessages_.push_back(line);
   notifyListeners();
-  try {
-    sendRoomMessage("sendRoomChatMessage", {{"body", body}, {"clientMessageId", clientMessageId}});
-  } catch (...) {
-    // The line stays in the chat, but no longer as on its way.
-    failedRoomChatClientMessageIds_.push_back(clientMessageId);
-    notifyListeners();
-    throw;
-  }
+  // A line that cannot be written stays in the chat; the failure goes to the caller.
+  sendRoomMessage("sendRoomChatMessage", {{"body", body}, {"clientMessageId", clientMessageId}});
   return true;
-}
-
-bool OnlineGameClient::roomChatMessageFailed(const protocol::OnlineRoomChatMessage& line) const {
-  return line.clientMessageId && std::find(failedRoomChatClientMessageIds_.begin(), failedRoomChatClientMessageIds_.end(),
-                                           *line.clientMessageId) != failedRoomChatClientMessageIds_.end();
 }
 
 void OnlineGameClient::handleRoomChatMessage(const OnlineEnvelope& envelope) {

@@ -75,12 +75,6 @@ QString portraitInitial(const QString& publicName) {
   return name.left(length).toUpper();
 }
 
-RankedProfileHeaderTexts rankedProfileHeaderTexts(const protocol::OnlineAccountView& account,
-                                                  const std::optional<protocol::OnlineRankedLeaderRating>& rating) {
-  const auto name = account.publicName();
-  return {name, portraitInitial(QString::fromStdString(name)).toStdString(), rankedBountyLine(rating)};
-}
-
 QString RankedProfileText::bountyLine(bool hasRating, qint64 bounty, const QString& format) const {
   if (!hasRating) return QString::fromStdString(rankedBountyLine(std::nullopt));
   protocol::OnlineRankedLeaderRating rating;

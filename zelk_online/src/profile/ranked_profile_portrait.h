@@ -40,15 +40,6 @@ struct RankedPortraitCard {
 // "1 234 567".
 [[nodiscard]] std::string formatNumber(std::int64_t value);
 
-struct RankedProfileHeaderTexts {
-  std::string publicName;
-  // The portrait's letter when there is no card.
-  std::string initial;
-  std::string bountyLine;
-};
-
-[[nodiscard]] RankedProfileHeaderTexts rankedProfileHeaderTexts(
-    const protocol::OnlineAccountView& account, const std::optional<protocol::OnlineRankedLeaderRating>& rating);
 // "1 500 000 Pennicks (Standard)", or "No bounty yet" without a rating.
 [[nodiscard]] std::string rankedBountyLine(const std::optional<protocol::OnlineRankedLeaderRating>& rating);
 // The first character of the trimmed name in upper case; "?" for a blank name.

@@ -15,7 +15,6 @@ namespace {
 
 const FriendsSocialIndex::MessageList noMessages;
 const std::vector<std::string> noKeys;
-const std::unordered_map<std::string_view, int> noIndices;
 
 // A hash of the fields, each mixed in with its length and a mark for being
 // absent, so that neither two fields' borders nor an empty and an absent
@@ -152,12 +151,8 @@ const FriendsSocialIndex::Keys* FriendsSocialIndex::keysFor(const std::string& i
   if (found == entries_->end()) return nullptr;
   auto& keys = found->second.keys;
   if (!keys) {
-    // The map's views point into the key list, which is not touched once made.
     keys.emplace();
     keys->entranceKeys = messageEntranceKeys(found->second.messages, selfAccountId_);
-    const int count = static_cast<int>(keys->entranceKeys.size());
-    keys->sliverIndices.reserve(keys->entranceKeys.size());
-    for (int i = 0; i < count; ++i) keys->sliverIndices.emplace(keys->entranceKeys[i], count - 1 - i);
   }
   return &*keys;
 }
@@ -165,11 +160,6 @@ const FriendsSocialIndex::Keys* FriendsSocialIndex::keysFor(const std::string& i
 const std::vector<std::string>& FriendsSocialIndex::entranceKeysFor(const std::string& id) const {
   const auto* keys = keysFor(id);
   return keys == nullptr ? noKeys : keys->entranceKeys;
-}
-
-const std::unordered_map<std::string_view, int>& FriendsSocialIndex::sliverIndicesFor(const std::string& id) const {
-  const auto* keys = keysFor(id);
-  return keys == nullptr ? noIndices : keys->sliverIndices;
 }
 
 const protocol::OnlineFriendMessageView* FriendsSocialIndex::lastMessageFor(const std::string& id) const {

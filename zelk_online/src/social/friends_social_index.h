@@ -54,15 +54,11 @@ class FriendsSocialIndex {
   [[nodiscard]] const MessageList& messagesFor(const std::string& friendId) const;
   // One key per message of `messagesFor`, in the same order.
   [[nodiscard]] const std::vector<std::string>& entranceKeysFor(const std::string& friendId) const;
-  // A message's place in the conversation shown newest first, by entrance key. The keys
-  // are views into `entranceKeysFor`'s list, valid as long as this index.
-  [[nodiscard]] const std::unordered_map<std::string_view, int>& sliverIndicesFor(const std::string& friendId) const;
   [[nodiscard]] const protocol::OnlineFriendMessageView* lastMessageFor(const std::string& friendId) const;
 
  private:
   struct Keys {
     std::vector<std::string> entranceKeys;
-    std::unordered_map<std::string_view, int> sliverIndices;
   };
   struct Entry {
     MessageList messages;

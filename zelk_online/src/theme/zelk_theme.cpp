@@ -32,27 +32,6 @@ bool applyZelkApplicationFont() {
   return loaded;
 }
 
-QStringList zelkTextStyleNames() {
-  QStringList names;
-  for (const char* group : {"display", "headline", "title", "body", "label"}) {
-    for (const char* size : {"Large", "Medium", "Small"}) names << QString::fromLatin1(group) + QString::fromLatin1(size);
-  }
-  return names;
-}
-
-QFont zelkTextStyle(const QString& name) {
-  static const QHash<QString, int> sizes{
-      {"displayLarge", 57}, {"displayMedium", 45}, {"displaySmall", 36}, {"headlineLarge", 32},
-      {"headlineMedium", 28}, {"headlineSmall", 24}, {"titleLarge", 22}, {"titleMedium", 16},
-      {"titleSmall", 14}, {"bodyLarge", 16}, {"bodyMedium", 14}, {"bodySmall", 12},
-      {"labelLarge", 14}, {"labelMedium", 12}, {"labelSmall", 11},
-  };
-  QFont font(QStringLiteral("Arimo"));
-  font.setWeight(QFont::Bold);
-  font.setPixelSize(sizes.value(name, 14));
-  return font;
-}
-
 ZelkTheme::ZelkTheme(QObject* parent) : QObject(parent) {
   // The "default" colour theme until the preferences pick one.
   target_ = Colors{resolveColorScheme(0xFF9BA4AD, ColorSchemeBrightness::dark, ColorSchemeVariant::tonalSpot),

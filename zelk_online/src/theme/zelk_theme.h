@@ -28,11 +28,6 @@ inline const QString colourEmojiFamily = QStringLiteral("Noto Color Emoji");
 // Emoji in text of `family` are drawn from the colour emoji face.
 void preferColourEmoji(const QString& family);
 
-// The fifteen text styles (display, headline, title, body and label, each
-// large, medium and small), all Arimo in weight 700.
-QStringList zelkTextStyleNames();
-QFont zelkTextStyle(const QString& name);
-
 // The application theme the views bind to: the colour roles of the selected
 // colour theme, its page background and accent, and the fixed shapes. A new
 // theme does not jump in: every colour moves to it in a straight line over

@@ -2,6 +2,7 @@
 
 #include "json_errors.h"
 #include "wire_json.h"
+#include "online/online_server_defaults.h"
 #include "updates/app_version_order.h"
 #include "zelk_build_settings.h"
 
@@ -92,7 +93,7 @@ Settings Settings::forBuild(QNetworkAccessManager* network) {
   Settings settings;
   settings.currentVersion = fromView(build::buildVersion);
   settings.manifestLocation = fromView(build::updateManifestUrl);
-  settings.defaultDownloadUri = QUrl(fromView(build::contentServerBase) + QStringLiteral("/download/windows"));
+  settings.defaultDownloadUri = productionWindowsDownloadUri();
   settings.http = UpdateHttpSettings::forBuild(network);
   settings.trust = UpdateSigningTrust::fromBuildSettings();
   return settings;

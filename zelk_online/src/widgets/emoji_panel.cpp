@@ -26,7 +26,7 @@ QVariantList EmojiPanelModel::categories() const {
   QVariantList list;
   for (const auto& info : dataSetOrder_ ? emojiDataSetCategories() : emojiCatalogCategories()) {
     list.append(QVariantMap{{QStringLiteral("word"), QString::fromLatin1(info.word)},
-                            {QStringLiteral("label"), QString::fromUtf8(info.label)},
+                            {QStringLiteral("label"), emojiCategoryLabel(info.category)},
                             {QStringLiteral("icon"), QStringLiteral("qrc:/ZelkOnline/resources/assets/ui/emoji/") +
                                                          QString::fromLatin1(info.icon)}});
   }

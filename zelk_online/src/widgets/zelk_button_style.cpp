@@ -36,7 +36,7 @@ ButtonStyle zelkInstantButtonFeedbackStyle() {
 
 namespace detail {
 ButtonStyle neutralizedStyle(const std::optional<ButtonStyle>& style) {
-  return zelkWithInstantButtonFeedback(style.value_or(ButtonStyle{}));
+  return style ? zelkWithInstantButtonFeedback(*style) : zelkInstantButtonFeedbackStyle();
 }
 }  // namespace detail
 

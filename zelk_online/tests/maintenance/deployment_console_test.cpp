@@ -43,14 +43,13 @@ TEST(DeploymentConsoleTest, TheRunningPromotionLeadsTheConsoleAndHoldsTheButton)
   EXPECT_TRUE(button.spinning);
 }
 
-TEST(DeploymentConsoleTest, TheButtonNeedsAScheduledWindowAndAsksForBothComponents) {
+TEST(DeploymentConsoleTest, TheButtonNeedsAScheduledWindow) {
   EXPECT_FALSE(deploymentButton(nullptr, false, false).enabled);
   EXPECT_TRUE(deploymentButton(nullptr, true, false).enabled);
   EXPECT_FALSE(deploymentButton(nullptr, true, true).enabled);
   EXPECT_EQ(deploymentButton(nullptr, true, false).label, QStringLiteral("Deployment"));
   const boost::json::object running{{"promotions", {boost::json::object{{"id", "p"}, {"status", "running"}}}}};
   EXPECT_EQ(deploymentButton(&running, true, false).label, QStringLiteral("Deployment in progress"));
-  EXPECT_EQ(boost::json::serialize(deploymentPayload()), R"({"component":"both"})");
 }
 
 }  // namespace deployment_console_test

@@ -102,12 +102,13 @@ TEST_F(OnlineRooms, ARoomViewThatAlreadyHoldsThePendingLineDropsIt) {
   EXPECT_EQ(client->roomChatMessages().front().messageId, "room-chat-9");
 }
 
-TEST_F(OnlineRooms, AChatLineThatCouldNotBeSentIsMarkedFailed) {
+TEST_F(OnlineRooms, AChatLineThatCouldNotBeSentStaysInTheChat) {
   auto& channel = inRoom();
   channel.end();
   EXPECT_THROW(client->sendRoomChatMessage("Hello"), StateError);
   ASSERT_EQ(client->roomChatMessages().size(), 1u);
-  EXPECT_TRUE(client->roomChatMessageFailed(client->roomChatMessages().front()));
+  EXPECT_EQ(client->roomChatMessages().front().body, "Hello");
+  EXPECT_EQ(client->roomChatMessages().front().messageId, "pending-room-chat-client-1");
 }
 
 TEST_F(OnlineRooms, AMatchStartedWithoutAFirstPlayerIsReportedAsAnOutdatedServer) {

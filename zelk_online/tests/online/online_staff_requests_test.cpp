@@ -101,6 +101,16 @@ TEST_F(OnlineStaffRequests, ListPayloadsCarryOnlyTheFiltersThatHaveAValue) {
   EXPECT_EQ(channel.lastSent().payload, (boost::json::object{{"search", ""}})) << "the search is always sent";
 }
 
+TEST_F(OnlineStaffRequests, TheReleasePromotionAsksForBothComponentsAsAMaintenanceMutation) {
+  auto& channel = signedIn();
+  (void)client->requestAdminReleasePromotion();
+  const auto request = channel.lastSent();
+  EXPECT_EQ(request.type, "requestAdminReleasePromotion");
+  EXPECT_EQ(request.payload, (boost::json::object{{"component", "both"}}));
+  ASSERT_TRUE(request.mutationId);
+  EXPECT_TRUE(request.mutationId->starts_with("maintenance:account-1:"));
+}
+
 TEST_F(OnlineStaffRequests, ChangingTheAdministratorsOwnProfileUpdatesTheAccountOnceAccepted) {
   auto& channel = signedIn();
   auto changed = client->updateAdminUserProfile("account-1", protocol::OnlineAccountProfile::tester);

@@ -47,19 +47,18 @@ TEST(RankedProfilePortraitTest, NumbersAndTheHeadersTexts) {
   EXPECT_EQ(formatNumber(1000), "1,000");
   EXPECT_EQ(formatNumber(1234567), "1,234,567");
 
+  // What the header shows: the view asks for the initial and the bounty line by the public name.
+  const RankedProfileText text;
   protocol::OnlineAccountView account;
   account.username = "  ada  ";
-  auto texts = rankedProfileHeaderTexts(account, rating("TW01-001", 3, 1'500'000));
-  EXPECT_EQ(texts.publicName, "ada");
-  EXPECT_EQ(texts.initial, "A");
-  EXPECT_EQ(texts.bountyLine, "1,500,000 Pennicks (Standard)");
-  EXPECT_EQ(rankedBountyLine(rating("TW01-001", 3, 2'000, OnlineRankedFormat::extra)), "2,000 Pennicks (Extra)");
-
+  EXPECT_EQ(account.publicName(), "ada");
+  EXPECT_EQ(text.initial(QStringLiteral("ada")), "A");
+  EXPECT_EQ(text.bountyLine(true, 1'500'000, QStringLiteral("standard")), "1,500,000 Pennicks (Standard)");
+  EXPECT_EQ(text.bountyLine(true, 2'000, QStringLiteral("extra")), "2,000 Pennicks (Extra)");
   account.username = "   ";
-  texts = rankedProfileHeaderTexts(account, std::nullopt);
-  EXPECT_EQ(texts.publicName, "Player");
-  EXPECT_EQ(texts.initial, "P");
-  EXPECT_EQ(texts.bountyLine, "No bounty yet");
+  EXPECT_EQ(account.publicName(), "Player");
+  EXPECT_EQ(text.initial(QStringLiteral("Player")), "P");
+  EXPECT_EQ(text.bountyLine(false, 0, QStringLiteral("standard")), "No bounty yet");
   EXPECT_EQ(portraitInitial("   "), "?");
   EXPECT_EQ(portraitInitial(QString::fromUtf8("\xc3\xa9lise")), QString::fromUtf8("\xc3\x89"));
 }

@@ -44,8 +44,6 @@ TEST(FriendsSocialIndex, ListsEachFriendsLiveMessagesOnceOldestFirstWithNewestFi
   for (const auto* m : index.messagesFor("b")) order.push_back(m->messageId);
   EXPECT_EQ(order, (std::vector<std::string>{"m1", "self", "m2"}));
   EXPECT_EQ(index.entranceKeysFor("b").size(), 3U);
-  EXPECT_EQ(index.sliverIndicesFor("b").at(index.entranceKeysFor("b")[0]), 2);
-  EXPECT_EQ(index.sliverIndicesFor("b").at(index.entranceKeysFor("b")[2]), 0);
   ASSERT_NE(index.lastMessageFor("b"), nullptr);
   EXPECT_EQ(index.lastMessageFor("b")->messageId, "m2");
   EXPECT_EQ(index.lastMessageFor("c"), nullptr);
@@ -53,7 +51,7 @@ TEST(FriendsSocialIndex, ListsEachFriendsLiveMessagesOnceOldestFirstWithNewestFi
 }
 
 // The keys are made on the first ask, into the state the copies share: a copy asked
-// after the original is gone gets the same keys, and its places point into them.
+// after the original is gone gets the same keys.
 TEST(FriendsSocialIndex, KeysAskedOfACopyAfterTheOriginalIsGoneMatchTheConversation) {
   protocol::OnlineSocialView social;
   social.friends = {friendNamed("b", "Bo")};
@@ -65,9 +63,6 @@ TEST(FriendsSocialIndex, KeysAskedOfACopyAfterTheOriginalIsGoneMatchTheConversat
   original.reset();
   const auto& keys = copy.entranceKeysFor("b");
   EXPECT_EQ(keys, messageEntranceKeys(copy.messagesFor("b"), std::string("me")));
-  const auto& places = copy.sliverIndicesFor("b");
-  ASSERT_EQ(places.size(), keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(places.at(keys[i]), static_cast<int>(keys.size() - 1 - i));
   EXPECT_EQ(&copy.entranceKeysFor("b"), &keys) << "made once";
 }
 

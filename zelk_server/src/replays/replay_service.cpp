@@ -102,13 +102,6 @@ ReplayService::~ReplayService() {
 
 QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(connectionName_, false); }
 
-protocol::OnlineReplayData ReplayService::storeReplay(const std::string& accountId, const OnlineCompactReplayData& replay) {
-  // A replay the client could not rebuild is not worth keeping.
-  auto expanded = replay.expand();
-  insertReplay(database(), accountId, replay);
-  return expanded;
-}
-
 void ReplayService::storeReplayInBackground(const std::string& accountId, OnlineCompactReplayData replay,
                                             std::function<void(const std::optional<std::string>& error)> done) {
   static std::atomic<int> jobs{0};
@@ -116,6 +109,7 @@ void ReplayService::storeReplayInBackground(const std::string& accountId, Online
   workers_->start([this, connection, accountId, replay = std::move(replay), done = std::move(done)] {
     std::optional<std::string> error;
     try {
+      // A replay the client could not rebuild is not worth keeping.
       (void)replay.expand();
       {
         // A connection belongs to the thread that opens it: each job opens its own.

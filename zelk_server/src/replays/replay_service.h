@@ -43,13 +43,11 @@ class ReplayService {
   // Whether a friend shared the replay with the account, who may then watch it too.
   std::function<bool(const std::string& accountId, const std::string& replayId)> sharedWith;
 
-  // Keeps a finished match's replay for the account whose side it shows; the replay must
-  // expand (a FormatException otherwise, and nothing is kept). Replaces a replay of the same id.
-  // Returns the expansion, which the check built anyway.
-  protocol::OnlineReplayData storeReplay(const std::string& accountId, const protocol::OnlineCompactReplayData& replay);
-  // The same check and keeping on a worker thread, so that a finished match holds up no
-  // other client; `done` runs afterwards on this service's thread with the reason the
-  // replay was not kept, or none. It never runs once the service is gone.
+  // Keeps a finished match's replay for the account whose side it shows, on a worker thread,
+  // so that a finished match holds up no other client. The replay must expand, else nothing
+  // is kept; a replay of the same id is replaced. `done` runs afterwards on this service's
+  // thread with the reason the replay was not kept, or none. It never runs once the service
+  // is gone.
   void storeReplayInBackground(const std::string& accountId, protocol::OnlineCompactReplayData replay,
                                std::function<void(const std::optional<std::string>& error)> done);
   // The account's replay list as "replayList" carries it, the latest match first.

@@ -2,7 +2,6 @@
 
 #include "game_state_json.h"
 #include "json_date_time.h"
-#include "json_errors.h"
 #include "replay_payload.h"
 #include "support/signed_in_sessions.h"
 
@@ -10,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 namespace zelk::server {
@@ -54,7 +55,20 @@ class ReplayServiceTest : public ::testing::Test {
     replays.registerMessages(messages);
     ownerId = sessions.signIn(owner, "mira@example.test", "Mira");
     (void)sessions.signIn(stranger, "rex@example.test", "Rex");
-    replays.storeReplay(ownerId, replay);
+    EXPECT_EQ(kept(replay), std::nullopt);
+  }
+
+  // Keeps the replay as a finished match does and waits for the answer: none when kept,
+  // else why not.
+  std::optional<std::string> kept(const protocol::OnlineCompactReplayData& played) {
+    std::optional<std::optional<std::string>> answer;
+    replays.storeReplayInBackground(ownerId, played, [&answer](const auto& error) { answer = error; });
+    QDeadlineTimer deadline(10'000);
+    while (!answer && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    EXPECT_TRUE(answer) << "the replay service never answered";
+    return answer.value_or(std::string("no answer"));
   }
 
   QTemporaryDir dir;
@@ -89,7 +103,7 @@ TEST_F(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
   EXPECT_EQ(expanded.frames.size(), 3U);
 
   // The same replay for a client without compact replays, expanded by the server.
-  replays.storeReplay(ownerId, playedReplay("replay-2"));
+  ASSERT_EQ(kept(playedReplay("replay-2")), std::nullopt);
   RecordingSession plain;
   plain.signedInAccountId = ownerId;
   const auto full = sessions.ask(plain, "getReplay", {{"replayId", "replay-2"}});
@@ -114,7 +128,7 @@ TEST_F(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
 TEST_F(ReplayServiceTest, AReplayThatDoesNotExpandIsNotKept) {
   auto broken = playedReplay("replay-3");
   broken.actions[1].serverActionSequence = 7;
-  EXPECT_THROW(replays.storeReplay(ownerId, broken), protocol::FormatException);
+  EXPECT_NE(kept(broken), std::nullopt);
   EXPECT_FALSE(replays.replay("replay-3"));
 }
 

@@ -17,10 +17,6 @@ using detail::SceneDragState;
 
 SceneOffset topLeft(const SceneRect& rect) { return {rect.left, rect.top}; }
 
-double centreDistance(const SceneRect& a, const SceneRect& b) {
-  return (SceneOffset{a.centerX(), a.centerY()} - SceneOffset{b.centerX(), b.centerY()}).distance();
-}
-
 std::optional<std::int64_t> indexOf(const std::vector<std::string>& ids, const std::string& id) {
   const auto found = std::find(ids.begin(), ids.end(), id);
   if (found == ids.end()) return std::nullopt;
@@ -418,13 +414,8 @@ void GameSceneScreenPointer::updateDrag(const ScenePointerEvent& event) {
 
   auto& screen = state();
   const SceneDragState old = *activeDrag_;
-  SceneDragState next = old.copyWith({.currentPointer = *pointer});
-  const double distance = centreDistance(next.currentRect(), next.startRect);
-  next.laneMembership = laneMembershipFor(next.payload, next.currentRect());
-  const bool detachedLaneItem = isLaneItem(next.payload) && next.laneMembership == SceneLaneMembership::detached;
-  next.visualActive = old.visualActive.value_or(false) || distance >= sceneDragVisualActivationDistance ||
-                      detachedLaneItem;
-  next.maxDragDistance = std::max(old.maxDragDistance, distance);
+  const SceneRect movedRect = old.copyWith({.currentPointer = *pointer}).currentRect();
+  SceneDragState next = old.movedTo(*pointer, laneMembershipFor(old.payload, movedRect));
   const std::vector<std::string> orderBefore = screen.localCostDonOrder;
   const bool reorderedNow = *next.visualActive && reorderInLaneIfNeeded(next);
   next = derivedAfterMove(old, std::move(next), reorderedNow);
@@ -496,17 +487,14 @@ void GameSceneScreenPointer::endDrag(const ScenePointerEvent& event) {
   if (!activeDrag_ || !sceneLaidOut() || event.pointer != activeDrag_->pointer) return;
   auto& screen = state();
   const SceneDragState old = *activeDrag_;
-  SceneDragState next = old.copyWith({.currentPointer = toScene(event.position).value_or(old.currentPointer)});
-  next.maxDragDistance = std::max(old.maxDragDistance, centreDistance(next.currentRect(), next.startRect));
-  next.laneMembership = laneMembershipFor(next.payload, next.currentRect());
-  const bool detachedLaneItem = isLaneItem(next.payload) && next.laneMembership == SceneLaneMembership::detached;
-  next.visualActive = old.visualActive.value_or(false) ||
-                      next.maxDragDistance >= sceneDragVisualActivationDistance || detachedLaneItem;
+  const SceneOffset releasedAt = toScene(event.position).value_or(old.currentPointer);
+  const SceneRect releasedRect = old.copyWith({.currentPointer = releasedAt}).currentRect();
+  SceneDragState next = old.movedTo(releasedAt, laneMembershipFor(old.payload, releasedRect), true);
   const bool reorderedNow = old.hasReordered && *next.visualActive &&
                             next.laneMembership == SceneLaneMembership::inLane && reorderInLaneIfNeeded(next);
   next = derivedAfterMove(old, std::move(next), reorderedNow);
   const SceneDuration now = frameTime();
-  const SceneDuration elapsed = sceneGestureElapsed(event.timestamp, next.startEventTime, now, next.startFrameTime);
+  const SceneDuration elapsed = next.releaseElapsed(event.timestamp, now);
   const SceneDragPayload& payload = next.payload;
 
   if (screen.trainingToolsVisible) {

@@ -29,11 +29,12 @@ Item {
     property var revealCard: null
     property SceneCardInteractionScope scope: null
 
-    readonly property int shownCount: topDeckPreview ? Math.max(count, 1) : count
+    readonly property int shownCount: cards.shownCount
 
     ScenePileCardsModel {
         id: cards
-        cardCount: pile.shownCount
+        cardCount: pile.count
+        topDeckPreview: pile.topDeckPreview
         badgeScale: pile.badgeScale
         pileWidth: pile.width
         pileHeight: pile.height

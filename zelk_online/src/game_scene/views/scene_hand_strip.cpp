@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "game_scene/views/scene_badges.h"
 #include "game_scene/views/scene_card_frame.h"
 
 namespace zelk::online::game_scene::views {
@@ -73,7 +74,6 @@ SceneLaneLayout sceneHandStripLaneLayout(SceneSize cardSize, double laneWidth, s
   return {SceneRect::fromLTWH(0, 0, laneWidth, cardSize.height), cardSize, count, cardSize.width, false};
 }
 
-double sceneHandStripBadgeScale(SceneSize cardSize) { return cardSize.width / sceneReferenceCardSize.width(); }
 
 std::optional<std::string> selfHandBadgeTargetId(const std::optional<std::string>& draggedId,
                                                  const std::vector<SceneHandCard>& visible,
@@ -87,7 +87,7 @@ std::optional<std::string> selfHandBadgeTargetId(const std::optional<std::string
 ScenePlayerHandStripView scenePlayerHandStrip(const ScenePlayerHandStripInput& input) {
   ScenePlayerHandStripView view;
   view.height = input.cardSize.height;
-  view.badgeScale = sceneHandStripBadgeScale(input.cardSize);
+  view.badgeScale = badgeScaleForCardSize({input.cardSize.width, input.cardSize.height});
 
   std::vector<SceneHandCard> visible;
   for (auto& card : orderedHandCards(input.player.hand.vector(), input.localHandOrder)) {

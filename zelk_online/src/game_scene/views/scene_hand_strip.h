@@ -45,7 +45,6 @@ class SceneHandReservationLayout {
 
 // Hand-like lanes lay their cards from the left edge, at most a card width apart.
 [[nodiscard]] SceneLaneLayout sceneHandStripLaneLayout(SceneSize cardSize, double laneWidth, std::int64_t count);
-[[nodiscard]] double sceneHandStripBadgeScale(SceneSize cardSize);
 
 // One hand card tile as a hand strip places and draws it (strip coordinates).
 struct SceneHandCardTile {

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "game_scene/motion/motion_keys.h"
+#include "game_scene/views/scene_badges.h"
 
 namespace zelk::online::game_scene::views {
 
 SceneOpponentHandStripView sceneOpponentHandStrip(const SceneOpponentHandStripInput& input) {
   SceneOpponentHandStripView view;
   view.height = input.cardSize.height;
-  view.badgeScale = sceneHandStripBadgeScale(input.cardSize);
+  view.badgeScale = badgeScaleForCardSize({input.cardSize.width, input.cardSize.height});
   view.handCount = input.player.handCount;
   const std::string& playerId = input.player.playerId;
   const SceneHandReservationLayout reservations(
@@ -66,7 +67,7 @@ SceneLocalSelfHandStripView sceneLocalSelfHandStrip(const SceneLocalSelfHandStri
   const std::string& playerId = input.player.playerId;
   view.stripKey = "game-scene-local-visible-hand-" + playerId;
   view.height = input.cardSize.height;
-  view.badgeScale = sceneHandStripBadgeScale(input.cardSize);
+  view.badgeScale = badgeScaleForCardSize({input.cardSize.width, input.cardSize.height});
   const auto& hand = input.player.hand.vector();
   view.handCount = static_cast<std::int64_t>(hand.size());
   std::map<std::string, std::int64_t> cardIndices;

@@ -13,10 +13,15 @@ ScenePileCardsModel::ScenePileCardsModel(QObject* parent)
 }
 
 void ScenePileCardsModel::setCardCount(int count) { update(cardCount_, count); }
+void ScenePileCardsModel::setTopDeckPreview(bool preview) { update(topDeckPreview_, preview); }
 void ScenePileCardsModel::setBadgeScale(double scale) { update(badgeScale_, scale); }
 void ScenePileCardsModel::setPileWidth(double width) { update(pileWidth_, width); }
 void ScenePileCardsModel::setPileHeight(double height) { update(pileHeight_, height); }
 void ScenePileCardsModel::setPileKey(const QString& key) { update(pileKey_, key); }
+
+int ScenePileCardsModel::shownCount() const {
+  return topDeckPreview_ ? sceneTopDeckPreviewPileCount(cardCount_) : cardCount_;
+}
 
 void ScenePileCardsModel::componentComplete() {
   ready_ = true;
@@ -25,7 +30,7 @@ void ScenePileCardsModel::componentComplete() {
 
 void ScenePileCardsModel::relayout() {
   if (!ready_) return;
-  const auto layout = scenePileLayout(cardCount_, badgeScale_, {pileWidth_, pileHeight_}, pileKey_);
+  const auto layout = scenePileLayout(shownCount(), badgeScale_, {pileWidth_, pileHeight_}, pileKey_);
   cardHeight_ = layout.cardHeight;
   std::vector<QVariantMap> rows;
   rows.reserve(layout.cards.size());

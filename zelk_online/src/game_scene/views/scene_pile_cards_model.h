@@ -15,6 +15,9 @@ class ScenePileCardsModel : public SceneKeyedListModel, public QQmlParserStatus 
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(int cardCount READ cardCount WRITE setCardCount NOTIFY layoutChanged)
+  // The deck while some of its top cards are shown elsewhere keeps at least one back.
+  Q_PROPERTY(bool topDeckPreview READ topDeckPreview WRITE setTopDeckPreview NOTIFY layoutChanged)
+  Q_PROPERTY(int shownCount READ shownCount NOTIFY layoutChanged)
   Q_PROPERTY(double badgeScale READ badgeScale WRITE setBadgeScale NOTIFY layoutChanged)
   Q_PROPERTY(double pileWidth READ pileWidth WRITE setPileWidth NOTIFY layoutChanged)
   Q_PROPERTY(double pileHeight READ pileHeight WRITE setPileHeight NOTIFY layoutChanged)
@@ -25,6 +28,9 @@ class ScenePileCardsModel : public SceneKeyedListModel, public QQmlParserStatus 
   explicit ScenePileCardsModel(QObject* parent = nullptr);
 
   [[nodiscard]] int cardCount() const { return cardCount_; }
+  [[nodiscard]] bool topDeckPreview() const { return topDeckPreview_; }
+  // The backs drawn.
+  [[nodiscard]] int shownCount() const;
   [[nodiscard]] double badgeScale() const { return badgeScale_; }
   [[nodiscard]] double pileWidth() const { return pileWidth_; }
   [[nodiscard]] double pileHeight() const { return pileHeight_; }
@@ -32,6 +38,7 @@ class ScenePileCardsModel : public SceneKeyedListModel, public QQmlParserStatus 
   [[nodiscard]] double cardHeight() const { return cardHeight_; }
 
   void setCardCount(int count);
+  void setTopDeckPreview(bool preview);
   void setBadgeScale(double scale);
   void setPileWidth(double width);
   void setPileHeight(double height);
@@ -54,6 +61,7 @@ class ScenePileCardsModel : public SceneKeyedListModel, public QQmlParserStatus 
   }
 
   int cardCount_ = 0;
+  bool topDeckPreview_ = false;
   double badgeScale_ = 1;
   double pileWidth_ = 0;
   double pileHeight_ = 0;

@@ -22,10 +22,6 @@ const std::vector<SceneReplaySpeedEntry>& sceneReplaySpeedEntries() {
 
 std::int64_t sceneReplaySeekIndex(double value) { return static_cast<std::int64_t>(std::llround(value)); }
 
-int sceneReplayPlaybackPeriodMs(double speed) {
-  return static_cast<int>(std::lround(static_cast<double>(ReplayGameSession::baseFrameIntervalMs) / speed));
-}
-
 QString sceneReplayPositionText(std::size_t frameIndex, std::size_t lastIndex) {
   return QStringLiteral("%1 / %2").arg(frameIndex).arg(lastIndex);
 }

@@ -33,8 +33,6 @@ struct SceneReplaySpeedEntry {
 // A timeline value as a frame index: the nearest integer, halves away from zero.
 [[nodiscard]] std::int64_t sceneReplaySeekIndex(double value);
 
-// How long a frame stays while the replay plays: 1200 / speed ms, to the whole millisecond.
-[[nodiscard]] int sceneReplayPlaybackPeriodMs(double speed);
 
 // "12 / 40": the shown frame, then the last frame's index.
 [[nodiscard]] QString sceneReplayPositionText(std::size_t frameIndex, std::size_t lastIndex);

@@ -384,13 +384,6 @@ const SceneTableBuildState* SceneTablePresenter::state() const {
   return state_->build ? &*state_->build : nullptr;
 }
 
-void SceneTablePresenter::setDockDesiredHeight(double height) {
-  if (height == dockDesiredHeight_) return;
-  dockDesiredHeight_ = height;
-  Q_EMIT availableChanged();
-  rebuild();
-}
-
 void SceneTablePresenter::setCardPreview(const QVariant& preview) {
   if (preview == cardPreview_) return;
   cardPreview_ = preview;
@@ -403,25 +396,29 @@ QObject* SceneTablePresenter::matchClock() const { return &state_->clock; }
 bool SceneTablePresenter::ready() const { return state_->build.has_value(); }
 
 void SceneTablePresenter::rebuild() {
-  // The dock's height follows its items, which follow the build; a second pass fits it.
-  if (buildOnce()) buildOnce();
+  buildOnce();
   Q_EMIT changed();
   if (shown_.changed(*this)) Q_EMIT shownChanged();
 }
 
-bool SceneTablePresenter::buildOnce() {
+void SceneTablePresenter::buildOnce() {
   auto& inputs = state_->inputs;
   if (!inputs || !inputs->viewModel || !inputs->controller) {
     state_->build.reset();
     layers_.setRows({});
     dragVisual_.clear();
     cardActions_.setTargeting(nullptr);
-    return false;
+    return;
   }
-  inputs->dockDesiredHeight = dockDesiredHeight_;
   auto targeting = state_->targeting ? state_->targeting(*inputs) : nullptr;
   // Without a catalogue the table's own targeting still answers from the scene.
   if (!targeting) targeting = std::make_unique<SceneTableOwnTargeting>(*inputs, TidewakeCardsById{});
+  const double asked = dock_ ? estimatedDockHeight(*inputs, targeting.get()) : 0;
+  if (asked != dockDesiredHeight_) {
+    dockDesiredHeight_ = asked;
+    Q_EMIT availableChanged();
+  }
+  inputs->dockDesiredHeight = dockDesiredHeight_;
   state_->build = SceneTableBuildState::resolve(*inputs, {availableWidth(), availableHeight()}, state_->mask,
                                                 *targeting);
   ++buildCount_;
@@ -441,12 +438,21 @@ bool SceneTablePresenter::buildOnce() {
   layers_.setRows(rows);
   dragVisual_ = tableDragVisualRow(*inputs, build);
   updateChildren(build, targeting.get());
-  if (!dock_) return false;
-  const double asked = dock_->desiredHeight();
-  if (asked == dockDesiredHeight_) return false;
-  dockDesiredHeight_ = asked;
-  Q_EMIT availableChanged();
-  return true;
+}
+
+double SceneTablePresenter::estimatedDockHeight(const SceneTableInputs& inputs,
+                                                const SceneTableTargetingSource* targeting) const {
+  // The placement estimates the dock from its items as they stand, not as the motion layer
+  // holds some back for a moment: a card still in flight does not move the dock.
+  const SceneTableFit fit = sceneTableFit({availableWidth(), availableHeight()}, true);
+  const auto room = inputs.session != nullptr ? inputs.session->room() : std::nullopt;
+  const auto heightsFor = [&](const SceneTableTargeting& own) {
+    return sceneActionDockEstimatedItemHeights(own, room, inputs.lookedDeckOrderActive, fit);
+  };
+  const auto* own = dynamic_cast<const SceneTableOwnTargeting*>(targeting);
+  const auto heights =
+      own != nullptr ? heightsFor(own->targeting()) : heightsFor(SceneTableTargeting(sceneTableTargetingInput(inputs, {})));
+  return sceneActionDockDesiredHeight(heights, fit.sceneGap() / 2, false);
 }
 
 void SceneTablePresenter::updateChildren(const SceneTableBuildState& build,

@@ -65,7 +65,7 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the match screen")
-  Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight WRITE setDockDesiredHeight NOTIFY availableChanged)
+  Q_PROPERTY(double dockDesiredHeight READ dockDesiredHeight NOTIFY availableChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY shownChanged)
   Q_PROPERTY(zelk::online::game_scene::views::SceneKeyedListModel* layers READ layers CONSTANT)
   Q_PROPERTY(zelk::online::game_scene::views::ScenePlaymatBoardPresenter* selfBoardPresenter READ selfBoardPresenter
@@ -150,7 +150,6 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   [[nodiscard]] std::int64_t rectReportCount() const { return rectReports_; }
 
   [[nodiscard]] double dockDesiredHeight() const { return dockDesiredHeight_; }
-  void setDockDesiredHeight(double height);
   [[nodiscard]] bool ready() const;
 
   [[nodiscard]] SceneKeyedListModel* layers() { return &layers_; }
@@ -216,7 +215,10 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   void availableSizeChanged() override { rebuild(); }
   void rebuild();
   // True when the dock asks for another height than the one this build was fitted with.
-  bool buildOnce();
+  void buildOnce();
+  // The height the dock's items ask for, as the placement reserves it.
+  [[nodiscard]] double estimatedDockHeight(const SceneTableInputs& inputs,
+                                           const SceneTableTargetingSource* targeting) const;
   void updateChildren(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
   void updateDock(const SceneTableBuildState& build, const SceneTableTargetingSource* targeting);
   void updateOverlays(const SceneTableBuildState& build);

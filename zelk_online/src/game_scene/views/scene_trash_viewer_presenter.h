@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game_scene/views/scene_badges.h"
 #include "game_scene/views/scene_keyed_list_model.h"
 #include "game_scene/views/scene_notify_gate.h"
 #include "game_scene/views/scene_row_cache.h"
@@ -105,7 +106,9 @@ class SceneTrashViewer : public QObject {
   [[nodiscard]] bool scrollable() const { return layout_.scrollable(); }
   [[nodiscard]] double cardWidth() const { return input_.cardSize.width; }
   [[nodiscard]] double cardHeight() const { return input_.cardSize.height; }
-  [[nodiscard]] double badgeScale() const { return input_.cardSize.width / 99.46; }
+  [[nodiscard]] double badgeScale() const {
+    return badgeScaleForCardSize({input_.cardSize.width, input_.cardSize.height});
+  }
   [[nodiscard]] int flightDuration() const { return static_cast<int>(input_.cardFlightDuration.count()); }
   [[nodiscard]] QRectF modeControlRect() const;
   [[nodiscard]] double modeButtonWidth() const { return layout_.modeButtonSize.width; }

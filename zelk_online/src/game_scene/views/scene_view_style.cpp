@@ -93,7 +93,7 @@ QVariantMap SceneViewStyle::cardMetrics(double width, double height) const {
   return {{QStringLiteral("frameRadius"), sceneCardFrameRadius(size)},
           {QStringLiteral("imageRadius"), sceneCardImageRadiusForSize(size)},
           {QStringLiteral("haloWidth"), sceneCardHaloBorderWidth(size)},
-          {QStringLiteral("badgeScale"), width / ScenePlaymatDesign::cardSize.width}};
+          {QStringLiteral("badgeScale"), badgeScaleForCardSize({width, height})}};
 }
 
 double SceneViewStyle::cardShadowBlur() const { return sceneCardShadowBlur; }

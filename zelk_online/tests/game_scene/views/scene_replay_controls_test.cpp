@@ -77,18 +77,13 @@ class SceneReplayControlsTest : public ::testing::Test {
   SceneReplayControlsModel controls;
 };
 
-TEST(SceneReplayControlsFormat, SpeedsPeriodsAndTimelineRounding) {
+TEST(SceneReplayControlsFormat, SpeedsAndTimelineRounding) {
   EXPECT_EQ(sceneReplaySpeedLabel(0.5), "0.5x");
   EXPECT_EQ(sceneReplaySpeedLabel(1.0), "1.0x");
   EXPECT_EQ(sceneReplaySpeedLabel(2.0), "2.0x");
   std::vector<QString> labels;
-  std::vector<int> periods;
-  for (const auto& entry : sceneReplaySpeedEntries()) {
-    labels.push_back(entry.label);
-    periods.push_back(sceneReplayPlaybackPeriodMs(entry.value));
-  }
+  for (const auto& entry : sceneReplaySpeedEntries()) labels.push_back(entry.label);
   EXPECT_EQ(labels, (std::vector<QString>{"0.5x", "1x", "2x"}));
-  EXPECT_EQ(periods, (std::vector<int>{2400, 1200, 600}));
   const std::vector<std::pair<double, std::int64_t>> seeks{{2.5, 3}, {2.49, 2}, {3.5, 4}, {-0.5, -1}, {0.2, 0}};
   for (const auto& [value, index] : seeks) EXPECT_EQ(sceneReplaySeekIndex(value), index) << value;
   EXPECT_EQ(sceneReplayPositionText(12, 40), "12 / 40");

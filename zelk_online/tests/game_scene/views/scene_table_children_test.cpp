@@ -154,6 +154,24 @@ TEST_F(SceneTableChildrenTest, TheDockAsksForItsHeightAndTheTableFitsIt) {
   EXPECT_EQ(presenter.actionDock(), nullptr);
 }
 
+TEST_F(SceneTableChildrenTest, ACardStillOnItsWayHoldsBackTheDocksChoiceButNotTheDocksPlace) {
+  auto choice = choiceIn(PendingEffectChoiceZone::revealed, {"r1"});
+  choice.optional = true;
+  open(choice, effectFor(choice));
+  presenter.setInputs(inputs(), {}, "blue", "blue");
+  ASSERT_NE(presenter.actionDock(), nullptr);
+  const double settled = presenter.actionDock()->desiredHeight();
+  ASSERT_GT(settled, 0);
+  EXPECT_EQ(presenter.dockDesiredHeight(), settled);
+  // The effect's source still flies: the dock waits for it to land before it offers the
+  // choice, and the table keeps the room the choice will take.
+  presenter.setMotionMask({.blockedPendingSourceIds = {"me-leader"}});
+  EXPECT_NE(presenter.actionDock()->desiredHeight(), settled);
+  EXPECT_EQ(presenter.dockDesiredHeight(), settled);
+  EXPECT_DOUBLE_EQ(presenter.state()->placement.actionDockHeight,
+                   std::min(settled, presenter.state()->placement.actionDockMaxHeight));
+}
+
 TEST_F(SceneTableChildrenTest, AFinishedMatchShowsItsResultAndNoClockWithoutARoom) {
   auto snapshot = *session.currentSnapshot;
   snapshot.view.status = engine::GameStatus::finished;
