@@ -33,15 +33,20 @@ Rectangle {
         onInitialContentReady: page.initialContentReady()
         onSearchFocusChanged: (focused) => page.searchFocusChanged(focused)
         onSearchFocusRequested: {
-            // Another text field keeps the keyboard focus it holds.
             const pool = lowerPart.item && lowerPart.item.searchField ? lowerPart.item : null
-            if (!pool) return
+            if (!pool || !page.visible) return
+            // Another page or a dialog over this one keeps the focus it has.
+            if (!route.uncovered()) return
+            // Another text field keeps the keyboard focus it holds.
             const focusItem = page.Window.activeFocusItem
             if (focusItem && focusItem !== pool.searchField && focusItem instanceof TextInput)
                 return
-            if (page.visible)
-                pool.searchField.forceActiveFocus()
+            pool.searchField.forceActiveFocus()
         }
+    }
+
+    RouteCurrent {
+        id: route
     }
 
     ProgressiveCardVisualScope {

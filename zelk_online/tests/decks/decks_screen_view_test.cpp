@@ -8,6 +8,7 @@
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
+#include "widgets/overlay_dialogs.h"
 
 #include <QTest>
 
@@ -279,6 +280,59 @@ DecksScreen {}
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-load-retry"));
   clock.runNextTurns();
   EXPECT_EQ(loads, before + 1);
+}
+
+// A focus request of the page while a dialog lies over it leaves the focus where the
+// dialog put it; once the dialog has closed, the card search takes it again.
+TEST(DecksScreenView, TheCardSearchTakesTheFocusOnlyWhenNoDialogLiesOverThePage) {
+  test::ManualScheduler clock;
+  auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  catalogue->push_back(test::makeCard({.category = "Leader", .id = "TW08-901", .name = "Tide Leader"}));
+  catalogue->push_back(test::makeCard({.id = "TW08-810", .name = "Saltwind Deckhand", .cost = "2"}));
+  std::vector<SavedDeck> stored{
+      SavedDeck("deck-1", "Tide", "TW08-901", DeckCardCounts{}.set("TW08-810", 4), std::nullopt, false, 0)};
+  auto services = memoryServices(clock, catalogue, stored);
+  DecksScreenState::setServicesForTesting(&services);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    function openDialog() { return ZelkOverlayDialogs.open(decks, dialog) }
+    DecksScreen { id: decks; objectName: "decks"; anchors.fill: parent }
+    Component {
+        id: dialog
+        Rectangle { required property Item dialogHost; objectName: "covering-dialog"; width: 240; height: 120 }
+    }
+}
+)",
+                         {1200, 800});
+  DecksScreenState::setServicesForTesting(nullptr);
+  auto* state = scene.find("decks")->property("state").value<DecksScreenState*>();
+  ASSERT_NE(state, nullptr);
+  const auto reload = [&] {
+    state->loadData();
+    clock.runNextTurns();
+    clock.renderFrame();
+    QTest::qWait(20);
+  };
+  clock.runNextTurns();
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-card-search") != nullptr; }));
+  auto* field = scene.find("deck-card-search");
+  clock.renderFrame();
+  ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << "the first load puts the focus there";
+
+  QVariant opened;
+  ASSERT_TRUE(QMetaObject::invokeMethod(scene.root(), "openDialog", Q_RETURN_ARG(QVariant, opened)));
+  auto* result = opened.value<OverlayDialogResult*>();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return !field->hasActiveFocus(); }));
+  reload();
+  EXPECT_FALSE(field->hasActiveFocus()) << "the dialog keeps the focus";
+
+  QMetaObject::invokeMethod(result->host(), "close", Q_ARG(QVariant, QVariant()));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("covering-dialog") == nullptr; }));
+  reload();
+  EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
 }
 
 }  // namespace decks_screen_view_test
