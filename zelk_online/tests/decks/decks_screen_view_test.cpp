@@ -232,6 +232,16 @@ double labelPixelSize(QQuickItem* item) {
   return -1;
 }
 
+// The texts the item and the items below it show on screen.
+QStringList shownTexts(QQuickItem* item) {
+  QStringList texts;
+  if (item == nullptr || !item->isVisible()) return texts;
+  if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+    texts.push_back(item->property("text").toString());
+  for (auto* child : item->childItems()) texts += shownTexts(child);
+  return texts;
+}
+
 TEST(DecksScreenView, ThePageBodyWhileLoadingAndAfterAFailedLoad) {
   test::ManualScheduler clock;
   auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
@@ -264,6 +274,7 @@ DecksScreen {}
   EXPECT_EQ(scene.find("card-pool"), nullptr);
   EXPECT_TRUE(scene.find("deck-list-new")->isVisible());
   EXPECT_TRUE(scene.find("deck-import")->isVisible());
+  EXPECT_EQ(shownTexts(scene.find("deck-editor")), QStringList{}) << "an empty box in the editor's place";
   // Texts follow the page height (twice the 900 designed for): the deck list and the
   // editor at 0.95 of that scale, the error view at the scale itself.
   const double s = 2;
@@ -275,6 +286,8 @@ DecksScreen {}
   ASSERT_TRUE(test::waitUntil([&] { return state->hasLoadError(); }));
   EXPECT_FALSE(scene.find("deck-list-panel")->isVisible()) << "only the error view";
   ASSERT_NE(scene.find("deck-load-retry"), nullptr);
+  EXPECT_EQ(shownTexts(scene.find("deck-error-view")), QStringList{"Retry"}) << "the way to try again alone";
+  EXPECT_EQ(shownTexts(scene.find("deck-builder-root")), QStringList{"Retry"});
   EXPECT_NEAR(labelPixelSize(scene.find("deck-load-retry")), 14 * s, 0.6);
   const int before = loads;
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-load-retry"));
