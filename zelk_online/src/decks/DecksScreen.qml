@@ -13,6 +13,8 @@ Rectangle {
     property QtObject preferences: null
     property int activationCount: 0
     property QtObject visualLoadingMode: null
+    // The delay between the last change of a deck and its save, in milliseconds.
+    property alias saveDebounce: deckState.saveDebounce
     readonly property DecksScreenState state: deckState
 
     // Told once that the first content is shown.

@@ -150,6 +150,8 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(int activationCount READ activationCount WRITE setActivationCount NOTIFY activationCountChanged)
   Q_PROPERTY(QObject* visualLoadingMode READ visualLoadingModeObject WRITE setVisualLoadingMode NOTIFY
                  visualLoadingModeChanged)
+  // The delay between the last change of a deck and its save, in milliseconds.
+  Q_PROPERTY(int saveDebounce READ saveDebounceMilliseconds WRITE setSaveDebounce NOTIFY saveDebounceChanged)
   // What the view shows.
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
@@ -202,6 +204,8 @@ class DecksScreenState : public QObject {
   void setActivationCount(int count);
   QObject* visualLoadingModeObject() const { return loadingModeHolder_; }
   void setVisualLoadingMode(QObject* holder);
+  int saveDebounceMilliseconds() const { return static_cast<int>(saveDebounce_.count()); }
+  void setSaveDebounce(int milliseconds);
 
   // Stops every timer and writes an edit that still waits for its debounce;
   // afterwards nothing changes the page.
@@ -309,6 +313,7 @@ class DecksScreenState : public QObject {
   void clientChanged();
   void preferencesChanged();
   void activationCountChanged();
+  void saveDebounceChanged();
   void visualLoadingModeChanged();
   void stateChanged();
   void poolChanged();
@@ -367,6 +372,7 @@ class DecksScreenState : public QObject {
   QPointer<QObject> client_;
   QPointer<QObject> preferences_;
   int activationCount_ = 0;
+  std::chrono::milliseconds saveDebounce_ = deckSaveDebounce;
   QPointer<QObject> loadingModeHolder_;
   QMetaObject::Connection loadingModeListener_;
 

@@ -295,6 +295,32 @@ DecksScreen {}
   EXPECT_EQ(loads, before + 1);
 }
 
+// The save delay the page is given, not a delay of its own, sets when an edit is written.
+TEST(DecksScreenView, AnEditIsWrittenAfterTheSaveDelayThePageIsGiven) {
+  test::ManualScheduler clock;
+  auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  catalogue->push_back(test::makeCard({.category = "Leader", .id = "TW08-901", .name = "Tide Leader"}));
+  std::vector<SavedDeck> stored;
+  auto services = memoryServices(clock, catalogue, stored);
+  DecksScreenState::setServicesForTesting(&services);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+DecksScreen { saveDebounce: 200 }
+)",
+                         {1200, 800});
+  DecksScreenState::setServicesForTesting(nullptr);
+  auto* state = scene.root()->property("state").value<DecksScreenState*>();
+  clock.runNextTurns();
+  ASSERT_TRUE(state->loaded());
+  state->tapPoolCard("TW08-901", false);
+  clock.advance(std::chrono::milliseconds(199));
+  EXPECT_TRUE(stored.empty());
+  clock.advance(std::chrono::milliseconds(1));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].leaderId(), "TW08-901");
+}
+
 // A focus request of the page while a dialog lies over it leaves the focus where the
 // dialog put it; once the dialog has closed, the card search takes it again.
 TEST(DecksScreenView, TheCardSearchTakesTheFocusOnlyWhenNoDialogLiesOverThePage) {
