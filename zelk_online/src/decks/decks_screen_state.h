@@ -215,7 +215,6 @@ class DecksScreenState : public QObject {
   bool loading() const { return loading_; }
   bool loaded() const { return loaded_; }
   bool hasLoadError() const { return loadError_.has_value(); }
-  const std::optional<QString>& loadError() const { return loadError_; }
   const std::vector<SavedDeck>& decks() const { return decks_; }
   const std::optional<SavedDeck>& draftDeck() const { return draftDeck_; }
   const std::optional<std::string>& selectedDeckId() const { return selectedDeckId_; }
@@ -225,7 +224,6 @@ class DecksScreenState : public QObject {
   bool saving() const { return saving_; }
   const std::optional<QString>& saveMessage() const { return saveMessage_; }
   QString saveStatus() const;
-  int deckRevision() const { return deckRevision_; }
   CardPoolFormatFilter cardPoolFormatFilter() const { return formatFilter_; }
   CardPoolSortMode cardPoolSortMode() const { return sortMode_; }
   bool separateEventStage() const { return separateEventStage_; }
@@ -233,7 +231,6 @@ class DecksScreenState : public QObject {
   cards::TidewakeCardPtr hoveredCard() const { return hoveredCard_; }
   cards::ProgressiveCardVisualLoadController& visualLoadController() const { return *visualLoadController_; }
   QObject* visualLoadControllerObject() const;
-  bool initialContentPrepared() const { return initialContentPrepared_; }
 
   [[nodiscard]] const SavedDeck* selectedDeck() const;
   [[nodiscard]] DeckBuilderMode effectiveDeckBuilderModeFor(const SavedDeck* deck) const;
