@@ -534,9 +534,7 @@ TEST_F(HomeScreenViewTest, TheDecksPageIsGivenTheHomeScreensSaveDelay) {
   EXPECT_EQ(home->property("deckSaveDelay").toInt(), 450);
   auto* decks = scene->find("home-page-decks");
   ASSERT_NE(decks, nullptr);
-  auto* state = decks->property("state").value<decks::DecksScreenState*>();
-  ASSERT_NE(state, nullptr);
-  EXPECT_EQ(state->saveDebounceMilliseconds(), 450);
+  EXPECT_EQ(decks->property("saveDebounce").toInt(), 450);
 }
 
 TEST_F(HomeScreenViewTest, NewPreferencesStartThePagesAnew) {
