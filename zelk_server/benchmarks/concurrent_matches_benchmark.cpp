@@ -16,7 +16,9 @@
 // messages back to back and 70 connections signing up new addresses as fast as they are
 // answered, while an account signed up before signs in anew every few seconds: the
 // match's answers, the slowest sign-in (and those that failed) and the peak memory.
-// ZELK_BENCHMARK_SERVER names another server executable.
+// ZELK_BENCHMARK_SERVER names another server executable; ZELK_BENCHMARK_SERVER_CORES
+// ("12-13", "12,13") the cores the server runs on, so that it shares none with the
+// clients (pin the benchmark itself to others, e.g. with taskset).
 #include "zelk_build_settings.h"
 
 #include "compact_game_state.h"
@@ -43,6 +45,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +83,24 @@ QSslConfiguration trustedTls() {
   return tls;
 }
 
+// The cores a list such as "12-13,15" names; none for an empty list.
+cpu_set_t coresOf(const QString& list) {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  for (const auto& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const auto ends = part.split(QLatin1Char('-'));
+    bool firstRead = false;
+    bool lastRead = false;
+    const int first = ends.value(0).trimmed().toInt(&firstRead);
+    const int last = ends.size() > 1 ? ends.value(1).trimmed().toInt(&lastRead) : first;
+    if (!firstRead || (ends.size() > 1 && !lastRead) || first < 0 || last >= CPU_SETSIZE || first > last) {
+      throw std::runtime_error("not a list of cores: " + list.toStdString());
+    }
+    for (int core = first; core <= last; ++core) CPU_SET(core, &cores);
+  }
+  return cores;
+}
+
 // The stand-in in a process of its own, with external sign-in on its test page.
 struct Server {
   Server() {
@@ -91,6 +113,11 @@ struct Server {
                           QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
                           QStringLiteral("--external-sign-in-test-page")});
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (const auto cores = qEnvironmentVariable("ZELK_BENCHMARK_SERVER_CORES"); !cores.isEmpty()) {
+      const cpu_set_t set = coresOf(cores);
+      // Set in the child before the server starts, so that each of its threads inherits it.
+      process.setChildProcessModifier([set] { sched_setaffinity(0, sizeof(set), &set); });
+    }
     process.start();
     QByteArray output;
     static const QRegularExpression ready(QStringLiteral(R"(production=(\d+),)"));
@@ -262,13 +289,22 @@ class Connection {
   bool greeted_ = false;
 };
 
+// Waits for this thread's next events and runs them; at the latest after `tickMs`, so
+// that a caller sees what other threads changed. (Given a time, processEvents does not
+// wait: it polls, and a thread calling it in a loop takes a whole core to itself.)
+void runNextEvents(QTimer& tick, int tickMs) {
+  if (!tick.isActive()) tick.start(tickMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // Runs this thread's events until the condition holds; false when the time is up first.
 bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
+  QTimer tick;
   while (!condition()) {
     if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runNextEvents(tick, 5);
   }
   return true;
 }
@@ -411,6 +447,7 @@ class Match {
     std::unique_ptr<Connection> connection;
     std::string accountId;
     boost::json::object state;
+    std::string digest;
     std::int64_t sequence = -1;
   };
 
@@ -430,22 +467,21 @@ class Match {
       if (rematching_ && &seat == &seats_[1]) rematching_ = false;
       seat.state = envelope.payload.at("state").as_object();
       seat.sequence = envelope.payload.at("serverActionSequence").to_number<std::int64_t>();
-      if (zelk::protocol::onlineStateDigest(seat.state) != envelope.payload.at("stateDigest").as_string()) {
-        ++figures_.digestMismatches;
-      }
+      seat.digest = zelk::protocol::onlineStateDigest(seat.state);
+      if (seat.digest != envelope.payload.at("stateDigest").as_string()) ++figures_.digestMismatches;
       moved();
       scheduleNext();
     } else if (envelope.type == "matchDelta") {
       const auto& payload = envelope.payload;
+      // The digest of the state held was taken when it arrived, and checked then.
       if (payload.at("baseSequence").to_number<std::int64_t>() != seat.sequence ||
-          zelk::protocol::onlineStateDigest(seat.state) != payload.at("baseStateDigest").as_string()) {
+          seat.digest != payload.at("baseStateDigest").as_string()) {
         ++figures_.digestMismatches;
       }
       seat.state = zelk::protocol::applyOnlineStatePatch(seat.state, payload.at("patch"));
       seat.sequence = payload.at("serverActionSequence").to_number<std::int64_t>();
-      if (zelk::protocol::onlineStateDigest(seat.state) != payload.at("stateDigest").as_string()) {
-        ++figures_.digestMismatches;
-      }
+      seat.digest = zelk::protocol::onlineStateDigest(seat.state);
+      if (seat.digest != payload.at("stateDigest").as_string()) ++figures_.digestMismatches;
       if (pending_ && envelope.actionId == pending_->actionId) answered(true);
       moved();
     } else if (envelope.type == "actionRejected" || envelope.type == "actionAccepted") {
@@ -647,6 +683,7 @@ void runPinger(quint16 port, Figures& figures, Pings& pings) {
   runUntil([&] { return figures.playing || figures.stop; }, 600'000);
   QElapsedTimer sinceLast;
   sinceLast.start();
+  QTimer tick;
   while (!figures.stop) {
     if (!waiting && sinceLast.elapsed() >= 20) {
       sinceLast.start();
@@ -654,9 +691,17 @@ void runPinger(quint16 port, Figures& figures, Pings& pings) {
       waiting = true;
       connection.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    runNextEvents(tick, 1);
   }
   connection.close();
+}
+
+// The CPU seconds this process, the clients, has used so far.
+double clientCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double quantile(std::vector<double> values, double at) {
@@ -693,11 +738,13 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     QThread::msleep(warmUpMs);
     const double cpuBefore = server.loopCpuSeconds();
     const double waitBefore = server.loopWaitSeconds();
+    const double clientsBefore = clientCpuSeconds();
     figures.measuring = true;
     QThread::msleep(measuredMs);
     figures.measuring = false;
     const double cpuAfter = server.loopCpuSeconds();
     const double waitAfter = server.loopWaitSeconds();
+    const double clientsAfter = clientCpuSeconds();
     const auto applied = figures.applied.load();
     std::vector<double> pingMs;
     {
@@ -726,6 +773,8 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
     state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    // Over 100 % per core the clients have, their own delays are in the figures too.
+    state.counters["clients_cpu_pct"] = (clientsAfter - clientsBefore) * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["rejected"] = static_cast<double>(figures.rejected.load());
     state.counters["digest_mismatches"] = static_cast<double>(figures.digestMismatches.load());
     state.counters["finished"] = static_cast<double>(figures.finishedMatches.load());
@@ -762,6 +811,7 @@ void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std:
     bool waiting = false;
   };
   std::vector<Sender> senders(static_cast<std::size_t>(count));
+  QTimer tick;
   while (!figures.stop) {
     for (auto& sender : senders) {
       if (!sender.connection || sender.connection->closed()) {
@@ -776,7 +826,7 @@ void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std:
         ++sent;
       }
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runNextEvents(tick, 5);
   }
   for (auto& sender : senders) sender.connection->close();
 }
@@ -791,6 +841,7 @@ void runSignUpFlood(quint16 port, Figures& figures, int count, std::atomic<std::
   std::vector<Flooder> flooders(static_cast<std::size_t>(count));
   std::uint64_t number = 0;
   const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+  QTimer tick;
   while (!figures.stop) {
     for (auto& flooder : flooders) {
       if (!flooder.connection || flooder.connection->closed()) {
@@ -814,7 +865,7 @@ void runSignUpFlood(quint16 port, Figures& figures, int count, std::atomic<std::
         flooder.waiting = true;
       }
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runNextEvents(tick, 5);
   }
   for (auto& flooder : flooders) flooder.connection->close();
 }
@@ -890,10 +941,14 @@ void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
     figures.playing = true;
     QThread::msleep(warmUpMs);
     const double cpuBefore = server.loopCpuSeconds();
+    const double waitBefore = server.loopWaitSeconds();
+    const double clientsBefore = clientCpuSeconds();
     figures.measuring = true;
     QThread::msleep(measuredMs);
     figures.measuring = false;
     const double cpuAfter = server.loopCpuSeconds();
+    const double waitAfter = server.loopWaitSeconds();
+    const double clientsAfter = clientCpuSeconds();
     std::vector<double> pingMs;
     {
       const std::scoped_lock lock(pings.mutex);
@@ -915,10 +970,16 @@ void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
       if (ms < 0) ++failedSignIns;
       slowestSignIn = std::max(slowestSignIn, ms);
     }
-    state.counters["match_actions"] = static_cast<double>(figures.applied.load());
+    const auto applied = figures.applied.load();
+    state.counters["match_actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
+    state.counters["ping_p50_ms"] = quantile(pingMs, 0.50);
     state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+    // The loop's time goes mostly to the floods here, not to the match's actions.
+    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? (cpuAfter - cpuBefore) * 1000.0 / static_cast<double>(applied) : 0;
     state.counters["loop_busy_pct"] = (cpuAfter - cpuBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["clients_cpu_pct"] = (clientsAfter - clientsBefore) * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["sign_ins"] = static_cast<double>(signInMs.size());
     state.counters["sign_ins_failed"] = failedSignIns;
     state.counters["sign_in_max_ms"] = slowestSignIn;

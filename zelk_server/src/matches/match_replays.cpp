@@ -39,7 +39,7 @@ protocol::OnlineCompactReplayData finishedMatchReplay(const engine::GameState& i
     const auto shown = recorded.viewerActions.find(self.playerId);
     replay.actions.push_back({.serverActionSequence = recorded.serverActionSequence,
                               .engineAction = recorded.action,
-                              .viewerAction = shown != recorded.viewerActions.end() ? shown->second : recorded.action,
+                              .viewerAction = shown != recorded.viewerActions.end() ? shown->second->action() : recorded.action,
                               .events = recorded.actorId == self.playerId ? recorded.events
                                                                           : std::vector<engine::GameEvent>{}});
   }

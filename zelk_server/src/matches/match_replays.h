@@ -10,8 +10,10 @@
 #include "game_engine.h"
 #include "replay_records.h"
 #pragma pop_macro("slots")
+#include "matches/relayed_actions.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ struct RecordedMatchAction {
   // Everything the action and its forced steps brought; only the actor sees them.
   std::vector<engine::GameEvent> events;
   // The action as each player may see it, by player id; the action itself where none is given.
-  std::map<std::string, engine::GameAction> viewerActions{};
+  std::map<std::string, std::shared_ptr<const RelayedAction>> viewerActions{};
   // Every player's hand once the action and its forced steps were played.
   protocol::OnlineHandsByPlayerId handsAfter{};
 };

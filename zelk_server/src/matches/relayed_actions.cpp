@@ -218,4 +218,30 @@ engine::GameAction relayedActionFor(const engine::GameState& before, const engin
   return relayed;
 }
 
+RelayedAction::RelayedAction(engine::GameAction action) : action_(std::move(action)) {
+  std::call_once(found_, [] {});
+}
+
+RelayedAction::RelayedAction(std::shared_ptr<const engine::GameState> before, std::shared_ptr<const engine::GameState> after,
+                             engine::GameAction action, std::string viewerId,
+                             std::shared_ptr<const ViewerProjection> shownBefore,
+                             std::shared_ptr<const ViewerProjection> shownAfter)
+    : sources_(Sources{.before = std::move(before),
+                       .after = std::move(after),
+                       .viewerId = std::move(viewerId),
+                       .shownBefore = std::move(shownBefore),
+                       .shownAfter = std::move(shownAfter)}),
+      action_(std::move(action)) {}
+
+const engine::GameAction& RelayedAction::action() const {
+  std::call_once(found_, [this] {
+    const auto& from = *sources_;
+    action_ = relayedActionFor(
+        *from.before, *from.after, action_, from.viewerId, [&]() -> const ViewerProjection& { return *from.shownBefore; },
+        [&]() -> const ViewerProjection& { return *from.shownAfter; });
+    sources_.reset();
+  });
+  return action_;
+}
+
 }  // namespace zelk::server

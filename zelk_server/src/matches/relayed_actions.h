@@ -5,6 +5,9 @@
 // the viewer's state gives that card's place), or left out when it has none.
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #pragma push_macro("slots")
@@ -24,5 +27,35 @@ using ProjectionOf = std::function<const ViewerProjection&()>;
 [[nodiscard]] engine::GameAction relayedActionFor(const engine::GameState& before, const engine::GameState& after,
                                                   const engine::GameAction& action, const std::string& viewerId,
                                                   const ProjectionOf& shownBefore, const ProjectionOf& shownAfter);
+
+// One viewer's relayed action, found when first asked for by whichever thread asks
+// first: most often a worker writing out the viewer's message, so that the event loop
+// does not project the viewer's states for an action that names a card they cannot see.
+// Once found, it lets go of the states and projections it was found from.
+class RelayedAction {
+ public:
+  // The action as it is, for the player who took it.
+  explicit RelayedAction(engine::GameAction action);
+  RelayedAction(std::shared_ptr<const engine::GameState> before, std::shared_ptr<const engine::GameState> after,
+                engine::GameAction action, std::string viewerId, std::shared_ptr<const ViewerProjection> shownBefore,
+                std::shared_ptr<const ViewerProjection> shownAfter);
+  RelayedAction(const RelayedAction&) = delete;
+  RelayedAction& operator=(const RelayedAction&) = delete;
+
+  [[nodiscard]] const engine::GameAction& action() const;
+
+ private:
+  struct Sources {
+    std::shared_ptr<const engine::GameState> before;
+    std::shared_ptr<const engine::GameState> after;
+    std::string viewerId;
+    std::shared_ptr<const ViewerProjection> shownBefore;
+    std::shared_ptr<const ViewerProjection> shownAfter;
+  };
+
+  mutable std::once_flag found_;
+  mutable std::optional<Sources> sources_;
+  mutable engine::GameAction action_;
+};
 
 }  // namespace zelk::server

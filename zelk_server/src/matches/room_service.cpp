@@ -392,12 +392,19 @@ std::shared_ptr<const ViewerProjection> RoomService::projectionFor(Room& room, c
   return kept;
 }
 
+bool RoomService::wireV2(const std::string& playerId) const {
+  const auto connection = connections_.find(playerId);
+  return connection != connections_.end() && !connection->second.alive.expired() &&
+         connection->second.session->wireV2Enabled();
+}
+
+bool RoomService::takesDeltas(const Room& room, const std::string& playerId) const {
+  return wireV2(playerId) && room.match->sentStates.contains(playerId);
+}
+
 void RoomService::sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId) {
   auto& match = *room.match;
-  const auto connection = connections_.find(playerId);
-  const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
-                      connection->second.session->wireV2Enabled();
-  if (wireV2) {
+  if (wireV2(playerId)) {
     auto shown = projectionFor(room, playerId);
     boost::json::object rest{{"matchId", match.matchId},
                              {"viewerPlayerId", playerId},
@@ -517,24 +524,29 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   }
   const auto base = match.sequence;
   if (room.matchMode == protocol::OnlineMatchMode::training) keepTrainingHistory(room, match.state, base);
-  const auto before = std::move(match.state);
+  const auto before = std::make_shared<const engine::GameState>(std::move(match.state));
   auto shownBefore = std::exchange(match.projections, {});
   match.state = std::move(state);
   match.sequence = base + 1;
   advanceRankedClock(room);
+  const auto after = std::make_shared<const engine::GameState>(match.state);
   // The other player is told of the action, and later replays it, only as far as they may see it.
-  std::map<std::string, engine::GameAction> shownActions;
+  std::map<std::string, std::shared_ptr<const RelayedAction>> shownActions;
   for (const auto& recipient : seatedPlayerIds(room)) {
-    const auto projectedBefore = [&]() -> const ViewerProjection& {
-      auto shownHands = shownHandsFor(room, recipient);
-      auto& kept = shownBefore[recipient];
-      if (!kept || kept->shownHandPlayerIds() != shownHands) {
-        kept = std::make_shared<const ViewerProjection>(before, recipient, match.carried, std::move(shownHands));
-      }
-      return *kept;
-    };
-    const auto projectedAfter = [&]() -> const ViewerProjection& { return *projectionFor(room, recipient); };
-    shownActions.emplace(recipient, relayedActionFor(before, match.state, action, recipient, projectedBefore, projectedAfter));
+    if (recipient == playerId) {
+      shownActions.emplace(recipient, std::make_shared<const RelayedAction>(action));
+      continue;
+    }
+    auto shownHands = shownHandsFor(room, recipient);
+    auto& kept = shownBefore[recipient];
+    if (!kept || kept->shownHandPlayerIds() != shownHands) {
+      kept = std::make_shared<const ViewerProjection>(*before, recipient, match.carried, std::move(shownHands));
+    }
+    auto shown = std::make_shared<const RelayedAction>(before, after, action, recipient, kept, projectionFor(room, recipient));
+    // Told in a delta, the recipient has it found where the delta is written out; any
+    // other message is made here, with it.
+    if (!takesDeltas(room, recipient)) (void)shown->action();
+    shownActions.emplace(recipient, std::move(shown));
   }
   match.actions.push_back({.serverActionSequence = match.sequence,
                            .actorId = playerId,
@@ -559,20 +571,10 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
 
   for (const auto& recipient : seatedPlayerIds(room)) {
     const bool self = recipient == playerId;
-    const auto connection = connections_.find(recipient);
-    const bool wireV2 = connection != connections_.end() && !connection->second.alive.expired() &&
-                        connection->second.session->wireV2Enabled();
     const auto heldState = match.sentStates.find(recipient);
-    if (wireV2 && heldState != match.sentStates.end()) {
+    if (takesDeltas(room, recipient)) {
       auto next = projectionFor(room, recipient);
-      boost::json::array eventJson;
-      // The events may name cards the other player has not seen: only the actor gets them.
-      if (self) {
-        for (const auto& event : events) eventJson.push_back(protocol::gameEventToJson(event));
-      }
-      boost::json::object rest{{"action", protocol::gameActionToJson(shownActions.at(recipient))},
-                               {"events", std::move(eventJson)},
-                               {"actionType", actionType},
+      boost::json::object rest{{"actionType", actionType},
                                {"playerId", playerId},
                                {"recipient", self ? "self" : "opponent"},
                                {"viewerPlayerId", recipient},
@@ -588,17 +590,23 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
       if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
       auto held = std::exchange(heldState->second, next);
-      // The projection, the patch from the one the player holds and their digests are made
-      // off the event loop too.
+      // The events may name cards the other player has not seen: only the actor gets them.
+      auto ownEvents = self ? events : std::vector<engine::GameEvent>{};
+      // The projection, the patch from the one the player holds, their digests and the
+      // action as the player may see it are made off the event loop too.
       sendBuilt(recipient, [matchId = match.matchId, base, sequence = match.sequence, held = std::move(held),
-                            next = std::move(next), rest = std::move(rest), completion,
-                            actionId = self ? actionId : std::nullopt]() mutable {
+                            next = std::move(next), shown = shownActions.at(recipient), ownEvents = std::move(ownEvents),
+                            rest = std::move(rest), completion, actionId = self ? actionId : std::nullopt]() mutable {
+        boost::json::array eventJson;
+        for (const auto& event : ownEvents) eventJson.push_back(protocol::gameEventToJson(event));
         boost::json::object payload{{"matchId", matchId},
                                     {"baseSequence", base},
                                     {"serverActionSequence", sequence},
                                     {"baseStateDigest", protocol::onlineStateDigest(held->compact())},
                                     {"patch", protocol::onlineStatePatchBetween(held->compact(), next->compact())},
-                                    {"stateDigest", protocol::onlineStateDigest(next->compact())}};
+                                    {"stateDigest", protocol::onlineStateDigest(next->compact())},
+                                    {"action", protocol::gameActionToJson(shown->action())},
+                                    {"events", std::move(eventJson)}};
         for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
         if (completion) payload["liveReplayCompletion"] = completion->toJson();
         auto delta = roomEnvelope("matchDelta", std::move(payload));
@@ -607,7 +615,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       });
       continue;
     }
-    if (wireV2) {
+    if (wireV2(recipient)) {
       if (self) {
         send(recipient, roomEnvelope("actionAccepted", ackOf(actionId, actionType, playerId, match.sequence).toJson()));
       }
@@ -615,7 +623,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       continue;
     }
     auto ack = ackOf(self ? actionId : std::nullopt, actionType, playerId, match.sequence);
-    ack.action = shownActions.at(recipient);
+    ack.action = shownActions.at(recipient)->action();
     if (self) ack.events = events;
     ack.snapshot = snapshotFor(room, recipient);
     if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {

@@ -234,6 +234,9 @@ class RoomService {
   [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
   // The player's projection of the match as it is now, made when first asked for.
   std::shared_ptr<const ViewerProjection> projectionFor(Room& room, const std::string& playerId);
+  [[nodiscard]] bool wireV2(const std::string& playerId) const;
+  // Whether the player is told of the match's actions in deltas from the state they hold.
+  [[nodiscard]] bool takesDeltas(const Room& room, const std::string& playerId) const;
   void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
   void playAction(const std::string& playerId, std::uint64_t connection, const protocol::OnlineEnvelope& envelope);

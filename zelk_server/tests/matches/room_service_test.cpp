@@ -9,6 +9,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <time.h>
+
+#include <algorithm>
+#include <variant>
+
 #include "accounts/account_service.h"
 #include "matches/match_wire_forms.h"
 #include "replays/replay_service.h"
@@ -329,6 +334,178 @@ TEST_F(RoomServiceTest, APlayerBackOnAServerThatNoLongerHoldsTheRoomIsToldTheMat
   EXPECT_EQ(back.sent[2].type, "leftRoom");
   EXPECT_EQ(back.sent[2].requestId, "snapshot");
   EXPECT_EQ(back.sent[2].payload.at("message"), "Your match is no longer on the server: it has ended.");
+}
+
+// A connection that, as the stand-in's do, writes out a message handed over to be built
+// later, in its place among the connection's messages: here when the test says so.
+class BuildingLaterSession : public PlayerSession {
+ public:
+  BuildingLaterSession() : PlayerSession(true) {}
+  void send(const OnlineEnvelope& envelope) override {
+    if (waiting_.empty()) return PlayerSession::send(envelope);
+    waiting_.emplace_back(envelope);
+  }
+  void sendBuilt(std::function<OnlineEnvelope()> build) override { waiting_.emplace_back(std::move(build)); }
+  bool enableWireV2(bool) override { return true; }
+
+  void buildWaiting() {
+    for (auto& message : std::exchange(waiting_, {})) {
+      if (auto* build = std::get_if<std::function<OnlineEnvelope()>>(&message)) {
+        PlayerSession::send((*build)());
+      } else {
+        PlayerSession::send(std::get<OnlineEnvelope>(message));
+      }
+    }
+  }
+  [[nodiscard]] bool waiting() const { return !waiting_.empty(); }
+
+  // The match as this player holds it: the bootstrap with every delta's patch laid over it.
+  [[nodiscard]] boost::json::value heldState() const {
+    boost::json::value state;
+    for (const auto& envelope : sent) {
+      if (envelope.type == "matchBootstrap") state = envelope.payload.at("state");
+      if (envelope.type == "matchDelta") state = protocol::applyOnlineStatePatch(state, envelope.payload.at("patch"));
+    }
+    return state;
+  }
+
+ private:
+  std::vector<std::variant<OnlineEnvelope, std::function<OnlineEnvelope()>>> waiting_;
+};
+
+// The CPU time this thread has used, in milliseconds: what a handler costs the event loop.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Giving DON!! names DON!! cards the other player sees only by their place: the action
+// they are told of is found where their message is written out, not by the handler,
+// which leaves the event loop to the other clients meanwhile.
+TEST_F(RoomServiceTest, TheOtherPlayersViewOfAGivenDonIsFoundWhereTheirMessageIsBuiltNotOnTheEventLoop) {
+  BuildingLaterSession mira;
+  BuildingLaterSession tomas;
+  const auto miraId = signIn(mira, "ada@example.test", "Ada");
+  const auto tomasId = signIn(tomas, "bram@example.test", "Bram");
+  for (auto* player : {&mira, &tomas}) {
+    OnlineEnvelope negotiate;
+    negotiate.type = "negotiateWireV2";
+    negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
+    messages.dispatch(*player, negotiate);
+  }
+  // Ada's deck is the first starter deck with a dozen cards of her own making, whose long
+  // texts every projection of the match carries, as a player's own cards are carried.
+  const auto starter = starterDeckLoadout("starter-st01", miraId, "Ada");
+  protocol::OnlineSavedDeck homeMade;
+  homeMade.id = "home-made";
+  homeMade.name = "Home made";
+  homeMade.leaderId = starter.leaderId;
+  std::map<std::string, std::string> madeFor;
+  for (const auto& cardId : starter.mainDeckIds) {
+    if (!madeFor.contains(cardId) && madeFor.size() < 12) {
+      auto definition = *engine::GameEngine::builtInCardTable().find(cardId);
+      definition.id = "ZZ01-" + std::to_string(100 + madeFor.size());
+      definition.name = std::string(32 * 1024, 'w');
+      madeFor.emplace(cardId, definition.id);
+      homeMade.cardDefinitions.push_back(std::move(definition));
+    }
+    const auto& id = madeFor.contains(cardId) ? madeFor.at(cardId) : cardId;
+    const auto* count = homeMade.cards.find(id);
+    homeMade.cards = homeMade.cards.set(id, count != nullptr ? *count + 1 : 1);
+  }
+  rooms.storedDeck = [&](const std::string& accountId, const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
+    if (accountId == miraId && deckId == homeMade.id) return homeMade;
+    return std::nullopt;
+  };
+  const auto created = ask(mira, "createPrivateRoom", {{"deckId", homeMade.id}, {"format", "standard"},
+                                                       {"timerEnabled", false}, {"playmatId", ""}});
+  ASSERT_EQ(created.type, "roomCreated");
+  ASSERT_EQ(ask(tomas, "joinPrivateRoom", {{"code", created.payload.at("room").at("privateRoomCode")}, {"deckId", "starter-st02"}}).type,
+            "roomJoined");
+  ask(mira, "chooseFirstPlayer", {{"hostStarts", true}});
+  const auto buildAll = [&] {
+    mira.buildWaiting();
+    tomas.buildWaiting();
+  };
+  buildAll();
+  int actions = 0;
+  submit(mira, "keep-" + std::to_string(++actions), {.type = engine::GameActionType::keepOpeningHand, .playerId = miraId});
+  submit(tomas, "keep-" + std::to_string(++actions), {.type = engine::GameActionType::keepOpeningHand, .playerId = tomasId});
+  buildAll();
+
+  // A player's first action of the type the match offers them; giving DON!! names one of their active DON!! cards.
+  const auto offered = [&](BuildingLaterSession& player, const std::string& playerId,
+                           engine::GameActionType type) -> std::optional<engine::GameAction> {
+    const auto state = protocol::onlineCompactGameStateFromJson(player.heldState().as_object());
+    for (const auto& hint : engine::GameEngine::legalActions(state, playerId)) {
+      if (hint.type != type) continue;
+      engine::GameAction action{.type = hint.type,
+                                .playerId = playerId,
+                                .cardInstanceId = hint.cardInstanceId,
+                                .targetInstanceId = hint.targetInstanceId,
+                                .targetIsLeader = hint.targetIsLeader,
+                                .abilityKey = hint.abilityKey};
+      if (type == engine::GameActionType::giveDon) {
+        for (const auto& seat : state.players) {
+          if (seat.playerId != playerId) continue;
+          for (const auto& don : seat.costArea) {
+            if (!don.rested) action.selectedDonIds = engine::ImmutableList<std::string>({don.id});
+          }
+        }
+        if (action.selectedDonIds.empty()) continue;
+      }
+      return action;
+    }
+    return std::nullopt;
+  };
+  std::vector<double> handled;
+  std::vector<double> built;
+  std::vector<double> movedOn;
+  const std::array seats{std::tuple{&mira, miraId, &tomas}, std::tuple{&tomas, tomasId, &mira}};
+  for (int step = 0; step < 60 && handled.size() < 4; ++step) {
+    bool acted = false;
+    for (const auto& [player, playerId, other] : seats) {
+      if (acted) break;
+      if (const auto give = offered(*player, playerId, engine::GameActionType::giveDon)) {
+        acted = true;
+        const auto delivered = other->ofType("matchDelta").size();
+        const double start = threadCpuMs();
+        submit(*player, "give-" + std::to_string(++actions), *give);
+        handled.push_back(threadCpuMs() - start);
+        ASSERT_TRUE(other->waiting()) << "the other player's message waits to be built";
+        const double building = threadCpuMs();
+        buildAll();
+        built.push_back(threadCpuMs() - building);
+        ASSERT_EQ(other->ofType("matchDelta").size(), delivered + 1);
+        const auto relayed = protocol::gameActionFromJson(other->ofType("matchDelta").back().payload.at("action").as_object());
+        EXPECT_EQ(relayed.type, engine::GameActionType::giveDon);
+        ASSERT_EQ(relayed.selectedDonIds.size(), 1u);
+        EXPECT_NE(relayed.selectedDonIds[0], give->selectedDonIds[0]) << "the other player is not told the giver's own DON!! id";
+        continue;
+      }
+      for (const auto type : {engine::GameActionType::advancePhase, engine::GameActionType::endTurn}) {
+        if (const auto moveOn = offered(*player, playerId, type)) {
+          acted = true;
+          const double start = threadCpuMs();
+          submit(*player, "on-" + std::to_string(++actions), *moveOn);
+          movedOn.push_back(threadCpuMs() - start);
+          buildAll();
+          break;
+        }
+      }
+    }
+    ASSERT_TRUE(acted) << "neither player has DON!! to give nor a way on";
+  }
+  ASSERT_EQ(handled.size(), 4u);
+  // The least each took: what the handler itself costs, with as little of the machine's other work as can be.
+  const double handledMs = *std::min_element(handled.begin(), handled.end());
+  const double movedOnMs = *std::min_element(movedOn.begin(), movedOn.end());
+  const double builtMs = *std::min_element(built.begin(), built.end());
+  // Projecting the match for the other player costs several times what a step that names
+  // no card costs the handler: a giving of DON!! costs the handler about as much as such a step.
+  EXPECT_LT(handledMs, 3 * movedOnMs) << "giving DON!! took " << handledMs << " ms of the handler, moving on " << movedOnMs
+                                      << " ms; its messages took " << builtMs << " ms to build";
 }
 
 }  // namespace room_service_test
