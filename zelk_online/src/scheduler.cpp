@@ -52,6 +52,22 @@ ScheduledTask QtEventLoopScheduler::postToNextTurn(Task task) {
   return startTimer(std::chrono::milliseconds{0}, false, std::move(task));
 }
 
+ScheduledTask QtEventLoopScheduler::postAheadOfInput(Task task) {
+  auto* receiver = new QObject(timers_);
+  auto cancelled = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      receiver,
+      [receiver, cancelled, task = std::move(task)] {
+        receiver->deleteLater();
+        if (!*cancelled) task();
+      },
+      Qt::QueuedConnection);
+  return ScheduledTask([cancelled, guard = QPointer<QObject>(receiver)] {
+    *cancelled = true;
+    if (guard) guard->deleteLater();
+  });
+}
+
 ScheduledTask QtEventLoopScheduler::singleShot(std::chrono::milliseconds delay, Task task) {
   return startTimer(delay, false, std::move(task));
 }

@@ -55,6 +55,9 @@ class Scheduler {
   [[nodiscard]] virtual std::chrono::steady_clock::time_point monotonicNow() const = 0;
 
   [[nodiscard]] virtual ScheduledTask postToNextTurn(Task task) = 0;
+  // After the current task and ahead of every timer and input event already waiting, so
+  // that nothing reacts to the world as it was before the task ran.
+  [[nodiscard]] virtual ScheduledTask postAheadOfInput(Task task) { return postToNextTurn(std::move(task)); }
   [[nodiscard]] virtual ScheduledTask singleShot(std::chrono::milliseconds delay, Task task) = 0;
   [[nodiscard]] virtual ScheduledTask periodic(std::chrono::milliseconds interval, Task task) = 0;
   [[nodiscard]] virtual ScheduledTask afterNextFrame(Task task) = 0;
@@ -82,6 +85,9 @@ class QtEventLoopScheduler : public Scheduler {
   [[nodiscard]] Clock::time_point now() const override;
   [[nodiscard]] std::chrono::steady_clock::time_point monotonicNow() const override;
   [[nodiscard]] ScheduledTask postToNextTurn(Task task) override;
+  // A queued call: the event loop delivers posted calls before timers and window-system
+  // input, whereas input may overtake a zero timer.
+  [[nodiscard]] ScheduledTask postAheadOfInput(Task task) override;
   [[nodiscard]] ScheduledTask singleShot(std::chrono::milliseconds delay, Task task) override;
   [[nodiscard]] ScheduledTask periodic(std::chrono::milliseconds interval, Task task) override;
   [[nodiscard]] ScheduledTask afterNextFrame(Task task) override;

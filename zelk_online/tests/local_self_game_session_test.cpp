@@ -9,7 +9,11 @@
 
 #include "engine_errors.h"
 #include "online/online_errors.h"
+#include "scheduler.h"
 #include "support/manual_scheduler.h"
+
+#include <QTest>
+#include <QTimer>
 
 namespace zelk::online::battle {
 namespace local_self_game_session_test {
@@ -741,6 +745,24 @@ TEST_F(LocalSelfGameSessionTest, HistoryFramesShareWhatTheirStatesShare) {
     EXPECT_TRUE(frames[i].state.pieceMotionIntents.empty()) << i;
   }
   EXPECT_TRUE(frames.back().state.cardDefinitions.sharesEntriesWith(session->state().cardDefinitions));
+}
+
+// On the program's own event loop a submitted action is applied before a timer that was
+// already waiting fires: nothing that runs after the submission sees it still pending.
+TEST(LocalSelfGameSessionOnTheEventLoop, ASubmittedActionIsAppliedBeforeAWaitingTimer) {
+  LocalSelfGameSession session(QtEventLoopScheduler::instance(), deck("Ada", "SC-L1"), deck("Bo", "SC-L2"), "crimson",
+                               false, nullptr);
+  session.chooseFirstPlayer(true);
+  std::optional<bool> pendingWhenTheTimerFired;
+  QTimer waiting;
+  waiting.setSingleShot(true);
+  QObject::connect(&waiting, &QTimer::timeout, [&] { pendingWhenTheTimerFired = session.hasPendingActions(); });
+  waiting.start(0);
+  static_cast<void>(session.submitAction(action(GameActionType::keepOpeningHand, host)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pendingWhenTheTimerFired.has_value(); }));
+  EXPECT_FALSE(*pendingWhenTheTimerFired);
+  ASSERT_TRUE(session.lastAcceptedAction());
+  EXPECT_EQ(session.lastAcceptedAction()->actionId, "local-action-1");
 }
 
 }  // namespace local_self_game_session_test

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // The play lobby, the battle page of the home screen. Everything it shows
@@ -91,9 +92,9 @@ Item {
 
             Repeater {
                 model: [
-                    { key: "battle-compact-profile", label: "Profile", icon: "👤" },
-                    { key: "battle-compact-news", label: "News", icon: "📰" },
-                    { key: "battle-compact-leaderboard", label: "Leaderboard", icon: "🏆" }
+                    { key: "battle-compact-profile", label: "Profile", icon: "person.svg" },
+                    { key: "battle-compact-news", label: "News", icon: "newspaper.svg" },
+                    { key: "battle-compact-leaderboard", label: "Leaderboard", icon: "leaderboard.svg" }
                 ]
 
                 delegate: ZelkButton {
@@ -111,19 +112,19 @@ Item {
                         else lobby.rankWindowRequested(lobby.activeLeaderboardFormat)
                     }
 
-                    // The icon above its label, at an icon's size: within the label's
-                    // text a colour emoji is drawn at the text's size.
+                    // The icon above its label, in the button's content colour.
                     Column {
                         anchors.centerIn: parent
                         width: parent.width - 16
                         spacing: 4
-                        Text {
+                        IconImage {
                             objectName: modelData.key + "-icon"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            textFormat: Text.PlainText
-                            text: modelData.icon
-                            font.family: "Noto Color Emoji"
-                            font.pixelSize: 24
+                            width: 24
+                            height: 24
+                            sourceSize: Qt.size(24, 24)
+                            source: "qrc:/ZelkOnline/resources/assets/ui/battle/" + modelData.icon
+                            color: railButton.appearance.foregroundColor
                         }
                         Text {
                             objectName: modelData.key + "-label"

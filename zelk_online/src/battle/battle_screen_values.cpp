@@ -1,10 +1,11 @@
 #include "battle/battle_screen_values.h"
 
+#include "decks/deck_pictures.h"
+
 #include <QString>
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -169,16 +170,20 @@ bool WantedPoster::usesKeelmarkPoster(const cards::TidewakeCard* card) {
 
 std::vector<DeckImagePickerItem> deckImagePickerItems(const std::vector<DeckImagePickerSource>& decks,
                                                       const cards::TidewakeCardsById& cardsById) {
+  std::vector<std::string> leaderIds;
+  leaderIds.reserve(decks.size());
+  for (const auto& deck : decks) leaderIds.push_back(deck.leaderId);
+  auto labels = decks::deckPickerNumberLabels(leaderIds);
   std::vector<DeckImagePickerItem> items;
-  std::map<std::string, int> seenByLeader;
-  for (const auto& deck : decks) {
-    const int number = ++seenByLeader[deck.leaderId];
+  items.reserve(decks.size());
+  for (std::size_t i = 0; i < decks.size(); ++i) {
+    const auto& deck = decks[i];
     const auto leader = cardsById.find(deck.leaderId);
     items.push_back({.deckId = deck.deckId,
                      .deckName = deck.deckName,
                      .leaderId = deck.leaderId,
                      .leader = leader != cardsById.end() ? leader->second : nullptr,
-                     .label = number > 1 ? std::optional(std::to_string(number)) : std::nullopt});
+                     .label = std::move(labels[i])});
   }
   return items;
 }

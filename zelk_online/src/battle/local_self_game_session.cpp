@@ -188,8 +188,9 @@ std::string LocalSelfGameSession::submitAction(const GameAction& action) {
   std::string id = "local-action-" + std::to_string(nextActionNumber_++);
   pendingActionIds_.push_back(id);
   queuedActions_.push_back({id, action});
-  // One queued call drains every action submitted before it runs, in submission order.
-  if (!drainTask_.isHeld()) drainTask_ = scheduler_.postToNextTurn([this] { drainQueuedActions(); });
+  // One queued call drains every action submitted before it runs, in submission order, and
+  // runs before any timer or input that is waiting, which would otherwise see it pending.
+  if (!drainTask_.isHeld()) drainTask_ = scheduler_.postAheadOfInput([this] { drainQueuedActions(); });
   notifyListeners();
   return id;
 }

@@ -1,25 +1,26 @@
 import QtQuick
 import ZelkOnline
 
-// The box a picture view shows until a picture file is known.
+// The box a picture view shows until a picture file is known: a neutral box
+// with the label in its middle in the small body text, at most three lines.
 Rectangle {
     property string label: "Card"
 
     objectName: "card-visual-fallback"
-    color: ZelkTheme.surfaceContainerHigh
+    color: ZelkTheme.surfaceContainerHighest
     radius: 4
     clip: true
 
     AppText {
         objectName: "card-visual-fallback-label"
-        anchors.fill: parent
-        anchors.margins: 4
+        anchors.centerIn: parent
+        width: parent.width
         label: parent.label
-        color: ZelkTheme.onSurfaceVariant
+        color: ZelkTheme.onSurface
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
+        maximumLineCount: 3
         elide: Text.ElideRight
-        font.pixelSize: Math.max(8, Math.min(14, parent.width / 8))
+        font.pixelSize: 12
     }
 }

@@ -49,7 +49,8 @@ Item {
         onPositionChanged: (mouse) => {
             if (isNaN(bar.dragStartY)) return
             const travelled = mapToGlobal(mouse.x, mouse.y).y - bar.dragStartY
-            if (Math.abs(travelled) < 3 && !dragged) return
+            // Any vertical movement makes the press a drag, measured from where it began.
+            if (travelled === 0 && !dragged) return
             dragged = true
             const next = DeckBuilderLayout.scrollbarDragOffset(bar.dragStartOffset, travelled, bar.height,
                                                                bar.geometry.thumbLength, bar.maxExtent)

@@ -17,7 +17,7 @@ Item {
     readonly property real k: 0.9 * pageScale
     readonly property real pileWidth: 110 * k
     readonly property real pileHeight: DeckBuilderLayout.cardHeight(k)
-    readonly property real gap: 8 * k
+    readonly property real gap: DeckBuilderLayout.cardSpacing(k)
     readonly property bool editing: deckState.builderMode === "edit"
     readonly property var lines: deckState.deckLines
 

@@ -124,59 +124,53 @@ SameElementClickRegion {
                 height: rows.height
                 onDismissed: selector.close()
 
-                ZelkFloatingMenuEntrance {
-                    width: parent.width
-                    height: parent.height
-                    origin: Qt.AlignBottom | Qt.AlignHCenter
+                ZelkSurfaceShadow {
+                    id: menuShadow
+                    x: -reach
+                    y: -reach
+                    width: dismiss.width + 2 * reach
+                    height: dismiss.height + 2 * reach
+                    elevation: 12
+                    radius: 10 * selector.c
+                }
 
-                    ZelkSurfaceShadow {
-                        id: menuShadow
-                        x: -reach
-                        y: -reach
-                        width: dismiss.width + 2 * reach
-                        height: dismiss.height + 2 * reach
-                        elevation: 12
-                        radius: 10 * selector.c
-                    }
+                // The menu surface; its changes of colour animate over 200 ms.
+                Rectangle {
+                    objectName: selector.objectName + "-menu"
+                    width: dismiss.width
+                    height: dismiss.height
+                    radius: 10 * selector.c
+                    color: ZelkTheme.surfaceContainer
+                    antialiasing: true
+                    clip: true
+                    Behavior on color { ColorAnimation { duration: 200 } }
 
-                    // The menu surface; its changes of colour animate over 200 ms.
-                    Rectangle {
-                        objectName: selector.objectName + "-menu"
+                    Column {
+                        id: rows
                         width: dismiss.width
-                        height: dismiss.height
-                        radius: 10 * selector.c
-                        color: ZelkTheme.surfaceContainer
-                        antialiasing: true
-                        clip: true
-                        Behavior on color { ColorAnimation { duration: 200 } }
-
-                        Column {
-                            id: rows
-                            width: dismiss.width
-                            Repeater {
-                                model: selector.options
-                                delegate: ReleaseActionInkWell {
-                                    required property var modelData
-                                    objectName: modelData.key
-                                    width: rows.width
-                                    height: 44 * selector.c
-                                    tapAction: function() {
-                                        const value = modelData.value
-                                        selector.close()
-                                        selector.selected(value)
-                                    }
-                                    AppText {
-                                        anchors.fill: parent
-                                        anchors.leftMargin: 12 * selector.c
-                                        anchors.rightMargin: 12 * selector.c
-                                        verticalAlignment: Text.AlignVCenter
-                                        label: modelData.label
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                        font.pixelSize: 14 * selector.textScale
-                                        font.weight: 700
-                                        color: ZelkTheme.onSurface
-                                    }
+                        Repeater {
+                            model: selector.options
+                            delegate: ReleaseActionInkWell {
+                                required property var modelData
+                                objectName: modelData.key
+                                width: rows.width
+                                height: 44 * selector.c
+                                tapAction: function() {
+                                    const value = modelData.value
+                                    selector.close()
+                                    selector.selected(value)
+                                }
+                                AppText {
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 12 * selector.c
+                                    anchors.rightMargin: 12 * selector.c
+                                    verticalAlignment: Text.AlignVCenter
+                                    label: modelData.label
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font.pixelSize: 14 * selector.textScale
+                                    font.weight: 700
+                                    color: ZelkTheme.onSurface
                                 }
                             }
                         }

@@ -13,6 +13,8 @@ Rectangle {
     property QtObject preferences: null
     property int activationCount: 0
     property QtObject visualLoadingMode: null
+    // The delay between the last change of a deck and its save, in milliseconds.
+    property alias saveDebounce: deckState.saveDebounce
     readonly property DecksScreenState state: deckState
 
     // Told once that the first content is shown.
@@ -33,15 +35,20 @@ Rectangle {
         onInitialContentReady: page.initialContentReady()
         onSearchFocusChanged: (focused) => page.searchFocusChanged(focused)
         onSearchFocusRequested: {
-            // Another text field keeps the keyboard focus it holds.
             const pool = lowerPart.item && lowerPart.item.searchField ? lowerPart.item : null
-            if (!pool) return
+            if (!pool || !page.visible) return
+            // Another page or a dialog over this one keeps the focus it has.
+            if (!route.uncovered()) return
+            // Another text field keeps the keyboard focus it holds.
             const focusItem = page.Window.activeFocusItem
             if (focusItem && focusItem !== pool.searchField && focusItem instanceof TextInput)
                 return
-            if (page.visible)
-                pool.searchField.forceActiveFocus()
+            pool.searchField.forceActiveFocus()
         }
+    }
+
+    RouteCurrent {
+        id: route
     }
 
     ProgressiveCardVisualScope {
@@ -59,24 +66,24 @@ Rectangle {
                 color: ZelkTheme.surface
                 readonly property real pageScale: Math.max(0.01, PageHeightScaleScope.factor)
 
-                // A failed load shows only its error and the way to try again, its
-                // texts at the page's own scale.
+                // A failed load shows only the way to try again, centred with a margin of 16,
+                // its text at the page's own scale.
                 PageHeightScaledText {
                     id: errorTexts
                     anchors.fill: parent
                     multiplier: 1
                     visible: deckState.hasLoadError
 
-                    Column {
+                    Item {
+                        objectName: "deck-error-view"
                         anchors.centerIn: parent
-                        spacing: 12
-                        AppText {
-                            label: "Decks could not be loaded."
-                            color: ZelkTheme.onSurface
-                            font.pixelSize: 14 * PageHeightScale.of(errorTexts).textScale
-                        }
+                        width: retry.width + 32
+                        height: retry.height + 32
+
                         ZelkButton {
+                            id: retry
                             objectName: "deck-load-retry"
+                            anchors.centerIn: parent
                             kind: ZelkButton.Kind.Filled
                             text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Retry") : "Retry"
                             pressedAction: function() { deckState.loadData() }
@@ -118,19 +125,13 @@ Rectangle {
                             opacity: 0.4
                         }
 
-                        // The editor: the build area above the card pool or the statistics.
+                        // The editor: the build area above the card pool or the statistics;
+                        // an empty place until the first load has ended.
                         Item {
                             id: editor
+                            objectName: "deck-editor"
                             width: Math.max(0, content.width - deckList.width - 1)
                             height: content.height
-
-                            AppText {
-                                anchors.centerIn: parent
-                                visible: !deckState.loaded
-                                label: "Loading decks..."
-                                color: ZelkTheme.onSurfaceVariant
-                                font.pixelSize: 14 * PageHeightScale.of(editor).textScale
-                            }
 
                             Column {
                                 visible: deckState.loaded

@@ -21,13 +21,13 @@ std::vector<std::size_t> balancedDeckRowLengths(std::size_t lines, std::size_t r
 double deckRowWidth(std::size_t lines, double cardScale, double spacingScale) {
   if (lines == 0) return 0;
   return static_cast<double>(lines) * deckCardBaseWidth * cardScale +
-         static_cast<double>(lines - 1) * deckCardBaseGap * spacingScale;
+         static_cast<double>(lines - 1) * deckCardSpacingForScale(spacingScale);
 }
 
 double deckRowsContentHeight(std::size_t rows, double cardScale, double spacingScale) {
   if (rows == 0) return 0;
   return static_cast<double>(rows) * deckCardHeightForScale(cardScale) +
-         static_cast<double>(rows - 1) * deckCardBaseGap * spacingScale;
+         static_cast<double>(rows - 1) * deckCardSpacingForScale(spacingScale);
 }
 
 std::vector<std::size_t> deckRowLengthsFor(std::size_t lines, double availableWidth, double cardScale,

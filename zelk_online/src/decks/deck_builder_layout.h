@@ -125,6 +125,7 @@ class DeckBuilderLayout : public QObject {
   Q_INVOKABLE double spacing(double x, double pageScale) const { return tunedSpacing(x, pageScale); }
   Q_INVOKABLE double control(double x, double pageScale) const { return tunedControl(x, pageScale); }
   Q_INVOKABLE double cardHeight(double cardScale) const { return deckCardHeightForScale(cardScale); }
+  Q_INVOKABLE double cardSpacing(double cardScale) const { return deckCardSpacingForScale(cardScale); }
   // {sidePadding, topPadding, scrollbar, rowWidth, viewportHeight, contentHeight, rows: [[line index...]...]}.
   Q_INVOKABLE QVariantMap deckRows(int lines, double width, double height, double pageScale) const;
   // {tileWidth, tileHeight, spacing, sideInset, columns}.

@@ -340,6 +340,14 @@ void DecksScreenState::setActivationCount(int count) {
   });
 }
 
+void DecksScreenState::setSaveDebounce(int milliseconds) {
+  const std::chrono::milliseconds delay{std::max(0, milliseconds)};
+  if (delay == saveDebounce_) return;
+  // An edit already waiting keeps the delay it was given.
+  saveDebounce_ = delay;
+  Q_EMIT saveDebounceChanged();
+}
+
 void DecksScreenState::setVisualLoadingMode(QObject* holder) {
   if (loadingModeHolder_ == holder) return;
   disconnect(loadingModeListener_);
@@ -659,7 +667,7 @@ void DecksScreenState::queueSave(const SavedDeck& deck) {
   saveMessage_.reset();
   changed();
   saveTimerActive_ = true;
-  saveTimer_ = scheduler().singleShot(deckSaveDebounce, [this] {
+  saveTimer_ = scheduler().singleShot(saveDebounce_, [this] {
     saveTimerActive_ = false;
     auto waiting = std::exchange(pendingSaveDeck_, std::nullopt);
     if (waiting) decksScreenStateDetach(saveDeckNow(std::move(*waiting)));

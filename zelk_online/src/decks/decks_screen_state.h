@@ -150,6 +150,8 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(int activationCount READ activationCount WRITE setActivationCount NOTIFY activationCountChanged)
   Q_PROPERTY(QObject* visualLoadingMode READ visualLoadingModeObject WRITE setVisualLoadingMode NOTIFY
                  visualLoadingModeChanged)
+  // The delay between the last change of a deck and its save, in milliseconds.
+  Q_PROPERTY(int saveDebounce READ saveDebounceMilliseconds WRITE setSaveDebounce NOTIFY saveDebounceChanged)
   // What the view shows.
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
@@ -202,6 +204,8 @@ class DecksScreenState : public QObject {
   void setActivationCount(int count);
   QObject* visualLoadingModeObject() const { return loadingModeHolder_; }
   void setVisualLoadingMode(QObject* holder);
+  int saveDebounceMilliseconds() const { return static_cast<int>(saveDebounce_.count()); }
+  void setSaveDebounce(int milliseconds);
 
   // Stops every timer and writes an edit that still waits for its debounce;
   // afterwards nothing changes the page.
@@ -211,7 +215,6 @@ class DecksScreenState : public QObject {
   bool loading() const { return loading_; }
   bool loaded() const { return loaded_; }
   bool hasLoadError() const { return loadError_.has_value(); }
-  const std::optional<QString>& loadError() const { return loadError_; }
   const std::vector<SavedDeck>& decks() const { return decks_; }
   const std::optional<SavedDeck>& draftDeck() const { return draftDeck_; }
   const std::optional<std::string>& selectedDeckId() const { return selectedDeckId_; }
@@ -221,7 +224,6 @@ class DecksScreenState : public QObject {
   bool saving() const { return saving_; }
   const std::optional<QString>& saveMessage() const { return saveMessage_; }
   QString saveStatus() const;
-  int deckRevision() const { return deckRevision_; }
   CardPoolFormatFilter cardPoolFormatFilter() const { return formatFilter_; }
   CardPoolSortMode cardPoolSortMode() const { return sortMode_; }
   bool separateEventStage() const { return separateEventStage_; }
@@ -229,7 +231,6 @@ class DecksScreenState : public QObject {
   cards::TidewakeCardPtr hoveredCard() const { return hoveredCard_; }
   cards::ProgressiveCardVisualLoadController& visualLoadController() const { return *visualLoadController_; }
   QObject* visualLoadControllerObject() const;
-  bool initialContentPrepared() const { return initialContentPrepared_; }
 
   [[nodiscard]] const SavedDeck* selectedDeck() const;
   [[nodiscard]] DeckBuilderMode effectiveDeckBuilderModeFor(const SavedDeck* deck) const;
@@ -309,6 +310,7 @@ class DecksScreenState : public QObject {
   void clientChanged();
   void preferencesChanged();
   void activationCountChanged();
+  void saveDebounceChanged();
   void visualLoadingModeChanged();
   void stateChanged();
   void poolChanged();
@@ -367,6 +369,7 @@ class DecksScreenState : public QObject {
   QPointer<QObject> client_;
   QPointer<QObject> preferences_;
   int activationCount_ = 0;
+  std::chrono::milliseconds saveDebounce_ = deckSaveDebounce;
   QPointer<QObject> loadingModeHolder_;
   QMetaObject::Connection loadingModeListener_;
 

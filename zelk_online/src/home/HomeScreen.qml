@@ -96,6 +96,7 @@ FocusScope {
                         client: root.client ? root.client.gameClient : null
                         preferences: root.preferences
                         activationCount: home.decksActivation
+                        saveDebounce: home.deckSaveDelay
                         visualLoadingMode: home.deckVisualLoadingModeHolder
                         onInitialContentReady: home.markPageReady(1)
                         onSearchFocusChanged: (focused) => home.handleDeckCardSearchFocusChanged(focused)

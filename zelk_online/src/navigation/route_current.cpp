@@ -1,5 +1,9 @@
 #include "navigation/route_current.h"
 
+#include "widgets/overlay_dialogs.h"
+
+#include <QQuickWindow>
+
 namespace zelk::online {
 
 QQuickItem* enclosingNavigationStack(const QQuickItem* item) {
@@ -18,6 +22,17 @@ bool itemsPageIsCurrent(const QQuickItem* item) {
     if (link == current) return true;
   }
   return false;
+}
+
+bool itemsPageIsUncovered(const QQuickItem* item) {
+  if (item == nullptr || !itemsPageIsCurrent(item)) return false;
+  QQuickWindow* window = item->window();
+  if (window == nullptr) return true;
+  for (QQuickItem* layer : window->contentItem()->childItems()) {
+    const auto* dialog = qobject_cast<const OverlayDialogHost*>(layer);
+    if (dialog != nullptr && dialog->isVisible() && !dialog->closing() && !dialog->isAncestorOf(item)) return false;
+  }
+  return true;
 }
 
 RouteCurrent::RouteCurrent(QQuickItem* parent) : QQuickItem(parent) { follow(); }

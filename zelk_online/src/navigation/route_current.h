@@ -12,6 +12,9 @@ namespace zelk::online {
 [[nodiscard]] QQuickItem* enclosingNavigationStack(const QQuickItem* item);
 // Whether the page the item lies on is the stack's current page; true outside any stack.
 [[nodiscard]] bool itemsPageIsCurrent(const QQuickItem* item);
+// Whether nothing lies over the item's page: it is its stack's current page and no dialog
+// that is still open (not closing) covers its window.
+[[nodiscard]] bool itemsPageIsUncovered(const QQuickItem* item);
 
 // Tells the views beside it whether their page is the one on view in the
 // navigation stack: false while another page is pushed over it.
@@ -25,6 +28,8 @@ class RouteCurrent : public QQuickItem {
   ~RouteCurrent() override;
 
   [[nodiscard]] bool current() const { return current_; }
+  // Read when asked rather than followed: a dialog opens and closes without telling the page.
+  Q_INVOKABLE bool uncovered() const { return itemsPageIsUncovered(this); }
 
  Q_SIGNALS:
   void currentChanged();

@@ -1,11 +1,11 @@
 #include "profile/match_history_panel.h"
 
 #include "decks/decks_screen_state.h"
-#include "navigation/app_error_notifications.h"
 #include "online/online_game_client.h"
 #include "social/friend_share_picker.h"
 #include "social/friends_replay_share.h"
 
+#include <QDebug>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -41,7 +41,8 @@ MatchHistoryPanelModel::MatchHistoryPanelModel(MatchHistoryPanelServices service
       return client()->sendFriendMessage(std::move(friendId), {}, std::nullopt, std::move(summary));
     };
   }
-  if (!services_.log) services_.log = [](const QString& text) { AppErrorNotifications::instance().show(text); };
+  // A failed share is only written to the debug log: the player is shown nothing.
+  if (!services_.log) services_.log = [](const QString& text) { qDebug().noquote() << text; };
   refresh();
 }
 

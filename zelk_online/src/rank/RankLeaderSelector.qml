@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // The leader search of the "By leader" scope: the options the text matches
@@ -31,15 +32,28 @@ Item {
         id: field
         objectName: "rank-leader-selector"
         anchors.fill: parent
-        placeholderText: "🔍  " + selector.tr("Search leader...")
+        placeholderText: selector.tr("Search leader...")
         font.family: ZelkTheme.fontFamily
         color: ZelkTheme.onSurface
+        // Room at the start for the search icon.
+        leftPadding: 44
         Component.onCompleted: forceActiveFocus()
         onTextChanged: selector.highlighted = 0
         Keys.onReturnPressed: selector.choose(selector.highlighted)
         Keys.onEnterPressed: selector.choose(selector.highlighted)
         Keys.onDownPressed: selector.highlighted = Math.min(selector.highlighted + 1, selector.options.length - 1)
         Keys.onUpPressed: selector.highlighted = Math.max(selector.highlighted - 1, 0)
+
+        IconImage {
+            objectName: "rank-leader-search-icon"
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+            sourceSize: Qt.size(24, 24)
+            source: "qrc:/ZelkOnline/resources/assets/ui/social/search.svg"
+            color: ZelkTheme.onSurfaceVariant
+        }
     }
 
     RankLeaderFieldFocus {

@@ -70,7 +70,8 @@ Item {
             Behavior on opacity { NumberAnimation { duration: 180 } }
         }
 
-        Image {
+        // The picture drawn as a one-colour icon in the badge's white.
+        IconImage {
             objectName: "spectate-battle"
             anchors.centerIn: parent
             width: 25.3
@@ -78,6 +79,7 @@ Item {
             sourceSize: Qt.size(26, 26)
             source: "qrc:/ZelkOnline/resources/assets/ui/navigation/battle_crossed_cutlasses.png"
             fillMode: Image.PreserveAspectFit
+            color: "white"
             opacity: avatar.showsEye ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: 180 } }
         }

@@ -6,10 +6,15 @@
 #include "support/screenshots.h"
 #include "support/wait.h"
 
+#include <QColor>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zelk::online::battle {
 namespace battle_screen_test {
@@ -280,7 +285,31 @@ TEST_F(BattleScreenViewTest, TheCompactLayoutShowsTheRailAndThePrivateRows) {
     EXPECT_TRUE(item->isVisible()) << key;
   }
   EXPECT_EQ(shown->playLabel(), "Create a room");
-  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_compact_private.png"));
+  // Each rail button draws its icon (person, newspaper, leaderboard) above its label, in the
+  // label's colour.
+  const QImage picture = scene->window().grabWindow();
+  for (const char* key : {"battle-compact-profile", "battle-compact-news", "battle-compact-leaderboard"}) {
+    auto* icon = scene->find(QString(key) + "-icon");
+    auto* label = scene->find(QString(key) + "-label");
+    ASSERT_NE(icon, nullptr) << key;
+    ASSERT_NE(label, nullptr) << key;
+    EXPECT_TRUE(icon->inherits("QQuickIconImage")) << key;
+    const QColor ink = label->property("color").value<QColor>();
+    EXPECT_EQ(icon->property("color").value<QColor>().rgba(), ink.rgba()) << key;
+    const QRectF box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+    const qreal ratio = picture.devicePixelRatio();
+    int inked = 0;
+    for (int y = qFloor(box.top() * ratio); y < qCeil(box.bottom() * ratio); ++y) {
+      for (int x = qFloor(box.left() * ratio); x < qCeil(box.right() * ratio); ++x) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (std::abs(pixel.red() - ink.red()) + std::abs(pixel.green() - ink.green()) +
+                std::abs(pixel.blue() - ink.blue()) < 40)
+          ++inked;
+      }
+    }
+    EXPECT_GT(inked, 20) << key << ": the icon is drawn";
+  }
+  EXPECT_TRUE(test::saveScreenshot(picture, "battle_lobby_compact_private.png"));
 }
 
 // The home screen's view of a client that offers the lobby's.

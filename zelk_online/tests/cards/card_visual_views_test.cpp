@@ -6,7 +6,9 @@
 #include "support/wait.h"
 #include "widgets/zelk_image_cache.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QQuickWindow>
 
@@ -189,6 +191,35 @@ Row {
       << "the resolved file is used before any lookup ends";
   auto* blankLabel = scene.find("blank")->findChild<QQuickItem*>("card-visual-fallback-label");
   EXPECT_EQ(blankLabel->property("text").toString(), "Card");
+}
+
+// The fallback is a neutral box: the label in its middle in the small body text, a long
+// one cut after three lines.
+TEST_F(CardPictureViewTest, TheFallbackBoxCutsALongLabelAfterThreeLinesOfSmallBodyText) {
+  content.holding = true;
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    width: 120; height: 168
+    readonly property color highest: ZelkTheme.surfaceContainerHighest
+    CardVisualImage {
+        objectName: "long"; width: 120; height: 168
+        fallbackLabel: "Captain of the Saltwind Harbour Watch and Keeper of the Northern Lighthouse Lamps"
+    }
+}
+)");
+  auto* box = scene.find("long")->findChild<QQuickItem*>("card-visual-fallback");
+  auto* label = scene.find("long")->findChild<QQuickItem*>("card-visual-fallback-label");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(box->property("color").value<QColor>(), scene.root()->property("highest").value<QColor>());
+  EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), 12);
+  EXPECT_EQ(label->property("lineCount").toInt(), 3);
+  EXPECT_TRUE(label->property("truncated").toBool());
+  const QPointF middle = label->mapToItem(box, QPointF(label->width() / 2, label->height() / 2));
+  EXPECT_NEAR(middle.x(), box->width() / 2, 0.5);
+  EXPECT_NEAR(middle.y(), box->height() / 2, 0.5);
 }
 
 TEST_F(CardPictureViewTest, CardPicturePathsComeFromTheCacheOtherAssetsFromTheProgram) {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace zelk::online::decks {
 namespace deck_builder_views_test {
 
@@ -206,6 +208,12 @@ TEST_F(DeckBuilderViews, TheSortAndFormatMenusAndTheSeparateToggleChooseForThePa
   EXPECT_EQ(scene->find("deck-sort-option-cost"), nullptr);
   click("deck-sort-selector");
   ASSERT_NE(shown("deck-sort-option-cost"), nullptr);
+  // The menu stands in full at once: nothing fades, slides or grows it in.
+  for (QQuickItem* item = scene->find("deck-sort-selector-menu"); item != nullptr; item = item->parentItem()) {
+    EXPECT_EQ(item->opacity(), 1) << item->objectName().toStdString();
+    EXPECT_EQ(item->scale(), 1) << item->objectName().toStdString();
+    EXPECT_TRUE(item->objectName().isEmpty() || !item->objectName().startsWith("zelk-floating-menu"));
+  }
   QTest::qWait(250);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "deck_builder_sort_menu.png"));
   // A second click on the open selector closes it unchosen; so does a click elsewhere, on release.
@@ -263,6 +271,15 @@ TEST_F(DeckBuilderScrolling, TheScrollbarDragsAndTheWheelRefreshesTheHoveredCard
   ASSERT_GT(freeTravel, 80);
 
   const QPoint start = scene->centerOf("card-pool-scrollbar-thumb");
+  // Even the smallest movement drags: two pixels down move the content by two pixels' share
+  // of the travel, and the release is no tap.
+  QTest::mousePress(&scene->window(), Qt::LeftButton, {}, start);
+  QTest::mouseMove(&scene->window(), start + QPoint(0, 2));
+  QTest::mouseRelease(&scene->window(), Qt::LeftButton, {}, start + QPoint(0, 2));
+  EXPECT_NEAR(offset(), 2 / freeTravel * maxExtent, 0.5);
+  grid->setProperty("contentY", number("originY"));
+  ASSERT_TRUE(test::waitUntil([&] { return std::abs(thumb->y()) < 0.01; }));
+
   QTest::mousePress(&scene->window(), Qt::LeftButton, {}, start);
   for (int step = 1; step <= 6; ++step) QTest::mouseMove(&scene->window(), start + QPoint(0, step * 10));
   QTest::mouseRelease(&scene->window(), Qt::LeftButton, {}, start + QPoint(0, 60));

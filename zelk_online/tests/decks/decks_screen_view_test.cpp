@@ -8,6 +8,7 @@
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
+#include "widgets/overlay_dialogs.h"
 
 #include <QTest>
 
@@ -231,6 +232,16 @@ double labelPixelSize(QQuickItem* item) {
   return -1;
 }
 
+// The texts the item and the items below it show on screen.
+QStringList shownTexts(QQuickItem* item) {
+  QStringList texts;
+  if (item == nullptr || !item->isVisible()) return texts;
+  if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+    texts.push_back(item->property("text").toString());
+  for (auto* child : item->childItems()) texts += shownTexts(child);
+  return texts;
+}
+
 TEST(DecksScreenView, ThePageBodyWhileLoadingAndAfterAFailedLoad) {
   test::ManualScheduler clock;
   auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
@@ -263,6 +274,7 @@ DecksScreen {}
   EXPECT_EQ(scene.find("card-pool"), nullptr);
   EXPECT_TRUE(scene.find("deck-list-new")->isVisible());
   EXPECT_TRUE(scene.find("deck-import")->isVisible());
+  EXPECT_EQ(shownTexts(scene.find("deck-editor")), QStringList{}) << "an empty box in the editor's place";
   // Texts follow the page height (twice the 900 designed for): the deck list and the
   // editor at 0.95 of that scale, the error view at the scale itself.
   const double s = 2;
@@ -274,11 +286,92 @@ DecksScreen {}
   ASSERT_TRUE(test::waitUntil([&] { return state->hasLoadError(); }));
   EXPECT_FALSE(scene.find("deck-list-panel")->isVisible()) << "only the error view";
   ASSERT_NE(scene.find("deck-load-retry"), nullptr);
+  EXPECT_EQ(shownTexts(scene.find("deck-error-view")), QStringList{"Retry"}) << "the way to try again alone";
+  EXPECT_EQ(shownTexts(scene.find("deck-builder-root")), QStringList{"Retry"});
   EXPECT_NEAR(labelPixelSize(scene.find("deck-load-retry")), 14 * s, 0.6);
   const int before = loads;
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("deck-load-retry"));
   clock.runNextTurns();
   EXPECT_EQ(loads, before + 1);
+}
+
+// The save delay the page is given, not a delay of its own, sets when an edit is written.
+TEST(DecksScreenView, AnEditIsWrittenAfterTheSaveDelayThePageIsGiven) {
+  test::ManualScheduler clock;
+  auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  catalogue->push_back(test::makeCard({.category = "Leader", .id = "TW08-901", .name = "Tide Leader"}));
+  std::vector<SavedDeck> stored;
+  auto services = memoryServices(clock, catalogue, stored);
+  DecksScreenState::setServicesForTesting(&services);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+DecksScreen { saveDebounce: 200 }
+)",
+                         {1200, 800});
+  DecksScreenState::setServicesForTesting(nullptr);
+  auto* state = scene.root()->property("state").value<DecksScreenState*>();
+  clock.runNextTurns();
+  ASSERT_TRUE(state->loaded());
+  state->tapPoolCard("TW08-901", false);
+  clock.advance(std::chrono::milliseconds(199));
+  EXPECT_TRUE(stored.empty());
+  clock.advance(std::chrono::milliseconds(1));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].leaderId(), "TW08-901");
+}
+
+// A focus request of the page while a dialog lies over it leaves the focus where the
+// dialog put it; once the dialog has closed, the card search takes it again.
+TEST(DecksScreenView, TheCardSearchTakesTheFocusOnlyWhenNoDialogLiesOverThePage) {
+  test::ManualScheduler clock;
+  auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
+  catalogue->push_back(test::makeCard({.category = "Leader", .id = "TW08-901", .name = "Tide Leader"}));
+  catalogue->push_back(test::makeCard({.id = "TW08-810", .name = "Saltwind Deckhand", .cost = "2"}));
+  std::vector<SavedDeck> stored{
+      SavedDeck("deck-1", "Tide", "TW08-901", DeckCardCounts{}.set("TW08-810", 4), std::nullopt, false, 0)};
+  auto services = memoryServices(clock, catalogue, stored);
+  DecksScreenState::setServicesForTesting(&services);
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+Item {
+    function openDialog() { return ZelkOverlayDialogs.open(decks, dialog) }
+    DecksScreen { id: decks; objectName: "decks"; anchors.fill: parent }
+    Component {
+        id: dialog
+        Rectangle { required property Item dialogHost; objectName: "covering-dialog"; width: 240; height: 120 }
+    }
+}
+)",
+                         {1200, 800});
+  DecksScreenState::setServicesForTesting(nullptr);
+  auto* state = scene.find("decks")->property("state").value<DecksScreenState*>();
+  ASSERT_NE(state, nullptr);
+  const auto reload = [&] {
+    state->loadData();
+    clock.runNextTurns();
+    clock.renderFrame();
+    QTest::qWait(20);
+  };
+  clock.runNextTurns();
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("deck-card-search") != nullptr; }));
+  auto* field = scene.find("deck-card-search");
+  clock.renderFrame();
+  ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << "the first load puts the focus there";
+
+  QVariant opened;
+  ASSERT_TRUE(QMetaObject::invokeMethod(scene.root(), "openDialog", Q_RETURN_ARG(QVariant, opened)));
+  auto* result = opened.value<OverlayDialogResult*>();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return !field->hasActiveFocus(); }));
+  reload();
+  EXPECT_FALSE(field->hasActiveFocus()) << "the dialog keeps the focus";
+
+  QMetaObject::invokeMethod(result->host(), "close", Q_ARG(QVariant, QVariant()));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("covering-dialog") == nullptr; }));
+  reload();
+  EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
 }
 
 }  // namespace decks_screen_view_test

@@ -526,6 +526,17 @@ TEST_F(HomeScreenViewTest, APressOnOneEntryReleasedOnAnotherRunsNeitherAndAClick
   EXPECT_TRUE(scene->find("home-page-layer-1")->isVisible());
 }
 
+// The deck builder writes a deck edit after the home screen's save delay of 450 ms.
+TEST_F(HomeScreenViewTest, TheDecksPageIsGivenTheHomeScreensSaveDelay) {
+  auto scene = show({1200, 800});
+  auto* home = controllerOf(*scene);
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->property("deckSaveDelay").toInt(), 450);
+  auto* decks = scene->find("home-page-decks");
+  ASSERT_NE(decks, nullptr);
+  EXPECT_EQ(decks->property("saveDebounce").toInt(), 450);
+}
+
 TEST_F(HomeScreenViewTest, NewPreferencesStartThePagesAnew) {
   QObject preferences;
   auto scene = show({1200, 800});

@@ -162,6 +162,13 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
   auto* field = scene->find("rank-leader-selector");
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
+  // The hint alone; the search icon is drawn at the field's start, before the text.
+  EXPECT_EQ(field->property("placeholderText").toString(), "Search leader...");
+  auto* icon = field->findChild<QQuickItem*>("rank-leader-search-icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->inherits("QQuickIconImage"));
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_LE(icon->x() + icon->width(), field->property("leftPadding").toDouble());
   scene->type("leader");
   // The banned leader is never offered.
   ASSERT_TRUE(test::waitUntil([&] { return scene->findShown("rank-leader-option-TW02-901") != nullptr; }));

@@ -8,7 +8,12 @@
 #include "support/screenshots.h"
 #include "support/wait.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
+#include <QtMath>
+
+#include <cmath>
 
 namespace zelk::online::social {
 namespace friends_screen_view_test {
@@ -156,6 +161,26 @@ TEST(FriendsScreenView, TheHeaderAvatarOfAFriendInAMatchWatchesItAndTheNameOpens
   auto* avatar = pane->findChild<QQuickItem*>(QStringLiteral("friends-spectate-bo"));
   ASSERT_NE(avatar, nullptr);
   ASSERT_TRUE(avatar->isVisible());
+  // The crossed cutlasses, the eye's turn over, are drawn in the badge's white.
+  avatar->parentItem()->setProperty("showsEye", false);
+  auto* cutlasses = avatar->findChild<QQuickItem*>(QStringLiteral("spectate-battle"));
+  ASSERT_NE(cutlasses, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return cutlasses->opacity() == 1; }));
+  QTest::qWait(30);
+  const QImage picture = scene->window().grabWindow();
+  const QRectF box = cutlasses->mapRectToScene(QRectF(0, 0, cutlasses->width(), cutlasses->height()));
+  int white = 0;
+  int other = 0;
+  for (int y = qCeil(box.top()); y < qFloor(box.bottom()); ++y) {
+    for (int x = qCeil(box.left()); x < qFloor(box.right()); ++x) {
+      const QColor pixel = picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio());
+      // Anything drawn over the red badge is a mix of the red and the white.
+      if (pixel.green() > 235 && pixel.blue() > 235) ++white;
+      else if (std::abs(pixel.green() - pixel.blue()) > 16 || pixel.red() + 8 < pixel.green()) ++other;
+    }
+  }
+  EXPECT_GT(white, 20) << "the picture is drawn in white";
+  EXPECT_EQ(other, 0) << "and in no colour of its own";
   const QPoint centre = avatar->mapToScene(QPointF(avatar->width() / 2, avatar->height() / 2)).toPoint();
   QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, centre);
   world.clock.runNextTurns();
