@@ -1,8 +1,11 @@
 #include "engine/engine_motion_intents.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <cstddef>
+#include <forward_list>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory_resource>
 #include <string_view>
@@ -38,10 +41,20 @@ std::int64_t minStep(const ImmutableList<PieceMotionIntent>& intents) {
   return smallest;
 }
 
+// The parts one after the other, in a text allocated once.
+std::string joinedMotionId(std::initializer_list<std::string_view> parts) {
+  std::size_t length = 0;
+  for (const std::string_view part : parts) length += part.size();
+  std::string joined;
+  joined.reserve(length);
+  for (const std::string_view part : parts) joined.append(part);
+  return joined;
+}
+
 // A copy renumbered under the key, which prefixes its id and its group.
 PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
                                  std::int64_t stepOffset) {
-  intent.motionId = key + ":" + std::to_string(n) + ":" + intent.motionId;
+  intent.motionId = joinedMotionId({key, ":", std::to_string(n), ":", intent.motionId});
   intent.step += stepOffset;
   if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
   return intent;
@@ -79,11 +92,14 @@ struct ViewHash {
 
 struct Locations {
   // Deck cards a pending effect holds and the players they belong to, copied out of the
-  // state; the references point into them.
-  std::deque<std::vector<GameCard>> reserved;
-  std::deque<std::string> owners;
-  // The map's entries come from one block, given back whole: a state has some 150 pieces.
-  std::pmr::monotonic_buffer_resource arena{24 * 1024};
+  // state; the references point into them. Mostly empty, and then never allocated.
+  std::forward_list<std::vector<GameCard>> reserved;
+  std::forward_list<std::string> owners;
+  // The map's entries come from one block, given back whole. Most comparisons enter only
+  // the zones that changed, which fit in the block on the stack; a whole state of some
+  // 150 pieces takes more blocks from the heap.
+  std::array<std::byte, 8 * 1024> firstBlock;
+  std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
   std::pmr::unordered_map<std::string_view, LocationRef, ViewHash> byId{&arena};
 };
 
@@ -112,8 +128,9 @@ bool sameZone(const LocationRef& a, const LocationRef& b) {
 
 // Only when nothing but the zones decides a location: pending effects place cards of
 // their own, and hinted cards move even where they stay.
-std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after) {
-  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !after.cardMoveMotionHints.empty() ||
+std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after,
+                                           const ImmutableList<CardMoveMotionHint>& hints) {
+  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !hints.empty() ||
       before.players.size() != after.players.size()) {
     return {};
   }
@@ -249,9 +266,9 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
     const RevealedCardsReservation reservation = revealedCardsReservationForPending(state, pending);
     if (reservation.zone != RevealedCardsReservationZone::deck) continue;
     const std::vector<GameCard>& reserved =
-        locations.reserved.emplace_back(deckReservedRevealedCardsForPending(state, pending));
+        locations.reserved.emplace_front(deckReservedRevealedCardsForPending(state, pending));
     // The reservation names its player in a text of its own: kept beside the cards.
-    const std::string& owner = locations.owners.emplace_back(reservation.playerId);
+    const std::string& owner = locations.owners.emplace_front(reservation.playerId);
     for (std::size_t i = 0; i < reserved.size(); ++i) {
       LocationRef location = card(owner, reserved[i], PieceMotionZone::deck, at(i));
       location.pendingEffectId = &pending.id;
@@ -289,22 +306,26 @@ bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove&
   return false;
 }
 
-GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+namespace {
+
+// The intents of what moved between the states, with the card-move hints given for the
+// later one (in place of its own).
+ImmutableList<PieceMotionIntent> generatedPieceMotionIntents(const GameState& before, const GameState& after,
+                                                             const ImmutableList<CardMoveMotionHint>& hints) {
   // The same zones and the same pending effects place every piece where it was, and no
   // hint moves a card in place: nothing to read.
   if (before.players.sharesItemsWith(after.players) && before.pendingEffects.sharesItemsWith(after.pendingEffects) &&
-      after.cardMoveMotionHints.empty()) {
-    return after.pieceMotionIntents.empty() ? after
-                                            : after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
+      hints.empty()) {
+    return {};
   }
-  const std::vector<UnchangedZones> unchanged = unchangedZones(before, after);
+  const std::vector<UnchangedZones> unchanged = unchangedZones(before, after, hints);
   Locations fromLocations;
   Locations toLocations;
   locationsOf(before, unchanged, fromLocations);
   locationsOf(after, unchanged, toLocations);
   std::unordered_set<std::string_view, ViewHash> bottomIds;
   std::unordered_set<std::string_view, ViewHash> hintedIds;
-  for (const auto& hint : after.cardMoveMotionHints) {
+  for (const auto& hint : hints) {
     if (!hint.cardInstanceId) continue;
     hintedIds.insert(*hint.cardInstanceId);
     if (hint.destination == CardMoveMotionDestination::bottomDeck) bottomIds.insert(*hint.cardInstanceId);
@@ -325,35 +346,39 @@ GameState withGeneratedPieceMotionIntents(const GameState& before, const GameSta
     const int priority = pieceMotionPriority(move.from, move.to);
     moves.push_back(Ranked{priority, std::move(move)});
   }
-  if (moves.empty() && after.pieceMotionIntents.empty()) return after;
-  std::sort(moves.begin(), moves.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.priority != b.priority) return a.priority < b.priority;
-    if (a.move.from.ownerPlayerId != b.move.from.ownerPlayerId) {
-      return a.move.from.ownerPlayerId < b.move.from.ownerPlayerId;
+  if (moves.empty()) return {};
+  // The order is total (ids differ), so sorting pointers gives the order sorting the moves would.
+  std::vector<const Ranked*> ranked;
+  ranked.reserve(moves.size());
+  for (const auto& entry : moves) ranked.push_back(&entry);
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked* a, const Ranked* b) {
+    if (a->priority != b->priority) return a->priority < b->priority;
+    if (a->move.from.ownerPlayerId != b->move.from.ownerPlayerId) {
+      return a->move.from.ownerPlayerId < b->move.from.ownerPlayerId;
     }
-    const std::int64_t indexA = a.move.from.endpoint.index.value_or(-1);
-    const std::int64_t indexB = b.move.from.endpoint.index.value_or(-1);
+    const std::int64_t indexA = a->move.from.endpoint.index.value_or(-1);
+    const std::int64_t indexB = b->move.from.endpoint.index.value_or(-1);
     if (indexA != indexB) return indexA < indexB;
-    return a.move.id < b.move.id;
+    return a->move.id < b->move.id;
   });
 
   std::optional<std::string> cause;
   std::map<std::string, std::int64_t> drawCounts;
-  for (const auto& ranked : moves) {
-    if (!cause && ranked.move.from.kind == PieceMotionKind::card && ranked.priority == 0) cause = ranked.move.id;
-    if (isDraw(ranked.move)) ++drawCounts[ranked.move.from.ownerPlayerId];
+  for (const Ranked* entry : ranked) {
+    if (!cause && entry->move.from.kind == PieceMotionKind::card && entry->priority == 0) cause = entry->move.id;
+    if (isDraw(entry->move)) ++drawCounts[entry->move.from.ownerPlayerId];
   }
 
   std::vector<PieceMotionIntent> intents;
-  intents.reserve(moves.size());
+  intents.reserve(ranked.size());
   std::map<std::string, std::int64_t> drawOrdinals;
   std::int64_t step = 0;
-  for (std::size_t n = 0; n < moves.size(); ++n) {
-    const auto& [priority, move] = moves[n];
-    if (n > 0 && priority != moves[n - 1].priority) ++step;
+  for (std::size_t n = 0; n < ranked.size(); ++n) {
+    const auto& [priority, move] = *ranked[n];
+    if (n > 0 && priority != ranked[n - 1]->priority) ++step;
     PieceMotionIntent intent{
-        .motionId = "piece:" + std::to_string(n) + ":" + move.from.ownerPlayerId + ":" +
-                    std::string(enumName(move.from.kind)),
+        .motionId = joinedMotionId({"piece:", std::to_string(n), ":", move.from.ownerPlayerId, ":",
+                                    enumName(move.from.kind)}),
         .kind = move.from.kind,
         .ownerPlayerId = move.from.ownerPlayerId,
         .cardInstanceId = move.id,
@@ -376,7 +401,15 @@ GameState withGeneratedPieceMotionIntents(const GameState& before, const GameSta
     }
     intents.push_back(std::move(intent));
   }
-  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
+  return ImmutableList<PieceMotionIntent>(std::move(intents));
+}
+
+}  // namespace
+
+GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+  ImmutableList<PieceMotionIntent> intents = generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
+  if (intents.empty() && after.pieceMotionIntents.empty()) return after;
+  return after.copyWith({.pieceMotionIntents = std::move(intents)});
 }
 
 // ---- Handlers with intents of their own ----
@@ -482,26 +515,26 @@ PieceMotionIntent permanentPlayMotionIntent(const PieceMotionIntent& intent, std
 
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                         const GameState& before) {
-  const GameState generatedPlay = withGeneratedPieceMotionIntents(before, placementOnly);
+  const ImmutableList<PieceMotionIntent> generatedPlay =
+      generatedPieceMotionIntents(before, placementOnly, placementOnly.cardMoveMotionHints);
   std::vector<PieceMotionIntent> playIntents;
-  playIntents.reserve(generatedPlay.pieceMotionIntents.size());
-  for (std::size_t n = 0; n < generatedPlay.pieceMotionIntents.size(); ++n) {
-    playIntents.push_back(permanentPlayMotionIntent(generatedPlay.pieceMotionIntents[n], n));
+  playIntents.reserve(generatedPlay.size());
+  for (std::size_t n = 0; n < generatedPlay.size(); ++n) {
+    playIntents.push_back(permanentPlayMotionIntent(generatedPlay[n], n));
   }
-  const ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
-  GameState current = finalState;
-  if (current.pieceMotionIntents.empty()) {
+  ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
+  ImmutableList<PieceMotionIntent> onPlay = finalState.pieceMotionIntents;
+  if (onPlay.empty()) {
     // Only the hints the On Play processing added belong to the later comparison.
-    const GameState earlier = placementOnly.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{}});
     const std::size_t placedHints = placementOnly.cardMoveMotionHints.size();
     const auto& finalHints = finalState.cardMoveMotionHints.vector();
     std::vector<CardMoveMotionHint> added;
     if (finalHints.size() > placedHints) added.assign(finalHints.begin() + static_cast<std::ptrdiff_t>(placedHints), finalHints.end());
-    const GameState later = finalState.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>(std::move(added))});
-    current = finalState.copyWith({.pieceMotionIntents = withGeneratedPieceMotionIntents(earlier, later).pieceMotionIntents});
+    onPlay = generatedPieceMotionIntents(placementOnly, finalState, ImmutableList<CardMoveMotionHint>(std::move(added)));
   }
-  if (current.pieceMotionIntents.empty()) return current.copyWith({.pieceMotionIntents = playList});
-  return mergeSequentialPieceMotionIntents(current, placementOnly.copyWith({.pieceMotionIntents = playList}),
+  if (onPlay.empty()) return finalState.copyWith({.pieceMotionIntents = std::move(playList)});
+  return mergeSequentialPieceMotionIntents(finalState.copyWith({.pieceMotionIntents = std::move(onPlay)}),
+                                           placementOnly.copyWith({.pieceMotionIntents = std::move(playList)}),
                                            "permanent-play:on-play");
 }
 
