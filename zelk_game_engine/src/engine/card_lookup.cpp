@@ -149,13 +149,15 @@ const GamePlayer* findOpponent(const GameState& state, std::string_view playerId
 }
 
 std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId) {
+  // Zone by zone, stopping at the first that holds the card.
   for (const auto& player : state.players) {
-    for (const GameCard* found :
-         {onLeader(player, instanceId), inCharacters(player, instanceId), onStage(player, instanceId),
-          inCards(player.hand, instanceId), inCards(player.trash, instanceId), inCards(player.deck, instanceId),
-          inLife(player, instanceId)}) {
-      if (found) return *found;
-    }
+    if (const GameCard* found = onLeader(player, instanceId)) return *found;
+    if (const GameCard* found = inCharacters(player, instanceId)) return *found;
+    if (const GameCard* found = onStage(player, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.hand, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.trash, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.deck, instanceId)) return *found;
+    if (const GameCard* found = inLife(player, instanceId)) return *found;
   }
   return std::nullopt;
 }

@@ -355,11 +355,15 @@ GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cau
 }
 
 GameState queueCardDrawn(GameState state, const std::string& playerId) {
+  const bool outsideDrawPhase = state.phase != GamePhase::draw;
+  if (unansweredByBoth(state, AbilityWindow::onCardDrawn) &&
+      (!outsideDrawPhase || unansweredByBoth(state, AbilityWindow::onCardDrawnOutsideDrawPhase))) {
+    return state;
+  }
   const GroupIds groups = simultaneousGroupIdsForOwners(state, "cardDrawn-" + playerId + "-" + eventLogLength(state),
                                                         ownerAndOpponent(state, playerId));
   EngineEvent drawn{.window = AbilityWindow::onCardDrawn, .eventPlayerId = playerId,
                     .eventPhase = eventPhaseOf(state.phase), .eventSubject = AbilityEventSubject::triggeredCard};
-  const bool outsideDrawPhase = state.phase != GamePhase::draw;
   GameState current = queueEngineEventForBoth(std::move(state), drawn, groups);
   if (outsideDrawPhase) {
     drawn.window = AbilityWindow::onCardDrawnOutsideDrawPhase;

@@ -90,17 +90,28 @@ struct ViewHash {
   std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
 
+struct Located {
+  std::string_view id;
+  // Of the id: pieces are ordered by it first, which spares most comparisons of the ids.
+  std::size_t hash = 0;
+  LocationRef location;
+  // The place among the pieces entered: where an id is entered twice, the later one holds.
+  std::size_t entered = 0;
+};
+
 struct Locations {
   // Deck cards a pending effect holds and the players they belong to, copied out of the
   // state; the references point into them. Mostly empty, and then never allocated.
   std::forward_list<std::vector<GameCard>> reserved;
   std::forward_list<std::string> owners;
-  // The map's entries come from one block, given back whole. Most comparisons enter only
-  // the zones that changed, which fit in the block on the stack; a whole state of some
-  // 150 pieces takes more blocks from the heap.
+  // The pieces come from one block, given back whole. Most comparisons enter only the
+  // zones that changed, which fit in the block on the stack; a whole state of some 150
+  // pieces takes more blocks from the heap.
   std::array<std::byte, 8 * 1024> firstBlock;
   std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
-  std::pmr::unordered_map<std::string_view, LocationRef, ViewHash> byId{&arena};
+  // Sorted by id (after its hash) once read, one entry an id: two states are compared in
+  // one pass over both.
+  std::pmr::vector<Located> byId{&arena};
 };
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations);
@@ -171,7 +182,7 @@ std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const 
   locationsOf(state, {}, locations);
   std::unordered_map<std::string, PieceMotionLocation> copied;
   copied.reserve(locations.byId.size());
-  for (const auto& [id, ref] : locations.byId) copied.emplace(std::string(id), locationFrom(ref));
+  for (const Located& located : locations.byId) copied.emplace(std::string(located.id), locationFrom(located.location));
   return copied;
 }
 
@@ -179,8 +190,10 @@ namespace {
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations) {
   auto& byId = locations.byId;
-  byId.reserve(160);
-  const auto enter = [&](const std::string& id, const LocationRef& location) { byId.insert_or_assign(id, location); };
+  byId.reserve(64);
+  const auto enter = [&](const std::string& id, const LocationRef& location) {
+    byId.push_back(Located{.id = id, .hash = ViewHash{}(id), .location = location, .entered = byId.size()});
+  };
   const auto card = [](const std::string& owner, const GameCard& card, PieceMotionZone zone,
                        std::optional<std::int64_t> index, bool faceUp = false, const std::string* target = nullptr) {
     return LocationRef{.kind = PieceMotionKind::card, .zone = zone, .index = index, .owner = &owner,
@@ -254,7 +267,8 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
   }
   for (const auto& pending : state.pendingEffects) {
     const GameCard& source = pending.sourceCard;
-    if (byId.contains(source.instanceId)) continue;
+    const auto entered = [&](const Located& located) { return located.id == source.instanceId; };
+    if (std::any_of(byId.begin(), byId.end(), entered)) continue;
     const PieceMotionZone zone = pendingSourceZone(pending.sourceZone);
     std::optional<std::int64_t> index;
     if (zone == PieceMotionZone::life) index = pending.sourceLifeIndex.value_or(0);
@@ -275,6 +289,14 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
       enter(reserved[i].instanceId, location);
     }
   }
+  std::sort(byId.begin(), byId.end(), [](const Located& a, const Located& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    return a.id != b.id ? a.id < b.id : a.entered < b.entered;
+  });
+  // Of an id entered twice, the later place holds.
+  const auto last = std::unique(byId.rbegin(), byId.rend(),
+                                [](const Located& a, const Located& b) { return a.id == b.id; });
+  byId.erase(byId.begin(), last.base());
 }
 
 }  // namespace
@@ -310,8 +332,8 @@ namespace {
 
 // The intents of what moved between the states, with the card-move hints given for the
 // later one (in place of its own).
-ImmutableList<PieceMotionIntent> generatedPieceMotionIntents(const GameState& before, const GameState& after,
-                                                             const ImmutableList<CardMoveMotionHint>& hints) {
+std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& before, const GameState& after,
+                                                           const ImmutableList<CardMoveMotionHint>& hints) {
   // The same zones and the same pending effects place every piece where it was, and no
   // hint moves a card in place: nothing to read.
   if (before.players.sharesItemsWith(after.players) && before.pendingEffects.sharesItemsWith(after.pendingEffects) &&
@@ -336,10 +358,18 @@ ImmutableList<PieceMotionIntent> generatedPieceMotionIntents(const GameState& be
     PieceMotionMove move;
   };
   std::vector<Ranked> moves;
-  for (const auto& [id, from] : fromLocations.byId) {
-    const auto found = toLocations.byId.find(id);
-    if (found == toLocations.byId.end() || found->second.kind != from.kind) continue;
-    const LocationRef& to = found->second;
+  // A step moves a few pieces.
+  moves.reserve(std::min<std::size_t>(fromLocations.byId.size(), 8));
+  const auto precedes = [](const Located& a, const Located& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.id < b.id;
+  };
+  auto found = toLocations.byId.begin();
+  for (const Located& located : fromLocations.byId) {
+    const std::string_view id = located.id;
+    const LocationRef& from = located.location;
+    while (found != toLocations.byId.end() && precedes(*found, located)) ++found;
+    if (found == toLocations.byId.end() || found->id != id || found->location.kind != from.kind) continue;
+    const LocationRef& to = found->location;
     const bool restedChanged = from.kind == PieceMotionKind::don && from.rested != to.rested;
     if (sameZone(from, to) && !restedChanged && !hintedIds.contains(id)) continue;
     PieceMotionMove move{locationFrom(from), std::string(id), locationFrom(to)};
@@ -401,15 +431,15 @@ ImmutableList<PieceMotionIntent> generatedPieceMotionIntents(const GameState& be
     }
     intents.push_back(std::move(intent));
   }
-  return ImmutableList<PieceMotionIntent>(std::move(intents));
+  return intents;
 }
 
 }  // namespace
 
 GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
-  ImmutableList<PieceMotionIntent> intents = generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
+  std::vector<PieceMotionIntent> intents = generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
   if (intents.empty() && after.pieceMotionIntents.empty()) return after;
-  return after.copyWith({.pieceMotionIntents = std::move(intents)});
+  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
 }
 
 // ---- Handlers with intents of their own ----
@@ -507,20 +537,18 @@ GameState withInitialLifePieceMotionIntents(const GameState& after, const GameSt
   return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(kept))});
 }
 
-PieceMotionIntent permanentPlayMotionIntent(const PieceMotionIntent& intent, std::size_t n) {
-  PieceMotionIntent regrouped = prefixedIntent(intent, "permanent-play", n, 0);
+PieceMotionIntent permanentPlayMotionIntent(PieceMotionIntent intent, std::size_t n) {
+  PieceMotionIntent regrouped = prefixedIntent(std::move(intent), "permanent-play", n, 0);
   regrouped.step = 0;
   return regrouped;
 }
 
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                         const GameState& before) {
-  const ImmutableList<PieceMotionIntent> generatedPlay =
+  std::vector<PieceMotionIntent> playIntents =
       generatedPieceMotionIntents(before, placementOnly, placementOnly.cardMoveMotionHints);
-  std::vector<PieceMotionIntent> playIntents;
-  playIntents.reserve(generatedPlay.size());
-  for (std::size_t n = 0; n < generatedPlay.size(); ++n) {
-    playIntents.push_back(permanentPlayMotionIntent(generatedPlay[n], n));
+  for (std::size_t n = 0; n < playIntents.size(); ++n) {
+    playIntents[n] = permanentPlayMotionIntent(std::move(playIntents[n]), n);
   }
   ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
   ImmutableList<PieceMotionIntent> onPlay = finalState.pieceMotionIntents;
@@ -530,7 +558,8 @@ GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameS
     const auto& finalHints = finalState.cardMoveMotionHints.vector();
     std::vector<CardMoveMotionHint> added;
     if (finalHints.size() > placedHints) added.assign(finalHints.begin() + static_cast<std::ptrdiff_t>(placedHints), finalHints.end());
-    onPlay = generatedPieceMotionIntents(placementOnly, finalState, ImmutableList<CardMoveMotionHint>(std::move(added)));
+    onPlay = ImmutableList<PieceMotionIntent>(
+        generatedPieceMotionIntents(placementOnly, finalState, ImmutableList<CardMoveMotionHint>(std::move(added))));
   }
   if (onPlay.empty()) return finalState.copyWith({.pieceMotionIntents = std::move(playList)});
   return mergeSequentialPieceMotionIntents(finalState.copyWith({.pieceMotionIntents = std::move(onPlay)}),
