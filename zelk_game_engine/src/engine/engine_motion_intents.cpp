@@ -109,9 +109,11 @@ struct Locations {
   // pieces takes more blocks from the heap.
   std::array<std::byte, 8 * 1024> firstBlock;
   std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
+  // In the order they were entered.
+  std::pmr::vector<Located> pieces{&arena};
   // Sorted by id (after its hash) once read, one entry an id: two states are compared in
-  // one pass over both.
-  std::pmr::vector<Located> byId{&arena};
+  // one pass over both. Sorting moves pointers, not pieces.
+  std::pmr::vector<const Located*> byId{&arena};
 };
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations);
@@ -182,17 +184,17 @@ std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const 
   locationsOf(state, {}, locations);
   std::unordered_map<std::string, PieceMotionLocation> copied;
   copied.reserve(locations.byId.size());
-  for (const Located& located : locations.byId) copied.emplace(std::string(located.id), locationFrom(located.location));
+  for (const Located* located : locations.byId) copied.emplace(std::string(located->id), locationFrom(located->location));
   return copied;
 }
 
 namespace {
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations) {
-  auto& byId = locations.byId;
-  byId.reserve(64);
+  auto& pieces = locations.pieces;
+  pieces.reserve(64);
   const auto enter = [&](const std::string& id, const LocationRef& location) {
-    byId.push_back(Located{.id = id, .hash = ViewHash{}(id), .location = location, .entered = byId.size()});
+    pieces.push_back(Located{.id = id, .hash = ViewHash{}(id), .location = location, .entered = pieces.size()});
   };
   const auto card = [](const std::string& owner, const GameCard& card, PieceMotionZone zone,
                        std::optional<std::int64_t> index, bool faceUp = false, const std::string* target = nullptr) {
@@ -268,7 +270,7 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
   for (const auto& pending : state.pendingEffects) {
     const GameCard& source = pending.sourceCard;
     const auto entered = [&](const Located& located) { return located.id == source.instanceId; };
-    if (std::any_of(byId.begin(), byId.end(), entered)) continue;
+    if (std::any_of(pieces.begin(), pieces.end(), entered)) continue;
     const PieceMotionZone zone = pendingSourceZone(pending.sourceZone);
     std::optional<std::int64_t> index;
     if (zone == PieceMotionZone::life) index = pending.sourceLifeIndex.value_or(0);
@@ -289,13 +291,16 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
       enter(reserved[i].instanceId, location);
     }
   }
-  std::sort(byId.begin(), byId.end(), [](const Located& a, const Located& b) {
-    if (a.hash != b.hash) return a.hash < b.hash;
-    return a.id != b.id ? a.id < b.id : a.entered < b.entered;
+  auto& byId = locations.byId;
+  byId.reserve(pieces.size());
+  for (const Located& located : pieces) byId.push_back(&located);
+  std::sort(byId.begin(), byId.end(), [](const Located* a, const Located* b) {
+    if (a->hash != b->hash) return a->hash < b->hash;
+    return a->id != b->id ? a->id < b->id : a->entered < b->entered;
   });
   // Of an id entered twice, the later place holds.
   const auto last = std::unique(byId.rbegin(), byId.rend(),
-                                [](const Located& a, const Located& b) { return a.id == b.id; });
+                                [](const Located* a, const Located* b) { return a->id == b->id; });
   byId.erase(byId.begin(), last.base());
 }
 
@@ -364,12 +369,12 @@ std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& befo
     return a.hash != b.hash ? a.hash < b.hash : a.id < b.id;
   };
   auto found = toLocations.byId.begin();
-  for (const Located& located : fromLocations.byId) {
-    const std::string_view id = located.id;
-    const LocationRef& from = located.location;
-    while (found != toLocations.byId.end() && precedes(*found, located)) ++found;
-    if (found == toLocations.byId.end() || found->id != id || found->location.kind != from.kind) continue;
-    const LocationRef& to = found->location;
+  for (const Located* located : fromLocations.byId) {
+    const std::string_view id = located->id;
+    const LocationRef& from = located->location;
+    while (found != toLocations.byId.end() && precedes(**found, *located)) ++found;
+    if (found == toLocations.byId.end() || (*found)->id != id || (*found)->location.kind != from.kind) continue;
+    const LocationRef& to = (*found)->location;
     const bool restedChanged = from.kind == PieceMotionKind::don && from.rested != to.rested;
     if (sameZone(from, to) && !restedChanged && !hintedIds.contains(id)) continue;
     PieceMotionMove move{locationFrom(from), std::string(id), locationFrom(to)};
