@@ -51,12 +51,17 @@ std::string joinedMotionId(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
-// A copy renumbered under the key, which prefixes its id and its group.
-PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
-                                 std::int64_t stepOffset) {
+// Renumbers the intent under the key, which prefixes its id and its group.
+void prefixIntent(PieceMotionIntent& intent, const std::string& key, std::size_t n, std::int64_t stepOffset) {
   intent.motionId = joinedMotionId({key, ":", std::to_string(n), ":", intent.motionId});
   intent.step += stepOffset;
   if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
+}
+
+// A copy renumbered under the key.
+PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
+                                 std::int64_t stepOffset) {
+  prefixIntent(intent, key, n, stepOffset);
   return intent;
 }
 
@@ -543,9 +548,9 @@ GameState withInitialLifePieceMotionIntents(const GameState& after, const GameSt
 }
 
 PieceMotionIntent permanentPlayMotionIntent(PieceMotionIntent intent, std::size_t n) {
-  PieceMotionIntent regrouped = prefixedIntent(std::move(intent), "permanent-play", n, 0);
-  regrouped.step = 0;
-  return regrouped;
+  prefixIntent(intent, "permanent-play", n, 0);
+  intent.step = 0;
+  return intent;
 }
 
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
