@@ -1,5 +1,8 @@
 #include "engine/card_lookup.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -45,6 +48,30 @@ const GameCard* onStage(const GamePlayer& player, std::string_view instanceId) {
 // it points into stay alive and no other map can take their place unnoticed.
 class DefinitionIndex {
  public:
+  // See noBoardCardAnswers. Whether the board cards all have definitions is kept for the
+  // last players' list read, with a copy of it, so that no other list can take its place
+  // unnoticed.
+  bool noBoardCardAnswers(const GameState& state, AbilityWindow window, AbilityResolutionMode mode) {
+    const auto& map = state.cardDefinitions;
+    if (map.empty()) return false;
+    if (!map.sharesEntriesWith(held_)) rebuild(map);
+    if ((windows_[static_cast<std::size_t>(mode)] & windowBit(window)) != 0) return false;
+    if (!boardChecked_ || !state.players.sharesItemsWith(checkedPlayers_)) {
+      checkedPlayers_ = state.players;
+      boardChecked_ = true;
+      boardKnown_ = std::all_of(state.players.begin(), state.players.end(), [&](const GamePlayer& player) {
+        return known(map, player.leader.card) && (!player.stage || known(map, player.stage->card)) &&
+               std::all_of(player.characters.begin(), player.characters.end(),
+                           [&](const BoardCard& character) { return known(map, character.card); });
+      });
+    }
+    return boardKnown_;
+  }
+
+  bool known(const OrderedMap<std::string, CardDefinition>& map, const GameCard& card) {
+    return card.publicId == unknownCardId || find(map, card.publicId) != nullptr;
+  }
+
   const CardDefinition* find(const OrderedMap<std::string, CardDefinition>& map, std::string_view id) {
     if (map.empty()) return nullptr;
     if (!map.sharesEntriesWith(held_)) rebuild(map);
@@ -65,6 +92,13 @@ class DefinitionIndex {
 
   void rebuild(const OrderedMap<std::string, CardDefinition>& map) {
     held_ = map;
+    boardChecked_ = false;
+    windows_ = {};
+    for (const auto& [id, definition] : held_) {
+      for (const auto& ability : definition.abilities) {
+        windows_[static_cast<std::size_t>(ability.resolutionMode)] |= windowBit(ability.runtimeTiming().window);
+      }
+    }
     std::size_t size = 16;
     while (size < map.size() * 2) size *= 2;
     slots_.assign(size, Slot{});
@@ -77,10 +111,26 @@ class DefinitionIndex {
     }
   }
 
+  // Windows that match each other (AbilityTimingMapping::windowsMatch) share a bit.
+  static_assert(EnumNames<AbilityWindow>::names.size() <= 64);
+  static std::uint64_t windowBit(AbilityWindow window) {
+    return std::uint64_t{1} << static_cast<std::size_t>(canonicalWindow(window));
+  }
+
   OrderedMap<std::string, CardDefinition> held_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  // By resolution mode, the windows some ability of the held map listens in.
+  std::array<std::uint64_t, EnumNames<AbilityResolutionMode>::names.size()> windows_{};
+  ImmutableList<GamePlayer> checkedPlayers_;
+  bool boardChecked_ = false;
+  bool boardKnown_ = false;
 };
+
+DefinitionIndex& definitionIndex() {
+  thread_local DefinitionIndex index;
+  return index;
+}
 
 }  // namespace
 
@@ -99,13 +149,15 @@ const GamePlayer* findOpponent(const GameState& state, std::string_view playerId
 }
 
 std::optional<GameCard> findCardByInstanceId(const GameState& state, std::string_view instanceId) {
+  // Zone by zone, stopping at the first that holds the card.
   for (const auto& player : state.players) {
-    for (const GameCard* found :
-         {onLeader(player, instanceId), inCharacters(player, instanceId), onStage(player, instanceId),
-          inCards(player.hand, instanceId), inCards(player.trash, instanceId), inCards(player.deck, instanceId),
-          inLife(player, instanceId)}) {
-      if (found) return *found;
-    }
+    if (const GameCard* found = onLeader(player, instanceId)) return *found;
+    if (const GameCard* found = inCharacters(player, instanceId)) return *found;
+    if (const GameCard* found = onStage(player, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.hand, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.trash, instanceId)) return *found;
+    if (const GameCard* found = inCards(player.deck, instanceId)) return *found;
+    if (const GameCard* found = inLife(player, instanceId)) return *found;
   }
   return std::nullopt;
 }
@@ -189,9 +241,16 @@ std::vector<std::string> storedSelectionIds(std::string_view storedValue) {
 const CardDefinition& cardDefinition(const GameState& state, const std::string& publicId) {
   static const CardDefinition unknown = CardDefinition::unknown();
   if (publicId == unknownCardId) return unknown;
-  thread_local DefinitionIndex index;
-  if (const CardDefinition* definition = index.find(state.cardDefinitions, publicId)) return *definition;
+  if (const CardDefinition* definition = definitionIndex().find(state.cardDefinitions, publicId)) return *definition;
   throw MissingCardDefinitionException(publicId);
+}
+
+bool noBoardCardAnswers(const GameState& state, AbilityWindow window, AbilityResolutionMode mode) {
+  return definitionIndex().noBoardCardAnswers(state, window, mode);
+}
+
+bool definitionKnown(const GameState& state, const GameCard& card) {
+  return definitionIndex().known(state.cardDefinitions, card);
 }
 
 const AbilityDefinition* abilityForWindow(const CardDefinition& definition, AbilityWindow window) {

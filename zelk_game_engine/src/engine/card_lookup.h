@@ -66,6 +66,13 @@ template <typename Ids>
 // ("__UNKNOWN__" is the unknown placeholder, a missing id raises
 // MissingCardDefinitionException), for the rule queries that look definitions up in loops.
 [[nodiscard]] const CardDefinition& cardDefinition(const GameState& state, const std::string& publicId);
+// Whether a dispatch of the window to any board card would find nothing to queue and look
+// up only definitions that are there: no ability of the match's definitions, of that
+// resolution mode, listens in the window, and every board card has its definition. Most
+// windows of a match have no listener on any card it holds.
+[[nodiscard]] bool noBoardCardAnswers(const GameState& state, AbilityWindow window, AbilityResolutionMode mode);
+// Whether cardDefinition finds the card's definition.
+[[nodiscard]] bool definitionKnown(const GameState& state, const GameCard& card);
 
 // The first ability of the definition whose window is the given one, or null.
 [[nodiscard]] const AbilityDefinition* abilityForWindow(const CardDefinition& definition, AbilityWindow window);

@@ -1,7 +1,10 @@
 #include "engine/engine_events.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/engine_services.h"
@@ -57,6 +60,28 @@ std::string simultaneousGroupIdForEvent(const GameState& state, const std::strin
 
 namespace {
 
+// Whether a dispatch of the window to these owners' boards would look every card up, queue
+// nothing and give the state back: then it need not be made.
+bool unansweredBy(const GameState& state, AbilityWindow window, AbilityResolutionMode mode,
+                  std::initializer_list<std::string_view> ownerPlayerIds) {
+  return noBoardCardAnswers(state, window, mode) &&
+         std::all_of(ownerPlayerIds.begin(), ownerPlayerIds.end(),
+                     [&](std::string_view owner) { return findPlayer(state, owner) != nullptr; });
+}
+
+bool unansweredByBoth(const GameState& state, AbilityWindow window) {
+  return state.activePlayerId && unansweredBy(state, window, AbilityResolutionMode::queued, {*state.activePlayerId});
+}
+
+bool unanswered(const GameState& state, const AbilityWindowDispatch& dispatch) {
+  if (dispatch.explicitAbility || !noBoardCardAnswers(state, dispatch.event.window, dispatch.resolutionMode)) {
+    return false;
+  }
+  if (dispatch.explicitSource) return definitionKnown(state, dispatch.explicitSource->card);
+  return std::all_of(dispatch.ownerPlayerIds.begin(), dispatch.ownerPlayerIds.end(),
+                     [&](const std::string& owner) { return findPlayer(state, owner) != nullptr; });
+}
+
 // Whether any ability of the card could answer the dispatch; most cards of a board
 // listen for nothing, and this keeps a window that finds no listener cheap.
 bool mayAnswer(const GameState& state, const GameCard& card, const AbilityWindowDispatch& dispatch) {
@@ -71,6 +96,7 @@ bool mayAnswer(const GameState& state, const GameCard& card, const AbilityWindow
 }  // namespace
 
 GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& dispatch) {
+  if (unanswered(state, dispatch)) return state;
   const bool immediate = dispatch.resolutionMode == AbilityResolutionMode::immediate;
   GroupIds groupIds;
   std::vector<AbilityWindowSource> sources;
@@ -144,7 +170,8 @@ GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& di
 }
 
 // Each of these builds its dispatch first and hands the state straight to
-// dispatchAbilityWindow: a window nobody answers then costs two moves of the state.
+// dispatchAbilityWindow: a window nobody answers then costs two moves of the state, and a
+// window no ability of the match listens in costs none, nor the dispatch.
 namespace {
 
 AbilityWindowDispatch eventDispatch(const EngineEvent& event, std::vector<std::string> ownerPlayerIds,
@@ -175,31 +202,37 @@ GameState dispatchEngineEvent(GameState state, const EngineEvent& event, const s
 
 GameState queueEngineEvent(GameState state, const std::string& ownerPlayerId, const EngineEvent& event,
                            const GroupIds& groupIds) {
+  if (unansweredBy(state, event.window, AbilityResolutionMode::queued, {ownerPlayerId})) return state;
   const AbilityWindowDispatch dispatch = eventDispatch(event, {ownerPlayerId}, groupIds);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueEngineEventForBoth(GameState state, const EngineEvent& event, const GroupIds& groupIds) {
-  if (!state.activePlayerId) return state;
+  if (!state.activePlayerId || unansweredByBoth(state, event.window)) return state;
   const AbilityWindowDispatch dispatch = eventDispatch(event, activePlayerFirst(state), groupIds);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueWindow(GameState state, const std::string& ownerPlayerId, AbilityWindow window,
                       const QueueWindowOptions& options) {
+  if (unansweredBy(state, window, AbilityResolutionMode::queued, {ownerPlayerId})) return state;
   const AbilityWindowDispatch dispatch =
       eventDispatch(windowEvent(window, options), {ownerPlayerId}, options.simultaneousGroupIdsByOwnerPlayerId);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 GameState queueWindowForBoth(GameState state, AbilityWindow window, const QueueWindowForBothOptions& options) {
-  if (!state.activePlayerId) return state;
+  if (!state.activePlayerId || unansweredByBoth(state, window)) return state;
   const AbilityWindowDispatch dispatch = eventDispatch(windowEvent(window, options), activePlayerFirst(state),
                                                        options.simultaneousGroupIdsByOwnerPlayerId);
   return dispatchAbilityWindow(std::move(state), dispatch);
 }
 
 namespace {
+
+// The queued windows a played card opens.
+constexpr AbilityWindow cardPlayedWindows[] = {AbilityWindow::onPlay, AbilityWindow::onNoBaseEffectCharacterPlayedFromHand,
+                                               AbilityWindow::onOpponentCharacterPlayed, AbilityWindow::onCardPlayed};
 
 EngineEvent cardPlayedEvent(const std::string& ownerPlayerId, const std::string& playedFromZone,
                             bool playedUsingCharacterEffect, const CardDefinition& definition, const GameCard& card,
@@ -222,6 +255,10 @@ EngineEvent cardPlayedEvent(const std::string& ownerPlayerId, const std::string&
 GameState applyImmediateCardPlayedAbilities(const GameState& state, const std::string& ownerPlayerId,
                                             const std::string& playedFromZone, bool playedUsingCharacterEffect,
                                             const GameCard& card, const std::string& zone) {
+  if (definitionKnown(state, card) &&
+      unansweredBy(state, AbilityWindow::onCardPlayed, AbilityResolutionMode::immediate, {ownerPlayerId})) {
+    return state;
+  }
   const CardDefinition& definition = cardDefinition(state, card.publicId);
   return dispatchAbilityWindow(
       state, AbilityWindowDispatch{
@@ -245,6 +282,14 @@ bool onPlaySourceStillInSourceZone(const GameState& state, const std::string& ow
 GameState queueCardPlayed(const GameState& state, const std::string& ownerPlayerId, bool playedFromHand,
                           const std::string& playedFromZone, bool playedUsingCharacterEffect, const GameCard& card,
                           const std::string& zone) {
+  const bool unheard =
+      definitionKnown(state, card) &&
+      unansweredBy(state, AbilityWindow::onCardPlayed, AbilityResolutionMode::immediate, {ownerPlayerId}) &&
+      (!state.activePlayerId || findPlayer(state, *state.activePlayerId)) &&
+      std::all_of(std::begin(cardPlayedWindows), std::end(cardPlayedWindows), [&](AbilityWindow window) {
+        return noBoardCardAnswers(state, window, AbilityResolutionMode::queued);
+      });
+  if (unheard) return state;
   const std::string opponent = state.otherPlayerId(ownerPlayerId);
   const GroupIds groups =
       simultaneousGroupIdsForOwners(state, "cardPlayed-" + card.instanceId, ownerAndOpponent(state, ownerPlayerId));
@@ -310,11 +355,15 @@ GameState afterCharacterKnockedOut(const GameState& state, AbilityEventCause cau
 }
 
 GameState queueCardDrawn(GameState state, const std::string& playerId) {
+  const bool outsideDrawPhase = state.phase != GamePhase::draw;
+  if (unansweredByBoth(state, AbilityWindow::onCardDrawn) &&
+      (!outsideDrawPhase || unansweredByBoth(state, AbilityWindow::onCardDrawnOutsideDrawPhase))) {
+    return state;
+  }
   const GroupIds groups = simultaneousGroupIdsForOwners(state, "cardDrawn-" + playerId + "-" + eventLogLength(state),
                                                         ownerAndOpponent(state, playerId));
   EngineEvent drawn{.window = AbilityWindow::onCardDrawn, .eventPlayerId = playerId,
                     .eventPhase = eventPhaseOf(state.phase), .eventSubject = AbilityEventSubject::triggeredCard};
-  const bool outsideDrawPhase = state.phase != GamePhase::draw;
   GameState current = queueEngineEventForBoth(std::move(state), drawn, groups);
   if (outsideDrawPhase) {
     drawn.window = AbilityWindow::onCardDrawnOutsideDrawPhase;

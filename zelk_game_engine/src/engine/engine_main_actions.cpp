@@ -251,9 +251,7 @@ GameResult placePermanentCard(const GameState& state, const GameAction& action, 
   if (!player) return reject(state, {GameErrorCodes::unknownPlayer});
   const CardCostPayment payment = payEffectiveCardCost(state, *player, card, action);
   if (payment.error) return reject(state, {GameErrorCodes::costUnpaid, *payment.error});
-  const GameState paid = withCostArea(state, *player, payment.costArea);
-
-  GameState beforeMove = paid;
+  GameState beforeMove = withCostArea(state, *player, payment.costArea);
   CardZoneMoveDestination destination = CardZoneMoveDestination::stage;
   CardZoneMoveOptions options{.triggersOnPlay = triggersOnPlay};
   switch (definition.type) {
@@ -263,7 +261,10 @@ GameResult placePermanentCard(const GameState& state, const GameAction& action, 
     case CardType::event: throw StateError("Events are delegated before non-Event play costs.");
     case CardType::stage: break;
     case CardType::character:
-      beforeMove = consumeTemporaryCostReductionsForPlayedCard(paid, player->playerId, card);
+      // Most plays have no reduction to use up, and then the paid state is kept as it is.
+      if (!beforeMove.temporaryCostReductions.empty()) {
+        beforeMove = consumeTemporaryCostReductionsForPlayedCard(beforeMove, player->playerId, card);
+      }
       destination = CardZoneMoveDestination::fieldCharacter;
       options.grantsPrintedRush = true;
       options.replacementInstanceId = action.replacementInstanceId;

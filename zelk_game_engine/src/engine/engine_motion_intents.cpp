@@ -1,8 +1,11 @@
 #include "engine/engine_motion_intents.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <cstddef>
+#include <forward_list>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory_resource>
 #include <string_view>
@@ -38,12 +41,27 @@ std::int64_t minStep(const ImmutableList<PieceMotionIntent>& intents) {
   return smallest;
 }
 
-// A copy renumbered under the key, which prefixes its id and its group.
-PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
-                                 std::int64_t stepOffset) {
-  intent.motionId = key + ":" + std::to_string(n) + ":" + intent.motionId;
+// The parts one after the other, in a text allocated once.
+std::string joinedMotionId(std::initializer_list<std::string_view> parts) {
+  std::size_t length = 0;
+  for (const std::string_view part : parts) length += part.size();
+  std::string joined;
+  joined.reserve(length);
+  for (const std::string_view part : parts) joined.append(part);
+  return joined;
+}
+
+// Renumbers the intent under the key, which prefixes its id and its group.
+void prefixIntent(PieceMotionIntent& intent, const std::string& key, std::size_t n, std::int64_t stepOffset) {
+  intent.motionId = joinedMotionId({key, ":", std::to_string(n), ":", intent.motionId});
   intent.step += stepOffset;
   if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
+}
+
+// A copy renumbered under the key.
+PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
+                                 std::int64_t stepOffset) {
+  prefixIntent(intent, key, n, stepOffset);
   return intent;
 }
 
@@ -77,14 +95,30 @@ struct ViewHash {
   std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
 
+struct Located {
+  std::string_view id;
+  // Of the id: pieces are ordered by it first, which spares most comparisons of the ids.
+  std::size_t hash = 0;
+  LocationRef location;
+  // The place among the pieces entered: where an id is entered twice, the later one holds.
+  std::size_t entered = 0;
+};
+
 struct Locations {
   // Deck cards a pending effect holds and the players they belong to, copied out of the
-  // state; the references point into them.
-  std::deque<std::vector<GameCard>> reserved;
-  std::deque<std::string> owners;
-  // The map's entries come from one block, given back whole: a state has some 150 pieces.
-  std::pmr::monotonic_buffer_resource arena{24 * 1024};
-  std::pmr::unordered_map<std::string_view, LocationRef, ViewHash> byId{&arena};
+  // state; the references point into them. Mostly empty, and then never allocated.
+  std::forward_list<std::vector<GameCard>> reserved;
+  std::forward_list<std::string> owners;
+  // The pieces come from one block, given back whole. Most comparisons enter only the
+  // zones that changed, which fit in the block on the stack; a whole state of some 150
+  // pieces takes more blocks from the heap.
+  std::array<std::byte, 8 * 1024> firstBlock;
+  std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
+  // In the order they were entered.
+  std::pmr::vector<Located> pieces{&arena};
+  // Sorted by id (after its hash) once read, one entry an id: two states are compared in
+  // one pass over both. Sorting moves pointers, not pieces.
+  std::pmr::vector<const Located*> byId{&arena};
 };
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations);
@@ -112,8 +146,9 @@ bool sameZone(const LocationRef& a, const LocationRef& b) {
 
 // Only when nothing but the zones decides a location: pending effects place cards of
 // their own, and hinted cards move even where they stay.
-std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after) {
-  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !after.cardMoveMotionHints.empty() ||
+std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after,
+                                           const ImmutableList<CardMoveMotionHint>& hints) {
+  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !hints.empty() ||
       before.players.size() != after.players.size()) {
     return {};
   }
@@ -154,16 +189,18 @@ std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const 
   locationsOf(state, {}, locations);
   std::unordered_map<std::string, PieceMotionLocation> copied;
   copied.reserve(locations.byId.size());
-  for (const auto& [id, ref] : locations.byId) copied.emplace(std::string(id), locationFrom(ref));
+  for (const Located* located : locations.byId) copied.emplace(std::string(located->id), locationFrom(located->location));
   return copied;
 }
 
 namespace {
 
 void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unchanged, Locations& locations) {
-  auto& byId = locations.byId;
-  byId.reserve(160);
-  const auto enter = [&](const std::string& id, const LocationRef& location) { byId.insert_or_assign(id, location); };
+  auto& pieces = locations.pieces;
+  pieces.reserve(64);
+  const auto enter = [&](const std::string& id, const LocationRef& location) {
+    pieces.push_back(Located{.id = id, .hash = ViewHash{}(id), .location = location, .entered = pieces.size()});
+  };
   const auto card = [](const std::string& owner, const GameCard& card, PieceMotionZone zone,
                        std::optional<std::int64_t> index, bool faceUp = false, const std::string* target = nullptr) {
     return LocationRef{.kind = PieceMotionKind::card, .zone = zone, .index = index, .owner = &owner,
@@ -237,7 +274,8 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
   }
   for (const auto& pending : state.pendingEffects) {
     const GameCard& source = pending.sourceCard;
-    if (byId.contains(source.instanceId)) continue;
+    const auto entered = [&](const Located& located) { return located.id == source.instanceId; };
+    if (std::any_of(pieces.begin(), pieces.end(), entered)) continue;
     const PieceMotionZone zone = pendingSourceZone(pending.sourceZone);
     std::optional<std::int64_t> index;
     if (zone == PieceMotionZone::life) index = pending.sourceLifeIndex.value_or(0);
@@ -249,15 +287,26 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
     const RevealedCardsReservation reservation = revealedCardsReservationForPending(state, pending);
     if (reservation.zone != RevealedCardsReservationZone::deck) continue;
     const std::vector<GameCard>& reserved =
-        locations.reserved.emplace_back(deckReservedRevealedCardsForPending(state, pending));
+        locations.reserved.emplace_front(deckReservedRevealedCardsForPending(state, pending));
     // The reservation names its player in a text of its own: kept beside the cards.
-    const std::string& owner = locations.owners.emplace_back(reservation.playerId);
+    const std::string& owner = locations.owners.emplace_front(reservation.playerId);
     for (std::size_t i = 0; i < reserved.size(); ++i) {
       LocationRef location = card(owner, reserved[i], PieceMotionZone::deck, at(i));
       location.pendingEffectId = &pending.id;
       enter(reserved[i].instanceId, location);
     }
   }
+  auto& byId = locations.byId;
+  byId.reserve(pieces.size());
+  for (const Located& located : pieces) byId.push_back(&located);
+  std::sort(byId.begin(), byId.end(), [](const Located* a, const Located* b) {
+    if (a->hash != b->hash) return a->hash < b->hash;
+    return a->id != b->id ? a->id < b->id : a->entered < b->entered;
+  });
+  // Of an id entered twice, the later place holds.
+  const auto last = std::unique(byId.rbegin(), byId.rend(),
+                                [](const Located* a, const Located* b) { return a->id == b->id; });
+  byId.erase(byId.begin(), last.base());
 }
 
 }  // namespace
@@ -289,22 +338,26 @@ bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove&
   return false;
 }
 
-GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+namespace {
+
+// The intents of what moved between the states, with the card-move hints given for the
+// later one (in place of its own).
+std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& before, const GameState& after,
+                                                           const ImmutableList<CardMoveMotionHint>& hints) {
   // The same zones and the same pending effects place every piece where it was, and no
   // hint moves a card in place: nothing to read.
   if (before.players.sharesItemsWith(after.players) && before.pendingEffects.sharesItemsWith(after.pendingEffects) &&
-      after.cardMoveMotionHints.empty()) {
-    return after.pieceMotionIntents.empty() ? after
-                                            : after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>{}});
+      hints.empty()) {
+    return {};
   }
-  const std::vector<UnchangedZones> unchanged = unchangedZones(before, after);
+  const std::vector<UnchangedZones> unchanged = unchangedZones(before, after, hints);
   Locations fromLocations;
   Locations toLocations;
   locationsOf(before, unchanged, fromLocations);
   locationsOf(after, unchanged, toLocations);
   std::unordered_set<std::string_view, ViewHash> bottomIds;
   std::unordered_set<std::string_view, ViewHash> hintedIds;
-  for (const auto& hint : after.cardMoveMotionHints) {
+  for (const auto& hint : hints) {
     if (!hint.cardInstanceId) continue;
     hintedIds.insert(*hint.cardInstanceId);
     if (hint.destination == CardMoveMotionDestination::bottomDeck) bottomIds.insert(*hint.cardInstanceId);
@@ -315,45 +368,57 @@ GameState withGeneratedPieceMotionIntents(const GameState& before, const GameSta
     PieceMotionMove move;
   };
   std::vector<Ranked> moves;
-  for (const auto& [id, from] : fromLocations.byId) {
-    const auto found = toLocations.byId.find(id);
-    if (found == toLocations.byId.end() || found->second.kind != from.kind) continue;
-    const LocationRef& to = found->second;
+  // A step moves a few pieces.
+  moves.reserve(std::min<std::size_t>(fromLocations.byId.size(), 8));
+  const auto precedes = [](const Located& a, const Located& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.id < b.id;
+  };
+  auto found = toLocations.byId.begin();
+  for (const Located* located : fromLocations.byId) {
+    const std::string_view id = located->id;
+    const LocationRef& from = located->location;
+    while (found != toLocations.byId.end() && precedes(**found, *located)) ++found;
+    if (found == toLocations.byId.end() || (*found)->id != id || (*found)->location.kind != from.kind) continue;
+    const LocationRef& to = (*found)->location;
     const bool restedChanged = from.kind == PieceMotionKind::don && from.rested != to.rested;
     if (sameZone(from, to) && !restedChanged && !hintedIds.contains(id)) continue;
     PieceMotionMove move{locationFrom(from), std::string(id), locationFrom(to)};
     const int priority = pieceMotionPriority(move.from, move.to);
     moves.push_back(Ranked{priority, std::move(move)});
   }
-  if (moves.empty() && after.pieceMotionIntents.empty()) return after;
-  std::sort(moves.begin(), moves.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.priority != b.priority) return a.priority < b.priority;
-    if (a.move.from.ownerPlayerId != b.move.from.ownerPlayerId) {
-      return a.move.from.ownerPlayerId < b.move.from.ownerPlayerId;
+  if (moves.empty()) return {};
+  // The order is total (ids differ), so sorting pointers gives the order sorting the moves would.
+  std::vector<const Ranked*> ranked;
+  ranked.reserve(moves.size());
+  for (const auto& entry : moves) ranked.push_back(&entry);
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked* a, const Ranked* b) {
+    if (a->priority != b->priority) return a->priority < b->priority;
+    if (a->move.from.ownerPlayerId != b->move.from.ownerPlayerId) {
+      return a->move.from.ownerPlayerId < b->move.from.ownerPlayerId;
     }
-    const std::int64_t indexA = a.move.from.endpoint.index.value_or(-1);
-    const std::int64_t indexB = b.move.from.endpoint.index.value_or(-1);
+    const std::int64_t indexA = a->move.from.endpoint.index.value_or(-1);
+    const std::int64_t indexB = b->move.from.endpoint.index.value_or(-1);
     if (indexA != indexB) return indexA < indexB;
-    return a.move.id < b.move.id;
+    return a->move.id < b->move.id;
   });
 
   std::optional<std::string> cause;
   std::map<std::string, std::int64_t> drawCounts;
-  for (const auto& ranked : moves) {
-    if (!cause && ranked.move.from.kind == PieceMotionKind::card && ranked.priority == 0) cause = ranked.move.id;
-    if (isDraw(ranked.move)) ++drawCounts[ranked.move.from.ownerPlayerId];
+  for (const Ranked* entry : ranked) {
+    if (!cause && entry->move.from.kind == PieceMotionKind::card && entry->priority == 0) cause = entry->move.id;
+    if (isDraw(entry->move)) ++drawCounts[entry->move.from.ownerPlayerId];
   }
 
   std::vector<PieceMotionIntent> intents;
-  intents.reserve(moves.size());
+  intents.reserve(ranked.size());
   std::map<std::string, std::int64_t> drawOrdinals;
   std::int64_t step = 0;
-  for (std::size_t n = 0; n < moves.size(); ++n) {
-    const auto& [priority, move] = moves[n];
-    if (n > 0 && priority != moves[n - 1].priority) ++step;
+  for (std::size_t n = 0; n < ranked.size(); ++n) {
+    const auto& [priority, move] = *ranked[n];
+    if (n > 0 && priority != ranked[n - 1]->priority) ++step;
     PieceMotionIntent intent{
-        .motionId = "piece:" + std::to_string(n) + ":" + move.from.ownerPlayerId + ":" +
-                    std::string(enumName(move.from.kind)),
+        .motionId = joinedMotionId({"piece:", std::to_string(n), ":", move.from.ownerPlayerId, ":",
+                                    enumName(move.from.kind)}),
         .kind = move.from.kind,
         .ownerPlayerId = move.from.ownerPlayerId,
         .cardInstanceId = move.id,
@@ -376,6 +441,14 @@ GameState withGeneratedPieceMotionIntents(const GameState& before, const GameSta
     }
     intents.push_back(std::move(intent));
   }
+  return intents;
+}
+
+}  // namespace
+
+GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+  std::vector<PieceMotionIntent> intents = generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
+  if (intents.empty() && after.pieceMotionIntents.empty()) return after;
   return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
 }
 
@@ -474,34 +547,33 @@ GameState withInitialLifePieceMotionIntents(const GameState& after, const GameSt
   return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(kept))});
 }
 
-PieceMotionIntent permanentPlayMotionIntent(const PieceMotionIntent& intent, std::size_t n) {
-  PieceMotionIntent regrouped = prefixedIntent(intent, "permanent-play", n, 0);
-  regrouped.step = 0;
-  return regrouped;
+PieceMotionIntent permanentPlayMotionIntent(PieceMotionIntent intent, std::size_t n) {
+  prefixIntent(intent, "permanent-play", n, 0);
+  intent.step = 0;
+  return intent;
 }
 
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                         const GameState& before) {
-  const GameState generatedPlay = withGeneratedPieceMotionIntents(before, placementOnly);
-  std::vector<PieceMotionIntent> playIntents;
-  playIntents.reserve(generatedPlay.pieceMotionIntents.size());
-  for (std::size_t n = 0; n < generatedPlay.pieceMotionIntents.size(); ++n) {
-    playIntents.push_back(permanentPlayMotionIntent(generatedPlay.pieceMotionIntents[n], n));
+  std::vector<PieceMotionIntent> playIntents =
+      generatedPieceMotionIntents(before, placementOnly, placementOnly.cardMoveMotionHints);
+  for (std::size_t n = 0; n < playIntents.size(); ++n) {
+    playIntents[n] = permanentPlayMotionIntent(std::move(playIntents[n]), n);
   }
-  const ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
-  GameState current = finalState;
-  if (current.pieceMotionIntents.empty()) {
+  ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
+  ImmutableList<PieceMotionIntent> onPlay = finalState.pieceMotionIntents;
+  if (onPlay.empty()) {
     // Only the hints the On Play processing added belong to the later comparison.
-    const GameState earlier = placementOnly.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>{}});
     const std::size_t placedHints = placementOnly.cardMoveMotionHints.size();
     const auto& finalHints = finalState.cardMoveMotionHints.vector();
     std::vector<CardMoveMotionHint> added;
     if (finalHints.size() > placedHints) added.assign(finalHints.begin() + static_cast<std::ptrdiff_t>(placedHints), finalHints.end());
-    const GameState later = finalState.copyWith({.cardMoveMotionHints = ImmutableList<CardMoveMotionHint>(std::move(added))});
-    current = finalState.copyWith({.pieceMotionIntents = withGeneratedPieceMotionIntents(earlier, later).pieceMotionIntents});
+    onPlay = ImmutableList<PieceMotionIntent>(
+        generatedPieceMotionIntents(placementOnly, finalState, ImmutableList<CardMoveMotionHint>(std::move(added))));
   }
-  if (current.pieceMotionIntents.empty()) return current.copyWith({.pieceMotionIntents = playList});
-  return mergeSequentialPieceMotionIntents(current, placementOnly.copyWith({.pieceMotionIntents = playList}),
+  if (onPlay.empty()) return finalState.copyWith({.pieceMotionIntents = std::move(playList)});
+  return mergeSequentialPieceMotionIntents(finalState.copyWith({.pieceMotionIntents = std::move(onPlay)}),
+                                           placementOnly.copyWith({.pieceMotionIntents = std::move(playList)}),
                                            "permanent-play:on-play");
 }
 

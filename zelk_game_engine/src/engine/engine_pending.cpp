@@ -186,6 +186,9 @@ GameState queueExplicitAbility(const GameState& state, const AbilityDefinition& 
 GameState queueAbilityForSource(const GameState& state, const std::string& ownerPlayerId, const GameCard& card,
                                 const std::string& zone, const EngineEvent& event,
                                 const std::optional<std::string>& simultaneousGroupId) {
+  if (definitionKnown(state, card) && noBoardCardAnswers(state, event.window, AbilityResolutionMode::queued)) {
+    return state;
+  }
   AbilityWindowDispatch dispatch{.event = event, .explicitSource = AbilityWindowSource{ownerPlayerId, card, zone}};
   if (simultaneousGroupId) {
     dispatch.simultaneousGroupIdsByOwnerPlayerId = GroupIds{{ownerPlayerId, *simultaneousGroupId}};

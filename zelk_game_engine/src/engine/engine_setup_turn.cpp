@@ -446,7 +446,12 @@ GameResult endTurn(const GameState& state, const GameAction& action) {
   const std::string& p = action.playerId;
   const std::string o = state.otherPlayerId(p);
   GameState after = state.copyWith({.phase = GamePhase::end});
-  const GroupIds groups = simultaneousGroupIdsForOwners(after, "endOfTurnCheckpoint-" + p, {p, o});
+  // The group ids are only named when something may be queued under them.
+  const bool unheard = after.delayedEffects.empty() &&
+                       noBoardCardAnswers(after, AbilityWindow::endOfTurn, AbilityResolutionMode::queued) &&
+                       noBoardCardAnswers(after, AbilityWindow::endOfOpponentTurn, AbilityResolutionMode::queued);
+  const GroupIds groups =
+      unheard ? GroupIds{} : simultaneousGroupIdsForOwners(after, "endOfTurnCheckpoint-" + p, {p, o});
   after = queueWindow(std::move(after), p, AbilityWindow::endOfTurn, {.simultaneousGroupIdsByOwnerPlayerId = groups});
   after = queueWindow(std::move(after), o, AbilityWindow::endOfOpponentTurn,
                       {.simultaneousGroupIdsByOwnerPlayerId = groups});

@@ -211,12 +211,17 @@ CardZoneMoveResult applyCardZoneMove(const GameState& state, const GameCard& car
     if (destination == CardZoneMoveDestination::hand) current = queueLifeAddedToHandOrDefer(current, playerId);
   }
   moved.insert(moved.end(), addition.displaced.begin(), addition.displaced.end());
-  current = dropStaleOnPlayPendingForRemovedBoardCards(std::move(current), leftField);
-
-  std::vector<std::string> movedIds;
-  for (const auto& movedCard : moved) movedIds.push_back(movedCard.instanceId);
-  current = clearUsedAbilityKeysForCards(std::move(current), movedIds);
-  current = clearAttackRestrictionsForCards(std::move(current), movedIds);
+  // Each of these hands the state back as it was when it has nothing to clear, which still
+  // costs the moves of a whole state: most moves have nothing to clear.
+  if (!leftField.empty() && !current.pendingEffects.empty()) {
+    current = dropStaleOnPlayPendingForRemovedBoardCards(std::move(current), leftField);
+  }
+  if (!current.usedOncePerTurnKeys.empty() || !current.attackRestrictions.empty()) {
+    std::vector<std::string> movedIds;
+    for (const auto& movedCard : moved) movedIds.push_back(movedCard.instanceId);
+    current = clearUsedAbilityKeysForCards(std::move(current), movedIds);
+    current = clearAttackRestrictionsForCards(std::move(current), movedIds);
+  }
 
   if (options.knockout) {
     current = afterCharacterKnockedOutOrDefer(current, options.koCause, options.effectOwnerPlayerId, playerId, carried,
