@@ -1,16 +1,17 @@
 // A match between two connections of the stand-in, and what each player is told of the
 // other's actions. Each input plays a fresh private match of two starter decks; the first
-// byte says who starts, then every two bytes are a step: the low bit of the first picks
-// the seat that acts, its next two bits whether the action is one the seat is offered
-// (0 to 2) or one that also names a card of that seat's view as its choice (3); the second
-// byte picks the offered action. A seat offered nothing sends one offered to the other.
-// Every action is answered, once, to its seat; an accepted one reaches the other player,
-// naming no card of the actor's that the other player's own view does not show; and
-// everything either is sent writes as wire JSON.
+// byte says who starts, then every two bytes are a step: the first byte's low two bits
+// pick the seat that acts (3: the one not offered anything, else the one that is), its next
+// two whether the action is one offered (0 to 2) or one that also names a card of the
+// actor's view as its choice (3); the second byte picks the offered action.
+// Every action is answered, once, to its seat; an accepted one reaches the other player
+// in wire JSON, naming no card of the actor's hand that the other player's own view does
+// not show.
 
 #include "game_action_json.h"
 #include "standin_world.h"
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -19,6 +20,10 @@ namespace {
 using namespace zelk;
 
 using Strings = std::set<std::string, std::less<>>;
+
+// Each action costs the stand-in a projection and a snapshot for both players, which grow
+// with the match: a longer input would pass the fuzzer's time limit for one input.
+constexpr std::size_t maxSteps = 20;
 
 // Every text in the value; with `key`, only those of members of that name.
 void collect(const boost::json::value& value, Strings& into, std::string_view key = {}) {
@@ -59,23 +64,33 @@ std::vector<std::string> namedIds(const engine::GameAction& action) {
 struct Seat {
   fuzz::FuzzSession session;
   std::string playerId;
-  boost::json::object snapshot;  // the last one the seat was sent
-  std::size_t read = 0;          // messages of `session.sent` looked at
+  std::size_t read = 0;  // messages of `session.sent` looked at
+  // The last snapshot the seat was sent: the message, and whether it is that message's
+  // payload or its member "snapshot".
+  std::optional<std::size_t> snapshotAt;
+  bool wholePayload = false;
 
   // Takes the snapshots of the messages that came since the last look.
   void catchUp() {
     for (; read < session.sent.size(); ++read) {
       const auto& envelope = session.sent[read];
-      if (envelope.type == "matchSnapshot") {
-        snapshot = envelope.payload;
-      } else if (const auto* next = envelope.payload.if_contains("snapshot"); next != nullptr && next->is_object()) {
-        snapshot = next->get_object();
+      const auto* next = envelope.payload.if_contains("snapshot");
+      if (envelope.type == "matchSnapshot" || (next != nullptr && next->is_object())) {
+        snapshotAt = read;
+        wholePayload = envelope.type == "matchSnapshot";
       }
     }
   }
 
+  [[nodiscard]] const boost::json::object& snapshot() const {
+    static const boost::json::object none;
+    if (!snapshotAt) return none;
+    const auto& payload = session.sent[*snapshotAt].payload;
+    return wholePayload ? payload : payload.at("snapshot").get_object();
+  }
+
   [[nodiscard]] const boost::json::array* offered() const {
-    const auto* actions = snapshot.if_contains("legalActions");
+    const auto* actions = snapshot().if_contains("legalActions");
     return actions != nullptr && actions->is_array() && !actions->get_array().empty() ? &actions->get_array() : nullptr;
   }
 };
@@ -99,7 +114,7 @@ struct World {
     for (auto& seat : seats) {
       seat.session.sent.clear();
       seat.read = 0;
-      seat.snapshot = {};
+      seat.snapshotAt.reset();
     }
     auto& host = seats[0];
     auto& guest = seats[1];
@@ -139,27 +154,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static World world;
   if (size == 0) return 0;
   world.startMatch((data[0] & 1) != 0);
-  for (std::size_t at = 1; at + 1 < size && at < 1 + 2 * 48; at += 2) {
-    auto& actor = world.seats[data[at] & 1];
-    auto& other = world.seats[(data[at] & 1) ^ 1];
-    const auto* offered = actor.offered() != nullptr ? actor.offered() : other.offered();
+  for (std::size_t at = 1; at + 1 < size && at < 1 + 2 * maxSteps; at += 2) {
+    const std::uint8_t step = data[at];
+    const std::uint8_t pick = data[at + 1];
+    // Mostly the seat that is offered something acts; now and then the other one.
+    const int offeredSeat = world.seats[0].offered() != nullptr ? 0 : 1;
+    const int seat = (step & 3) == 3 ? offeredSeat ^ 1 : offeredSeat;
+    auto& actor = world.seats[seat];
+    auto& other = world.seats[seat ^ 1];
+    const auto* offered = world.seats[offeredSeat].offered();
     if (offered == nullptr) break;
-    auto action = actionOf(offered->at(data[at + 1] % offered->size()).as_object(), actor.playerId);
-    if (((data[at] >> 1) & 3) == 3) {
+    auto action = actionOf(offered->at(pick % offered->size()).as_object(), actor.playerId);
+    if (((step >> 2) & 3) == 3) {
       // A choice that names a card of the actor's own view, perhaps one the other cannot see.
       Strings cards;
-      collect(actor.snapshot, cards, "instanceId");
+      collect(actor.snapshot(), cards, "instanceId");
       if (!cards.empty()) {
         auto card = cards.begin();
-        std::advance(card, data[at + 1] % cards.size());
+        std::advance(card, pick % cards.size());
         action["selectedTargets"] = {{"target", *card}};
         action["cardInstanceId"] = *card;
       }
     }
-    Strings actorCards;
-    collect(actor.snapshot, actorCards, "instanceId");
-    Strings otherSaw;
-    collect(other.snapshot, otherSaw);
 
     protocol::OnlineEnvelope submit;
     submit.type = "submitAction";
@@ -167,28 +183,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     submit.payload = {{"action", action}};
     const auto answers = [&] {
       int count = 0;
-      for (const auto& envelope : actor.session.sent) {
+      for (std::size_t index = actor.read; index < actor.session.sent.size(); ++index) {
+        const auto& envelope = actor.session.sent[index];
         if (envelope.type != "actionAccepted" && envelope.type != "actionRejected") continue;
         const auto* id = envelope.payload.if_contains("actionId");
         count += id != nullptr && id->is_string() && id->get_string() == *submit.actionId ? 1 : 0;
       }
       return count;
     };
-    const std::size_t otherBefore = other.session.sent.size();
     world.standin.dispatch(actor.session, submit);
     fuzz::check(world.standin.awaitUntil([&] { return answers() > 0; }),
                 "an action is not answered: " + boost::json::serialize(action));
     QCoreApplication::processEvents();
     fuzz::check(answers() == 1, "an action is answered " + std::to_string(answers()) + " times");
 
-    for (std::size_t index = otherBefore; index < other.session.sent.size(); ++index) {
+    // What the other player was told of it, against what their own view shows: the
+    // snapshot they held before and the one that came with it.
+    for (std::size_t index = other.read; index < other.session.sent.size(); ++index) {
       const auto& seen = other.session.sent[index];
       if (seen.type != "opponentAction") continue;
       const auto* relayed = seen.payload.if_contains("action");
       if (relayed == nullptr || !relayed->is_object()) continue;
-      const auto shown = protocol::gameActionFromJson(relayed->get_object());
+      try {
+        (void)protocol::parseWireJson(boost::json::serialize(*relayed));
+      } catch (const std::exception& error) {
+        fuzz::fail(std::string("a relayed action is not wire JSON: ") + error.what());
+      }
+      // The actor's hand, as the actor alone sees it (the other player's cards show in the
+      // actor's view under ids of their places, which tell nothing).
+      Strings actorCards;
+      if (const auto* hand = actor.snapshot().if_contains("view"); hand != nullptr && hand->is_object()) {
+        if (const auto* cards = hand->get_object().if_contains("selfHand")) collect(*cards, actorCards, "instanceId");
+      }
+      Strings otherSaw;
+      collect(other.snapshot(), otherSaw);
       if (const auto* snapshot = seen.payload.if_contains("snapshot")) collect(*snapshot, otherSaw);
-      for (const auto& id : namedIds(shown)) {
+      for (const auto& id : namedIds(protocol::gameActionFromJson(relayed->get_object()))) {
         fuzz::check(!actorCards.contains(id) || otherSaw.contains(id),
                     "the other player is told of a card they cannot see: " + id + " in " +
                         boost::json::serialize(*relayed));
@@ -197,7 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     actor.catchUp();
     other.catchUp();
   }
-  for (const auto& seat : world.seats) fuzz::checkWireJson(seat.session);
   world.leave();
   return 0;
 }

@@ -50,16 +50,19 @@ class FuzzSession : public server::Session {
   std::string environment_ = "production";
 };
 
-// Every envelope a connection was sent writes as JSON that the wire reader reads back.
-inline void checkWireJson(const FuzzSession& session) {
-  for (const auto& sent : session.sent) {
-    const std::string text = boost::json::serialize(sent.toJson());
-    try {
-      (void)protocol::parseWireJson(text);
-    } catch (const std::exception& error) {
-      fail(sent.type + " is not wire JSON: " + error.what());
-    }
+// The envelope writes as JSON that the wire reader reads back.
+inline void checkWireJson(const protocol::OnlineEnvelope& sent) {
+  const std::string text = boost::json::serialize(sent.toJson());
+  try {
+    (void)protocol::parseWireJson(text);
+  } catch (const std::exception& error) {
+    fail(sent.type + " is not wire JSON: " + error.what());
   }
+}
+
+// Every envelope a connection was sent does.
+inline void checkWireJson(const FuzzSession& session) {
+  for (const auto& sent : session.sent) checkWireJson(sent);
 }
 
 class StandinWorld {
