@@ -20,12 +20,22 @@ constexpr std::array<const char*, 5> hashingRequests{"register", "login", "chang
 struct World {
   World() { newAccount(); }
 
-  // A fresh account, signed up and verified; its password is the known one until a
-  // request changes it.
+  // A fresh account, signed up and verified, with the run's first password. Sign-ups are
+  // limited across the server, and the fuzzer's own take their share: a refused one waits.
   void newAccount() {
     email = "fuzz-" + std::to_string(++accounts) + "@example.test";
-    fuzz::FuzzSession session;
-    standin.signUp(session, email, password);
+    password = firstPassword;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      fuzz::FuzzSession session;
+      const auto start = standin.ask(session, "register",
+                                     {{"email", email}, {"password", password}, {"confirmPassword", password}});
+      if (start.type == "emailVerificationStarted") {
+        (void)standin.follow(std::string(start.payload.at("developmentUrl").as_string()));
+        return;
+      }
+      (void)standin.awaitUntil([] { return false; }, 600);
+    }
+    fuzz::fail("no account can be made");
   }
 
   // A connection signed in to the run's account; a new account when a request changed
@@ -46,7 +56,9 @@ struct World {
   }
 
   fuzz::StandinWorld standin;
-  const std::string password = "correct horse battery";
+  const std::string firstPassword = "correct horse battery";
+  // The account's password now: a request that sets one changes it.
+  std::string password;
   std::string email;
   int accounts = 0;
 };
@@ -72,12 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.requestId = "r";
   request.payload = payload.get_object();
   world.standin.dispatch(*session, request);
-  // Let the event loop deliver what follows the answer too.
   const auto* answer = world.standin.awaitAnswer(*session, "r");
   fuzz::check(answer != nullptr, type + " is not answered");
+  const std::string answerType = answer->type;
+  // What follows the answer, if anything, is delivered too.
   QCoreApplication::processEvents();
   fuzz::check(session->answersTo("r") == 1, type + " got " + std::to_string(session->answersTo("r")) + " answers");
   fuzz::checkWireJson(*session);
+  if (const auto* set = request.payload.if_contains("password");
+      answerType == "passwordSet" && (data[0] & 8) != 0 && set != nullptr && set->is_string()) {
+    world.password = std::string(set->get_string());
+  }
 
   // The hash is done: another password may be checked on the connection.
   protocol::OnlineEnvelope probe;
