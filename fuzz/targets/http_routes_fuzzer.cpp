@@ -12,7 +12,10 @@
 #include "http_message_format.h"
 #include "standin_world.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <map>
@@ -44,11 +47,32 @@ std::optional<std::string> textNamed(const boost::json::value& value, std::strin
   return std::nullopt;
 }
 
+// A release of two files on disk, which the content server sends part by part.
+QString releaseFolder() {
+  static QTemporaryDir folder;
+  static const bool written = [] {
+    const auto put = [](const QString& name, const QByteArray& content) {
+      const QString path = folder.filePath(name);
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        fuzz::fail("cannot write the release file " + name.toStdString());
+      }
+    };
+    put(QStringLiteral("zelk_online.exe"), QByteArray(4096, 'z'));
+    put(QStringLiteral("data/a b.txt"), "spaced");
+    return true;
+  }();
+  (void)written;
+  return folder.path();
+}
+
 struct World {
   World()
       : standin([](server::StandinOptions& options) {
           options.externalSignInTestPage = true;
           options.adminAccounts = {QStringLiteral("fuzz@example.test")};
+          qputenv("ZELK_STANDIN_UPDATE_RELEASE_DIR", releaseFolder().toUtf8());
         }) {
     standin.signUp(signedIn, "fuzz@example.test", password);
     standin.signIn(signedIn, "fuzz@example.test", password);
