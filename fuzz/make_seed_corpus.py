@@ -326,6 +326,8 @@ seeds = {
                                      "payload": {"languageCode": "fr"}}),
         "resume": selected(0, {"type": "resumeSession", "requestId": "r", "payload": {"sessionToken": "x"}}),
         "submit_action": selected(1, {"type": "submitAction", "actionId": "a", "payload": {"action": {}}}),
+        "submit_action_with_request_id": selected(1, {"type": "submitAction", "requestId": "r",
+                                                      "payload": {"action": {}}}),
         "ranked_profile": selected(1, {"type": "getRankedProfile", "requestId": "r", "payload": {}}),
         "list_replays": selected(1, {"type": "listReplays", "requestId": "r", "payload": {}}),
     },

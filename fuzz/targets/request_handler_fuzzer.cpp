@@ -1,7 +1,7 @@
 // The stand-in's request handlers: the first byte picks a connection that is signed
 // in or one that is not, the rest is read as a client's envelope and dispatched as
-// the stand-in does. Every request is answered, once, under its own request id, and
-// the answer writes as JSON that the wire reader reads back.
+// the stand-in does. Every request is answered, once, under its own request id (an action
+// under its action id), and the answer writes as JSON that the wire reader reads back.
 
 #include "standin_world.h"
 
@@ -46,7 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.sent.clear();
   world.standin.dispatch(session, request);
   QCoreApplication::processEvents();
-  if (request.requestId) {
+  if (request.type == "submitAction") {
+    // An action is answered under its action id, whatever request id it carries.
+    int answers = 0;
+    for (const auto& sent : session.sent) {
+      answers += sent.type == "actionAccepted" || sent.type == "actionRejected" ? 1 : 0;
+    }
+    fuzz::check(answers == 1, "submitAction got " + std::to_string(answers) + " answers");
+  } else if (request.requestId) {
     const int answers = session.answersTo(*request.requestId);
     fuzz::check(answers == 1, request.type + " got " + std::to_string(answers) + " answers");
   }
