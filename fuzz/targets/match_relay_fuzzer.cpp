@@ -215,13 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const auto* hand = actor.snapshot().if_contains("view"); hand != nullptr && hand->is_object()) {
         if (const auto* cards = hand->get_object().if_contains("selfHand")) collect(*cards, actorCards, "instanceId");
       }
-      Strings otherSaw;
-      collect(other.snapshot(), otherSaw);
-      if (const auto* snapshot = seen.payload.if_contains("snapshot")) collect(*snapshot, otherSaw);
+      // What the other player's view shows, read only for an action that names a card of
+      // the actor's hand: the views are large.
+      std::optional<Strings> otherSaw;
       for (const auto& id : namedIds(protocol::gameActionFromJson(relayed->get_object()))) {
-        fuzz::check(!actorCards.contains(id) || otherSaw.contains(id),
-                    "the other player is told of a card they cannot see: " + id + " in " +
-                        boost::json::serialize(*relayed));
+        if (!actorCards.contains(id)) continue;
+        if (!otherSaw) {
+          otherSaw.emplace();
+          collect(other.snapshot(), *otherSaw);
+          if (const auto* snapshot = seen.payload.if_contains("snapshot")) collect(*snapshot, *otherSaw);
+        }
+        fuzz::check(otherSaw->contains(id), "the other player is told of a card they cannot see: " + id + " in " +
+                                                boost::json::serialize(*relayed));
       }
     }
     actor.catchUp();
