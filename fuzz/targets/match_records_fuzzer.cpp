@@ -23,11 +23,6 @@ void stateRoundTrip(const boost::json::value& json, bool compact) {
   };
   const auto write = [](const engine::GameState& state) { return boost::json::value(protocol::gameStateToJson(state)); };
   fuzz::roundTrip(json, read, write, compact ? "compact match state" : "match state", fuzz::Settles::afterOneRound);
-  // The text writer gives the bytes of the object writer.
-  if (const auto state = fuzz::readDocumented([&] { return read(json); })) {
-    fuzz::check(protocol::gameStateToJsonText(*state) == boost::json::serialize(protocol::gameStateToJson(*state)),
-                "the match state text differs from its serialized object");
-  }
 }
 
 void definitionRoundTrip(const boost::json::value& json) {

@@ -215,44 +215,4 @@ GameState GameEngine::mergeSequentialPieceMotionIntents(const GameState& later, 
   return detail::mergeSequentialPieceMotionIntents(later, earlier, key);
 }
 
-std::vector<std::string> GameEngine::resolveEffectTargetIds(const GameState& state, const EffectDefinition& effect,
-                                                            const std::string& playerId,
-                                                            const std::string& sourceInstanceId) {
-  if (!detail::hasPlayer(state, playerId)) return {};
-  const GamePlayer& own = state.playerById(playerId);
-  const GamePlayer& opponent = state.playerById(state.otherPlayerId(playerId));
-  std::vector<std::string> ids;
-  const auto leader = [&](const GamePlayer& player) { ids.push_back(player.leader.card.instanceId); };
-  const auto characters = [&](const GamePlayer& player) {
-    for (const auto& character : player.characters) ids.push_back(character.card.instanceId);
-  };
-  const auto stage = [&](const GamePlayer& player) {
-    if (player.stage) ids.push_back(player.stage->card.instanceId);
-  };
-  switch (effect.target) {
-    case EffectTarget::source: ids.push_back(sourceInstanceId); break;
-    case EffectTarget::ownLeader: leader(own); break;
-    case EffectTarget::ownCharacter:
-    case EffectTarget::allOwnCharacters: characters(own); break;
-    case EffectTarget::ownLeaderOrCharacter: leader(own), characters(own); break;
-    case EffectTarget::ownCard: leader(own), characters(own), stage(own); break;
-    case EffectTarget::ownStage: stage(own); break;
-    case EffectTarget::opponentLeader: leader(opponent); break;
-    case EffectTarget::opponentCharacter:
-    case EffectTarget::opponentBattleTargetCharacter:
-    case EffectTarget::allOpponentCharacters: characters(opponent); break;
-    case EffectTarget::opponentLeaderOrCharacter: leader(opponent), characters(opponent); break;
-    case EffectTarget::opponentCard:
-    case EffectTarget::opponentLeaderCharacterOrStage: leader(opponent), characters(opponent), stage(opponent); break;
-    case EffectTarget::opponentCharacterOrStage: characters(opponent), stage(opponent); break;
-    case EffectTarget::opponentStage: stage(opponent); break;
-    case EffectTarget::donOwnerLeaderOrCharacter:
-      leader(own), characters(own), leader(opponent), characters(opponent);
-      break;
-    case EffectTarget::anyCharacter: characters(own), characters(opponent); break;
-    default: break;
-  }
-  return ids;
-}
-
 }  // namespace zelk::engine

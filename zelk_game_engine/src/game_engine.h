@@ -71,12 +71,6 @@ class GameEngine {
   // decline answer that the current choice does not offer and that is no answer key of
   // the rules, or nothing. `apply` itself lets a submitted answer win over a stored one.
   [[nodiscard]] static std::optional<std::string> unofferedAnswerKey(const GameState& state, const GameAction& action);
-
-  // The instance ids the effect's target names for the acting player: Leader, Characters, Stage.
-  [[nodiscard]] static std::vector<std::string> resolveEffectTargetIds(const GameState& state,
-                                                                       const EffectDefinition& effect,
-                                                                       const std::string& playerId,
-                                                                       const std::string& sourceInstanceId);
 };
 
 }  // namespace zelk::engine

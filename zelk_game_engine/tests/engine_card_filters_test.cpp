@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/engine_continuous.h"
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
@@ -67,12 +67,12 @@ TEST(CardFilters, FixedAliasesAnswerByCardId) {
   for (const Case& c : {Case{"TW02-042", "Hesper Dunmoor"}, Case{"TW03-122", "Brannock"},
                         Case{"TW04-099", "Maelis Thorne"}}) {
     const CardDefinition card = plainCharacter(c.id, "Printed Name");
-    detail::EffectExecutionTally tally;
-    detail::EffectExecutionTally* outer = detail::setEffectExecutionTally(&tally);
+    detail::RuleTally tally;
+    detail::RuleTally* outer = detail::setRuleTally(&tally);
     EXPECT_TRUE(handCardMatches(card, EffectFilter{.names = {c.alias}})) << c.id;
     EXPECT_FALSE(handCardMatches(card, EffectFilter{.exactNames = {c.alias}})) << c.id;
     EXPECT_FALSE(handCardMatches(plainCharacter("TW01-999", "Printed Name"), EffectFilter{.names = {c.alias}}));
-    detail::setEffectExecutionTally(outer);
+    detail::setRuleTally(outer);
     // Only the first match was decided by the card's own alias: that rule is counted once.
     EXPECT_EQ(tally.cardRules, (std::map<std::string, std::int64_t>{{c.id, 1}})) << c.id;
   }

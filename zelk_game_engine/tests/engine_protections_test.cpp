@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_continuous.h"
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "support/test_state_builder.h"
 
 namespace zelk::engine {
@@ -250,16 +250,15 @@ TEST(PlayRestrictions, StaticRulesOnPlayingAndOnPlayEffects) {
   const GameState state = builder.build();
   EXPECT_TRUE(detail::cardCannotBePlayedByEffects(state, unplayable));
   EXPECT_FALSE(detail::cardCannotBePlayedByEffects(state, plain));
-  detail::EffectExecutionTally tally;
-  detail::EffectExecutionTally* outer = detail::setEffectExecutionTally(&tally);
   EXPECT_TRUE(detail::ownCharacterCardsArePlayedRested(state, "p1"));
   EXPECT_FALSE(detail::ownCharacterCardsArePlayedRested(state, "p2"));
+  detail::RuleTally tally;
+  detail::RuleTally* outer = detail::setRuleTally(&tally);
   EXPECT_TRUE(detail::onPlayEffectsNegatedForOwner(state, "p1"));
   EXPECT_FALSE(detail::onPlayEffectsNegatedForOwner(state, "p2"));
-  detail::setEffectExecutionTally(outer);
-  // Each lasting rule is counted for the player it applied to only.
-  EXPECT_EQ(tally.byType[enumIndex(EffectType::playOwnCharactersRested)], 1);
-  EXPECT_EQ(tally.byType[enumIndex(EffectType::negateOwnOnPlayEffects)], 1);
+  detail::setRuleTally(outer);
+  // A negation leaves no trace in the match, so the tally is told, for the player it applied to only.
+  EXPECT_EQ(tally.effectsByType[enumIndex(EffectType::negateOwnOnPlayEffects)], 1);
 }
 
 TEST(LifeLock, LocksOnlyTheOwnersOwnEffectsWithItsMessage) {

@@ -137,26 +137,6 @@ TEST(GameEngineDemo, TwoVanillaDecksPlayedByForcedStepsAndEndTurnsEndInTheSameDe
   EXPECT_EQ(playVanillaMatch(11), first);
 }
 
-TEST(GameEngineTargets, ListTheCardsAnEffectTargetNames) {
-  TestStateBuilder builder;
-  const std::string own = builder.character("p1", plainCharacter("TC-510", "Own")).card.instanceId;
-  const std::string theirs = builder.character("p2", plainCharacter("TC-511", "Theirs")).card.instanceId;
-  const GameState state = builder.build();
-  const auto ids = [&](EffectTarget target) {
-    return GameEngine::resolveEffectTargetIds(state, EffectDefinition({.type = EffectType::noOp, .target = target}),
-                                              "p1", "source-id");
-  };
-  const std::string ownLeader = state.playerById("p1").leader.card.instanceId;
-  const std::string theirLeader = state.playerById("p2").leader.card.instanceId;
-  EXPECT_EQ(ids(EffectTarget::source), std::vector<std::string>{"source-id"});
-  EXPECT_EQ(ids(EffectTarget::ownLeaderOrCharacter), (std::vector<std::string>{ownLeader, own}));
-  EXPECT_EQ(ids(EffectTarget::donOwnerLeaderOrCharacter),
-            (std::vector<std::string>{ownLeader, own, theirLeader, theirs}));
-  EXPECT_EQ(ids(EffectTarget::anyCharacter), (std::vector<std::string>{own, theirs}));
-  EXPECT_TRUE(ids(EffectTarget::ownStage).empty());
-  EXPECT_TRUE(ids(EffectTarget::none).empty());
-}
-
 TEST(GameEngineView, ShowsTheViewerItsHandTheOtherSideAsCountsAndOnlyItsOwnPendingEffects) {
   TestStateBuilder builder;
   builder.handCards("p1", 2);

@@ -62,13 +62,6 @@ void writeState(benchmark::State& bench) {
 }
 BENCHMARK(writeState);
 
-// What goes on the wire: the text, with no value tree left over.
-void writeStateText(benchmark::State& bench) {
-  const auto state = midGameState();
-  for (auto _ : bench) benchmark::DoNotOptimize(zelk::protocol::gameStateToJsonText(state));
-}
-BENCHMARK(writeStateText);
-
 void serializeRaw(benchmark::State& bench) {
   const auto json = zelk::protocol::gameStateToJson(midGameState());
   for (auto _ : bench) benchmark::DoNotOptimize(boost::json::serialize(json));

@@ -70,7 +70,7 @@ CustomTimingEventKind customTimingEventKindFromJson(std::optional<std::string_vi
 
 boost::json::object abilityEventFilterToJson(const AbilityEventFilter& filter, AbilityWindow window) {
   const bool damageWindow = window == AbilityWindow::onDamageDealt;
-  boost::json::object json(15, detail::writeStorage());
+  boost::json::object json(15);
   json.emplace("player", nameOf(filter.player));
   json.emplace("affectedPlayer", nameOf(filter.affectedPlayer));
   json.emplace("cardType", nameOf(damageWindow ? AbilityEventCardType::any : filter.cardType));
@@ -84,7 +84,7 @@ boost::json::object abilityEventFilterToJson(const AbilityEventFilter& filter, A
   if (filter.playedUsingCharacterEffect) json.emplace("playedUsingCharacterEffect", *filter.playedUsingCharacterEffect);
   if (filter.hasTrigger) json.emplace("hasTrigger", *filter.hasTrigger);
   if (!filter.anyOf.empty()) {
-    boost::json::array alternatives(detail::writeStorage());
+    boost::json::array alternatives;
     alternatives.reserve(filter.anyOf.size());
     for (const auto& alternative : filter.anyOf) {
       alternatives.emplace_back(abilityEventFilterToJson(alternative, window));
@@ -123,7 +123,7 @@ AbilityEventFilter abilityEventFilterFromJson(const boost::json::object& json, A
 }
 
 boost::json::object customTimingToJson(const CustomTiming& timing) {
-  boost::json::object json(8, detail::writeStorage());
+  boost::json::object json(8);
   json.emplace("eventKind", nameOf(timing.eventKind));
   putUnlessAny(json, "concerned", timing.concerned, AbilityTimingConcerned::any);
   putUnlessAny(json, "turnPlayer", timing.turnPlayer, AbilityTimingConcerned::any);
@@ -163,7 +163,7 @@ CustomTiming customTimingFromJson(const boost::json::object& json) {
 
 boost::json::object abilityDefinitionToJson(const AbilityDefinition& ability) {
   const AbilityRuntimeTiming runtime = ability.runtimeTiming();
-  boost::json::object json(12, detail::writeStorage());
+  boost::json::object json(12);
   json.emplace("key", ability.key);
   json.emplace("effectType", nameOf(ability.resolvedEffectType()));
   if (const auto activation = ability.resolvedActivationTiming()) json.emplace("activationTiming", nameOf(*activation));

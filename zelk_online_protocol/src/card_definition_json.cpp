@@ -17,7 +17,7 @@ ImmutableList<std::string> texts(const boost::json::object& json, std::string_vi
 }  // namespace
 
 boost::json::object cardDefinitionToJson(const CardDefinition& card) {
-  boost::json::object json(12, detail::writeStorage());
+  boost::json::object json(12);
   json.emplace("id", card.id);
   json.emplace("name", card.name);
   json.emplace("type", detail::nameOf(card.type));

@@ -30,7 +30,7 @@ E requiredName(const boost::json::object& json, std::string_view key) {
 }  // namespace
 
 boost::json::object abilityConditionToJson(const AbilityCondition& condition) {
-  boost::json::object json(5, detail::writeStorage());
+  boost::json::object json(5);
   json.emplace("kind", detail::nameOf(condition.kind()));
   json.emplace("target", detail::nameOf(condition.target()));
   json.emplace("check", detail::nameOf(condition.check()));
@@ -62,7 +62,7 @@ AbilityCondition abilityConditionFromJson(const boost::json::object& json) {
 }
 
 boost::json::object costDefinitionToJson(const CostDefinition& cost) {
-  boost::json::object json(6, detail::writeStorage());
+  boost::json::object json(6);
   json.emplace("action", detail::nameOf(cost.action));
   json.emplace("subject", detail::nameOf(cost.subject));
   json.emplace("amount", cost.amount);

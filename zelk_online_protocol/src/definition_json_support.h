@@ -6,7 +6,6 @@
 // names.
 
 #include "json_reading.h"
-#include "write_storage.h"
 
 #include "enum_names.h"
 #include "immutable_list.h"
@@ -139,7 +138,7 @@ template <typename E>
 }
 
 [[nodiscard]] inline boost::json::array textArray(const engine::ImmutableList<std::string>& items) {
-  boost::json::array array(detail::writeStorage());
+  boost::json::array array;
   array.reserve(items.size());
   for (const auto& item : items) array.emplace_back(item);
   return array;
@@ -147,7 +146,7 @@ template <typename E>
 
 template <typename E>
 [[nodiscard]] boost::json::array nameArray(const engine::ImmutableList<E>& items) {
-  boost::json::array array(detail::writeStorage());
+  boost::json::array array;
   array.reserve(items.size());
   for (const auto item : items) array.emplace_back(nameOf(item));
   return array;
@@ -156,7 +155,7 @@ template <typename E>
 // Any list of records the engine keeps (immutable or chunked).
 template <typename Items, typename T>
 [[nodiscard]] boost::json::array objectArray(const Items& items, boost::json::object (*write)(const T&)) {
-  boost::json::array array(detail::writeStorage());
+  boost::json::array array;
   array.reserve(items.size());
   for (const auto& item : items) array.emplace_back(write(item));
   return array;

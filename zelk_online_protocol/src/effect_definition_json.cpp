@@ -57,7 +57,7 @@ EffectType effectTypeFromJsonName(std::string_view name) {
 }  // namespace detail
 
 boost::json::object effectChoiceOptionToJson(const EffectChoiceOption& option) {
-  boost::json::object json(2, detail::writeStorage());
+  boost::json::object json(2);
   json.emplace("id", option.id);
   json.emplace("label", option.label);
   return json;
@@ -69,7 +69,7 @@ EffectChoiceOption effectChoiceOptionFromJson(const boost::json::object& json) {
 }
 
 boost::json::object effectDefinitionToJson(const EffectDefinition& effect) {
-  boost::json::object json(58, detail::writeStorage());
+  boost::json::object json(58);
   json.emplace("type", nameOf(effect.type));
   json.emplace("target", nameOf(effect.target));
   json.emplace("amount", effect.amount);

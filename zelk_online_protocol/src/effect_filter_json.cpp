@@ -41,7 +41,7 @@ engine::OrderedMap<CardType, std::int64_t> costsByCardType(const boost::json::va
 }  // namespace
 
 boost::json::object effectFilterToJson(const EffectFilter& filter) {
-  boost::json::object json(24 + (filter.anyOf.empty() ? 0 : 1), detail::writeStorage());
+  boost::json::object json(24 + (filter.anyOf.empty() ? 0 : 1));
   json.emplace("cardTypes", detail::nameArray(filter.cardTypes));
   json.emplace("colors", detail::textArray(filter.colors));
   json.emplace("types", detail::textArray(filter.types));
@@ -58,7 +58,7 @@ boost::json::object effectFilterToJson(const EffectFilter& filter) {
   putBound(json, "minBaseCost", filter.minBaseCost);
   putBound(json, "maxBaseCost", filter.maxBaseCost);
   if (!filter.maxCostByCardType.empty()) {
-    boost::json::object costs(detail::writeStorage());
+    boost::json::object costs;
     for (const auto& [type, cost] : filter.maxCostByCardType) costs.emplace(detail::nameOf(type), cost);
     json.emplace("maxCostByCardType", std::move(costs));
   }

@@ -35,14 +35,14 @@ ImmutableList<std::int64_t> numbersOnly(const boost::json::object& json, std::st
 }  // namespace
 
 boost::json::object trainingActionDataToJson(const TrainingActionData& data) {
-  boost::json::object json(12, detail::writeStorage());
+  boost::json::object json(12);
   json.emplace("operation", detail::nameOf(data.operation));
   if (!data.cardInstanceIds.empty()) json.emplace("cardInstanceIds", detail::textArray(data.cardInstanceIds));
   if (data.sourceZone) json.emplace("sourceZone", detail::nameOf(*data.sourceZone));
   if (data.destinationZone) json.emplace("destinationZone", detail::nameOf(*data.destinationZone));
   putIfSet(json, "sourceIndex", data.sourceIndex);
   if (!data.sourceIndices.empty()) {
-    boost::json::array indices(detail::writeStorage());
+    boost::json::array indices;
     indices.reserve(data.sourceIndices.size());
     for (const auto index : data.sourceIndices) indices.emplace_back(index);
     json.emplace("sourceIndices", std::move(indices));
@@ -80,7 +80,7 @@ TrainingActionData trainingActionDataFromJson(const boost::json::object& json) {
 }
 
 boost::json::object gameActionToJson(const GameAction& action) {
-  boost::json::object json(11, detail::writeStorage());
+  boost::json::object json(11);
   json.emplace("type", detail::nameOf(action.type));
   json.emplace("playerId", action.playerId);
   putIfSet(json, "cardInstanceId", action.cardInstanceId);
@@ -120,7 +120,7 @@ GameAction gameActionFromJson(const boost::json::object& json) {
 }
 
 boost::json::object gameEventToJson(const GameEvent& event) {
-  boost::json::object json(6, detail::writeStorage());
+  boost::json::object json(6);
   json.emplace("type", detail::nameOf(event.type));
   json.emplace("message", event.message);
   putIfSet(json, "playerId", event.playerId);
@@ -142,7 +142,7 @@ GameEvent gameEventFromJson(const boost::json::object& json) {
 }
 
 boost::json::object gameErrorToJson(const GameError& error) {
-  boost::json::object json(2, detail::writeStorage());
+  boost::json::object json(2);
   json.emplace("code", error.code);
   json.emplace("message", error.message);
   return json;

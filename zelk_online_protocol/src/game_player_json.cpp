@@ -1,6 +1,5 @@
 #include "game_player_json.h"
 
-#include "json_text_writer.h"
 #include "state_json_support.h"
 
 #include <array>
@@ -41,7 +40,7 @@ constexpr auto boardCardKeys = std::to_array<std::string_view>({
 }  // namespace
 
 boost::json::object gameCardToJson(const GameCard& card) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("instanceId", card.instanceId);
   json.emplace("publicId", card.publicId);
   json.emplace("ownerPlayerId", card.ownerPlayerId);
@@ -55,7 +54,7 @@ GameCard gameCardFromJson(const boost::json::object& json) {
 }
 
 boost::json::object turnEndPowerModifierToJson(const TurnEndPowerModifier& modifier) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("amount", modifier.amount);
   json.emplace("expiresAtEndOfTurnPlayerId", modifier.expiresAtEndOfTurnPlayerId.value_or(""));
   json.emplace("createdTurnNumber", modifier.createdTurnNumber);
@@ -69,7 +68,7 @@ TurnEndPowerModifier turnEndPowerModifierFromJson(const boost::json::object& jso
 }
 
 boost::json::object turnEndKeywordModifierToJson(const TurnEndKeywordModifier& modifier) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("keyword", nameOf(modifier.keyword));
   json.emplace("expiresAtEndOfTurnPlayerId", modifier.expiresAtEndOfTurnPlayerId.value_or(""));
   json.emplace("createdTurnNumber", modifier.createdTurnNumber);
@@ -83,7 +82,7 @@ TurnEndKeywordModifier turnEndKeywordModifierFromJson(const boost::json::object&
 }
 
 boost::json::object boardCardToJson(const BoardCard& card) {
-  boost::json::object json(boardCardKeys.size(), detail::writeStorage());
+  boost::json::object json(boardCardKeys.size());
   json.emplace("card", gameCardToJson(card.card));
   json.emplace("rested", card.rested);
   json.emplace("attachedDonIds", detail::textArray(card.attachedDonIds));
@@ -157,7 +156,7 @@ BoardCard boardCardFromJson(const boost::json::object& json) {
 }
 
 boost::json::object stageCardToJson(const StageCard& card) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("card", gameCardToJson(card.card));
   json.emplace("rested", card.rested);
   json.emplace("skipNextRefreshActive", card.skipNextRefreshActive);
@@ -171,7 +170,7 @@ StageCard stageCardFromJson(const boost::json::object& json) {
 }
 
 boost::json::object lifeCardToJson(const LifeCard& card) {
-  boost::json::object json(2, detail::writeStorage());
+  boost::json::object json(2);
   json.emplace("card", gameCardToJson(card.card));
   json.emplace("faceUp", card.faceUp);
   return json;
@@ -182,7 +181,7 @@ LifeCard lifeCardFromJson(const boost::json::object& json) {
 }
 
 boost::json::object donCardToJson(const DonCard& card) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("id", card.id);
   json.emplace("rested", card.rested);
   json.emplace("skipNextRefreshActive", card.skipNextRefreshActive);
@@ -196,7 +195,7 @@ DonCard donCardFromJson(const boost::json::object& json) {
 }
 
 boost::json::object gamePlayerToJson(const GamePlayer& player) {
-  boost::json::object json(12, detail::writeStorage());
+  boost::json::object json(12);
   json.emplace("playerId", player.playerId);
   json.emplace("displayName", player.displayName);
   json.emplace("leader", boardCardToJson(player.leader));
@@ -237,107 +236,5 @@ GamePlayer gamePlayerFromJson(const boost::json::object& json) {
           .stage = std::move(stage),
           .startingLife = integerOr(json, "startingLife", 0)};
 }
-
-namespace detail {
-namespace {
-
-void writeGameCard(JsonTextWriter& out, const GameCard& card) {
-  out.beginObject();
-  out.member("instanceId", card.instanceId);
-  out.member("publicId", card.publicId);
-  out.member("ownerPlayerId", card.ownerPlayerId);
-  out.endObject();
-}
-
-void writeTurnEndPowerModifier(JsonTextWriter& out, const TurnEndPowerModifier& modifier) {
-  out.beginObject();
-  out.member("amount", modifier.amount);
-  out.member("expiresAtEndOfTurnPlayerId", modifier.expiresAtEndOfTurnPlayerId.value_or(""));
-  out.member("createdTurnNumber", modifier.createdTurnNumber);
-  out.endObject();
-}
-
-void writeTurnEndKeywordModifier(JsonTextWriter& out, const TurnEndKeywordModifier& modifier) {
-  out.beginObject();
-  out.member("keyword", modifier.keyword);
-  out.member("expiresAtEndOfTurnPlayerId", modifier.expiresAtEndOfTurnPlayerId.value_or(""));
-  out.member("createdTurnNumber", modifier.createdTurnNumber);
-  out.endObject();
-}
-
-void writeBoardCard(JsonTextWriter& out, const BoardCard& card) {
-  out.beginObject();
-  out.key("card");
-  writeGameCard(out, card.card);
-  out.member("rested", card.rested);
-  out.arrayMember("attachedDonIds", card.attachedDonIds);
-  out.member("basePower", card.basePower);
-  out.member("playedTurnNumber", card.playedTurnNumber);
-  out.member("powerModifierThisTurn", card.powerModifierThisTurn);
-  out.member("powerModifierUntilNextTurn", card.powerModifierUntilNextTurn);
-  out.arrayMember("powerModifiersUntilTurnEnd", card.powerModifiersUntilTurnEnd, writeTurnEndPowerModifier);
-  out.memberIfSet("basePowerOverrideThisTurn", card.basePowerOverrideThisTurn);
-  out.memberIfSet("basePowerOverrideExpiresAtEndOfTurnPlayerId", card.basePowerOverrideExpiresAtEndOfTurnPlayerId);
-  out.member("costModifierThisTurn", card.costModifierThisTurn);
-  out.arrayMember("costModifiersUntilTurnEnd", card.costModifiersUntilTurnEnd, writeTurnEndPowerModifier);
-  out.member("protectedFromKoThisBattle", card.protectedFromKoThisBattle);
-  out.member("protectedFromKoThisTurn", card.protectedFromKoThisTurn);
-  out.member("protectedFromBattleKoThisTurn", card.protectedFromBattleKoThisTurn);
-  out.member("skipNextRefreshActive", card.skipNextRefreshActive);
-  out.arrayMember("temporaryKeywords", card.temporaryKeywords);
-  out.arrayMember("temporaryKeywordsThisBattle", card.temporaryKeywordsThisBattle);
-  out.arrayMember("keywordModifiersUntilTurnEnd", card.keywordModifiersUntilTurnEnd, writeTurnEndKeywordModifier);
-  out.endObject();
-}
-
-void writeStageCard(JsonTextWriter& out, const StageCard& card) {
-  out.beginObject();
-  out.key("card");
-  writeGameCard(out, card.card);
-  out.member("rested", card.rested);
-  out.member("skipNextRefreshActive", card.skipNextRefreshActive);
-  out.endObject();
-}
-
-void writeLifeCard(JsonTextWriter& out, const LifeCard& card) {
-  out.beginObject();
-  out.key("card");
-  writeGameCard(out, card.card);
-  out.member("faceUp", card.faceUp);
-  out.endObject();
-}
-
-void writeDonCard(JsonTextWriter& out, const DonCard& card) {
-  out.beginObject();
-  out.member("id", card.id);
-  out.member("rested", card.rested);
-  out.member("skipNextRefreshActive", card.skipNextRefreshActive);
-  out.endObject();
-}
-
-}  // namespace
-
-void writeGamePlayer(JsonTextWriter& out, const GamePlayer& player) {
-  out.beginObject();
-  out.member("playerId", player.playerId);
-  out.member("displayName", player.displayName);
-  out.key("leader");
-  writeBoardCard(out, player.leader);
-  out.arrayMember("deck", player.deck, writeGameCard);
-  out.arrayMember("hand", player.hand, writeGameCard);
-  out.arrayMember("trash", player.trash, writeGameCard);
-  out.arrayMember("donDeck", player.donDeck, writeDonCard);
-  out.arrayMember("costArea", player.costArea, writeDonCard);
-  out.arrayMember("life", player.life, writeLifeCard);
-  out.arrayMember("characters", player.characters, writeBoardCard);
-  if (player.stage) {
-    out.key("stage");
-    writeStageCard(out, *player.stage);
-  }
-  out.member("startingLife", player.startingLife);
-  out.endObject();
-}
-
-}  // namespace detail
 
 }  // namespace zelk::protocol

@@ -31,10 +31,4 @@ namespace zelk::protocol {
 // Unlike a power change, the expiry player is required.
 [[nodiscard]] engine::TurnEndKeywordModifier turnEndKeywordModifierFromJson(const boost::json::object& json);
 
-namespace detail {
-class JsonTextWriter;
-// The text of gamePlayerToJson, written straight out.
-void writeGamePlayer(JsonTextWriter& out, const engine::GamePlayer& player);
-}  // namespace detail
-
 }  // namespace zelk::protocol

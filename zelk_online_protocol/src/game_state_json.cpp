@@ -2,7 +2,6 @@
 
 #include "card_definition_json.h"
 #include "game_player_json.h"
-#include "json_text_writer.h"
 #include "motion_log_json.h"
 #include "pending_effect_json.h"
 #include "rule_records_json.h"
@@ -104,10 +103,8 @@ OrderedMap<std::string, CardDefinition> definitionMap(std::vector<CardDefinition
   return OrderedMap<std::string, CardDefinition>(std::move(entries));
 }
 
-// With `bulkLeftEmpty`, the players and the game log (most of a state's text) are left
-// as empty lists for the text writer to fill in their place.
-boost::json::object gameStateObject(const GameState& state, bool bulkLeftEmpty) {
-  boost::json::object json(gameStateKeys.size(), detail::writeStorage());
+boost::json::object gameStateObject(const GameState& state) {
+  boost::json::object json(gameStateKeys.size());
   json.emplace("matchId", state.matchId);
   json.emplace("status", detail::nameOf(state.status));
   json.emplace("setupStep", detail::nameOf(state.setupStep));
@@ -115,12 +112,8 @@ boost::json::object gameStateObject(const GameState& state, bool bulkLeftEmpty) 
   json.emplace("turnNumber", state.turnNumber);
   detail::putIfSet(json, "activePlayerId", state.activePlayerId);
   json.emplace("firstPlayerId", state.firstPlayerId);
-  if (bulkLeftEmpty) {
-    json.emplace("players", boost::json::array(detail::writeStorage()));
-  } else {
-    json.emplace("players", objectArray(state.players, &gamePlayerToJson));
-  }
-  boost::json::array definitions(detail::writeStorage());
+  json.emplace("players", objectArray(state.players, &gamePlayerToJson));
+  boost::json::array definitions;
   definitions.reserve(state.cardDefinitions.size());
   for (const auto& [id, definition] : state.cardDefinitions) definitions.emplace_back(cardDefinitionToJson(definition));
   json.emplace("cardDefinitions", std::move(definitions));
@@ -167,11 +160,7 @@ boost::json::object gameStateObject(const GameState& state, bool bulkLeftEmpty) 
     json.emplace("trainingOpeningHandEditedPlayerIds", textArray(state.trainingOpeningHandEditedPlayerIds));
   }
   json.emplace("eventLog", textArray(state.eventLog));
-  if (bulkLeftEmpty) {
-    json.emplace("gameLog", boost::json::array(detail::writeStorage()));
-  } else {
-    json.emplace("gameLog", objectArray(state.gameLog, &gameLogEntryToJson));
-  }
+  json.emplace("gameLog", objectArray(state.gameLog, &gameLogEntryToJson));
   json.emplace("seedState", state.seedState);
   if (state.combat) json.emplace("combat", combatStateToJson(*state.combat));
   detail::putIfSet(json, "winnerPlayerId", state.winnerPlayerId);
@@ -180,35 +169,7 @@ boost::json::object gameStateObject(const GameState& state, bool bulkLeftEmpty) 
 
 }  // namespace
 
-boost::json::object gameStateToJson(const GameState& state) { return gameStateObject(state, false); }
-
-std::string gameStateToJsonText(const GameState& state) {
-  // The block is kept for the thread's next write, so a steady stream of states
-  // calls the heap once per state, not once per value.
-  constexpr std::size_t blockSize = 64 * 1024;
-  thread_local std::vector<unsigned char> block(blockSize);
-  std::string text;
-  {
-    boost::json::monotonic_resource arena(block.data(), block.size());
-    const detail::WriteArena scope(arena);
-    const auto json = gameStateObject(state, true);
-    detail::JsonTextWriter out(text);
-    out.beginObject();
-    for (const auto& member : json) {
-      const std::string_view key = member.key();
-      if (key == "players") {
-        out.arrayMember(key, state.players, &detail::writeGamePlayer);
-      } else if (key == "gameLog") {
-        out.arrayMember(key, state.gameLog, &detail::writeGameLogEntry);
-      } else {
-        out.key(key);
-        out.value(member.value());
-      }
-    }
-    out.endObject();
-  }
-  return text;
-}
+boost::json::object gameStateToJson(const GameState& state) { return gameStateObject(state); }
 
 GameState gameStateFromJson(const boost::json::object& json) { return detail::gameStateFromJson(json, nullptr); }
 

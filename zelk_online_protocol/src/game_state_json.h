@@ -15,8 +15,6 @@ namespace zelk::protocol {
 // Leaves out the fields that only matter inside one action or one turn on the machine
 // that runs the rules.
 [[nodiscard]] boost::json::object gameStateToJson(const engine::GameState& state);
-// The same object as wire text, the bytes `boost::json::serialize` gives for it.
-[[nodiscard]] std::string gameStateToJsonText(const engine::GameState& state);
 // Those fields start empty (and at 0); the definition map always holds the unknown-card
 // definition first, and a later definition of the same id replaces an earlier one in
 // its place.

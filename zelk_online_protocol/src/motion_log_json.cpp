@@ -1,7 +1,6 @@
 #include "motion_log_json.h"
 
 #include "game_player_json.h"
-#include "json_text_writer.h"
 #include "state_json_support.h"
 
 #include <array>
@@ -44,7 +43,7 @@ OrderedMap<std::string, std::string> detailsFromJson(const boost::json::value& v
 }  // namespace
 
 boost::json::object pieceMotionEndpointToJson(const PieceMotionEndpoint& endpoint) {
-  boost::json::object json(5, detail::writeStorage());
+  boost::json::object json(5);
   json.emplace("zone", nameOf(endpoint.zone));
   putIfSet(json, "index", endpoint.index);
   putIfSet(json, "targetInstanceId", endpoint.targetInstanceId);
@@ -62,7 +61,7 @@ PieceMotionEndpoint pieceMotionEndpointFromJson(const boost::json::object& json)
 }
 
 boost::json::object pieceMotionIntentToJson(const PieceMotionIntent& intent) {
-  boost::json::object json(14, detail::writeStorage());
+  boost::json::object json(14);
   json.emplace("motionId", intent.motionId);
   json.emplace("kind", nameOf(intent.kind));
   json.emplace("ownerPlayerId", intent.ownerPlayerId);
@@ -105,7 +104,7 @@ PieceMotionIntent pieceMotionIntentFromJson(const boost::json::object& json) {
 }
 
 boost::json::object cardMoveMotionHintToJson(const CardMoveMotionHint& hint) {
-  boost::json::object json(4, detail::writeStorage());
+  boost::json::object json(4);
   json.emplace("ownerPlayerId", hint.ownerPlayerId);
   json.emplace("source", nameOf(hint.source));
   json.emplace("destination", nameOf(hint.destination));
@@ -124,7 +123,7 @@ CardMoveMotionHint cardMoveMotionHintFromJson(const boost::json::object& json) {
 }
 
 boost::json::object lifeLookReturnMotionSlotToJson(const LifeLookReturnMotionSlot& slot) {
-  boost::json::object json(5, detail::writeStorage());
+  boost::json::object json(5);
   json.emplace("publicIndex", slot.publicIndex);
   json.emplace("sourceLifeIndex", slot.sourceLifeIndex);
   json.emplace("destinationLifeIndex", slot.destinationLifeIndex);
@@ -142,7 +141,7 @@ LifeLookReturnMotionSlot lifeLookReturnMotionSlotFromJson(const boost::json::obj
 }
 
 boost::json::object lifeLookReturnMotionHintToJson(const LifeLookReturnMotionHint& hint) {
-  boost::json::object json(5, detail::writeStorage());
+  boost::json::object json(5);
   json.emplace("pendingEffectId", hint.pendingEffectId);
   json.emplace("lifePlayerId", hint.lifePlayerId);
   json.emplace("publicSecondHandOwnerPlayerId", hint.publicSecondHandOwnerPlayerId);
@@ -160,7 +159,7 @@ LifeLookReturnMotionHint lifeLookReturnMotionHintFromJson(const boost::json::obj
 }
 
 boost::json::object gameLogSegmentToJson(const GameLogSegment& segment) {
-  boost::json::object json(6, detail::writeStorage());
+  boost::json::object json(6);
   json.emplace("type", nameOf(segment.type));
   json.emplace("text", segment.text);
   putIfSet(json, "cardInstanceId", segment.cardInstanceId);
@@ -181,7 +180,7 @@ GameLogSegment gameLogSegmentFromJson(const boost::json::object& json) {
 }
 
 boost::json::object gameLogLineToJson(const GameLogLine& line) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("segments", objectArray(line.segments, &gameLogSegmentToJson));
   if (!line.children.empty()) json.emplace("children", objectArray(line.children, &gameLogLineToJson));
   putIfSet(json, "privateOwnerPlayerId", line.privateOwnerPlayerId);
@@ -195,7 +194,7 @@ GameLogLine gameLogLineFromJson(const boost::json::object& json) {
 }
 
 boost::json::object gameLogEntryToJson(const GameLogEntry& entry) {
-  boost::json::object json(15, detail::writeStorage());
+  boost::json::object json(15);
   json.emplace("id", entry.id);
   json.emplace("sequence", entry.sequence);
   json.emplace("turnNumber", entry.turnNumber);
@@ -242,56 +241,5 @@ GameLogEntry gameLogEntryFromJson(const boost::json::object& json) {
           .targetInstanceId = optionalString(json, "targetInstanceId"),
           .amount = detail::optionalInteger(json, "amount")};
 }
-
-namespace detail {
-namespace {
-
-void writeGameLogSegment(JsonTextWriter& out, const GameLogSegment& segment) {
-  out.beginObject();
-  out.member("type", segment.type);
-  out.member("text", segment.text);
-  out.memberIfSet("cardInstanceId", segment.cardInstanceId);
-  out.memberIfSet("publicCardId", segment.publicCardId);
-  out.memberIfSet("privateOwnerPlayerId", segment.privateOwnerPlayerId);
-  out.memberIfSet("privateReplacementText", segment.privateReplacementText);
-  out.endObject();
-}
-
-void writeGameLogLine(JsonTextWriter& out, const GameLogLine& line) {
-  out.beginObject();
-  out.arrayMember("segments", line.segments, writeGameLogSegment);
-  if (!line.children.empty()) out.arrayMember("children", line.children, writeGameLogLine);
-  out.memberIfSet("privateOwnerPlayerId", line.privateOwnerPlayerId);
-  out.endObject();
-}
-
-}  // namespace
-
-void writeGameLogEntry(JsonTextWriter& out, const GameLogEntry& entry) {
-  out.beginObject();
-  out.member("id", entry.id);
-  out.member("sequence", entry.sequence);
-  out.member("turnNumber", entry.turnNumber);
-  out.member("phase", entry.phase);
-  out.memberIfSet("playerId", entry.playerId);
-  out.member("type", entry.type);
-  out.member("visibility", entry.visibility);
-  out.member("message", entry.message);
-  if (!entry.details.empty()) {
-    out.key("details");
-    out.beginObject();
-    for (const auto& [name, text] : entry.details) out.member(name, text);
-    out.endObject();
-  }
-  if (!entry.segments.empty()) out.arrayMember("segments", entry.segments, writeGameLogSegment);
-  if (!entry.lines.empty()) out.arrayMember("lines", entry.lines, writeGameLogLine);
-  out.memberIfSet("cardInstanceId", entry.cardInstanceId);
-  out.memberIfSet("publicCardId", entry.publicCardId);
-  out.memberIfSet("targetInstanceId", entry.targetInstanceId);
-  out.memberIfSet("amount", entry.amount);
-  out.endObject();
-}
-
-}  // namespace detail
 
 }  // namespace zelk::protocol

@@ -30,10 +30,4 @@ namespace zelk::protocol {
 [[nodiscard]] engine::GameLogLine gameLogLineFromJson(const boost::json::object& json);
 [[nodiscard]] engine::GameLogSegment gameLogSegmentFromJson(const boost::json::object& json);
 
-namespace detail {
-class JsonTextWriter;
-// The text of gameLogEntryToJson, written straight out.
-void writeGameLogEntry(JsonTextWriter& out, const engine::GameLogEntry& entry);
-}  // namespace detail
-
 }  // namespace zelk::protocol

@@ -234,34 +234,6 @@ std::string digestText(std::uint64_t hash) {
   return digits;
 }
 
-namespace {
-
-boost::json::value sortedCopy(const boost::json::value& value) {
-  if (value.is_array()) {
-    boost::json::array items;
-    items.reserve(value.get_array().size());
-    for (const auto& item : value.get_array()) items.push_back(sortedCopy(item));
-    return items;
-  }
-  if (!value.is_object()) return boost::json::value(value, {});
-  std::vector<const boost::json::key_value_pair*> sorted;
-  for (const auto& member : value.get_object()) sorted.push_back(&member);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto* left, const auto* right) { return utf16KeyLess(left->key(), right->key()); });
-  boost::json::object result;
-  result.reserve(sorted.size());
-  for (const auto* member : sorted) result.emplace(member->key(), sortedCopy(member->value()));
-  return result;
-}
-
-}  // namespace
-
-boost::json::value canonicalJson(const boost::json::value& value) {
-  // Checked first: the copy recurses through the whole value.
-  if (nestsDeeperThan(value, wireJsonMaxDepth)) throwTooDeep();
-  return sortedCopy(value);
-}
-
 }  // namespace detail
 
 std::string canonicalJsonText(const boost::json::value& value) {

@@ -44,9 +44,6 @@ inline constexpr std::uint64_t fnvPrime = 0x100000001b3ULL;
 // left with zeros (in front of any minus sign) to 16 characters.
 [[nodiscard]] std::string digestText(std::uint64_t hash);
 
-// The value with every object's members sorted by key in UTF-16 code-unit
-// order; arrays keep their order.
-[[nodiscard]] boost::json::value canonicalJson(const boost::json::value& value);
 // True when `left` sorts before `right` comparing UTF-16 code units; both are UTF-8.
 [[nodiscard]] bool utf16KeyLess(std::string_view left, std::string_view right);
 

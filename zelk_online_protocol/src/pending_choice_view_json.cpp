@@ -74,7 +74,7 @@ PendingChoiceSelectionKey pendingChoiceSelectionKeyFromJson(const boost::json::o
 }
 
 boost::json::object pendingEffectTargetViewToJson(const PendingEffectTargetView& target) {
-  boost::json::object json(8, detail::writeStorage());
+  boost::json::object json(8);
   json.emplace("instanceId", target.instanceId);
   json.emplace("ownerPlayerId", target.ownerPlayerId);
   json.emplace("isLeader", target.isLeader);
@@ -103,7 +103,7 @@ PendingEffectTargetView pendingEffectTargetViewFromJson(const boost::json::objec
 }
 
 boost::json::object pendingEffectChoiceViewToJson(const PendingEffectChoiceView& choice) {
-  boost::json::object json(22, detail::writeStorage());
+  boost::json::object json(22);
   json.emplace("pendingEffectId", choice.pendingEffectId);
   json.emplace("sourceInstanceId", choice.sourceInstanceId);
   json.emplace("abilityKey", choice.abilityKey);

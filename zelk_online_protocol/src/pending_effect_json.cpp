@@ -66,7 +66,7 @@ bool revealedCardsReservationIsWritten(const RevealedCardsReservation& reservati
 }
 
 boost::json::object revealedCardsReservationToJson(const RevealedCardsReservation& reservation) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace("zone", nameOf(reservation.zone));
   json.emplace("playerId", reservation.playerId);
   json.emplace("count", reservation.count);
@@ -84,7 +84,7 @@ RevealedCardsReservation revealedCardsReservationFromJson(const boost::json::val
 }
 
 boost::json::object revealedCardOriginToJson(const RevealedCardOrigin& origin) {
-  boost::json::object json(4, detail::writeStorage());
+  boost::json::object json(4);
   json.emplace("zone", nameOf(origin.zone));
   json.emplace("playerId", origin.playerId);
   json.emplace("index", origin.index);
@@ -100,7 +100,7 @@ RevealedCardOrigin revealedCardOriginFromJson(const boost::json::object& json) {
 }
 
 boost::json::object revealedCardOriginsToJson(const OrderedMap<std::string, RevealedCardOrigin>& origins) {
-  boost::json::object json(origins.size(), detail::writeStorage());
+  boost::json::object json(origins.size());
   for (const auto& [instanceId, origin] : origins) json.emplace(instanceId, revealedCardOriginToJson(origin));
   return json;
 }
@@ -118,7 +118,7 @@ OrderedMap<std::string, RevealedCardOrigin> revealedCardOriginsFromJson(const bo
 }
 
 boost::json::object pendingEffectToJson(const PendingEffect& effect) {
-  boost::json::object json(pendingEffectKeys.size(), detail::writeStorage());
+  boost::json::object json(pendingEffectKeys.size());
   json.emplace("id", effect.id);
   json.emplace("ownerPlayerId", effect.ownerPlayerId);
   json.emplace("resolverPlayerId", effect.resolverPlayerId);
@@ -198,7 +198,7 @@ PendingEffect pendingEffectFromJson(const boost::json::object& json) {
 }
 
 boost::json::object damageDeferredEventToJson(const DamageDeferredEvent& event) {
-  boost::json::object json(5, detail::writeStorage());
+  boost::json::object json(5);
   json.emplace("kind", nameOf(event.kind));
   json.emplace("playerId", event.playerId);
   detail::putIfSet(json, "attackerPlayerId", event.attackerPlayerId);
@@ -216,7 +216,7 @@ DamageDeferredEvent damageDeferredEventFromJson(const boost::json::object& json)
 }
 
 boost::json::object combatStateToJson(const CombatState& combat) {
-  boost::json::object json(13, detail::writeStorage());
+  boost::json::object json(13);
   json.emplace("attackerPlayerId", combat.attackerPlayerId);
   json.emplace("defenderPlayerId", combat.defenderPlayerId);
   json.emplace("attackerInstanceId", combat.attackerInstanceId);
@@ -259,7 +259,7 @@ CombatState combatStateFromJson(const boost::json::object& json) {
 }
 
 boost::json::object deferredAutoEventToJson(const DeferredAutoEvent& event) {
-  boost::json::object json(9, detail::writeStorage());
+  boost::json::object json(9);
   json.emplace("kind", nameOf(event.kind));
   json.emplace("playerId", event.playerId);
   if (event.sourceCard) json.emplace("sourceCard", gameCardToJson(*event.sourceCard));

@@ -22,7 +22,7 @@ using detail::putUnlessEmpty;
 }  // namespace
 
 boost::json::object revealedLifeCardViewToJson(const RevealedLifeCardView& view) {
-  boost::json::object json(2, detail::writeStorage());
+  boost::json::object json(2);
   json.emplace("index", view.index);
   json.emplace("life", lifeCardToJson(view.life));
   return json;
@@ -34,7 +34,7 @@ RevealedLifeCardView revealedLifeCardViewFromJson(const boost::json::object& jso
 }
 
 boost::json::object playerSummaryViewToJson(const PlayerSummaryView& summary) {
-  boost::json::object json(17, detail::writeStorage());
+  boost::json::object json(17);
   json.emplace("playerId", summary.playerId);
   json.emplace("displayName", summary.displayName);
   json.emplace("deckCount", summary.deckCount);
@@ -92,7 +92,7 @@ PlayerSummaryView playerSummaryViewFromJson(const boost::json::object& json) {
 }
 
 boost::json::object cardEffectLabelToJson(const CardEffectLabel& label) {
-  boost::json::object json(4, detail::writeStorage());
+  boost::json::object json(4);
   json.emplace("id", label.id);
   json.emplace("text", label.text);
   json.emplace("kind", detail::nameOf(label.kind));
@@ -111,7 +111,7 @@ CardEffectLabel cardEffectLabelFromJson(const boost::json::object& json) {
 }
 
 boost::json::object cardEffectLabelsByInstanceIdToJson(const CardEffectLabelsByInstanceId& labels) {
-  boost::json::object json(labels.size(), detail::writeStorage());
+  boost::json::object json(labels.size());
   for (const auto& [instanceId, list] : labels) json.emplace(instanceId, objectArray(list, &cardEffectLabelToJson));
   return json;
 }
@@ -129,7 +129,7 @@ CardEffectLabelsByInstanceId cardEffectLabelsByInstanceIdFromJson(const boost::j
 }
 
 boost::json::object gameActionHintToJson(const GameActionHint& hint) {
-  boost::json::object json(8, detail::writeStorage());
+  boost::json::object json(8);
   json.emplace("type", detail::nameOf(hint.type));
   json.emplace("playerId", hint.playerId);
   json.emplace("label", hint.label);
@@ -156,7 +156,7 @@ GameActionHint gameActionHintFromJson(const boost::json::object& json) {
 }
 
 boost::json::object publicGameStateViewToJson(const PublicGameStateView& view) {
-  boost::json::object json(2, detail::writeStorage());
+  boost::json::object json(2);
   json.emplace("viewerPlayerId", view.viewerPlayerId);
   json.emplace("state", gameStateToJson(view.state));
   return json;
@@ -168,7 +168,7 @@ PublicGameStateView publicGameStateViewFromJson(const boost::json::object& json)
 }
 
 boost::json::object playerGameViewToJson(const PlayerGameView& view) {
-  boost::json::object json(22, detail::writeStorage());
+  boost::json::object json(22);
   json.emplace("matchId", view.matchId);
   json.emplace("viewerPlayerId", view.viewerPlayerId);
   json.emplace("status", detail::nameOf(view.status));

@@ -27,7 +27,7 @@ ImmutableList<std::int64_t> integerList(const boost::json::object& json, std::st
 }  // namespace
 
 boost::json::object publicCardRevealViewToJson(const PublicCardRevealView& reveal) {
-  boost::json::object json(9, detail::writeStorage());
+  boost::json::object json(9);
   json.emplace("id", reveal.id);
   json.emplace("ownerPlayerId", reveal.ownerPlayerId);
   json.emplace("zone", detail::nameOf(reveal.zone));
@@ -60,7 +60,7 @@ PublicCardRevealView publicCardRevealViewFromJson(const boost::json::object& jso
 }
 
 boost::json::object publicTopDeckPreviewToJson(const PublicTopDeckPreview& preview) {
-  boost::json::object json(2, detail::writeStorage());
+  boost::json::object json(2);
   json.emplace("playerId", preview.playerId);
   json.emplace("count", preview.count);
   return json;
@@ -73,7 +73,7 @@ PublicTopDeckPreview publicTopDeckPreviewFromJson(const boost::json::value& valu
 }
 
 boost::json::object publicSecondHandRevealSlotToJson(const PublicSecondHandRevealSlot& slot) {
-  boost::json::object json(4, detail::writeStorage());
+  boost::json::object json(4);
   json.emplace("index", slot.index);
   json.emplace("card", gameCardToJson(slot.card));
   putIfSet(json, "sourceLifeIndex", slot.sourceLifeIndex);
@@ -90,7 +90,7 @@ PublicSecondHandRevealSlot publicSecondHandRevealSlotFromJson(const boost::json:
 }
 
 boost::json::object publicSecondHandViewToJson(const PublicSecondHandView& view) {
-  boost::json::object json(11, detail::writeStorage());
+  boost::json::object json(11);
   json.emplace("pendingEffectId", view.pendingEffectId);
   json.emplace("ownerPlayerId", view.ownerPlayerId);
   json.emplace("sourceInstanceId", view.sourceInstanceId);
@@ -98,7 +98,7 @@ boost::json::object publicSecondHandViewToJson(const PublicSecondHandView& view)
   if (view.purpose != PublicSecondHandPurpose::none) json.emplace("purpose", detail::nameOf(view.purpose));
   if (view.handReservedCount > 0) json.emplace("handReservedCount", view.handReservedCount);
   if (!view.sourceLifeIndices.empty()) {
-    boost::json::array indices(detail::writeStorage());
+    boost::json::array indices;
     indices.reserve(view.sourceLifeIndices.size());
     for (const auto index : view.sourceLifeIndices) indices.emplace_back(index);
     json.emplace("sourceLifeIndices", std::move(indices));

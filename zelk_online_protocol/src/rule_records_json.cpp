@@ -24,7 +24,7 @@ struct SubjectSourceExpiry {
 
 boost::json::object subjectSourceExpiryToJson(std::string_view subjectKey, const std::string& subject,
                                               const std::string& source, const std::string& expiry) {
-  boost::json::object json(3, detail::writeStorage());
+  boost::json::object json(3);
   json.emplace(subjectKey, subject);
   json.emplace("sourceInstanceId", source);
   json.emplace("expiresAtEndOfTurnPlayerId", expiry);
@@ -41,7 +41,7 @@ SubjectSourceExpiry subjectSourceExpiryFromJson(const boost::json::object& json,
 boost::json::object withNumberToJson(std::string_view subjectKey, const std::string& subject,
                                      const std::string& source, std::string_view numberKey, std::int64_t number,
                                      const std::string& expiry) {
-  boost::json::object json(4, detail::writeStorage());
+  boost::json::object json(4);
   json.emplace(subjectKey, subject);
   json.emplace("sourceInstanceId", source);
   json.emplace(numberKey, number);
@@ -157,7 +157,7 @@ AttackRestriction attackRestrictionFromJson(const boost::json::object& json) {
 }
 
 boost::json::object delayedEffectToJson(const DelayedEffect& effect) {
-  boost::json::object json(7, detail::writeStorage());
+  boost::json::object json(7);
   json.emplace("id", effect.id);
   json.emplace("ownerPlayerId", effect.ownerPlayerId);
   json.emplace("turnPlayerId", effect.turnPlayerId);
@@ -185,7 +185,7 @@ DelayedEffect delayedEffectFromJson(const boost::json::object& json) {
 }
 
 boost::json::object temporaryCostReductionToJson(const TemporaryCostReduction& reduction) {
-  boost::json::object json(4, detail::writeStorage());
+  boost::json::object json(4);
   json.emplace("ownerPlayerId", reduction.ownerPlayerId);
   json.emplace("sourceInstanceId", reduction.sourceInstanceId);
   json.emplace("amount", reduction.amount);

@@ -67,13 +67,13 @@ template <typename E>
 }
 
 [[nodiscard]] inline boost::json::object textMapToJson(const engine::OrderedMap<std::string, std::string>& map) {
-  boost::json::object json(map.size(), detail::writeStorage());
+  boost::json::object json(map.size());
   for (const auto& [key, value] : map) json.emplace(key, value);
   return json;
 }
 
 [[nodiscard]] inline boost::json::object numberMapToJson(const engine::OrderedMap<std::string, std::int64_t>& map) {
-  boost::json::object json(map.size(), detail::writeStorage());
+  boost::json::object json(map.size());
   for (const auto& [key, value] : map) json.emplace(key, value);
   return json;
 }

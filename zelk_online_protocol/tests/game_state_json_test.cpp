@@ -61,7 +61,7 @@ TEST(GameStateJson, TheLastPendingIdNumberReadsBackAndIsNoneWhereAbsent) {
   auto json = gameStateToJson(state);
   EXPECT_EQ(json.at("lastPendingIdNumber"), 12);
   EXPECT_EQ(gameStateFromJson(json), asReadBack(state));
-  EXPECT_EQ(gameStateFromJson(objectFrom(gameStateToJsonText(state))), asReadBack(state));
+  EXPECT_EQ(gameStateFromJson(objectFrom(boost::json::serialize(json))), asReadBack(state));
 
   json.erase("lastPendingIdNumber");
   auto older = asReadBack(state);
@@ -86,7 +86,6 @@ TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
   int checked = 0;
   for (int step = 0; step < 60 && state.status != GameStatus::finished; ++step) {
     ASSERT_EQ(gameStateFromJson(gameStateToJson(state)), asReadBack(state)) << "step " << step;
-    ASSERT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state))) << "step " << step;
     ++checked;
     std::optional<GameActionHint> hint;
     for (const char* player : {"p1", "p2"}) {
@@ -108,32 +107,16 @@ TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
   EXPECT_GT(checked, 20);
 }
 
-// The text writer and the object writer give the same bytes, awkward texts included.
-TEST(GameStateJson, TheTextIsTheSerializedObject) {
-  auto state = test::midBattleState();
-  EXPECT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state)));
-  auto players = std::vector<GamePlayer>(state.players.begin(), state.players.end());
-  players[0].displayName = "A\"n\\n\n\x01\xc3\xa9";
-  state.players = ImmutableList<GamePlayer>(std::move(players));
-  auto entry = state.gameLog[0];
-  entry.message = "line\tone \"two\"";
-  entry.details = OrderedMap<std::string, std::string>({{"we\"ird key", "v\u2028"}, {"plain", ""}});
-  state.gameLog = ImmutableList<GameLogEntry>({entry, entry});
-  EXPECT_EQ(gameStateToJsonText(state), boost::json::serialize(gameStateToJson(state)));
-  EXPECT_EQ(gameStateToJsonText(GameState{}), boost::json::serialize(gameStateToJson(GameState{})));
-}
-
 // The bytes of a fixed state, pinned by their length and hash: a faster writer must not
-// change one of them, and neither the text writer nor the object writer may drift.
+// change one of them.
 TEST(GameStateJson, TheTextOfAFixedStateStaysTheSame) {
   auto state = test::midBattleState();
   auto players = std::vector<GamePlayer>(state.players.begin(), state.players.end());
   players[0].displayName = "A\"n\\n\n\x01\xc3\xa9";
   state.players = ImmutableList<GamePlayer>(std::move(players));
-  const auto text = gameStateToJsonText(state);
+  const auto text = boost::json::serialize(gameStateToJson(state));
   EXPECT_EQ(text.size(), 9715U);
   EXPECT_EQ(detail::fnv1a64(text), 10664645094799692319ULL);
-  EXPECT_EQ(boost::json::serialize(gameStateToJson(state)), text);
 }
 
 TEST(GameStateJson, AQuietStateLeavesOutWhatItDoesNotHold) {

@@ -33,7 +33,9 @@ TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
   const auto state = parse(R"({"players":{"p2":{"hand":[{"id":"c2","power":-3000},{"id":"c1","tags":[]}]},
                                 "p1":{"life":[],"leader":{"z":true,"a":null,"m":"\u00e9/\"x"}}},
                                "turn":18446744073709551615,"log":[[],{},"line"]})");
-  const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
+  const std::string sortedText =
+      R"({"log":[[],{},"line"],"players":{"p1":{"leader":{"a":null,"m":"é/\"x","z":true},"life":[]},)"
+      R"("p2":{"hand":[{"id":"c2","power":-3000},{"id":"c1","tags":[]}]}},"turn":18446744073709551615})";
   EXPECT_EQ(canonicalJsonText(state), sortedText);
   EXPECT_EQ(onlineStateDigest(state), detail::digestText(detail::fnv1a64(sortedText)));
 }
@@ -41,13 +43,20 @@ TEST(OnlineStateDigest, HashesExactlyTheTextOfTheSortedCopy) {
 // Neighbouring objects of one depth with the same, fewer, other or reordered keys:
 // each is written in its own key order, whether held as a value or as an object.
 TEST(OnlineStateDigest, EachObjectIsSortedByItsOwnKeys) {
-  for (const auto* text : {
-           R"({"l":[{"b":1,"a":2},{"c":1,"a":2},{"a":1,"b":2},{"b":1,"a":2,"c":3},{"b":1},{}]})",
-           R"({"x":[{"k2":0,"k1":{"z":1,"y":2}},{"k2":0,"k1":{"y":1,"x":2}}],"y":{"k1":{"q":1,"p":2},"k2":{}}})",
-           R"({"s":"a \"long\" text\twith \u0001 and \u00e9\u4e2d past eight bytes","t":"\ud83d\ude00 ok"})",
-       }) {
+  const struct {
+    const char* text;
+    const char* sorted;
+  } cases[] = {
+      {R"({"l":[{"b":1,"a":2},{"c":1,"a":2},{"a":1,"b":2},{"b":1,"a":2,"c":3},{"b":1},{}]})",
+       R"({"l":[{"a":2,"b":1},{"a":2,"c":1},{"a":1,"b":2},{"a":2,"b":1,"c":3},{"b":1},{}]})"},
+      {R"({"x":[{"k2":0,"k1":{"z":1,"y":2}},{"k2":0,"k1":{"y":1,"x":2}}],"y":{"k1":{"q":1,"p":2},"k2":{}}})",
+       R"({"x":[{"k1":{"y":2,"z":1},"k2":0},{"k1":{"x":2,"y":1},"k2":0}],"y":{"k1":{"p":2,"q":1},"k2":{}}})"},
+      {R"({"s":"a \"long\" text\twith \u0001 and \u00e9\u4e2d past eight bytes","t":"\ud83d\ude00 ok"})",
+       "{\"s\":\"a \\\"long\\\" text\\twith \\u0001 and \xc3\xa9\xe4\xb8\xad past eight bytes\",\"t\":\"\xf0\x9f\x98\x80 ok\"}"},
+  };
+  for (const auto& [text, sorted] : cases) {
     const auto state = parse(text);
-    const auto sortedText = boost::json::serialize(detail::canonicalJson(state));
+    const std::string sortedText = sorted;
     EXPECT_EQ(canonicalJsonText(state), sortedText) << text;
     EXPECT_EQ(canonicalJsonText(state.as_object()), sortedText) << text;
     EXPECT_EQ(onlineStateDigest(state.as_object()), detail::digestText(detail::fnv1a64(sortedText))) << text;
@@ -91,7 +100,6 @@ TEST(OnlineStateDigest, KeysSortByUtf16CodeUnits) {
   // U+FF5E (one unit, 0xFF5E) sorts after U+1F600 (units 0xD83D 0xDE00), unlike code-point order.
   const auto object = parse("{\"\xef\xbd\x9e\":1,\"\xf0\x9f\x98\x80\":2,\"b\":3,\"B\":4,\"ba\":5}");
   EXPECT_EQ(canonicalJsonText(object), "{\"B\":4,\"b\":3,\"ba\":5,\"\xf0\x9f\x98\x80\":2,\"\xef\xbd\x9e\":1}");
-  EXPECT_EQ(boost::json::serialize(detail::canonicalJson(object)), canonicalJsonText(object));
 }
 
 TEST(OnlineStateDigest, FractionsAreWrittenAsTheServerPrintsDoubles) {
@@ -121,14 +129,12 @@ TEST(OnlineStateDigest, DigestsAValueAtTheWireDepthLimitAndRefusesOneLevelMore) 
     return parseWireJson(std::string(levels, '[') + std::string(levels, ']'));
   };
   const auto atLimit = nested(wireJsonMaxDepth);
-  EXPECT_EQ(canonicalJsonText(atLimit).size(), 2 * wireJsonMaxDepth);
-  EXPECT_EQ(boost::json::serialize(detail::canonicalJson(atLimit)), canonicalJsonText(atLimit));
+  EXPECT_EQ(canonicalJsonText(atLimit), std::string(wireJsonMaxDepth, '[') + std::string(wireJsonMaxDepth, ']'));
   // Built in memory, deeper than any state read from the wire or made by a patch.
   boost::json::value deeper = atLimit;
   deeper = boost::json::array{deeper};
   EXPECT_THROW((void)onlineStateDigest(deeper), FormatException);
   EXPECT_THROW((void)canonicalJsonText(deeper), FormatException);
-  EXPECT_THROW((void)detail::canonicalJson(deeper), FormatException);
 }
 
 }  // namespace online_state_digest_test

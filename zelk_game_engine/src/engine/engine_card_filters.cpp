@@ -7,7 +7,7 @@
 #include "engine/card_lookup.h"
 #include "engine/engine_conditions.h"
 #include "engine/engine_continuous.h"
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 
 namespace zelk::engine::detail {
 namespace {

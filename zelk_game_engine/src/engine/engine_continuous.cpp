@@ -6,7 +6,7 @@
 #include "engine/card_lookup.h"
 #include "engine/engine_card_filters.h"
 #include "engine/engine_conditions.h"
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "engine/engine_markers.h"
 
 namespace zelk::engine::detail {
@@ -111,7 +111,7 @@ bool staticNegatesCardEffects(const GameState& state, const std::string& instanc
               const bool matches = boardMatchesFilter(state, *card, effect.filter, emptyAction(), player.playerId,
                                                       source.card.instanceId, inner);
               if ((effect.type == EffectType::negateTargetEffects) == matches) {
-                noteStandingEffectApplied(effect.type);
+                noteEffectCarriedOut(effect.type);
                 negated = true;
                 return;
               }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -33,9 +32,7 @@ bool st13003FaceUpLifeRuleApplies(const GameState& state, const std::string& pla
 bool faceUpLifeToHandGoesBottomDeck(const GameState& state, const std::string& playerId, const GameCard& card,
                                     bool sourceLifeFaceUp) {
   if (!st13003FaceUpLifeRuleApplies(state, playerId)) return false;
-  const bool faceUp = sourceLifeFaceUp || lifeCardIsFaceUp(state.playerById(playerId), card.instanceId);
-  if (faceUp) noteCardRuleReached("ST13-003");
-  return faceUp;
+  return sourceLifeFaceUp || lifeCardIsFaceUp(state.playerById(playerId), card.instanceId);
 }
 
 GameState removeLifeCard(const GameState& state, const std::string& playerId, const GameCard& card,

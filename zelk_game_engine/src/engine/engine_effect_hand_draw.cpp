@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -665,7 +666,6 @@ std::vector<PendingEffectTargetView> revealedHandPlayChoiceTargets(const GameSta
 EffectExecution revealHandThenPlayOneAndRestOtherIfCheapEffect(const GameState& state, const PendingEffect& pending,
                                                                const EffectDefinition& definition,
                                                                const GameAction& action) {
-  noteCardRuleReached("TW10-058");
   const std::string& owner = pending.ownerPlayerId;
   const GamePlayer* player = effectHandDrawPlayerOrNull(state, owner);
   if (!player) return EffectExecution{.state = state};

@@ -1,4 +1,5 @@
 #include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 
 #include <utility>
 
@@ -276,22 +277,6 @@ EffectExecution executeEngineEffectPlan(const GameState& state, const PendingEff
   return executors.board(state, pending, std::get<BoardEffectPlan>(plan.kind).descriptor, action);
 }
 
-namespace {
-thread_local EffectExecutionTally* effectExecutionTally = nullptr;
-}  // namespace
-
-EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally) {
-  return std::exchange(effectExecutionTally, tally);
-}
-
-void noteStandingEffectApplied(EffectType type) {
-  if (effectExecutionTally != nullptr) ++effectExecutionTally->byType[enumIndex(type)];
-}
-
-void noteCardRuleReached(std::string_view rule) {
-  if (effectExecutionTally != nullptr) ++effectExecutionTally->cardRules[std::string(rule)];
-}
-
 EffectExecution executeEffects(const GameState& state, const PendingEffect& pending, const GameAction& action,
                                const EffectPlanExecutors& executors) {
   if (const auto error = pendingChoiceActionError(state, pending, action)) {
@@ -309,7 +294,7 @@ EffectExecution executeEffects(const GameState& state, const PendingEffect& pend
       if (effectSuppressedByGameState(current, pending, effect)) continue;
       EffectExecution executed = executeEngineEffectPlan(current, pending, effect, action, executors);
       if (executed.error) return EffectExecution{.state = current, .error = executed.error};
-      if (effectExecutionTally != nullptr) ++effectExecutionTally->byType[enumIndex(effect.type)];
+      noteEffectCarriedOut(effect.type);
       current = std::move(executed.state);
       if (executed.pendingEffect) updated = std::move(executed.pendingEffect);
       // A match an effect has ended changes no more: the effects after it do not run.

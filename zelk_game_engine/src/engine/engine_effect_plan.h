@@ -4,8 +4,6 @@
 // the step's effects runs each plan with the executor that belongs to it.
 
 #include <array>
-#include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -87,23 +85,6 @@ struct EffectPlanExecutors {
 [[nodiscard]] EffectExecution executeNoOpEffectPlan(const GameState& state, const PendingEffect& pending,
                                                     const EffectDefinition& effect, const GameAction& action,
                                                     const EffectPlanExecutors& executors = engineEffectPlanExecutors());
-// Counts, by type, the effects that steps carry out on the calling thread while a tally is
-// set, so that a series of matches can show which effects it reached; with none set
-// nothing is counted.
-struct EffectExecutionTally {
-  std::array<std::int64_t, enumCount<EffectType>()> byType{};
-  // The rules the engine keeps for particular cards, by the card, name or type they name,
-  // counted each time one of them decides an outcome.
-  std::map<std::string, std::int64_t> cardRules{};
-};
-// Sets the calling thread's tally (or none) and gives back the one it replaces.
-EffectExecutionTally* setEffectExecutionTally(EffectExecutionTally* tally);
-// Counts, in the calling thread's tally if one is set, that a card's own rule decided an outcome.
-void noteCardRuleReached(std::string_view rule);
-// Counts, in the calling thread's tally if one is set, a lasting effect that took effect where
-// the engine applies it rather than as a step.
-void noteStandingEffectApplied(EffectType type);
-
 // Runs the current step's effects with the answer.
 [[nodiscard]] EffectExecution executeEffects(const GameState& state, const PendingEffect& pending,
                                              const GameAction& action,

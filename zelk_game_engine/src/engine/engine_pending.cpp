@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -297,7 +298,6 @@ bool dispatchConditionsMet(const GameState& state, const AbilityWindowSource& so
                             : activationConditionsMet(state, source.ownerPlayerId, nullptr, reduced);
   }
   if (ability.key == "tw04-040-draw" || ability.key == "tw04-040-draw-or-life") {
-    noteCardRuleReached("TW04-040");
     return conditionsMet(state, source.ownerPlayerId, *boardCard, reduced);
   }
   return explicitDispatch ? activationGateConditionsMet(state, source.ownerPlayerId, &*boardCard, reduced)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {

@@ -6,7 +6,7 @@
 #include "engine/engine_card_filters.h"
 #include "engine/engine_conditions.h"
 #include "engine/engine_continuous.h"
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "engine/engine_markers.h"
 
 namespace zelk::engine::detail {
@@ -33,7 +33,7 @@ bool ownRule(const GameState& state, const BoardCard& card, RestrictionAction ac
 
 bool ownMarker(const GameState& state, const BoardCard& card, std::string_view name) {
   const bool marked = ContinuousEffects::ownStaticRule(state, card, marker(name));
-  if (marked) noteStandingEffectApplied(EffectType::noOp);
+  if (marked) noteEffectCarriedOut(EffectType::noOp);
   return marked;
 }
 
@@ -387,11 +387,9 @@ bool cardCannotBePlayedByEffects(const GameState& state, const GameCard& card) {
 
 bool ownCharacterCardsArePlayedRested(const GameState& state, const std::string& playerId) {
   const GamePlayer* player = findPlayer(state, playerId);
-  const bool rested = player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
-                        return effect.type == EffectType::playOwnCharactersRested;
-                      });
-  if (rested) noteStandingEffectApplied(EffectType::playOwnCharactersRested);
-  return rested;
+  return player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
+           return effect.type == EffectType::playOwnCharactersRested;
+         });
 }
 
 bool onPlayEffectsNegatedForOwner(const GameState& state, const std::string& playerId) {
@@ -402,7 +400,7 @@ bool onPlayEffectsNegatedForOwner(const GameState& state, const std::string& pla
   const bool negated = player && playerStaticSourceHas(state, *player, [](const EffectDefinition& effect, const BoardCard&) {
                          return effect.type == EffectType::negateOwnOnPlayEffects;
                        });
-  if (negated) noteStandingEffectApplied(EffectType::negateOwnOnPlayEffects);
+  if (negated) noteEffectCarriedOut(EffectType::negateOwnOnPlayEffects);
   return negated;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -176,10 +176,8 @@ std::int64_t restableOwnCardCount(const GamePlayer& player) {
 
 // Only Varrow Coliseum can be rested to replace a K.O., so no other Stage is offered.
 bool stageCanReplace(const GameState& state, const StageCard& stage) {
-  const bool replaces = !stage.rested && cardMatchesAnyName(cardDefinition(state, stage.card.publicId),
-                                                            ImmutableList<std::string>{"Varrow Coliseum"});
-  if (replaces) noteCardRuleReached("Varrow Coliseum");
-  return replaces;
+  return !stage.rested &&
+         cardMatchesAnyName(cardDefinition(state, stage.card.publicId), ImmutableList<std::string>{"Varrow Coliseum"});
 }
 
 bool stagePassesCostFilter(const GameState& state, const StageCard& stage, const EffectDefinition& effect) {
@@ -546,7 +544,7 @@ Applied applyOption(const GameState& state, const KoReplacementOption& option, c
   const auto source = ownCharacter(player, option.sourceInstanceId);
   const std::int64_t n = option.effect && option.effect->amount >= 1 ? option.effect->amount : 1;
   if (option.effect && option.effect->type == EffectType::replacementEffect) {
-    noteStandingEffectApplied(EffectType::replacementEffect);
+    noteEffectCarriedOut(EffectType::replacementEffect);
   }
   switch (option.kind) {
     case ReplacementOptionKind::restLeader:

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cards/zelk_card_registry.h"
-#include "engine/engine_effect_plan.h"
+#include "engine/engine_rule_tally.h"
 #include "game_engine.h"
 #include "support/pending_choice_answers.h"
 
@@ -76,8 +76,8 @@ struct SelfPlayOptions {
   // Replaying each match from its seed and actions must give the same states.
   bool checkReplay = true;
   bool checkViews = true;
-  // Off, the matches are only played: no invariant is checked after an action (for timing
-  // the engine alone).
+  // Off, the matches are only played: no invariant is checked and no rule is read from what
+  // the match records after an action (for timing the engine alone).
   bool checkInvariants = true;
   // Shown every state an accepted action reaches, for tests that look at what the players see.
   std::function<void(const GameState&)> afterEachAction{};
@@ -454,6 +454,58 @@ inline std::string brokenHiddenTrigger(const GameState& before, const GameAction
   return {};
 }
 
+// What an accepted action shows it applied in the match's own record: the abilities its log
+// says it activated or resolved, its card motions and the board. The rules that leave no such
+// trace are told by the engine's rule tally.
+struct ShownRules {
+  // By the names the report uses for them.
+  std::vector<std::string> cardRules;
+  std::vector<EffectType> effects;
+};
+
+inline ShownRules rulesShownByTheMatch(const GameState& before, const GameAction& action, const GameState& after) {
+  ShownRules shown;
+  // An action's entry is new, or an earlier entry of the same effect or battle that it
+  // extends; those lie near the end of the log.
+  const std::size_t kept = before.gameLog.size();
+  for (std::size_t i = kept > 16 ? kept - 16 : 0; i < after.gameLog.size(); ++i) {
+    if (i < kept && after.gameLog[i].details == before.gameLog[i].details) continue;
+    for (const char* detail : {"Ability", "Effect"}) {
+      const std::string* key = after.gameLog[i].details.find(detail);
+      if (!key) continue;
+      // Its draws wait for conditions of its own, read from the board.
+      if (*key == "tw04-040-draw" || *key == "tw04-040-draw-or-life") shown.cardRules.emplace_back("TW04-040");
+      if (*key == "tw10-058-attack-reveal-play") shown.cardRules.emplace_back("TW10-058");
+    }
+  }
+  // Under this Leader a face-up Life card its owner would take goes to the bottom of the deck.
+  for (const auto& intent : after.pieceMotionIntents) {
+    if (intent.kind == PieceMotionKind::card && intent.source.zone == PieceMotionZone::life && intent.sourceFaceUp &&
+        intent.destination.zone == PieceMotionZone::deck &&
+        before.playerById(intent.ownerPlayerId).leader.card.publicId == "ST13-003") {
+      shown.cardRules.emplace_back("ST13-003");
+    }
+  }
+  // Of the Stages only Varrow Coliseum rests in place of a K.O.
+  const std::string* replacement = action.selectedTargets.find("__koReplacement");
+  for (const auto& player : before.players) {
+    const GamePlayer& now = after.playerById(player.playerId);
+    if (replacement && !replacement->empty() && player.stage && !player.stage->rested && now.stage && now.stage->rested &&
+        now.stage->card.instanceId == player.stage->card.instanceId &&
+        before.definitionFor(player.stage->card.publicId).name == "Varrow Coliseum") {
+      shown.cardRules.emplace_back("Varrow Coliseum");
+    }
+  }
+  if (action.type == GameActionType::playCard && action.cardInstanceId) {
+    for (const auto& character : after.playerById(action.playerId).characters) {
+      if (character.card.instanceId == *action.cardInstanceId && character.rested) {
+        shown.effects.push_back(EffectType::playOwnCharactersRested);
+      }
+    }
+  }
+  return shown;
+}
+
 // The actions to try, in order: the forced step alone, or every offered action with each
 // offered resolve filled in with answers to the choice it resolves. Resolving comes
 // before declining four times in five, so that effects are mostly played, not passed.
@@ -528,10 +580,10 @@ inline void playMatch(const SelfPlayOptions& options, const std::string& name, c
       bool moved = false;
       std::optional<std::string> firstRefusal;
       for (const auto& [action, answer] : candidates) {
-        ::zelk::engine::detail::EffectExecutionTally tally;
-        ::zelk::engine::detail::EffectExecutionTally* outer = ::zelk::engine::detail::setEffectExecutionTally(&tally);
+        ::zelk::engine::detail::RuleTally tally;
+        ::zelk::engine::detail::RuleTally* outer = ::zelk::engine::detail::setRuleTally(&tally);
         GameResult result = GameEngine::apply(state, action);
-        ::zelk::engine::detail::setEffectExecutionTally(outer);
+        ::zelk::engine::detail::setRuleTally(outer);
         if (!result.accepted) {
           if (!firstRefusal && result.error) firstRefusal = result.error->message;
           if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
@@ -545,12 +597,16 @@ inline void playMatch(const SelfPlayOptions& options, const std::string& name, c
           ++report.refusalsByCode[code];
           continue;
         }
-        for (std::size_t type = 0; type < tally.byType.size(); ++type) {
-          if (tally.byType[type] > 0) {
-            report.effectsByType[std::string(EnumNames<EffectType>::names[type])] += tally.byType[type];
+        // The timing run without checks leaves the record unread.
+        const ShownRules shown = options.checkInvariants ? rulesShownByTheMatch(state, action, result.state) : ShownRules{};
+        for (const EffectType type : shown.effects) ++tally.effectsByType[enumIndex(type)];
+        for (std::size_t type = 0; type < tally.effectsByType.size(); ++type) {
+          if (tally.effectsByType[type] > 0) {
+            report.effectsByType[std::string(EnumNames<EffectType>::names[type])] += tally.effectsByType[type];
           }
         }
         for (const auto& [rule, count] : tally.cardRules) report.cardRulesReached[rule] += count;
+        for (const auto& rule : shown.cardRules) ++report.cardRulesReached[rule];
         state = std::move(result.state);
         taken.push_back(action);
         // Without a replay only the state before the last action is compared, and without

@@ -123,7 +123,8 @@ Item {
                     x: bountyRow.glyphWidth + bountyRow.gap
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    text: BattlePosterValues.wantedText(poster.bounty)
+                    // Read again when the language changes: its digit groups follow the language shown.
+                    text: ApplicationLocalizationScope.revision >= 0 ? BattlePosterValues.wantedText(poster.bounty) : ""
                     color: BattlePosterValues.ink
                     lineHeightMode: Text.ProportionalHeight
                     lineHeight: 1.0

@@ -129,9 +129,7 @@ std::optional<std::string> SceneViewModel::localOptimisticFallbackBlockReason(co
 namespace detail {
 
 bool isSceneInternalSelectionKey(const std::string& key) {
-  return engine::PendingChoiceSelectionRoleResolver::roleForLegacy(key) ==
-             engine::PendingChoiceSelectionRole::internal ||
-         key.starts_with("__");
+  return engine::PendingChoiceSelectionKey::fromLegacy(key).isInternal();
 }
 
 }  // namespace detail

@@ -80,8 +80,10 @@ Rectangle {
             Text {
                 objectName: "profile-best-prime"
                 textFormat: Text.PlainText
-                text: header.hasRating ? RankedProfileText.bountyLine(true, header.bounty, header.ratingFormat)
-                                       : header.tr("No bounty yet")
+                // Read again when the language changes: its digit groups follow the language shown.
+                text: header.hasRating && ApplicationLocalizationScope.revision >= 0
+                      ? RankedProfileText.bountyLine(true, header.bounty, header.ratingFormat)
+                      : header.tr("No bounty yet")
                 color: ZelkTheme.onSurfaceVariant
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: Math.max(1, 16 * header.sizeScale)

@@ -76,13 +76,15 @@ TEST_F(BattleWantedPosterViewTest, TheWantedPosterPrintsTheLeaderAndTheBountyInI
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_wanted_poster.png"));
 }
 
-TEST_F(BattleWantedPosterViewTest, InFrenchTheBountyIsGroupedTheFrenchWay) {
+TEST_F(BattleWantedPosterViewTest, InFrenchTheBountyIsGroupedTheFrenchWayFromTheSwitchOn) {
   ApplicationLocalizationController localization(LocalizationControllerOptions{.cacheDirectory = QString()});
   localization.initialize();
-  (void)localization.setLanguage("fr");
   client.deckList = {onlineDeck("d1", "First")};
   client.profile.ratings = {standardRating(test::blueLeader.id, 101'600'000)};
   auto scene = show();
+  EXPECT_EQ(text(scene->find("battle-wanted-bounty")), "101,600,000-");
+  // A poster already shown regroups its bounty when the player switches the language.
+  (void)localization.setLanguage("fr");
   EXPECT_EQ(text(scene->find("battle-wanted-bounty")), QString::fromUtf8("101\u00A0600\u00A0000-"));
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "battle_lobby_wanted_poster_french.png"));

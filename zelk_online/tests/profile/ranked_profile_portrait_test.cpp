@@ -1,5 +1,7 @@
 #include "profile/ranked_profile_portrait.h"
 
+#include "localization/application_localization_controller.h"
+
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 
@@ -60,6 +62,22 @@ TEST(RankedProfilePortraitTest, NumbersAndTheHeadersTexts) {
   EXPECT_EQ(texts.bountyLine, "No bounty yet");
   EXPECT_EQ(portraitInitial("   "), "?");
   EXPECT_EQ(portraitInitial(QString::fromUtf8("\xc3\xa9lise")), QString::fromUtf8("\xc3\x89"));
+}
+
+TEST(RankedProfilePortraitTest, TheHeadersBountyIsRegroupedWhenTheLanguageChanges) {
+  ApplicationLocalizationController localization(LocalizationControllerOptions{.cacheDirectory = QString()});
+  localization.initialize();
+  test::QuickScene scene(R"(
+      import QtQuick
+      import ZelkOnline
+      RankedProfileHeader { publicName: "ada"; hasRating: true; bounty: 127340000 }
+    )",
+                         {600, 200});
+  EXPECT_EQ(scene.find("profile-best-prime")->property("text").toString(), "127,340,000 Pennicks (Standard)");
+  (void)localization.setLanguage("fr");
+  EXPECT_EQ(scene.find("profile-best-prime")->property("text").toString(),
+            QString::fromUtf8("127\u00A0340\u00A0000 Pennicks (Standard)"));
+  localization.dispose();
 }
 
 TEST(RankedProfilePortraitTest, TheHeaderScalesEverySizeAndShowsTheInitialWithoutACard) {
