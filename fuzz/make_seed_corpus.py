@@ -335,8 +335,8 @@ seeds = {
     # setPassword, beginEmailChange); bit 3 for a connection signed in just before.
     "password_request_fuzzer": {
         "register": selected(0, {"email": "new@example.test", "password": PASSWORD, "confirmPassword": PASSWORD}),
-        "login": selected(1, {"email": "fuzz-1@example.test", "password": PASSWORD}),
-        "login_wrong": selected(1, {"email": "fuzz-1@example.test", "password": "not the password"}),
+        "login": selected(1, {"email": "fuzz@example.test", "password": PASSWORD}),
+        "login_wrong": selected(1, {"email": "fuzz@example.test", "password": "not the password"}),
         "change_password": selected(2 | 8, {"currentPassword": PASSWORD, "password": "another horse battery",
                                             "confirmPassword": "another horse battery"}),
         "set_password": selected(3 | 8, {"password": PASSWORD, "confirmPassword": PASSWORD}),

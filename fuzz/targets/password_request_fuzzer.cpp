@@ -8,6 +8,8 @@
 
 #include "standin_world.h"
 
+#include <QUuid>
+
 #include <array>
 
 namespace {
@@ -22,8 +24,11 @@ struct World {
 
   // A fresh account, signed up and verified, with the run's first password. Sign-ups are
   // limited across the server, and the fuzzer's own take their share: a refused one waits.
+  // The address is one the fuzzer cannot have signed up first with another password (a
+  // sign-up for an address taken is answered as any other).
   void newAccount() {
-    email = "fuzz-" + std::to_string(++accounts) + "@example.test";
+    email = ++accounts == 1 ? std::string("fuzz@example.test")
+                            : "fuzz-" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + "@example.test";
     password = firstPassword;
     for (int attempt = 0; attempt < 20; ++attempt) {
       fuzz::FuzzSession session;
@@ -41,7 +46,7 @@ struct World {
   // A connection signed in to the run's account; a new account when a request changed
   // the password of the last one.
   std::unique_ptr<fuzz::FuzzSession> signedIn() {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
       auto session = std::make_unique<fuzz::FuzzSession>();
       protocol::OnlineEnvelope login;
       login.type = "login";
