@@ -139,6 +139,17 @@ COMPACT_REPLAY = {"formatVersion": 3, "summary": {**SUMMARY, "matchId": MID_BATT
                                "viewerAction": {"type": "advanceCombat", "playerId": "p1"}, "events": []}]}
 
 
+PASSWORD = "correct horse battery"
+FORM = b"Content-Type: application/x-www-form-urlencoded\r\n"
+
+
+def http(method: str, target: str, body: bytes = b"", headers: bytes = b"") -> bytes:
+    head = f"{method} {target} HTTP/1.1\r\nHost: localhost\r\n".encode() + headers
+    if body:
+        head += f"Content-Length: {len(body)}\r\n".encode()
+    return head + b"\r\n" + body
+
+
 def wire_payload(data: bytes) -> bytes:
     return bytes([1]) + base64.b64encode(gz(data))
 
@@ -315,8 +326,64 @@ seeds = {
                                      "payload": {"languageCode": "fr"}}),
         "resume": selected(0, {"type": "resumeSession", "requestId": "r", "payload": {"sessionToken": "x"}}),
         "submit_action": selected(1, {"type": "submitAction", "actionId": "a", "payload": {"action": {}}}),
+        "submit_action_with_request_id": selected(1, {"type": "submitAction", "requestId": "r",
+                                                      "payload": {"action": {}}}),
         "ranked_profile": selected(1, {"type": "getRankedProfile", "requestId": "r", "payload": {}}),
         "list_replays": selected(1, {"type": "listReplays", "requestId": "r", "payload": {}}),
+    },
+    # The first byte: the request (its value modulo five: register, login, changePassword,
+    # setPassword, beginEmailChange); bit 3 for a connection signed in just before.
+    "password_request_fuzzer": {
+        "register": selected(0, {"email": "new@example.test", "password": PASSWORD, "confirmPassword": PASSWORD}),
+        "login": selected(1, {"email": "fuzz@example.test", "password": PASSWORD}),
+        "login_wrong": selected(1, {"email": "fuzz@example.test", "password": "not the password"}),
+        "change_password": selected(2 | 8, {"currentPassword": PASSWORD, "password": "another horse battery",
+                                            "confirmPassword": "another horse battery"}),
+        "set_password": selected(3 | 8, {"password": PASSWORD, "confirmPassword": PASSWORD}),
+        "begin_email_change": selected(4 | 8, {"email": "moved@example.test", "currentPassword": PASSWORD}),
+    },
+    "http_routes_fuzzer": {
+        "verify": http("GET", "/account/verify?~verify~"),
+        "verify_email_change": http("GET", "/account/verify?~change~"),
+        "reset_page": http("GET", "/account/reset?~reset~"),
+        "reset": http("POST", "/account/reset", b"~reset~&password=new+pass+phrase%2B1", FORM),
+        "external_page": http("GET", "/account/external-sign-in?~external~"),
+        "external": http("POST", "/account/external-sign-in", b"~external~&email=someone%40example.test", FORM),
+        "news_image": http("HEAD", "/news/images/~news~?v=1"),
+        "localization": http("GET", "/api/localization?language=fr", headers=b"If-None-Match: \"x\"\r\n"),
+        "catalog": http("GET", "/api/cards/catalog?language=en"),
+        "manifest": http("GET", "/download/manifest.json"),
+        "download_range": http("GET", "/download/windows/files/zelk_online.exe", headers=b"Range: bytes=100-\r\n"),
+        "download_spaced": http("HEAD", "/download/windows/files/data/a%20b.txt"),
+        "picture": http("HEAD", "/assets/cards/small/TW01/TW01-002.jpg"),
+        "pictures_manifest": http("GET", "/assets/cards/manifest.json"),
+    },
+    # The first byte: who starts; then pairs of bytes, each an action (see the target):
+    # 0x03 in the first of a pair for the seat not offered anything, 0x0C for a choice.
+    "match_relay_fuzzer": {
+        "mulligans": bytes([1, 0, 0, 0, 0]),
+        "opening_turns": bytes([0] + [value for pick in range(20) for value in (0, pick)]),
+        "choices_naming_cards": bytes([1, 0, 0, 0, 0, 0x0C, 1, 0x0C, 3, 0, 1, 0x0C, 5, 0, 2, 0x0C, 7]),
+        "wrong_seat": bytes([0, 3, 0, 3, 1, 0, 0]),
+    },
+    # The first byte: the file (0 account secrets, 1 a card cache row, 2 the running
+    # client's marker, 3 an update's staging marker, 4 a health answer).
+    "client_files_fuzzer": {
+        "account_secrets": b"\x00" + compact({"account_session_token": "t0k3n", "other": 3}).encode(),
+        "card_row": b"\x01" + compact(catalog_card("TW01-001")).encode(),
+        "card_row_damaged": b"\x01" + b'{"id":"TW01-001","category":7}',
+        "session_marker": b"\x02" + b'{"startedAtUtc":"2026-12-01T10:00:00.000Z","processId":4242}',
+        "staging_marker": b"\x03" + b'{"version":"0.15.0","sha256":"ab"}',
+        "staging_marker_other": b"\x03" + b'{"version":"0.14.0","sha256":"ab"}',
+        "health": b"\x04" + b'{"ok":true,"environment":"production","activeMatches":2,"rooms":3,"connections":9}',
+        # Faults once found: counts past every integer, past the score's range or past the
+        # signed range (read as negative), and a marker's version cut short at a NUL.
+        "regression_health_count_past_range": b"\x04" + b'{"ok":true,"environment":"production","activeMatches":1e300}',
+        "regression_health_count_past_score":
+            b"\x04" + b'{"ok":true,"environment":"production","activeMatches":9223372036854775807}',
+        "regression_health_count_past_signed_range":
+            b"\x04" + b'{"ok":true,"environment":"production","connections":18446744073709551615}',
+        "regression_staging_marker_with_nul": b"\x03" + b'{"version":"0.15.0\\u0000old","sha256":"ab"}',
     },
 }
 

@@ -146,6 +146,34 @@ TEST_F(UpdateInstallerTest, ResumesTheSameReleaseAndStartsAfreshForAnother) {
   EXPECT_FALSE(QFile::exists(stagingRoot() + QStringLiteral("/files/zelk_online.exe.part")));
 }
 
+// The staging folder of an earlier attempt is kept only when its marker names this very
+// release, and the marker names it afterwards whatever it held before.
+TEST_F(UpdateInstallerTest, KeepsTheStagingFolderOnlyForAMarkerOfTheSameRelease) {
+  const QByteArray own = R"({"version":"0.14.0-alpha.25+430","sha256":"release-hash"})";
+  const struct {
+    const char* name;
+    QByteArray marker;
+    bool kept;
+  } cases[] = {
+      {"the same release", own, true},
+      {"another release", R"({"version":"0.14.0-alpha.24+427","sha256":"release-hash"})", false},
+      {"a version that goes on after a NUL", R"({"version":"0.14.0-alpha.25+430\u0000old","sha256":"release-hash"})",
+       false},
+      {"a digest that goes on after a NUL", R"({"version":"0.14.0-alpha.25+430","sha256":"release-hash\u0000x"})",
+       false},
+      {"no JSON", "{", false},
+  };
+  const QString part = stagingRoot() + QStringLiteral("/files/zelk_online.exe.part");
+  for (const auto& c : cases) {
+    QDir(stagingRoot()).removeRecursively();
+    writeFile(stagingRoot() + QStringLiteral("/target_manifest.json"), c.marker);
+    writeFile(part, "half");
+    detail::prepareStagingRoot(stagingRoot(), manifest);
+    EXPECT_EQ(QFile::exists(part), c.kept) << c.name;
+    EXPECT_EQ(readFile(stagingRoot() + QStringLiteral("/target_manifest.json")), own) << c.name;
+  }
+}
+
 TEST_F(UpdateInstallerTest, ReplacesAStagedFileWhoseHashIsWrong) {
   (void)prepare();
   writeFile(stagingRoot() + QStringLiteral("/files/zelk_online.exe"), "bad program");  // same length

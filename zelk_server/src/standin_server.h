@@ -50,6 +50,8 @@ class StandinServer : public QObject {
   [[nodiscard]] const MessageRegistry& messages() const { return messages_; }
   // Adds the HTTP resources of a game server, once prepared.
   void buildGameRoutes(HttpRouter& router);
+  // The content server's HTTP resources (downloads, card pictures), once prepared.
+  [[nodiscard]] const HttpRouter& contentRoutes() const { return contentRouter_; }
   // "zelk_server ready production=P1,P2 development=P3 content=P4", with the bound ports.
   [[nodiscard]] QByteArray readyLine() const;
 

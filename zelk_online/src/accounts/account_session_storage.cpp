@@ -23,32 +23,6 @@ class SecretFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-QJsonObject readSecretFile(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isSymLink()) throw SecretFileError("The account secret file is a symbolic link.");
-  if (!info.exists()) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw SecretFileError("The account secret file cannot be read.");
-  const auto document = QJsonDocument::fromJson(file.readAll());
-  return document.isObject() ? document.object() : QJsonObject{};
-}
-
-void writeSecretFile(const QString& path, const QJsonObject& secrets) {
-  const QFileInfo info(path);
-  if (info.isSymLink()) throw SecretFileError("The account secret file is a symbolic link.");
-  QDir folder = info.absoluteDir();
-  if (!folder.exists() && !QDir().mkpath(folder.absolutePath())) {
-    throw SecretFileError("The account secret folder cannot be created.");
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw SecretFileError("The account secret file cannot be written.");
-  // Restricted before a single byte is written.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  file.write(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
-  if (!file.commit()) throw SecretFileError("The account secret file cannot be written.");
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 bool keyringMissing(QKeychain::Error error) {
   return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
          error == QKeychain::OtherError;
@@ -90,6 +64,36 @@ std::optional<QString> nonEmpty(std::optional<QString> text) {
 
 }  // namespace
 
+namespace detail {
+
+QJsonObject readAccountSecretFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink()) throw SecretFileError("The account secret file is a symbolic link.");
+  if (!info.exists()) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw SecretFileError("The account secret file cannot be read.");
+  const auto document = QJsonDocument::fromJson(file.readAll());
+  return document.isObject() ? document.object() : QJsonObject{};
+}
+
+void writeAccountSecretFile(const QString& path, const QJsonObject& secrets) {
+  const QFileInfo info(path);
+  if (info.isSymLink()) throw SecretFileError("The account secret file is a symbolic link.");
+  QDir folder = info.absoluteDir();
+  if (!folder.exists() && !QDir().mkpath(folder.absolutePath())) {
+    throw SecretFileError("The account secret folder cannot be created.");
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw SecretFileError("The account secret file cannot be written.");
+  // Restricted before a single byte is written.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  file.write(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
+  if (!file.commit()) throw SecretFileError("The account secret file cannot be written.");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace detail
+
 // --- Platform secret store -------------------------------------------------------------------
 
 PlatformAccountSecretStorage::PlatformAccountSecretStorage(QString serviceName, QString fallbackFilePath)
@@ -119,7 +123,7 @@ Future<std::optional<QString>> PlatformAccountSecretStorage::read(const QString&
                        }
                        if (keyringMissing(error)) noteFallback(usingFallback, path);
                        // A token written while no keyring ran is still found.
-                       const auto secrets = readSecretFile(path);
+                       const auto secrets = detail::readAccountSecretFile(path);
                        if (!secrets.contains(key)) {
                          done.resolve(std::optional<QString>());
                        } else {
@@ -154,9 +158,9 @@ Future<void> PlatformAccountSecretStorage::write(const QString& key, const QStri
                                                   finished->errorString().toStdString());
                        }
                        noteFallback(usingFallback, path);
-                       auto secrets = readSecretFile(path);
+                       auto secrets = detail::readAccountSecretFile(path);
                        secrets.insert(key, value);
-                       writeSecretFile(path, secrets);
+                       detail::writeAccountSecretFile(path, secrets);
                        done.resolve();
                      } catch (...) {
                        done.reject(std::current_exception());
@@ -182,10 +186,10 @@ Future<void> PlatformAccountSecretStorage::remove(const QString& key) {
                        }
                        if (keyringMissing(error)) noteFallback(usingFallback, path);
                        // Whatever the keyring said, no copy may stay behind in the file.
-                       auto secrets = readSecretFile(path);
+                       auto secrets = detail::readAccountSecretFile(path);
                        if (secrets.contains(key)) {
                          secrets.remove(key);
-                         writeSecretFile(path, secrets);
+                         detail::writeAccountSecretFile(path, secrets);
                        }
                        done.resolve();
                      } catch (...) {

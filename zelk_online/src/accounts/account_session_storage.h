@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -12,6 +13,16 @@
 #include "settings/preferences_store.h"
 
 namespace zelk::online::accounts {
+
+namespace detail {
+
+// The secrets of the user-only file that stands in for a missing credential store: an
+// empty set when there is no file or it holds no JSON object. Throws std::runtime_error
+// for a link in the file's place or a file that cannot be read or written.
+[[nodiscard]] QJsonObject readAccountSecretFile(const QString& path);
+void writeAccountSecretFile(const QString& path, const QJsonObject& secrets);
+
+}  // namespace detail
 
 // Where secrets go: read, write and delete by key, asynchronously.
 class AccountSecretStorage {

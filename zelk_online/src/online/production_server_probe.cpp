@@ -13,14 +13,18 @@
 namespace zelk::online {
 namespace {
 
-// An absent count is 0; a count that is not a number makes the answer unreadable.
+// More of anything than one server could hold: a billion of each still scores within range.
+constexpr double largestCount = 1e9;
+
+// An absent count is 0; a count that is not a number from 0 to the largest makes the
+// answer unreadable.
 std::optional<std::int64_t> count(const boost::json::object& health, std::string_view key) {
   const auto* value = health.if_contains(key);
   if (value == nullptr) return 0;
-  if (value->is_int64()) return value->get_int64();
-  if (value->is_uint64()) return static_cast<std::int64_t>(value->get_uint64());
-  if (value->is_double() && std::isfinite(value->get_double())) return static_cast<std::int64_t>(value->get_double());
-  return std::nullopt;
+  if (!value->is_number()) return std::nullopt;
+  const double number = value->to_number<double>();
+  if (!std::isfinite(number) || number < 0 || number > largestCount) return std::nullopt;
+  return static_cast<std::int64_t>(number);
 }
 
 // One probe in flight: its HTTP client, its step deadline and its promise.

@@ -509,9 +509,12 @@ void prepareStagingRoot(const QString& stagingRoot, const DownloadManifest& mani
     if (!error && parsed.is_object()) {
       const auto* version = parsed.as_object().if_contains("version");
       const auto* sha256 = parsed.as_object().if_contains("sha256");
+      // Whole texts: one with a NUL inside names another release, however it begins.
+      const auto whole = [](const json::string& text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+      };
       sameRelease = version != nullptr && sha256 != nullptr && version->is_string() && sha256->is_string() &&
-                    QString::fromUtf8(version->get_string().c_str()) == manifest.version &&
-                    QString::fromUtf8(sha256->get_string().c_str()) == manifest.sha256;
+                    whole(version->get_string()) == manifest.version && whole(sha256->get_string()) == manifest.sha256;
     }
   }
   if (!sameRelease && QFileInfo::exists(stagingRoot) && !QDir(stagingRoot).removeRecursively()) {

@@ -45,7 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         HealthCase{"status", 503, R"({"ok":true,"environment":"production"})", std::nullopt},
         HealthCase{"notAnObject", 200, R"([])", std::nullopt},
         HealthCase{"notJson", 200, "ok", std::nullopt},
-        HealthCase{"textCount", 200, R"({"ok":true,"environment":"production","rooms":"3"})", std::nullopt}),
+        HealthCase{"textCount", 200, R"({"ok":true,"environment":"production","rooms":"3"})", std::nullopt},
+        // Counts no server holds would score out of range, or below every real server.
+        HealthCase{"negativeCount", 200, R"({"ok":true,"environment":"production","connections":-5})", std::nullopt},
+        HealthCase{"countPastEveryInteger", 200, R"({"ok":true,"environment":"production","activeMatches":1e300})",
+                   std::nullopt},
+        HealthCase{"countPastTheScore", 200,
+                   R"({"ok":true,"environment":"production","activeMatches":9223372036854775807})", std::nullopt},
+        HealthCase{"countPastSignedRange", 200,
+                   R"({"ok":true,"environment":"production","connections":18446744073709551615})", std::nullopt},
+        HealthCase{"largestCounts", 200,
+                   R"({"ok":true,"environment":"production","activeMatches":1e9,"rooms":1000000000,"connections":1e9})",
+                   10'101'000'000'000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProductionServerProbe, ChoosesTheLowestScoreThenTheShortestLatencyElseTheFallback) {

@@ -19,14 +19,17 @@ namespace detail {
 namespace {
 
 std::atomic<std::uint64_t> hashesComputed{0};
+std::atomic<bool> cheapestHashing{false};
 
 }  // namespace
 
 std::string hashPassword(const std::string& password) {
   ++hashesComputed;
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+  const bool cheapest = cheapestHashing;
+  if (crypto_pwhash_str(hash, password.data(), password.size(),
+                        cheapest ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        cheapest ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
     throw RequestRefused("server_busy", "The password could not be stored. Try again.", true);
   }
   return hash;
@@ -48,6 +51,8 @@ const std::string& unknownAccountHash() {
 }
 
 std::uint64_t passwordHashCount() { return hashesComputed; }
+
+void useCheapestPasswordHashing() { cheapestHashing = true; }
 
 }  // namespace detail
 

@@ -27,6 +27,10 @@ namespace detail {
 [[nodiscard]] const std::string& unknownAccountHash();
 // How many hashes this process has made or checked.
 [[nodiscard]] std::uint64_t passwordHashCount();
+// From now on, hashes made by this process use the least work the algorithm allows, so a
+// fuzz run can make thousands of them. Only the fuzz targets call it, before any hash is made:
+// such hashes are no protection at all.
+void useCheapestPasswordHashing();
 
 }  // namespace detail
 

@@ -5,6 +5,7 @@
 
 #include "game_scene/motion/motion_transaction.h"
 #include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/views/scene_side_menu.h"
 #include "game_scene/views/scene_table_state.h"
 
 namespace zelk::online::game_scene {
