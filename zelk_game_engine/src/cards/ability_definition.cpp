@@ -25,6 +25,19 @@ AbilityRuntimeTiming AbilityDefinition::runtimeTiming() const {
   return {mapped.window, mergeRuntimeEventFilter(mapped.eventFilter, eventFilter)};
 }
 
+AbilityWindow AbilityDefinition::runtimeWindow() const {
+  if (statesRuntimeForm(*this)) {
+    const AbilityWindow canonical = detail::canonicalWindow(window);
+    return canonical == AbilityWindow::characterKo && eventFilter.subject == AbilityEventSubject::source
+               ? AbilityWindow::onKnockOut
+               : canonical;
+  }
+  if (activationTiming == ActivationTiming::custom && !customTiming) return detail::canonicalWindow(window);
+  return AbilityTimingMapping::toRuntime(activationTiming, customTiming,
+                                         effectType.value_or(AbilityEffectType::autoEffect))
+      .window;
+}
+
 AbilityEventFilter AbilityDefinition::runtimeEventFilter() const { return runtimeTiming().eventFilter; }
 
 AbilityTimingSpec AbilityDefinition::timingSpec() const {

@@ -38,6 +38,8 @@ struct AbilityDefinition {
 
   // The window and filter the engine dispatches on, whichever form the data states.
   [[nodiscard]] AbilityRuntimeTiming runtimeTiming() const;
+  // The window alone, without making its filter: what indexing a match's abilities needs.
+  [[nodiscard]] AbilityWindow runtimeWindow() const;
   [[nodiscard]] AbilityEventFilter runtimeEventFilter() const;
   // The authored form, whichever form the data states.
   [[nodiscard]] AbilityTimingSpec timingSpec() const;

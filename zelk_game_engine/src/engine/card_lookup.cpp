@@ -55,7 +55,7 @@ class DefinitionIndex {
     const auto& map = state.cardDefinitions;
     if (map.empty()) return false;
     if (!map.sharesEntriesWith(held_)) rebuild(map);
-    if ((windows_[static_cast<std::size_t>(mode)] & windowBit(window)) != 0) return false;
+    if ((windowsOfHeldMap()[static_cast<std::size_t>(mode)] & windowBit(window)) != 0) return false;
     if (!boardChecked_ || !state.players.sharesItemsWith(checkedPlayers_)) {
       checkedPlayers_ = state.players;
       boardChecked_ = true;
@@ -93,12 +93,7 @@ class DefinitionIndex {
   void rebuild(const OrderedMap<std::string, CardDefinition>& map) {
     held_ = map;
     boardChecked_ = false;
-    windows_ = {};
-    for (const auto& [id, definition] : held_) {
-      for (const auto& ability : definition.abilities) {
-        windows_[static_cast<std::size_t>(ability.resolutionMode)] |= windowBit(ability.runtimeTiming().window);
-      }
-    }
+    windows_ = nullptr;
     std::size_t size = 16;
     while (size < map.size() * 2) size *= 2;
     slots_.assign(size, Slot{});
@@ -111,6 +106,29 @@ class DefinitionIndex {
     }
   }
 
+  using Windows = std::array<std::uint64_t, EnumNames<AbilityResolutionMode>::names.size()>;
+
+  // Summing up the windows reads every ability of the whole pool, which costs far more than
+  // indexing it; a thread that goes back and forth between a few maps (a server's event loop
+  // between its matches, a client between the states it reads) keeps the sums of the last
+  // few, each with a copy of its map.
+  const Windows& windowsOfHeldMap() {
+    if (windows_ != nullptr) return *windows_;
+    for (auto& summary : summaries_) {
+      if (!summary.map.empty() && summary.map.sharesEntriesWith(held_)) return *(windows_ = &summary.windows);
+    }
+    WindowSummary& summary = summaries_[nextSummary_];
+    nextSummary_ = (nextSummary_ + 1) % summaries_.size();
+    summary.map = held_;
+    summary.windows = {};
+    for (const auto& [id, definition] : held_) {
+      for (const auto& ability : definition.abilities) {
+        summary.windows[static_cast<std::size_t>(ability.resolutionMode)] |= windowBit(ability.runtimeWindow());
+      }
+    }
+    return *(windows_ = &summary.windows);
+  }
+
   // Windows that match each other (AbilityTimingMapping::windowsMatch) share a bit.
   static_assert(EnumNames<AbilityWindow>::names.size() <= 64);
   static std::uint64_t windowBit(AbilityWindow window) {
@@ -120,8 +138,15 @@ class DefinitionIndex {
   OrderedMap<std::string, CardDefinition> held_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
-  // By resolution mode, the windows some ability of the held map listens in.
-  std::array<std::uint64_t, EnumNames<AbilityResolutionMode>::names.size()> windows_{};
+  // By resolution mode, the windows some ability of a map listens in.
+  struct WindowSummary {
+    OrderedMap<std::string, CardDefinition> map;
+    Windows windows{};
+  };
+  std::array<WindowSummary, 4> summaries_{};
+  std::size_t nextSummary_ = 0;
+  // The held map's summary, once looked up.
+  const Windows* windows_ = nullptr;
   ImmutableList<GamePlayer> checkedPlayers_;
   bool boardChecked_ = false;
   bool boardKnown_ = false;
