@@ -71,7 +71,10 @@ GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
     // A refused action changes nothing, not even the rule processing that ran before it.
     if (!result.accepted) result.state = state;
     // The looks still waiting are offered the cards on top of the deck after the action.
-    if (result.accepted) result.state = detail::withCurrentDeckLooks(result.state);
+    // Only a pending effect looks at the deck.
+    if (result.accepted && !result.state.pendingEffects.empty()) {
+      result.state = detail::withCurrentDeckLooks(result.state);
+    }
     return result;
   } catch (const MissingCardDefinitionException& missing) {
     const MissingCardDefinitionException named = missing.withDefaultActionType(actionType);

@@ -671,11 +671,13 @@ GameState finishCombat(const GameState& state, const std::string& line) {
                             .clearCombat = true});
 }
 
+bool noDecisionCombatStepDue(const GameState& state) {
+  return state.combat && state.combat->step == CombatStep::block && state.combat->blockerUsed &&
+         state.pendingEffects.empty();
+}
+
 GameState stabilizeNoDecisionCombat(GameState state) {
-  if (state.combat && state.combat->step == CombatStep::block && state.combat->blockerUsed &&
-      state.pendingEffects.empty()) {
-    return withStep(state, CombatStep::counter);
-  }
+  if (noDecisionCombatStepDue(state)) return withStep(state, CombatStep::counter);
   return state;
 }
 

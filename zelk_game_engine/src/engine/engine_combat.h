@@ -53,6 +53,8 @@ struct BoardTargetReference {
 [[nodiscard]] GameState resolveCombatDamage(const GameState& state);
 [[nodiscard]] GameState finishCombatAfterTrigger(const GameState& state);
 [[nodiscard]] GameState finishCombat(const GameState& state, const std::string& line);
+// Whether a battle waits to move from its block step to its counter step with no decision left.
+[[nodiscard]] bool noDecisionCombatStepDue(const GameState& state);
 [[nodiscard]] GameState stabilizeNoDecisionCombat(GameState state);
 // The battle K.O. of the target with the attacker's battle-K.O. abilities; ends the battle.
 [[nodiscard]] GameState knockOutCombatTarget(const GameState& state, const CombatState& combat,

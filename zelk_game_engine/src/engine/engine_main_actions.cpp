@@ -284,7 +284,7 @@ GameResult placePermanentCard(const GameState& state, const GameAction& action, 
   const GameState finalState = processRuleState ? detail::processRuleState(moved.state) : moved.state;
   // The placement alone, without the On Play abilities it queues, is what the motion
   // groups set apart from what those abilities do.
-  const GameState placementOnly = moved.placedBeforeOnPlay ? *moved.placedBeforeOnPlay : moved.state;
+  const GameState& placementOnly = moved.placedBeforeOnPlay ? *moved.placedBeforeOnPlay : moved.state;
   return accept(state, withPermanentPlayMotionGroups(finalState, placementOnly, state));
 }
 

@@ -41,6 +41,9 @@ std::int64_t minStep(const ImmutableList<PieceMotionIntent>& intents) {
   return smallest;
 }
 
+// Prefixes the ids and timing groups of a permanent's play motions.
+constexpr std::string_view permanentPlayKey = "permanent-play";
+
 // The parts one after the other, in a text allocated once.
 std::string joinedMotionId(std::initializer_list<std::string_view> parts) {
   std::size_t length = 0;
@@ -341,9 +344,11 @@ bool pendingSourceMotionIsPublic(const GameState& before, const PieceMotionMove&
 namespace {
 
 // The intents of what moved between the states, with the card-move hints given for the
-// later one (in place of its own).
+// later one (in place of its own). A permanent's play puts them all in its first step,
+// under the play's key, which they are given as they are made rather than renamed after.
 std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& before, const GameState& after,
-                                                           const ImmutableList<CardMoveMotionHint>& hints) {
+                                                           const ImmutableList<CardMoveMotionHint>& hints,
+                                                           bool asPermanentPlay = false) {
   // The same zones and the same pending effects place every piece where it was, and no
   // hint moves a card in place: nothing to read.
   if (before.players.sharesItemsWith(after.players) && before.pendingEffects.sharesItemsWith(after.pendingEffects) &&
@@ -416,9 +421,12 @@ std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& befo
   for (std::size_t n = 0; n < ranked.size(); ++n) {
     const auto& [priority, move] = *ranked[n];
     if (n > 0 && priority != ranked[n - 1]->priority) ++step;
+    const std::string number = std::to_string(n);
     PieceMotionIntent intent{
-        .motionId = joinedMotionId({"piece:", std::to_string(n), ":", move.from.ownerPlayerId, ":",
-                                    enumName(move.from.kind)}),
+        .motionId = asPermanentPlay ? joinedMotionId({permanentPlayKey, ":", number, ":piece:", number, ":",
+                                                      move.from.ownerPlayerId, ":", enumName(move.from.kind)})
+                                    : joinedMotionId({"piece:", number, ":", move.from.ownerPlayerId, ":",
+                                                      enumName(move.from.kind)}),
         .kind = move.from.kind,
         .ownerPlayerId = move.from.ownerPlayerId,
         .cardInstanceId = move.id,
@@ -429,14 +437,16 @@ std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& befo
                                            .targetInstanceId = move.to.endpoint.targetInstanceId,
                                            .pendingEffectId = move.to.endpoint.pendingEffectId,
                                            .bottom = bottomIds.contains(move.id)},
-        .step = step,
+        .step = asPermanentPlay ? 0 : step,
         .sourceFaceUp = move.from.faceUp || pendingSourceMotionIsPublic(before, move),
         .sourceRested = move.from.rested,
         .destinationRested = move.to.rested};
     if (cause && *cause != move.id) intent.causeInstanceId = cause;
     if (isDraw(move)) {
       const std::string& owner = move.from.ownerPlayerId;
-      if (drawCounts[owner] >= 2) intent.timingGroupId = "draw:" + owner;
+      if (drawCounts[owner] >= 2) {
+        intent.timingGroupId = asPermanentPlay ? joinedMotionId({permanentPlayKey, ":draw:", owner}) : "draw:" + owner;
+      }
       intent.timingOrdinal = drawOrdinals[owner]++;
     }
     intents.push_back(std::move(intent));
@@ -547,20 +557,10 @@ GameState withInitialLifePieceMotionIntents(const GameState& after, const GameSt
   return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(kept))});
 }
 
-PieceMotionIntent permanentPlayMotionIntent(PieceMotionIntent intent, std::size_t n) {
-  prefixIntent(intent, "permanent-play", n, 0);
-  intent.step = 0;
-  return intent;
-}
-
 GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                         const GameState& before) {
-  std::vector<PieceMotionIntent> playIntents =
-      generatedPieceMotionIntents(before, placementOnly, placementOnly.cardMoveMotionHints);
-  for (std::size_t n = 0; n < playIntents.size(); ++n) {
-    playIntents[n] = permanentPlayMotionIntent(std::move(playIntents[n]), n);
-  }
-  ImmutableList<PieceMotionIntent> playList(std::move(playIntents));
+  ImmutableList<PieceMotionIntent> playList(
+      generatedPieceMotionIntents(before, placementOnly, placementOnly.cardMoveMotionHints, true));
   ImmutableList<PieceMotionIntent> onPlay = finalState.pieceMotionIntents;
   if (onPlay.empty()) {
     // Only the hints the On Play processing added belong to the later comparison.

@@ -70,7 +70,6 @@ struct PieceMotionMove {
 // The play itself in step 0; what its On Play set off follows as later steps.
 [[nodiscard]] GameState withPermanentPlayMotionGroups(const GameState& finalState, const GameState& placementOnly,
                                                       const GameState& before);
-[[nodiscard]] PieceMotionIntent permanentPlayMotionIntent(PieceMotionIntent intent, std::size_t n);
 // The later state with earlier's intents first and its own after them, renumbered as a
 // later group whose motion ids and timing groups are prefixed by the key.
 [[nodiscard]] GameState mergeSequentialPieceMotionIntents(const GameState& later, const GameState& earlier,

@@ -205,32 +205,34 @@ bool playerHasPendingDeckCards(const GameState& state, const std::string& player
   });
 }
 
+// A whole state costs some hundred instructions to move, and the rules run twice an action:
+// the state is worked on where it lies, and handed on only when something is left to do.
 GameState stabilizeNoDecisionStates(GameState state) {
-  GameState current = std::move(state);
   for (int pass = 0; pass < noDecisionPassLimit; ++pass) {
-    if (!current.pendingEffects.empty()) {
-      if (auto replaced = applyAutomaticMandatoryCombatKoReplacement(current, current.pendingEffects.front())) {
-        current = std::move(*replaced);
+    if (!state.pendingEffects.empty()) {
+      if (auto replaced = applyAutomaticMandatoryCombatKoReplacement(state, state.pendingEffects.front())) {
+        state = std::move(*replaced);
         continue;
       }
     }
     std::optional<GameState> next;
-    for (const auto& pending : current.pendingEffects) {
-      const auto action = noDecisionActionForPending(current, pending);
+    for (const auto& pending : state.pendingEffects) {
+      const auto action = noDecisionActionForPending(state, pending);
       if (!action) continue;
       if (*action == NoDecisionPendingAction::resolve) {
-        next = autoResolvePendingEffect(current, pending);
+        next = autoResolvePendingEffect(state, pending);
       } else {
-        next = finishPendingResolution(current, pending, false,
+        next = finishPendingResolution(state, pending, false,
                                        {.moveLifeCardToHand = pending.sourceZone == "life",
                                         .moveLifeCardSourceFaceUp = pending.sourceLifeFaceUp});
       }
       break;
     }
-    if (!next || *next == current) break;
-    current = std::move(*next);
+    if (!next || *next == state) break;
+    state = std::move(*next);
   }
-  return stabilizeNoDecisionCombat(std::move(current));
+  if (!noDecisionCombatStepDue(state)) return state;
+  return stabilizeNoDecisionCombat(std::move(state));
 }
 
 GameState markDeckBecameEmptyThisTurn(const GameState& state, const std::string& playerId) {
@@ -246,10 +248,10 @@ GameState markDeckBecameEmptyIfNeeded(const GameState& before, const GameState& 
   return markDeckBecameEmptyThisTurn(after, playerId);
 }
 
-GameState processRuleState(GameState state) {
-  if (state.status == GameStatus::setup) return processSetupState(state);
-  if (state.status == GameStatus::finished) return state;
+namespace {
 
+// Every path ends in the one state, which is then built where the caller takes it.
+GameState inProgressRuleState(GameState&& state) {
   GameState current = stabilizeNoDecisionStates(std::move(state));
   for (const auto& player : current.players) {
     if (player.deck.empty()) current = markDeckBecameEmptyThisTurn(current, player.playerId);
@@ -262,8 +264,9 @@ GameState processRuleState(GameState state) {
     if (deckOut(player) && hasDeckEmptyWinReplacement(current, player.playerId)) winners.push_back(player.playerId);
   }
   if (!winners.empty()) {
-    return finishMatch(current, winners.size() == 1 ? std::optional(winners.front()) : std::nullopt,
-                       "A player wins because their deck is empty.");
+    current = finishMatch(current, winners.size() == 1 ? std::optional(winners.front()) : std::nullopt,
+                          "A player wins because their deck is empty.");
+    return current;
   }
   std::vector<std::string> losers;
   std::vector<std::string> others;
@@ -274,9 +277,19 @@ GameState processRuleState(GameState state) {
       others.push_back(player.playerId);
     }
   }
-  if (losers.empty()) return current;
-  return finishMatch(current, others.size() == 1 ? std::optional(others.front()) : std::nullopt,
-                     "A player loses because their deck is empty.");
+  if (!losers.empty()) {
+    current = finishMatch(current, others.size() == 1 ? std::optional(others.front()) : std::nullopt,
+                          "A player loses because their deck is empty.");
+  }
+  return current;
+}
+
+}  // namespace
+
+GameState processRuleState(GameState state) {
+  if (state.status == GameStatus::setup) return processSetupState(state);
+  if (state.status == GameStatus::finished) return state;
+  return inProgressRuleState(std::move(state));
 }
 
 GameResult concede(const GameState& state, const GameAction& action) {
