@@ -1188,10 +1188,20 @@ TEST_F(GameSceneScreenPageChoiceTest, AttachesARestedDonToEachOwnCharacterByClic
       return hint.type == engine::GameActionType::playCard && card != nullptr && card->cardId == cardId;
     };
   };
+  // The shuffle decides when the Event comes: the second Character waits for a turn whose hand
+  // also holds the Event, so that both it and the Event rest a DON!! of that turn.
+  const auto holdsTheEvent = [&] {
+    const auto& hand = model()->self.hand;
+    return std::any_of(hand.begin(), hand.end(), [](const auto& card) { return card.cardId == "PLAIN-PULL"; });
+  };
   ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(1, playOf(body->id.c_str())));
   ASSERT_NO_FATAL_FAILURE(submit(*std::find_if(model()->legalActions.begin(), model()->legalActions.end(),
                                                playOf(body->id.c_str()))));
-  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(3, playOf(body->id.c_str())));
+  ASSERT_TRUE(test::waitUntil([&] { return model()->self.characters.size() == 1; })) << asked();
+  const auto secondBody = [&](const Hint& hint) {
+    return playOf(body->id.c_str())(hint) && model()->self.characters.size() == 1 && holdsTheEvent();
+  };
+  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(3, secondBody));
   ASSERT_NO_FATAL_FAILURE(submit(*std::find_if(model()->legalActions.begin(), model()->legalActions.end(),
                                                playOf(body->id.c_str()))));
   ASSERT_TRUE(test::waitUntil([&] { return model()->self.characters.size() == 2; })) << asked();
