@@ -493,8 +493,16 @@ TEST_F(GameSceneTablePointerTest, TheHistoryButtonOpensTheWholeLogWhoseCardMenti
     mention = shownDescendant(drawer, "game-scene-history-card-mention-");
     return mention != nullptr;
   })) << "no card mention in the history";
-  QTest::mouseMove(&scene.window(), centreOf(mention));
+  // The drawer's rows settle their layout over its first frames: the pointer follows the
+  // mention to where it lies, as a person's would.
+  QPoint hovered;
   ASSERT_TRUE(test::waitUntil([&] {
+    mention = shownDescendant(drawer, "game-scene-history-card-mention-");
+    if (mention == nullptr) return false;
+    if (const QPoint at = centreOf(mention); at != hovered) {
+      QTest::mouseMove(&scene.window(), at);
+      hovered = at;
+    }
     const auto preview = page->tablePresenter()->cardPreview().toMap();
     return preview.value("sceneCardId").toString().startsWith("history:");
   })) << "hovering the mention shows no preview";
