@@ -7,35 +7,36 @@ bool statesRuntimeForm(const AbilityDefinition& ability) {
   return !ability.effectType && !ability.activationTiming && !ability.customTiming;
 }
 
+// The window the data gives as it stands, or none where its authored timing maps to one.
+std::optional<AbilityWindow> statedRuntimeWindow(const AbilityDefinition& ability) {
+  if (statesRuntimeForm(ability)) {
+    const AbilityWindow canonical = detail::canonicalWindow(ability.window);
+    return canonical == AbilityWindow::characterKo && ability.eventFilter.subject == AbilityEventSubject::source
+               ? AbilityWindow::onKnockOut
+               : canonical;
+  }
+  if (ability.activationTiming == ActivationTiming::custom && !ability.customTiming) {
+    return detail::canonicalWindow(ability.window);
+  }
+  return std::nullopt;
+}
+
+AbilityRuntimeTiming mappedRuntimeTiming(const AbilityDefinition& ability) {
+  return AbilityTimingMapping::toRuntime(ability.activationTiming, ability.customTiming,
+                                         ability.effectType.value_or(AbilityEffectType::autoEffect));
+}
+
 }  // namespace
 
 AbilityRuntimeTiming AbilityDefinition::runtimeTiming() const {
-  if (statesRuntimeForm(*this)) {
-    const AbilityWindow canonical = detail::canonicalWindow(window);
-    if (canonical == AbilityWindow::characterKo && eventFilter.subject == AbilityEventSubject::source) {
-      return {AbilityWindow::onKnockOut, eventFilter};
-    }
-    return {canonical, eventFilter};
-  }
-  if (activationTiming == ActivationTiming::custom && !customTiming) {
-    return {detail::canonicalWindow(window), eventFilter};
-  }
-  const AbilityRuntimeTiming mapped = AbilityTimingMapping::toRuntime(
-      activationTiming, customTiming, effectType.value_or(AbilityEffectType::autoEffect));
+  if (const auto stated = statedRuntimeWindow(*this)) return {*stated, eventFilter};
+  const AbilityRuntimeTiming mapped = mappedRuntimeTiming(*this);
   return {mapped.window, mergeRuntimeEventFilter(mapped.eventFilter, eventFilter)};
 }
 
 AbilityWindow AbilityDefinition::runtimeWindow() const {
-  if (statesRuntimeForm(*this)) {
-    const AbilityWindow canonical = detail::canonicalWindow(window);
-    return canonical == AbilityWindow::characterKo && eventFilter.subject == AbilityEventSubject::source
-               ? AbilityWindow::onKnockOut
-               : canonical;
-  }
-  if (activationTiming == ActivationTiming::custom && !customTiming) return detail::canonicalWindow(window);
-  return AbilityTimingMapping::toRuntime(activationTiming, customTiming,
-                                         effectType.value_or(AbilityEffectType::autoEffect))
-      .window;
+  if (const auto stated = statedRuntimeWindow(*this)) return *stated;
+  return mappedRuntimeTiming(*this).window;
 }
 
 AbilityEventFilter AbilityDefinition::runtimeEventFilter() const { return runtimeTiming().eventFilter; }
