@@ -30,7 +30,7 @@ AbilityEventPhase eventPhaseOf(GamePhase phase) {
 
 bool hasTriggerAbility(const CardDefinition& definition) {
   return std::any_of(definition.abilities.begin(), definition.abilities.end(), [](const AbilityDefinition& ability) {
-    return AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, AbilityWindow::trigger);
+    return AbilityTimingMapping::windowsMatch(ability.runtimeWindow(), AbilityWindow::trigger);
   });
 }
 
@@ -89,7 +89,7 @@ bool mayAnswer(const GameState& state, const GameCard& card, const AbilityWindow
   const CardDefinition& definition = cardDefinition(state, card.publicId);
   return std::any_of(definition.abilities.begin(), definition.abilities.end(), [&](const AbilityDefinition& ability) {
     return ability.resolutionMode == dispatch.resolutionMode &&
-           AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, dispatch.event.window);
+           AbilityTimingMapping::windowsMatch(ability.runtimeWindow(), dispatch.event.window);
   });
 }
 

@@ -24,7 +24,7 @@ GameActionHint cardHint(GameActionType type, const std::string& playerId, std::s
 }
 
 bool isMainActivationWindow(const AbilityDefinition& ability) {
-  const AbilityWindow window = ability.runtimeTiming().window;
+  const AbilityWindow window = ability.runtimeWindow();
   return window == AbilityWindow::activateMain || window == AbilityWindow::main;
 }
 

@@ -349,7 +349,7 @@ struct ActivationSource {
 };
 
 bool mainActionsIsMainActivationWindow(const AbilityDefinition& ability) {
-  const AbilityWindow window = ability.runtimeTiming().window;
+  const AbilityWindow window = ability.runtimeWindow();
   return window == AbilityWindow::activateMain || window == AbilityWindow::main;
 }
 

@@ -169,7 +169,7 @@ GameState queueExplicitAbility(const GameState& state, const AbilityDefinition& 
                                const std::string& ownerPlayerId, const GameCard& sourceCard,
                                const std::string& sourceZone, const QueueAbilityOptions& options) {
   AbilityWindowDispatch dispatch{
-      .event = EngineEvent{.window = ability.runtimeTiming().window},
+      .event = EngineEvent{.window = ability.runtimeWindow()},
       .explicitSource = AbilityWindowSource{ownerPlayerId, sourceCard, sourceZone},
       .explicitAbility = ability,
       .forcePending = options.forcePending,
@@ -320,7 +320,7 @@ bool dispatchAbilityCanRepeat(const AbilityDefinition& ability, const AbilityWin
 bool sourceHasAbilityForWindow(const GameState& state, const GameCard& card, AbilityWindow window) {
   const CardDefinition& definition = cardDefinition(state, card.publicId);
   return std::any_of(definition.abilities.begin(), definition.abilities.end(), [&](const AbilityDefinition& ability) {
-    return AbilityTimingMapping::windowsMatch(ability.runtimeTiming().window, window);
+    return AbilityTimingMapping::windowsMatch(ability.runtimeWindow(), window);
   });
 }
 

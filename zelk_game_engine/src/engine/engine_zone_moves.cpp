@@ -267,7 +267,7 @@ std::string cardZoneMoveSourceName(CardZoneMoveSource source) {
 }
 
 bool isBoardOnPlayPendingForAny(const PendingEffect& pending, const std::vector<std::string>& instanceIds) {
-  return AbilityTimingMapping::windowsMatch(pending.ability.runtimeTiming().window, AbilityWindow::onPlay) &&
+  return AbilityTimingMapping::windowsMatch(pending.ability.runtimeWindow(), AbilityWindow::onPlay) &&
          (pending.sourceZone == "character" || pending.sourceZone == "stage") &&
          containsId(instanceIds, pending.sourceCard.instanceId);
 }
