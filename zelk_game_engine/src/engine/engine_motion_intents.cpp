@@ -54,17 +54,12 @@ std::string joinedMotionId(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
-// Renumbers the intent under the key, which prefixes its id and its group.
-void prefixIntent(PieceMotionIntent& intent, const std::string& key, std::size_t n, std::int64_t stepOffset) {
+// A copy renumbered under the key, which prefixes its id and its group.
+PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
+                                 std::int64_t stepOffset) {
   intent.motionId = joinedMotionId({key, ":", std::to_string(n), ":", intent.motionId});
   intent.step += stepOffset;
   if (intent.timingGroupId) intent.timingGroupId = key + ":" + *intent.timingGroupId;
-}
-
-// A copy renumbered under the key.
-PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& key, std::size_t n,
-                                 std::int64_t stepOffset) {
-  prefixIntent(intent, key, n, stepOffset);
   return intent;
 }
 
@@ -106,6 +101,9 @@ struct Located {
   // The place among the pieces entered: where an id is entered twice, the later one holds.
   std::size_t entered = 0;
 };
+
+// The order of Locations::byId, in which two states' pieces are matched in one pass.
+bool idPrecedes(const Located& a, const Located& b) { return a.hash != b.hash ? a.hash < b.hash : a.id < b.id; }
 
 struct Locations {
   // Deck cards a pending effect holds and the players they belong to, copied out of the
@@ -303,8 +301,8 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
   byId.reserve(pieces.size());
   for (const Located& located : pieces) byId.push_back(&located);
   std::sort(byId.begin(), byId.end(), [](const Located* a, const Located* b) {
-    if (a->hash != b->hash) return a->hash < b->hash;
-    return a->id != b->id ? a->id < b->id : a->entered < b->entered;
+    if (a->hash == b->hash && a->id == b->id) return a->entered < b->entered;
+    return idPrecedes(*a, *b);
   });
   // Of an id entered twice, the later place holds.
   const auto last = std::unique(byId.rbegin(), byId.rend(),
@@ -375,14 +373,11 @@ std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& befo
   std::vector<Ranked> moves;
   // A step moves a few pieces.
   moves.reserve(std::min<std::size_t>(fromLocations.byId.size(), 8));
-  const auto precedes = [](const Located& a, const Located& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.id < b.id;
-  };
   auto found = toLocations.byId.begin();
   for (const Located* located : fromLocations.byId) {
     const std::string_view id = located->id;
     const LocationRef& from = located->location;
-    while (found != toLocations.byId.end() && precedes(**found, *located)) ++found;
+    while (found != toLocations.byId.end() && idPrecedes(**found, *located)) ++found;
     if (found == toLocations.byId.end() || (*found)->id != id || (*found)->location.kind != from.kind) continue;
     const LocationRef& to = (*found)->location;
     const bool restedChanged = from.kind == PieceMotionKind::don && from.rested != to.rested;
