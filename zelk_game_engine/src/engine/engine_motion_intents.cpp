@@ -462,7 +462,8 @@ GameState withGeneratedPieceMotionIntents(const GameState& before, const GameSta
 GameState withMulliganPieceMotionIntents(const GameState& after, const GameState& before, const std::string& playerId,
                                          const ImmutableList<GameCard>& returnedCards,
                                          const ImmutableList<GameCard>& drawnCards) {
-  const GameState generated = withGeneratedPieceMotionIntents(before, after);
+  const std::vector<PieceMotionIntent> generated =
+      generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
   std::vector<PieceMotionIntent> intents;
   for (std::size_t i = 0; i < returnedCards.size(); ++i) {
     intents.push_back(PieceMotionIntent{
@@ -497,7 +498,7 @@ GameState withMulliganPieceMotionIntents(const GameState& after, const GameState
     return zone == PieceMotionZone::deck || zone == PieceMotionZone::hand || zone == PieceMotionZone::life;
   };
   std::vector<PieceMotionIntent> followUps;
-  for (const auto& intent : generated.pieceMotionIntents) {
+  for (const auto& intent : generated) {
     if (intent.kind == PieceMotionKind::card && (isCardZone(intent.source.zone) || isCardZone(intent.destination.zone))) {
       continue;
     }
@@ -537,10 +538,9 @@ std::vector<PieceMotionIntent> initialLifePieceMotionIntents(const GameState& af
 }
 
 GameState withInitialLifePieceMotionIntents(const GameState& after, const GameState& before) {
-  const GameState generated = withGeneratedPieceMotionIntents(before, after);
   std::vector<PieceMotionIntent> kept;
   std::int64_t firstStep = 0;
-  for (const auto& intent : generated.pieceMotionIntents) {
+  for (const auto& intent : generatedPieceMotionIntents(before, after, after.cardMoveMotionHints)) {
     const bool dealtLife = intent.kind == PieceMotionKind::card && intent.source.zone == PieceMotionZone::deck &&
                            intent.destination.zone == PieceMotionZone::life;
     if (dealtLife) continue;
