@@ -103,7 +103,9 @@ OrderedMap<std::string, CardDefinition> definitionMap(std::vector<CardDefinition
   return OrderedMap<std::string, CardDefinition>(std::move(entries));
 }
 
-boost::json::object gameStateObject(const GameState& state) {
+}  // namespace
+
+boost::json::object gameStateToJson(const GameState& state) {
   boost::json::object json(gameStateKeys.size());
   json.emplace("matchId", state.matchId);
   json.emplace("status", detail::nameOf(state.status));
@@ -166,10 +168,6 @@ boost::json::object gameStateObject(const GameState& state) {
   detail::putIfSet(json, "winnerPlayerId", state.winnerPlayerId);
   return json;
 }
-
-}  // namespace
-
-boost::json::object gameStateToJson(const GameState& state) { return gameStateObject(state); }
 
 GameState gameStateFromJson(const boost::json::object& json) { return detail::gameStateFromJson(json, nullptr); }
 
