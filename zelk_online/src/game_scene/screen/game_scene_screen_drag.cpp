@@ -414,8 +414,7 @@ void GameSceneScreenPointer::updateDrag(const ScenePointerEvent& event) {
 
   auto& screen = state();
   const SceneDragState old = *activeDrag_;
-  const SceneRect movedRect = old.copyWith({.currentPointer = *pointer}).currentRect();
-  SceneDragState next = old.movedTo(*pointer, laneMembershipFor(old.payload, movedRect));
+  SceneDragState next = old.movedTo(*pointer, laneMembershipFor(old.payload, old.rectAt(*pointer)));
   const std::vector<std::string> orderBefore = screen.localCostDonOrder;
   const bool reorderedNow = *next.visualActive && reorderInLaneIfNeeded(next);
   next = derivedAfterMove(old, std::move(next), reorderedNow);
@@ -488,8 +487,7 @@ void GameSceneScreenPointer::endDrag(const ScenePointerEvent& event) {
   auto& screen = state();
   const SceneDragState old = *activeDrag_;
   const SceneOffset releasedAt = toScene(event.position).value_or(old.currentPointer);
-  const SceneRect releasedRect = old.copyWith({.currentPointer = releasedAt}).currentRect();
-  SceneDragState next = old.movedTo(releasedAt, laneMembershipFor(old.payload, releasedRect), true);
+  SceneDragState next = old.movedTo(releasedAt, laneMembershipFor(old.payload, old.rectAt(releasedAt)), true);
   const bool reorderedNow = old.hasReordered && *next.visualActive &&
                             next.laneMembership == SceneLaneMembership::inLane && reorderInLaneIfNeeded(next);
   next = derivedAfterMove(old, std::move(next), reorderedNow);
