@@ -74,9 +74,7 @@ struct World {
           options.adminAccounts = {QStringLiteral("fuzz@example.test")};
           qputenv("ZELK_STANDIN_UPDATE_RELEASE_DIR", releaseFolder().toUtf8());
         }) {
-    standin.signUp(signedIn, "fuzz@example.test", password);
-    standin.signIn(signedIn, "fuzz@example.test", password);
-    (void)standin.ask(signedIn, "setUsername", {{"username", "fuzzer"}});
+    (void)standin.signUpAs(signedIn, "fuzz@example.test", password, "fuzzer");
     // A news post with a picture (a PNG's signature is enough for its type).
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
     protocol::OnlineEnvelope news;

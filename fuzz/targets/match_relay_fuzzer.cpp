@@ -100,12 +100,8 @@ struct World {
     const std::string password = "correct horse battery";
     for (int index = 0; index < 2; ++index) {
       auto& seat = seats[index];
-      const auto email = "seat-" + std::to_string(index) + "@example.test";
-      standin.signUp(seat.session, email, password);
-      const auto login = standin.ask(seat.session, "login", {{"email", email}, {"password", password}});
-      if (login.type != "authSucceeded") fuzz::fail("login answered " + login.type);
-      seat.playerId = std::string(login.payload.at("account").at("accountId").as_string());
-      (void)standin.ask(seat.session, "setUsername", {{"username", index == 0 ? "Mira" : "Tomas"}});
+      seat.playerId = standin.signUpAs(seat.session, "seat-" + std::to_string(index) + "@example.test", password,
+                                       index == 0 ? "Mira" : "Tomas");
     }
   }
 

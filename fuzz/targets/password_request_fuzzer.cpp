@@ -10,14 +10,9 @@
 
 #include <QUuid>
 
-#include <array>
-
 namespace {
 
 using namespace zelk;
-
-constexpr std::array<const char*, 5> hashingRequests{"register", "login", "changePassword", "setPassword",
-                                                     "beginEmailChange"};
 
 struct World {
   World() { newAccount(); }
@@ -80,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // the connection would have been closed
   }
   if (!payload.is_object()) return 0;
-  const std::string type = hashingRequests[data[0] % hashingRequests.size()];
+  const std::string type = fuzz::passwordHashingRequests[data[0] % fuzz::passwordHashingRequests.size()];
   auto session = (data[0] & 8) != 0 ? world.signedIn() : std::make_unique<fuzz::FuzzSession>();
   session->sent.clear();
 

@@ -5,23 +5,21 @@
 
 #include "standin_world.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace zelk;
 
-// The five requests that hash a password have a target of their own, which waits for
-// their answers off the event loop.
+// The requests that hash a password have a target of their own, which waits for their
+// answers off the event loop.
 bool hashesAPassword(const std::string& type) {
-  return type == "login" || type == "register" || type == "changePassword" || type == "setPassword" ||
-         type == "beginEmailChange";
+  return std::find(fuzz::passwordHashingRequests.begin(), fuzz::passwordHashingRequests.end(), type) !=
+         fuzz::passwordHashingRequests.end();
 }
 
 struct World {
-  World() {
-    standin.signUp(signedIn, "fuzz@example.test", "correct horse battery");
-    standin.signIn(signedIn, "fuzz@example.test", "correct horse battery");
-    (void)standin.ask(signedIn, "setUsername", {{"username", "fuzzer"}});
-  }
+  World() { (void)standin.signUpAs(signedIn, "fuzz@example.test", "correct horse battery", "fuzzer"); }
 
   fuzz::StandinWorld standin;
   fuzz::FuzzSession signedIn;

@@ -18,12 +18,18 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zelk::fuzz {
+
+// The five requests that hash a password: sign-up, sign-in, a password changed or set, and
+// the start of an e-mail change. Their answers come once the hash is done, off the event loop.
+inline constexpr std::array<const char*, 5> passwordHashingRequests{"register", "login", "changePassword",
+                                                                    "setPassword", "beginEmailChange"};
 
 class FuzzSession : public server::Session {
  public:
@@ -91,18 +97,6 @@ class StandinWorld {
     standin_->messages().dispatch(session, request);
   }
 
-  // Runs the event loop until the request of that id is answered; none after `waitMs`.
-  const protocol::OnlineEnvelope* awaitAnswer(FuzzSession& session, const std::string& requestId,
-                                              qint64 waitMs = 10'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (true) {
-      if (const auto* answer = session.answerTo(requestId)) return answer;
-      if (clock.elapsed() >= waitMs) return nullptr;
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-  }
-
   // Runs the event loop until `done` holds; false after `waitMs`.
   bool awaitUntil(const std::function<bool()>& done, qint64 waitMs = 10'000) {
     QElapsedTimer clock;
@@ -112,6 +106,13 @@ class StandinWorld {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
+  }
+
+  // Runs the event loop until the request of that id is answered; none after `waitMs`.
+  const protocol::OnlineEnvelope* awaitAnswer(FuzzSession& session, const std::string& requestId,
+                                              qint64 waitMs = 10'000) {
+    (void)awaitUntil([&] { return session.answerTo(requestId) != nullptr; }, waitMs);
+    return session.answerTo(requestId);
   }
 
   // A request of the set-up, which must be answered.
@@ -146,9 +147,20 @@ class StandinWorld {
     }
   }
 
-  void signIn(FuzzSession& session, const std::string& email, const std::string& password) {
+  // Signs the connection in; the account's id.
+  std::string signIn(FuzzSession& session, const std::string& email, const std::string& password) {
     const auto login = ask(session, "login", {{"email", email}, {"password", password}});
     if (login.type != "authSucceeded") fail("login answered " + login.type);
+    return std::string(login.payload.at("account").at("accountId").as_string());
+  }
+
+  // A new account, verified and signed in on the connection under that username; its id.
+  std::string signUpAs(FuzzSession& session, const std::string& email, const std::string& password,
+                       const std::string& username) {
+    signUp(session, email, password);
+    auto accountId = signIn(session, email, password);
+    (void)ask(session, "setUsername", {{"username", username}});
+    return accountId;
   }
 
  private:

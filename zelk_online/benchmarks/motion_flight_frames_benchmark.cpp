@@ -1,4 +1,5 @@
 #include "benchmark_application.h"
+#include "benchmark_figures.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -73,12 +74,7 @@ SceneMotionLayer* motionLayerUnder(QQuickItem* item) {
   return nullptr;
 }
 
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
+using benchmark_support::percentile;
 
 // Where the table lays out the own hand and board, and the size of a card there.
 struct FlightPlaces {

@@ -1,4 +1,5 @@
 #include "benchmark_application.h"
+#include "benchmark_figures.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -91,8 +92,7 @@ void runScrollFrames(benchmark::State& state, int frameCount, const std::functio
   std::sort(frames.begin(), frames.end());
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["frame_ms_p50"] = frames.empty() ? 0 : frames[frames.size() / 2];
-  state.counters["frame_ms_p99"] =
-      frames.empty() ? 0 : frames[static_cast<std::size_t>(0.99 * static_cast<double>(frames.size() - 1) + 0.5)];
+  state.counters["frame_ms_p99"] = benchmark_support::percentile(frames, 0.99);
   state.counters["frame_ms_worst"] = frames.empty() ? 0 : frames.back();
 }
 

@@ -1,4 +1,5 @@
 #include "benchmark_application.h"
+#include "benchmark_figures.h"
 #include "cards/card_visual_views.h"
 #include "game_scene/views/scene_table_wiring.h"
 #include "game_scene/views/scene_table_children.h"
@@ -228,14 +229,9 @@ void runTableFrames(benchmark::State& state, HeavyTable& table,
   double total = 0;
   for (const double ms : times) total += ms;
   std::sort(times.begin(), times.end());
-  // The frame at or below which the given share of frames fall.
-  const auto percentile = [&](double share) {
-    const auto rank = static_cast<std::size_t>(share * static_cast<double>(times.size() - 1) + 0.5);
-    return times[std::min(rank, times.size() - 1)];
-  };
   state.counters["frame_ms_mean"] = total / static_cast<double>(frames);
-  state.counters["frame_ms_p50"] = percentile(0.5);
-  state.counters["frame_ms_p99"] = percentile(0.99);
+  state.counters["frame_ms_p50"] = benchmark_support::percentile(times, 0.5);
+  state.counters["frame_ms_p99"] = benchmark_support::percentile(times, 0.99);
   state.counters["frame_ms_worst"] = times.back();
   state.counters["rect_reports_per_frame"] =
       static_cast<double>(presenter.rectReportCount() - reportsBefore) / static_cast<double>(frames);

@@ -13,6 +13,30 @@ namespace {
 
 constexpr std::chrono::milliseconds frameInterval{16};
 
+// A task run at most once, by a call or connection made to `receiver`: an object of the
+// task's own, gone once the task ran or was cancelled, which takes the call or connection
+// with it.
+struct OneRun {
+  QObject* receiver;
+  Scheduler::Task run;
+  ScheduledTask handle;
+};
+
+OneRun oneRunOn(QObject* parent, Scheduler::Task task) {
+  auto* receiver = new QObject(parent);
+  auto cancelled = std::make_shared<bool>(false);
+  return {.receiver = receiver,
+          .run =
+              [receiver, cancelled, task = std::move(task)] {
+                receiver->deleteLater();
+                if (!*cancelled) task();
+              },
+          .handle = ScheduledTask([cancelled, guard = QPointer<QObject>(receiver)] {
+            *cancelled = true;
+            if (guard) guard->deleteLater();
+          })};
+}
+
 }  // namespace
 
 // The timers belong to the application object when there is one, so that the
@@ -53,19 +77,9 @@ ScheduledTask QtEventLoopScheduler::postToNextTurn(Task task) {
 }
 
 ScheduledTask QtEventLoopScheduler::postAheadOfInput(Task task) {
-  auto* receiver = new QObject(timers_);
-  auto cancelled = std::make_shared<bool>(false);
-  QMetaObject::invokeMethod(
-      receiver,
-      [receiver, cancelled, task = std::move(task)] {
-        receiver->deleteLater();
-        if (!*cancelled) task();
-      },
-      Qt::QueuedConnection);
-  return ScheduledTask([cancelled, guard = QPointer<QObject>(receiver)] {
-    *cancelled = true;
-    if (guard) guard->deleteLater();
-  });
+  auto once = oneRunOn(timers_, std::move(task));
+  QMetaObject::invokeMethod(once.receiver, std::move(once.run), Qt::QueuedConnection);
+  return std::move(once.handle);
 }
 
 ScheduledTask QtEventLoopScheduler::singleShot(std::chrono::milliseconds delay, Task task) {
@@ -78,21 +92,13 @@ ScheduledTask QtEventLoopScheduler::periodic(std::chrono::milliseconds interval,
 
 ScheduledTask QtEventLoopScheduler::afterNextFrame(Task task) {
   if (frameWindow_ == nullptr) return startTimer(frameInterval, false, std::move(task));
-  auto* receiver = new QObject(timers_);
-  auto cancelled = std::make_shared<bool>(false);
-  QObject::connect(
-      frameWindow_, &QQuickWindow::frameSwapped, receiver,
-      [receiver, cancelled, task = std::move(task)] {
-        receiver->deleteLater();
-        if (!*cancelled) task();
-      },
-      Qt::SingleShotConnection);
-  QObject::connect(frameWindow_, &QObject::destroyed, receiver, [receiver] { receiver->deleteLater(); });
+  auto once = oneRunOn(timers_, std::move(task));
+  QObject::connect(frameWindow_, &QQuickWindow::frameSwapped, once.receiver, std::move(once.run),
+                   Qt::SingleShotConnection);
+  QObject::connect(frameWindow_, &QObject::destroyed, once.receiver,
+                   [receiver = once.receiver] { receiver->deleteLater(); });
   frameWindow_->update();
-  return ScheduledTask([cancelled, guard = QPointer<QObject>(receiver)] {
-    *cancelled = true;
-    if (guard) guard->deleteLater();
-  });
+  return std::move(once.handle);
 }
 
 QtEventLoopScheduler& QtEventLoopScheduler::instance() {

@@ -220,8 +220,6 @@ DecksScreen { objectName: "decks" }
   EXPECT_EQ(state->notice(), "");
 }
 
-// While the first load runs only "Import" and "New deck" act and the editor's
-// place is empty; a failed load shows only its error, whose Retry loads again.
 // The pixel size of the first text below the item.
 double labelPixelSize(QQuickItem* item) {
   if (item == nullptr) return -1;
@@ -242,6 +240,8 @@ QStringList shownTexts(QQuickItem* item) {
   return texts;
 }
 
+// While the first load runs only "Import" and "New deck" act and the editor's
+// place is empty; a failed load shows only a Retry, which loads again.
 TEST(DecksScreenView, ThePageBodyWhileLoadingAndAfterAFailedLoad) {
   test::ManualScheduler clock;
   auto catalogue = std::make_shared<std::vector<cards::TidewakeCardPtr>>();
