@@ -158,7 +158,9 @@ SceneCardDragPresentation SceneDragState::presentation() const {
           .pressVisualStartedAt = pressVisualStartedAt};
 }
 
-SceneRect SceneDragState::currentRect() const { return placedAt(startRect, currentPointer - grabOffset); }
+SceneRect SceneDragState::rectAt(SceneOffset pointerPosition) const {
+  return placedAt(startRect, pointerPosition - grabOffset);
+}
 
 SceneOffset SceneDragState::dragDelta() const { return topLeft(currentRect()) - topLeft(startRect); }
 

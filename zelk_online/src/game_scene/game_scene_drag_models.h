@@ -157,7 +157,9 @@ struct SceneDragState {
   [[nodiscard]] SceneDuration releaseElapsed(SceneDuration eventTime, SceneDuration frameTime) const;
 
   [[nodiscard]] SceneCardDragPresentation presentation() const;
-  [[nodiscard]] SceneRect currentRect() const;
+  // Where the card is drawn with the pointer at this position.
+  [[nodiscard]] SceneRect rectAt(SceneOffset pointerPosition) const;
+  [[nodiscard]] SceneRect currentRect() const { return rectAt(currentPointer); }
   [[nodiscard]] SceneOffset dragDelta() const;
   [[nodiscard]] SceneRect visualRectAt(SceneDuration frameTime) const;
   [[nodiscard]] bool isLanePayload() const;

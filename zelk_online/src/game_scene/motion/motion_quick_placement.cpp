@@ -360,7 +360,7 @@ void SceneGatherPlacement::itemChange(ItemChange change, const ItemChangeData& v
   QQuickItem::itemChange(change, value);
 }
 
-void SceneGatherPlacement::update() {
+void SceneGatherPlacement::updateOffset() {
   std::optional<std::pair<double, double>> offset;
   std::optional<std::int64_t> start;
   if (startedAt_ >= 0) {
@@ -380,7 +380,7 @@ void SceneGatherPlacement::takeChanges() {
     const auto environment = driver_->environment();
     offset_ = std::make_unique<SceneGatherOffset>(*environment.clock, milliseconds(std::max(0, duration_)));
   }
-  update();
+  updateOffset();
   place();
   if (moving()) driver_->startMoving(this);
 }

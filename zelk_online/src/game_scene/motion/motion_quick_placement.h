@@ -173,7 +173,7 @@ class SceneGatherPlacement : public QQuickItem, public SceneLaneMovingItem {
 
  private:
   void changed();
-  void update();
+  void updateOffset();
   void place();
 
   QPointF target_{};

@@ -23,8 +23,6 @@ std::optional<std::int64_t> indexOf(const std::vector<std::string>& ids, const s
   return static_cast<std::int64_t>(found - ids.begin());
 }
 
-bool isLaneItem(const SceneDragPayload& payload) { return payload.kind != SceneDragItemKind::boardCard; }
-
 bool screenDragContains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -357,12 +355,11 @@ bool GameSceneScreenPointer::reorderInLaneIfNeeded(const SceneDragState& drag) {
 
 SceneDragState GameSceneScreenPointer::derivedAfterMove(const SceneDragState& old, SceneDragState next,
                                                         bool reorderedNow) const {
+  // The move itself has set whether a lane item has left its lane.
   const SceneDragItemKind kind = next.payload.kind;
-  const bool detachedLaneItem = isLaneItem(next.payload) && next.laneMembership == SceneLaneMembership::detached;
   next.hasReordered = old.hasReordered || reorderedNow;
   next.interactionMode = sceneDragInteractionModeFor(next.hasReordered, kind, next.laneMembership);
   next.laneDepth = sceneNextLaneDepth(reorderedNow, kind, old.laneDepth, next.laneMembership);
-  next.hasLeftLane = old.hasLeftLane || detachedLaneItem;
   return next;
 }
 
@@ -414,8 +411,7 @@ void GameSceneScreenPointer::updateDrag(const ScenePointerEvent& event) {
 
   auto& screen = state();
   const SceneDragState old = *activeDrag_;
-  const SceneRect movedRect = old.copyWith({.currentPointer = *pointer}).currentRect();
-  SceneDragState next = old.movedTo(*pointer, laneMembershipFor(old.payload, movedRect));
+  SceneDragState next = old.movedTo(*pointer, laneMembershipFor(old.payload, old.rectAt(*pointer)));
   const std::vector<std::string> orderBefore = screen.localCostDonOrder;
   const bool reorderedNow = *next.visualActive && reorderInLaneIfNeeded(next);
   next = derivedAfterMove(old, std::move(next), reorderedNow);
@@ -488,8 +484,7 @@ void GameSceneScreenPointer::endDrag(const ScenePointerEvent& event) {
   auto& screen = state();
   const SceneDragState old = *activeDrag_;
   const SceneOffset releasedAt = toScene(event.position).value_or(old.currentPointer);
-  const SceneRect releasedRect = old.copyWith({.currentPointer = releasedAt}).currentRect();
-  SceneDragState next = old.movedTo(releasedAt, laneMembershipFor(old.payload, releasedRect), true);
+  SceneDragState next = old.movedTo(releasedAt, laneMembershipFor(old.payload, old.rectAt(releasedAt)), true);
   const bool reorderedNow = old.hasReordered && *next.visualActive &&
                             next.laneMembership == SceneLaneMembership::inLane && reorderInLaneIfNeeded(next);
   next = derivedAfterMove(old, std::move(next), reorderedNow);

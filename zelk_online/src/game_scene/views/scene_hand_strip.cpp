@@ -74,7 +74,6 @@ SceneLaneLayout sceneHandStripLaneLayout(SceneSize cardSize, double laneWidth, s
   return {SceneRect::fromLTWH(0, 0, laneWidth, cardSize.height), cardSize, count, cardSize.width, false};
 }
 
-
 std::optional<std::string> selfHandBadgeTargetId(const std::optional<std::string>& draggedId,
                                                  const std::vector<SceneHandCard>& visible,
                                                  const std::vector<SceneHandCard>& settled) {

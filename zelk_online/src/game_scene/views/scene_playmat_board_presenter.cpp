@@ -7,7 +7,6 @@
 #include "game_scene/views/scene_view_style.h"
 #include "game_scene/views/scene_notify_gate.h"
 #include "game_scene/views/scene_row_cache.h"
-#include "game_scene/views/scene_frame_clock.h"
 #include "game_scene/motion/motion_quick_rows.h"
 #include "game_scene/views/scene_view_rows.h"
 

@@ -33,7 +33,6 @@ struct SceneReplaySpeedEntry {
 // A timeline value as a frame index: the nearest integer, halves away from zero.
 [[nodiscard]] std::int64_t sceneReplaySeekIndex(double value);
 
-
 // "12 / 40": the shown frame, then the last frame's index.
 [[nodiscard]] QString sceneReplayPositionText(std::size_t frameIndex, std::size_t lastIndex);
 

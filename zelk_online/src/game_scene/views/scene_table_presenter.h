@@ -214,7 +214,8 @@ class SceneTablePresenter : public SceneTableAvailableSize {
   class ChoiceRoutes;
   void availableSizeChanged() override { rebuild(); }
   void rebuild();
-  // True when the dock asks for another height than the one this build was fitted with.
+  // One build from the inputs: the dock's height first, which the placement reserves, then the
+  // state and the child views.
   void buildOnce();
   // The height the dock's items ask for, as the placement reserves it.
   [[nodiscard]] double estimatedDockHeight(const SceneTableInputs& inputs,
