@@ -418,7 +418,7 @@ bool GameSceneController::pendingChoiceDeclinesWholePending(const PendingEffectC
   const auto* pending = pendingEffectForChoice(choice);
   if (!pending) return false;
   const auto& ability = pending->ability;
-  const engine::AbilityWindow window = ability.runtimeTiming().window;
+  const engine::AbilityWindow window = ability.runtimeWindow();
   if (pending->sourceZone == "life" && pending->triggerAccepted) {
     return window == engine::AbilityWindow::trigger && ability.key.find("-trigger-main") != std::string::npos &&
            ability.optional;

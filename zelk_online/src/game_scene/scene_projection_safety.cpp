@@ -28,7 +28,7 @@ bool isZoneMove(const EffectDefinition& effect, engine::EffectZoneMoveSource sou
 bool definitionWindowsTouchHiddenInformation(const engine::CardDefinition& definition,
                                              const std::vector<AbilityWindow>& windows) {
   for (const auto& ability : definition.abilities) {
-    const AbilityWindow window = ability.runtimeTiming().window;
+    const AbilityWindow window = ability.runtimeWindow();
     bool matches = false;
     for (const auto wanted : windows) matches = matches || engine::AbilityTimingMapping::windowsMatch(window, wanted);
     if (!matches) continue;
@@ -341,7 +341,7 @@ bool canProjectOptimisticPieceMotions(const PlayerGameView& view, const GameActi
       const bool event = definition->type == engine::CardType::event;
       std::vector<const engine::AbilityDefinition*> abilities;
       for (const auto& ability : definition->abilities) {
-        const auto window = ability.runtimeTiming().window;
+        const auto window = ability.runtimeWindow();
         const bool wanted = event ? (window == AbilityWindow::main || window == AbilityWindow::counter)
                                   : window == AbilityWindow::onPlay;
         if (wanted) abilities.push_back(&ability);

@@ -630,7 +630,7 @@ engine::PieceMotionIntent sceneMotionIntentForViewer(const engine::PieceMotionIn
 std::vector<std::string> onPlayPendingSourceIds(const SceneViewModel& viewModel) {
   std::vector<std::string> ids;
   for (const auto& effect : viewModel.pendingEffects) {
-    if (effect.ability.runtimeTiming().window == engine::AbilityWindow::onPlay) {
+    if (effect.ability.runtimeWindow() == engine::AbilityWindow::onPlay) {
       ids.push_back(effect.sourceCard.instanceId);
     }
   }

@@ -357,7 +357,7 @@ std::shared_ptr<const SceneViewModel> SceneTableTargeting::viewModelWithBlockedP
   if (blockedPendingSourceIds.empty()) return model;
   std::vector<engine::PendingEffect> effects;
   for (const auto& pending : model->pendingEffects) {
-    const bool blocked = pending.ability.runtimeTiming().window == engine::AbilityWindow::onPlay &&
+    const bool blocked = pending.ability.runtimeWindow() == engine::AbilityWindow::onPlay &&
                          containsId(blockedPendingSourceIds, pending.sourceCard.instanceId);
     if (!blocked) effects.push_back(pending);
   }
