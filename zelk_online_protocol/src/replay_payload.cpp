@@ -65,6 +65,10 @@ std::string decodeBase64(std::string_view text) {
     }
     const std::uint32_t group = (std::uint32_t(digits[0]) << 18) | (std::uint32_t(digits[1]) << 12) |
                                 (std::uint32_t(digits[2]) << 6) | std::uint32_t(digits[3]);
+    // The bits below the last whole byte are zero in the one way of writing those bytes:
+    // "QR==" would otherwise read as "QQ==".
+    const std::uint32_t unusedBits = padding == 2 ? 0xFFFFU : padding == 1 ? 0xFFU : 0U;
+    if ((group & unusedBits) != 0) throwNotBase64();
     bytes.push_back(static_cast<char>((group >> 16) & 0xFF));
     if (padding < 2) bytes.push_back(static_cast<char>((group >> 8) & 0xFF));
     if (padding < 1) bytes.push_back(static_cast<char>(group & 0xFF));

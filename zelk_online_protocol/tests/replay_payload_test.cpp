@@ -18,7 +18,7 @@ TEST(ReplayPayload, Base64IsStrictAndRoundTrips) {
     EXPECT_EQ(decodeBase64(encodeBase64(bytes)), bytes);
   }
   EXPECT_EQ(encodeBase64("foob"), "Zm9vYg==");
-  for (const char* bad : {"Zm9", "Zm9v YmFy", "Zm=v", "Zg=a", "Z===", "Zm9v\n"}) {
+  for (const char* bad : {"Zm9", "Zm9v YmFy", "Zm=v", "Zg=a", "Z===", "Zm9v\n", "QR==", "Zm9=", "Zh=="}) {
     EXPECT_EQ(readFailure([&] { (void)decodeBase64(bad); }), "format: Replay payload is not valid Base64.") << bad;
   }
 }
