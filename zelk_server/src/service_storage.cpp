@@ -1,6 +1,7 @@
 #include "service_storage.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QSqlError>
 
 #include <algorithm>
@@ -9,6 +10,15 @@
 #include <stdexcept>
 
 namespace zelk::server {
+namespace {
+
+// A failing store is the server's trouble, not the request's: worth trying again.
+[[noreturn]] void refuseStorage(const QString& where, const QString& why) {
+  qWarning().noquote() << "zelk_server: storage failed:" << where << why;
+  throw RequestRefused("storage_failed", "The server could not store this. Try again.", true);
+}
+
+}  // namespace
 
 ServiceDatabase::ServiceDatabase(const QString& path, const QString& purpose) {
   static std::atomic<int> counter{0};
@@ -29,15 +39,45 @@ QSqlDatabase ServiceDatabase::connection() const { return QSqlDatabase::database
 
 QSqlQuery ServiceDatabase::run(const QString& statement, const QVariantList& values) const {
   QSqlQuery query(connection());
-  if (!query.prepare(statement)) throw std::runtime_error("storage: " + query.lastError().text().toStdString());
+  if (!query.prepare(statement)) throwStorageFailure(query, connectionName_.toStdString());
   for (const auto& value : values) query.addBindValue(value);
-  // A failing store is the server's trouble, not the request's: worth trying again.
-  if (!query.exec()) throw RequestRefused("storage_failed", "The server could not store this. Try again.", true);
+  if (!query.exec()) throwStorageFailure(query, connectionName_.toStdString());
   return query;
 }
 
-bool ServiceDatabase::transaction() const { return connection().transaction(); }
-bool ServiceDatabase::commit() const { return connection().commit(); }
+void throwStorageFailure(const QSqlQuery& query, std::string_view what) {
+  refuseStorage(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())), query.lastError().text());
+}
+
+void setStorageFullForTesting(bool full) {
+  for (const auto& name : QSqlDatabase::connectionNames()) {
+    if (!name.startsWith(QLatin1String("zelk_"))) continue;
+    auto db = QSqlDatabase::database(name, false);
+    if (!db.isOpen()) continue;
+    QSqlQuery query(db);
+    (void)query.exec(full ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+  }
+}
+
+ServiceTransaction::ServiceTransaction(const ServiceDatabase& database) : database_(database) {
+  auto connection = database_.connection();
+  if (!connection.transaction()) {
+    refuseStorage(database_.connectionName_, connection.lastError().text());
+  }
+  open_ = true;
+}
+
+ServiceTransaction::~ServiceTransaction() {
+  if (open_) (void)database_.connection().rollback();
+}
+
+void ServiceTransaction::commit() {
+  auto connection = database_.connection();
+  if (!connection.commit()) {
+    refuseStorage(database_.connectionName_, connection.lastError().text());
+  }
+  open_ = false;
+}
 
 MutationResults::MutationResults(const ServiceDatabase& database) : database_(database) {
   database_.run(QStringLiteral("CREATE TABLE IF NOT EXISTS mutation_results (account_id TEXT NOT NULL, "

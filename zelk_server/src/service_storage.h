@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zelk::server {
 
@@ -27,12 +28,27 @@ class ServiceDatabase {
 
   // Every value is bound, never written into the statement.
   QSqlQuery run(const QString& statement, const QVariantList& values = {}) const;
-  bool transaction() const;
-  bool commit() const;
 
  private:
+  friend class ServiceTransaction;
   QSqlDatabase connection() const;
   QString connectionName_;
+};
+
+// A transaction on a service's file, rolled back unless committed: a write that fails
+// half-way (a full disk) leaves none of its changes, nor an open transaction behind.
+class ServiceTransaction {
+ public:
+  explicit ServiceTransaction(const ServiceDatabase& database);
+  ~ServiceTransaction();
+  ServiceTransaction(const ServiceTransaction&) = delete;
+  ServiceTransaction& operator=(const ServiceTransaction&) = delete;
+  // Throws the storage failure when the changes cannot be kept.
+  void commit();
+
+ private:
+  const ServiceDatabase& database_;
+  bool open_ = false;
 };
 
 class MutationResults {
@@ -52,6 +68,14 @@ class MutationResults {
  private:
   const ServiceDatabase& database_;
 };
+
+// What a client is told of any storage failure (a full disk, a file that cannot be
+// written): worth trying again, without the storage's own text, which goes to the log
+// with `what` (the feature and its step).
+[[noreturn]] void throwStorageFailure(const QSqlQuery& query, std::string_view what);
+// For tests: every database the server holds open on this thread refuses every write from
+// now on, as on a full disk (`full`), or takes them again; reads go on working.
+void setStorageFullForTesting(bool full);
 
 // The text of a payload key, or RequestRefused "invalid_request".
 [[nodiscard]] std::string requiredText(const boost::json::object& payload, std::string_view key);

@@ -4,6 +4,7 @@
 // switch puts a page of this server in its place.
 
 #include "accounts/account_service.h"
+#include "service_storage.h"
 
 #include "accounts/account_tokens.h"
 
@@ -28,7 +29,7 @@ constexpr qint64 externalFlowLifetimeSeconds = 10 * 60;
 const char* const externalSignInPath = "/account/external-sign-in";
 
 void run(QSqlQuery& query) {
-  if (!query.exec()) throw std::runtime_error("account storage: " + query.lastError().text().toStdString());
+  if (!query.exec()) throwStorageFailure(query, "account storage");
 }
 
 qint64 secondsNow() { return QDateTime::currentSecsSinceEpoch(); }

@@ -1,4 +1,5 @@
 #include "accounts/account_service.h"
+#include "service_storage.h"
 
 #include "accounts/account_tokens.h"
 
@@ -165,7 +166,7 @@ const std::string developmentRefusal =
     "This development server is open to testers and administrators only. Sign in on the production server.";
 
 void check(QSqlQuery& query) {
-  if (!query.exec()) throw std::runtime_error("account storage: " + query.lastError().text().toStdString());
+  if (!query.exec()) throwStorageFailure(query, "account storage");
 }
 
 }  // namespace
@@ -267,12 +268,14 @@ boost::json::object AccountService::authResult(Session& session, const std::stri
 void AccountService::applyProfileGrant(const Session& session, const std::string& accountId) {
   // Whoever can start the stand-in can name staff, but only for connections from the same computer.
   if (!session.peerIsLoopback()) return;
-  const auto email = std::string(accountJson(accountId).at("email").as_string());
+  const auto account = accountJson(accountId);
+  const auto email = std::string(account.at("email").as_string());
   const auto named = [&email](const std::vector<std::string>& emails) {
     return std::find(emails.begin(), emails.end(), email) != emails.end();
   };
   const char* profile = named(grants_.adminEmails) ? "Admin" : named(grants_.testerEmails) ? "Tester" : nullptr;
-  if (profile == nullptr) return;
+  // Written only when it changes, so that signing in again needs no write (a full disk).
+  if (profile == nullptr || account.at("profile").as_string() == profile) return;
   QSqlQuery query(database());
   query.prepare(QStringLiteral("UPDATE accounts SET profile = ? WHERE account_id = ?"));
   query.addBindValue(QString::fromLatin1(profile));

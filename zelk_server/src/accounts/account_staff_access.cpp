@@ -2,6 +2,7 @@
 // request passes, and the rows of the user administration page.
 
 #include "accounts/account_service.h"
+#include "service_storage.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -14,7 +15,7 @@ namespace zelk::server {
 namespace {
 
 void accountStaffAccessRun(QSqlQuery& query) {
-  if (!query.exec()) throw std::runtime_error("account storage: " + query.lastError().text().toStdString());
+  if (!query.exec()) throwStorageFailure(query, "account storage");
 }
 
 boost::json::value timeOf(qint64 secondsSinceEpoch) {

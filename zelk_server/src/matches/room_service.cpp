@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 
 #include "accounts/account_service.h"
@@ -71,6 +72,13 @@ RoomService::RoomService(AccountService& accounts, ReplayService* replays)
 
 RoomService::~RoomService() = default;
 
+std::string RoomService::nextRoomId() {
+  if (runMark_.empty()) {
+    runMark_ = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0')).toStdString();
+  }
+  return "room-" + runMark_ + "-" + std::to_string(nextRoomNumber_++);
+}
+
 // --- Connections and seats ---------------------------------------------------------------
 
 RoomService::Room& RoomService::openBattleRoom(const BattleSeat& host, const BattleSeat& guest,
@@ -81,7 +89,7 @@ RoomService::Room& RoomService::openBattleRoom(const BattleSeat& host, const Bat
     return std::string(accounts_.publicProfile(accountId).at("username").as_string());
   };
   Room room;
-  room.roomId = "room-" + std::to_string(nextRoomNumber_++);
+  room.roomId = nextRoomId();
   room.host = {host.accountId, nameOf(host.accountId), host.deckId, host.playmatId};
   room.guest = Seat{guest.accountId, nameOf(guest.accountId), guest.deckId, guest.playmatId};
   room.matchMode = mode;
@@ -653,9 +661,11 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
 }
 
 // Each player keeps the finished match's replay from their own side. The last action
-// already brings what the client needs to show it; checking and storing it is slow,
-// so it is done on a worker and each player told once the replay is kept. A replay
-// the engine cannot rebuild is not kept, and the match ends all the same.
+// already brings what the client needs to show it, so it names a replay only once that
+// replay is stored: one the storage refused (a full disk) is not announced at all.
+// Checking that it rebuilds is slow, so it is done on a worker and each player told once
+// the replay is kept. A replay the engine cannot rebuild is not kept, and the match ends
+// all the same.
 void RoomService::keepReplays(Room& room) {
   if (replays_ == nullptr || !room.guest) return;
   auto& match = *room.match;
@@ -665,10 +675,8 @@ void RoomService::keepReplays(Room& room) {
     try {
       auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
       const auto summary = replay.summary;
-      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, match.initialState, match.actions));
-      match.replayStatuses[self.playerId] = protocol::OnlineReplayStatus::preparing;
       const bool announced = self.playerId == host.playerId;
-      replays_->storeReplayInBackground(
+      const auto notWritten = replays_->keepReplay(
           self.playerId, std::move(replay),
           [this, alive = std::weak_ptr<const void>(alive_), roomId = room.roomId, matchId = match.matchId,
            ownerId = self.playerId, opponentId = opponent.playerId, summary, announced](const std::optional<std::string>& error) {
@@ -676,6 +684,9 @@ void RoomService::keepReplays(Room& room) {
             replayKept(roomId, matchId, ownerId, summary, error);
             if (!error && announced && matchReplayKept) matchReplayKept(ownerId, opponentId, summary);
           });
+      if (notWritten) throw std::runtime_error(*notWritten);
+      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, match.initialState, match.actions));
+      match.replayStatuses[self.playerId] = protocol::OnlineReplayStatus::preparing;
     } catch (const std::exception& error) {
       qWarning("The replay of match %s for %s was not kept: %s", match.matchId.c_str(), self.playerId.c_str(),
                error.what());
@@ -735,7 +746,7 @@ void RoomService::registerMessages(MessageRegistry& messages) {
     settings.timerEnabled = reading::booleanOr(request.payload, "timerEnabled", false);
     leaveCurrentRoom(playerId, "left");
     Room room;
-    room.roomId = "room-" + std::to_string(nextRoomNumber_++);
+    room.roomId = nextRoomId();
     do {
       room.code = roomCode();
     } while (std::any_of(rooms_.begin(), rooms_.end(), [&](const auto& entry) { return entry.second.code == room.code; }));

@@ -286,6 +286,7 @@ class RoomService {
   [[nodiscard]] protocol::OnlineMatchSnapshot spectatorSnapshotFor(const Room& room, const std::string& spectatorId) const;
   // What a spectator sees of the room: neither the players' chat nor the room's code.
   [[nodiscard]] protocol::OnlineRoomView spectatorRoomView(const Room& room, const std::string& spectatorId) const;
+  [[nodiscard]] std::string nextRoomId();
   void sendSpectatorSnapshots(Room& room);
   void sendSpectatorSnapshot(Room& room, const std::string& spectatorId, const std::string& type,
                              std::optional<std::string> requestId = std::nullopt);
@@ -296,6 +297,10 @@ class RoomService {
   std::map<std::string, Connection> connections_;
   std::map<std::string, Room> rooms_;
   std::map<std::string, std::string> roomIdByAccount_;
+  // Rooms, and the matches and replays named after them, are numbered within one run of
+  // the server; the run's own random mark keeps them apart from those of earlier runs,
+  // whose replays and reports are still stored.
+  std::string runMark_;
   std::uint64_t nextRoomNumber_ = 1;
   std::uint64_t nextChatNumber_ = 1;
   std::map<std::string, std::string> watchedRoomBySpectator_;

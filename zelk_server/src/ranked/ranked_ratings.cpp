@@ -53,7 +53,7 @@ std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGame(
   const auto move = std::max<std::int64_t>(1, std::llround(gameWeight * (1.0 - expected) * scale));
   std::vector<protocol::OnlineRankedRatingChange> changes;
   const auto when = QString::fromStdString(utcNowText());
-  database_.transaction();
+  ServiceTransaction transaction(database_);
   for (auto* rating : {&won, &lost}) {
     const bool winning = rating == &won;
     const auto& side = winning ? winner : loser;
@@ -77,7 +77,7 @@ std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGame(
                    QVariant(static_cast<qlonglong>(rating->bounty)), when});
     changes.push_back(change);
   }
-  database_.commit();
+  transaction.commit();
   return changes;
 }
 
@@ -119,7 +119,7 @@ bool RankedRatingService::hasRatings(const std::string& accountId) const {
 void RankedRatingService::storeRating(const std::string& accountId, const protocol::OnlineRankedLeaderRating& rating,
                                       const std::vector<protocol::OnlineRankedProgressPoint>& progression) {
   const auto number = [](std::int64_t value) { return QVariant(static_cast<qlonglong>(value)); };
-  database_.transaction();
+  ServiceTransaction transaction(database_);
   database_.run(QStringLiteral("INSERT OR REPLACE INTO ranked_ratings (account_id, format, leader_id, bounty, games, wins, "
                                "losses) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {rankedRatingsQText(accountId), formatName(rating.format), rankedRatingsQText(rating.leaderId), number(rating.bounty),
@@ -130,7 +130,7 @@ void RankedRatingService::storeRating(const std::string& accountId, const protoc
                   {rankedRatingsQText(accountId), formatName(point.format), rankedRatingsQText(point.leaderId), number(point.game),
                    number(point.bounty), rankedRatingsQText(protocol::formatUtcDateTime(point.occurredAtUtc))});
   }
-  database_.commit();
+  transaction.commit();
 }
 
 protocol::OnlineRankedLeaderboard RankedRatingService::leaderboard(const std::string& readerId, OnlineRankedFormat format,

@@ -1,4 +1,5 @@
 #include "replays/replay_service.h"
+#include "service_storage.h"
 
 #include "compact_game_state.h"
 #include "game_state_json.h"
@@ -8,6 +9,7 @@
 
 #include "game_engine.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -22,7 +24,7 @@ using protocol::OnlineCompactReplayData;
 using protocol::OnlineEnvelope;
 
 void replayServiceRun(QSqlQuery& query) {
-  if (!query.exec()) throw std::runtime_error("replay storage: " + query.lastError().text().toStdString());
+  if (!query.exec()) throwStorageFailure(query, "replay storage");
 }
 
 std::string textOf(const boost::json::object& payload, std::string_view key) {
@@ -48,7 +50,7 @@ boost::json::value carriedDefinitions(const OnlineCompactReplayData& replay) {
 void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
   QSqlQuery insert(database);
   insert.prepare(QStringLiteral(
-      "INSERT OR REPLACE INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
+      "INSERT INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
   insert.addBindValue(QString::fromStdString(replay.summary.replayId));
   insert.addBindValue(QString::fromStdString(accountId));
   insert.addBindValue(QString::fromStdString(replay.summary.matchId));
@@ -75,11 +77,10 @@ engine::GameState replayStateAt(const OnlineCompactReplayData& replay, std::int6
 
 
 ReplayService::ReplayService(const QString& databasePath, const AccountService& accounts)
-    : databasePath_(databasePath),
-      accounts_(accounts),
+    : accounts_(accounts),
       workers_(std::make_unique<QThreadPool>()),
       answers_(std::make_unique<QObject>()) {
-  // One worker keeps the replays in the order the matches ended.
+  // One worker checks the finished matches' replays: they never take more than one core.
   workers_->setMaxThreadCount(1);
   static std::atomic<int> counter{0};
   connectionName_ = QStringLiteral("zelk_replays_%1").arg(++counter);
@@ -102,29 +103,40 @@ ReplayService::~ReplayService() {
 
 QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(connectionName_, false); }
 
-void ReplayService::storeReplayInBackground(const std::string& accountId, OnlineCompactReplayData replay,
-                                            std::function<void(const std::optional<std::string>& error)> done) {
-  static std::atomic<int> jobs{0};
-  const auto connection = connectionName_ + QStringLiteral("_job_%1").arg(++jobs);
-  workers_->start([this, connection, accountId, replay = std::move(replay), done = std::move(done)] {
+std::optional<std::string> ReplayService::keepReplay(const std::string& accountId, OnlineCompactReplayData replay,
+                                                     std::function<void(const std::optional<std::string>& error)> checked) {
+  // Every write goes through the service's own connection: a database kept in memory is
+  // one per connection, so a worker's connection would see another, empty one.
+  try {
+    insertReplay(database(), accountId, replay);
+  } catch (const std::exception& failure) {
+    return std::string(failure.what());
+  }
+  workers_->start([this, replay = std::move(replay), checked = std::move(checked)] {
     std::optional<std::string> error;
     try {
       // A replay the client could not rebuild is not worth keeping.
       (void)replay.expand();
-      {
-        // A connection belongs to the thread that opens it: each job opens its own.
-        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(databasePath_);
-        if (!db.open()) throw std::runtime_error("cannot open the replay database: " + db.lastError().text().toStdString());
-        insertReplay(db, accountId, replay);
-        db.close();
-      }
     } catch (const std::exception& failure) {
       error = failure.what();
     }
-    QSqlDatabase::removeDatabase(connection);
-    QMetaObject::invokeMethod(answers_.get(), [done, error] { done(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        answers_.get(),
+        [this, replayId = replay.summary.replayId, checked, error] {
+          if (error) {
+            QSqlQuery remove(database());
+            remove.prepare(QStringLiteral("DELETE FROM replays WHERE replay_id = ?"));
+            remove.addBindValue(QString::fromStdString(replayId));
+            if (!remove.exec()) {
+              qWarning("A replay that does not expand, %s, stays stored: %s", replayId.c_str(),
+                       qPrintable(remove.lastError().text()));
+            }
+          }
+          checked(error);
+        },
+        Qt::QueuedConnection);
   });
+  return std::nullopt;
 }
 
 std::optional<OnlineCompactReplayData> ReplayService::replay(const std::string& replayId) const {

@@ -43,13 +43,17 @@ class ReplayService {
   // Whether a friend shared the replay with the account, who may then watch it too.
   std::function<bool(const std::string& accountId, const std::string& replayId)> sharedWith;
 
-  // Keeps a finished match's replay for the account whose side it shows, on a worker thread,
-  // so that a finished match holds up no other client. The replay must expand, else nothing
-  // is kept; a replay of the same id is replaced. `done` runs afterwards on this service's
-  // thread with the reason the replay was not kept, or none. It never runs once the service
-  // is gone.
-  void storeReplayInBackground(const std::string& accountId, protocol::OnlineCompactReplayData replay,
-                               std::function<void(const std::optional<std::string>& error)> done);
+  // Keeps a finished match's replay for the account whose side it shows. It is written at
+  // once, on this service's thread, so that a match announces only a replay that is kept:
+  // the answer is why it could not be written (a full disk, an id already taken: a replay
+  // never replaces another), or none. A written replay must also expand, which is checked
+  // on a worker thread, so that a finished match holds up no other client; one that does
+  // not is removed again. `checked` then runs on this service's thread with the reason the
+  // replay was not kept after all, or none; it never runs when the replay was not written,
+  // nor once the service is gone.
+  [[nodiscard]] std::optional<std::string> keepReplay(
+      const std::string& accountId, protocol::OnlineCompactReplayData replay,
+      std::function<void(const std::optional<std::string>& error)> checked);
   // The account's replay list as "replayList" carries it, the latest match first.
   [[nodiscard]] boost::json::array replaySummaries(const std::string& accountId) const;
   // The replay of that id, whoever it belongs to; for the staff tools.
@@ -70,7 +74,6 @@ class ReplayService {
                                                                                const std::string& replayId) const;
 
   QString connectionName_;
-  QString databasePath_;
   const AccountService& accounts_;
   std::unique_ptr<QThreadPool> workers_;
   // Lives on the service's thread; the answers queued for it die with it.

@@ -1,4 +1,5 @@
 #include "staff/staff_service.h"
+#include "service_storage.h"
 
 #include "json_date_time.h"
 #include "json_errors.h"
@@ -25,7 +26,7 @@ using protocol::OnlineEnvelope;
 constexpr std::size_t reportPageSize = 25;
 
 void staffServiceRun(QSqlQuery& query) {
-  if (!query.exec()) throw std::runtime_error("staff storage: " + query.lastError().text().toStdString());
+  if (!query.exec()) throwStorageFailure(query, "staff storage");
 }
 
 protocol::UtcDateTime nowUtc() {

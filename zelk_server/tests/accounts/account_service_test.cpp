@@ -1,4 +1,5 @@
 #include "accounts/account_service.h"
+#include "service_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,14 @@ class AccountSession : public Session {
  private:
   std::string environment_;
   bool loopback_;
+};
+
+// Every database of the test refuses writes while this lives, as on a full disk.
+struct FullDisk {
+  FullDisk() { setStorageFullForTesting(true); }
+  ~FullDisk() { setStorageFullForTesting(false); }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
 };
 
 // A form field as a browser sends it: a space as "+", a "+" typed as "%2B".
@@ -338,6 +347,48 @@ TEST_F(AccountServiceTest, ResumesAnIssuedSessionUntilLogout) {
   EXPECT_EQ(ask(second, "logout", {{"sessionToken", token}}).type, "loggedOut");
   AccountSession third("production", true);
   EXPECT_EQ(errorCode(ask(third, "resumeSession", {{"sessionToken", token}})), "session_invalid");
+}
+
+// On a full disk every request that must write is refused as the storage error, which is
+// worth trying again and tells nothing of the storage; resuming a session writes nothing
+// and goes on working, for staff named by this stand-in too.
+TEST_F(AccountServiceTest, OnAFullDiskWhatMustWriteIsRefusedRetryablyAndAResumedSessionStillGetsIn) {
+  AccountSession first("production", true);
+  const auto token = signedIn(first);
+  AccountSession staff("production", true);
+  const auto staffToken = signedIn(staff, "ada@example.test");
+  {
+    const FullDisk full;
+    struct Case {
+      const char* type;
+      boost::json::object payload;
+    };
+    const Case cases[] = {
+        {"register", {{"email", "new@example.test"}, {"password", password}, {"confirmPassword", password}}},
+        {"login", {{"email", "mira@example.test"}, {"password", password}}},
+        {"setUsername", {{"username", "Mira"}}},
+    };
+    for (const auto& [type, payload] : cases) {
+      SCOPED_TRACE(type);
+      AccountSession session("production", true);
+      if (std::string_view(type) == "setUsername") {
+        ASSERT_EQ(ask(session, "resumeSession", {{"sessionToken", token}}).type, "authSucceeded");
+      }
+      const auto refused = ask(session, type, payload);
+      ASSERT_EQ(refused.type, "error");
+      EXPECT_EQ(refused.payload.at("code"), "storage_failed");
+      EXPECT_EQ(refused.payload.at("message"), "The server could not store this. Try again.");
+      EXPECT_EQ(refused.payload.at("retryable"), true);
+    }
+    for (const auto& [email, kept] : {std::pair{"mira@example.test", token}, std::pair{"ada@example.test", staffToken}}) {
+      AccountSession again("production", true);
+      const auto resumed = ask(again, "resumeSession", {{"sessionToken", kept}});
+      ASSERT_EQ(resumed.type, "authSucceeded") << email << ": " << boost::json::serialize(resumed.payload);
+      EXPECT_EQ(resumed.payload.at("account").at("email"), email);
+    }
+  }
+  AccountSession later("production", true);
+  EXPECT_EQ(ask(later, "login", {{"email", "mira@example.test"}, {"password", password}}).type, "authSucceeded");
 }
 
 TEST_F(AccountServiceTest, AnsweringAMutationIdAgainGivesTheFirstResult) {

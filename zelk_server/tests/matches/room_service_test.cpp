@@ -17,6 +17,7 @@
 #include "accounts/account_service.h"
 #include "matches/match_wire_forms.h"
 #include "replays/replay_service.h"
+#include "service_storage.h"
 #include "compact_game_state.h"
 #include "game_action_json.h"
 #include "match_messages.h"
@@ -68,11 +69,15 @@ class RoomServiceTest : public ::testing::Test {
   }
 
   OnlineEnvelope ask(PlayerSession& session, std::string type, boost::json::object payload) {
+    return askOn(messages, session, std::move(type), std::move(payload));
+  }
+  OnlineEnvelope askOn(const MessageRegistry& registry, PlayerSession& session, std::string type,
+                       boost::json::object payload) {
     OnlineEnvelope request;
     request.type = std::move(type);
     request.payload = std::move(payload);
     request.requestId = "r-" + std::to_string(++requests);
-    messages.dispatch(session, request);
+    registry.dispatch(session, request);
     for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
       if (sent->requestId == request.requestId) return *sent;
     }
@@ -93,11 +98,33 @@ class RoomServiceTest : public ::testing::Test {
   }
 
   void submit(PlayerSession& session, const std::string& actionId, const engine::GameAction& action) {
+    submitOn(messages, session, actionId, action);
+  }
+  void submitOn(const MessageRegistry& registry, PlayerSession& session, const std::string& actionId,
+                const engine::GameAction& action) {
     OnlineEnvelope envelope;
     envelope.type = "submitAction";
     envelope.actionId = actionId;
     envelope.payload = {{"action", protocol::gameActionToJson(action)}};
-    messages.dispatch(session, envelope);
+    registry.dispatch(session, envelope);
+  }
+
+  // Starts the match of the room the fixture opened, the host first, and has the guest concede it.
+  void playToTheEnd(const MessageRegistry& registry) {
+    askOn(registry, host, "chooseFirstPlayer", {{"hostStarts", true}});
+    submitOn(registry, host, "client-action-" + std::to_string(++requests),
+             engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
+    submitOn(registry, guest, "client-action-" + std::to_string(++requests),
+             engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
+  }
+
+  void waitForReplays(std::size_t ready) {
+    QElapsedTimer waited;
+    waited.start();
+    while ((host.ofType("replayReady").size() < ready || guest.ofType("replayReady").size() < ready) &&
+           waited.elapsed() < 10'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
   }
 
   const std::string password = "correct horse battery";
@@ -236,6 +263,52 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   }
   const auto fetched = ask(host, "getReplay", {{"replayId", hostCompletion.summary.replayId}});
   EXPECT_NE(fetched.type, "error");
+}
+
+// A server started again numbers its rooms anew, yet the first match after each start has
+// room, match and replay ids of its own: the replays kept before stay as they were.
+TEST_F(RoomServiceTest, TheFirstMatchAfterARestartHasIdsOfItsOwnAndLeavesEarlierReplaysKept) {
+  const auto firstRoom = host.ofType("roomCreated").back().payload.at("room").at("roomId");
+  playToTheEnd(messages);
+  waitForReplays(1);
+  const auto earlier = ask(host, "listReplays", {}).payload.at("replays").as_array();
+  ASSERT_EQ(earlier.size(), 1u);
+
+  RoomService restarted{accounts, &replays};
+  MessageRegistry again;
+  restarted.registerMessages(again);
+  ask(host, "leaveRoom", {});
+  const auto created = askOn(again, host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"}});
+  ASSERT_EQ(created.type, "roomCreated");
+  EXPECT_NE(created.payload.at("room").at("roomId"), firstRoom);
+  const auto roomCode = std::string(created.payload.at("room").at("privateRoomCode").as_string());
+  ASSERT_EQ(askOn(again, guest, "joinPrivateRoom", {{"code", roomCode}, {"deckId", "starter-st02"}}).type, "roomJoined");
+  playToTheEnd(again);
+  waitForReplays(2);
+  const auto listed = ask(host, "listReplays", {}).payload.at("replays").as_array();
+  ASSERT_EQ(listed.size(), 2u) << "the earlier replay was replaced";
+  EXPECT_NE(listed[0].at("replayId"), listed[1].at("replayId"));
+  EXPECT_NE(listed[0].at("matchId"), listed[1].at("matchId"));
+  EXPECT_NE(ask(host, "getReplay", {{"replayId", earlier[0].at("replayId")}}).type, "error");
+}
+
+// On a full disk the match ends all the same, but its last message names no replay for
+// the client to show and list: none was kept.
+TEST_F(RoomServiceTest, AReplayThatCouldNotBeStoredIsNotAnnounced) {
+  setStorageFullForTesting(true);
+  playToTheEnd(messages);
+  setStorageFullForTesting(false);
+  const auto last = host.ofType("matchDelta").back().payload;
+  EXPECT_FALSE(last.contains("replayId"));
+  EXPECT_FALSE(last.contains("liveReplayCompletion"));
+  const auto ack = protocol::OnlineActionAck::fromJson(guest.ofType("actionAccepted").back().payload);
+  ASSERT_TRUE(ack.snapshot);
+  EXPECT_EQ(ack.snapshot->view.status, engine::GameStatus::finished);
+  EXPECT_FALSE(ack.liveReplayCompletion);
+  EXPECT_FALSE(ack.snapshot->replayId);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(host.ofType("replayReady").empty());
+  EXPECT_TRUE(ask(host, "listReplays", {}).payload.at("replays").as_array().empty());
 }
 
 // The host's saved deck is played when it is whole; a deck still being built gives way to

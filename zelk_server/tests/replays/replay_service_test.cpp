@@ -49,7 +49,8 @@ protocol::OnlineCompactReplayData playedReplay(const std::string& replayId) {
   return replay;
 }
 
-class ReplayServiceTest : public ::testing::Test {
+// Each case runs on files and in memory alike (the in-memory mode keeps one database).
+class ReplayServiceTest : public ::testing::TestWithParam<bool> {
  protected:
   ReplayServiceTest() {
     replays.registerMessages(messages);
@@ -62,7 +63,9 @@ class ReplayServiceTest : public ::testing::Test {
   // else why not.
   std::optional<std::string> kept(const protocol::OnlineCompactReplayData& played) {
     std::optional<std::optional<std::string>> answer;
-    replays.storeReplayInBackground(ownerId, played, [&answer](const auto& error) { answer = error; });
+    if (auto notWritten = replays.keepReplay(ownerId, played, [&answer](const auto& error) { answer = error; })) {
+      return notWritten;
+    }
     QDeadlineTimer deadline(10'000);
     while (!answer && !deadline.hasExpired()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -71,9 +74,13 @@ class ReplayServiceTest : public ::testing::Test {
     return answer.value_or(std::string("no answer"));
   }
 
+  QString storage(const char* file) const {
+    return GetParam() ? QStringLiteral(":memory:") : dir.filePath(QString::fromLatin1(file));
+  }
+
   QTemporaryDir dir;
-  AccountService accounts{dir.filePath(QStringLiteral("accounts.sqlite"))};
-  ReplayService replays{dir.filePath(QStringLiteral("replays.sqlite")), accounts};
+  AccountService accounts{storage("accounts.sqlite")};
+  ReplayService replays{storage("replays.sqlite"), accounts};
   MessageRegistry messages;
   SignedInSessions sessions{accounts, messages};
   RecordingSession owner{true};
@@ -82,7 +89,7 @@ class ReplayServiceTest : public ::testing::Test {
   const protocol::OnlineCompactReplayData replay = playedReplay("replay-1");
 };
 
-TEST_F(ReplayServiceTest, EachPlayerListsAndFetchesOnlyTheirOwnReplays) {
+TEST_P(ReplayServiceTest, EachPlayerListsAndFetchesOnlyTheirOwnReplays) {
   const auto listed = sessions.ask(owner, "listReplays", {});
   ASSERT_EQ(listed.type, "replayList");
   ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1U);
@@ -96,7 +103,7 @@ TEST_F(ReplayServiceTest, EachPlayerListsAndFetchesOnlyTheirOwnReplays) {
   EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(anonymous, "listReplays", {})), "login_required");
 }
 
-TEST_F(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
+TEST_P(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
   const auto compact = sessions.ask(owner, "getReplay", {{"replayId", "replay-1"}});
   ASSERT_EQ(compact.payload.at("codec"), "gzip+base64-replay-v3");
   const auto expanded = protocol::decodeCompactReplayPayload(compact.payload.at("data").as_string());
@@ -111,7 +118,7 @@ TEST_F(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
   EXPECT_EQ(protocol::decodeCompressedReplayPayload(full.payload.at("data").as_string()).frames.size(), 3U);
 }
 
-TEST_F(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
+TEST_P(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
   const auto branch = sessions.ask(owner, "getReplayBranchState", {{"replayId", "replay-1"}, {"serverActionSequence", 2}});
   ASSERT_EQ(branch.type, "replayBranchState");
   EXPECT_EQ(branch.payload.at("codec"), "gzip+base64-state");
@@ -125,12 +132,24 @@ TEST_F(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
             "invalid_request");
 }
 
-TEST_F(ReplayServiceTest, AReplayThatDoesNotExpandIsNotKept) {
+TEST_P(ReplayServiceTest, AReplayThatDoesNotExpandIsNotKept) {
   auto broken = playedReplay("replay-3");
   broken.actions[1].serverActionSequence = 7;
   EXPECT_NE(kept(broken), std::nullopt);
   EXPECT_FALSE(replays.replay("replay-3"));
 }
+
+// An id already taken is refused: a replay never takes the place of another.
+TEST_P(ReplayServiceTest, AReplayNeverReplacesAnotherOfTheSameId) {
+  auto other = playedReplay("replay-1");
+  other.summary.matchId = "match-2";
+  EXPECT_NE(kept(other), std::nullopt);
+  ASSERT_TRUE(replays.replay("replay-1"));
+  EXPECT_EQ(replays.replay("replay-1")->summary.matchId, "match-1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ReplayServiceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InMemory" : "InFiles"; });
 
 }  // namespace replay_service_test
 }  // namespace zelk::server
