@@ -315,6 +315,11 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     const auto cardId = staffOptionalText(payload, "cardId");
     if (scope == "card" && (!cardId || staffServiceTrimmed(*cardId).empty())) refuse("Choose the card concerned by the bug.");
 
+    const auto nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (bugReportsByAccount_.waitSeconds(accountId, nowMs) > 0) {
+      throw RequestRefused("too_many_reports",
+                           "You have sent many bug reports in a short time. Try again in a few minutes.", true);
+    }
     const auto reporter = accounts_.adminUserRow(accountId).value_or(boost::json::object{});
     const auto created = nowText();
     boost::json::object report{{"reportId", staffServiceNewId("bug-")}, {"accountId", accountId}};
@@ -345,6 +350,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     report["updatedAtUtc"] = created;
     const auto reportId = stringIn(report, "reportId");
     storeRow("bug_reports", reportId, report);
+    bugReportsByAccount_.spend(accountId, nowMs);
     replyToMutation(session, request, accountId, {{"report", {{"reportId", reportId}, {"createdAtUtc", created}}}});
   });
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/account_request_limits.h"
 #include "accounts/account_service.h"
 #include "maintenance_records.h"
 #include "message_registry.h"
@@ -98,6 +99,9 @@ class StaffService {
   protocol::OnlineMaintenancePhase announcedPhase_ = protocol::OnlineMaintenancePhase::none;
   void announceMaintenance();
   StandinReleasePipeline releases_;
+  // Each account's bug reports: a few at once, then one every few minutes, so that one
+  // player cannot fill the disk with them.
+  RequestBudget bugReportsByAccount_{5, 5 * 60'000};
 };
 
 }  // namespace zelk::server

@@ -121,6 +121,29 @@ TEST_F(StaffServiceTest, ABugReportIsCheckedKeptOnceAndHandledByAnAdministrator)
   EXPECT_EQ(SignedInSessions::errorCode(ask(admin, "getAdminBugReportReplay", {{"reportId", reportId}})), "replay_not_found");
 }
 
+// One account sends a few bug reports at once, then is told to wait; a mutation sent again
+// is still answered with its first result, and other accounts report as before.
+TEST_F(StaffServiceTest, AnAccountSendsAFewBugReportsAtOnceThenWaits) {
+  const boost::json::object report{{"message", std::string(3'990, 'x')}, {"category", "rules"}, {"scope", "global"}};
+  int accepted = 0;
+  protocol::OnlineEnvelope refused;
+  for (int index = 0; index < 40; ++index) {
+    const auto answer = ask(player, "submitBugReport", report, "support:flood-" + std::to_string(index));
+    if (answer.type != "mutationAccepted") {
+      refused = answer;
+      break;
+    }
+    ++accepted;
+  }
+  EXPECT_EQ(accepted, 5);
+  EXPECT_EQ(SignedInSessions::errorCode(refused), "too_many_reports");
+  EXPECT_EQ(refused.payload.at("message"), "You have sent many bug reports in a short time. Try again in a few minutes.");
+  EXPECT_EQ(refused.payload.at("retryable"), true);
+  EXPECT_EQ(ask(player, "submitBugReport", report, "support:flood-0").type, "mutationAccepted") << "sent again";
+  EXPECT_EQ(ask(opponent, "submitBugReport", report, "support:other").type, "mutationAccepted");
+  EXPECT_EQ(ask(admin, "getAdminBugReportOverview").payload.at("statusCounts").at("new"), 6);
+}
+
 TEST_F(StaffServiceTest, ASanctionFallsOnlyOnTheReportedAccount) {
   EXPECT_EQ(SignedInSessions::errorCode(ask(player, "submitPlayerReport", {{"source", "match"}}, "moderation:1")), "no_opponent");
   currentOpponent = opponentId;
