@@ -309,6 +309,8 @@ void ClientSession::refuse(const protocol::OnlineEnvelope& envelope, const std::
 
 bool ClientSession::peerIsLoopback() const { return socket_->peerAddress().isLoopback(); }
 
+std::string ClientSession::peerAddress() const { return socket_->peerAddress().toString().toStdString(); }
+
 int ClientSession::localPort() const { return socket_->localPort(); }
 
 }  // namespace zelk::server

@@ -48,6 +48,7 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
   [[nodiscard]] bool compactReplayV3Requested() const override { return compactReplayV3Requested_; }
   [[nodiscard]] bool peerIsLoopback() const override;
+  [[nodiscard]] std::string peerAddress() const override;
   [[nodiscard]] int localPort() const override;
 
   // A client that has not signed in may send only small messages. The limits follow the

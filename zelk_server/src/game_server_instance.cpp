@@ -69,4 +69,8 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
   session->send(connectedGreeting(environment_, now, externalSignInConfigured_, maintenance ? &*maintenance : nullptr));
 }
 
+int GameServerInstance::handshakesInProgressFrom(const QString& source) const {
+  return listener_->handshakesInProgressFrom(source);
+}
+
 }  // namespace zelk::server

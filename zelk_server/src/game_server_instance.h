@@ -34,6 +34,8 @@ class GameServerInstance : public QObject {
   [[nodiscard]] quint16 port() const;
   [[nodiscard]] int connectionCount() const { return static_cast<int>(sessions_.size()); }
   [[nodiscard]] ServerHealth health() const;
+  // TLS handshakes in progress from that source address.
+  [[nodiscard]] int handshakesInProgressFrom(const QString& source) const;
 
   // What the greeting of each new connection reports of external sign-in.
   void setExternalSignInConfigured(bool configured) { externalSignInConfigured_ = configured; }

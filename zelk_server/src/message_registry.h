@@ -45,6 +45,8 @@ class Session {
 
   // Whether the client connects from this computer.
   [[nodiscard]] virtual bool peerIsLoopback() const { return false; }
+  // The address the client connects from; empty when none is known.
+  [[nodiscard]] virtual std::string peerAddress() const { return {}; }
   // The port of this server that the client reached; 0 when none is known.
   [[nodiscard]] virtual int localPort() const { return 0; }
   // The account this connection signed in as; it ends with the connection.

@@ -49,6 +49,10 @@ void throwStorageFailure(const QSqlQuery& query, std::string_view what) {
   refuseStorage(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())), query.lastError().text());
 }
 
+void throwStorageFailure(const QSqlDatabase& database, std::string_view what) {
+  refuseStorage(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())), database.lastError().text());
+}
+
 void setStorageFullForTesting(bool full) {
   for (const auto& name : QSqlDatabase::connectionNames()) {
     if (!name.startsWith(QLatin1String("zelk_"))) continue;

@@ -73,6 +73,7 @@ class MutationResults {
 // written): worth trying again, without the storage's own text, which goes to the log
 // with `what` (the feature and its step).
 [[noreturn]] void throwStorageFailure(const QSqlQuery& query, std::string_view what);
+[[noreturn]] void throwStorageFailure(const QSqlDatabase& database, std::string_view what);
 // For tests: every database the server holds open on this thread refuses every write from
 // now on, as on a full disk (`full`), or takes them again; reads go on working.
 void setStorageFullForTesting(bool full);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace zelk::server {
 namespace {
@@ -283,19 +284,51 @@ void TlsListener::accept(qintptr descriptor) {
     delete socket;
     return;
   }
-  if (handshakes_ >= limits_.maxHandshakes) {
+  const QString source = socket->peerAddress().toString();
+  if (!roomForHandshake(source)) {
     socket->abort();
     socket->deleteLater();
     return;
   }
   ++handshakes_;
+  handshakesBySource_[source].push_back(socket);
   // Answers go out in a few small writes (the upgrade's "101", then the greeting);
   // left to Nagle, the second waits for the client's delayed acknowledgement.
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   socket->setSslConfiguration(tls_);
-  new HttpConnection(socket, router_, limits_, [this] { --handshakes_; }, [this](QSslSocket* s) { handOver(s); },
-                     webSocketServer_ != nullptr);
+  new HttpConnection(
+      socket, router_, limits_, [this, source, socket] { handshakeEnded(source, socket); },
+      [this](QSslSocket* s) { handOver(s); }, webSocketServer_ != nullptr);
   socket->startServerEncryption();
+}
+
+bool TlsListener::roomForHandshake(const QString& source) {
+  const int own = handshakesInProgressFrom(source);
+  QSslSocket* oldest = nullptr;
+  if (own >= limits_.maxHandshakesPerSource) {
+    oldest = handshakesBySource_[source].front();
+  } else if (handshakes_ >= limits_.maxHandshakes) {
+    const std::deque<QSslSocket*>* busiest = nullptr;
+    for (const auto& sockets : std::as_const(handshakesBySource_)) {
+      if (busiest == nullptr || sockets.size() > busiest->size()) busiest = &sockets;
+    }
+    if (busiest == nullptr || static_cast<int>(busiest->size()) <= own) return false;
+    oldest = busiest->front();
+  } else {
+    return true;
+  }
+  if (oldest == nullptr) return false;
+  // Its connection, a child of the socket, gives the slot back as it goes.
+  delete oldest;
+  return true;
+}
+
+void TlsListener::handshakeEnded(const QString& source, QSslSocket* socket) {
+  --handshakes_;
+  const auto found = handshakesBySource_.find(source);
+  if (found == handshakesBySource_.end()) return;
+  std::erase(*found, socket);
+  if (found->empty()) handshakesBySource_.erase(found);
 }
 
 void TlsListener::handOver(QSslSocket* socket) {

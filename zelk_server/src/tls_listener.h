@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -22,8 +23,14 @@ namespace zelk::server {
 // What one port grants a single client before it lets go of it.
 struct ListenerLimits {
   int handshakeTimeoutMs = 5'000;
-  // Connections still in their TLS handshake; one more is closed at once.
+  // Connections still in their TLS handshake, from all sources together and from one
+  // source (address). A source at its bound makes room by its own oldest handshake; with
+  // all taken, a newcomer from a source with fewer than the busiest takes the place of
+  // that source's oldest, and any other is closed at once. A flood from one place or a
+  // few never locks out a client from elsewhere, and a client of the flooded address
+  // still gets in past the silent connections held before it.
   int maxHandshakes = 256;
+  int maxHandshakesPerSource = 64;
   // An HTTP connection with no request and no answer in progress for this long is closed.
   int idleTimeoutMs = 15'000;
   // Pipelined requests wait while this much of the answers is still unsent.
@@ -67,6 +74,10 @@ class TlsListener : public QObject {
   void close();
 
   [[nodiscard]] int handshakesInProgress() const { return handshakes_; }
+  [[nodiscard]] int handshakesInProgressFrom(const QString& source) const {
+    const auto found = handshakesBySource_.find(source);
+    return found == handshakesBySource_.end() ? 0 : static_cast<int>(found->size());
+  }
 
  Q_SIGNALS:
   // A web socket finished its opening handshake; the receiver takes ownership.
@@ -75,6 +86,9 @@ class TlsListener : public QObject {
 
  private:
   void accept(qintptr descriptor);
+  // Makes room for a handshake from `source`; false when the newcomer must be turned away.
+  bool roomForHandshake(const QString& source);
+  void handshakeEnded(const QString& source, QSslSocket* socket);
   void handOver(QSslSocket* socket);
 
   QSslConfiguration tls_;
@@ -83,6 +97,8 @@ class TlsListener : public QObject {
   const HttpRouter& router_;
   ListenerLimits limits_;
   int handshakes_ = 0;
+  // The handshakes in progress by source address, the oldest first.
+  QHash<QString, std::deque<QSslSocket*>> handshakesBySource_;
   // Upgrades handed to the web-socket server, by peer, until their web socket appears.
   QHash<QString, QPointer<QSslSocket>> upgrading_;
 };

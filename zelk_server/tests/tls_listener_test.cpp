@@ -108,6 +108,23 @@ TEST_F(GameServerPort, KeepsServingNewcomersUnderAFloodOfAbandonedAndIdleConnect
   expectServedPromptly();
 }
 
+// Silent connections from one address hold at most that address's share of the
+// handshakes: clients from elsewhere are served at once, and so is a client of the
+// flooded address, in the place of the silent connection held longest.
+TEST_F(GameServerPort, SilentConnectionsFromOneAddressLockNobodyOut) {
+  std::vector<std::unique_ptr<AbandonedConnection>> silent;
+  for (int index = 0; index < 270; ++index) {
+    silent.push_back(std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle, QStringLiteral("127.0.0.2")));
+  }
+  ASSERT_TRUE(waitUntil([&] { return instance.port() != 0 && silent.back()->closedByServer() == false; }));
+  EXPECT_LE(instance.handshakesInProgressFrom(QStringLiteral("127.0.0.2")), 64);
+  for (const char* from : {"127.0.0.1", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.2"}) {
+    SCOPED_TRACE(from);
+    RawWebSocketClient client(instance.port(), QStringLiteral("127.0.0.1"), QString::fromLatin1(from));
+    EXPECT_TRUE(waitUntil([&] { return client.greeted(); }, 1'000)) << "no greeting within a second";
+  }
+}
+
 TEST_F(GameServerPort, AnswersAnUpgradeSentRightBehindTheHandshakeWithoutWaitingForMoreTraffic) {
   // The upgrade reaches the server in the same burst as the end of the handshake; one
   // left waiting for a later socket event costs a delayed acknowledgement (about 40 ms).
@@ -222,6 +239,28 @@ TEST_F(HttpPort, RefusesHandshakesPastItsBoundAtOnceAndFreesASlotWhenOneTimesOut
   EXPECT_TRUE(waitUntil([&] { return listener->handshakesInProgress() == 0; }, 2'000));
   HttpsExchange health(listener->port(), healthRequest());
   EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000));
+}
+
+// Silent connections from a few addresses take every handshake there is; a client from
+// another address takes the place of the busiest address's oldest, and another silent
+// connection from a flooding address, as busy as the rest, is turned away.
+TEST_F(HttpPort, AClientFromElsewhereGetsInWhenFloodsFromAFewAddressesTakeEveryHandshake) {
+  router.add("GET", QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::json(R"({"ok":true})"); });
+  listen({.handshakeTimeoutMs = 5'000, .maxHandshakes = 8, .maxHandshakesPerSource = 3, .requests = {}});
+  std::vector<std::unique_ptr<AbandonedConnection>> silent;
+  for (int source = 2; source <= 4; ++source) {
+    for (int index = 0; index < 4; ++index) {
+      silent.push_back(std::make_unique<AbandonedConnection>(listener->port(), Abandon::idle,
+                                                             QStringLiteral("127.0.0.%1").arg(source)));
+    }
+  }
+  ASSERT_TRUE(waitUntil([&] { return listener->handshakesInProgress() == 8; }));
+  for (int source = 2; source <= 4; ++source) {
+    EXPECT_LE(listener->handshakesInProgressFrom(QStringLiteral("127.0.0.%1").arg(source)), 3);
+  }
+  HttpsExchange health(listener->port(), healthRequest());
+  EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000));
+  EXPECT_LE(listener->handshakesInProgress(), 8);
 }
 
 TEST_F(HttpPort, AnswersPipelinedRequestsOneByOneInOrder) {

@@ -12,6 +12,11 @@ qint64 RequestBudget::waitSeconds(const std::string& key, qint64 nowMs) const {
   return overMs <= 0 ? 0 : (overMs + 999) / 1'000;
 }
 
+bool RequestBudget::untouched(const std::string& key, qint64 nowMs) const {
+  const auto entry = fullAtMs_.find(key);
+  return entry == fullAtMs_.end() || entry->second <= nowMs;
+}
+
 void RequestBudget::spend(const std::string& key, qint64 nowMs) {
   // Keys that have earned back their burst are forgotten, so the table stays small.
   if (fullAtMs_.size() > 10'000) {

@@ -20,6 +20,8 @@ class RequestBudget {
   [[nodiscard]] qint64 waitSeconds(const std::string& key, qint64 nowMs) const;
   // Counts one request of `key`, which may make it now.
   void spend(const std::string& key, qint64 nowMs);
+  // Whether `key` has made no request that it has not earned back yet.
+  [[nodiscard]] bool untouched(const std::string& key, qint64 nowMs) const;
 
  private:
   int burst_;

@@ -468,6 +468,19 @@ void AccountService::spendBudgets(const std::vector<std::pair<RequestBudget*, st
   for (const auto& [budget, key] : budgets) budget->spend(key, nowMs);
 }
 
+void AccountService::spendSignUp(const Session& session) {
+  const auto address = session.peerAddress();
+  const auto source = address.empty() ? connectionGuessKey(session) : "address:" + address;
+  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  const bool quiet = signUpsBySource_.untouched(source, nowMs) && signUpsByConnection_.untouched(connectionGuessKey(session), nowMs);
+  auto* overall = &signUpsOverall_;
+  if (quiet && overall->waitSeconds("", nowMs) > 0 && signUpsOfQuietSources_.waitSeconds("", nowMs) == 0) {
+    overall = &signUpsOfQuietSources_;
+  }
+  spendBudgets({{&signUpsByConnection_, connectionGuessKey(session)}, {&signUpsBySource_, source}, {overall, ""}},
+               "sign-ups");
+}
+
 void AccountService::afterHashing(Session& session, const OnlineEnvelope& request, std::function<void()> work,
                                   std::function<void()> then, PasswordWork::Lane lane) {
   const bool signUp = lane == PasswordWork::Lane::signUp;
@@ -510,7 +523,7 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     const auto pendingHash = pending ? existing.value(1).toString().toStdString() : std::string();
     const std::vector<std::string> keys{loginGuessKey(email)};
     if (pending) requireMayGuess(session, keys);
-    spendBudgets({{&signUpsByConnection_, connectionGuessKey(session)}, {&signUpsOverall_, ""}}, "sign-ups");
+    spendSignUp(session);
     auto hash = std::make_shared<std::string>();
     auto samePassword = std::make_shared<bool>(false);
     afterHashing(
@@ -729,11 +742,31 @@ void AccountService::registerMessages(MessageRegistry& messages) {
         [this, &session, request, accountId, keys, needsCurrent, right, hash] {
           if (needsCurrent) noteGuess(session, keys, *right);
           if (!*right) throw RequestRefused("invalid_credentials", "The current password is wrong.");
-          QSqlQuery query(database());
-          query.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
-          query.addBindValue(QString::fromStdString(*hash));
-          query.addBindValue(QString::fromStdString(accountId));
-          check(query);
+          auto db = database();
+          db.transaction();
+          const auto changed = [&] {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE account_id = ?"));
+            query.addBindValue(QString::fromStdString(*hash));
+            query.addBindValue(QString::fromStdString(accountId));
+            check(query);
+            // A changed password ends every other session of the account, as a reset does:
+            // whoever learnt the old one is signed out with it.
+            if (needsCurrent) {
+              QSqlQuery others(db);
+              others.prepare(QStringLiteral("DELETE FROM sessions WHERE account_id = ? AND token_digest <> ?"));
+              others.addBindValue(QString::fromStdString(accountId));
+              others.addBindValue(QString::fromStdString(session.sessionTokenDigest.value_or("")));
+              check(others);
+            }
+            if (!db.commit()) throwStorageFailure(db, "account storage");
+          };
+          try {
+            changed();
+          } catch (...) {
+            db.rollback();
+            throw;
+          }
           session.reply(request, "passwordSet", {{"account", accountJson(accountId)}});
         });
   };

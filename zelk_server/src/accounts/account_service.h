@@ -125,6 +125,9 @@ class AccountService {
   // Refuses the request while any of the budgets must wait; otherwise counts it in each.
   // `what` names the requests in the refusal ("sign-ups").
   static void spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets, const std::string& what);
+  // Counts a sign-up in the connection's, the source's and the server's budgets; the
+  // server's share for quiet sources stands in when the rest is spent.
+  void spendSignUp(const Session& session);
   void handleMutation(Session& session, const protocol::OnlineEnvelope& request, const std::string& column,
                       const std::string& key);
 
@@ -153,8 +156,13 @@ class AccountService {
   // A player signs up once (again, after a mistake), and asks for a reset link now and
   // then: a few at once from a connection or for an address, then one a minute (ten
   // minutes for one address), and a couple a second for the whole server.
+  // A source (the address connections come from) signs up a few more than one
+  // connection; a share of the server's sign-ups is kept for sources that made none
+  // lately, so that a flood from many places still lets newcomers in.
   RequestBudget signUpsByConnection_{5, 60'000};
+  RequestBudget signUpsBySource_{10, 6'000};
   RequestBudget signUpsOverall_{30, 500};
+  RequestBudget signUpsOfQuietSources_{10, 1'000};
   RequestBudget resetsByConnection_{3, 60'000};
   RequestBudget resetsByAddress_{3, 10 * 60'000};
   RequestBudget resetsOverall_{30, 500};

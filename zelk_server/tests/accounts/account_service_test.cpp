@@ -21,15 +21,18 @@ using protocol::OnlineEnvelope;
 
 class AccountSession : public Session {
  public:
-  AccountSession(std::string environment, bool loopback) : environment_(std::move(environment)), loopback_(loopback) {}
+  AccountSession(std::string environment, bool loopback, std::string address = {})
+      : environment_(std::move(environment)), loopback_(loopback), address_(std::move(address)) {}
   void send(const OnlineEnvelope& envelope) override { sent.push_back(envelope); }
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   [[nodiscard]] bool peerIsLoopback() const override { return loopback_; }
+  [[nodiscard]] std::string peerAddress() const override { return address_; }
   std::vector<OnlineEnvelope> sent;
 
  private:
   std::string environment_;
   bool loopback_;
+  std::string address_;
 };
 
 // Every database of the test refuses writes while this lives, as on a full disk.
@@ -391,6 +394,25 @@ TEST_F(AccountServiceTest, OnAFullDiskWhatMustWriteIsRefusedRetryablyAndAResumed
   EXPECT_EQ(ask(later, "login", {{"email", "mira@example.test"}, {"password", password}}).type, "authSucceeded");
 }
 
+// Changing the password signs out every other session of the account, as a reset does;
+// the connection that changed it stays signed in, and its session resumes.
+TEST_F(AccountServiceTest, ChangingThePasswordEndsTheAccountsOtherSessions) {
+  AccountSession elsewhere("production", true);
+  const auto otherToken = signedIn(elsewhere);
+  AccountSession here("production", true);
+  const auto login = ask(here, "login", {{"email", "mira@example.test"}, {"password", password}});
+  ASSERT_EQ(login.type, "authSucceeded");
+  const auto ownToken = std::string(login.payload.at("sessionToken").as_string());
+  const std::string changed = "another horse battery";
+  EXPECT_EQ(ask(here, "changePassword", {{"currentPassword", password}, {"password", changed}, {"confirmPassword", changed}}).type,
+            "passwordSet");
+  AccountSession later("production", true);
+  EXPECT_EQ(errorCode(ask(later, "resumeSession", {{"sessionToken", otherToken}})), "session_invalid");
+  EXPECT_EQ(ask(later, "resumeSession", {{"sessionToken", ownToken}}).type, "authSucceeded");
+  AccountSession again("production", true);
+  EXPECT_EQ(ask(again, "login", {{"email", "mira@example.test"}, {"password", changed}}).type, "authSucceeded");
+}
+
 TEST_F(AccountServiceTest, AnsweringAMutationIdAgainGivesTheFirstResult) {
   AccountSession session("production", true);
   signedIn(session);
@@ -571,6 +593,40 @@ TEST_F(AccountServiceTest, SignUpsAndResetLinksComeAFewAtATime) {
                   .starts_with("Too many password reset requests at once. Try again in "));
   EXPECT_EQ(errorCode(reset(other)), "too_many_attempts") << "the same address from elsewhere";
   EXPECT_EQ(ask(other, "requestPasswordReset", {{"email", "flood1@example.test"}}).type, "passwordResetRequested");
+}
+
+// A flood of sign-ups from several places spends the server's budget, yet a newcomer from
+// elsewhere still signs up: a share is kept for sources that made none lately. One place
+// alone gets a few more than one connection, however many connections it opens.
+TEST_F(AccountServiceTest, NewcomersSignUpThroughAFloodFromOtherPlaces) {
+  const auto signUp = [&](AccountSession& session, const std::string& email) {
+    return ask(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
+  };
+  std::vector<std::unique_ptr<AccountSession>> flood;
+  int floodLetIn = 0;
+  for (int source = 0; source < 8; ++source) {
+    int sourceLetIn = 0;
+    for (int connection = 0; connection < 3; ++connection) {
+      auto& session = *flood.emplace_back(
+          std::make_unique<AccountSession>("production", false, "198.51.100." + std::to_string(source)));
+      for (int index = 0; index < 5; ++index) {
+        const auto reply = signUp(session, "flood" + std::to_string(flood.size()) + "-" + std::to_string(index) + "@example.test");
+        if (reply.type == "emailVerificationStarted") {
+          ++sourceLetIn;
+        } else {
+          EXPECT_EQ(errorCode(reply), "too_many_attempts");
+        }
+      }
+    }
+    EXPECT_LE(sourceLetIn, 11) << "one place opening connection after connection";
+    floodLetIn += sourceLetIn;
+  }
+  EXPECT_LT(floodLetIn, 60) << "the server's budget was never spent";
+  for (int newcomer = 0; newcomer < 5; ++newcomer) {
+    AccountSession session("production", false, "203.0.113." + std::to_string(newcomer));
+    const auto reply = signUp(session, "newcomer" + std::to_string(newcomer) + "@example.test");
+    EXPECT_EQ(reply.type, "emailVerificationStarted") << newcomer << ": " << boost::json::serialize(reply.payload);
+  }
 }
 
 // Sign-ups flooding in from many connections are turned away past the server's share,

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -96,8 +97,10 @@ class RawWebSocketClient {
     QByteArray payload;
   };
 
-  explicit RawWebSocketClient(quint16 port, QString host = QStringLiteral("localhost")) {
+  // `from` is the loopback address the client connects from; any when empty.
+  explicit RawWebSocketClient(quint16 port, QString host = QStringLiteral("localhost"), const QString& from = {}) {
     socket_.setSslConfiguration(trustedClientTls());
+    if (!from.isEmpty()) socket_.bind(QHostAddress(from));
     QObject::connect(&socket_, &QSslSocket::connected,
                      [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
@@ -170,7 +173,8 @@ inline const char* nameOf(Abandon way) {
 // Connects and misbehaves; an idle socket stays open until the object goes.
 class AbandonedConnection {
  public:
-  AbandonedConnection(quint16 port, Abandon way) : way_(way) {
+  AbandonedConnection(quint16 port, Abandon way, const QString& from = {}) : way_(way) {
+    if (!from.isEmpty()) socket_.bind(QHostAddress(from));
     socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
     // A refused connection may be closed before this ever sees it connected.
     waitUntil([this] { return socket_.state() != QAbstractSocket::HostLookupState && socket_.state() != QAbstractSocket::ConnectingState; }, 2'000);
