@@ -3,6 +3,8 @@
 
 #include "matches/room_service.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace zelk::server {
@@ -31,7 +33,12 @@ void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, c
                   : lastAction.type == engine::GameActionType::concede && lastActorId == loser
                       ? protocol::OnlineRankedEndReason::concede
                       : protocol::OnlineRankedEndReason::normal;
-  if (rateRankedGame) result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});
+  // Ratings that cannot be stored (a full disk) stay as they were; the game ends all the same.
+  try {
+    if (rateRankedGame) result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});
+  } catch (const std::exception& error) {
+    qWarning("The ratings of match %s were not changed: %s", match.matchId.c_str(), error.what());
+  }
   const auto* won = series.winsByPlayerId.find(winner);
   series.winsByPlayerId = series.winsByPlayerId.set(winner, (won != nullptr ? *won : 0) + 1);
   result.seriesWinsByPlayerId = series.winsByPlayerId;

@@ -573,7 +573,13 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
     if (matchFinished && room.guest && !training) {
-      matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
+      // The result posted to a conversation may not be stored (a full disk); the match
+      // ends for its players all the same.
+      try {
+        matchFinished(room.roomId, room.matchNumber, seatedPlayerIds(room), match.state.winnerPlayerId);
+      } catch (const std::exception& error) {
+        qWarning("The result of match %s was not posted: %s", match.matchId.c_str(), error.what());
+      }
     }
   }
 
@@ -682,7 +688,13 @@ void RoomService::keepReplays(Room& room) {
            ownerId = self.playerId, opponentId = opponent.playerId, summary, announced](const std::optional<std::string>& error) {
             if (alive.expired()) return;
             replayKept(roomId, matchId, ownerId, summary, error);
-            if (!error && announced && matchReplayKept) matchReplayKept(ownerId, opponentId, summary);
+            if (!error && announced && matchReplayKept) {
+              try {
+                matchReplayKept(ownerId, opponentId, summary);
+              } catch (const std::exception& failure) {
+                qWarning("The replay %s was not posted: %s", summary.replayId.c_str(), failure.what());
+              }
+            }
           });
       if (notWritten) throw std::runtime_error(*notWritten);
       match.replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, match.initialState, match.actions));

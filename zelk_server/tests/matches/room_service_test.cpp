@@ -311,6 +311,22 @@ TEST_F(RoomServiceTest, AReplayThatCouldNotBeStoredIsNotAnnounced) {
   EXPECT_TRUE(ask(host, "listReplays", {}).payload.at("replays").as_array().empty());
 }
 
+// What the end of a match posts elsewhere (a conversation's result line) may fail to be
+// stored; the match ends for both players all the same.
+TEST_F(RoomServiceTest, AMatchEndsForItsPlayersWhenItsResultCannotBePostedElsewhere) {
+  rooms.matchFinished = [](const std::string&, std::int64_t, const std::vector<std::string>&,
+                           const std::optional<std::string>&) {
+    throw RequestRefused("storage_failed", "The server could not store this. Try again.", true);
+  };
+  playToTheEnd(messages);
+  EXPECT_TRUE(host.ofType("matchDelta").back().payload.contains("liveReplayCompletion"));
+  ASSERT_FALSE(guest.ofType("actionAccepted").empty());
+  const auto ack = protocol::OnlineActionAck::fromJson(guest.ofType("actionAccepted").back().payload);
+  ASSERT_TRUE(ack.snapshot);
+  EXPECT_EQ(ack.snapshot->view.status, engine::GameStatus::finished);
+  EXPECT_TRUE(guest.ofType("actionRejected").empty());
+}
+
 // The host's saved deck is played when it is whole; a deck still being built gives way to
 // the starter deck its id names.
 TEST_F(RoomServiceTest, ASeatPlaysItsSavedDeckWhenItIsWhole) {
