@@ -62,6 +62,9 @@ class HttpConnection : public QObject {
 
   ~HttpConnection() override { endHandshake(); }
 
+  // Lets go of a client whose handshake gives its place to a newcomer's.
+  void evict() { drop(); }
+
  private:
   void endHandshake() {
     if (!handshakeEnded_) return;
@@ -317,9 +320,10 @@ bool TlsListener::roomForHandshake(const QString& source) {
   } else {
     return true;
   }
-  if (oldest == nullptr) return false;
-  // Its connection, a child of the socket, gives the slot back as it goes.
-  delete oldest;
+  auto* connection = oldest->findChild<QObject*>(QLatin1String(connectionObjectName), Qt::FindDirectChildrenOnly);
+  if (connection == nullptr) return false;
+  // Gives the slot back at once; the socket goes on the next turn of the event loop.
+  static_cast<HttpConnection*>(connection)->evict();
   return true;
 }
 

@@ -116,7 +116,7 @@ TEST_F(GameServerPort, SilentConnectionsFromOneAddressLockNobodyOut) {
   for (int index = 0; index < 270; ++index) {
     silent.push_back(std::make_unique<AbandonedConnection>(instance.port(), Abandon::idle, QStringLiteral("127.0.0.2")));
   }
-  ASSERT_TRUE(waitUntil([&] { return instance.port() != 0 && silent.back()->closedByServer() == false; }));
+  ASSERT_TRUE(waitUntil([&] { return instance.handshakesInProgressFrom(QStringLiteral("127.0.0.2")) > 0; }));
   EXPECT_LE(instance.handshakesInProgressFrom(QStringLiteral("127.0.0.2")), 64);
   for (const char* from : {"127.0.0.1", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.2"}) {
     SCOPED_TRACE(from);

@@ -472,7 +472,8 @@ void AccountService::spendSignUp(const Session& session) {
   const auto address = session.peerAddress();
   const auto source = address.empty() ? connectionGuessKey(session) : "address:" + address;
   const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-  const bool quiet = signUpsBySource_.untouched(source, nowMs) && signUpsByConnection_.untouched(connectionGuessKey(session), nowMs);
+  const bool quiet = signUpsBySource_.untouched(source, nowMs) &&
+                     signUpsByConnection_.untouched(connectionGuessKey(session), nowMs);
   auto* overall = &signUpsOverall_;
   if (quiet && overall->waitSeconds("", nowMs) > 0 && signUpsOfQuietSources_.waitSeconds("", nowMs) == 0) {
     overall = &signUpsOfQuietSources_;

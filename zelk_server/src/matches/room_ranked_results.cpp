@@ -35,7 +35,9 @@ void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, c
                       : protocol::OnlineRankedEndReason::normal;
   // Ratings that cannot be stored (a full disk) stay as they were; the game ends all the same.
   try {
-    if (rateRankedGame) result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});
+    if (rateRankedGame) {
+      result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});
+    }
   } catch (const std::exception& error) {
     qWarning("The ratings of match %s were not changed: %s", match.matchId.c_str(), error.what());
   }

@@ -74,7 +74,8 @@ RoomService::~RoomService() = default;
 
 std::string RoomService::nextRoomId() {
   if (runMark_.empty()) {
-    runMark_ = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0')).toStdString();
+    const auto mark = QRandomGenerator::system()->generate64();
+    runMark_ = QString::number(mark, 16).rightJustified(16, QLatin1Char('0')).toStdString();
   }
   return "room-" + runMark_ + "-" + std::to_string(nextRoomNumber_++);
 }

@@ -103,8 +103,9 @@ ReplayService::~ReplayService() {
 
 QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(connectionName_, false); }
 
-std::optional<std::string> ReplayService::keepReplay(const std::string& accountId, OnlineCompactReplayData replay,
-                                                     std::function<void(const std::optional<std::string>& error)> checked) {
+std::optional<std::string> ReplayService::keepReplay(
+    const std::string& accountId, OnlineCompactReplayData replay,
+    std::function<void(const std::optional<std::string>& error)> checked) {
   // Every write goes through the service's own connection: a database kept in memory is
   // one per connection, so a worker's connection would see another, empty one.
   try {

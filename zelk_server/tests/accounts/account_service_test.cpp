@@ -383,7 +383,8 @@ TEST_F(AccountServiceTest, OnAFullDiskWhatMustWriteIsRefusedRetryablyAndAResumed
       EXPECT_EQ(refused.payload.at("message"), "The server could not store this. Try again.");
       EXPECT_EQ(refused.payload.at("retryable"), true);
     }
-    for (const auto& [email, kept] : {std::pair{"mira@example.test", token}, std::pair{"ada@example.test", staffToken}}) {
+    for (const auto& [email, kept] :
+         {std::pair{"mira@example.test", token}, std::pair{"ada@example.test", staffToken}}) {
       AccountSession again("production", true);
       const auto resumed = ask(again, "resumeSession", {{"sessionToken", kept}});
       ASSERT_EQ(resumed.type, "authSucceeded") << email << ": " << boost::json::serialize(resumed.payload);
@@ -404,7 +405,9 @@ TEST_F(AccountServiceTest, ChangingThePasswordEndsTheAccountsOtherSessions) {
   ASSERT_EQ(login.type, "authSucceeded");
   const auto ownToken = std::string(login.payload.at("sessionToken").as_string());
   const std::string changed = "another horse battery";
-  EXPECT_EQ(ask(here, "changePassword", {{"currentPassword", password}, {"password", changed}, {"confirmPassword", changed}}).type,
+  EXPECT_EQ(ask(here, "changePassword",
+                {{"currentPassword", password}, {"password", changed}, {"confirmPassword", changed}})
+                .type,
             "passwordSet");
   AccountSession later("production", true);
   EXPECT_EQ(errorCode(ask(later, "resumeSession", {{"sessionToken", otherToken}})), "session_invalid");
@@ -610,7 +613,8 @@ TEST_F(AccountServiceTest, NewcomersSignUpThroughAFloodFromOtherPlaces) {
       auto& session = *flood.emplace_back(
           std::make_unique<AccountSession>("production", false, "198.51.100." + std::to_string(source)));
       for (int index = 0; index < 5; ++index) {
-        const auto reply = signUp(session, "flood" + std::to_string(flood.size()) + "-" + std::to_string(index) + "@example.test");
+        const auto email = "flood" + std::to_string(flood.size()) + "-" + std::to_string(index) + "@example.test";
+        const auto reply = signUp(session, email);
         if (reply.type == "emailVerificationStarted") {
           ++sourceLetIn;
         } else {
