@@ -286,6 +286,7 @@ class RoomService {
   [[nodiscard]] protocol::OnlineMatchSnapshot spectatorSnapshotFor(const Room& room, const std::string& spectatorId) const;
   // What a spectator sees of the room: neither the players' chat nor the room's code.
   [[nodiscard]] protocol::OnlineRoomView spectatorRoomView(const Room& room, const std::string& spectatorId) const;
+  // A room id that no run of the server has given before.
   [[nodiscard]] std::string nextRoomId();
   void sendSpectatorSnapshots(Room& room);
   void sendSpectatorSnapshot(Room& room, const std::string& spectatorId, const std::string& type,
