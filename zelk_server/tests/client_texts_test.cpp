@@ -97,7 +97,8 @@ ScannedSource scanned(const QString& source) {
       for (; i < stop; ++i) {
         if (code[i] != QLatin1Char('\n')) code[i] = QLatin1Char(' ');
       }
-    } else if (c == QLatin1Char('\'')) {
+    } else if (c == QLatin1Char('\'') && (i == 0 || !code[i - 1].isLetterOrNumber())) {
+      // A character literal; a quote after a digit separates the digits of a number.
       const qsizetype end = code.indexOf(QLatin1Char('\''), i + (code.mid(i + 1, 1) == QStringLiteral("\\") ? 3 : 2));
       const qsizetype stop = end < 0 ? code.size() : end + 1;
       for (; i < stop; ++i) code[i] = QLatin1Char(' ');
@@ -242,6 +243,8 @@ TEST(ClientTextExtraction, FindsTheTextsAClientIsSentAndNothingElse) {
       {"// Refused: \"Not a text.\"\nauto x = 1; /* \"Nor this.\" */", {}},
       {R"(query.prepare(R"q(SELECT name FROM decks WHERE "Id" = ?.)q");)", {}},
       {R"(throw RequestRefused("invalid_request", "Missing accept."); ids.push_back("TW01-002");)", {"Missing accept."}},
+      {"int limit = 60'000;\nchar quote = '\\'';\nthrow RequestRefused(\"room_full\", \"The room is full.\");\nint most = 15'000;",
+       {"The room is full."}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(describe(clientTexts(QString::fromUtf8(c.source))), c.texts) << c.source;
