@@ -53,7 +53,8 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       try {
         deck = OnlineSavedDeck::fromJson(value->get_object());
       } catch (const std::exception& error) {
-        throw RequestRefused("invalid_deck", filledClientText("The deck cannot be read: {reason}", {{"reason", error.what()}}));
+        throw RequestRefused("invalid_deck",
+                             filledClientText("The deck cannot be read: {reason}", {{"reason", error.what()}}));
       }
       if (trimmedText(deck.id).empty() || deck.id.size() > maximumTextLength || deck.name.size() > maximumTextLength) {
         throw RequestRefused("invalid_deck", "The deck needs an id and a name of at most 200 characters.");
@@ -80,8 +81,10 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       const auto stored = deck.toJson();
       // Every list answers with every deck: each is kept to what a Leader and 50 cards need.
       if (boost::json::serialize(stored).size() > maxDeckBytes) {
-        throw RequestRefused("invalid_deck", filledClientText("The deck is too large to store: its cards' texts come to over {count} KiB.",
-                                                              {{"count", std::to_string(maxDeckBytes / 1024)}}));
+        throw RequestRefused(
+            "invalid_deck",
+            filledClientText("The deck is too large to store: its cards' texts come to over {count} KiB.",
+                             {{"count", std::to_string(maxDeckBytes / 1024)}}));
       }
       if (!this->deck(accountId, deck.id) && static_cast<int>(decksOf(accountId).size()) >= maximumDecks) {
         throw RequestRefused("too_many_decks", "No more decks can be stored.");
