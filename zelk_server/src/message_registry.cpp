@@ -1,5 +1,7 @@
 #include "message_registry.h"
 
+#include "client_texts.h"
+
 #include <QDebug>
 
 #include <atomic>
@@ -47,7 +49,7 @@ void MessageRegistry::dispatch(Session& session, const protocol::OnlineEnvelope&
   const auto handler = handlers_.find(envelope.type);
   if (handler == handlers_.end()) {
     if (envelope.requestId) {
-      session.replyError(envelope, "unsupported_request", "Unknown request type: " + envelope.type + ".", false);
+      session.replyError(envelope, "unsupported_request", filledClientText("Unknown request type: {type}.", {{"type", envelope.type}}), false);
     }
     return;
   }

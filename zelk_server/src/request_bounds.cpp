@@ -1,5 +1,7 @@
 #include "request_bounds.h"
 
+#include "client_texts.h"
+
 #include <array>
 
 namespace zelk::server {
@@ -32,17 +34,18 @@ std::optional<std::string> valueRefusal(std::string_view type, std::string_view 
     case boost::json::kind::string: {
       const auto length = value.get_string().size();
       if (namesAnId(key) && length > maxIdLength) {
-        return "The request's " + std::string(utf8Prefix(key, 64)) + " is longer than " + withCount(maxIdLength) +
-               " characters.";
+        return filledClientText("The request's {key} is longer than {count} characters.",
+                                {{"key", std::string(utf8Prefix(key, 64))}, {"count", withCount(maxIdLength)}});
       }
       if (length > maxTextLength && !mayHoldLongText(type, key)) {
-        return "A text in the request is longer than " + withCount(maxTextLength) + " characters.";
+        return filledClientText("A text in the request is longer than {count} characters.",
+                                {{"count", withCount(maxTextLength)}});
       }
       return std::nullopt;
     }
     case boost::json::kind::array:
       if (value.get_array().size() > maxListItems) {
-        return "A list in the request holds more than " + withCount(maxListItems) + " items.";
+        return filledClientText("A list in the request holds more than {count} items.", {{"count", withCount(maxListItems)}});
       }
       for (const auto& item : value.get_array()) {
         if (auto refusal = valueRefusal(type, key, item)) return refusal;
@@ -50,7 +53,7 @@ std::optional<std::string> valueRefusal(std::string_view type, std::string_view 
       return std::nullopt;
     case boost::json::kind::object:
       if (value.get_object().size() > maxListItems) {
-        return "A list in the request holds more than " + withCount(maxListItems) + " items.";
+        return filledClientText("A list in the request holds more than {count} items.", {{"count", withCount(maxListItems)}});
       }
       for (const auto& member : value.get_object()) {
         if (auto refusal = valueRefusal(type, member.key(), member.value())) return refusal;
@@ -71,11 +74,12 @@ std::size_t maxRequestBytesFor(std::string_view type) {
 
 std::optional<std::string> envelopeIdsRefusal(const protocol::OnlineEnvelope& envelope) {
   if (envelope.type.size() > maxEnvelopeTypeLength) {
-    return "A message type is longer than " + withCount(maxEnvelopeTypeLength) + " characters.";
+    return filledClientText("A message type is longer than {count} characters.",
+                            {{"count", withCount(maxEnvelopeTypeLength)}});
   }
   for (const auto* id : {&envelope.requestId, &envelope.mutationId, &envelope.actionId}) {
     if (*id && (*id)->size() > maxIdLength) {
-      return "A request's id is longer than " + withCount(maxIdLength) + " characters.";
+      return filledClientText("A request's id is longer than {count} characters.", {{"count", withCount(maxIdLength)}});
     }
   }
   return std::nullopt;
@@ -83,7 +87,7 @@ std::optional<std::string> envelopeIdsRefusal(const protocol::OnlineEnvelope& en
 
 std::optional<std::string> requestBoundsRefusal(const protocol::OnlineEnvelope& envelope, std::size_t jsonBytes) {
   if (const auto most = maxRequestBytesFor(envelope.type); jsonBytes > most) {
-    return "The request is larger than " + withCount(most / 1024) + " KiB.";
+    return filledClientText("The request is larger than {count} KiB.", {{"count", withCount(most / 1024)}});
   }
   for (const auto& member : envelope.payload) {
     if (auto refusal = valueRefusal(envelope.type, member.key(), member.value())) return refusal;

@@ -1,5 +1,7 @@
 #include "service_storage.h"
 
+#include "client_texts.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QSqlError>
@@ -130,14 +132,14 @@ void MutationResults::remember(const std::string& accountId, const std::string& 
 
 std::string requiredText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
-  if (value == nullptr || !value->is_string()) throw RequestRefused("invalid_request", "Missing " + std::string(key) + ".");
+  if (value == nullptr || !value->is_string()) throw RequestRefused("invalid_request", filledClientText("Missing {key}.", {{"key", key}}));
   return std::string(value->get_string());
 }
 
 std::optional<std::string> optionalText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || value->is_null()) return std::nullopt;
-  if (!value->is_string()) throw RequestRefused("invalid_request", "Wrong " + std::string(key) + ".");
+  if (!value->is_string()) throw RequestRefused("invalid_request", filledClientText("Wrong {key}.", {{"key", key}}));
   return std::string(value->get_string());
 }
 

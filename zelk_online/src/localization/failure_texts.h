@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "localization/application_localization_controller.h"
 #include "localization/phrase_table.h"
 #include "online/online_errors.h"
 
@@ -13,7 +14,7 @@ namespace zelk::online {
 // What a failed request says, kept in English so it can be shown again in another language.
 struct FailureText {
   std::string english;
-  // A refusal whose message the server wrote: outside text, never matched against templates.
+  // A refusal whose message the server wrote: the server serves the French of its own texts.
   bool fromServer = false;
 
   friend bool operator==(const FailureText&, const FailureText&) = default;
@@ -22,7 +23,9 @@ struct FailureText {
 [[nodiscard]] inline FailureText failureText(const std::exception_ptr& failure);
 
 // The text in the language shown: the client's own failure texts are looked up, with the values
-// they carry put back as written. A server's message is shown as the server wrote it.
+// they carry put back as written. A server's message is looked up as the server wrote it, among
+// the texts that server serves (its patterns put the values back); one it has no text for is
+// shown as written.
 [[nodiscard]] inline QString shownFailureText(const FailureText& failure);
 
 // ---- Implementation ----
@@ -57,7 +60,7 @@ inline FailureText failureText(const std::exception_ptr& failure) {
 
 inline QString shownFailureText(const FailureText& failure) {
   const QString english = QString::fromStdString(failure.english);
-  if (failure.fromServer) return english;
+  if (failure.fromServer) return appTr(english);
   static const PhraseTable phrases(failure_texts_detail::clientFailurePhrases);
   // Any other text of the client's may carry what a server sent ("Invalid server message: ..."):
   // it is shown as written too.

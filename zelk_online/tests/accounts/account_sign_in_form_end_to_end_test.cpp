@@ -83,5 +83,57 @@ TEST_F(SignInFormOfTheProgram, RegisteringWithEmptyFieldsSaysWhatIsMissingInTheL
   EXPECT_TRUE(showsError(QStringLiteral("La confirmation du mot de passe est obligatoire."))) << formError().toStdString();
 }
 
+// A French player's program: once she has signed in, the program reads French, and it stays so
+// after she logs out; the server's refusals under the form read in French too.
+TEST_F(SignInFormOfTheProgram, AFrenchAccountReadsTheServersRefusalsInFrenchUnderTheForm) {
+  const QString serverUrl = server.productionUrl(0).toString();
+  {
+    OnlineGameClient elsewhere(test::standinClientDependencies(server, QtEventLoopScheduler::instance()));
+    test::settledOnStandin(elsewhere.login("ada@example.test", "long-password", serverUrl));
+    test::settledOnStandin(elsewhere.setLanguage("fr"));
+  }
+  typeInto(QStringLiteral("account-email"), QStringLiteral("ada@example.test"));
+  typeInto(QStringLiteral("account-password"), QStringLiteral("long-password"));
+  program->clickOnceSettled(QStringLiteral("account-submit"));
+  ASSERT_TRUE(test::waitUntil([&] { return program->app().localizations().locale() == QStringLiteral("fr"); }, 15'000));
+  ASSERT_TRUE(test::waitUntil([&] { return program->find(QStringLiteral("account-sign-in-form")) == nullptr; }, 15'000));
+  QObject* gate = program->find(QStringLiteral("account-gate"));
+  ASSERT_NE(gate, nullptr);
+  QMetaObject::invokeMethod(gate->property("controller").value<QObject*>(), "logout");
+  ASSERT_TRUE(test::waitUntil([&] { return fullyShown(program->findShown(QStringLiteral("account-submit"))); }, 15'000));
+
+  struct Refusal {
+    bool registering;
+    const char* confirmation;
+    const char* french;
+  };
+  const Refusal refusals[]{
+      {false, nullptr, "L'e-mail ou le mot de passe est incorrect."},
+      {true, "another-password", "Les mots de passe ne correspondent pas."},
+  };
+  // The fields may still hold what was typed before.
+  const auto replaceIn = [&](const QString& field, const QString& text) {
+    program->clickOnceSettled(field);
+    QTest::keyClick(&program->window(), Qt::Key_A, Qt::ControlModifier);
+    program->type(text);
+  };
+  for (const auto& refusal : refusals) {
+    if (refusal.registering) {
+      program->clickOnceSettled(QStringLiteral("account-mode-toggle"));
+      ASSERT_TRUE(test::waitUntil([&] { return program->shows("account-confirm-password"); }));
+      replaceIn(QStringLiteral("account-email"), QStringLiteral("nova@example.test"));
+      replaceIn(QStringLiteral("account-password"), QStringLiteral("long-password"));
+      replaceIn(QStringLiteral("account-confirm-password"), QString::fromLatin1(refusal.confirmation));
+    } else {
+      replaceIn(QStringLiteral("account-email"), QStringLiteral("ada@example.test"));
+      replaceIn(QStringLiteral("account-password"), QStringLiteral("not-the-password"));
+    }
+    program->clickOnceSettled(QStringLiteral("account-submit"));
+    EXPECT_TRUE(showsError(QString::fromUtf8(refusal.french))) << formError().toStdString();
+    EXPECT_TRUE(test::saveScreenshot(program->grab(), refusal.registering ? "account_register_mismatch_french.png"
+                                                                           : "account_sign_in_wrong_password_french.png"));
+  }
+}
+
 }  // namespace account_sign_in_form_end_to_end_test
 }  // namespace zelk::online::accounts

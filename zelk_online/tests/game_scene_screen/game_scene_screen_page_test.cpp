@@ -18,6 +18,7 @@
 #include "game_scene/scene_safety_scope.h"
 #include "game_scene/replay_game_session.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
+#include "localization/application_localization_controller.h"
 #include "game_scene/views/scene_table_presenter.h"
 #include "game_scene/views/scene_table_state.h"
 #include "generated/zelk_generated_registries.h"
@@ -1413,6 +1414,43 @@ TEST_F(GameSceneScreenPageTest, ASpectatorJoiningShowsItsCountWithoutANewSnapsho
 
   page->backToHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+}
+
+// The back button's concede guard of an online match, in French: its question, its text and
+// its button read in the language shown, with the texts the stand-in serves.
+TEST_F(GameSceneScreenPageTest, TheConcedeGuardReadsInTheLanguageShown) {
+  ApplicationLocalizationController french(LocalizationControllerOptions{
+      .catalogPath = QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.json"), .cacheDirectory = {}});
+  const auto switched = french.setLanguage(QStringLiteral("fr"));
+  ASSERT_TRUE(test::waitUntil([&] { return switched.isFinished(); }));
+  timed.currentRoom = pageClockRoom();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(scene.root(), timed, {.safetyService = &safety});
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2 && page->tableKind() == "table"; }));
+  page->requestBack();
+  QQuickItem* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (dialog = scene.findShown("game-scene-confirmation")) != nullptr; }));
+  const auto shownTexts = [&] {
+    QStringList texts;
+    for (auto* item : dialog->findChildren<QQuickItem*>()) {
+      if (item->isVisible() && !item->property("text").toString().isEmpty()) texts.append(item->property("text").toString());
+    }
+    return texts;
+  };
+  EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Abandonner et quitter ?"));
+  const QStringList texts = shownTexts();
+  for (const char* expected : {"Vous abandonnerez la partie. Vous reviendrez à l'accueil une fois que le serveur l'aura "
+                               "confirmé.",
+                               "Abandonner", "Annuler"}) {
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << texts.join(" | ").toStdString();
+  }
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("game_scene_concede_guard_french.png")));
+  click("game-scene-confirmation-cancel");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-confirmation") == nullptr; }));
+  page->backToHome();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
+  french.dispose();
 }
 
 // Real pointer swipes over a local match: a left swipe on the table opens the menu; with it

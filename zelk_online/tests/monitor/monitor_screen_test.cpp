@@ -79,7 +79,7 @@ TEST(MonitorServerNodesTest, AnEmptyServerListGivesOneConnectedServerCard) {
   EXPECT_EQ(nodes[0].displayName, "Connected server");
 }
 
-TEST_F(MonitorScreenTest, AFailureReadsInTheLanguageShownAndAServersMessageIsNoTemplate) {
+TEST_F(MonitorScreenTest, AFailureReadsInTheLanguageShownAndSoDoesAServersMessage) {
   test::FrenchCatalogue french(R"({
     "Server request timed out ({request}).":{"fr":"La requête au serveur a expiré ({request})."},
     "Reported: {name}":{"fr":"Signalé : {name}"}
@@ -95,12 +95,13 @@ TEST_F(MonitorScreenTest, AFailureReadsInTheLanguageShownAndAServersMessageIsNoT
   (void)french.controller().setLanguage(QStringLiteral("fr"));
   screen.refresh();
   sent[1].second.rejectWith(OnlineRequestException("refused", "Reported: Mira", false));
-  EXPECT_EQ(screen.error(), QStringLiteral("Reported: Mira"));
+  EXPECT_EQ(screen.error(), QString::fromUtf8("Signalé : Mira"));
 }
 
 // A failed request's text in French: the client's own texts are looked up with their values
-// put back; a server's message is shown as written.
-TEST(MonitorFailureTexts, TheClientsOwnTextsReadInFrenchAndAServersMessageAsWritten) {
+// put back; a server's message is looked up among the texts it serves, and one they lack is
+// shown as written.
+TEST(MonitorFailureTexts, TheClientsOwnTextsAndAServersMessagesReadInFrench) {
   test::FrenchCatalogue french(R"({
     "Administrator access is required.":{"fr":"L'accès administrateur est requis."},
     "Server request timed out ({request}).":{"fr":"La requête au serveur a expiré ({request})."},
@@ -118,10 +119,12 @@ TEST(MonitorFailureTexts, TheClientsOwnTextsReadInFrenchAndAServersMessageAsWrit
       {std::make_exception_ptr(TimeoutError("Server request timed out (getServerMonitorSnapshot, r-7).",
                                             std::chrono::milliseconds{4000})),
        "La requête au serveur a expiré (getServerMonitorSnapshot, r-7).", false},
-      // The server's words are neither looked up nor fill a template of the catalogue.
-      {std::make_exception_ptr(OnlineRequestException("banned", "Account banned.", false)), "Account banned.", true},
-      {std::make_exception_ptr(OnlineRequestException("x", "Reported: Mira", false)), "Reported: Mira",
+      // The server's words are looked up as written, its patterns taking the values it put in.
+      {std::make_exception_ptr(OnlineRequestException("banned", "Account banned.", false)), "Compte banni.", true},
+      {std::make_exception_ptr(OnlineRequestException("x", "Reported: Mira", false)), "Signalé : Mira", true},
+      {std::make_exception_ptr(OnlineRequestException("x", "No French for this.", false)), "No French for this.",
        true},
+      {std::make_exception_ptr(OnlineRequestException("x", "Account banned", false)), "Account banned", true},
       {std::make_exception_ptr(std::runtime_error("Something else.")), "Something else.", false},
   };
   for (const auto& c : cases) {

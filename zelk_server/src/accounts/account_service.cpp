@@ -1,6 +1,7 @@
 #include "accounts/account_service.h"
 #include "service_storage.h"
 
+#include "client_texts.h"
 #include "accounts/account_tokens.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ using detail::passwordMatches;
 std::string text(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || !value->is_string()) {
-    throw RequestRefused("invalid_request", "Missing " + std::string(key) + ".");
+    throw RequestRefused("invalid_request", filledClientText("Missing {key}.", {{"key", key}}));
   }
   return std::string(value->get_string());
 }
@@ -435,8 +436,9 @@ void AccountService::requireMayGuess(const Session& session, const std::vector<s
   for (const auto& key : keys) wait = std::max(wait, guesses_.waitSeconds(key, nowMs));
   if (wait > 0) {
     throw RequestRefused("too_many_attempts",
-                         "Too many wrong passwords. Try again in " + std::to_string(wait) +
-                             (wait == 1 ? " second." : " seconds."),
+                         wait == 1 ? std::string("Too many wrong passwords. Try again in 1 second.")
+                                   : filledClientText("Too many wrong passwords. Try again in {count} seconds.",
+                                                      {{"count", std::to_string(wait)}}),
                          true);
   }
 }
@@ -455,14 +457,14 @@ void AccountService::noteGuess(const Session& session, const std::vector<std::st
 }
 
 void AccountService::spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
-                                  const std::string& what) {
+                                  const BudgetRefusal& tooManyNow) {
   const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
   qint64 wait = 0;
   for (const auto& [budget, key] : budgets) wait = std::max(wait, budget->waitSeconds(key, nowMs));
   if (wait > 0) {
     throw RequestRefused("too_many_attempts",
-                         "Too many " + what + " at once. Try again in " + std::to_string(wait) +
-                             (wait == 1 ? " second." : " seconds."),
+                         filledClientText(wait == 1 ? tooManyNow.oneSecond : tooManyNow.seconds,
+                                          {{"count", std::to_string(wait)}}),
                          true);
   }
   for (const auto& [budget, key] : budgets) budget->spend(key, nowMs);
@@ -479,7 +481,8 @@ void AccountService::spendSignUp(const Session& session) {
     overall = &signUpsOfQuietSources_;
   }
   spendBudgets({{&signUpsByConnection_, connectionGuessKey(session)}, {&signUpsBySource_, source}, {overall, ""}},
-               "sign-ups");
+               {"Too many sign-ups at once. Try again in 1 second.",
+                "Too many sign-ups at once. Try again in {count} seconds."});
 }
 
 void AccountService::afterHashing(Session& session, const OnlineEnvelope& request, std::function<void()> work,
@@ -688,7 +691,8 @@ void AccountService::registerMessages(MessageRegistry& messages) {
     spendBudgets({{&resetsByConnection_, connectionGuessKey(session)},
                   {&resetsByAddress_, email},
                   {&resetsOverall_, ""}},
-                 "password reset requests");
+                 {"Too many password reset requests at once. Try again in 1 second.",
+                  "Too many password reset requests at once. Try again in {count} seconds."});
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT account_id FROM accounts WHERE email = ?"));
     query.addBindValue(QString::fromStdString(email));

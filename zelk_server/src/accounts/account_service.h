@@ -123,8 +123,13 @@ class AccountService {
   void afterHashing(Session& session, const protocol::OnlineEnvelope& request, std::function<void()> work,
                     std::function<void()> then, PasswordWork::Lane lane = PasswordWork::Lane::signIn);
   // Refuses the request while any of the budgets must wait; otherwise counts it in each.
-  // `what` names the requests in the refusal ("sign-ups").
-  static void spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets, const std::string& what);
+  // The refusal once a budget is spent: for a wait of one second, and of {count} seconds.
+  struct BudgetRefusal {
+    const char* oneSecond;
+    const char* seconds;
+  };
+  static void spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
+                           const BudgetRefusal& tooManyNow);
   // Counts a sign-up in the connection's, the source's and the server's budgets; the
   // server's share for quiet sources stands in when the rest is spent.
   void spendSignUp(const Session& session);

@@ -1,5 +1,6 @@
 #include "decks/deck_service.h"
 
+#include "client_texts.h"
 #include "decks/deck_card_definitions.h"
 #include "request_bounds.h"
 
@@ -52,7 +53,8 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       try {
         deck = OnlineSavedDeck::fromJson(value->get_object());
       } catch (const std::exception& error) {
-        throw RequestRefused("invalid_deck", std::string("The deck cannot be read: ") + error.what());
+        throw RequestRefused("invalid_deck",
+                             filledClientText("The deck cannot be read: {reason}", {{"reason", error.what()}}));
       }
       if (trimmedText(deck.id).empty() || deck.id.size() > maximumTextLength || deck.name.size() > maximumTextLength) {
         throw RequestRefused("invalid_deck", "The deck needs an id and a name of at most 200 characters.");
@@ -66,19 +68,23 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       }
       // A card nobody knows could never be played; the deck names it only with its definition.
       if (!deck.leaderId.empty() && !deckMayHoldCard(deck, deck.leaderId)) {
-        throw RequestRefused("unknown_card", "The deck's Leader " + deck.leaderId.substr(0, 64) + " is not a known card.");
+        throw RequestRefused("unknown_card", filledClientText("The deck's Leader {card} is not a known card.",
+                                                            {{"card", deck.leaderId.substr(0, 64)}}));
       }
       for (const auto& [cardId, count] : deck.cards) {
         if (!deckMayHoldCard(deck, cardId)) {
-          throw RequestRefused("unknown_card", "The deck holds " + cardId.substr(0, 64) + ", which is not a known card.");
+          throw RequestRefused("unknown_card", filledClientText("The deck holds {card}, which is not a known card.",
+                                                              {{"card", cardId.substr(0, 64)}}));
         }
       }
       deck.cardDefinitions = deckDefinitionsFromPool(deck);
       const auto stored = deck.toJson();
       // Every list answers with every deck: each is kept to what a Leader and 50 cards need.
       if (boost::json::serialize(stored).size() > maxDeckBytes) {
-        throw RequestRefused("invalid_deck", "The deck is too large to store: its cards' texts come to over " +
-                                                 std::to_string(maxDeckBytes / 1024) + " KiB.");
+        throw RequestRefused(
+            "invalid_deck",
+            filledClientText("The deck is too large to store: its cards' texts come to over {count} KiB.",
+                             {{"count", std::to_string(maxDeckBytes / 1024)}}));
       }
       if (!this->deck(accountId, deck.id) && static_cast<int>(decksOf(accountId).size()) >= maximumDecks) {
         throw RequestRefused("too_many_decks", "No more decks can be stored.");

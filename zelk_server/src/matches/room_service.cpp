@@ -1,5 +1,6 @@
 #include "matches/room_service.h"
 
+#include "client_texts.h"
 #include "decks/deck_card_definitions.h"
 
 #include <QRandomGenerator>
@@ -484,7 +485,7 @@ void RoomService::playAction(const std::string& playerId, std::uint64_t connecti
     action = protocol::gameActionFromJson(submitted->get_object());
   } catch (const std::exception& error) {
     return rejectAction(playerId, envelope, match,
-                        engine::GameError::withCode("invalid_action", std::string("Invalid action: ") + error.what()), "");
+                        engine::GameError::withCode("invalid_action", filledClientText("Invalid action: {reason}", {{"reason", error.what()}})), "");
   }
   // The seat speaks for the player, whatever the action says of itself.
   action.playerId = playerId;
@@ -504,7 +505,7 @@ void RoomService::playAction(const std::string& playerId, std::uint64_t connecti
   }
   if (const auto key = engine::GameEngine::unofferedAnswerKey(match.state, action)) {
     return rejectAction(playerId, envelope, match,
-                        engine::GameError::withCode("bad_target", "The answer names a choice that is not offered: " + *key + "."),
+                        engine::GameError::withCode("bad_target", filledClientText("The answer names a choice that is not offered: {key}.", {{"key", *key}})),
                         actionType);
   }
   auto result = engine::GameEngine::apply(match.state, action);

@@ -1,5 +1,6 @@
 #include "ranked/ranked_deck_rules.h"
 
+#include "client_texts.h"
 #include "competitive_rules.h"
 #include "decks/deck_card_definitions.h"
 
@@ -28,12 +29,13 @@ std::string rankedDeckRulesTrimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-void addIssue(std::vector<std::string>& issues, const std::string& opening, std::vector<std::string> ids) {
+// `pattern` names the cards with {cards}.
+void addIssue(std::vector<std::string>& issues, std::string_view pattern, std::vector<std::string> ids) {
   if (ids.empty()) return;
   std::sort(ids.begin(), ids.end());
-  std::string text = opening;
-  for (std::size_t i = 0; i < ids.size(); ++i) text += (i > 0 ? ", " : "") + ids[i];
-  issues.push_back(text + ".");
+  std::string cards;
+  for (std::size_t i = 0; i < ids.size(); ++i) cards += (i > 0 ? ", " : "") + ids[i];
+  issues.push_back(filledClientText(pattern, {{"cards", cards}}));
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
   for (const auto& entry : deck.cards) {
     if (__builtin_add_overflow(total, entry.second, &total)) total = std::numeric_limits<std::int64_t>::max();
   }
-  if (total != 50) issues.push_back("50 cards required excluding leader: " + std::to_string(total) + "/50.");
+  if (total != 50) issues.push_back(filledClientText("50 cards required excluding leader: {n}/50.", {{"n", std::to_string(total)}}));
   // Only the catalogue's own definitions count: whatever a deck carries is its maker's word.
   const auto* leader = catalogueDefinition(deck.leaderId);
   if (rankedDeckRulesTrimmed(deck.leaderId).empty()) {
@@ -80,11 +82,11 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
   for (const auto& [first, second] : bannedPairs) {
     if (ids.contains(first) && ids.contains(second)) pairs.push_back(std::string(first) + " + " + second);
   }
-  addIssue(issues, "Cards outside the catalogue: ", std::move(outside));
-  addIssue(issues, "Banned cards: ", std::move(banned));
-  addIssue(issues, "Banned pairs: ", std::move(pairs));
-  addIssue(issues, "Copy limit exceeded: ", std::move(copies));
-  addIssue(issues, "Block 1 is not allowed in Standard: ", std::move(blockOne));
+  addIssue(issues, "Cards outside the catalogue: {cards}.", std::move(outside));
+  addIssue(issues, "Banned cards: {cards}.", std::move(banned));
+  addIssue(issues, "Banned pairs: {cards}.", std::move(pairs));
+  addIssue(issues, "Copy limit exceeded: {cards}.", std::move(copies));
+  addIssue(issues, "Block 1 is not allowed in Standard: {cards}.", std::move(blockOne));
   return issues;
 }
 

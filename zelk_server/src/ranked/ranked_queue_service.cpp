@@ -1,5 +1,6 @@
 #include "ranked/ranked_queue_service.h"
 
+#include "client_texts.h"
 #include "ranked/ranked_deck_rules.h"
 #include "service_storage.h"
 
@@ -16,10 +17,12 @@ using protocol::OnlineRankedQueueStatus;
 std::optional<std::string> deckRefusal(const protocol::OnlineSavedDeck& deck, protocol::OnlineRankedFormat format) {
   const auto issues = rankedDeckIssues(deck, format);
   if (issues.empty()) return std::nullopt;
-  std::string refusal = std::string("This deck is not legal in ") +
-                        (format == protocol::OnlineRankedFormat::standard ? "Standard" : "Extra") + ":";
-  for (const auto& issue : issues) refusal += " " + issue;
-  return refusal;
+  std::string joined;
+  for (const auto& issue : issues) joined += (joined.empty() ? "" : " ") + issue;
+  return filledClientText(format == protocol::OnlineRankedFormat::standard
+                              ? "This deck is not legal in Standard: {issues}"
+                              : "This deck is not legal in Extra: {issues}",
+                          {{"issues", joined}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "replays/replay_service.h"
 #include "service_storage.h"
 
+#include "client_texts.h"
 #include "compact_game_state.h"
 #include "game_state_json.h"
 #include "json_errors.h"
@@ -29,7 +30,7 @@ void replayServiceRun(QSqlQuery& query) {
 
 std::string textOf(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
-  if (value == nullptr || !value->is_string()) throw RequestRefused("invalid_request", "Missing " + std::string(key) + ".");
+  if (value == nullptr || !value->is_string()) throw RequestRefused("invalid_request", filledClientText("Missing {key}.", {{"key", key}}));
   return std::string(value->get_string());
 }
 

@@ -1,5 +1,6 @@
 #include "staff/release_pipeline.h"
 
+#include "client_texts.h"
 #include "json_date_time.h"
 
 #include <stdexcept>
@@ -56,7 +57,9 @@ void StandinReleasePipeline::requestPromotion(const std::string& requestedBy, pr
   } else {
     promotion["status"] = "queued";
     promotion["targetRelease"] = developmentRelease_;
-    addEvent(promotion, "queued", "Release " + developmentRelease_ + " queued; waiting for maintenance.", now);
+    addEvent(promotion, "queued",
+             filledClientText("Release {release} queued; waiting for maintenance.", {{"release", developmentRelease_}}),
+             now);
   }
   promotions_.insert(promotions_.begin(), std::move(promotion));
 }
@@ -71,7 +74,7 @@ bool StandinReleasePipeline::advance(protocol::OnlineMaintenancePhase phase, pro
     return true;
   }
   (*promotion)["status"] = "succeeded";
-  addEvent(*promotion, "succeeded", "Release " + developmentRelease_ + " is live on PROD.", now);
+  addEvent(*promotion, "succeeded", filledClientText("Release {release} is live on PROD.", {{"release", developmentRelease_}}), now);
   return true;
 }
 

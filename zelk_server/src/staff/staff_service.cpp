@@ -1,6 +1,7 @@
 #include "staff/staff_service.h"
 #include "service_storage.h"
 
+#include "client_texts.h"
 #include "json_date_time.h"
 #include "json_errors.h"
 #include "report_records.h"
@@ -46,14 +47,14 @@ std::string staffServiceNewId(std::string_view prefix) {
 
 std::string staffRequiredText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
-  if (value == nullptr || !value->is_string()) refuse("Missing " + std::string(key) + ".");
+  if (value == nullptr || !value->is_string()) refuse(filledClientText("Missing {key}.", {{"key", key}}));
   return std::string(value->get_string());
 }
 
 std::optional<std::string> staffOptionalText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || value->is_null()) return std::nullopt;
-  if (!value->is_string()) refuse("Invalid " + std::string(key) + ".");
+  if (!value->is_string()) refuse(filledClientText("Invalid {key}.", {{"key", key}}));
   return std::string(value->get_string());
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game_scene/screen/local_self_dual_scene_host.h"
+#include "localization/filled_texts.h"
 
 namespace zelk::online::game_scene {
 
@@ -98,7 +99,9 @@ void GameSceneScreen::confirmLocalExit(std::function<void(bool)> answer) {
     return;
   }
   environment_.confirm(
-      {.title = "Leave this match?", .text = "This local match will be lost.", .confirmLabel = "Leave"},
+      {.title = appTextKey("Leave this match?"),
+       .text = appTextKey("This local match will be lost."),
+       .confirmLabel = appTextKey("Leave")},
       std::move(answer));
 }
 
@@ -114,9 +117,9 @@ void GameSceneScreen::confirmConcedeAndLeave() {
   }
   state_.concedeDialogOpen = true;
   environment_.confirm(
-      {.title = "Concede and leave?",
-       .text = "This will concede the match. You will return Home after the server confirms it.",
-       .confirmLabel = "Concede",
+      {.title = appTextKey("Concede and leave?"),
+       .text = appTextKey("This will concede the match. You will return Home after the server confirms it."),
+       .confirmLabel = appTextKey("Concede"),
        .confirmKey = "game-scene-confirm-concede-exit"},
       [this, alive = aliveToken()](bool confirmed) {
         const auto token = alive.lock();

@@ -22,6 +22,7 @@
 #include "game_scene/screen/game_scene_screen_pointer_handlers.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "game_scene/views/scene_card_interaction_scope.h"
+#include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 #include "localization/game_texts.h"
 #include "navigation/app_error_notifications.h"
@@ -446,8 +447,9 @@ void GameSceneScreenPage::routeRemoved() {
 void GameSceneScreenPage::confirm(const SceneConfirmation& dialog, std::function<void(bool)> answer) {
   const int id = nextConfirmation_++;
   confirmations_.emplace(id, std::move(answer));
-  Q_EMIT confirmationRequested(id, text(dialog.title), text(dialog.text), text(dialog.confirmLabel),
-                             text(dialog.confirmKey));
+  // The screen writes its dialogs in English; they are shown in the language of the moment.
+  Q_EMIT confirmationRequested(id, appTr(text(dialog.title)), appTr(text(dialog.text)),
+                             appTr(text(dialog.confirmLabel)), text(dialog.confirmKey));
 }
 
 void GameSceneScreenPage::afterRouteRemoved(std::function<void()> done) { afterRemoval_.push_back(std::move(done)); }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game_scene/screen/local_self_dual_scene_host.h"
+#include "localization/filled_texts.h"
 #include "settings/ui_preferences_controller.h"
 
 namespace zelk::online::game_scene {
@@ -190,7 +191,9 @@ void GameSceneScreen::returnToReplay() {
 }
 
 void GameSceneScreen::confirmAndReturnToReplay() {
-  environment_.confirm({.title = "Return to replay?", .text = "This replay branch will be lost.", .confirmLabel = "Return"},
+  environment_.confirm({.title = appTextKey("Return to replay?"),
+                        .text = appTextKey("This replay branch will be lost."),
+                        .confirmLabel = appTextKey("Return")},
                        [this, alive = aliveToken()](bool confirmed) {
                          const auto token = alive.lock();
                          if (confirmed && token && *token && shown()) returnToReplay();
