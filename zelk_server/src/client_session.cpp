@@ -3,12 +3,14 @@
 #include "gzip_codec.h"
 #include "match_messages.h"
 #include "request_bounds.h"
+#include "shared_message.h"
 #include "wire_json.h"
 #include "wire_frames.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QSslSocket>
 #include <QThreadPool>
 #include <QWebSocket>
 
@@ -47,6 +49,7 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
   applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
+  connect(socket_, &QWebSocket::bytesWritten, this, &ClientSession::outputDrained);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
     closeGrace_.stop();
     idle_.stop();
@@ -55,6 +58,11 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
 }
 
 void ClientSession::watchTransport(QIODevice* transport) {
+  // Under TLS, most of what waits to go out waits encrypted, in the transport.
+  if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
+    tls_ = tls;
+    connect(tls, &QSslSocket::encryptedBytesWritten, this, &ClientSession::outputDrained);
+  }
   if (transport != nullptr && idle_.interval() > 0) {
     connect(transport, &QIODevice::readyRead, this, &ClientSession::stillAlive);
   }
@@ -81,6 +89,26 @@ void ClientSession::write(const Outgoing& frame) {
   } else if (!frame.text.isEmpty()) {
     socket_->sendTextMessage(frame.text);
   }
+  checkOutput();
+}
+
+qint64 ClientSession::unsentBytes() const {
+  return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
+}
+
+void ClientSession::checkOutput() {
+  const qint64 unsent = unsentBytes();
+  if (unsent > maxUnsentBytes) {
+    drop(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("The client does not read what it is sent."));
+    return;
+  }
+  if (unsent > pausingUnsentBytes) outputFull_ = true;
+}
+
+void ClientSession::outputDrained() {
+  if (!outputFull_ || unsentBytes() > pausingUnsentBytes / 2) return;
+  outputFull_ = false;
+  readWaiting();
 }
 
 void ClientSession::applyMessageLimits() {
@@ -113,6 +141,20 @@ void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
 
 void ClientSession::sendBuilt(std::function<protocol::OnlineEnvelope()> build) {
   if (closing_) return;
+  fillOffLoop([build = std::move(build), wireV2 = wireV2Enabled_](Outgoing& into) { encode(build(), wireV2, into); });
+}
+
+void ClientSession::sendShared(std::shared_ptr<const SharedMessage> message) {
+  if (closing_) return;
+  fillOffLoop([message = std::move(message), wireV2 = wireV2Enabled_](Outgoing& into) {
+    auto frame = message->frame(wireV2);
+    into.binary = frame.binary;
+    into.bytes = std::move(frame.bytes);
+    into.text = std::move(frame.text);
+  });
+}
+
+void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill) {
   auto frame = std::make_shared<Outgoing>();
   outgoing_.push_back(frame);
   // The watcher is a child of this session: once the session is gone, nobody listens.
@@ -123,10 +165,10 @@ void ClientSession::sendBuilt(std::function<protocol::OnlineEnvelope()> build) {
   });
   auto promise = std::make_shared<QPromise<void>>();
   watcher->setFuture(promise->future());
-  QThreadPool::globalInstance()->start([promise, frame, build = std::move(build), wireV2 = wireV2Enabled_] {
+  QThreadPool::globalInstance()->start([promise, frame, fill = std::move(fill)] {
     promise->start();
     try {
-      encode(build(), wireV2, *frame);
+      fill(*frame);
     } catch (const std::exception& failure) {
       qWarning("zelk_server: a message could not be built: %s", failure.what());
     }
@@ -180,17 +222,18 @@ void ClientSession::queue(Frame frame) {
   if (closing_) return;
   waitingBytes_ += frame.bytes();
   waiting_.push_back(std::move(frame));
-  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes()) {
+  if ((readingOffLoop_ || outputFull_) && waitingBytes_ > maxWaitingBytes()) {
     waiting_.clear();
     waitingBytes_ = 0;
-    drop(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("Frames arrive faster than they can be read."));
+    drop(QWebSocketProtocol::CloseCodeTooMuchData, outputFull_ ? QStringLiteral("The client asks for more than it reads.")
+                                                               : QStringLiteral("Frames arrive faster than they can be read."));
     return;
   }
   readWaiting();
 }
 
 void ClientSession::readWaiting() {
-  while (!readingOffLoop_ && !closing_ && !waiting_.empty()) {
+  while (!readingOffLoop_ && !outputFull_ && !closing_ && !waiting_.empty()) {
     Frame frame = std::move(waiting_.front());
     waiting_.pop_front();
     waitingBytes_ -= frame.bytes();
