@@ -24,6 +24,7 @@
 #include "compact_game_state.h"
 #include "game_action_json.h"
 #include "game_engine.h"
+#include "game_state_json.h"
 #include "online_envelope.h"
 #include "online_state_digest.h"
 #include "online_state_patch.h"
@@ -353,18 +354,21 @@ QByteArray httpsRequest(quint16 port, const QByteArray& method, const QByteArray
   return response.left(response.indexOf("\r\n"));
 }
 
-// A connection on wire v2, signed in as a new account with that e-mail through the test page.
-std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name) {
+// A connection signed in as a new account with that e-mail through the test page: on wire
+// v2 (without compact replays), or on whole snapshots.
+std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name, bool wireV2 = true) {
   auto connection = std::make_unique<Connection>(port);
   if (!runUntil([&] { return connection->greeted(); }, 30'000)) throw std::runtime_error("no greeting");
-  OnlineEnvelope negotiate;
-  negotiate.type = "negotiateWireV2";
-  negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
-  connection->send(negotiate);
-  if (!runUntil([&] { return !connection->inbox.empty(); }, 30'000) || connection->inbox.front().type != "wireV2Ready") {
-    throw std::runtime_error("no wire v2");
+  if (wireV2) {
+    OnlineEnvelope negotiate;
+    negotiate.type = "negotiateWireV2";
+    negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
+    connection->send(negotiate);
+    if (!runUntil([&] { return !connection->inbox.empty(); }, 30'000) || connection->inbox.front().type != "wireV2Ready") {
+      throw std::runtime_error("no wire v2");
+    }
+    connection->inbox.pop_front();
   }
-  connection->inbox.pop_front();
   const auto started = ask(*connection, "beginGoogleLogin");
   if (started.type != "googleLoginStarted") throw std::runtime_error("no external sign-in: " + started.type);
   const QUrl link(QString::fromStdString(std::string(started.payload.at("authUrl").as_string())));
@@ -442,6 +446,20 @@ class Match {
     for (auto& seat : seats_) seat.connection->close();
   }
 
+  // The players' connections, left to the caller: what arrives waits in their inboxes again.
+  std::vector<Connection*> takeOverConnections() {
+    std::vector<Connection*> connections;
+    for (auto& seat : seats_) {
+      seat.connection->onEnvelope = nullptr;
+      connections.push_back(seat.connection.get());
+    }
+    return connections;
+  }
+  [[nodiscard]] const std::string& hostId() const { return seats_[0].accountId; }
+  // How many of its games have ended; a halted match plays no more.
+  [[nodiscard]] int finishedGames() const { return finishedGames_; }
+  void halt() { halted_ = true; }
+
  private:
   struct Seat {
     std::unique_ptr<Connection> connection;
@@ -449,7 +467,14 @@ class Match {
     boost::json::object state;
     std::string digest;
     std::int64_t sequence = -1;
+    // A player on whole snapshots holds the state of the last one instead.
+    std::optional<zelk::engine::GameState> whole;
   };
+
+  // The state a whole snapshot shows its player.
+  static zelk::engine::GameState wholeState(const boost::json::value& snapshot) {
+    return zelk::protocol::gameStateFromJson(snapshot.at("publicState").at("state").as_object());
+  }
 
   void receive(Seat& seat, const OnlineEnvelope& envelope) {
     if (envelope.type == "roomUpdated" && rematching_ && &seat == &seats_[0]) {
@@ -463,6 +488,10 @@ class Match {
         choose.payload = {{"hostStarts", number % 2 == 0}};
         seat.connection->send(choose);
       }
+    } else if (envelope.type == "matchSnapshot") {
+      if (rematching_ && &seat == &seats_[1]) rematching_ = false;
+      seat.whole = wholeState(envelope.payload);
+      scheduleNext();
     } else if (envelope.type == "matchBootstrap") {
       if (rematching_ && &seat == &seats_[1]) rematching_ = false;
       seat.state = envelope.payload.at("state").as_object();
@@ -484,8 +513,11 @@ class Match {
       if (seat.digest != payload.at("stateDigest").as_string()) ++figures_.digestMismatches;
       if (pending_ && envelope.actionId == pending_->actionId) answered(true);
       moved();
-    } else if (envelope.type == "actionRejected" || envelope.type == "actionAccepted") {
-      if (!pending_) return;
+    } else if (envelope.type == "actionRejected" || envelope.type == "actionAccepted" || envelope.type == "opponentAction") {
+      if (const auto* snapshot = envelope.payload.if_contains("snapshot"); snapshot != nullptr && snapshot->is_object()) {
+        seat.whole = wholeState(*snapshot);
+      }
+      if (!pending_ || envelope.type == "opponentAction") return;
       const auto* id = envelope.payload.if_contains("actionId");
       if (envelope.actionId == pending_->actionId ||
           (id != nullptr && id->is_string() && id->get_string() == pending_->actionId)) {
@@ -526,10 +558,10 @@ class Match {
   }
 
   void act() {
-    if (figures_.stop || rematching_) return;
+    if (figures_.stop || rematching_ || halted_) return;
     for (auto& seat : seats_) {
-      if (seat.state.empty()) continue;
-      const auto state = zelk::protocol::onlineCompactGameStateFromJson(seat.state);
+      if (seat.state.empty() && !seat.whole) continue;
+      const auto state = seat.whole ? *seat.whole : zelk::protocol::onlineCompactGameStateFromJson(seat.state);
       if (state.status == zelk::engine::GameStatus::finished) return askForRematch();
       const auto hints = zelk::engine::GameEngine::legalActions(state, seat.accountId);
       for (const auto type : preferred) {
@@ -592,6 +624,7 @@ class Match {
   // The match is over: both players ask for another, and the host lets itself start it.
   void askForRematch() {
     ++figures_.finishedMatches;
+    ++finishedGames_;
     rematching_ = true;
     for (auto& seat : seats_) {
       OnlineEnvelope request;
@@ -616,15 +649,21 @@ class Match {
   std::uint64_t actions_ = 0;
   bool scheduled_ = false;
   bool rematching_ = false;
+  bool halted_ = false;
+  int finishedGames_ = 0;
   std::int64_t matchNumber_ = 1;
   QObject timerContext_;
 };
 
 // Seats two new players in a private room of their own and starts their match.
-std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, int number) {
+// The guest may be on whole snapshots.
+// `withHost` is shown the host's connection and name before the room opens.
+std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, int number, bool wholeSnapshotGuest = false,
+                                 const std::function<void(Connection& host, const std::string& hostName)>& withHost = {}) {
   const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
   auto host = signedInPlayer(port, "host" + std::to_string(number) + "_" + stamp);
-  auto guest = signedInPlayer(port, "guest" + std::to_string(number) + "_" + stamp);
+  if (withHost) withHost(*host, "host" + std::to_string(number) + "_" + stamp);
+  auto guest = signedInPlayer(port, "guest" + std::to_string(number) + "_" + stamp, !wholeSnapshotGuest);
   std::string guestId;
   const auto hostId = [&] {
     const auto created = ask(*host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"},
@@ -642,11 +681,12 @@ std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, in
 }
 
 // One client thread: opens its matches, waits for the start, plays until told to stop.
-void runClientThread(quint16 port, Figures& figures, int thinkMs, int firstMatch, int matchCount) {
+void runClientThread(quint16 port, Figures& figures, int thinkMs, int firstMatch, int matchCount,
+                     bool wholeSnapshotGuests = false) {
   std::vector<std::unique_ptr<Match>> matches;
   for (int number = firstMatch; number < firstMatch + matchCount && !figures.stop; ++number) {
     try {
-      matches.push_back(openMatch(port, figures, thinkMs, number));
+      matches.push_back(openMatch(port, figures, thinkMs, number, wholeSnapshotGuests));
       ++figures.readyMatches;
     } catch (const std::exception& error) {
       figures.failed(error.what());
@@ -715,6 +755,7 @@ constexpr int clientThreads = 8;
 void BM_ConcurrentMatches(benchmark::State& state) {
   const auto matchCount = static_cast<int>(state.range(0));
   const auto thinkMs = static_cast<int>(state.range(1));
+  const bool wholeSnapshotGuests = state.range(2) != 0;
   constexpr unsigned long warmUpMs = 3'000;
   constexpr unsigned long measuredMs = 30'000;
   for (auto _ : state) {
@@ -725,7 +766,8 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     const int perThread = (matchCount + clientThreads - 1) / clientThreads;
     for (int first = 0; first < matchCount; first += perThread) {
       const int count = std::min(perThread, matchCount - first);
-      threads.emplace_back(QThread::create([&, first, count] { runClientThread(server.port, figures, thinkMs, first, count); }));
+      threads.emplace_back(QThread::create(
+          [&, first, count] { runClientThread(server.port, figures, thinkMs, first, count, wholeSnapshotGuests); }));
     }
     threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
     for (auto& thread : threads) thread->start();
@@ -782,8 +824,15 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     state.counters["peak_memory_mib"] = peakMiB;
   }
 }
-// Matches, and the pause in milliseconds between one applied action of a match and its next.
-BENCHMARK(BM_ConcurrentMatches)->Args({100, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Matches, the pause in milliseconds between one applied action of a match and its next, and
+// whether each match's guest is on whole snapshots (half the players).
+BENCHMARK(BM_ConcurrentMatches)
+    ->ArgNames({"matches", "think_ms", "whole_snapshot_guests"})
+    ->Args({100, 500, 0})
+    ->Args({100, 500, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A message of about 13 MiB, as large as the server takes: a ping with an array of zeros.
 QByteArray largeMessage(std::uint64_t number) {
@@ -991,5 +1040,283 @@ void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneMatchBesideLargeSendersAndASignUpFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A mutation: a request with a mutation id of its own.
+OnlineEnvelope mutate(Connection& connection, const std::string& type, boost::json::object payload) {
+  static std::atomic<std::uint64_t> mutations{0};
+  OnlineEnvelope request;
+  request.type = type;
+  request.payload = std::move(payload);
+  request.requestId = "mutation-" + std::to_string(++mutations);
+  request.mutationId = *request.requestId;
+  connection.send(request);
+  std::optional<OnlineEnvelope> answer;
+  runUntil(
+      [&] {
+        for (auto it = connection.inbox.begin(); it != connection.inbox.end(); ++it) {
+          if (it->requestId == request.requestId) {
+            answer = std::move(*it);
+            connection.inbox.erase(it);
+            return true;
+          }
+        }
+        return false;
+      },
+      30'000);
+  if (!answer) throw std::runtime_error("no answer to " + type);
+  return *answer;
+}
+
+// The figures every benchmark of one room or of replays prints alike.
+void printCommon(benchmark::State& state, const std::vector<double>& pingMs, double loopSeconds, double waitSeconds,
+                 double measuredMs, double peakMiB) {
+  state.counters["pings"] = static_cast<double>(pingMs.size());
+  state.counters["ping_p50_ms"] = quantile(pingMs, 0.50);
+  state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+  state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
+  state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / measuredMs;
+  state.counters["loop_waiting_for_a_core_pct"] = waitSeconds * 100'000.0 / measuredMs;
+  state.counters["peak_memory_mib"] = peakMiB;
+}
+
+// One paced match of two wire-v2 players, watched by 20 friends of the host on wire v2,
+// beside the pinger: what each action of a watched match costs the loop.
+void BM_OneMatchWithSpectators(benchmark::State& state) {
+  const auto spectatorCount = static_cast<int>(state.range(0));
+  constexpr int thinkMs = 300;
+  constexpr unsigned long warmUpMs = 3'000;
+  constexpr unsigned long measuredMs = 20'000;
+  for (auto _ : state) {
+    Server server;
+    Figures figures;
+    Pings pings;
+    std::atomic<std::int64_t> spectatorSnapshots{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    threads.emplace_back(QThread::create([&] {
+      const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+      std::vector<std::unique_ptr<Connection>> spectators;
+      std::unique_ptr<Match> match;
+      try {
+        match = openMatch(server.port, figures, thinkMs, 0, false, [&](Connection& host, const std::string& hostName) {
+          for (int number = 0; number < spectatorCount; ++number) {
+            const std::string name = "watcher" + std::to_string(number) + "_" + stamp;
+            spectators.push_back(signedInPlayer(server.port, name));
+            // Asked both ways, the second request makes them friends.
+            mutate(*spectators.back(), "sendFriendRequest", {{"username", hostName}});
+            mutate(host, "sendFriendRequest", {{"username", name}});
+          }
+        });
+        for (auto& spectator : spectators) {
+          const auto joined = ask(*spectator, "spectateFriend", {{"friendAccountId", match->hostId()}});
+          if (joined.type != "spectatorJoined") throw std::runtime_error("not watching: " + joined.type);
+          spectator->onEnvelope = [&](const OnlineEnvelope& envelope) {
+            if (envelope.type == "spectatorSnapshot" && figures.measuring) ++spectatorSnapshots;
+          };
+        }
+        ++figures.readyMatches;
+      } catch (const std::exception& error) {
+        figures.failed(error.what());
+      }
+      runUntil([&] { return figures.playing || figures.stop; }, 600'000);
+      if (match) match->play();
+      runUntil([&] { return figures.stop.load(); }, 600'000);
+      if (match) match->close();
+      for (auto& spectator : spectators) spectator->close();
+      QCoreApplication::processEvents();
+    }));
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    for (auto& thread : threads) thread->start();
+    QElapsedTimer setup;
+    setup.start();
+    while (figures.readyMatches + figures.failedMatches < 1 && setup.elapsed() < 300'000) QThread::msleep(50);
+    figures.playing = true;
+    QThread::msleep(warmUpMs);
+    const double cpuBefore = server.loopCpuSeconds();
+    const double waitBefore = server.loopWaitSeconds();
+    figures.measuring = true;
+    QThread::msleep(measuredMs);
+    figures.measuring = false;
+    const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+    const double waitSeconds = server.loopWaitSeconds() - waitBefore;
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    std::vector<double> ackMs;
+    {
+      const std::scoped_lock lock(figures.mutex);
+      ackMs = figures.ackMs;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!figures.firstError.empty()) state.SetLabel(figures.firstError);
+    const auto applied = figures.applied.load();
+    printCommon(state, pingMs, loopSeconds, waitSeconds, static_cast<double>(measuredMs), peakMiB);
+    state.counters["actions"] = static_cast<double>(applied);
+    state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
+    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    state.counters["spectator_snapshots"] = static_cast<double>(spectatorSnapshots.load());
+    state.counters["failed_matches"] = static_cast<double>(figures.failedMatches.load());
+  }
+}
+BENCHMARK(BM_OneMatchWithSpectators)->ArgNames({"spectators"})->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// 20 matches of wire-v2 players without compact replays played to their end, then each of
+// the 40 players asks for their replay three times at once, beside the pinger: the server
+// expands every frame for them. The loop's CPU is counted per request.
+void BM_ExpandedReplayFetches(benchmark::State& state) {
+  const auto matchCount = static_cast<int>(state.range(0));
+  constexpr int asksEach = 3;
+  constexpr int fetchThreads = 4;
+  for (auto _ : state) {
+    Server server;
+    Figures play;
+    Figures figures;
+    Pings pings;
+    std::mutex fetchMutex;
+    std::vector<double> fetchMs;
+    std::atomic<int> refused{0};
+    std::atomic<int> failedFetches{0};
+    std::atomic<int> readyThreads{0};
+    std::atomic<int> doneThreads{0};
+    std::atomic<bool> fetching{false};
+    std::vector<std::unique_ptr<QThread>> threads;
+    const int perThread = (matchCount + fetchThreads - 1) / fetchThreads;
+    for (int first = 0; first < matchCount; first += perThread) {
+      const int count = std::min(perThread, matchCount - first);
+      threads.emplace_back(QThread::create([&, first, count] {
+        std::vector<std::unique_ptr<Match>> matches;
+        for (int number = first; number < first + count; ++number) {
+          try {
+            matches.push_back(openMatch(server.port, play, 0, number));
+          } catch (const std::exception& error) {
+            play.failed(error.what());
+          }
+        }
+        play.playing = true;
+        for (auto& match : matches) match->play();
+        // Every match played to its end once.
+        runUntil(
+            [&] {
+              return std::all_of(matches.begin(), matches.end(), [](const auto& match) { return match->finishedGames() > 0; });
+            },
+            300'000);
+        for (auto& match : matches) match->halt();
+        std::vector<Connection*> players;
+        for (auto& match : matches) {
+          for (auto* connection : match->takeOverConnections()) players.push_back(connection);
+        }
+        // Each player's replay, once it is kept.
+        std::vector<std::string> replayIds;
+        for (auto* player : players) {
+          std::string replayId;
+          runUntil(
+              [&] {
+                const auto listed = ask(*player, "listReplays");
+                const auto& replays = listed.payload.at("replays").as_array();
+                if (!replays.empty()) replayId = std::string(replays[0].at("replayId").as_string());
+                return !replayId.empty();
+              },
+              60'000);
+          replayIds.push_back(replayId);
+        }
+        ++readyThreads;
+        runUntil([&] { return fetching.load(); }, 600'000);
+        struct Asked {
+          Connection* player;
+          std::string requestId;
+          QElapsedTimer sent;
+        };
+        std::vector<Asked> asked;
+        for (std::size_t index = 0; index < players.size(); ++index) {
+          for (int time = 0; time < asksEach; ++time) {
+            OnlineEnvelope request;
+            request.type = "getReplay";
+            request.requestId = "fetch-" + std::to_string(first) + "-" + std::to_string(index) + "-" + std::to_string(time);
+            request.payload = {{"replayId", replayIds[index]}};
+            asked.push_back({players[index], *request.requestId, {}});
+            asked.back().sent.start();
+            players[index]->send(request);
+          }
+        }
+        std::vector<bool> answered(asked.size(), false);
+        runUntil(
+            [&] {
+              bool all = true;
+              for (std::size_t index = 0; index < asked.size(); ++index) {
+                if (answered[index]) continue;
+                auto& inbox = asked[index].player->inbox;
+                const auto found = std::find_if(inbox.begin(), inbox.end(),
+                                                [&](const auto& envelope) { return envelope.requestId == asked[index].requestId; });
+                if (found == inbox.end()) {
+                  all = false;
+                  continue;
+                }
+                answered[index] = true;
+                if (found->type == "replayData") {
+                  const std::scoped_lock lock(fetchMutex);
+                  fetchMs.push_back(static_cast<double>(asked[index].sent.nsecsElapsed()) / 1e6);
+                } else if (found->type == "error" && found->payload.at("code") == "too_many_requests") {
+                  ++refused;
+                } else {
+                  ++failedFetches;
+                }
+                inbox.erase(found);
+              }
+              return all;
+            },
+            300'000);
+        for (std::size_t index = 0; index < asked.size(); ++index) {
+          if (!answered[index]) ++failedFetches;
+        }
+        ++doneThreads;
+        runUntil([&] { return figures.stop.load(); }, 600'000);
+        for (auto& match : matches) match->close();
+        QCoreApplication::processEvents();
+      }));
+    }
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    const int started = static_cast<int>(threads.size()) - 1;
+    for (auto& thread : threads) thread->start();
+    QElapsedTimer setup;
+    setup.start();
+    while (readyThreads < started && setup.elapsed() < 600'000) QThread::msleep(50);
+    figures.playing = true;
+    QThread::msleep(1'000);
+    const double cpuBefore = server.loopCpuSeconds();
+    const double waitBefore = server.loopWaitSeconds();
+    QElapsedTimer measured;
+    measured.start();
+    figures.measuring = true;
+    fetching = true;
+    while (doneThreads < started && measured.elapsed() < 600'000) QThread::msleep(20);
+    figures.measuring = false;
+    const double measuredMs = static_cast<double>(measured.elapsed());
+    const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+    const double waitSeconds = server.loopWaitSeconds() - waitBefore;
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!play.firstError.empty()) state.SetLabel(play.firstError);
+    const int requests = 2 * matchCount * asksEach;
+    printCommon(state, pingMs, loopSeconds, waitSeconds, measuredMs, peakMiB);
+    state.counters["requests"] = requests;
+    state.counters["loop_cpu_per_request_ms"] = loopSeconds * 1000.0 / requests;
+    state.counters["fetched"] = static_cast<double>(fetchMs.size());
+    state.counters["fetch_p50_ms"] = quantile(fetchMs, 0.50);
+    state.counters["fetch_max_ms"] = quantile(fetchMs, 1.0);
+    state.counters["refused_in_flight"] = refused.load();
+    state.counters["failed_fetches"] = failedFetches.load();
+    state.counters["all_fetched_in_ms"] = measuredMs;
+  }
+}
+BENCHMARK(BM_ExpandedReplayFetches)->ArgNames({"matches"})->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace concurrent_matches_benchmark
