@@ -25,6 +25,11 @@
 #include "game_action_json.h"
 #include "game_engine.h"
 #include "game_state_json.h"
+#include "json_date_time.h"
+#include "accounts/account_service.h"
+#include "matches/match_replays.h"
+#include "matches/match_wire_forms.h"
+#include "replays/replay_service.h"
 #include "online_envelope.h"
 #include "online_state_digest.h"
 #include "online_state_patch.h"
@@ -356,7 +361,8 @@ QByteArray httpsRequest(quint16 port, const QByteArray& method, const QByteArray
 
 // A connection signed in as a new account with that e-mail through the test page: on wire
 // v2 (without compact replays), or on whole snapshots.
-std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name, bool wireV2 = true) {
+std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name, bool wireV2 = true,
+                                           std::string* accountId = nullptr) {
   auto connection = std::make_unique<Connection>(port);
   if (!runUntil([&] { return connection->greeted(); }, 30'000)) throw std::runtime_error("no greeting");
   if (wireV2) {
@@ -380,6 +386,7 @@ std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name
   if (!status.contains(" 200 ")) throw std::runtime_error("the sign-in page answered " + status.toStdString());
   const auto signedIn = ask(*connection, "completeGoogleLogin", {{"flowId", started.payload.at("flowId")}});
   if (signedIn.type != "authSucceeded") throw std::runtime_error("not signed in: " + signedIn.type);
+  if (accountId != nullptr) *accountId = std::string(signedIn.payload.at("account").at("accountId").as_string());
   ask(*connection, "setUsername", {{"username", name}});
   return connection;
 }
@@ -446,19 +453,7 @@ class Match {
     for (auto& seat : seats_) seat.connection->close();
   }
 
-  // The players' connections, left to the caller: what arrives waits in their inboxes again.
-  std::vector<Connection*> takeOverConnections() {
-    std::vector<Connection*> connections;
-    for (auto& seat : seats_) {
-      seat.connection->onEnvelope = nullptr;
-      connections.push_back(seat.connection.get());
-    }
-    return connections;
-  }
   [[nodiscard]] const std::string& hostId() const { return seats_[0].accountId; }
-  // How many of its games have ended; a halted match plays no more.
-  [[nodiscard]] int finishedGames() const { return finishedGames_; }
-  void halt() { halted_ = true; }
 
  private:
   struct Seat {
@@ -558,7 +553,7 @@ class Match {
   }
 
   void act() {
-    if (figures_.stop || rematching_ || halted_) return;
+    if (figures_.stop || rematching_) return;
     for (auto& seat : seats_) {
       if (seat.state.empty() && !seat.whole) continue;
       const auto state = seat.whole ? *seat.whole : zelk::protocol::onlineCompactGameStateFromJson(seat.state);
@@ -624,7 +619,6 @@ class Match {
   // The match is over: both players ask for another, and the host lets itself start it.
   void askForRematch() {
     ++figures_.finishedMatches;
-    ++finishedGames_;
     rematching_ = true;
     for (auto& seat : seats_) {
       OnlineEnvelope request;
@@ -649,8 +643,6 @@ class Match {
   std::uint64_t actions_ = 0;
   bool scheduled_ = false;
   bool rematching_ = false;
-  bool halted_ = false;
-  int finishedGames_ = 0;
   std::int64_t matchNumber_ = 1;
   QObject timerContext_;
 };
@@ -1163,16 +1155,68 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
 }
 BENCHMARK(BM_OneMatchWithSpectators)->ArgNames({"spectators"})->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// 20 matches of wire-v2 players without compact replays played to their end, then each of
-// the 40 players asks for their replay three times at once, beside the pinger: the server
-// expands every frame for them. The loop's CPU is counted per request.
+// A long match between two starter decks, each player taking the first plain step the
+// engine offers, kept as the replay of `ownerId`'s side.
+zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId) {
+  using zelk::engine::GameActionType;
+  using zelk::engine::GameEngine;
+  zelk::engine::MatchSetup setup;
+  setup.matchId = "match-" + replayId;
+  setup.players = zelk::engine::ImmutableList<zelk::engine::PlayerLoadout>(std::vector<zelk::engine::PlayerLoadout>{
+      zelk::server::starterDeckLoadout("starter-st01", ownerId, "Ada"),
+      zelk::server::starterDeckLoadout("starter-st02", "opponent", "Bram")});
+  setup.firstPlayerId = ownerId;
+  setup.seed = 11;
+  auto state = GameEngine::createMatch(setup);
+  const auto settle = [&] {
+    while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
+  };
+  settle();
+  const auto initial = state;
+  std::vector<zelk::server::RecordedMatchAction> recorded;
+  for (std::int64_t sequence = 1; sequence <= 150 && state.status != zelk::engine::GameStatus::finished; ++sequence) {
+    std::optional<zelk::engine::GameAction> taken;
+    for (const auto type : preferred) {
+      for (const auto& playerId : {ownerId, std::string("opponent")}) {
+        for (const auto& hint : GameEngine::legalActions(state, playerId)) {
+          if (taken || hint.type != type) continue;
+          zelk::engine::GameAction action{.type = hint.type, .playerId = playerId, .cardInstanceId = hint.cardInstanceId,
+                                          .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader};
+          if (type == GameActionType::giveDon) {
+            for (const auto& seat : state.players) {
+              for (const auto& don : seat.costArea) {
+                if (seat.playerId == playerId && !don.rested) {
+                  action.selectedDonIds = zelk::engine::ImmutableList<std::string>({don.id});
+                }
+              }
+            }
+          }
+          auto applied = GameEngine::apply(state, action);
+          if (!applied.accepted) continue;
+          state = std::move(applied.state);
+          taken = action;
+        }
+      }
+    }
+    if (!taken) break;
+    settle();
+    recorded.push_back({.serverActionSequence = sequence, .actorId = taken->playerId, .action = *taken, .events = {},
+                        .handsAfter = zelk::server::handsOf(state)});
+  }
+  auto replay = zelk::server::finishedMatchReplay(initial, state, recorded, {ownerId, "Ada"}, {"opponent", "Bram"});
+  replay.summary.replayId = replayId;
+  return replay;
+}
+
+// 40 players of wire v2 without compact replays, each holding the replay of a long match
+// (150 actions), ask for it three times at once, beside the pinger: the server expands
+// every frame for them. The loop's CPU is counted per request.
 void BM_ExpandedReplayFetches(benchmark::State& state) {
-  const auto matchCount = static_cast<int>(state.range(0));
+  const auto playerCount = static_cast<int>(state.range(0));
   constexpr int asksEach = 3;
   constexpr int fetchThreads = 4;
   for (auto _ : state) {
     Server server;
-    Figures play;
     Figures figures;
     Pings pings;
     std::mutex fetchMutex;
@@ -1182,45 +1226,34 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     std::atomic<int> readyThreads{0};
     std::atomic<int> doneThreads{0};
     std::atomic<bool> fetching{false};
+    std::string setupError;
+    std::mutex setupMutex;
     std::vector<std::unique_ptr<QThread>> threads;
-    const int perThread = (matchCount + fetchThreads - 1) / fetchThreads;
-    for (int first = 0; first < matchCount; first += perThread) {
-      const int count = std::min(perThread, matchCount - first);
+    const int perThread = (playerCount + fetchThreads - 1) / fetchThreads;
+    for (int first = 0; first < playerCount; first += perThread) {
+      const int count = std::min(perThread, playerCount - first);
       threads.emplace_back(QThread::create([&, first, count] {
-        std::vector<std::unique_ptr<Match>> matches;
-        for (int number = first; number < first + count; ++number) {
-          try {
-            matches.push_back(openMatch(server.port, play, 0, number));
-          } catch (const std::exception& error) {
-            play.failed(error.what());
-          }
-        }
-        play.playing = true;
-        for (auto& match : matches) match->play();
-        // Every match played to its end once.
-        runUntil(
-            [&] {
-              return std::all_of(matches.begin(), matches.end(), [](const auto& match) { return match->finishedGames() > 0; });
-            },
-            300'000);
-        for (auto& match : matches) match->halt();
-        std::vector<Connection*> players;
-        for (auto& match : matches) {
-          for (auto* connection : match->takeOverConnections()) players.push_back(connection);
-        }
-        // Each player's replay, once it is kept.
+        const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+        std::vector<std::unique_ptr<Connection>> players;
         std::vector<std::string> replayIds;
-        for (auto* player : players) {
-          std::string replayId;
-          runUntil(
-              [&] {
-                const auto listed = ask(*player, "listReplays");
-                const auto& replays = listed.payload.at("replays").as_array();
-                if (!replays.empty()) replayId = std::string(replays[0].at("replayId").as_string());
-                return !replayId.empty();
-              },
-              60'000);
-          replayIds.push_back(replayId);
+        try {
+          // Each player's replay, kept as a finished match keeps it, beside the running server.
+          QTemporaryDir keeperFolder;
+          zelk::server::AccountService keeperAccounts(keeperFolder.filePath(QStringLiteral("accounts.sqlite")));
+          zelk::server::ReplayService keeper(server.folder.filePath(QStringLiteral("data/replays.sqlite")), keeperAccounts);
+          for (int number = first; number < first + count; ++number) {
+            std::string accountId;
+            players.push_back(signedInPlayer(server.port, "fetcher" + std::to_string(number) + "_" + stamp, true, &accountId));
+            replayIds.push_back("replay-fetched-" + std::to_string(number) + "-" + stamp);
+            std::optional<std::optional<std::string>> kept;
+            keeper.storeReplayInBackground(accountId, longReplay(replayIds.back(), accountId),
+                                           [&kept](const auto& error) { kept = error; });
+            runUntil([&] { return kept.has_value(); }, 60'000);
+            if (!kept || *kept) throw std::runtime_error("a replay was not kept");
+          }
+        } catch (const std::exception& error) {
+          const std::scoped_lock lock(setupMutex);
+          setupError = error.what();
         }
         ++readyThreads;
         runUntil([&] { return fetching.load(); }, 600'000);
@@ -1236,7 +1269,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
             request.type = "getReplay";
             request.requestId = "fetch-" + std::to_string(first) + "-" + std::to_string(index) + "-" + std::to_string(time);
             request.payload = {{"replayId", replayIds[index]}};
-            asked.push_back({players[index], *request.requestId, {}});
+            asked.push_back({players[index].get(), *request.requestId, {}});
             asked.back().sent.start();
             players[index]->send(request);
           }
@@ -1273,7 +1306,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
         }
         ++doneThreads;
         runUntil([&] { return figures.stop.load(); }, 600'000);
-        for (auto& match : matches) match->close();
+        for (auto& player : players) player->close();
         QCoreApplication::processEvents();
       }));
     }
@@ -1304,8 +1337,8 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     const double peakMiB = server.peakMemoryMiB();
     figures.stop = true;
     for (auto& thread : threads) thread->wait(60'000);
-    if (!play.firstError.empty()) state.SetLabel(play.firstError);
-    const int requests = 2 * matchCount * asksEach;
+    if (!setupError.empty()) state.SetLabel(setupError);
+    const int requests = playerCount * asksEach;
     printCommon(state, pingMs, loopSeconds, waitSeconds, measuredMs, peakMiB);
     state.counters["requests"] = requests;
     state.counters["loop_cpu_per_request_ms"] = loopSeconds * 1000.0 / requests;
@@ -1317,6 +1350,6 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     state.counters["all_fetched_in_ms"] = measuredMs;
   }
 }
-BENCHMARK(BM_ExpandedReplayFetches)->ArgNames({"matches"})->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExpandedReplayFetches)->ArgNames({"players"})->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace concurrent_matches_benchmark

@@ -31,20 +31,31 @@ QThreadPool& frameReaders() {
 
 ClientSession::ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                              int idleTimeoutMs, QObject* parent)
-    : QObject(parent), socket_(socket), environment_(std::move(environment)), messages_(messages) {
+    : QObject(parent),
+      socket_(socket),
+      environment_(std::move(environment)),
+      messages_(messages),
+      idleTimeoutMs_(std::max(idleTimeoutMs, 0)) {
   socket_->setParent(this);
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
   if (idleTimeoutMs > 0) {
     idle_.setSingleShot(true);
-    idle_.setInterval(idleTimeoutMs);
+    // A sign of life only notes the time: restarting a timer on every frame would search
+    // the loop's timers, one for each connection, every time.
     connect(&idle_, &QTimer::timeout, this, [this] {
+      const qint64 silentMs = lastAlive_.elapsed();
+      if (silentMs < idleTimeoutMs_) {
+        idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
+        return;
+      }
       drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
     });
     connect(socket_, &QWebSocket::textFrameReceived, this, &ClientSession::stillAlive);
     connect(socket_, &QWebSocket::binaryFrameReceived, this, &ClientSession::stillAlive);
     connect(socket_, &QWebSocket::pong, this, &ClientSession::stillAlive);
-    idle_.start();
+    lastAlive_.start();
+    idle_.start(idleTimeoutMs_);
   }
   applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
@@ -63,13 +74,13 @@ void ClientSession::watchTransport(QIODevice* transport) {
     tls_ = tls;
     connect(tls, &QSslSocket::encryptedBytesWritten, this, &ClientSession::outputDrained);
   }
-  if (transport != nullptr && idle_.interval() > 0) {
+  if (transport != nullptr && idleTimeoutMs_ > 0) {
     connect(transport, &QIODevice::readyRead, this, &ClientSession::stillAlive);
   }
 }
 
 void ClientSession::stillAlive() {
-  if (!closing_ && idle_.interval() > 0) idle_.start();
+  if (!closing_ && idleTimeoutMs_ > 0) lastAlive_.start();
 }
 
 void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into) {

@@ -3,6 +3,7 @@
 #include "message_registry.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -145,7 +146,9 @@ class ClientSession : public QObject, public Session {
   void stillAlive();
 
   QTimer closeGrace_;
+  int idleTimeoutMs_ = 0;
   QTimer idle_;
+  QElapsedTimer lastAlive_;
   bool closing_ = false;
   std::deque<Frame> waiting_;
   qsizetype waitingBytes_ = 0;

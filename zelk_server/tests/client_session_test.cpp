@@ -43,7 +43,8 @@ struct Frame {
 // in, so that they may send large messages, unless it is told otherwise.
 class SessionServer {
  public:
-  explicit SessionServer(bool signedIn = true) : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
+  explicit SessionServer(bool signedIn = true, int idleTimeoutMs = ClientSession::defaultIdleTimeoutMs)
+      : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
     registerCoreMessages(messages_);
     messages_.add("echo", [](Session& session, const protocol::OnlineEnvelope& request) {
       session.reply(request, "echoed", request.payload);
@@ -73,10 +74,10 @@ class SessionServer {
         session.send(pushed);
       }
     });
-    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn] {
+    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn, idleTimeoutMs] {
       while (server_.hasPendingConnections()) {
         auto& session = *sessions_.emplace_back(
-            std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_));
+            std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_, idleTimeoutMs));
         QObject::connect(&session, &ClientSession::ended, [this] { ++ended; });
         if (signedIn) {
           session.signedInAccountId = "player-" + std::to_string(sessions_.size());
@@ -157,6 +158,23 @@ std::string echoAnsweredWith(std::size_t size) {
 
 std::string answerTo(const std::string& echo) {
   return R"({"type":"echoed")" + echo.substr(std::string_view(R"({"type":"echo")").size());
+}
+
+// Every frame keeps a connection open; one silent for its whole timeout is closed.
+TEST(ClientSession, AConnectionThatSpeaksStaysAndOneSilentForItsTimeoutIsClosed) {
+  constexpr int timeoutMs = 1'000;
+  SessionServer server(true, timeoutMs);
+  Client client(server.url());
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2 * timeoutMs + 500) {
+    client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+    ASSERT_EQ(client.nextEnvelope().at("type"), "pong");
+    waitUntil([] { return false; }, 100);
+  }
+  EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_TRUE(waitUntil([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 5 * timeoutMs));
+  EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
 }
 
 // A web-socket client over plain TCP that reads nothing once the upgrade is answered

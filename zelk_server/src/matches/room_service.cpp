@@ -652,13 +652,15 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
     // too, with the action as they may see it and the match's record at its end.
     auto ack = ackOf(self ? actionId : std::nullopt, actionType, playerId, match.sequence);
     if (self) ack.events = events;
+    std::shared_ptr<const protocol::OnlineLiveReplayCompletion> completion;
     if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
-      ack.liveReplayCompletion = replay->second;
+      completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
     }
     sendBuilt(recipient, [ack = std::move(ack), shown = shownActions.at(recipient), sources = snapshotFor(room, recipient, after),
-                          type = std::string(self ? "actionAccepted" : "opponentAction")]() mutable {
+                          completion, type = std::string(self ? "actionAccepted" : "opponentAction")]() mutable {
       ack.action = shown->action();
       ack.snapshot = sources.snapshot();
+      if (completion) ack.liveReplayCompletion = *completion;
       return roomEnvelope(type, ack.toJson());
     });
   }

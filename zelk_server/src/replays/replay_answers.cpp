@@ -18,8 +18,8 @@ std::size_t keptPayloadBytes(const boost::json::object& payload) {
 
 ReplayAnswers::ReplayAnswers() : workers_(std::make_unique<QThreadPool>()), answers_(std::make_unique<QObject>()) {
   // Apart from the pool that writes out the matches' messages, so that replays asked for
-  // hold up no match.
-  workers_->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+  // hold up no match; few, for an expansion holds tens of megabytes while it runs.
+  workers_->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
 }
 
 ReplayAnswers::~ReplayAnswers() {
