@@ -821,6 +821,7 @@ void BM_ConcurrentMatches(benchmark::State& state) {
 BENCHMARK(BM_ConcurrentMatches)
     ->ArgNames({"matches", "think_ms", "whole_snapshot_guests"})
     ->Args({100, 500, 0})
+    ->Args({10, 500, 1})
     ->Args({100, 500, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
