@@ -16,6 +16,11 @@
 // messages back to back and 70 connections signing up new addresses as fast as they are
 // answered, while an account signed up before signs in anew every few seconds: the
 // match's answers, the slowest sign-in (and those that failed) and the peak memory.
+// The concurrent matches run once with every player on wire v2 and once with each match's
+// guest on whole snapshots (half the players). Two more benchmarks measure one match
+// watched by 20 friends of the host, and 40 players each asking three times at once for
+// the replay of a long match expanded (no compact replays): the pinger's round trips, the
+// loop's CPU per action or per request and the peak memory again.
 // ZELK_BENCHMARK_SERVER names another server executable; ZELK_BENCHMARK_SERVER_CORES
 // ("12-13", "12,13") the cores the server runs on, so that it shares none with the
 // clients (pin the benchmark itself to others, e.g. with taskset).
