@@ -16,6 +16,11 @@
 // messages back to back and 70 connections signing up new addresses as fast as they are
 // answered, while an account signed up before signs in anew every few seconds: the
 // match's answers, the slowest sign-in (and those that failed) and the peak memory.
+// The concurrent matches run once with every player on wire v2 and once with each match's
+// guest on whole snapshots (half the players). Two more benchmarks measure one match
+// watched by 20 friends of the host, and 40 players each asking three times at once for
+// the replay of a long match expanded (no compact replays): the pinger's round trips, the
+// loop's CPU per action or per request and the peak memory again.
 // ZELK_BENCHMARK_SERVER names another server executable; ZELK_BENCHMARK_SERVER_CORES
 // ("12-13", "12,13") the cores the server runs on, so that it shares none with the
 // clients (pin the benchmark itself to others, e.g. with taskset).
@@ -24,6 +29,12 @@
 #include "compact_game_state.h"
 #include "game_action_json.h"
 #include "game_engine.h"
+#include "game_state_json.h"
+#include "json_date_time.h"
+#include "accounts/account_service.h"
+#include "matches/match_replays.h"
+#include "matches/match_wire_forms.h"
+#include "replays/replay_service.h"
 #include "online_envelope.h"
 #include "online_state_digest.h"
 #include "online_state_patch.h"
@@ -353,18 +364,22 @@ QByteArray httpsRequest(quint16 port, const QByteArray& method, const QByteArray
   return response.left(response.indexOf("\r\n"));
 }
 
-// A connection on wire v2, signed in as a new account with that e-mail through the test page.
-std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name) {
+// A connection signed in as a new account with that e-mail through the test page: on wire
+// v2 (without compact replays), or on whole snapshots.
+std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name, bool wireV2 = true,
+                                           std::string* accountId = nullptr) {
   auto connection = std::make_unique<Connection>(port);
   if (!runUntil([&] { return connection->greeted(); }, 30'000)) throw std::runtime_error("no greeting");
-  OnlineEnvelope negotiate;
-  negotiate.type = "negotiateWireV2";
-  negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
-  connection->send(negotiate);
-  if (!runUntil([&] { return !connection->inbox.empty(); }, 30'000) || connection->inbox.front().type != "wireV2Ready") {
-    throw std::runtime_error("no wire v2");
+  if (wireV2) {
+    OnlineEnvelope negotiate;
+    negotiate.type = "negotiateWireV2";
+    negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
+    connection->send(negotiate);
+    if (!runUntil([&] { return !connection->inbox.empty(); }, 30'000) || connection->inbox.front().type != "wireV2Ready") {
+      throw std::runtime_error("no wire v2");
+    }
+    connection->inbox.pop_front();
   }
-  connection->inbox.pop_front();
   const auto started = ask(*connection, "beginGoogleLogin");
   if (started.type != "googleLoginStarted") throw std::runtime_error("no external sign-in: " + started.type);
   const QUrl link(QString::fromStdString(std::string(started.payload.at("authUrl").as_string())));
@@ -376,6 +391,7 @@ std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name
   if (!status.contains(" 200 ")) throw std::runtime_error("the sign-in page answered " + status.toStdString());
   const auto signedIn = ask(*connection, "completeGoogleLogin", {{"flowId", started.payload.at("flowId")}});
   if (signedIn.type != "authSucceeded") throw std::runtime_error("not signed in: " + signedIn.type);
+  if (accountId != nullptr) *accountId = std::string(signedIn.payload.at("account").at("accountId").as_string());
   ask(*connection, "setUsername", {{"username", name}});
   return connection;
 }
@@ -442,6 +458,8 @@ class Match {
     for (auto& seat : seats_) seat.connection->close();
   }
 
+  [[nodiscard]] const std::string& hostId() const { return seats_[0].accountId; }
+
  private:
   struct Seat {
     std::unique_ptr<Connection> connection;
@@ -449,7 +467,14 @@ class Match {
     boost::json::object state;
     std::string digest;
     std::int64_t sequence = -1;
+    // A player on whole snapshots holds the state of the last one instead.
+    std::optional<zelk::engine::GameState> whole;
   };
+
+  // The state a whole snapshot shows its player.
+  static zelk::engine::GameState wholeState(const boost::json::value& snapshot) {
+    return zelk::protocol::gameStateFromJson(snapshot.at("publicState").at("state").as_object());
+  }
 
   void receive(Seat& seat, const OnlineEnvelope& envelope) {
     if (envelope.type == "roomUpdated" && rematching_ && &seat == &seats_[0]) {
@@ -463,6 +488,10 @@ class Match {
         choose.payload = {{"hostStarts", number % 2 == 0}};
         seat.connection->send(choose);
       }
+    } else if (envelope.type == "matchSnapshot") {
+      if (rematching_ && &seat == &seats_[1]) rematching_ = false;
+      seat.whole = wholeState(envelope.payload);
+      scheduleNext();
     } else if (envelope.type == "matchBootstrap") {
       if (rematching_ && &seat == &seats_[1]) rematching_ = false;
       seat.state = envelope.payload.at("state").as_object();
@@ -484,8 +513,11 @@ class Match {
       if (seat.digest != payload.at("stateDigest").as_string()) ++figures_.digestMismatches;
       if (pending_ && envelope.actionId == pending_->actionId) answered(true);
       moved();
-    } else if (envelope.type == "actionRejected" || envelope.type == "actionAccepted") {
-      if (!pending_) return;
+    } else if (envelope.type == "actionRejected" || envelope.type == "actionAccepted" || envelope.type == "opponentAction") {
+      if (const auto* snapshot = envelope.payload.if_contains("snapshot"); snapshot != nullptr && snapshot->is_object()) {
+        seat.whole = wholeState(*snapshot);
+      }
+      if (!pending_ || envelope.type == "opponentAction") return;
       const auto* id = envelope.payload.if_contains("actionId");
       if (envelope.actionId == pending_->actionId ||
           (id != nullptr && id->is_string() && id->get_string() == pending_->actionId)) {
@@ -528,8 +560,8 @@ class Match {
   void act() {
     if (figures_.stop || rematching_) return;
     for (auto& seat : seats_) {
-      if (seat.state.empty()) continue;
-      const auto state = zelk::protocol::onlineCompactGameStateFromJson(seat.state);
+      if (seat.state.empty() && !seat.whole) continue;
+      const auto state = seat.whole ? *seat.whole : zelk::protocol::onlineCompactGameStateFromJson(seat.state);
       if (state.status == zelk::engine::GameStatus::finished) return askForRematch();
       const auto hints = zelk::engine::GameEngine::legalActions(state, seat.accountId);
       for (const auto type : preferred) {
@@ -621,10 +653,14 @@ class Match {
 };
 
 // Seats two new players in a private room of their own and starts their match.
-std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, int number) {
+// The guest may be on whole snapshots.
+// `withHost` is shown the host's connection and name before the room opens.
+std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, int number, bool wholeSnapshotGuest = false,
+                                 const std::function<void(Connection& host, const std::string& hostName)>& withHost = {}) {
   const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
   auto host = signedInPlayer(port, "host" + std::to_string(number) + "_" + stamp);
-  auto guest = signedInPlayer(port, "guest" + std::to_string(number) + "_" + stamp);
+  if (withHost) withHost(*host, "host" + std::to_string(number) + "_" + stamp);
+  auto guest = signedInPlayer(port, "guest" + std::to_string(number) + "_" + stamp, !wholeSnapshotGuest);
   std::string guestId;
   const auto hostId = [&] {
     const auto created = ask(*host, "createPrivateRoom", {{"deckId", "starter-st01"}, {"format", "standard"},
@@ -642,11 +678,12 @@ std::unique_ptr<Match> openMatch(quint16 port, Figures& figures, int thinkMs, in
 }
 
 // One client thread: opens its matches, waits for the start, plays until told to stop.
-void runClientThread(quint16 port, Figures& figures, int thinkMs, int firstMatch, int matchCount) {
+void runClientThread(quint16 port, Figures& figures, int thinkMs, int firstMatch, int matchCount,
+                     bool wholeSnapshotGuests = false) {
   std::vector<std::unique_ptr<Match>> matches;
   for (int number = firstMatch; number < firstMatch + matchCount && !figures.stop; ++number) {
     try {
-      matches.push_back(openMatch(port, figures, thinkMs, number));
+      matches.push_back(openMatch(port, figures, thinkMs, number, wholeSnapshotGuests));
       ++figures.readyMatches;
     } catch (const std::exception& error) {
       figures.failed(error.what());
@@ -715,6 +752,7 @@ constexpr int clientThreads = 8;
 void BM_ConcurrentMatches(benchmark::State& state) {
   const auto matchCount = static_cast<int>(state.range(0));
   const auto thinkMs = static_cast<int>(state.range(1));
+  const bool wholeSnapshotGuests = state.range(2) != 0;
   constexpr unsigned long warmUpMs = 3'000;
   constexpr unsigned long measuredMs = 30'000;
   for (auto _ : state) {
@@ -725,7 +763,8 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     const int perThread = (matchCount + clientThreads - 1) / clientThreads;
     for (int first = 0; first < matchCount; first += perThread) {
       const int count = std::min(perThread, matchCount - first);
-      threads.emplace_back(QThread::create([&, first, count] { runClientThread(server.port, figures, thinkMs, first, count); }));
+      threads.emplace_back(QThread::create(
+          [&, first, count] { runClientThread(server.port, figures, thinkMs, first, count, wholeSnapshotGuests); }));
     }
     threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
     for (auto& thread : threads) thread->start();
@@ -782,8 +821,16 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     state.counters["peak_memory_mib"] = peakMiB;
   }
 }
-// Matches, and the pause in milliseconds between one applied action of a match and its next.
-BENCHMARK(BM_ConcurrentMatches)->Args({100, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Matches, the pause in milliseconds between one applied action of a match and its next, and
+// whether each match's guest is on whole snapshots (half the players).
+BENCHMARK(BM_ConcurrentMatches)
+    ->ArgNames({"matches", "think_ms", "whole_snapshot_guests"})
+    ->Args({100, 500, 0})
+    ->Args({10, 500, 1})
+    ->Args({100, 500, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A message of about 13 MiB, as large as the server takes: a ping with an array of zeros.
 QByteArray largeMessage(std::uint64_t number) {
@@ -991,5 +1038,324 @@ void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneMatchBesideLargeSendersAndASignUpFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A mutation: a request with a mutation id of its own.
+OnlineEnvelope mutate(Connection& connection, const std::string& type, boost::json::object payload) {
+  static std::atomic<std::uint64_t> mutations{0};
+  OnlineEnvelope request;
+  request.type = type;
+  request.payload = std::move(payload);
+  request.requestId = "mutation-" + std::to_string(++mutations);
+  request.mutationId = *request.requestId;
+  connection.send(request);
+  std::optional<OnlineEnvelope> answer;
+  runUntil(
+      [&] {
+        for (auto it = connection.inbox.begin(); it != connection.inbox.end(); ++it) {
+          if (it->requestId == request.requestId) {
+            answer = std::move(*it);
+            connection.inbox.erase(it);
+            return true;
+          }
+        }
+        return false;
+      },
+      30'000);
+  if (!answer) throw std::runtime_error("no answer to " + type);
+  return *answer;
+}
+
+// The figures every benchmark of one room or of replays prints alike.
+void printCommon(benchmark::State& state, const std::vector<double>& pingMs, double loopSeconds, double waitSeconds,
+                 double measuredMs, double peakMiB) {
+  state.counters["pings"] = static_cast<double>(pingMs.size());
+  state.counters["ping_p50_ms"] = quantile(pingMs, 0.50);
+  state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+  state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
+  state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / measuredMs;
+  state.counters["loop_waiting_for_a_core_pct"] = waitSeconds * 100'000.0 / measuredMs;
+  state.counters["peak_memory_mib"] = peakMiB;
+}
+
+// One paced match of two wire-v2 players, watched by 20 friends of the host on wire v2,
+// beside the pinger: what each action of a watched match costs the loop.
+void BM_OneMatchWithSpectators(benchmark::State& state) {
+  const auto spectatorCount = static_cast<int>(state.range(0));
+  constexpr int thinkMs = 300;
+  constexpr unsigned long warmUpMs = 3'000;
+  constexpr unsigned long measuredMs = 20'000;
+  for (auto _ : state) {
+    Server server;
+    Figures figures;
+    Pings pings;
+    std::atomic<std::int64_t> spectatorSnapshots{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    threads.emplace_back(QThread::create([&] {
+      const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+      std::vector<std::unique_ptr<Connection>> spectators;
+      std::unique_ptr<Match> match;
+      try {
+        match = openMatch(server.port, figures, thinkMs, 0, false, [&](Connection& host, const std::string& hostName) {
+          for (int number = 0; number < spectatorCount; ++number) {
+            const std::string name = "watcher" + std::to_string(number) + "_" + stamp;
+            spectators.push_back(signedInPlayer(server.port, name));
+            // Asked both ways, the second request makes them friends.
+            mutate(*spectators.back(), "sendFriendRequest", {{"username", hostName}});
+            mutate(host, "sendFriendRequest", {{"username", name}});
+          }
+        });
+        for (auto& spectator : spectators) {
+          const auto joined = ask(*spectator, "spectateFriend", {{"friendAccountId", match->hostId()}});
+          if (joined.type != "spectatorJoined") throw std::runtime_error("not watching: " + joined.type);
+          spectator->onEnvelope = [&](const OnlineEnvelope& envelope) {
+            if (envelope.type == "spectatorSnapshot" && figures.measuring) ++spectatorSnapshots;
+          };
+        }
+        ++figures.readyMatches;
+      } catch (const std::exception& error) {
+        figures.failed(error.what());
+      }
+      runUntil([&] { return figures.playing || figures.stop; }, 600'000);
+      if (match) match->play();
+      runUntil([&] { return figures.stop.load(); }, 600'000);
+      if (match) match->close();
+      for (auto& spectator : spectators) spectator->close();
+      QCoreApplication::processEvents();
+    }));
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    for (auto& thread : threads) thread->start();
+    QElapsedTimer setup;
+    setup.start();
+    while (figures.readyMatches + figures.failedMatches < 1 && setup.elapsed() < 300'000) QThread::msleep(50);
+    figures.playing = true;
+    QThread::msleep(warmUpMs);
+    const double cpuBefore = server.loopCpuSeconds();
+    const double waitBefore = server.loopWaitSeconds();
+    figures.measuring = true;
+    QThread::msleep(measuredMs);
+    figures.measuring = false;
+    const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+    const double waitSeconds = server.loopWaitSeconds() - waitBefore;
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    std::vector<double> ackMs;
+    {
+      const std::scoped_lock lock(figures.mutex);
+      ackMs = figures.ackMs;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!figures.firstError.empty()) state.SetLabel(figures.firstError);
+    const auto applied = figures.applied.load();
+    printCommon(state, pingMs, loopSeconds, waitSeconds, static_cast<double>(measuredMs), peakMiB);
+    state.counters["actions"] = static_cast<double>(applied);
+    state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
+    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    state.counters["spectator_snapshots"] = static_cast<double>(spectatorSnapshots.load());
+    state.counters["failed_matches"] = static_cast<double>(figures.failedMatches.load());
+  }
+}
+BENCHMARK(BM_OneMatchWithSpectators)->ArgNames({"spectators"})->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A long match between two starter decks, each player taking the first plain step the
+// engine offers, kept as the replay of `ownerId`'s side.
+zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId) {
+  using zelk::engine::GameActionType;
+  using zelk::engine::GameEngine;
+  zelk::engine::MatchSetup setup;
+  setup.matchId = "match-" + replayId;
+  setup.players = zelk::engine::ImmutableList<zelk::engine::PlayerLoadout>(std::vector<zelk::engine::PlayerLoadout>{
+      zelk::server::starterDeckLoadout("starter-st01", ownerId, "Ada"),
+      zelk::server::starterDeckLoadout("starter-st02", "opponent", "Bram")});
+  setup.firstPlayerId = ownerId;
+  setup.seed = 11;
+  auto state = GameEngine::createMatch(setup);
+  const auto settle = [&] {
+    while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
+  };
+  settle();
+  const auto initial = state;
+  std::vector<zelk::server::RecordedMatchAction> recorded;
+  for (std::int64_t sequence = 1; sequence <= 150 && state.status != zelk::engine::GameStatus::finished; ++sequence) {
+    std::optional<zelk::engine::GameAction> taken;
+    for (const auto type : preferred) {
+      for (const auto& playerId : {ownerId, std::string("opponent")}) {
+        for (const auto& hint : GameEngine::legalActions(state, playerId)) {
+          if (taken || hint.type != type) continue;
+          zelk::engine::GameAction action{.type = hint.type, .playerId = playerId, .cardInstanceId = hint.cardInstanceId,
+                                          .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader};
+          if (type == GameActionType::giveDon) {
+            for (const auto& seat : state.players) {
+              for (const auto& don : seat.costArea) {
+                if (seat.playerId == playerId && !don.rested) {
+                  action.selectedDonIds = zelk::engine::ImmutableList<std::string>({don.id});
+                }
+              }
+            }
+          }
+          auto applied = GameEngine::apply(state, action);
+          if (!applied.accepted) continue;
+          state = std::move(applied.state);
+          taken = action;
+        }
+      }
+    }
+    if (!taken) break;
+    settle();
+    recorded.push_back({.serverActionSequence = sequence, .actorId = taken->playerId, .action = *taken, .events = {},
+                        .handsAfter = zelk::server::handsOf(state)});
+  }
+  auto replay = zelk::server::finishedMatchReplay(initial, state, recorded, {ownerId, "Ada"}, {"opponent", "Bram"});
+  replay.summary.replayId = replayId;
+  return replay;
+}
+
+// 40 players of wire v2 without compact replays, each holding the replay of a long match
+// (150 actions), ask for it three times at once, beside the pinger: the server expands
+// every frame for them. The loop's CPU is counted per request.
+void BM_ExpandedReplayFetches(benchmark::State& state) {
+  const auto playerCount = static_cast<int>(state.range(0));
+  constexpr int asksEach = 3;
+  constexpr int fetchThreads = 4;
+  for (auto _ : state) {
+    Server server;
+    Figures figures;
+    Pings pings;
+    std::mutex fetchMutex;
+    std::vector<double> fetchMs;
+    std::atomic<int> refused{0};
+    std::atomic<int> failedFetches{0};
+    std::atomic<int> readyThreads{0};
+    std::atomic<int> doneThreads{0};
+    std::atomic<bool> fetching{false};
+    std::string setupError;
+    std::mutex setupMutex;
+    std::vector<std::unique_ptr<QThread>> threads;
+    const int perThread = (playerCount + fetchThreads - 1) / fetchThreads;
+    for (int first = 0; first < playerCount; first += perThread) {
+      const int count = std::min(perThread, playerCount - first);
+      threads.emplace_back(QThread::create([&, first, count] {
+        const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+        std::vector<std::unique_ptr<Connection>> players;
+        std::vector<std::string> replayIds;
+        try {
+          // Each player's replay, kept as a finished match keeps it, beside the running server.
+          QTemporaryDir keeperFolder;
+          zelk::server::AccountService keeperAccounts(keeperFolder.filePath(QStringLiteral("accounts.sqlite")));
+          zelk::server::ReplayService keeper(server.folder.filePath(QStringLiteral("data/replays.sqlite")), keeperAccounts);
+          for (int number = first; number < first + count; ++number) {
+            std::string accountId;
+            players.push_back(signedInPlayer(server.port, "fetcher" + std::to_string(number) + "_" + stamp, true, &accountId));
+            replayIds.push_back("replay-fetched-" + std::to_string(number) + "-" + stamp);
+            std::optional<std::optional<std::string>> kept;
+            keeper.storeReplayInBackground(accountId, longReplay(replayIds.back(), accountId),
+                                           [&kept](const auto& error) { kept = error; });
+            runUntil([&] { return kept.has_value(); }, 60'000);
+            if (!kept || *kept) throw std::runtime_error("a replay was not kept");
+          }
+        } catch (const std::exception& error) {
+          const std::scoped_lock lock(setupMutex);
+          setupError = error.what();
+        }
+        ++readyThreads;
+        runUntil([&] { return fetching.load(); }, 600'000);
+        struct Asked {
+          Connection* player;
+          std::string requestId;
+          QElapsedTimer sent;
+        };
+        std::vector<Asked> asked;
+        for (std::size_t index = 0; index < players.size(); ++index) {
+          for (int time = 0; time < asksEach; ++time) {
+            OnlineEnvelope request;
+            request.type = "getReplay";
+            request.requestId = "fetch-" + std::to_string(first) + "-" + std::to_string(index) + "-" + std::to_string(time);
+            request.payload = {{"replayId", replayIds[index]}};
+            asked.push_back({players[index].get(), *request.requestId, {}});
+            asked.back().sent.start();
+            players[index]->send(request);
+          }
+        }
+        std::vector<bool> answered(asked.size(), false);
+        runUntil(
+            [&] {
+              bool all = true;
+              for (std::size_t index = 0; index < asked.size(); ++index) {
+                if (answered[index]) continue;
+                auto& inbox = asked[index].player->inbox;
+                const auto found = std::find_if(inbox.begin(), inbox.end(),
+                                                [&](const auto& envelope) { return envelope.requestId == asked[index].requestId; });
+                if (found == inbox.end()) {
+                  all = false;
+                  continue;
+                }
+                answered[index] = true;
+                if (found->type == "replayData") {
+                  const std::scoped_lock lock(fetchMutex);
+                  fetchMs.push_back(static_cast<double>(asked[index].sent.nsecsElapsed()) / 1e6);
+                } else if (found->type == "error" && found->payload.at("code") == "too_many_requests") {
+                  ++refused;
+                } else {
+                  ++failedFetches;
+                }
+                inbox.erase(found);
+              }
+              return all;
+            },
+            300'000);
+        for (std::size_t index = 0; index < asked.size(); ++index) {
+          if (!answered[index]) ++failedFetches;
+        }
+        ++doneThreads;
+        runUntil([&] { return figures.stop.load(); }, 600'000);
+        for (auto& player : players) player->close();
+        QCoreApplication::processEvents();
+      }));
+    }
+    threads.emplace_back(QThread::create([&] { runPinger(server.port, figures, pings); }));
+    const int started = static_cast<int>(threads.size()) - 1;
+    for (auto& thread : threads) thread->start();
+    QElapsedTimer setup;
+    setup.start();
+    while (readyThreads < started && setup.elapsed() < 600'000) QThread::msleep(50);
+    figures.playing = true;
+    QThread::msleep(1'000);
+    const double cpuBefore = server.loopCpuSeconds();
+    const double waitBefore = server.loopWaitSeconds();
+    QElapsedTimer measured;
+    measured.start();
+    figures.measuring = true;
+    fetching = true;
+    while (doneThreads < started && measured.elapsed() < 600'000) QThread::msleep(20);
+    figures.measuring = false;
+    const double measuredMs = static_cast<double>(measured.elapsed());
+    const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+    const double waitSeconds = server.loopWaitSeconds() - waitBefore;
+    std::vector<double> pingMs;
+    {
+      const std::scoped_lock lock(pings.mutex);
+      pingMs = pings.ms;
+    }
+    const double peakMiB = server.peakMemoryMiB();
+    figures.stop = true;
+    for (auto& thread : threads) thread->wait(60'000);
+    if (!setupError.empty()) state.SetLabel(setupError);
+    const int requests = playerCount * asksEach;
+    printCommon(state, pingMs, loopSeconds, waitSeconds, measuredMs, peakMiB);
+    state.counters["requests"] = requests;
+    state.counters["loop_cpu_per_request_ms"] = loopSeconds * 1000.0 / requests;
+    state.counters["fetched"] = static_cast<double>(fetchMs.size());
+    state.counters["fetch_p50_ms"] = quantile(fetchMs, 0.50);
+    state.counters["fetch_max_ms"] = quantile(fetchMs, 1.0);
+    state.counters["refused_in_flight"] = refused.load();
+    state.counters["failed_fetches"] = failedFetches.load();
+    state.counters["all_fetched_in_ms"] = measuredMs;
+  }
+}
+BENCHMARK(BM_ExpandedReplayFetches)->ArgNames({"players"})->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace concurrent_matches_benchmark

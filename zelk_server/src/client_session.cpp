@@ -3,12 +3,14 @@
 #include "gzip_codec.h"
 #include "match_messages.h"
 #include "request_bounds.h"
+#include "shared_message.h"
 #include "wire_json.h"
 #include "wire_frames.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QSslSocket>
 #include <QThreadPool>
 #include <QWebSocket>
 
@@ -29,24 +31,36 @@ QThreadPool& frameReaders() {
 
 ClientSession::ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                              int idleTimeoutMs, QObject* parent)
-    : QObject(parent), socket_(socket), environment_(std::move(environment)), messages_(messages) {
+    : QObject(parent),
+      socket_(socket),
+      environment_(std::move(environment)),
+      messages_(messages),
+      idleTimeoutMs_(std::max(idleTimeoutMs, 0)) {
   socket_->setParent(this);
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
   if (idleTimeoutMs > 0) {
     idle_.setSingleShot(true);
-    idle_.setInterval(idleTimeoutMs);
+    // A sign of life only notes the time: restarting a timer on every frame would search
+    // the loop's timers, one for each connection, every time.
     connect(&idle_, &QTimer::timeout, this, [this] {
+      const qint64 silentMs = lastAlive_.elapsed();
+      if (silentMs < idleTimeoutMs_) {
+        idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
+        return;
+      }
       drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
     });
     connect(socket_, &QWebSocket::textFrameReceived, this, &ClientSession::stillAlive);
     connect(socket_, &QWebSocket::binaryFrameReceived, this, &ClientSession::stillAlive);
     connect(socket_, &QWebSocket::pong, this, &ClientSession::stillAlive);
-    idle_.start();
+    lastAlive_.start();
+    idle_.start(idleTimeoutMs_);
   }
   applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
+  connect(socket_, &QWebSocket::bytesWritten, this, &ClientSession::outputDrained);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
     closeGrace_.stop();
     idle_.stop();
@@ -55,13 +69,18 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
 }
 
 void ClientSession::watchTransport(QIODevice* transport) {
-  if (transport != nullptr && idle_.interval() > 0) {
+  // Under TLS, most of what waits to go out waits encrypted, in the transport.
+  if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
+    tls_ = tls;
+    connect(tls, &QSslSocket::encryptedBytesWritten, this, &ClientSession::outputDrained);
+  }
+  if (transport != nullptr && idleTimeoutMs_ > 0) {
     connect(transport, &QIODevice::readyRead, this, &ClientSession::stillAlive);
   }
 }
 
 void ClientSession::stillAlive() {
-  if (!closing_ && idle_.interval() > 0) idle_.start();
+  if (!closing_ && idleTimeoutMs_ > 0) lastAlive_.start();
 }
 
 void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into) {
@@ -81,6 +100,26 @@ void ClientSession::write(const Outgoing& frame) {
   } else if (!frame.text.isEmpty()) {
     socket_->sendTextMessage(frame.text);
   }
+  checkOutput();
+}
+
+qint64 ClientSession::unsentBytes() const {
+  return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
+}
+
+void ClientSession::checkOutput() {
+  const qint64 unsent = unsentBytes();
+  if (unsent > maxUnsentBytes) {
+    drop(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("The client does not read what it is sent."));
+    return;
+  }
+  if (unsent > pausingUnsentBytes) outputFull_ = true;
+}
+
+void ClientSession::outputDrained() {
+  if (!outputFull_ || unsentBytes() > pausingUnsentBytes / 2) return;
+  outputFull_ = false;
+  readWaiting();
 }
 
 void ClientSession::applyMessageLimits() {
@@ -113,6 +152,20 @@ void ClientSession::send(const protocol::OnlineEnvelope& envelope) {
 
 void ClientSession::sendBuilt(std::function<protocol::OnlineEnvelope()> build) {
   if (closing_) return;
+  fillOffLoop([build = std::move(build), wireV2 = wireV2Enabled_](Outgoing& into) { encode(build(), wireV2, into); });
+}
+
+void ClientSession::sendShared(std::shared_ptr<const SharedMessage> message) {
+  if (closing_) return;
+  fillOffLoop([message = std::move(message), wireV2 = wireV2Enabled_](Outgoing& into) {
+    auto frame = message->frame(wireV2);
+    into.binary = frame.binary;
+    into.bytes = std::move(frame.bytes);
+    into.text = std::move(frame.text);
+  });
+}
+
+void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill) {
   auto frame = std::make_shared<Outgoing>();
   outgoing_.push_back(frame);
   // The watcher is a child of this session: once the session is gone, nobody listens.
@@ -123,10 +176,10 @@ void ClientSession::sendBuilt(std::function<protocol::OnlineEnvelope()> build) {
   });
   auto promise = std::make_shared<QPromise<void>>();
   watcher->setFuture(promise->future());
-  QThreadPool::globalInstance()->start([promise, frame, build = std::move(build), wireV2 = wireV2Enabled_] {
+  QThreadPool::globalInstance()->start([promise, frame, fill = std::move(fill)] {
     promise->start();
     try {
-      encode(build(), wireV2, *frame);
+      fill(*frame);
     } catch (const std::exception& failure) {
       qWarning("zelk_server: a message could not be built: %s", failure.what());
     }
@@ -180,17 +233,18 @@ void ClientSession::queue(Frame frame) {
   if (closing_) return;
   waitingBytes_ += frame.bytes();
   waiting_.push_back(std::move(frame));
-  if (readingOffLoop_ && waitingBytes_ > maxWaitingBytes()) {
+  if ((readingOffLoop_ || outputFull_) && waitingBytes_ > maxWaitingBytes()) {
     waiting_.clear();
     waitingBytes_ = 0;
-    drop(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("Frames arrive faster than they can be read."));
+    drop(QWebSocketProtocol::CloseCodeTooMuchData, outputFull_ ? QStringLiteral("The client asks for more than it reads.")
+                                                               : QStringLiteral("Frames arrive faster than they can be read."));
     return;
   }
   readWaiting();
 }
 
 void ClientSession::readWaiting() {
-  while (!readingOffLoop_ && !closing_ && !waiting_.empty()) {
+  while (!readingOffLoop_ && !outputFull_ && !closing_ && !waiting_.empty()) {
     Frame frame = std::move(waiting_.front());
     waiting_.pop_front();
     waitingBytes_ -= frame.bytes();

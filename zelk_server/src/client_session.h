@@ -3,7 +3,9 @@
 #include "message_registry.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -17,6 +19,7 @@
 #include <string_view>
 
 class QIODevice;
+class QSslSocket;
 class QWebSocket;
 
 namespace zelk::server {
@@ -27,7 +30,9 @@ namespace zelk::server {
 // it may also send compressed binary frames, and large envelopes go out as such.
 // A large frame takes a good part of a second to read, so it is read on a worker
 // thread while the event loop serves everyone else; the envelopes of one client are
-// still handled in the order they came.
+// still handled in the order they came. A client that does not read what it is sent
+// has its requests wait while its unsent output is large, and loses its connection
+// when that output grows larger still.
 class ClientSession : public QObject, public Session {
   Q_OBJECT
 
@@ -43,6 +48,7 @@ class ClientSession : public QObject, public Session {
 
   void send(const protocol::OnlineEnvelope& envelope) override;
   void sendBuilt(std::function<protocol::OnlineEnvelope()> build) override;
+  void sendShared(std::shared_ptr<const SharedMessage> message) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   bool enableWireV2(bool compactReplayV3) override;
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
@@ -74,6 +80,12 @@ class ClientSession : public QObject, public Session {
   // Threads that read large frames: few, and apart from the pool that builds the matches'
   // last messages, so that clients sending large frames never hold a match up.
   static constexpr int frameReaderThreads = 2;
+  // What this connection was sent that has not yet gone out to the network.
+  [[nodiscard]] qint64 unsentBytes() const;
+  // Past this much unsent output the client's requests wait until it has read half of it;
+  // past the larger bound (messages it did not ask for keep coming) its connection is closed.
+  static constexpr qint64 pausingUnsentBytes = 8 * 1024 * 1024;
+  static constexpr qint64 maxUnsentBytes = 32 * 1024 * 1024;
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
 
@@ -107,6 +119,12 @@ class ClientSession : public QObject, public Session {
   // Encodes an envelope; touches nothing of the session, so it runs on any thread.
   static void encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into);
   void write(const Outgoing& frame);
+  // Queues a frame that `fill` makes on a worker thread, in its place among the others.
+  void fillOffLoop(std::function<void(Outgoing&)> fill);
+  // After a write: pauses the requests, or closes, past the bounds of unsent output.
+  void checkOutput();
+  // Output went out: the requests go on once the client has read enough.
+  void outputDrained();
   // Writes the envelopes at the front that are ready, then a close waiting behind them.
   void flushOutgoing();
 
@@ -129,11 +147,15 @@ class ClientSession : public QObject, public Session {
   void stillAlive();
 
   QTimer closeGrace_;
+  int idleTimeoutMs_ = 0;
   QTimer idle_;
+  QElapsedTimer lastAlive_;
   bool closing_ = false;
   std::deque<Frame> waiting_;
   qsizetype waitingBytes_ = 0;
   bool readingOffLoop_ = false;
+  bool outputFull_ = false;
+  QPointer<QSslSocket> tls_;
   std::deque<std::shared_ptr<Outgoing>> outgoing_;
   std::optional<std::pair<int, QString>> closeAfterOutgoing_;
   bool wireV2Enabled_ = false;

@@ -1,6 +1,7 @@
 #include "message_registry.h"
 
 #include "client_texts.h"
+#include "shared_message.h"
 
 #include <QDebug>
 
@@ -12,6 +13,8 @@ std::uint64_t Session::nextSerial() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
 }
+
+void Session::sendShared(std::shared_ptr<const SharedMessage> message) { send(message->envelope()); }
 
 void Session::reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload) {
   protocol::OnlineEnvelope answer;

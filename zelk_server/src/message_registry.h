@@ -14,6 +14,8 @@
 
 namespace zelk::server {
 
+class SharedMessage;
+
 // One client's web socket as the message handlers see it.
 class Session {
  public:
@@ -24,6 +26,9 @@ class Session {
   // messages. A connection of the stand-in builds and encodes it on a worker thread,
   // so `build` must use only what it holds itself; by default it is built at once.
   virtual void sendBuilt(std::function<protocol::OnlineEnvelope()> build) { send(build()); }
+  // Sends a message that other connections are sent too, in its place among this
+  // connection's messages; it is built and encoded once for all of them.
+  virtual void sendShared(std::shared_ptr<const SharedMessage> message);
   // "production" or "development": the environment of the server instance the client reached.
   [[nodiscard]] virtual const std::string& environment() const = 0;
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QTcpSocket>
 #include <QThreadPool>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -42,7 +43,8 @@ struct Frame {
 // in, so that they may send large messages, unless it is told otherwise.
 class SessionServer {
  public:
-  explicit SessionServer(bool signedIn = true) : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
+  explicit SessionServer(bool signedIn = true, int idleTimeoutMs = ClientSession::defaultIdleTimeoutMs)
+      : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
     registerCoreMessages(messages_);
     messages_.add("echo", [](Session& session, const protocol::OnlineEnvelope& request) {
       session.reply(request, "echoed", request.payload);
@@ -59,10 +61,24 @@ class SessionServer {
       session.reply(request, "recorded");
       if (request.payload.contains("thenClose")) dynamic_cast<ClientSession&>(session).close(4000, QStringLiteral("Done."));
     });
-    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn] {
+    // A megabyte's answer, and a request that sets off this many megabyte pushes.
+    messages_.add("megabyte", [this](Session& session, const protocol::OnlineEnvelope& request) {
+      ++megabytesAnswered;
+      session.reply(request, "megabyteSent", {{"pad", std::string(1024 * 1024, 'm')}});
+    });
+    messages_.add("pushMegabytes", [](Session& session, const protocol::OnlineEnvelope& request) {
+      for (std::int64_t push = 0; push < request.payload.at("count").to_number<std::int64_t>(); ++push) {
+        protocol::OnlineEnvelope pushed;
+        pushed.type = "megabyte";
+        pushed.payload = {{"pad", std::string(1024 * 1024, 'p')}};
+        session.send(pushed);
+      }
+    });
+    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn, idleTimeoutMs] {
       while (server_.hasPendingConnections()) {
         auto& session = *sessions_.emplace_back(
-            std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_));
+            std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_, idleTimeoutMs));
+        QObject::connect(&session, &ClientSession::ended, [this] { ++ended; });
         if (signedIn) {
           session.signedInAccountId = "player-" + std::to_string(sessions_.size());
           session.applyMessageLimits();
@@ -75,6 +91,8 @@ class SessionServer {
   [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server_.serverPort())); }
   [[nodiscard]] ClientSession& session(std::size_t index) { return *sessions_.at(index); }
   [[nodiscard]] std::size_t sessionCount() const { return sessions_.size(); }
+  int megabytesAnswered = 0;
+  int ended = 0;
 
  private:
   MessageRegistry messages_;
@@ -140,6 +158,139 @@ std::string echoAnsweredWith(std::size_t size) {
 
 std::string answerTo(const std::string& echo) {
   return R"({"type":"echoed")" + echo.substr(std::string_view(R"({"type":"echo")").size());
+}
+
+// Every frame keeps a connection open; one silent for its whole timeout is closed.
+TEST(ClientSession, AConnectionThatSpeaksStaysAndOneSilentForItsTimeoutIsClosed) {
+  constexpr int timeoutMs = 1'000;
+  SessionServer server(true, timeoutMs);
+  Client client(server.url());
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2 * timeoutMs + 500) {
+    client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+    ASSERT_EQ(client.nextEnvelope().at("type"), "pong");
+    waitUntil([] { return false; }, 100);
+  }
+  EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_TRUE(waitUntil([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 5 * timeoutMs));
+  EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+}
+
+// A web-socket client over plain TCP that reads nothing once the upgrade is answered
+// (Qt takes in no more than a small buffer for it), until it is told to read everything.
+class NonReadingClient {
+ public:
+  explicit NonReadingClient(const QUrl& url) {
+    socket_.setReadBufferSize(64 * 1024);
+    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { read(); });
+    socket_.connectToHost(url.host(), static_cast<quint16>(url.port()));
+    EXPECT_TRUE(waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+    socket_.write("GET /ws HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    EXPECT_TRUE(waitUntil([this] { return upgraded_; }));
+  }
+
+  void sendText(const QByteArray& text) {
+    QByteArray frame;
+    frame += char(0x81);
+    if (text.size() < 126) {
+      frame += char(0x80 | text.size());
+    } else {
+      frame += char(0x80 | 126);
+      frame += char((text.size() >> 8) & 0xff);
+      frame += char(text.size() & 0xff);
+    }
+    frame += QByteArray(4, '\0');  // a mask of zeros leaves the text as it is
+    socket_.write(frame + text);
+  }
+
+  // From now on reads whatever comes.
+  void readEverything() {
+    reading_ = true;
+    socket_.setReadBufferSize(0);
+    read();
+  }
+  // The requests answered among the frames read, in the order they came.
+  [[nodiscard]] const std::vector<std::string>& answered() const { return answered_; }
+  [[nodiscard]] bool disconnected() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+
+ private:
+  void read() {
+    if (!upgraded_) {
+      const QByteArray head = socket_.peek(4096);
+      const qsizetype end = head.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      socket_.read(end + 4);
+      upgraded_ = true;
+    }
+    if (!reading_) return;
+    buffer_ += socket_.readAll();
+    while (buffer_.size() >= 2) {
+      quint64 length = static_cast<unsigned char>(buffer_[1]) & 0x7f;
+      qsizetype head = 2;
+      if (length == 126) {
+        if (buffer_.size() < 4) return;
+        length = (quint64(static_cast<unsigned char>(buffer_[2])) << 8) | static_cast<unsigned char>(buffer_[3]);
+        head = 4;
+      } else if (length == 127) {
+        if (buffer_.size() < 10) return;
+        length = 0;
+        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[2 + index]);
+        head = 10;
+      }
+      if (quint64(buffer_.size() - head) < length) return;
+      const bool last = (static_cast<unsigned char>(buffer_[0]) & 0x80) != 0;
+      // A large message comes as a first frame and continuation frames.
+      if ((buffer_[0] & 0x0f) != 0) message_.clear();
+      message_ += buffer_.mid(head, static_cast<qsizetype>(length));
+      buffer_.remove(0, head + static_cast<qsizetype>(length));
+      if (!last) continue;
+      boost::json::error_code error;
+      const auto json = boost::json::parse(std::exchange(message_, {}).toStdString(), error);
+      if (error || !json.is_object()) continue;
+      if (const auto* id = json.get_object().if_contains("requestId"); id != nullptr && id->is_string()) {
+        answered_.emplace_back(id->get_string());
+      }
+    }
+  }
+
+  QTcpSocket socket_;
+  QByteArray buffer_;
+  QByteArray message_;
+  bool upgraded_ = false;
+  bool reading_ = false;
+  std::vector<std::string> answered_;
+};
+
+// A client that asks for more than it reads has its requests wait while what it has not
+// read is large, and every one answered, in order, once it reads.
+TEST(ClientSession, AClientThatDoesNotReadHasItsRequestsWaitUntilItReads) {
+  SessionServer server;
+  NonReadingClient client(server.url());
+  constexpr int asked = 60;
+  for (int request = 0; request < asked; ++request) {
+    client.sendText(QByteArray::fromStdString(R"({"type":"megabyte","payload":{},"requestId":"m-)" +
+                                              std::to_string(request) + R"("})"));
+  }
+  EXPECT_FALSE(waitUntil([&] { return server.megabytesAnswered == asked; }, 2'000))
+      << "every request was answered into a connection that reads nothing";
+  EXPECT_LT(server.megabytesAnswered, asked);
+  EXPECT_FALSE(client.disconnected());
+
+  client.readEverything();
+  ASSERT_TRUE(waitUntil([&] { return client.answered().size() == std::size_t{asked}; }, 20'000))
+      << client.answered().size() << " answers";
+  for (int request = 0; request < asked; ++request) EXPECT_EQ(client.answered()[request], "m-" + std::to_string(request));
+}
+
+// Messages it did not ask for keep coming to a client that reads nothing: past a bound of
+// what waits for it, its connection is closed.
+TEST(ClientSession, AClientThatReadsNothingOfWhatKeepsComingIsClosed) {
+  SessionServer server;
+  NonReadingClient client(server.url());
+  client.sendText(R"({"type":"pushMegabytes","payload":{"count":60}})");
+  EXPECT_TRUE(waitUntil([&] { return server.ended == 1; }, 10'000)) << "the connection was kept";
 }
 
 // While one client's large message is built, others are served; its own later messages,

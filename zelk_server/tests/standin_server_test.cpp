@@ -1,8 +1,16 @@
 #include "standin_server.h"
 
+#include "accounts/account_service.h"
+#include "game_state_json.h"
+#include "json_date_time.h"
+#include "matches/match_replays.h"
+#include "matches/match_wire_forms.h"
+#include "replay_payload.h"
+#include "replays/replay_service.h"
 #include "support/loopback_clients.h"
 
 #include <QDirIterator>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 
 namespace zelk::server {
@@ -38,6 +47,82 @@ std::optional<qsizetype> answerIndex(const RawWebSocketClient& client, std::stri
     if (id != nullptr && id->is_string() && id->get_string() == requestId) return index;
   }
   return std::nullopt;
+}
+
+// A long match between two starter decks, each player taking the first plain step the
+// engine offers, as a finished match hands its replay over to be kept.
+protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId) {
+  using engine::GameActionType;
+  engine::MatchSetup setup;
+  setup.matchId = "match-" + replayId;
+  setup.players = engine::ImmutableList<engine::PlayerLoadout>(std::vector<engine::PlayerLoadout>{
+      starterDeckLoadout("starter-st01", ownerId, "Ada"), starterDeckLoadout("starter-st02", "opponent", "Bram")});
+  setup.firstPlayerId = ownerId;
+  setup.seed = 11;
+  auto state = engine::GameEngine::createMatch(setup);
+  const auto settle = [&] {
+    while (const auto next = engine::GameEngine::nextNoDecisionAction(state)) state = engine::GameEngine::apply(state, *next).state;
+  };
+  settle();
+  const auto initial = state;
+  std::vector<RecordedMatchAction> recorded;
+  constexpr std::array preferred{GameActionType::keepOpeningHand, GameActionType::declinePendingEffect,
+                                 GameActionType::playCard,        GameActionType::giveDon,
+                                 GameActionType::declareAttack,   GameActionType::activateCounter,
+                                 GameActionType::advanceCombat,   GameActionType::resolvePendingEffect,
+                                 GameActionType::advancePhase,    GameActionType::endTurn};
+  for (std::int64_t sequence = 1; sequence <= 150 && state.status != engine::GameStatus::finished; ++sequence) {
+    std::optional<engine::GameAction> taken;
+    for (const auto type : preferred) {
+      for (const auto& playerId : {ownerId, std::string("opponent")}) {
+        for (const auto& hint : engine::GameEngine::legalActions(state, playerId)) {
+          if (taken || hint.type != type) continue;
+          engine::GameAction action{.type = hint.type, .playerId = playerId, .cardInstanceId = hint.cardInstanceId,
+                                    .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader};
+          if (type == GameActionType::giveDon) {
+            for (const auto& seat : state.players) {
+              for (const auto& don : seat.costArea) {
+                if (seat.playerId == playerId && !don.rested) action.selectedDonIds = engine::ImmutableList<std::string>({don.id});
+              }
+            }
+          }
+          auto applied = engine::GameEngine::apply(state, action);
+          if (!applied.accepted) continue;
+          state = std::move(applied.state);
+          taken = action;
+        }
+      }
+    }
+    if (!taken) break;
+    settle();
+    recorded.push_back({.serverActionSequence = sequence, .actorId = taken->playerId, .action = *taken, .events = {},
+                        .handsAfter = handsOf(state)});
+  }
+  auto replay = finishedMatchReplay(initial, state, recorded, {ownerId, "Ada"}, {"opponent", "Bram"});
+  replay.summary.replayId = replayId;
+  return replay;
+}
+
+// CPU time used so far, in milliseconds: by this thread (the stand-in's event loop, in
+// these tests), or by the whole process.
+double cpuMs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Runs the events until the condition holds, sleeping between them, so that waiting costs
+// this thread no CPU time of its own; false when the time is up first.
+bool waitSleeping(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer tick;
+  tick.start(5);
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
 
 // The whole stand-in on free loopback ports, over a data folder of its own.
@@ -89,7 +174,11 @@ class StandinServerTest : public ::testing::Test {
     get.query = QUrlQuery(link);
     EXPECT_EQ(routes.handle(get).status, 200);
     client.send(test::maskedFrame(0x1, envelope("login", "sign-in", {{"email", email}, {"password", password}})));
-    EXPECT_EQ(answer(client, "sign-in").at("type"), "authSucceeded");
+    const auto signedIn = answer(client, "sign-in");
+    EXPECT_EQ(signedIn.at("type"), "authSucceeded");
+    if (signedIn.at("type") == "authSucceeded") {
+      lastAccountId = std::string(signedIn.at("payload").at("account").at("accountId").as_string());
+    }
     return client;
   }
 
@@ -103,6 +192,8 @@ class StandinServerTest : public ::testing::Test {
     waitUntil([&] { return clock.elapsed() >= moreMs; }, moreMs + 100);
   }
 
+  // The account the last client of signedInClient() signed in as.
+  std::string lastAccountId;
   QTemporaryDir folder;
   StandinOptions options;
   std::optional<StandinServer> server;
@@ -242,6 +333,72 @@ TEST_F(StandinServerTest, ARequestBeyondItsBoundsIsRefusedBeforeItIsRead) {
     EXPECT_EQ((static_cast<unsigned char>(close[0]) << 8) | static_cast<unsigned char>(close[1]), closeCode);
     for (const auto& sent : stranger.frames()) EXPECT_FALSE(sent.payload.contains("pong")) << "no answer";
   }
+}
+
+// Expanding a replay for a client that cannot, and rebuilding a position of it, take the
+// engine a good while: that is done off the event loop, which answers everyone else
+// meanwhile; a connection may wait for only a few such answers at once, and one already
+// made is kept for whoever asks for it next.
+TEST_F(StandinServerTest, ReplaysAreExpandedOffTheEventLoopAFewAtATimeAndKept) {
+  start();
+  auto& player = signedInClient("mira@example.test");
+  const auto ownerId = lastAccountId;
+  ASSERT_FALSE(ownerId.empty());
+  const auto replay = longReplay("replay-long", ownerId);
+  ASSERT_GT(replay.actions.size(), 100u);
+  {
+    // Kept as a finished match keeps it, beside the running server.
+    AccountService otherAccounts(folder.filePath(QStringLiteral("other-accounts.sqlite")));
+    ReplayService keeper(QDir(options.dataDir).filePath(QStringLiteral("replays.sqlite")), otherAccounts);
+    std::optional<std::optional<std::string>> kept;
+    ASSERT_EQ(keeper.keepReplay(ownerId, replay, [&](const auto& error) { kept = error; }), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }, 30'000));
+    ASSERT_EQ(*kept, std::nullopt);
+  }
+
+  // What the loop spent of the CPU that fetching the replay took, and that CPU.
+  int fetches = 0;
+  const auto fetch = [&]() -> std::pair<double, double> {
+    const auto requestId = "fetch-" + std::to_string(++fetches);
+    const double loopBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double allBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    player.send(test::maskedFrame(0x1, envelope("getReplay", requestId.c_str(), {{"replayId", "replay-long"}})));
+    EXPECT_TRUE(waitSleeping([&] { return answerIndex(player, requestId).has_value(); }, 60'000));
+    const double all = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - allBefore;
+    const double loop = cpuMs(CLOCK_THREAD_CPUTIME_ID) - loopBefore;
+    const auto fetched = answer(player, requestId, 0);
+    EXPECT_TRUE(fetched.is_object());
+    if (!fetched.is_object()) return {loop, all};
+    EXPECT_EQ(fetched.at("type"), "replayData");
+    EXPECT_EQ(fetched.at("payload").at("codec"), "gzip+base64");
+    const auto frames = protocol::decodeCompressedReplayPayload(fetched.at("payload").at("data").as_string()).frames;
+    EXPECT_EQ(frames.size(), replay.actions.size() + 1);
+    return {loop, all};
+  };
+  const auto [firstLoop, firstAll] = fetch();
+  EXPECT_LT(firstLoop, firstAll / 2) << "the loop spent " << firstLoop << " ms of the " << firstAll
+                                     << " ms the replay took";
+  const auto [againLoop, againAll] = fetch();
+  EXPECT_LT(againAll, firstAll / 3) << "the kept replay took " << againAll << " ms again, " << firstAll << " ms at first";
+
+  // Four positions asked for at once: two are rebuilt, two refused until those are answered.
+  QByteArray asked;
+  for (int position = 1; position <= 4; ++position) {
+    asked += test::maskedFrame(0x1, envelope("getReplayBranchState", ("branch-" + std::to_string(position)).c_str(),
+                                             {{"replayId", "replay-long"}, {"serverActionSequence", 25 * position}}));
+  }
+  player.send(asked);
+  std::vector<std::string> answered;
+  for (int position = 1; position <= 4; ++position) {
+    const auto reply = answer(player, "branch-" + std::to_string(position), 60'000);
+    ASSERT_TRUE(reply.is_object());
+    if (reply.at("type") == "error") {
+      EXPECT_EQ(reply.at("payload").at("code"), "too_many_requests");
+      EXPECT_EQ(reply.at("payload").at("retryable"), true);
+    }
+    answered.emplace_back(reply.at("type").as_string());
+  }
+  EXPECT_EQ(answered, (std::vector<std::string>{"replayBranchState", "replayBranchState", "error", "error"}));
 }
 
 }  // namespace standin_server_test

@@ -169,6 +169,12 @@ RoomService::Occupancy RoomService::occupancy() const {
   return counted;
 }
 
+bool RoomService::connectedPlayer(const std::string& accountId) const {
+  const auto connection = connections_.find(accountId);
+  return connection != connections_.end() && connected(connection->second) &&
+         connection->second.session->signedInAccountId == accountId;
+}
+
 bool RoomService::connected(const Connection& connection) const {
   return connection.session != nullptr && !connection.alive.expired();
 }
@@ -373,22 +379,37 @@ void RoomService::startMatch(Room& room) {
   }
 }
 
-protocol::OnlineMatchSnapshot RoomService::snapshotFor(const Room& room, const std::string& playerId) const {
+RoomService::SnapshotSources RoomService::snapshotFor(const Room& room, const std::string& playerId,
+                                                     std::shared_ptr<const engine::GameState> state) const {
   const auto& match = *room.match;
-  protocol::OnlineMatchSnapshot snapshot;
-  snapshot.roomId = room.roomId;
-  snapshot.view = *engine::GameEngine::viewForPlayer(match.state, playerId);
-  snapshot.legalActions = engine::GameEngine::legalActions(match.state, playerId);
-  snapshot.serverActionSequence = match.sequence;
-  auto publicState = engine::GameEngine::publicStateForPlayer(match.state, playerId);
-  publicState.state = withShownHands(publicState.state, match.state, shownHandsFor(room, playerId));
-  snapshot.publicState = std::move(publicState);
+  SnapshotSources sources;
+  sources.state = state ? std::move(state) : std::make_shared<const engine::GameState>(match.state);
+  sources.roomId = room.roomId;
+  sources.viewerId = playerId;
+  sources.shownHandPlayerIds = shownHandsFor(room, playerId);
+  sources.sequence = match.sequence;
   if (const auto replay = match.replays.find(playerId); replay != match.replays.end()) {
-    snapshot.replayId = replay->second.summary.replayId;
-    snapshot.replayStatus = match.replayStatuses.at(playerId);
+    sources.replayId = replay->second.summary.replayId;
+    sources.replayStatus = match.replayStatuses.at(playerId);
   }
-  snapshot.rankedResult = match.rankedResult;
-  snapshot.rankedClock = rankedClockView(room);
+  sources.rankedResult = match.rankedResult;
+  sources.rankedClock = rankedClockView(room);
+  return sources;
+}
+
+protocol::OnlineMatchSnapshot RoomService::SnapshotSources::snapshot() const {
+  protocol::OnlineMatchSnapshot snapshot;
+  snapshot.roomId = roomId;
+  snapshot.view = *engine::GameEngine::viewForPlayer(*state, viewerId);
+  snapshot.legalActions = engine::GameEngine::legalActions(*state, viewerId);
+  snapshot.serverActionSequence = sequence;
+  auto publicState = engine::GameEngine::publicStateForPlayer(*state, viewerId);
+  publicState.state = withShownHands(publicState.state, *state, shownHandPlayerIds);
+  snapshot.publicState = std::move(publicState);
+  snapshot.replayId = replayId;
+  snapshot.replayStatus = replayStatus;
+  snapshot.rankedResult = rankedResult;
+  snapshot.rankedClock = rankedClock;
   return snapshot;
 }
 
@@ -436,7 +457,10 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
     });
     return;
   }
-  send(playerId, roomEnvelope("matchSnapshot", snapshotFor(room, playerId).toJson(), std::move(requestId)));
+  // The player's view and legal actions are made off the event loop, in their place.
+  sendBuilt(playerId, [sources = snapshotFor(room, playerId), requestId = std::move(requestId)]() mutable {
+    return roomEnvelope("matchSnapshot", sources.snapshot().toJson(), std::move(requestId));
+  });
 }
 
 void RoomService::rejectAction(const std::string& playerId, const OnlineEnvelope& envelope, const LiveMatch& match,
@@ -553,9 +577,11 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       kept = std::make_shared<const ViewerProjection>(*before, recipient, match.carried, std::move(shownHands));
     }
     auto shown = std::make_shared<const RelayedAction>(before, after, action, recipient, kept, projectionFor(room, recipient));
-    // Told in a delta, the recipient has it found where the delta is written out; any
-    // other message is made here, with it.
-    if (!takesDeltas(room, recipient)) (void)shown->action();
+    // Told in a delta or a whole snapshot, the recipient has it found where their message
+    // is written out; otherwise (a bootstrap follows, or they are not connected) it is
+    // found here, so that the states it holds go.
+    const bool foundWhereWritten = takesDeltas(room, recipient) || (!wireV2(recipient) && connectedPlayer(recipient));
+    if (!foundWhereWritten) (void)shown->action();
     shownActions.emplace(recipient, std::move(shown));
   }
   match.actions.push_back({.serverActionSequence = match.sequence,
@@ -638,18 +664,21 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       sendMatchState(room, recipient);
       continue;
     }
+    // A whole snapshot, the player's view and legal actions, is made off the event loop
+    // too, with the action as they may see it and the match's record at its end.
     auto ack = ackOf(self ? actionId : std::nullopt, actionType, playerId, match.sequence);
-    ack.action = shownActions.at(recipient)->action();
     if (self) ack.events = events;
-    ack.snapshot = snapshotFor(room, recipient);
+    std::shared_ptr<const protocol::OnlineLiveReplayCompletion> completion;
     if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
-      ack.liveReplayCompletion = replay->second;
-      sendBuilt(recipient, [ack = std::move(ack), type = std::string(self ? "actionAccepted" : "opponentAction")] {
-        return roomEnvelope(type, ack.toJson());
-      });
-      continue;
+      completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
     }
-    send(recipient, roomEnvelope(self ? "actionAccepted" : "opponentAction", ack.toJson()));
+    sendBuilt(recipient, [ack = std::move(ack), shown = shownActions.at(recipient), sources = snapshotFor(room, recipient, after),
+                          completion, type = std::string(self ? "actionAccepted" : "opponentAction")]() mutable {
+      ack.action = shown->action();
+      ack.snapshot = sources.snapshot();
+      if (completion) ack.liveReplayCompletion = *completion;
+      return roomEnvelope(type, ack.toJson());
+    });
   }
   if (finished && match.rankedResult) {
     // The room is sent again with its stopped clock: what shows the room after the match,

@@ -231,7 +231,23 @@ class RoomService {
   void sendBuilt(const std::string& accountId, std::function<protocol::OnlineEnvelope()> build);
   void sendRoomUpdated(Room& room);
   void startMatch(Room& room);
-  [[nodiscard]] protocol::OnlineMatchSnapshot snapshotFor(const Room& room, const std::string& playerId) const;
+  // What a whole snapshot of the match is made from, taken on the event loop: the
+  // snapshot itself (the viewer's view and legal actions) is made where it is written out.
+  struct SnapshotSources {
+    std::shared_ptr<const engine::GameState> state;
+    std::string roomId;
+    std::string viewerId;
+    std::vector<std::string> shownHandPlayerIds;
+    std::int64_t sequence = 0;
+    std::optional<std::string> replayId;
+    std::optional<protocol::OnlineReplayStatus> replayStatus;
+    std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    std::optional<protocol::OnlineRankedClockView> rankedClock;
+    [[nodiscard]] protocol::OnlineMatchSnapshot snapshot() const;
+  };
+  // `state` is the match's state as it is now, when the caller holds it shared already.
+  [[nodiscard]] SnapshotSources snapshotFor(const Room& room, const std::string& playerId,
+                                            std::shared_ptr<const engine::GameState> state = nullptr) const;
   // The player's projection of the match as it is now, made when first asked for.
   std::shared_ptr<const ViewerProjection> projectionFor(Room& room, const std::string& playerId);
   [[nodiscard]] bool wireV2(const std::string& playerId) const;
@@ -250,6 +266,8 @@ class RoomService {
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
   void returnToRoom(Session& session, const std::string& accountId);
   [[nodiscard]] bool connected(const Connection& connection) const;
+  // Whether the account has a connection, signed in as it, that it can be sent messages on.
+  [[nodiscard]] bool connectedPlayer(const std::string& accountId) const;
 
   // Training rooms.
   void registerTrainingMessages(MessageRegistry& messages);
@@ -283,7 +301,22 @@ class RoomService {
 
   // Spectators.
   void registerSpectatorMessages(MessageRegistry& messages);
-  [[nodiscard]] protocol::OnlineMatchSnapshot spectatorSnapshotFor(const Room& room, const std::string& spectatorId) const;
+  // What spectators of one player, the hand shown or not, are sent of the match: alike for
+  // all of them, and made where it is written out.
+  struct SpectatorSnapshotSources {
+    std::shared_ptr<const engine::GameState> state;
+    std::string roomId;
+    // Someone outside the match, whom the state is projected for.
+    std::string outsiderId;
+    std::string watchedPlayerId;
+    bool handVisible = false;
+    std::int64_t sequence = 0;
+    std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    std::optional<protocol::OnlineRankedClockView> rankedClock;
+    [[nodiscard]] protocol::OnlineMatchSnapshot snapshot() const;
+  };
+  [[nodiscard]] SpectatorSnapshotSources spectatorSnapshotFor(const Room& room, const std::string& spectatorId,
+                                                              std::shared_ptr<const engine::GameState> state) const;
   // What a spectator sees of the room: neither the players' chat nor the room's code.
   [[nodiscard]] protocol::OnlineRoomView spectatorRoomView(const Room& room, const std::string& spectatorId) const;
   // A room id that no run of the server has given before.

@@ -7,6 +7,7 @@
 #include "accounts/account_service.h"
 #include "json_reading.h"
 #include "matches/match_wire_forms.h"
+#include "shared_message.h"
 
 namespace zelk::server {
 namespace {
@@ -16,22 +17,32 @@ namespace reading = protocol::detail;
 
 }  // namespace
 
-protocol::OnlineMatchSnapshot RoomService::spectatorSnapshotFor(const Room& room, const std::string& spectatorId) const {
+RoomService::SpectatorSnapshotSources RoomService::spectatorSnapshotFor(
+    const Room& room, const std::string& spectatorId, std::shared_ptr<const engine::GameState> state) const {
   const auto& spectator = room.spectators.at(spectatorId);
   const auto& match = *room.match;
+  return {.state = std::move(state),
+          .roomId = room.roomId,
+          .outsiderId = spectatorId,
+          .watchedPlayerId = spectator.watchedPlayerId,
+          .handVisible = spectator.handVisible,
+          .sequence = match.sequence,
+          .rankedResult = match.rankedResult,
+          .rankedClock = rankedClockView(room)};
+}
+
+protocol::OnlineMatchSnapshot RoomService::SpectatorSnapshotSources::snapshot() const {
   // Projected for someone outside the match first, so that no hidden card of
   // either player comes through the watched player's own view.
-  auto outside =
-      engine::GameEngine::publicStateForPlayer(match.state, spectatorId, engine::PublicViewAudience::observer).state;
-  if (spectator.handVisible) outside = withShownHands(outside, match.state, {spectator.watchedPlayerId});
+  auto outside = engine::GameEngine::publicStateForPlayer(*state, outsiderId, engine::PublicViewAudience::observer).state;
+  if (handVisible) outside = withShownHands(outside, *state, {watchedPlayerId});
   protocol::OnlineMatchSnapshot snapshot;
-  snapshot.roomId = room.roomId;
-  snapshot.view = *engine::GameEngine::viewForPlayer(outside, spectator.watchedPlayerId,
-                                                     engine::PublicViewAudience::observer);
-  snapshot.serverActionSequence = match.sequence;
-  snapshot.publicState = engine::PublicGameStateView{.viewerPlayerId = spectator.watchedPlayerId, .state = outside};
-  snapshot.rankedResult = match.rankedResult;
-  snapshot.rankedClock = rankedClockView(room);
+  snapshot.roomId = roomId;
+  snapshot.view = *engine::GameEngine::viewForPlayer(outside, watchedPlayerId, engine::PublicViewAudience::observer);
+  snapshot.serverActionSequence = sequence;
+  snapshot.publicState = engine::PublicGameStateView{.viewerPlayerId = watchedPlayerId, .state = outside};
+  snapshot.rankedResult = rankedResult;
+  snapshot.rankedClock = rankedClock;
   return snapshot;
 }
 
@@ -46,10 +57,16 @@ void RoomService::sendSpectatorSnapshot(Room& room, const std::string& spectator
                                         std::optional<std::string> requestId) {
   const auto& spectator = room.spectators.at(spectatorId);
   if (!connected(spectator.connection) || spectator.connection.session->signedInAccountId != spectatorId) return;
-  boost::json::object payload{{"room", spectatorRoomView(room, spectatorId).toJson()},
-                              {"snapshot", spectatorSnapshotFor(room, spectatorId).toJson()},
-                              {"playerId", spectator.watchedPlayerId}};
-  spectator.connection.session->send(roomEnvelope(type, std::move(payload), std::move(requestId)));
+  // The snapshot is projected and written out off the event loop, in its place.
+  spectator.connection.session->sendBuilt(
+      [roomView = spectatorRoomView(room, spectatorId).toJson(),
+       sources = spectatorSnapshotFor(room, spectatorId, std::make_shared<const engine::GameState>(room.match->state)), type,
+       requestId = std::move(requestId)]() mutable {
+        boost::json::object payload{{"room", std::move(roomView)},
+                                    {"snapshot", sources.snapshot().toJson()},
+                                    {"playerId", sources.watchedPlayerId}};
+        return roomEnvelope(type, std::move(payload), std::move(requestId));
+      });
 }
 
 void RoomService::sendSpectatorSnapshots(Room& room) {
@@ -60,8 +77,26 @@ void RoomService::sendSpectatorSnapshots(Room& room) {
     if (gone) watchedRoomBySpectator_.erase(entry.first);
     return gone;
   });
-  if (!room.match) return;
-  for (const auto& [spectatorId, spectator] : room.spectators) sendSpectatorSnapshot(room, spectatorId, "spectatorSnapshot");
+  if (!room.match || room.spectators.empty()) return;
+  // Every spectator sees the room alike, and the spectators of one player, their hand shown
+  // or not, see the match alike: each such message is made once, off the event loop, for
+  // all of them, so that another spectator costs the loop no more than its write.
+  const auto state = std::make_shared<const engine::GameState>(room.match->state);
+  const auto roomView =
+      std::make_shared<const boost::json::value>(spectatorRoomView(room, room.spectators.begin()->first).toJson());
+  std::map<std::pair<std::string, bool>, std::shared_ptr<const SharedMessage>> alike;
+  for (const auto& [spectatorId, spectator] : room.spectators) {
+    auto& message = alike[{spectator.watchedPlayerId, spectator.handVisible}];
+    if (!message) {
+      message = std::make_shared<const SharedMessage>([roomView, sources = spectatorSnapshotFor(room, spectatorId, state)] {
+        boost::json::object payload{{"room", *roomView},
+                                    {"snapshot", sources.snapshot().toJson()},
+                                    {"playerId", sources.watchedPlayerId}};
+        return roomEnvelope("spectatorSnapshot", std::move(payload));
+      });
+    }
+    spectator.connection.session->sendShared(message);
+  }
 }
 
 void RoomService::stopWatching(const std::string& spectatorId, const std::optional<std::string>& message) {

@@ -2,6 +2,8 @@
 #include "service_storage.h"
 
 #include "client_texts.h"
+#include "replays/replay_answers.h"
+
 #include "compact_game_state.h"
 #include "game_state_json.h"
 #include "json_errors.h"
@@ -80,6 +82,7 @@ engine::GameState replayStateAt(const OnlineCompactReplayData& replay, std::int6
 ReplayService::ReplayService(const QString& databasePath, const AccountService& accounts)
     : accounts_(accounts),
       workers_(std::make_unique<QThreadPool>()),
+      slowAnswers_(std::make_unique<ReplayAnswers>()),
       answers_(std::make_unique<QObject>()) {
   // One worker checks the finished matches' replays: they never take more than one core.
   workers_->setMaxThreadCount(1);
@@ -97,6 +100,7 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
 
 ReplayService::~ReplayService() {
   workers_->waitForDone();
+  slowAnswers_.reset();
   answers_.reset();
   { database().close(); }
   QSqlDatabase::removeDatabase(connectionName_);
@@ -180,20 +184,27 @@ std::optional<std::string> ReplayService::replayIdForMatch(const std::string& ac
 }
 
 void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& request,
-                                    const OnlineCompactReplayData& replay) const {
+                                    OnlineCompactReplayData replay) const {
+  // A replay of that id may only ever be this one, but the key names its match too.
+  const auto key = replay.summary.replayId + "\n" + replay.summary.matchId + "\n" +
+                   protocol::formatUtcDateTime(replay.summary.finishedAtUtc);
   if (session.compactReplayV3Requested()) {
-    session.reply(request, "replayData",
-                  {{"codec", protocol::compactReplayCodec}, {"data", protocol::encodeCompressedJsonPayload(replay.toJson())}});
+    slowAnswers_->answer(session, request, "replayData", "compact\n" + key, [replay = std::move(replay)] {
+      return boost::json::object{{"codec", protocol::compactReplayCodec},
+                                 {"data", protocol::encodeCompressedJsonPayload(replay.toJson())}};
+    });
     return;
   }
-  auto expanded = replay.expand();
-  const auto carried = protocol::gameStateFromJson(replay.initialState).cardDefinitions;
-  for (auto& frame : expanded.frames) {
-    if (frame.snapshot.publicState) frame.snapshot.publicState->state.cardDefinitions = carried;
-  }
-  session.reply(request, "replayData",
-                {{"codec", protocol::compressedReplayCodec},
-                 {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}});
+  // Every frame of the replay is rebuilt with the engine for a client that cannot.
+  slowAnswers_->answer(session, request, "replayData", "expanded\n" + key, [replay = std::move(replay)] {
+    auto expanded = replay.expand();
+    const auto carried = protocol::gameStateFromJson(replay.initialState).cardDefinitions;
+    for (auto& frame : expanded.frames) {
+      if (frame.snapshot.publicState) frame.snapshot.publicState->state.cardDefinitions = carried;
+    }
+    return boost::json::object{{"codec", protocol::compressedReplayCodec},
+                               {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}};
+  });
 }
 
 boost::json::array ReplayService::replaySummaries(const std::string& accountId) const {
@@ -213,14 +224,14 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
-    const auto replay = visibleReplay(accountId, textOf(request.payload, "replayId"));
+    auto replay = visibleReplay(accountId, textOf(request.payload, "replayId"));
     if (!replay) throw replayNotFound;
-    replyWithReplay(session, request, *replay);
+    replyWithReplay(session, request, std::move(*replay));
   });
   messages.add("getReplayBranchState", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
     const auto replayId = textOf(request.payload, "replayId");
-    const auto replay = visibleReplay(accountId, replayId);
+    auto replay = visibleReplay(accountId, replayId);
     if (!replay) throw replayNotFound;
     const auto* at = request.payload.if_contains("serverActionSequence");
     if (at == nullptr || !at->is_number()) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
@@ -228,14 +239,19 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
     if (sequence < 0 || sequence > static_cast<std::int64_t>(replay->actions.size())) {
       throw RequestRefused("invalid_request", "This replay has no such position.");
     }
-    auto state = protocol::gameStateToJson(replayStateAt(*replay, sequence));
-    state["cardDefinitions"] = carriedDefinitions(*replay);
-    session.reply(request, "replayBranchState",
-                  {{"codec", protocol::compactBranchStateCodec},
-                   {"data", protocol::encodeCompressedJsonPayload(state)},
-                   {"replayId", replayId},
-                   {"serverActionSequence", sequence},
-                   {"playmatIdsByPlayerId", boost::json::object{}}});
+    const auto key = "branch\n" + replayId + "\n" + replay->summary.matchId + "\n" +
+                     protocol::formatUtcDateTime(replay->summary.finishedAtUtc) + "\n" + std::to_string(sequence);
+    // The position is rebuilt through the engine off the event loop.
+    slowAnswers_->answer(session, request, "replayBranchState", key,
+                         [replay = std::move(*replay), replayId, sequence] {
+                           auto state = protocol::gameStateToJson(replayStateAt(replay, sequence));
+                           state["cardDefinitions"] = carriedDefinitions(replay);
+                           return boost::json::object{{"codec", protocol::compactBranchStateCodec},
+                                                      {"data", protocol::encodeCompressedJsonPayload(state)},
+                                                      {"replayId", replayId},
+                                                      {"serverActionSequence", sequence},
+                                                      {"playmatIdsByPlayerId", boost::json::object{}}};
+                         });
   });
 }
 

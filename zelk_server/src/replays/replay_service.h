@@ -24,6 +24,8 @@
 
 namespace zelk::server {
 
+class ReplayAnswers;
+
 // The replays of finished matches, one per player and match, kept in one SQLite file in
 // their compact form. Each player reads only their own replays; the frames are rebuilt
 // with the engine for clients that cannot expand them.
@@ -61,9 +63,10 @@ class ReplayService {
   // The account's replay of a match, if it has one.
   [[nodiscard]] std::optional<std::string> replayIdForMatch(const std::string& accountId,
                                                             const std::string& matchId) const;
-  // Answers a replay request in the form the connection understands.
+  // Answers a replay request in the form the connection understands, made off the event
+  // loop; throws RequestRefused when the connection waits for too many answers already.
   void replyWithReplay(Session& session, const protocol::OnlineEnvelope& request,
-                       const protocol::OnlineCompactReplayData& replay) const;
+                       protocol::OnlineCompactReplayData replay) const;
 
  private:
   QSqlDatabase database() const;
@@ -76,6 +79,7 @@ class ReplayService {
   QString connectionName_;
   const AccountService& accounts_;
   std::unique_ptr<QThreadPool> workers_;
+  std::unique_ptr<ReplayAnswers> slowAnswers_;
   // Lives on the service's thread; the answers queued for it die with it.
   std::unique_ptr<QObject> answers_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 #include <QTemporaryDir>
@@ -78,9 +79,14 @@ class RoomServiceTest : public ::testing::Test {
     request.payload = std::move(payload);
     request.requestId = "r-" + std::to_string(++requests);
     registry.dispatch(session, request);
-    for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
-      if (sent->requestId == request.requestId) return *sent;
-    }
+    // An answer made off the event loop (a replay) comes once the loop runs again.
+    QDeadlineTimer deadline(request.type == "getReplay" ? 30'000 : 0);
+    do {
+      for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
+        if (sent->requestId == request.requestId) return *sent;
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    } while (!deadline.hasExpired());
     return {};
   }
 
@@ -262,7 +268,7 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
     ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1u);
   }
   const auto fetched = ask(host, "getReplay", {{"replayId", hostCompletion.summary.replayId}});
-  EXPECT_NE(fetched.type, "error");
+  EXPECT_EQ(fetched.type, "replayData");
 }
 
 // A server started again numbers its rooms anew, yet the first match after each start has

@@ -92,6 +92,63 @@ TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShows
   EXPECT_EQ(answerTo(*friendOfHost, "requestSpectatorHandView").payload.at("code"), "not_spectating");
 }
 
+// An action of a watched match between two players on whole snapshots: neither the
+// players' snapshots nor the spectators' are made by the handler on the event loop, but
+// where each message is written out; the spectators of one player share one message,
+// made once for all of them, so that each further spectator costs only its write.
+TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectatorsOfAPlayer) {
+  std::vector<test::FakeSession*> watchingHost{friendOfHost};
+  for (const auto* name : {"Ines2", "Ines3"}) watchingHost.push_back(&player(name));
+  auto* watchingGuest = &player("Tam");
+  for (auto* spectator : watchingHost) {
+    friendships.insert({spectator->accountId, host->accountId});
+    ASSERT_EQ(answerTo(*spectator, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
+  }
+  friendships.insert({watchingGuest->accountId, guest->accountId});
+  ASSERT_EQ(answerTo(*watchingGuest, "spectateFriend", {{"friendAccountId", guest->accountId}}).type, "spectatorJoined");
+  std::vector<test::FakeSession*> everyone{host, guest, watchingGuest};
+  everyone.insert(everyone.end(), watchingHost.begin(), watchingHost.end());
+  for (auto* session : everyone) {
+    session->sent.clear();
+    session->buildLater = true;
+  }
+
+  OnlineEnvelope keep;
+  keep.type = "submitAction";
+  keep.actionId = "client-action-1";
+  keep.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::keepOpeningHand, .playerId = ""})}};
+  messages.dispatch(*host, keep);
+  for (auto* session : everyone) {
+    EXPECT_TRUE(session->sent.empty() && session->waiting()) << session->accountId << " was sent a message made on the loop";
+  }
+  std::set<const SharedMessage*> hostsSpectatorsGot;
+  for (auto* spectator : watchingHost) {
+    ASSERT_EQ(spectator->shared.size(), 1u);
+    hostsSpectatorsGot.insert(spectator->shared[0].get());
+  }
+  EXPECT_EQ(hostsSpectatorsGot.size(), 1u) << "one message for every spectator of the host";
+  ASSERT_EQ(watchingGuest->shared.size(), 1u);
+  EXPECT_FALSE(hostsSpectatorsGot.contains(watchingGuest->shared[0].get())) << "the guest's spectator sees the guest's seat";
+
+  for (auto* session : everyone) session->buildWaiting();
+  const auto accepted = sentOfType(*host, "actionAccepted");
+  ASSERT_EQ(accepted.size(), 1u);
+  const auto ack = protocol::OnlineActionAck::fromJson(accepted[0].payload);
+  ASSERT_TRUE(ack.snapshot);
+  EXPECT_EQ(ack.snapshot->serverActionSequence, 1);
+  EXPECT_EQ(ack.snapshot->view.viewerPlayerId, host->accountId);
+  ASSERT_EQ(sentOfType(*guest, "opponentAction").size(), 1u);
+  for (auto* spectator : watchingHost) {
+    const auto followed = sentOfType(*spectator, "spectatorSnapshot");
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0].payload.at("snapshot").at("serverActionSequence"), 1);
+    EXPECT_EQ(handsHidden(followed[0]), std::pair(true, true));
+  }
+  const auto guestSide = sentOfType(*watchingGuest, "spectatorSnapshot");
+  ASSERT_EQ(guestSide.size(), 1u);
+  EXPECT_EQ(guestSide[0].payload.at("playerId"), boost::json::value(guest->accountId));
+}
+
 // The client's action queue waits for an answer to every action, also to one its sender cannot play.
 TEST_F(RoomSpectators, AnActionFromOutsideTheMatchIsAnsweredWithWhy) {
   ASSERT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");

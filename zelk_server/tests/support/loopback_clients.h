@@ -139,11 +139,20 @@ class RawWebSocketClient {
         length = (static_cast<unsigned char>(buffer_[2]) << 8) | static_cast<unsigned char>(buffer_[3]);
         head = 4;
       } else if (length == 127) {
-        return;
+        if (buffer_.size() < 10) return;
+        length = 0;
+        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[2 + index]);
+        head = 10;
       }
       if (buffer_.size() < head + length) return;
       if (greetingDelayMs_ < 0) greetingDelayMs_ = upgradeSent_.elapsed();
-      frames_.append({static_cast<quint8>(buffer_[0] & 0x0f), buffer_.mid(head, length)});
+      const auto opcode = static_cast<quint8>(buffer_[0] & 0x0f);
+      // A continuation frame carries on the message before it.
+      if (opcode == 0x0 && !frames_.isEmpty()) {
+        frames_.last().payload += buffer_.mid(head, length);
+      } else {
+        frames_.append({opcode, buffer_.mid(head, length)});
+      }
       buffer_.remove(0, head + length);
     }
   }

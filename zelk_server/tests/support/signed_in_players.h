@@ -4,6 +4,7 @@
 // holds, for the services that build on accounts.
 
 #include "accounts/account_service.h"
+#include "shared_message.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,30 @@ namespace zelk::server::test {
 class FakeSession : public Session {
  public:
   explicit FakeSession(bool wireV2 = false) : wireV2_(wireV2) {}
-  void send(const protocol::OnlineEnvelope& envelope) override { sent.push_back(envelope); }
+  void send(const protocol::OnlineEnvelope& envelope) override {
+    if (!later_.empty()) {
+      later_.emplace_back([envelope] { return envelope; });
+      return;
+    }
+    sent.push_back(envelope);
+  }
+  void sendBuilt(std::function<protocol::OnlineEnvelope()> build) override {
+    if (!buildLater) return send(build());
+    later_.push_back(std::move(build));
+  }
+  void sendShared(std::shared_ptr<const SharedMessage> message) override {
+    shared.push_back(message);
+    sendBuilt([message] { return message->envelope(); });
+  }
+  // Whether messages handed over to be built wait, in their place, until buildWaiting():
+  // as the stand-in's connections build them off the event loop.
+  bool buildLater = false;
+  void buildWaiting() {
+    for (auto& build : std::exchange(later_, {})) sent.push_back(build());
+  }
+  [[nodiscard]] bool waiting() const { return !later_.empty(); }
+  // The messages this connection was sent alike with others.
+  std::vector<std::shared_ptr<const SharedMessage>> shared;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   [[nodiscard]] bool peerIsLoopback() const override { return true; }
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2_; }
@@ -40,6 +65,7 @@ class FakeSession : public Session {
  private:
   std::string environment_ = "production";
   bool wireV2_;
+  std::vector<std::function<protocol::OnlineEnvelope()>> later_;
 };
 
 class SignedInPlayers : public ::testing::Test {

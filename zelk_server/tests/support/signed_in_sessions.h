@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,18 @@ class SignedInSessions {
     request.requestId = "r-" + std::to_string(++requests_);
     request.mutationId = std::move(mutationId);
     messages_.dispatch(session, request);
+    // An answer made off the event loop (a replay) comes once the loop runs again.
+    const auto answered = [&] {
+      return std::any_of(session.sent.begin(), session.sent.end(),
+                         [&](const auto& sent) { return sent.requestId == request.requestId; });
+    };
+    QDeadlineTimer deadline(30'000);
+    while (!answered() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
+      if (sent->requestId == request.requestId) return *sent;
+    }
     return session.sent.back();
   }
 

@@ -1,0 +1,109 @@
+#include "replays/replay_answers.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace zelk::server {
+namespace {
+
+// The size of a payload as the bound of what is kept counts it: its strings.
+std::size_t keptPayloadBytes(const boost::json::object& payload) {
+  std::size_t bytes = 0;
+  for (const auto& member : payload) bytes += member.key().size() + (member.value().is_string() ? member.value().get_string().size() : 16);
+  return bytes;
+}
+
+}  // namespace
+
+ReplayAnswers::ReplayAnswers() : workers_(std::make_unique<QThreadPool>()), answers_(std::make_unique<QObject>()) {
+  // Apart from the pool that writes out the matches' messages, so that replays asked for
+  // hold up no match; few, for an expansion holds tens of megabytes while it runs.
+  workers_->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+}
+
+ReplayAnswers::~ReplayAnswers() {
+  workers_->clear();
+  workers_->waitForDone();
+  answers_.reset();
+}
+
+void ReplayAnswers::answer(Session& session, const protocol::OnlineEnvelope& request, std::string type,
+                           const std::string& key, std::function<boost::json::object()> make) {
+  Waiter waiter{.session = &session, .alive = session.liveness(), .serial = session.serial(), .request = request,
+                .type = std::move(type)};
+  if (const auto kept = keptByKey_.find(key); kept != keptByKey_.end()) {
+    kept_.splice(kept_.begin(), kept_, kept->second);
+    return send(waiter, kept->second->second);
+  }
+  auto& waiting = waitingByConnection_[waiter.serial];
+  if (waiting >= maxWaitingPerConnection) {
+    throw RequestRefused("too_many_requests", "Wait for the replays you asked for before asking for more.", true);
+  }
+  ++waiting;
+  waiter.request.payload = {};
+  auto& others = making_[key];
+  others.push_back(std::move(waiter));
+  if (others.size() > 1) return;
+  workers_->start([this, key, make = std::move(make)] {
+    Payload payload;
+    std::string error;
+    try {
+      payload = std::make_shared<const boost::json::object>(make());
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+    QMetaObject::invokeMethod(
+        answers_.get(), [this, key, payload = std::move(payload), error] { made(key, payload, error); },
+        Qt::QueuedConnection);
+  });
+}
+
+void ReplayAnswers::made(const std::string& key, Payload payload, const std::string& error) {
+  const auto waiters = std::move(making_.at(key));
+  making_.erase(key);
+  if (payload) keep(key, payload);
+  for (const auto& waiter : waiters) {
+    if (const auto waiting = waitingByConnection_.find(waiter.serial); waiting != waitingByConnection_.end() && --waiting->second <= 0) {
+      waitingByConnection_.erase(waiting);
+    }
+    if (waiter.alive.expired()) continue;
+    if (!payload) {
+      qWarning("zelk_server: a replay answer could not be made: %s", error.c_str());
+      waiter.session->replyError(waiter.request, "replay_unreadable", "This replay could not be read.", false);
+      continue;
+    }
+    send(waiter, payload);
+  }
+}
+
+void ReplayAnswers::send(const Waiter& waiter, const Payload& payload) {
+  // The payload is copied into its message and written out off the loop too.
+  waiter.session->sendBuilt([payload, type = waiter.type, requestId = waiter.request.requestId] {
+    protocol::OnlineEnvelope answer;
+    answer.type = type;
+    answer.payload = *payload;
+    answer.requestId = requestId;
+    return answer;
+  });
+}
+
+void ReplayAnswers::keep(const std::string& key, Payload payload) {
+  const std::size_t bytes = keptPayloadBytes(*payload);
+  if (bytes > keptBytes) return;
+  if (const auto earlier = keptByKey_.find(key); earlier != keptByKey_.end()) {
+    keptSize_ -= keptPayloadBytes(*earlier->second->second);
+    kept_.erase(earlier->second);
+    keptByKey_.erase(earlier);
+  }
+  kept_.emplace_front(key, std::move(payload));
+  keptByKey_[key] = kept_.begin();
+  keptSize_ += bytes;
+  while (keptSize_ > keptBytes) {
+    keptSize_ -= keptPayloadBytes(*kept_.back().second);
+    keptByKey_.erase(kept_.back().first);
+    kept_.pop_back();
+  }
+}
+
+}  // namespace zelk::server
