@@ -22,6 +22,7 @@
 #include "game_scene/screen/game_scene_screen_pointer_handlers.h"
 #include "game_scene/screen/local_self_dual_scene_host.h"
 #include "game_scene/views/scene_card_interaction_scope.h"
+#include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 #include "localization/game_texts.h"
 #include "navigation/app_error_notifications.h"
@@ -332,10 +333,12 @@ QString GameSceneScreenPage::pendingPrompt() const {
 
 QString GameSceneScreenPage::errorText() const {
   auto* controller = shownScreen().controller();
-  if (controller != nullptr && controller->errorText()) return text(*controller->errorText());
+  // A refusal of the rules engine reads in the player's language: only a whole catalogue entry
+  // translates it, as the text may come from a server.
+  if (controller != nullptr && controller->errorText()) return appTrExactly(text(*controller->errorText()));
   const auto* session = shownScreen().activeSession();
   const auto error = session != nullptr ? session->errorMessage() : std::nullopt;
-  return error ? text(*error) : QString();
+  return error ? appTrExactly(text(*error)) : QString();
 }
 
 QStringList GameSceneScreenPage::actionLabels() const {
