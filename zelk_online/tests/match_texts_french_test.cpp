@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -106,8 +107,11 @@ game_scene::SceneViewModel sceneFor(const engine::GameState& state, const std::s
 }
 
 // What the dock, the board and the result show one player in one state.
-void gatherState(const engine::GameState& state, Gathered& gathered) {
+void gatherState(const engine::GameState& withLog, Gathered& gathered) {
   using namespace game_scene;
+  // The log is gathered once a match ends; without it every view is cheap to project.
+  const engine::GameState state = withLog.copyWith(
+      {.eventLog = ImmutableList<std::string>{}, .gameLog = engine::ChunkedList<engine::GameLogEntry>{}});
   for (const auto& player : state.players) {
     const SceneViewModel scene = sceneFor(state, player.playerId);
     auto& texts = gathered.texts;
@@ -169,8 +173,17 @@ const Gathered& gatheredTexts() {
     for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) result.cardNames.insert(card->name);
     for (const auto& entry : engine::GameErrorCodes::all()) result.texts[Place::refusal].insert(std::string(entry.defaultMessage));
     std::optional<engine::GameState> last;
-    engine::selfplay::SelfPlayOptions options{.seed = 124, .matches = 120, .checkReplay = false,
-                                              .checkViews = false, .checkInvariants = false};
+    // ZELK_MATCH_TEXTS_MATCHES and ZELK_MATCH_TEXTS_SEED play longer or other series.
+    const auto fromEnvironment = [](const char* name, int fallback) {
+      const char* text = std::getenv(name);
+      return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+    };
+    engine::selfplay::SelfPlayOptions options{
+        .seed = static_cast<std::uint64_t>(fromEnvironment("ZELK_MATCH_TEXTS_SEED", 124)),
+        .matches = fromEnvironment("ZELK_MATCH_TEXTS_MATCHES", 120),
+        .checkReplay = false,
+        .checkViews = false,
+        .checkInvariants = false};
     options.afterEachAction = [&](const engine::GameState& state) {
       if (last && last->matchId != state.matchId) gatherLog(*last, result);
       gatherState(state, result);
