@@ -387,5 +387,40 @@ TEST_F(MatchTextsTest, APhraseWithACardOrACountTakesInNoOtherPhrase) {
   for (const auto& c : cases) EXPECT_EQ(shown(c.place, c.english), QString::fromUtf8(c.french)) << c.english;
 }
 
+// A pending effect's resolve and decline name the card whose effect it is, never its ability key.
+TEST(MatchTextsDockLabelTest, AResolveOrDeclineNamesTheCardNotTheAbilityKey) {
+  using game_scene::SceneActionButton;
+  const auto button = [](std::string label, std::optional<std::string> key) {
+    return SceneActionButton{.label = std::move(label),
+                             .hint = engine::GameActionHint{.type = engine::GameActionType::resolvePendingEffect,
+                                                            .playerId = "p1",
+                                                            .label = "",
+                                                            .abilityKey = std::move(key)}};
+  };
+  game_scene::SceneViewModel scene;
+  struct Case {
+    SceneActionButton button;
+    const char* shown;
+  };
+  const Case cases[]{
+      {button("Resolve tw03-001-main-sacrifice", "tw03-001-main-sacrifice"), "Resolve Selka Ropewalker"},
+      {button("Decline tw03-001-main-sacrifice", std::nullopt), "Decline Selka Ropewalker"},
+      {button("Pass tw03-001-main-sacrifice", "tw03-001-main-sacrifice"), "Pass Selka Ropewalker"},
+      // A key of no card of the pool still shows no key.
+      {button("Resolve zz99-999-main-draw", "zz99-999-main-draw"), "Resolve the effect"},
+      // Any other label is the button's own.
+      {button("Resolve pending effects", std::nullopt), "Resolve pending effects"},
+      {button("Activate: Main", "tw03-001-main-sacrifice"), "Activate: Main"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game_scene::views::sceneShownActionLabel(c.button, scene), c.shown) << c.button.label;
+  // The pending effect offered names its own card, whatever the key says.
+  engine::PendingEffect pending;
+  pending.ability.key = "tw03-001-main-sacrifice";
+  pending.sourceCard.instanceId = "p1-7";
+  pending.sourceCard.publicId = "TW01-005";
+  scene.pendingEffects = ImmutableList<engine::PendingEffect>{pending};
+  EXPECT_EQ(game_scene::views::sceneShownActionLabel(cases[0].button, scene), "Resolve Tobin Brinehand");
+}
+
 }  // namespace match_texts_french_test
 }  // namespace zelk::online
