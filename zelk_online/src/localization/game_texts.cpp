@@ -178,6 +178,7 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("Draw {n} card")),
     samePhrase(appTextKey("Draw {n} cards")),
     samePhrase(appTextKey("Give {n} to the Leader")),
+    samePhrase(appTextKey("Give {n}")),
     samePhrase(appTextKey("Appliquer {n}")),
     samePhrase(appTextKey("Tourner {n} Life face-up")),
     samePhrase(appTextKey("Place {n} cards from your trash at the bottom of the deck")),
