@@ -18,7 +18,6 @@ constexpr char frenchTexts[] = R"({
   "Draw cards":{"fr":"Piocher"},
   "Rest {n} DON!!":{"fr":"Épuiser {n} DON!!"},
   "Rest {card}":{"fr":"Épuiser {card}"},
-  "Play Stage {card}":{"fr":"Jouer le Lieu {card}"},
   "Play {card}":{"fr":"Jouer {card}"},
   "Attack {card} with {card2}":{"fr":"Attaquer {card} avec {card2}"},
   "{card} attacks {card2} at {n}":{"fr":"{card} attaque {card2} à {n}"},
@@ -59,12 +58,15 @@ TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
       {"Draw", "Piocher"},
       {"Choose up to 3 targets", "Choisissez jusqu'à 3 cibles"},
       // Card names written in a label are put back as written, never looked up.
-      {"Attack Mira with Tide Caller", "Attaquer Mira avec Tide Caller"},
-      {"Play Mira", "Jouer Mira"},
+      {"Attack Selka of the Far Reef with Rook Keelbreaker", "Attaquer Selka of the Far Reef avec Rook Keelbreaker"},
+      {"Play Tobin Brinehand", "Jouer Tobin Brinehand"},
+      {"Play Tobin Brinehand TW01-005", "Jouer Tobin Brinehand TW01-005"},
       // A longer phrase is not taken for a card name after a shorter one's words.
-      {"Play Stage Harbour Gate", "Jouer le Lieu Harbour Gate"},
       {"Rest 2 DON!!", "Épuiser 2 DON!!"},
-      {"Rest Tide Caller", "Épuiser Tide Caller"},
+      {"Rest Gilly the Stormborn", "Épuiser Gilly the Stormborn"},
+      // Where a phrase names a card, only a card of the pool stands for it.
+      {"Rest up to 1 opposing DON!! cards", "Rest up to 1 opposing DON!! cards"},
+      {"Play Mira", "Play Mira"},
       // Not one of the engine's phrases, or a phrase without French: shown as written.
       {"Mira", "Mira"},
       {"Tide Caller - On Play", "Tide Caller - On Play"},

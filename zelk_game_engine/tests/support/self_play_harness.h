@@ -81,6 +81,8 @@ struct SelfPlayOptions {
   bool checkInvariants = true;
   // Shown every state an accepted action reaches, for tests that look at what the players see.
   std::function<void(const GameState&)> afterEachAction{};
+  // Shown every refusal of an action tried, answers to a choice included.
+  std::function<void(const GameError&)> afterEachRefusal{};
   // After the matches of random decks, this many times each theme's matchesEach, both
   // players building their decks around it.
   std::vector<DeckTheme> themes{};
@@ -586,6 +588,7 @@ inline void playMatch(const SelfPlayOptions& options, const std::string& name, c
         ::zelk::engine::detail::setRuleTally(outer);
         if (!result.accepted) {
           if (!firstRefusal && result.error) firstRefusal = result.error->message;
+          if (options.afterEachRefusal && result.error) options.afterEachRefusal(*result.error);
           if (result.error && result.error->message.find("Unsupported cost action/subject combination.") !=
                                   std::string::npos) {
             report.failures.push_back(name + ": " + result.error->message);

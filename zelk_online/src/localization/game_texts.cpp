@@ -3,8 +3,10 @@
 #include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 #include "localization/phrase_table.h"
+#include "cards/zelk_card_registry.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <optional>
@@ -158,11 +160,52 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("Counter +{n}")),
     samePhrase(appTextKey("Cost {n}")),
     samePhrase(appTextKey("DON {n}")),
+    samePhrase(appTextKey("Attach {n} rested DON!! card to an eligible Character")),
+    samePhrase(appTextKey("Attach up to {n} rested DON!! cards")),
+    samePhrase(appTextKey("Choose {n} Characters to rest")),
+    samePhrase(appTextKey("Choose {n} DON!! card to rest")),
+    samePhrase(appTextKey("Choose {n} cards from your hand to reveal")),
+    samePhrase(appTextKey("Choose {n} cards from your trash to place at the bottom of the deck")),
+    samePhrase(appTextKey("Choose up to {n} Characters from your trash")),
+    samePhrase(appTextKey("Give {n} opposing rested DON!! card to an opposing Character")),
+    samePhrase(appTextKey("Look at up to {n} cards")),
+    samePhrase(appTextKey("Move up to {n} attached DON!! cards")),
+    samePhrase(appTextKey("Rest up to {n} opposing DON!! cards")),
+    samePhrase(appTextKey("Return {n} DON!! cards to the DON!! deck")),
+    samePhrase(appTextKey("Return {n} attached DON!! cards to the cost area rested")),
+    samePhrase(appTextKey("Set up to {n} DON!! cards as active")),
+    samePhrase(appTextKey("Rest {n} DON!! card")),
+    samePhrase(appTextKey("Draw {n} card")),
+    samePhrase(appTextKey("Draw {n} cards")),
+    samePhrase(appTextKey("Give {n} to the Leader")),
+    samePhrase(appTextKey("Give {n}")),
+    samePhrase(appTextKey("Appliquer {n}")),
+    samePhrase(appTextKey("Tourner {n} Life face-up")),
+    samePhrase(appTextKey("Place {n} cards from your trash at the bottom of the deck")),
     // With players.
     samePhrase(appTextKey("Start turn: {player}")),
     samePhrase(appTextKey("{player} wins the game")),
     // With cards.
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}, {card7}, {card8}, {card9}, {card10}, {card11}, {card12}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}, {card7}, {card8}, {card9}, {card10}, {card11}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}, {card7}, {card8}, {card9}, {card10}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}, {card7}, {card8}, {card9}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}, {card7}, {card8}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}, {card7}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}, {card6}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}, {card5}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}, {card4}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}, {card3}")),
+    samePhrase(appTextKey("Draw {n}: {card}, {card2}")),
     samePhrase(appTextKey("Draw {n}: {card}")),
+    samePhrase(appTextKey("Draw {card}")),
+    // A pending effect offered by the card whose effect it is.
+    samePhrase(appTextKey("Resolve the effect")),
+    samePhrase(appTextKey("Decline the effect")),
+    samePhrase(appTextKey("Pass the effect")),
+    samePhrase(appTextKey("Resolve {card}")),
+    samePhrase(appTextKey("Decline {card}")),
+    samePhrase(appTextKey("Pass {card}")),
     samePhrase(appTextKey("Attach {n} DON!! to {card}")),
     samePhrase(appTextKey("Detach {n} DON!! from {card}")),
     samePhrase(appTextKey("Counter +{n} with {card}")),
@@ -170,7 +213,11 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("{card} attacks {card2}")),
     samePhrase(appTextKey("Attack {card} with {card2}")),
     samePhrase(appTextKey("Play Stage {card}")),
+    samePhrase(appTextKey("Play {card} and {card2} rested")),
     samePhrase(appTextKey("Play {card} and {card2}")),
+    samePhrase(appTextKey("Give {n} to {card}")),
+    samePhrase(appTextKey("Place {card} at the bottom")),
+    samePhrase(appTextKey("Return {card} to the hand")),
     samePhrase(appTextKey("Play {card} rested")),
     samePhrase(appTextKey("Play {card}")),
     samePhrase(appTextKey("Put {card} on board")),
@@ -209,11 +256,50 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("{card} End of Turn :")),
     samePhrase(appTextKey("{card} Opponent Attack :")),
     samePhrase(appTextKey("{card} Effect :")),
+    samePhrase(appTextKey("{card} DON Given :")),
+    samePhrase(appTextKey("{card} DON Returned :")),
+    samePhrase(appTextKey("{card} End of Battle :")),
+    samePhrase(appTextKey("{card} Card Played :")),
+    samePhrase(appTextKey("{card} Card Activated :")),
+    samePhrase(appTextKey("{card} Opponent End of Turn :")),
+    // The effects waiting at once, to be put in order: the card, then when its effect happens.
+    samePhrase(appTextKey("{card} - On Play")),
+    samePhrase(appTextKey("{card} - When Attacking")),
+    samePhrase(appTextKey("{card} - On Block")),
+    samePhrase(appTextKey("{card} - Activate Main")),
+    samePhrase(appTextKey("{card} - Trigger")),
+    samePhrase(appTextKey("{card} - Counter")),
+    samePhrase(appTextKey("{card} - K.O.")),
+    samePhrase(appTextKey("{card} - End of Turn")),
+    samePhrase(appTextKey("{card} - Opponent Attack")),
+    samePhrase(appTextKey("{card} - DON Given")),
+    samePhrase(appTextKey("{card} - DON Returned")),
+    samePhrase(appTextKey("{card} - End of Battle")),
+    samePhrase(appTextKey("{card} - Card Played")),
+    samePhrase(appTextKey("{card} - Card Activated")),
+    samePhrase(appTextKey("{card} - Opponent End of Turn")),
+    samePhrase(appTextKey("{card} - automatic effect")),
 };
 
+// A card the engine writes out among the words: the name of a card of the built-in pool, alone or
+// followed by its card id ("Tar and Rope TW11-092").
+bool isWrittenCard(const QString& text) {
+  static const QSet<QString> names = [] {
+    QSet<QString> all;
+    for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) {
+      all.insert(QString::fromStdString(card->name));
+    }
+    return all;
+  }();
+  if (names.contains(text)) return true;
+  static const QRegularExpression withId(QStringLiteral(R"(\A(.+) [A-Z]+\d*-\d{3}\z)"));
+  const auto found = withId.match(text);
+  return found.hasMatch() && names.contains(found.captured(1));
+}
+
 const PhraseTable& gamePhraseTable(bool log) {
-  static const PhraseTable common(gamePhrases);
-  static const PhraseTable logOnly(gameLogOnlyPhrases);
+  static const PhraseTable common(gamePhrases, isWrittenCard);
+  static const PhraseTable logOnly(gameLogOnlyPhrases, isWrittenCard);
   return log ? logOnly : common;
 }
 
@@ -240,7 +326,7 @@ std::optional<ShownGamePhrase> matchedGamePhrase(QString text, GameTextSource so
   if (source != GameTextSource::prompt) matched = gamePhraseTable(true).match(text, cards);
   if (!matched) matched = gamePhraseTable(false).match(text, cards);
   if (!matched) return std::nullopt;
-  ShownGamePhrase shown{.translation = appTr(matched->key), .values = std::move(matched->values)};
+  ShownGamePhrase shown{.translation = appTrExactly(matched->key), .values = std::move(matched->values)};
   if (stop) shown.translation += QLatin1Char('.');
   return shown;
 }
@@ -279,6 +365,8 @@ QString shownGameTextFrom(const std::string& english, GameTextSource source) {
   return shown ? fillTextPlaceholders(shown->translation, shown->values) : text;
 }
 
+bool isUnnamedCard(const std::string& text) { return text == "a card" || text == "a deck card" || text == "a Life"; }
+
 QString gameCardPlaceholder(int index) {
   return index == 1 ? QStringLiteral("{card}") : QStringLiteral("{card%1}").arg(index);
 }
@@ -298,7 +386,18 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
   if (segments.empty() || detail::gameTextsShowEnglish()) return segments;
   QString key;
   QHash<QString, const engine::GameLogSegment*> cards;
+  // A card the viewer may not see stands in the log as a text of its own ("a deck card"): it
+  // takes a card's place in the phrase, shown in the language.
+  std::vector<engine::GameLogSegment> unnamed;
+  unnamed.reserve(segments.size());
   for (const auto& segment : segments) {
+    if (segment.type != engine::GameLogSegmentType::card && detail::isUnnamedCard(segment.text)) {
+      unnamed.push_back(engine::GameLogSegment{.text = appTrExactly(QString::fromStdString(segment.text)).toStdString()});
+      const QString placeholder = detail::gameCardPlaceholder(static_cast<int>(cards.size()) + 1);
+      cards.insert(placeholder.mid(1, placeholder.size() - 2), &unnamed.back());
+      key += placeholder;
+      continue;
+    }
     if (segment.type == engine::GameLogSegmentType::card) {
       const QString placeholder = detail::gameCardPlaceholder(static_cast<int>(cards.size()) + 1);
       cards.insert(placeholder.mid(1, placeholder.size() - 2), &segment);

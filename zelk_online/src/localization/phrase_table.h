@@ -22,7 +22,9 @@ namespace zelk::online {
 // server may go through it.
 //
 // In a phrase's English form "{n}" (or "{n2}", ...) stands for a whole number, "{card}" (or
-// "{card2}", ...) for a card mention and any other "{name}" for some text.
+// "{card2}", ...) for a card mention and any other "{name}" for some text. A card written out
+// among the words must be one the table is told is a card, so that a phrase with a card does
+// not take in the words of another phrase ("Rest up to 1 DON!! card" names no card).
 struct TextPhrase {
   const char* english;
   // The catalogue text shown for it; where the English form alone would be looked up as
@@ -43,9 +45,12 @@ struct MatchedPhrase {
   QHash<QString, QString> values;
 };
 
+// Whether a text written where a phrase names a card is a card mention.
+using CardMentionTest = bool (*)(const QString& text);
+
 class PhraseTable {
  public:
-  explicit PhraseTable(std::span<const TextPhrase> phrases);
+  explicit PhraseTable(std::span<const TextPhrase> phrases, CardMentionTest isCard = nullptr);
 
   // The first phrase that the whole text matches, in table order.
   [[nodiscard]] std::optional<MatchedPhrase> match(const QString& text,
@@ -60,6 +65,7 @@ class PhraseTable {
     QString key;
   };
   std::vector<Compiled> phrases_;
+  CardMentionTest isCard_;
 };
 
 // The phrase's translation with its values put back; nothing when no phrase matches.
@@ -93,7 +99,7 @@ inline QRegularExpression anchored(const QString& pattern) {
 
 }  // namespace phrase_table_detail
 
-inline PhraseTable::PhraseTable(std::span<const TextPhrase> phrases) {
+inline PhraseTable::PhraseTable(std::span<const TextPhrase> phrases, CardMentionTest isCard) : isCard_(isCard) {
   using namespace phrase_table_detail;
   phrases_.reserve(phrases.size());
   for (const auto& phrase : phrases) {
@@ -137,6 +143,13 @@ inline std::optional<MatchedPhrase> PhraseTable::match(const QString& text, Card
     const auto found = (placeholders ? phrase.withPlaceholders : phrase.written).match(text);
     if (!found.hasMatch()) continue;
     const QStringList& names = placeholders ? phrase.names : phrase.writtenNames;
+    if (!placeholders && isCard_ != nullptr) {
+      bool cards = true;
+      for (qsizetype index = 0; cards && index < names.size(); ++index) {
+        if (phrase_table_detail::isCardName(names[index])) cards = isCard_(found.captured(static_cast<int>(index) + 1));
+      }
+      if (!cards) continue;
+    }
     MatchedPhrase matched{.key = phrase.key, .values = {}};
     for (qsizetype index = 0; index < names.size(); ++index) {
       // A name used twice keeps its first value.
@@ -152,7 +165,7 @@ inline std::optional<MatchedPhrase> PhraseTable::match(const QString& text, Card
 inline std::optional<QString> shownPhrase(const PhraseTable& table, const QString& text) {
   auto matched = table.match(text);
   if (!matched) return std::nullopt;
-  return fillTextPlaceholders(appTr(matched->key), matched->values);
+  return fillTextPlaceholders(appTrExactly(matched->key), matched->values);
 }
 
 }  // namespace zelk::online

@@ -333,10 +333,12 @@ QString GameSceneScreenPage::pendingPrompt() const {
 
 QString GameSceneScreenPage::errorText() const {
   auto* controller = shownScreen().controller();
-  if (controller != nullptr && controller->errorText()) return text(*controller->errorText());
+  // A refusal of the rules engine reads in the player's language: only a whole catalogue entry
+  // translates it, as the text may come from a server.
+  if (controller != nullptr && controller->errorText()) return appTrExactly(text(*controller->errorText()));
   const auto* session = shownScreen().activeSession();
   const auto error = session != nullptr ? session->errorMessage() : std::nullopt;
-  return error ? text(*error) : QString();
+  return error ? appTrExactly(text(*error)) : QString();
 }
 
 QStringList GameSceneScreenPage::actionLabels() const {

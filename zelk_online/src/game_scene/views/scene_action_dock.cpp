@@ -13,6 +13,10 @@
 #include "navigation/app_error_notifications.h"
 #include "game_scene/views/scene_view_rows.h"
 #include "game_scene/scene_id_lists.h"
+#include "cards/zelk_card_registry.h"
+
+#include <cctype>
+#include <regex>
 
 namespace zelk::online::game_scene::views {
 
@@ -102,6 +106,42 @@ bool rematchAsked(const std::optional<protocol::OnlineRoomView>& room, const std
 }
 
 }  // namespace
+
+std::string sceneShownActionLabel(const SceneActionButton& button, const SceneViewModel& viewModel) {
+  if (!button.hint) return button.label;
+  const engine::GameActionHint& hint = *button.hint;
+  // The key the hint names, or else the label's own word after the verb when it reads as a key
+  // ("tw03-001-main-sacrifice": lower case, the card id first).
+  static const std::regex abilityKey(R"(^[a-z]+\d*-\d{3}(-[a-z0-9]+)+$)");
+  std::string verb;
+  std::string key;
+  for (const std::string prefix : {"Resolve ", "Decline ", "Pass "}) {
+    if (!button.label.starts_with(prefix)) continue;
+    const std::string rest = button.label.substr(prefix.size());
+    if ((hint.abilityKey && rest == *hint.abilityKey) || std::regex_match(rest, abilityKey)) {
+      verb = prefix;
+      key = rest;
+    }
+  }
+  if (verb.empty()) return button.label;
+  // The card of the pending effect offered, else the card the key is named after.
+  std::optional<std::string> cardId;
+  for (const auto& pending : viewModel.pendingEffects) {
+    if (pending.ability.key != key) continue;
+    if (hint.cardInstanceId && pending.sourceCard.instanceId != *hint.cardInstanceId) continue;
+    cardId = pending.sourceCard.publicId;
+    break;
+  }
+  if (!cardId) {
+    const auto first = key.find('-');
+    std::string named = key.substr(0, key.find('-', first + 1));
+    std::transform(named.begin(), named.end(), named.begin(), [](unsigned char c) { return std::toupper(c); });
+    cardId = named;
+  }
+  const engine::CardDefinition* definition = engine::ZelkCardRegistry::definition(*cardId);
+  if (definition == nullptr || definition->name.empty()) return verb + "the effect";
+  return verb + definition->name;
+}
 
 std::string scenePendingChoicePrompt(const engine::PendingEffectChoiceView& choice) {
   const auto first = choice.label.find_first_not_of(" \t\n");
@@ -449,7 +489,8 @@ QVariantMap SceneActionDockModel::row(const SceneActionDockItem& entry, std::siz
   result[QStringLiteral("key")] = text(key);
   result[QStringLiteral("buttonKind")] = base.value(QStringLiteral("kind"));
   result[QStringLiteral("controlKey")] = base.value(QStringLiteral("controlKey"));
-  result[QStringLiteral("label")] = shownGameText(button.label);
+  result[QStringLiteral("label")] =
+      shownGameText(controller_.viewModel() ? sceneShownActionLabel(button, *controller_.viewModel()) : button.label);
   result[QStringLiteral("icon")] = QString::fromLatin1(look.icon);
   result[QStringLiteral("buttonStyle")] = QString::fromLatin1(look.style);
   if (sceneIsHoldToEndTurn(button)) {
@@ -469,7 +510,7 @@ QVariantMap SceneActionDockModel::row(const SceneActionDockItem& entry, std::siz
     QVariantList options;
     for (const auto& option : state.options) {
       options.push_back(QVariantMap{{QStringLiteral("id"), text(option.instanceId)},
-                                    {QStringLiteral("label"), text(option.label)}});
+                                    {QStringLiteral("label"), shownGameText(option.label)}});
     }
     result[QStringLiteral("selector")] = true;
     result[QStringLiteral("selectorKey")] = QString::fromLatin1(selector);

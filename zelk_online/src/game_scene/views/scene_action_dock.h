@@ -64,6 +64,11 @@ class SceneActionDockPresentation {
   std::optional<std::string> prompt_;
 };
 
+// The label a dock button shows. The engine offers a pending effect's resolve and decline by its
+// ability key ("Resolve tw03-001-main-sacrifice"), which is no text for a player: the label names
+// the card whose effect it is instead ("Resolve Harbour Gate").
+[[nodiscard]] std::string sceneShownActionLabel(const SceneActionButton& button, const SceneViewModel& viewModel);
+
 // What a pending choice asks the player to choose: its own prompt, or a line naming the zone.
 [[nodiscard]] std::string scenePendingChoicePrompt(const engine::PendingEffectChoiceView& choice);
 
