@@ -19,6 +19,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -170,6 +174,13 @@ QRectF frameOf(QSize size) {
   return {2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit};
 }
 
+// Puts every file written below the folder on the disk, in one call for the whole file system.
+void flushToDisk(const QString& folder) {
+  const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0 || ::syncfs(descriptor) != 0) ::sync();
+  if (descriptor >= 0) ::close(descriptor);
+}
+
 // QPainter paints into images on any thread; the pool stays small on a shared machine.
 std::size_t paintersOnASharedMachine() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
@@ -302,10 +313,17 @@ bool CardPicturePublication::paint(Picture& picture) const {
   }
   const auto path = filePath(picture);
   QDir().mkpath(QFileInfo(path).path());
-  // Written whole or not at all, so a later process never serves half a picture.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  // Written whole under a name of its own, then moved into place, so a reader never meets
+  // half a picture. Nothing waits for the disk here: the digests, written last, are what
+  // a later process trusts, and the folder is flushed once before them.
+  const auto partial = path + QStringLiteral(".painting");
+  QFile file(partial);
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
+                       file.flush();
+  file.close();
+  if (!written || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
     qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
+    QFile::remove(partial);
   }
   return true;
 }
@@ -399,7 +417,10 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     if (painted > 0) {
       qInfo().noquote() << "zelk_server: painted" << painted.load() << "card pictures in" << clock.elapsed() << "ms";
     }
-    if (!cacheFolder_.isEmpty()) storeCachedDigests();
+    if (!cacheFolder_.isEmpty()) {
+      flushToDisk(cacheFolder_);
+      storeCachedDigests();
+    }
   }
   allPainted_ = true;
 }
@@ -420,12 +441,14 @@ void CardPicturePublication::prepareManifests() {
       sizes[key] = picture.bytes;
     }
     const boost::json::object manifest{{"version", 3}, {"files", files}, {"sizes", sizes}};
+    const auto body = QByteArray::fromStdString(boost::json::serialize(manifest));
     manifests_[QStringLiteral("/assets/cards/%1/manifest.json").arg(QLatin1String(sizeName))] =
-        QByteArray::fromStdString(boost::json::serialize(manifest));
+        ServedFile{body, cardPictureRoutesSha256Hex(body)};
     collections[sizeName] = boost::json::object{{"files", std::move(files)}, {"sizes", std::move(sizes)}};
   }
   const boost::json::object combined{{"version", 3}, {"collections", std::move(collections)}};
-  manifests_[QStringLiteral("/assets/cards/manifest.json")] = QByteArray::fromStdString(boost::json::serialize(combined));
+  const auto body = QByteArray::fromStdString(boost::json::serialize(combined));
+  manifests_[QStringLiteral("/assets/cards/manifest.json")] = ServedFile{body, cardPictureRoutesSha256Hex(body)};
 }
 
 std::size_t CardPicturePublication::pictureCount() {
@@ -466,6 +489,12 @@ CardPicturePublication::Picture* CardPicturePublication::pictureAt(const QString
 }
 
 std::optional<QByteArray> CardPicturePublication::fileAt(const QString& path) {
+  auto served = servedFileAt(path);
+  if (!served) return std::nullopt;
+  return std::move(served->body);
+}
+
+std::optional<CardPicturePublication::ServedFile> CardPicturePublication::servedFileAt(const QString& path) {
   finishPreparation();
   if (path.endsWith(QLatin1String("/manifest.json"))) {
     prepareManifests();
@@ -481,8 +510,8 @@ std::optional<QByteArray> CardPicturePublication::fileAt(const QString& path) {
   auto* picture = pictureAt(match.captured(1), match.captured(2), match.captured(3), &hash);
   if (picture == nullptr) return std::nullopt;
   auto body = bodyOf(*picture);
-  if (body && hash && *hash != picture->sha256) return std::nullopt;
-  return body;
+  if (!body || (hash && *hash != picture->sha256)) return std::nullopt;
+  return ServedFile{std::move(*body), picture->sha256};
 }
 
 std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
@@ -492,12 +521,12 @@ std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
 
 void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<CardPicturePublication> publication) {
   router.add("GET", QStringLiteral("/assets/cards/*"), [publication](const HttpRequest& request) {
-    const auto body = publication->fileAt(request.path);
-    if (!body) return HttpResponse::notFound();
+    auto served = publication->servedFileAt(request.path);
+    if (!served) return HttpResponse::notFound();
     HttpResponse response;
     response.contentType = request.path.endsWith(QLatin1String(".json")) ? "application/json" : "image/jpeg";
-    response.body = *body;
-    response.headers.append({"etag", "\"" + cardPictureRoutesSha256Hex(*body) + "\""});
+    response.headers.append({"etag", "\"" + served->sha256 + "\""});
+    response.body = std::move(served->body);
     return response;
   });
 }
