@@ -82,6 +82,24 @@ QString manifestKey(const QString& setCode, const QString& id) {
 
 constexpr auto digestsFile = "digests.json";
 
+// The largest size from `smallest` to `largest` that fits, or `smallest` when none does. A text
+// that fits in one size fits in every smaller one, so a few trial layouts find it.
+template <typename Fits>
+int largestFitting(int smallest, int largest, Fits fits) {
+  if (largest <= smallest || fits(largest)) return std::max(smallest, largest);
+  int low = smallest;
+  int high = largest - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 // A card's rules text in one language: its effect, and its Trigger apart below it.
 QString rulesTextOf(const QString& effect, const QString& trigger) {
   QString text = effect.trimmed();
@@ -107,19 +125,20 @@ void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QStr
     font.setItalic(block > 0);
     return font;
   };
-  int pixels = static_cast<int>(5.5 * unit);
   const int smallest = std::max(6, static_cast<int>(2.5 * unit));
   std::vector<double> heights;
   double total = 0;
-  for (;; --pixels) {
+  const auto measure = [&](int size) {
     heights.clear();
     total = gap * static_cast<double>(blocks.size() - 1);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-      heights.push_back(QFontMetricsF(fontFor(pixels, i)).boundingRect(inside, flags, blocks[i]).height());
+      heights.push_back(QFontMetricsF(fontFor(size, i)).boundingRect(inside, flags, blocks[i]).height());
       total += heights.back();
     }
-    if (total <= inside.height() || pixels <= smallest) break;
-  }
+    return total <= inside.height();
+  };
+  const int pixels = largestFitting(smallest, static_cast<int>(5.5 * unit), measure);
+  measure(pixels);
   const double top = std::max(inside.top(), inside.bottom() - total);
   const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
   painter.save();
@@ -156,11 +175,12 @@ CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, 
     const QRectF needed = QFontMetricsF(boldFont(pixels)).boundingRect(box, flags, text);
     return needed.width() <= box.width() && needed.height() <= box.height();
   };
-  for (int pixels = largest; pixels >= std::max(smallest, largest * 3 / 4); --pixels) {
-    if (fits(pixels, Qt::AlignTop | Qt::AlignLeft)) return {text, box, pixels, false};
-  }
-  int pixels = largest;
-  while (pixels > smallest && !fits(pixels, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap)) --pixels;
+  const auto oneLine = [&](int pixels) { return fits(pixels, Qt::AlignTop | Qt::AlignLeft); };
+  const int single = largestFitting(std::max(smallest, largest * 3 / 4), largest, oneLine);
+  if (oneLine(single)) return {text, box, single, false};
+  const int pixels = largestFitting(smallest, largest, [&](int size) {
+    return fits(size, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap);
+  });
   return {text, box, pixels, true};
 }
 
