@@ -12,8 +12,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 
 #include <boost/json.hpp>
 
@@ -102,10 +106,11 @@ void removeObsoleteFiles(const QString& pictureFolder, const std::map<CardVisual
   }
 }
 
-Future<int> streamOver(QNetworkAccessManager& network, const QUrl& url, std::chrono::milliseconds timeout,
-                       std::function<void(const QByteArray&)> onChunk) {
+Future<int> streamOver(QNetworkAccessManager& network, const QSslConfiguration& tls, const QUrl& url,
+                       std::chrono::milliseconds timeout, std::function<void(const QByteArray&)> onChunk) {
   QNetworkRequest request(url);
-  request.setSslConfiguration(onlineSslConfiguration());
+  request.setSslConfiguration(tls);
+  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   auto* reply = network.get(request);
   Promise<int> done;
   auto timedOut = std::make_shared<bool>(false);
@@ -142,7 +147,7 @@ Future<int> streamOver(QNetworkAccessManager& network, const QUrl& url, std::chr
 }
 
 Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStreamGet get,
-                          std::function<void(std::int64_t)> onChunk) {
+                          std::function<void(std::int64_t)> onChunk, std::vector<QString> olderVersions) {
   const auto source = task.entry.objectPath.empty() ? detail::plainVisualPath(task.manifestKey, task.size)
                                                     : QString::fromStdString(task.entry.objectPath);
   const auto url = CardVisualNetwork::httpUri(source);
@@ -154,14 +159,17 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
   }
   const auto temporary = detail::privateDownloadPath(task.target);
   int status = 0;
+  // The bytes are hashed as they are written, so the file is never read back.
+  QCryptographicHash hash(QCryptographicHash::Sha256);
   {
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
     }
     bool written = true;
-    std::function<void(const QByteArray&)> writeChunk = [&file, &written, &onChunk](const QByteArray& chunk) {
+    std::function<void(const QByteArray&)> writeChunk = [&file, &written, &onChunk, &hash](const QByteArray& chunk) {
       written = written && file.write(chunk) == chunk.size();
+      hash.addData(chunk);
       onChunk(chunk.size());
     };
     auto transfer = get(*url, firstByteTimeout, writeChunk);
@@ -177,7 +185,7 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
     QFile::remove(temporary);
     throw CardVisualHttpException(*url, "Unexpected card visual status " + std::to_string(status) + ".");
   }
-  if (CardVisualNetwork::sha256ForFile(temporary) != task.entry.sha256) {
+  if (hash.result().toHex().toStdString() != task.entry.sha256) {
     QFile::remove(temporary);
     throw StateError("Hash mismatch for " + task.manifestKey + ".");
   }
@@ -185,14 +193,37 @@ Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStr
     QFile::remove(temporary);
     throw std::runtime_error("Cannot write " + task.target.toStdString() + ".");
   }
+  // The older versions of the same card, as the scan found them: listing the set folder
+  // again after each download would read thousands of names per picture.
   const auto targetPath = detail::normalizedFilePath(task.target);
-  const QDir directory(folder);
-  for (const auto& entry : directory.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
-    if (detail::normalizedFilePath(entry.filePath()) == targetPath) continue;
-    if (entry.fileName().startsWith(task.stem + QLatin1Char('_')) && entry.filePath().endsWith(QLatin1String(".jpg"))) {
-      QFile::remove(entry.filePath());
-    }
+  for (const auto& older : olderVersions) {
+    if (detail::normalizedFilePath(older) != targetPath) QFile::remove(older);
   }
+}
+
+// Runs blocking file work on the pool and settles on the event loop, in a later turn.
+Future<void> offEventLoop(QThreadPool& pool, std::function<void()> work) {
+  Promise<void> done;
+  auto future = done.future();
+  pool.start([work = std::move(work), done]() mutable {
+    std::exception_ptr failure;
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [done, failure]() mutable {
+          if (failure) {
+            done.reject(failure);
+          } else {
+            done.resolve();
+          }
+        },
+        Qt::QueuedConnection);
+  });
+  return future;
 }
 
 }  // namespace
@@ -211,6 +242,21 @@ struct CardVisualInstaller::Run {
   std::function<std::chrono::steady_clock::time_point()> now;
   QString pictureFolder;
   QString installedStateFile;
+  // Older versions of each card found by the scan: install key to their files.
+  std::map<std::string, std::vector<QString>> olderVersions;
+  // The checkpoint chain: one thread writes the installed manifest, in the order asked,
+  // so the event loop never waits for the disk.
+  std::unique_ptr<QThreadPool> checkpoints;
+
+  void appendCheckpoint() {
+    if (!checkpoints) {
+      checkpoints = std::make_unique<QThreadPool>();
+      checkpoints->setMaxThreadCount(1);
+    }
+    pendingCheckpoints.push_back(
+        offEventLoop(*checkpoints, [file = installedStateFile, state = verified] { writeInstalledState(file, state); }));
+  }
+  std::vector<Future<void>> pendingCheckpoints;
 
   void report() {
     lastReport = now();
@@ -250,10 +296,11 @@ CardVisualInstaller::CardVisualInstaller(Settings settings) : settings_(std::mov
   if (settings_.workers < 1) settings_.workers = 1;
   if (!settings_.streamGet) {
     network_ = std::make_unique<QNetworkAccessManager>();
-    settings_.streamGet = [this](const QUrl& url, std::chrono::milliseconds timeout,
-                                 std::function<void(const QByteArray&)> onChunk) {
+    // Read once: building it reads and decodes the trusted certificates from disk.
+    settings_.streamGet = [this, tls = onlineSslConfiguration()](const QUrl& url, std::chrono::milliseconds timeout,
+                                                                 std::function<void(const QByteArray&)> onChunk) {
       if (!network_) return Future<int>::failed(std::make_exception_ptr(StateError("The installer has finished.")));
-      return streamOver(*network_, url, timeout, std::move(onChunk));
+      return streamOver(*network_, tls, url, timeout, std::move(onChunk));
     };
   }
 }
@@ -288,8 +335,17 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
   }
   const auto installed = loadInstalledState(run->installedStateFile);
   std::set<QString> present;
+  // The pictures of each card's folder by the card's file stem, for removing older versions.
+  std::map<QString, std::vector<QString>> versionsByStem;
   for (const auto& file : listFiles(run->pictureFolder)) {
-    if (file.endsWith(QLatin1String(".jpg"))) present.insert(detail::normalizedFilePath(file));
+    if (!file.endsWith(QLatin1String(".jpg"))) continue;
+    present.insert(detail::normalizedFilePath(file));
+    const QFileInfo info(file);
+    const auto underscore = info.fileName().lastIndexOf(QLatin1Char('_'));
+    if (underscore > 0) {
+      versionsByStem[detail::normalizedFilePath(info.path() + QLatin1Char('/') + info.fileName().left(underscore))]
+          .push_back(file);
+    }
   }
 
   boost::json::object nextInstalled;
@@ -311,6 +367,10 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
         run->completed += entry.sizeBytes;
       } else {
         if (isPresent) QFile::remove(task.target);
+        // Any other ".jpg" beside it that no entry names goes at the end of a successful run.
+        const auto older = versionsByStem.find(
+            detail::normalizedFilePath(QFileInfo(task.target).path() + QLatin1Char('/') + task.stem));
+        if (older != versionsByStem.end()) run->olderVersions[installKey] = older->second;
         run->tasks.push_back(std::move(task));
       }
     }
@@ -329,7 +389,17 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
   for (int i = 0; i < settings_.workers; ++i) workers.push_back(installWorker(run, settings_.streamGet));
   for (auto& worker : workers) co_await worker;
   network_.reset();
+  // Checkpoints already asked for are written, with or without a failure.
+  std::exception_ptr checkpointFailure;
+  for (auto& checkpoint : run->pendingCheckpoints) {
+    try {
+      co_await checkpoint;
+    } catch (...) {
+      if (!checkpointFailure) checkpointFailure = std::current_exception();
+    }
+  }
   if (run->failure) std::rethrow_exception(run->failure);
+  if (checkpointFailure) std::rethrow_exception(checkpointFailure);
 
   removeObsoleteFiles(run->pictureFolder, manifests);
   writeInstalledState(run->installedStateFile, nextInstalled);
@@ -349,14 +419,14 @@ Future<void> installWorker(std::shared_ptr<CardVisualInstaller::Run> run, CardVi
         run->downloaded += bytes;
         run->throttledReport();
       };
-      auto download = downloadTask(task, run->pictureFolder, get, onChunk);
+      auto download = downloadTask(task, run->pictureFolder, get, onChunk, run->olderVersions[task.installKey()]);
       co_await download;
       // A finished file counts with its full size, whatever was received.
       if (received < task.entry.sizeBytes) run->downloaded += task.entry.sizeBytes - received;
       run->verified[task.installKey()] = task.entry.sha256;
       if (++run->sinceCheckpoint == detail::cardVisualCheckpointEvery) {
         run->sinceCheckpoint = 0;
-        writeInstalledState(run->installedStateFile, run->verified);
+        run->appendCheckpoint();
       }
       run->report();
     } catch (...) {

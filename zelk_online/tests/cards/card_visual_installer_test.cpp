@@ -3,8 +3,10 @@
 #include "json_errors.h"
 #include "online/online_errors.h"
 #include "support/test_files.h"
+#include "support/wait.h"
 
 #include <QDirIterator>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,7 +73,8 @@ Installation install(CardVisualInstaller::Settings settings) {
   CardVisualInstaller installer(std::move(settings));
   Installation result;
   const auto done = installer.ensureInstalled([&](CardVisualInstallProgress progress) { result.reports.push_back(progress); });
-  EXPECT_TRUE(done.isDone());
+  // Checkpoints are written off the event loop: the installation ends in a later turn.
+  EXPECT_TRUE(test::waitUntil([&] { return done.isDone(); }, 10'000));
   result.failure = done.error();
   return result;
 }
@@ -197,6 +200,25 @@ TEST(CardVisualInstaller, DownloadsEveryOtherPictureBeforeFailingWithTheFirstFai
   EXPECT_EQ(installed.count(".jpg\""), 50);
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/large/TW01/TW01-004_") +
                                  QString::fromStdString(hashOf("p4large")) + ".jpg.download"));
+}
+
+// A checkpoint rewrites the record of every picture so far, and the disk may be slow: the
+// event loop (the gate's ring, the window) keeps turning while it is written.
+TEST(CardVisualInstaller, WritesItsCheckpointsWhileTheEventLoopTurns) {
+  QTemporaryDir root;
+  FakePictureServer server;
+  for (int i = 1; i <= 25; ++i) server.add(QStringLiteral("TW01/TW01-%1.jpg").arg(i, 3, 10, QLatin1Char('0')).toStdString(), "p" + QByteArray::number(i));
+  CardVisualInstaller installer(server.settings(root.path()));
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  // Every download answers at once; only the two checkpoints of the 50 pictures wait.
+  const auto done = installer.ensureInstalled([](CardVisualInstallProgress) {});
+  EXPECT_FALSE(done.isDone());
+  ASSERT_TRUE(test::waitUntil([&] { return done.isDone(); }, 10'000));
+  EXPECT_TRUE(turned);
+  EXPECT_FALSE(done.hasError());
+  const auto installed = test::readFile(root.path() + QStringLiteral("/card_visuals/installed_manifest.json"));
+  EXPECT_EQ(installed.count(".jpg\""), 50);
 }
 
 TEST(CardVisualInstaller, ReportsAHashMismatchByItsKey) {

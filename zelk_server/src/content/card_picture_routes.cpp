@@ -19,6 +19,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -78,6 +82,24 @@ QString manifestKey(const QString& setCode, const QString& id) {
 
 constexpr auto digestsFile = "digests.json";
 
+// The largest size from `smallest` to `largest` that fits, or `smallest` when none does. A text
+// that fits in one size fits in every smaller one, so a few trial layouts find it.
+template <typename Fits>
+int largestFitting(int smallest, int largest, Fits fits) {
+  if (largest <= smallest || fits(largest)) return std::max(smallest, largest);
+  int low = smallest;
+  int high = largest - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 // A card's rules text in one language: its effect, and its Trigger apart below it.
 QString rulesTextOf(const QString& effect, const QString& trigger) {
   QString text = effect.trimmed();
@@ -103,19 +125,20 @@ void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QStr
     font.setItalic(block > 0);
     return font;
   };
-  int pixels = static_cast<int>(5.5 * unit);
   const int smallest = std::max(6, static_cast<int>(2.5 * unit));
   std::vector<double> heights;
   double total = 0;
-  for (;; --pixels) {
+  const auto measure = [&](int size) {
     heights.clear();
     total = gap * static_cast<double>(blocks.size() - 1);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-      heights.push_back(QFontMetricsF(fontFor(pixels, i)).boundingRect(inside, flags, blocks[i]).height());
+      heights.push_back(QFontMetricsF(fontFor(size, i)).boundingRect(inside, flags, blocks[i]).height());
       total += heights.back();
     }
-    if (total <= inside.height() || pixels <= smallest) break;
-  }
+    return total <= inside.height();
+  };
+  const int pixels = largestFitting(smallest, static_cast<int>(5.5 * unit), measure);
+  measure(pixels);
   const double top = std::max(inside.top(), inside.bottom() - total);
   const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
   painter.save();
@@ -152,11 +175,12 @@ CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, 
     const QRectF needed = QFontMetricsF(boldFont(pixels)).boundingRect(box, flags, text);
     return needed.width() <= box.width() && needed.height() <= box.height();
   };
-  for (int pixels = largest; pixels >= std::max(smallest, largest * 3 / 4); --pixels) {
-    if (fits(pixels, Qt::AlignTop | Qt::AlignLeft)) return {text, box, pixels, false};
-  }
-  int pixels = largest;
-  while (pixels > smallest && !fits(pixels, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap)) --pixels;
+  const auto oneLine = [&](int pixels) { return fits(pixels, Qt::AlignTop | Qt::AlignLeft); };
+  const int single = largestFitting(std::max(smallest, largest * 3 / 4), largest, oneLine);
+  if (oneLine(single)) return {text, box, single, false};
+  const int pixels = largestFitting(smallest, largest, [&](int size) {
+    return fits(size, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap);
+  });
   return {text, box, pixels, true};
 }
 
@@ -168,6 +192,13 @@ void drawLine(QPainter& painter, const CardPictureLine& line, int flags) {
 QRectF frameOf(QSize size) {
   const double unit = size.width() / 100.0;
   return {2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit};
+}
+
+// Puts every file written below the folder on the disk, in one call for the whole file system.
+void flushToDisk(const QString& folder) {
+  const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0 || ::syncfs(descriptor) != 0) ::sync();
+  if (descriptor >= 0) ::close(descriptor);
 }
 
 // QPainter paints into images on any thread; the pool stays small on a shared machine.
@@ -302,10 +333,17 @@ bool CardPicturePublication::paint(Picture& picture) const {
   }
   const auto path = filePath(picture);
   QDir().mkpath(QFileInfo(path).path());
-  // Written whole or not at all, so a later process never serves half a picture.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  // Written whole under a name of its own, then moved into place, so a reader never meets
+  // half a picture. Nothing waits for the disk here: the digests, written last, are what
+  // a later process trusts, and the folder is flushed once before them.
+  const auto partial = path + QStringLiteral(".painting");
+  QFile file(partial);
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
+                       file.flush();
+  file.close();
+  if (!written || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
     qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
+    QFile::remove(partial);
   }
   return true;
 }
@@ -399,7 +437,10 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     if (painted > 0) {
       qInfo().noquote() << "zelk_server: painted" << painted.load() << "card pictures in" << clock.elapsed() << "ms";
     }
-    if (!cacheFolder_.isEmpty()) storeCachedDigests();
+    if (!cacheFolder_.isEmpty()) {
+      flushToDisk(cacheFolder_);
+      storeCachedDigests();
+    }
   }
   allPainted_ = true;
 }
@@ -420,12 +461,14 @@ void CardPicturePublication::prepareManifests() {
       sizes[key] = picture.bytes;
     }
     const boost::json::object manifest{{"version", 3}, {"files", files}, {"sizes", sizes}};
+    const auto body = QByteArray::fromStdString(boost::json::serialize(manifest));
     manifests_[QStringLiteral("/assets/cards/%1/manifest.json").arg(QLatin1String(sizeName))] =
-        QByteArray::fromStdString(boost::json::serialize(manifest));
+        ServedFile{body, cardPictureRoutesSha256Hex(body)};
     collections[sizeName] = boost::json::object{{"files", std::move(files)}, {"sizes", std::move(sizes)}};
   }
   const boost::json::object combined{{"version", 3}, {"collections", std::move(collections)}};
-  manifests_[QStringLiteral("/assets/cards/manifest.json")] = QByteArray::fromStdString(boost::json::serialize(combined));
+  const auto body = QByteArray::fromStdString(boost::json::serialize(combined));
+  manifests_[QStringLiteral("/assets/cards/manifest.json")] = ServedFile{body, cardPictureRoutesSha256Hex(body)};
 }
 
 std::size_t CardPicturePublication::pictureCount() {
@@ -466,6 +509,12 @@ CardPicturePublication::Picture* CardPicturePublication::pictureAt(const QString
 }
 
 std::optional<QByteArray> CardPicturePublication::fileAt(const QString& path) {
+  auto served = servedFileAt(path);
+  if (!served) return std::nullopt;
+  return std::move(served->body);
+}
+
+std::optional<CardPicturePublication::ServedFile> CardPicturePublication::servedFileAt(const QString& path) {
   finishPreparation();
   if (path.endsWith(QLatin1String("/manifest.json"))) {
     prepareManifests();
@@ -481,8 +530,8 @@ std::optional<QByteArray> CardPicturePublication::fileAt(const QString& path) {
   auto* picture = pictureAt(match.captured(1), match.captured(2), match.captured(3), &hash);
   if (picture == nullptr) return std::nullopt;
   auto body = bodyOf(*picture);
-  if (body && hash && *hash != picture->sha256) return std::nullopt;
-  return body;
+  if (!body || (hash && *hash != picture->sha256)) return std::nullopt;
+  return ServedFile{std::move(*body), picture->sha256};
 }
 
 std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
@@ -492,12 +541,12 @@ std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
 
 void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<CardPicturePublication> publication) {
   router.add("GET", QStringLiteral("/assets/cards/*"), [publication](const HttpRequest& request) {
-    const auto body = publication->fileAt(request.path);
-    if (!body) return HttpResponse::notFound();
+    auto served = publication->servedFileAt(request.path);
+    if (!served) return HttpResponse::notFound();
     HttpResponse response;
     response.contentType = request.path.endsWith(QLatin1String(".json")) ? "application/json" : "image/jpeg";
-    response.body = *body;
-    response.headers.append({"etag", "\"" + cardPictureRoutesSha256Hex(*body) + "\""});
+    response.headers.append({"etag", "\"" + served->sha256 + "\""});
+    response.body = std::move(served->body);
     return response;
   });
 }

@@ -44,6 +44,12 @@ class CardPicturePublication {
 
   // The body served at an "/assets/cards/..." path, or none.
   [[nodiscard]] std::optional<QByteArray> fileAt(const QString& path);
+  // The same with its lowercase hexadecimal SHA-256, known without hashing the body again.
+  struct ServedFile {
+    QByteArray body;
+    QByteArray sha256;
+  };
+  [[nodiscard]] std::optional<ServedFile> servedFileAt(const QString& path);
   // The pictures the manifests list (two per card with a usable id).
   [[nodiscard]] std::size_t pictureCount();
   // How many pictures this publication painted itself, rather than found cached.
@@ -80,7 +86,7 @@ class CardPicturePublication {
   QString cacheFolder_;
   std::vector<Picture> pictures_;
   std::map<QString, std::size_t> pictureIndex_;  // "<size>/<set>/<id>" to its picture
-  std::map<QString, QByteArray> manifests_;  // path to body, once prepared
+  std::map<QString, ServedFile> manifests_;  // path to body and digest, once prepared
   std::atomic<std::size_t> paintedCount_{0};
   bool allPainted_ = false;
   std::future<void> preparing_;
@@ -104,7 +110,7 @@ struct CardPictureLine {
 [[nodiscard]] CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size);
 
 // Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
-inline constexpr int cardPicturePainterVersion = 4;
+inline constexpr int cardPicturePainterVersion = 5;
 
 // The pictures of the stand-in's own sample catalogue (its English cards), in memory.
 [[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();
