@@ -416,8 +416,10 @@ Item {
                         releaseActionId: objectName
                         Layout.alignment: Qt.AlignRight
                         kind: ZelkButton.Kind.Filled
-                        enabled: !root.model.saving
-                        text: (root.model.saving ? "\u231B " : "\u{1F4BE} ") + root.tr("Save")
+                        busy: root.model.saving
+                        enabled: !busy
+                        iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/save.svg"
+                        text: root.tr("Save")
                         pressedAction: function() { root.model.save() }
                     }
                 }

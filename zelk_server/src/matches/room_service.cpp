@@ -143,6 +143,19 @@ std::optional<RoomService::MatchOpponent> RoomService::currentOpponent(const std
   return opponent;
 }
 
+std::optional<protocol::OnlineCompactReplayData> RoomService::matchReplaySoFar(const std::string& accountId,
+                                                                             const std::string& matchId) const {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return std::nullopt;
+  const auto& room = rooms_.at(id->second);
+  if (!room.guest || !room.match || room.match->matchId != matchId) return std::nullopt;
+  const bool hosts = room.host.accountId == accountId;
+  const RecordedMatchSide host{room.host.accountId, room.host.displayName};
+  const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
+  const auto& match = *room.match;
+  return finishedMatchReplay(match.initialState, match.state, match.actions, hosts ? host : guest, hosts ? guest : host);
+}
+
 std::string RoomService::signedIn(Session& session) {
   auto accountId = accounts_.requireSignedIn(session);
   connections_[accountId] = {&session, session.liveness()};
