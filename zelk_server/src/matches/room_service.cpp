@@ -572,8 +572,9 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   // match histories and no won or lost match in their conversation.
   const bool training = room.matchMode == protocol::OnlineMatchMode::training;
   if (finished) {
-    if (!training) keepReplays(room);
+    // The ranked result first: the replays' summaries carry the bounties it moved.
     if (room.rankedFormat) finishRankedGame(room, playerId, action);
+    if (!training) keepReplays(room);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
@@ -677,6 +678,7 @@ void RoomService::keepReplays(Room& room) {
   for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
     try {
       auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
+      if (match.rankedResult) withRankedResult(replay.summary, *match.rankedResult);
       const auto summary = replay.summary;
       match.replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, match.initialState, match.actions));
       match.replayStatuses[self.playerId] = protocol::OnlineReplayStatus::preparing;
