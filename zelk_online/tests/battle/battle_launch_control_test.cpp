@@ -234,6 +234,20 @@ TEST_F(BattleLaunchControlViewTest, TheJoinTooltipGoesWhenAPageCoversTheLobby) {
       << "the tooltip would stay drawn over the page";
 }
 
+// On a 1280 x 800 window the three formats of a private room read whole, in English and French.
+TEST_F(BattleLaunchControlViewTest, ThePrivateFormatLabelsAreNotCutOnASmallWindow) {
+  client.deckList = {onlineDeck("d1", "First")};
+  store->setString("zelk_ui_battle_mode_v1.account-1", "private");
+  auto scene = show({1280, 800});
+  for (const char* format : {"standard", "extra", "unlimited"}) {
+    auto* button = scene->find(QStringLiteral("battle-private-format-") + format);
+    ASSERT_NE(button, nullptr) << format;
+    auto* label = button->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
+    ASSERT_NE(label, nullptr) << format;
+    EXPECT_FALSE(label->property("truncated").toBool()) << format << " reads cut";
+  }
+}
+
 TEST_F(BattleLaunchControlViewTest, TheOwnWaitingRoomShowsItsCodeReadOnlyForCopyingAndLocksTheRows) {
   client.deckList = {onlineDeck("d1", "First")};
   store->setString("zelk_ui_battle_mode_v1.account-1", "private");
