@@ -39,9 +39,19 @@ Item {
     }
 
     component Filter: ComboBox {
+        id: filter
         property int filterValue: -1
         signal chosen(int value)
-        implicitWidth: 140
+        // As wide as its longest entry, so that none is cut.
+        implicitWidth: Math.max(140, Math.ceil(entryWidths.implicitWidth) + leftPadding + rightPadding + 16)
+        Column {
+            id: entryWidths
+            visible: false
+            Repeater {
+                model: filter.model
+                Text { required property string modelData; text: modelData; font: filter.font }
+            }
+        }
         currentIndex: filterValue + 1
         onActivated: function(index) { chosen(index - 1) }
     }

@@ -10,6 +10,7 @@
 #include "support/screenshots.h"
 #include "support/wait.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 
 #include <deque>
@@ -120,6 +121,18 @@ TEST_F(AdminBugReportsScreenTest, TheNarrowLayoutShowsTheDetailAloneWithABackBut
   test::QuickScene scene("import QtQuick\nimport ZelkOnline\nAdminBugReportsScreen {}\n", QSize(1100, 700),
                          {{"model", QVariant::fromValue(&model)}});
   EXPECT_NE(scene.findShown("admin-bug-select-hint"), nullptr);
+  // Each filter shows its "All …" entry whole.
+  for (const char* name : {"admin-bug-status-filter", "admin-bug-category-filter", "admin-bug-scope-filter"}) {
+    auto* filter = scene.find(name);
+    ASSERT_NE(filter, nullptr) << name;
+    auto* shown = qvariant_cast<QQuickItem*>(filter->property("contentItem"));
+    ASSERT_NE(shown, nullptr) << name;
+    EXPECT_TRUE(filter->property("displayText").toString().startsWith("All ")) << name;
+    const QFontMetricsF metrics(qvariant_cast<QFont>(shown->property("font")));
+    const double room = shown->width() - shown->property("leftPadding").toDouble() - shown->property("rightPadding").toDouble();
+    EXPECT_LE(metrics.horizontalAdvance(filter->property("displayText").toString()), room + 0.5)
+        << name << " reads " << filter->property("displayText").toString().toStdString();
+  }
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-bug-row-bug-1"));
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-detail-bug-1") != nullptr; }));
   EXPECT_NE(scene.findShown("admin-bug-list-column"), nullptr) << "side by side when wide";
