@@ -1,7 +1,10 @@
 #include "battle/news_panel.h"
 #include "battle/news_rich_text.h"
+#include "benchmark_application.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QTextDocument>
 
 #include <string>
 
@@ -54,6 +57,41 @@ void NewsDocumentOfALongFormattedBody(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(newsDocumentFromBody(body));
 }
 BENCHMARK(NewsDocumentOfALongFormattedBody)->Unit(benchmark::kMillisecond);
+
+// A body of the largest size the server takes (1 MiB, 10,000 characters) whose one line
+// changes its format at every character: each run a link, every other one bold and large.
+QString largestOneLineFormattedBody() {
+  boost::json::array operations;
+  std::size_t bytes = 0;
+  for (int run = 0; run < 9'999; ++run) {
+    boost::json::object attributes{{"link", "https://zelk.test/news/" + std::string(60, 'a' + run % 26)}};
+    if (run % 2 == 0) {
+      attributes["bold"] = true;
+      attributes["size"] = "22";
+    }
+    boost::json::object operation{{"insert", "x"}, {"attributes", attributes}};
+    bytes += boost::json::serialize(operation).size() + 1;
+    if (bytes > 1'040'000) break;
+    operations.push_back(operation);
+  }
+  operations.push_back(boost::json::object{{"insert", "\n"}});
+  return newsBodyFromDocument({operations});
+}
+
+// The reader's fill of that body into a document laid out as the reader lays it out.
+void NewsReaderFillOfTheLargestOneLineBody(benchmark::State& state) {
+  benchmark_support::softwareRenderedApplication();
+  const auto document = newsDocumentFromBody(largestOneLineFormattedBody());
+  for (auto _ : state) {
+    QTextDocument target;
+    target.setTextWidth(600);
+    (void)target.documentLayout();
+    fillNewsTextDocument(target, document);
+    benchmark::DoNotOptimize(target.characterCount());
+  }
+  state.counters["changes"] = static_cast<double>(document.operations.size());
+}
+BENCHMARK(NewsReaderFillOfTheLargestOneLineBody)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace news_panel_benchmark
 }  // namespace zelk::online::battle

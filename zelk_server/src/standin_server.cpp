@@ -151,6 +151,9 @@ void StandinServer::buildRoutesAndMessages() {
                            {"createdAtUtc", protocol::formatUtcDateTime(message->createdAtUtc)}}}};
     return reported;
   };
+  sources.matchSoFar = [this](const std::string& accountId, const std::string& matchId) {
+    return rooms_ ? rooms_->matchReplaySoFar(accountId, matchId) : std::nullopt;
+  };
   staff_ = std::make_unique<StaffService>(storagePath("staff.sqlite"), *accounts_,
                                           *replays_, std::move(sources));
   staff_->registerMessages(messages_);

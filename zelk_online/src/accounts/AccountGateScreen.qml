@@ -182,6 +182,37 @@ Item {
                     text: gate.tr("Open verification link")
                     pressedAction: function() { gate.controller.openVerificationLink() }
                 }
+                // No browser could be started: the link to open by hand.
+                ColumnLayout {
+                    objectName: "account-unopened-verification-link"
+                    visible: gate.controller.unopenedVerificationLink.length > 0
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Text {
+                        objectName: "account-unopened-verification-link-notice"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        color: ZelkTheme.error
+                        text: gate.tr("No browser could be opened. Copy the link and open it in a browser:")
+                    }
+                    TextField {
+                        objectName: "account-unopened-verification-link-text"
+                        Layout.fillWidth: true
+                        readOnly: true
+                        selectByMouse: true
+                        text: gate.controller.unopenedVerificationLink
+                    }
+                    ZelkButton {
+                        objectName: "account-copy-verification-link"
+                        Layout.alignment: Qt.AlignHCenter
+                        kind: ZelkButton.Kind.Text
+                        iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/copy.svg"
+                        text: gate.tr("Copy link")
+                        pressedAction: function() { gate.controller.copyUnopenedVerificationLink() }
+                    }
+                }
                 ZelkButton {
                     objectName: "account-resend-verification"
                     Layout.alignment: Qt.AlignHCenter

@@ -6,7 +6,9 @@
 #include "navigation/host_window_channel.h"
 #include "online/online_errors.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -166,6 +168,19 @@ QString AccountGateController::verificationEmail() const {
 
 bool AccountGateController::verificationHasLink() const {
   return pendingVerification_ && pendingVerification_->developmentUrl.has_value() && mayOpenDevelopmentLink();
+}
+
+QString AccountGateController::unopenedVerificationLink() const {
+  if (!pendingVerification_ || !unopenedVerificationLink_ ||
+      unopenedVerificationLink_->flowId != pendingVerification_->flowId) {
+    return {};
+  }
+  return unopenedVerificationLink_->link;
+}
+
+void AccountGateController::copyUnopenedVerificationLink() const {
+  const auto link = unopenedVerificationLink();
+  if (!link.isEmpty()) QGuiApplication::clipboard()->setText(link);
 }
 
 int AccountGateController::resendCountdown() const {
@@ -610,9 +625,19 @@ void AccountGateController::openVerificationLink() {
     const QString server = currentServerUrl();
     const QUrl target = browserUriForOnlineServer(
         server, resolveServerHttpUrlAgainst(server, QString::fromStdString(*pendingVerification_->developmentUrl)));
-    runDetached([](ExternalBrowser* browser, QUrl url) -> Future<void> {
-      co_await browser->open(url);
-    }(deps_.browser, target));
+    // Without a browser to open it, the link is shown to copy.
+    runDetached([](QPointer<AccountGateController> self, ExternalBrowser* browser, QUrl url,
+                   std::string flowId) -> Future<void> {
+      bool opened = false;
+      try {
+        opened = co_await browser->open(url);
+      } catch (...) {
+        opened = false;
+      }
+      if (opened || !self) co_return;
+      self->unopenedVerificationLink_ = UnopenedLink{std::move(flowId), url.toString()};
+      self->rebuild();
+    }(QPointer(this), deps_.browser, target, pendingVerification_->flowId));
   } catch (...) {
     setFailure(std::current_exception());
     rebuild();

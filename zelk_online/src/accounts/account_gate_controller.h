@@ -86,6 +86,8 @@ class AccountGateController : public QObject {
   Q_PROPERTY(QString username READ username WRITE setUsernameText NOTIFY fieldsChanged)
   Q_PROPERTY(QString verificationEmail READ verificationEmail NOTIFY changed)
   Q_PROPERTY(bool verificationHasLink READ verificationHasLink NOTIFY changed)
+  // The verification link no browser could be opened for, offered to copy; empty otherwise.
+  Q_PROPERTY(QString unopenedVerificationLink READ unopenedVerificationLink NOTIFY changed)
   Q_PROPERTY(int resendCountdown READ resendCountdown NOTIFY changed)
   Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY changed)
   Q_PROPERTY(QObject* homeClient READ homeClient NOTIFY changed)
@@ -125,6 +127,7 @@ class AccountGateController : public QObject {
   void setUsernameText(const QString& text);
   QString verificationEmail() const;
   bool verificationHasLink() const;
+  QString unopenedVerificationLink() const;
   int resendCountdown() const;
   QString accountEmail() const;
   QObject* homeClient() const;
@@ -148,6 +151,7 @@ class AccountGateController : public QObject {
   Q_INVOKABLE void retryAuthenticatedSessionNow();
   Q_INVOKABLE void logout();
   Q_INVOKABLE void openVerificationLink();
+  Q_INVOKABLE void copyUnopenedVerificationLink() const;
   Q_INVOKABLE void resendVerification();
   Q_INVOKABLE void cancelVerification();
   Q_INVOKABLE void chooseUsername();
@@ -210,6 +214,12 @@ class AccountGateController : public QObject {
   bool registering_ = false;
   bool busy_ = false;
   std::optional<protocol::OnlineEmailVerificationStart> pendingVerification_;
+  // The link of that verification flow that the browser did not open.
+  struct UnopenedLink {
+    std::string flowId;
+    QString link;
+  };
+  std::optional<UnopenedLink> unopenedVerificationLink_;
   ScheduledTask verificationTimer_;
   ScheduledTask storedSessionRetryTimer_;
   ScheduledTask authenticatedSessionRetryTimer_;

@@ -39,9 +39,19 @@ Item {
     }
 
     component Filter: ComboBox {
+        id: filter
         property int filterValue: -1
         signal chosen(int value)
-        implicitWidth: 140
+        // As wide as its longest entry, so that none is cut.
+        implicitWidth: Math.max(140, Math.ceil(entryWidths.implicitWidth) + leftPadding + rightPadding + 16)
+        Column {
+            id: entryWidths
+            visible: false
+            Repeater {
+                model: filter.model
+                Text { required property string modelData; text: modelData; font: filter.font }
+            }
+        }
         currentIndex: filterValue + 1
         onActivated: function(index) { chosen(index - 1) }
     }
@@ -416,8 +426,10 @@ Item {
                         releaseActionId: objectName
                         Layout.alignment: Qt.AlignRight
                         kind: ZelkButton.Kind.Filled
-                        enabled: !root.model.saving
-                        text: (root.model.saving ? "\u231B " : "\u{1F4BE} ") + root.tr("Save")
+                        busy: root.model.saving
+                        enabled: !busy
+                        iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/save.svg"
+                        text: root.tr("Save")
                         pressedAction: function() { root.model.save() }
                     }
                 }

@@ -95,6 +95,8 @@ Column {
                     height: parent.height
                     kind: control.lobby.privateRoomFormat === modelData.value ? ZelkButton.Kind.Filled
                                                                                : ZelkButton.Kind.Text
+                    // A third of the control is narrow on a small window: the label shrinks, never cut.
+                    shrinkLabelToFit: true
                     text: control.tr(modelData.label)
                     pressedAction: control.rowsLocked ? null : function() {
                         control.lobby.selectPrivateRoomFormat(modelData.value)

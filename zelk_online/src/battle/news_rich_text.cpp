@@ -123,6 +123,13 @@ bool isOpenableNewsLink(const QString& link) {
 void fillNewsTextDocument(QTextDocument& target, const NewsDocument& document) {
   target.clear();
   QTextCursor cursor(&target);
+  // One change of the document for the whole body: laid out once at the end, not again
+  // after every insert (a line of many format changes would cost the square of their number).
+  cursor.beginEditBlock();
+  struct EndBlock {
+    QTextCursor& cursor;
+    ~EndBlock() { cursor.endEditBlock(); }
+  } endBlock{cursor};
   cursor.setCharFormat(newsCharFormat(nullptr));
   std::size_t index = 0;
   for (const auto& value : document.operations) {

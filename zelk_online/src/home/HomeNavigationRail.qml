@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import ZelkOnline
 
 // The fixed column at the left of the home screen: one square button per
 // page, the administrators' badge, and the product name and version when the
-// window is tall enough. The rail keeps no selection of its own.
+// window is tall enough. The rail keeps no selection of its own. A window too low
+// for full-width squares gets smaller ones, so that every entry stays in view;
+// only below the smallest size does the column scroll, with its scroll bar shown.
 Rectangle {
     id: rail
 
@@ -30,6 +33,7 @@ Rectangle {
     readonly property real innerWidth: width - 2 * HomeRail.padding
     readonly property real innerHeight: height - 2 * HomeRail.padding
     readonly property bool headerShown: HomeRail.showsHeader(innerHeight, innerWidth, entries.length)
+    readonly property real buttonSide: HomeRail.buttonSide(innerHeight, innerWidth, entries.length)
 
     width: HomeRail.width
     color: ZelkTheme.surfaceContainerLowest
@@ -82,9 +86,14 @@ Rectangle {
         height: rail.innerHeight
         contentWidth: width
         contentHeight: Math.max(height, buttons.implicitHeight)
-        interactive: buttons.implicitHeight > height
+        // Squares shrunk to fit exactly may sum to a hair above the height.
+        interactive: buttons.implicitHeight > height + 0.5
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        ScrollBar.vertical: ScrollBar {
+            objectName: "home-rail-scroll-bar"
+            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: buttons
@@ -98,7 +107,8 @@ Rectangle {
                 HomeNavButton {
                     required property var modelData
                     objectName: "home-nav-" + modelData.key
-                    width: buttons.width
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: rail.buttonSide
                     label: modelData.label
                     iconSource: rail.navigationIcons + modelData.icon
                     iconSize: modelData.size

@@ -512,6 +512,12 @@ bool homeRailShowsHeader(double innerHeight, double innerWidth, int entries) {
   return (innerHeight - buttons) / 2 >= homeRailHeaderMinimumSpace;
 }
 
+double homeRailButtonSide(double innerHeight, double innerWidth, int entries) {
+  if (entries < 1) return innerWidth;
+  const double fitting = (innerHeight - homeRailButtonGap * (entries - 1)) / entries;
+  return std::min(innerWidth, std::max(homeRailSmallestButton, fitting));
+}
+
 QString homeBadgeText(int count) {
   if (count < 1) return {};
   if (count >= 100) return QStringLiteral("99+");

@@ -28,6 +28,8 @@ inline constexpr double homeRailWidth = 148;
 inline constexpr double homeRailPadding = 10;
 inline constexpr double homeRailButtonGap = 8;
 inline constexpr double homeRailHeaderMinimumSpace = 90.2;
+// The smallest rail button that still holds the largest icon slot over its label.
+inline constexpr double homeRailSmallestButton = 92;
 inline constexpr int deckSaveDelayMilliseconds = 450;
 
 // How eagerly the deck builder and the friends page load card pictures.
@@ -353,6 +355,10 @@ struct HomeNavButtonColors {
 // Whether the product name and version fit above a centred column of `entries`
 // squares `innerWidth` wide in a rail `innerHeight` high.
 [[nodiscard]] bool homeRailShowsHeader(double innerHeight, double innerWidth, int entries);
+// The side of the rail's square buttons: `innerWidth` while every entry fits at that size,
+// else as large as lets all of them fit in `innerHeight` at once, but never below
+// `homeRailSmallestButton` (a rail lower than that scrolls).
+[[nodiscard]] double homeRailButtonSide(double innerHeight, double innerWidth, int entries);
 // "" below 1 (no badge), the count below 100, else "99+".
 [[nodiscard]] QString homeBadgeText(int count);
 
@@ -373,6 +379,9 @@ class HomeRail : public QObject {
   QString versionLabel() const;
   Q_INVOKABLE bool showsHeader(double innerHeight, double innerWidth, int entries) const {
     return homeRailShowsHeader(innerHeight, innerWidth, entries);
+  }
+  Q_INVOKABLE double buttonSide(double innerHeight, double innerWidth, int entries) const {
+    return homeRailButtonSide(innerHeight, innerWidth, entries);
   }
   Q_INVOKABLE QString badgeText(int count) const { return homeBadgeText(count); }
   // Read after each change of the theme.

@@ -53,6 +53,39 @@ ZelkOverlayPanel {
             text: dialog.tr("Open verification link")
             pressedAction: function() { verification.openDevelopmentLink() }
         }
+        // No browser could be started: the link to open by hand.
+        Column {
+            objectName: "profile-unopened-verification-link"
+            visible: verification.unopenedLink.length > 0
+            width: parent.width
+            spacing: 6
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: dialog.tr("No browser could be opened. Copy the link and open it in a browser:")
+                color: ZelkTheme.error
+                font.family: ZelkTheme.fontFamily
+                font.pixelSize: 14
+            }
+            TextField {
+                objectName: "profile-unopened-verification-link-text"
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                text: verification.unopenedLink
+            }
+            ZelkButton {
+                objectName: "profile-copy-verification-link"
+                releaseActionId: objectName
+                anchors.horizontalCenter: parent.horizontalCenter
+                kind: ZelkButton.Kind.Text
+                iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/copy.svg"
+                text: dialog.tr("Copy link")
+                pressedAction: function() { verification.copyUnopenedLink() }
+            }
+        }
     }
     actions: [
         ZelkButton {

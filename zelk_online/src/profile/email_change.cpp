@@ -7,6 +7,9 @@
 #include "profile/account_dialogs.h"
 #include "profile/account_panel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -170,9 +173,24 @@ void ProfileEmailVerificationState::openDevelopmentLink() {
   const auto target = verificationLinkToOpen(client->serverUrl(), client->mayOpenAccountLinks(),
                                              QString::fromStdString(*flow_->developmentUrl));
   if (!target || panel_->services().browser == nullptr) return;
-  panel_->services().browser->open(*target).then([](const Future<bool>& opened) {
-    if (opened.hasError()) AppErrorNotifications::instance().show(QString::fromStdString(errorText(opened.error())));
-  });
+  // Without a browser to open it, the link is shown to copy.
+  panel_->services().browser->open(*target).then(
+      [self = QPointer(this), flowId = flow_->flowId, link = target->toString()](const Future<bool>& opened) {
+        if (opened.hasError()) AppErrorNotifications::instance().show(QString::fromStdString(errorText(opened.error())));
+        if (!self || (!opened.hasError() && opened.get())) return;
+        self->unopenedLink_ = std::pair(flowId, link);
+        Q_EMIT self->changed();
+      });
+}
+
+QString ProfileEmailVerificationState::unopenedLink() const {
+  if (!flow_ || !unopenedLink_ || unopenedLink_->first != flow_->flowId) return {};
+  return unopenedLink_->second;
+}
+
+void ProfileEmailVerificationState::copyUnopenedLink() const {
+  const auto link = unopenedLink();
+  if (!link.isEmpty()) QGuiApplication::clipboard()->setText(link);
 }
 
 void ProfileEmailVerificationState::dispose() {

@@ -45,6 +45,8 @@ class ProfileEmailVerificationState : public QObject {
   Q_PROPERTY(bool hasDevelopmentLink READ hasDevelopmentLink NOTIFY changed)
   Q_PROPERTY(int resendCountdown READ resendCountdown NOTIFY changed)
   Q_PROPERTY(bool polling READ polling NOTIFY changed)
+  // The development link no browser could be opened for, offered to copy; empty otherwise.
+  Q_PROPERTY(QString unopenedLink READ unopenedLink NOTIFY changed)
 
  public:
   explicit ProfileEmailVerificationState(QObject* parent = nullptr);
@@ -66,6 +68,8 @@ class ProfileEmailVerificationState : public QObject {
 
   Q_INVOKABLE void resend();
   Q_INVOKABLE void openDevelopmentLink();
+  QString unopenedLink() const;
+  Q_INVOKABLE void copyUnopenedLink() const;
   // Ends the wait; called when the dialog closes, and by the destructor.
   Q_INVOKABLE void dispose();
 
@@ -91,6 +95,8 @@ class ProfileEmailVerificationState : public QObject {
   bool pollingWanted_ = true;
   bool loopRunning_ = false;
   bool resending_ = false;
+  // The flow whose link the browser did not open, and that link.
+  std::optional<std::pair<std::string, QString>> unopenedLink_;
 };
 
 }  // namespace zelk::online::profile

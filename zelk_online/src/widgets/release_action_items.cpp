@@ -106,6 +106,9 @@ void ReleaseActionArea::itemChange(ItemChange change, const ItemChangeData& valu
   // A control that leaves the window during a press no longer acts on its
   // release; what it armed in its scope stays with the scope.
   if (change == ItemSceneChange && value.window == nullptr) tracker_.forgetPointer();
+  // A control hidden under the pointer (its page covered by another) hears of no hover
+  // leave: it stops counting as hovered, so that its tooltip goes with it.
+  if (change == ItemVisibleHasChanged && !value.boolValue && tracker_.hovered()) tracker_.hoverExit();
   if (change == ItemParentHasChanged || change == ItemSceneChange) syncScope();
 }
 

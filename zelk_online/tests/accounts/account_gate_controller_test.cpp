@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace zelk::online::accounts {
 namespace account_gate_controller_test {
 
@@ -480,6 +483,30 @@ TEST_F(AccountGateTest, ALinkRelativeToTheDevelopmentServerOpensOnThatServer) {
   client.resets.back().resolve(std::string("/account/reset?t=2"));
   ASSERT_EQ(browser.opened.size(), 2u) << gate().errorMessage().toStdString();
   EXPECT_EQ(browser.opened[1].toString(), "https://dev.zelk.test/account/reset?t=2");
+}
+
+// No browser starts: the gate offers the link to copy, for this flow only.
+TEST_F(AccountGateTest, AVerificationLinkNoBrowserOpensIsOfferedToCopy) {
+  storeSession(ZelkEnvironment::production, OnlineAccountProfile::tester);
+  started();
+  gate().chooseEnvironment("development");
+  gate().toggleMode();
+  gate().setEmail("mia@example.test");
+  gate().setPassword("pw");
+  gate().setConfirmPassword("pw");
+  gate().submit();
+  ASSERT_EQ(client.registrations.size(), 1u);
+  client.registrations[0].resolve(verificationFlow(scheduler, seconds{90}));
+  EXPECT_TRUE(gate().unopenedVerificationLink().isEmpty());
+  browser.opens = false;
+  gate().openVerificationLink();
+  scheduler.runNextTurns();
+  EXPECT_EQ(gate().unopenedVerificationLink(), "https://dev.zelk.test/verify?f=1");
+  QGuiApplication::clipboard()->clear();
+  gate().copyUnopenedVerificationLink();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://dev.zelk.test/verify?f=1");
+  gate().cancelVerification();
+  EXPECT_TRUE(gate().unopenedVerificationLink().isEmpty()) << "the link goes with its flow";
 }
 
 TEST_F(AccountGateTest, VerificationCountsDownFromSixtyPollsAndBackToLoginStopsIt) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_bug_reports_screen.h"
+#include "game_scene/screen/replay_screen_opening.h"
 #include "navigation/app_error_notifications.h"
+#include "support/online_client_fixture.h"
 #include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 #include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 
 #include <deque>
@@ -118,6 +121,18 @@ TEST_F(AdminBugReportsScreenTest, TheNarrowLayoutShowsTheDetailAloneWithABackBut
   test::QuickScene scene("import QtQuick\nimport ZelkOnline\nAdminBugReportsScreen {}\n", QSize(1100, 700),
                          {{"model", QVariant::fromValue(&model)}});
   EXPECT_NE(scene.findShown("admin-bug-select-hint"), nullptr);
+  // Each filter shows its "All …" entry whole.
+  for (const char* name : {"admin-bug-status-filter", "admin-bug-category-filter", "admin-bug-scope-filter"}) {
+    auto* filter = scene.find(name);
+    ASSERT_NE(filter, nullptr) << name;
+    auto* shown = qvariant_cast<QQuickItem*>(filter->property("contentItem"));
+    ASSERT_NE(shown, nullptr) << name;
+    EXPECT_TRUE(filter->property("displayText").toString().startsWith("All ")) << name;
+    const QFontMetricsF metrics(qvariant_cast<QFont>(shown->property("font")));
+    const double room = shown->width() - shown->property("leftPadding").toDouble() - shown->property("rightPadding").toDouble();
+    EXPECT_LE(metrics.horizontalAdvance(filter->property("displayText").toString()), room + 0.5)
+        << name << " reads " << filter->property("displayText").toString().toStdString();
+  }
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-bug-row-bug-1"));
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-detail-bug-1") != nullptr; }));
   EXPECT_NE(scene.findShown("admin-bug-list-column"), nullptr) << "side by side when wide";
@@ -155,6 +170,24 @@ TEST_F(AdminBugReportsScreenTest, TheDetailOpensTheReportsReplayAndItsDotNamesTh
   EXPECT_EQ(scene.find("admin-bug-detail-status")->property("label").toString(), "New");
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("admin_bug_report_replay.png")));
 
+  // "Save" carries its icon, and a spinner in its place while the save runs.
+  QQuickItem* save = scene.findShown("admin-save-bug-report");
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->property("text").toString(), "Save");
+  auto* saveIcon = save->findChild<QQuickItem*>(QStringLiteral("zelk-button-icon"));
+  auto* saveSpinner = save->findChild<QQuickItem*>(QStringLiteral("zelk-button-spinner"));
+  ASSERT_NE(saveIcon, nullptr);
+  ASSERT_NE(saveSpinner, nullptr);
+  EXPECT_TRUE(saveIcon->isVisible());
+  EXPECT_FALSE(saveSpinner->isVisible());
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-save-bug-report"));
+  ASSERT_TRUE(model.saving());
+  EXPECT_TRUE(saveSpinner->isVisible());
+  EXPECT_FALSE(saveIcon->isVisible());
+  EXPECT_FALSE(save->isEnabled());
+  answers.back().resolve(server[0]);
+  EXPECT_TRUE(test::waitUntil([&] { return saveIcon->isVisible() && save->isEnabled(); }));
+
   // Without a signed-in client the opening fails at once.
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("admin-open-replay"));
   ASSERT_TRUE(test::waitUntil([&] { return !logged.isEmpty(); }));
@@ -187,6 +220,28 @@ TEST_F(AdminBugReportsScreenTest, AFailedListShowsAServerTextAsWrittenAndTransla
       return scene.findShown("admin-bug-error-text")->property("text").toString() == QString::fromUtf8(entry.shown);
     })) << scene.findShown("admin-bug-error-text")->property("text").toString().toStdString();
   }
+}
+
+// The report's replay asked of an administrator's client that goes while the answer is
+// decoded: the opening ends, so that "Open replay" is offered again.
+class BugReportReplayOpening : public test::OnlineClientFixture {};
+
+TEST_F(BugReportReplayOpening, AClientGoneWhileTheReplayIsDecodedEndsTheOpening) {
+  auto& channel = connectLocally();
+  channel.receive(boost::json::object{
+      {"type", "authSucceeded"},
+      {"payload",
+       {{"sessionToken", "token-1"},
+        {"account", {{"accountId", "account-1"}, {"email", "mira@example.test"}, {"username", "Mira"},
+                     {"usernameNormalized", "mira"}, {"requiresUsername", false}, {"profile", "Admin"}}}}}});
+  game_scene::ReplayScreenOpener opener;
+  opener.setClient(client.get());
+  opener.openBugReportReplay(QStringLiteral("bug-1"), nullptr);
+  EXPECT_EQ(opener.openingReplayId(), QStringLiteral("bug-1"));
+  ASSERT_EQ(channel.lastSent().type, "getAdminBugReportReplay");
+  channel.receive(reply("replayData", *channel.lastSent().requestId, {{"codec", "gzip+base64"}, {"data", "H4sI"}}));
+  client.reset();
+  EXPECT_TRUE(test::waitUntil([&] { return opener.openingReplayId().isEmpty(); }, 2'000));
 }
 
 }  // namespace admin_bug_reports_screen_test

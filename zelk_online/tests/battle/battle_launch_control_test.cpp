@@ -194,6 +194,60 @@ TEST_F(BattleLaunchControlViewTest, TheCodeFieldTakesLettersDigitsAndSpacesUpToT
   EXPECT_FALSE(code->hasActiveFocus());
 }
 
+// "Join room" under the pointer when a page covers the lobby (the room table it opened): the
+// covered button no longer counts as hovered, so its tooltip does not stay over the new page.
+TEST_F(BattleLaunchControlViewTest, TheJoinTooltipGoesWhenAPageCoversTheLobby) {
+  client.deckList = {onlineDeck("d1", "First")};
+  store->setString("zelk_ui_battle_mode_v1.account-1", "private");
+  test::QuickScene scene(R"(
+      import QtQuick
+      import ZelkOnline
+      ZelkNavigationStack {
+          id: stack
+          required property QtObject client
+          required property QtObject preferences
+          objectName: "navigation-stack"
+          initialItem: BattleScreen { client: stack.client; preferences: stack.preferences }
+          function cover() { stack.push(coverPage) }
+          Component {
+              id: coverPage
+              Rectangle { color: "black"; MouseArea { anchors.fill: parent; hoverEnabled: true } }
+          }
+      }
+    )",
+                         {1400, 800},
+                         QVariantMap{{"client", QVariant::fromValue<QObject*>(&client)},
+                                     {"preferences", QVariant::fromValue<QObject*>(&preferences)}});
+  scheduler.runNextTurns();
+  auto* join = scene.find("battle-private-room-join");
+  ASSERT_NE(join, nullptr);
+  const QPoint over = scene.centerOf("battle-private-room-join");
+  QTest::mouseMove(&scene.window(), over - QPoint(0, 40));
+  QTest::mouseMove(&scene.window(), over);
+  ASSERT_TRUE(test::waitUntil([&] { return join->property("hoveredNow").toBool(); }));
+  EXPECT_EQ(join->property("tooltip").toString(), "Join room");
+
+  QMetaObject::invokeMethod(scene.root(), "cover");
+  ASSERT_TRUE(test::waitUntil([&] { return !join->isVisible(); }));
+  QTest::mouseMove(&scene.window(), over + QPoint(0, 60));
+  EXPECT_TRUE(test::waitUntil([&] { return !join->property("hoveredNow").toBool(); }))
+      << "the tooltip would stay drawn over the page";
+}
+
+// On a 1280 x 800 window the three formats of a private room read whole, in English and French.
+TEST_F(BattleLaunchControlViewTest, ThePrivateFormatLabelsAreNotCutOnASmallWindow) {
+  client.deckList = {onlineDeck("d1", "First")};
+  store->setString("zelk_ui_battle_mode_v1.account-1", "private");
+  auto scene = show({1280, 800});
+  for (const char* format : {"standard", "extra", "unlimited"}) {
+    auto* button = scene->find(QStringLiteral("battle-private-format-") + format);
+    ASSERT_NE(button, nullptr) << format;
+    auto* label = button->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
+    ASSERT_NE(label, nullptr) << format;
+    EXPECT_FALSE(label->property("truncated").toBool()) << format << " reads cut";
+  }
+}
+
 TEST_F(BattleLaunchControlViewTest, TheOwnWaitingRoomShowsItsCodeReadOnlyForCopyingAndLocksTheRows) {
   client.deckList = {onlineDeck("d1", "First")};
   store->setString("zelk_ui_battle_mode_v1.account-1", "private");

@@ -110,6 +110,33 @@ TEST(NewsRichText, TheEditorsDocumentComesBackAsTheSameOperations) {
   EXPECT_EQ(newsDocumentFromTextDocument(empty).operations, plainOperations("\n"));
 }
 
+// A line of many format changes is filled as one change of the document, laid out once:
+// laid out after every insert, the fill took the square of the number of changes.
+TEST(NewsRichText, ALineOfManyFormatChangesIsFilledInOneChangeOfTheDocument) {
+  boost::json::array operations;
+  for (int run = 0; run < 200; ++run) {
+    boost::json::object operation{{"insert", "x"}};
+    if (run % 2 == 0) operation["attributes"] = boost::json::object{{"bold", true}};
+    operations.push_back(operation);
+  }
+  operations.push_back(boost::json::object{{"insert", "\nSecond line\n"}});
+  QTextDocument document;
+  (void)document.documentLayout();
+  fillNewsTextDocument(document, newsDocumentFromBody(QStringLiteral("old text")));
+  int changes = 0;
+  QObject::connect(&document, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
+  fillNewsTextDocument(document, NewsDocument{operations});
+  EXPECT_LE(changes, 3) << "the old text cleared, the body filled in one step";
+  EXPECT_EQ(document.blockCount(), 2);
+  EXPECT_EQ(document.toPlainText(), QString(200, QLatin1Char('x')) + QStringLiteral("\nSecond line"));
+  int runs = 0;
+  for (auto fragment = document.begin().begin(); !fragment.atEnd(); ++fragment) {
+    EXPECT_EQ(fragment.fragment().charFormat().fontWeight() > QFont::Normal, runs % 2 == 0) << runs;
+    ++runs;
+  }
+  EXPECT_EQ(runs, 200) << "every change of format kept";
+}
+
 // A plain body written on Windows: each CR LF is one line break, so no blank line appears
 // between two lines and a saved edit keeps the lines as they were.
 TEST(NewsRichText, APlainBodyWithCarriageReturnsKeepsOneBlockALine) {

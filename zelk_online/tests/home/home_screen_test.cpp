@@ -443,6 +443,19 @@ TEST(HomeRailLayout, ShowsTheHeaderOnlyWithEnoughSpaceAboveTheButtons) {
   }
 }
 
+TEST(HomeRailLayout, ButtonsShrinkToKeepEveryEntryInViewDownToTheSmallestSize) {
+  // 128 wide: six full squares need 808, five need 672; the smallest six need 592.
+  struct Case {
+    double height;
+    int entries;
+    double side;
+  };
+  for (const Case& c : {Case{808, 6, 128}, Case{1000, 6, 128}, Case{680, 6, 640.0 / 6}, Case{680, 5, 128},
+                        Case{592, 6, 92}, Case{400, 6, 92}}) {
+    EXPECT_DOUBLE_EQ(homeRailButtonSide(c.height, 128, c.entries), c.side) << c.height << " " << c.entries;
+  }
+}
+
 TEST(HomeRailLayout, BadgeText) {
   for (const auto& [count, text] : std::vector<std::pair<int, QString>>{
            {-1, ""}, {0, ""}, {7, "7"}, {99, "99"}, {100, "99+"}, {1234, "99+"}}) {
@@ -578,6 +591,29 @@ TEST_F(HomeScreenViewTest, AnAdministratorSeesTheBadgeAndATallWindowTheHeader) {
 
   auto low = show({1400, 800});
   EXPECT_FALSE(low->find("home-rail-header")->isVisible());
+}
+
+// Under the update banner an 800-high window leaves the home about 700: the administrator's
+// six entries all stay inside the rail, without scrolling; a lower window scrolls with its bar shown.
+TEST_F(HomeScreenViewTest, EveryRailEntryStaysInViewInALowWindow) {
+  client.profile = OnlineAccountProfile::admin;
+  auto scene = show({1280, 700});
+  ASSERT_NE(scene->find("home-nav-admin"), nullptr);
+  const auto bottomOf = [&](const char* name) {
+    auto* item = scene->find(name);
+    return item->mapToScene(QPointF(0, item->height())).y();
+  };
+  for (const char* entry : {"home-nav-help", "home-nav-decks", "home-nav-battle", "home-nav-friends", "home-nav-data",
+                            "home-nav-admin"}) {
+    EXPECT_LE(bottomOf(entry), 700 - HomeRail().padding() + 0.5) << entry;
+    EXPECT_TRUE(scene->find(entry)->isVisible()) << entry;
+  }
+  EXPECT_FALSE(scene->find("home-rail-scroll-bar")->isVisible());
+  QTest::qWait(50);
+  EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "home_rail_low_window.png"));
+
+  auto lower = show({1280, 480});
+  ASSERT_TRUE(test::waitUntil([&] { return lower->find("home-rail-scroll-bar")->isVisible(); }));
 }
 
 TEST_F(HomeScreenViewTest, ASignedInClientKeepsTheCoverUntilEveryPageIsPrepared) {

@@ -305,6 +305,7 @@ void AccountService::claimConnection(Session& session, const std::string& accoun
   }
   session.signedInAccountId = accountId;
   liveConnections_[accountId] = {&session, session.liveness()};
+  signedInAt_[accountId] = QDateTime::currentSecsSinceEpoch();
 }
 
 std::optional<std::string> AccountService::accountForToken(const std::string& token) const {

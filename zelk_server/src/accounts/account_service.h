@@ -156,6 +156,11 @@ class AccountService {
     std::weak_ptr<const void> alive;
   };
   std::unordered_map<std::string, LiveConnection> liveConnections_;
+  // When each account last signed in while this server ran, in seconds since the epoch.
+  std::unordered_map<std::string, qint64> signedInAt_;
+  // The staff row of an account with its last-seen time: now while it is signed in, else its
+  // last sign-in while this server ran; none before that.
+  boost::json::object withLastSeen(boost::json::object row) const;
   std::vector<SessionResumed> sessionResumedListeners_;
   GuessLimits guesses_;
   // A player signs up once (again, after a mistake), and asks for a reset link now and

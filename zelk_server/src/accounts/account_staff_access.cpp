@@ -53,6 +53,16 @@ constexpr int adminUserPageSize = 50;
 
 }  // namespace
 
+boost::json::object AccountService::withLastSeen(boost::json::object row) const {
+  const std::string accountId(row.at("accountId").as_string());
+  if (liveSession(accountId) != nullptr) {
+    row["lastSeenAtUtc"] = timeOf(QDateTime::currentSecsSinceEpoch());
+  } else if (const auto seen = signedInAt_.find(accountId); seen != signedInAt_.end()) {
+    row["lastSeenAtUtc"] = timeOf(seen->second);
+  }
+  return row;
+}
+
 std::string AccountService::requireAdmin(const Session& session) const {
   const auto accountId = requireSignedIn(session);
   if (profileOf(accountId) != "Admin") throw RequestRefused("admin_required", "Administrator access is required.");
@@ -74,7 +84,7 @@ std::optional<boost::json::object> AccountService::adminUserRow(const std::strin
   query.addBindValue(QString::fromStdString(accountId));
   accountStaffAccessRun(query);
   if (!query.next()) return std::nullopt;
-  return rowOf(query);
+  return withLastSeen(rowOf(query));
 }
 
 boost::json::object AccountService::adminUserPage(const std::string& search) const {
@@ -95,7 +105,7 @@ boost::json::object AccountService::adminUserPage(const std::string& search) con
   rows.addBindValue(pattern);
   accountStaffAccessRun(rows);
   boost::json::array users;
-  while (rows.next()) users.emplace_back(rowOf(rows));
+  while (rows.next()) users.emplace_back(withLastSeen(rowOf(rows)));
   return {{"users", std::move(users)}, {"totalCount", total}};
 }
 

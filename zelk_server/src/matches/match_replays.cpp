@@ -48,6 +48,22 @@ protocol::OnlineCompactReplayData finishedMatchReplay(const engine::GameState& i
   return replay;
 }
 
+void withRankedResult(protocol::OnlineReplaySummary& summary, const protocol::OnlineRankedGameResult& result) {
+  summary.rankedFormat = result.format;
+  summary.rankedSeriesId = result.seriesId;
+  summary.rankedGameNumber = result.gameNumber;
+  for (const auto& change : result.ratingChanges) {
+    if (change.playerId == summary.selfPlayerId) {
+      summary.selfRankedRating = change.bountyAfter;
+      summary.selfRankedGames = change.gamesAfter;
+      summary.selfRankedDelta = change.bountyAfter - change.bountyBefore;
+    } else if (change.playerId == summary.opponentPlayerId) {
+      summary.opponentRankedRating = change.bountyAfter;
+      summary.opponentRankedGames = change.gamesAfter;
+    }
+  }
+}
+
 protocol::OnlineLiveReplayCompletion liveReplayCompletion(const protocol::OnlineReplayData& expanded) {
   protocol::OnlineLiveReplayCompletion completion;
   completion.summary = expanded.summary;

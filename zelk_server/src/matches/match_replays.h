@@ -8,6 +8,7 @@
 #undef slots
 #include "compact_replay.h"
 #include "game_engine.h"
+#include "ranked_records.h"
 #include "replay_records.h"
 #pragma pop_macro("slots")
 #include "matches/relayed_actions.h"
@@ -46,6 +47,11 @@ struct RecordedMatchSide {
                                                                     const std::vector<RecordedMatchAction>& actions,
                                                                     const RecordedMatchSide& self,
                                                                     const RecordedMatchSide& opponent);
+
+// The summary of a ranked game's replay with the game's place in its series and, for both
+// sides, the bounty and the number of ranked games the game left them with; the own side's
+// change of bounty too.
+void withRankedResult(protocol::OnlineReplaySummary& summary, const protocol::OnlineRankedGameResult& result);
 
 // What the client needs to complete the replay it recorded live: the summary and both
 // hands at every position, taken from the expanded replay.

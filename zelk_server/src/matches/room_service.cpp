@@ -153,6 +153,19 @@ std::optional<RoomService::MatchOpponent> RoomService::currentOpponent(const std
   return opponent;
 }
 
+std::optional<protocol::OnlineCompactReplayData> RoomService::matchReplaySoFar(const std::string& accountId,
+                                                                             const std::string& matchId) const {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return std::nullopt;
+  const auto& room = rooms_.at(id->second);
+  if (!room.guest || !room.match || room.match->matchId != matchId) return std::nullopt;
+  const bool hosts = room.host.accountId == accountId;
+  const RecordedMatchSide host{room.host.accountId, room.host.displayName};
+  const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
+  const auto& match = *room.match;
+  return finishedMatchReplay(match.initialState, match.state, match.actions, hosts ? host : guest, hosts ? guest : host);
+}
+
 std::string RoomService::signedIn(Session& session) {
   auto accountId = accounts_.requireSignedIn(session);
   connections_[accountId] = {&session, session.liveness()};
@@ -595,8 +608,9 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   // match histories and no won or lost match in their conversation.
   const bool training = room.matchMode == protocol::OnlineMatchMode::training;
   if (finished) {
-    if (!training) keepReplays(room);
+    // The ranked result first: the replays' summaries carry the bounties it moved.
     if (room.rankedFormat) finishRankedGame(room, playerId, action);
+    if (!training) keepReplays(room);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
@@ -711,6 +725,7 @@ void RoomService::keepReplays(Room& room) {
   for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
     try {
       auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
+      if (match.rankedResult) withRankedResult(replay.summary, *match.rankedResult);
       const auto summary = replay.summary;
       const bool announced = self.playerId == host.playerId;
       const auto notWritten = replays_->keepReplay(

@@ -120,6 +120,11 @@ class RoomService {
     std::vector<protocol::OnlineRoomChatMessage> chat{};
   };
   [[nodiscard]] std::optional<MatchOpponent> currentOpponent(const std::string& accountId) const;
+  // The account's match of that id as far as it has been played now (every action applied
+  // so far), seen from the account's side, while the match is still in its room; none
+  // for another match or one without an opponent.
+  [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> matchReplaySoFar(const std::string& accountId,
+                                                                                 const std::string& matchId) const;
 
  private:
   struct Connection {

@@ -128,7 +128,7 @@ StaffService::StaffService(const QString& databasePath, AccountService& accounts
   auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   db.setDatabaseName(databasePath);
   if (!db.open()) throw std::runtime_error("cannot open the staff database: " + db.lastError().text().toStdString());
-  for (const char* table : {"bug_reports", "player_reports", "moderation_actions"}) {
+  for (const char* table : {"bug_reports", "bug_report_replays", "player_reports", "moderation_actions"}) {
     QSqlQuery query(database());
     query.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT PRIMARY KEY, created TEXT NOT NULL, row TEXT NOT NULL)")
                       .arg(QLatin1String(table)));
@@ -336,7 +336,14 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     for (const char* key : {"roomId", "matchId"}) {
       if (const auto value = staffOptionalText(payload, key)) report[key] = *value;
     }
-    if (matchId) {
+    // The replay shows the match up to the report: a match still in its room is kept as far
+    // as it has been played now, one that has left it by the reporter's own replay of it.
+    std::optional<protocol::OnlineCompactReplayData> soFar;
+    if (matchId && sources_.matchSoFar) soFar = sources_.matchSoFar(accountId, *matchId);
+    if (soFar) {
+      soFar->summary.replayId = stringIn(report, "reportId") + "-replay";
+      report["replayId"] = soFar->summary.replayId;
+    } else if (matchId) {
       if (const auto replayId = replays_.replayIdForMatch(accountId, *matchId)) report["replayId"] = *replayId;
     }
     for (const char* key : {"gameMode", "phase", "clientVersion"}) {
@@ -350,6 +357,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     report["createdAtUtc"] = created;
     report["updatedAtUtc"] = created;
     const auto reportId = stringIn(report, "reportId");
+    if (soFar) storeRow("bug_report_replays", reportId, soFar->toJson());
     storeRow("bug_reports", reportId, report);
     bugReportsByAccount_.spend(accountId, nowMs);
     replyToMutation(session, request, accountId, {{"report", {{"reportId", reportId}, {"createdAtUtc", created}}}});
@@ -466,7 +474,10 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     (void)accounts_.requireAdmin(session);
     const auto report = row("bug_reports", staffRequiredText(request.payload, "reportId"));
     if (!report) throw RequestRefused("report_not_found", "This bug report does not exist.");
-    const auto replay = replays_.replay(stringIn(*report, "replayId"));
+    // The match as it stood when the report was sent, else the reporter's replay of it.
+    const auto kept = row("bug_report_replays", stringIn(*report, "reportId"));
+    const auto replay = kept ? std::optional(protocol::OnlineCompactReplayData::fromJson(*kept))
+                             : replays_.replay(stringIn(*report, "replayId"));
     if (!replay) throw RequestRefused("replay_not_found", "This bug report has no replay.");
     replays_.replyWithReplay(session, request, *replay);
   });

@@ -35,6 +35,11 @@ struct ReportSources {
   std::function<std::optional<ReportedPlayer>(const std::string& accountId)> currentOpponent;
   // The sender of a friend message the account received.
   std::function<std::optional<ReportedPlayer>(const std::string& accountId, const std::string& messageId)> friendMessage;
+  // The account's match of that id as played up to now, from its side, while it is still
+  // in its room: a bug report keeps it as it was when the report was sent.
+  std::function<std::optional<protocol::OnlineCompactReplayData>(const std::string& accountId,
+                                                                 const std::string& matchId)>
+      matchSoFar;
 };
 
 // Bug reports, player reports and sanctions, the user administration, maintenance windows,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "matches/room_service.h"
+#include "replays/replay_service.h"
 #pragma push_macro("slots")
 #undef slots
 #include "game_action_json.h"
@@ -56,9 +57,11 @@ TEST_F(RankedRatings, AWinAgainstAnEqualRatingMovesBothBySixteenAndABetterRatedW
 }
 
 // A ranked match ends with its result, the moved ratings in it, sent to both
-// players; the winner's profile then shows the move.
+// players; each one's replay of it carries both bounties as the match left them; the
+// winner's profile then shows the move.
 TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
-  RoomService rooms{accounts};
+  ReplayService replays{folder.filePath("replays.sqlite"), accounts};
+  RoomService rooms{accounts, &replays};
   rooms.registerMessages(messages);
   rooms.rateRankedGame = [this](OnlineRankedFormat format, const RoomService::RatedSide& winner,
                                 const RoomService::RatedSide& loser) {
@@ -96,7 +99,25 @@ TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
   EXPECT_EQ(protocol::OnlineRankedGameResult::fromJson(delta->payload.at("rankedResult").as_object()), results[0]);
   const auto ack = last(tomas, "actionAccepted");
   ASSERT_NE(ack, tomas.sent.rend());
-  EXPECT_EQ(protocol::OnlineActionAck::fromJson(ack->payload).snapshot->rankedResult, results[0]);
+  const auto accepted = protocol::OnlineActionAck::fromJson(ack->payload);
+  EXPECT_EQ(accepted.snapshot->rankedResult, results[0]);
+
+  const auto& winner = results[0]->ratingChanges[0];
+  const auto& loser = results[0]->ratingChanges[1];
+  const auto miraSummary =
+      protocol::OnlineLiveReplayCompletion::fromJson(delta->payload.at("liveReplayCompletion").as_object()).summary;
+  ASSERT_TRUE(accepted.liveReplayCompletion);
+  const auto& tomasSummary = accepted.liveReplayCompletion->summary;
+  EXPECT_EQ(miraSummary.rankedFormat, OnlineRankedFormat::extra);
+  EXPECT_EQ(miraSummary.rankedSeriesId, results[0]->seriesId);
+  EXPECT_EQ(miraSummary.rankedGameNumber, 1);
+  EXPECT_EQ(std::tuple(miraSummary.selfRankedRating, miraSummary.selfRankedGames, miraSummary.selfRankedDelta),
+            std::tuple(std::optional(winner.bountyAfter), std::optional(std::int64_t{1}), std::optional(std::int64_t{1'600'000})));
+  EXPECT_EQ(std::tuple(miraSummary.opponentRankedRating, miraSummary.opponentRankedGames),
+            std::tuple(std::optional(loser.bountyAfter), std::optional(std::int64_t{1})));
+  EXPECT_EQ(tomasSummary.selfRankedRating, loser.bountyAfter);
+  EXPECT_EQ(tomasSummary.selfRankedDelta, -1'600'000);
+  EXPECT_EQ(tomasSummary.opponentRankedRating, winner.bountyAfter);
 
   const auto profile = ask(mira, "getRankedProfile");
   ASSERT_EQ(profile.type, "rankedProfile");

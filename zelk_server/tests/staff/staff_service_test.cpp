@@ -192,6 +192,11 @@ TEST_F(StaffServiceTest, AnAdministratorFindsAccountsAndChangesTheirProfile) {
   ASSERT_EQ(page.type, "adminUserPage");
   EXPECT_EQ(page.payload.at("totalCount"), 1);
   EXPECT_EQ(page.payload.at("users").as_array()[0].at("username"), "Rex");
+  // Signed in now: seen now, not "never".
+  const auto& seen = page.payload.at("users").as_array()[0].at("lastSeenAtUtc");
+  ASSERT_TRUE(seen.is_string());
+  const auto seenAt = protocol::parseIsoDateTime(seen.as_string());
+  EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - seenAt), std::chrono::minutes(1));
   EXPECT_EQ(ask(admin, "listAdminUsers", {{"search", "%"}}).payload.at("totalCount"), 0) << "the search is literal";
   EXPECT_EQ(ask(admin, "listAdminUsers", {{"search", ""}}).payload.at("totalCount"), 3);
 

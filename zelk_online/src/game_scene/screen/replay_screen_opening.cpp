@@ -137,12 +137,24 @@ void ReplayScreenOpener::openBugReportReplay(const QString& reportId, QObject* a
 void ReplayScreenOpener::start(const QString& openingId, bool bugReport, QObject* anyItemOfWindow) {
   if (!openingReplayId_.isEmpty() || openingId.isEmpty()) return;
   openingReplayId_ = openingId;
+  const auto opening = ++opening_;
   Q_EMIT changed();
-  auto running = run(openingId.toStdString(), bugReport, QPointer<QObject>(anyItemOfWindow));
+  // A client that goes while its answer is decoded never answers: the opening ends with it.
+  if (client_) {
+    clientGone_ = connect(client_.data(), &QObject::destroyed, this, [this, opening] { finish(opening); });
+  }
+  auto running = run(openingId.toStdString(), bugReport, QPointer<QObject>(anyItemOfWindow), opening);
   (void)running;
 }
 
-Future<void> ReplayScreenOpener::run(std::string id, bool bugReport, QPointer<QObject> item) {
+void ReplayScreenOpener::finish(std::uint64_t opening) {
+  if (opening != opening_ || openingReplayId_.isEmpty()) return;
+  disconnect(clientGone_);
+  openingReplayId_.clear();
+  Q_EMIT changed();
+}
+
+Future<void> ReplayScreenOpener::run(std::string id, bool bugReport, QPointer<QObject> item, std::uint64_t opening) {
   auto alive = alive_;
   try {
     auto* client = qobject_cast<OnlineGameClient*>(client_.data());
@@ -155,13 +167,16 @@ Future<void> ReplayScreenOpener::run(std::string id, bool bugReport, QPointer<QO
       auto fetching = client->getAdminBugReportReplay(std::move(id));
       auto reading = replay_opening_detail::loadAllCards(QCoreApplication::instance());
       replay = co_await fetching;
-      if (!*alive || !guarded) co_return;
+      if (!*alive) co_return;
       cardsById = replay_opening_detail::cardsByIdOf(co_await reading);
     } else {
       replay = co_await client->getReplay(std::move(id));
       cardsById = replay_opening_detail::activeCardsById();
     }
-    if (!*alive || !guarded) co_return;
+    if (!*alive) co_return;
+    // The client went while the replay came (signed out, or the program ends): nothing to
+    // show it with, and the button is offered again.
+    if (!guarded) throw std::runtime_error("Not signed in.");
     GameSceneScreenPage::Options options{
         .cardsById = std::move(cardsById),
         .uiPreferences = qobject_cast<settings::UiPreferencesController*>(uiPreferences_.data())};
@@ -174,8 +189,7 @@ Future<void> ReplayScreenOpener::run(std::string id, bool bugReport, QPointer<QO
     if (*alive) AppErrorNotifications::instance().show(bugReport ? text : QStringLiteral("Replay unavailable: ") + text);
   }
   if (!*alive) co_return;
-  openingReplayId_.clear();
-  Q_EMIT changed();
+  finish(opening);
 }
 
 }  // namespace zelk::online::game_scene

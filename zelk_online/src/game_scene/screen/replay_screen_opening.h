@@ -15,6 +15,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <string>
 
 class QQuickItem;
@@ -69,9 +70,13 @@ class ReplayScreenOpener : public QObject {
 
  private:
   void start(const QString& openingId, bool bugReport, QObject* anyItemOfWindow);
-  Future<void> run(std::string id, bool bugReport, QPointer<QObject> item);
+  Future<void> run(std::string id, bool bugReport, QPointer<QObject> item, std::uint64_t opening);
+  // Ends that opening, unless a later one has started since.
+  void finish(std::uint64_t opening);
 
   QPointer<QObject> client_;
+  std::uint64_t opening_ = 0;
+  QMetaObject::Connection clientGone_;
   QPointer<QObject> uiPreferences_;
   QString openingReplayId_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
