@@ -475,11 +475,22 @@ inline std::string brokenOffer(const GameState& state) {
           return broken;
         }
       }
-      if (choice.minSelections > 1 || choice.progressive || choice.zone == PendingEffectChoiceZone::deckOrder ||
-          choice.zone == PendingEffectChoiceZone::effectMode || !choice.deckPlacementOptions.empty()) {
+      // An order or a placement is answered whole, with the cards it leaves; those are
+      // tried by the matches themselves.
+      if (choice.zone == PendingEffectChoiceZone::deckOrder || !choice.deckPlacementOptions.empty()) continue;
+      const auto ids = answers::detail::uniqueTargetIds(choice);
+      if (choice.minSelections > 1) {
+        if (static_cast<std::int64_t>(ids.size()) < choice.minSelections || choice.progressive) continue;
+        GameAction answered = action;
+        const std::vector<std::string> fewest(ids.begin(), ids.begin() + choice.minSelections);
+        answered.selectedTargets = answers::detail::underKeys(choice, fewest);
+        if (std::string broken = brokenAcceptance(state, answered, offered + " with the first cards" + ofChoice);
+            !broken.empty()) {
+          return broken;
+        }
         continue;
       }
-      for (const auto& id : answers::detail::uniqueTargetIds(choice)) {
+      for (const auto& id : ids) {
         GameAction answered = action;
         if (answers::detail::contains(choice.validDonIds.vector(), id) ||
             choice.zone == PendingEffectChoiceZone::donActive || choice.zone == PendingEffectChoiceZone::donMinus ||
@@ -487,6 +498,10 @@ inline std::string brokenOffer(const GameState& state) {
           answered.selectedDonIds = ImmutableList<std::string>{id};
         } else {
           answered.selectedTargets = answers::detail::underKeys(choice, {id});
+          // A card that receives DON!! is answered with a DON!! the view offers to give.
+          if (choice.zone == PendingEffectChoiceZone::donAttach && !choice.validDonIds.empty()) {
+            answered.selectedDonIds = ImmutableList<std::string>{choice.validDonIds.front()};
+          }
         }
         if (std::string broken = brokenAcceptance(state, answered, offered + " with " + id + ofChoice);
             !broken.empty()) {
