@@ -189,6 +189,41 @@ TEST(LegalActions, AbilitiesFollowTheDonGiftsFromLeaderToStageWhenTheyCanBeActiv
                                          abilityHint(stage.card.instanceId, "ts-210-main")}));
 }
 
+// An Activate: Main whose conditions fail is neither offered nor accepted, on a Stage as on
+// a Character: TW02-062's draw asks for the opponent's turn, never met in its own Main phase.
+TEST(LegalActions, AnAbilityWhoseConditionsFailIsNotOfferedAndIsRefusedWithTheReason) {
+  const CardDefinition* found = GameEngine::builtInCardTable().find("TW02-062");
+  ASSERT_NE(found, nullptr);
+  const CardDefinition bell = *found;
+  ASSERT_EQ(bell.type, CardType::stage);
+  CardDefinition asCharacter = plainCharacter("TC-062", "Bell Ringer");
+  asCharacter.abilities = bell.abilities;
+  struct Case {
+    const char* name;
+    bool onStage;
+  };
+  for (const Case& c : {Case{"a Stage", true}, Case{"a Character", false}}) {
+    TestStateBuilder builder;
+    builder.costAreaDon("p1", 2);
+    builder.deck("p1", plainCharacter("TF-001", "Deck card"));
+    builder.deck("p2", plainCharacter("TF-001", "Deck card"));
+    const std::string source =
+        c.onStage ? builder.stage("p1", bell).card.instanceId : builder.character("p1", asCharacter).card.instanceId;
+    const GameState state = builder.build();
+    const auto hints = GameEngine::legalActions(state, "p1");
+    EXPECT_TRUE(std::none_of(hints.begin(), hints.end(), [](const GameActionHint& hint) {
+      return hint.type == GameActionType::activateAbility;
+    })) << c.name;
+    const GameResult result = GameEngine::apply(
+        state, GameAction{.type = GameActionType::activateAbility, .playerId = "p1", .cardInstanceId = source,
+                          .abilityKey = "tw02-062-main-draw"});
+    EXPECT_FALSE(result.accepted) << c.name;
+    ASSERT_TRUE(result.error) << c.name;
+    EXPECT_EQ(result.error->code, "conditions_unmet") << c.name;
+    EXPECT_EQ(result.error->message, "Ability conditions are not met.") << c.name;
+  }
+}
+
 struct PendingHintCase {
   const char* name;
   std::string zone;

@@ -398,7 +398,9 @@ TEST(ActivateAbility, AOncePerTurnAbilityIsRefusedAfterItsUseUntilTheNextRefresh
   EXPECT_TRUE(GameEngine::apply(nextTurn, activating(source, "tc-111-once")).accepted);
 }
 
-TEST(ActivateAbility, AStageAbilitySkipsTheActivationConditionsThatACharacterMustMeet) {
+// The queue drops an activated ability whose conditions fail, from a Stage as from a
+// Character, so neither is accepted.
+TEST(ActivateAbility, AStageAbilityMeetsTheActivationConditionsThatACharacterMustMeet) {
   TestStateBuilder builder = mainPhase();
   AbilityDefinition gated = activated("gated");
   gated.conditions = {unreachablePower()};
@@ -411,7 +413,8 @@ TEST(ActivateAbility, AStageAbilitySkipsTheActivationConditionsThatACharacterMus
 
   expectInvalid(detail::validateActivateAbilityAction(state, activating(character, "gated")), "conditions_unmet",
                 "Ability conditions are not met.");
-  EXPECT_TRUE(detail::validateActivateAbilityAction(state, activating(stage, "gated")).isValid());
+  expectInvalid(detail::validateActivateAbilityAction(state, activating(stage, "gated")), "conditions_unmet",
+                "Ability conditions are not met.");
 }
 
 TEST(ActivateAbility, RejectsWithTheFirstFailedRuleAndKeepsTheState) {

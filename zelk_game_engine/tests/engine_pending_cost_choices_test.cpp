@@ -147,6 +147,52 @@ TEST(HandCostChoice, BoardCostsOfferOnlyCardsThatCanPay) {
   EXPECT_EQ(targetIds(ko), std::vector<std::string>{mine[2].card.instanceId});
 }
 
+// Each Character a cost choice of a built-in ability offers is accepted when chosen: a cost
+// that moves the source away first leaves the source out of a later pick, and a source that
+// already has the protection its effect gives still lets another Character pay.
+TEST(BoardCostChoice, EveryOfferedCharacterOfABuiltInAbilityIsAccepted) {
+  struct Case {
+    const char* cardId;
+    const char* abilityKey;
+    bool sourceAlreadyProtected;
+    bool sourceOffered;
+  };
+  for (const Case& c : {Case{"TW03-017", "tw03-017-main-restrict", true, true},
+                        Case{"TW13-017", "tw13-017-main-power", false, false}}) {
+    const CardDefinition* definition = GameEngine::builtInCardTable().find(c.cardId);
+    ASSERT_NE(definition, nullptr) << c.cardId;
+    TestStateBuilder builder;
+    builder.costAreaDon("p1", 4);
+    for (int i = 0; i < 3; ++i) {
+      builder.deck("p1", plainCharacter("TF-001", "Deck card"));
+      builder.deck("p2", plainCharacter("TF-001", "Deck card"));
+    }
+    BoardCard& source = builder.character("p1", *definition);
+    source.protectedFromKoThisBattle = c.sourceAlreadyProtected;
+    const std::string sourceId = source.card.instanceId;
+    const std::string otherId = builder.character("p1", plainCharacter("TC-300", "Deckhand")).card.instanceId;
+    const GameResult activated = GameEngine::apply(
+        builder.build(), GameAction{.type = GameActionType::activateAbility, .playerId = "p1",
+                                    .cardInstanceId = sourceId, .abilityKey = c.abilityKey});
+    ASSERT_TRUE(activated.accepted) << c.cardId;
+    const auto view = GameEngine::viewForPlayer(activated.state, "p1");
+    ASSERT_TRUE(view && !view->pendingEffectChoices.empty()) << c.cardId;
+    const PendingEffectChoiceView& choice = view->pendingEffectChoices.front();
+    std::vector<std::string> offered;
+    for (const auto& target : choice.targets) offered.push_back(target.instanceId);
+    const std::vector<std::string> expected =
+        c.sourceOffered ? std::vector<std::string>{sourceId, otherId} : std::vector<std::string>{otherId};
+    EXPECT_EQ(offered, expected) << c.cardId;
+    for (const auto& id : offered) {
+      const GameResult chosen = GameEngine::apply(
+          activated.state, GameAction{.type = GameActionType::resolvePendingEffect, .playerId = "p1",
+                                      .cardInstanceId = sourceId,
+                                      .selectedTargets = OrderedMap<std::string, std::string>{{choice.selectionKey, id}}});
+      EXPECT_TRUE(chosen.accepted) << c.cardId << " " << id << ": " << (chosen.error ? chosen.error->message : "");
+    }
+  }
+}
+
 TEST(RestDonCostChoice, OfferedOnlyWhenThereIsSomethingToChoose) {
   TestStateBuilder builder;
   const GameCard character = builder.character("p1", deckhand).card;

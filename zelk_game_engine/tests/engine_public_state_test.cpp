@@ -596,5 +596,55 @@ TEST(PublicSecondHands, SortAnOpponentsLifeReorderByLifeOriginWithFaceUpSlotsOnl
             (PublicSecondHandRevealSlot{.index = 1, .card = bottom, .sourceLifeIndex = 1, .sourceLifeFaceUp = true}));
 }
 
+// A choice's view lets its answer be empty only where the resolve takes the empty answer:
+// built-in choices asked by a draw of up to one card, a Life card paid as a cost and a
+// DON!! the opponent returns, each reached through the engine.
+TEST(PendingChoiceMinimum, AChoiceThatMayBeLeftEmptyTakesTheEmptyAnswer) {
+  const auto pool = [](const char* id) {
+    const CardDefinition* found = GameEngine::builtInCardTable().find(id);
+    return found ? *found : plainCharacter(id, "Missing");
+  };
+  struct Case {
+    const char* name;
+    const char* cardId;
+    // Played from hand, else activated on the field.
+    bool played;
+    const char* abilityKey;
+  };
+  for (const Case& c : {Case{"a draw of up to 1 card", "TW14-065", true, ""},
+                        Case{"a Life card as a cost", "TW01-091", false, "tw01-091-main-power"},
+                        Case{"an opposing DON!! returned", "TW04-101", true, ""}}) {
+    TestStateBuilder builder;
+    builder.costAreaDon("p1", 4);
+    builder.costAreaDon("p2", 2);
+    builder.lifeCards("p1", 2);
+    builder.lifeCards("p2", 2);
+    for (int i = 0; i < 12; ++i) {
+      builder.deck("p1", plainCharacter("TF-001", "Deck card"));
+      builder.deck("p2", plainCharacter("TF-001", "Deck card"));
+    }
+    GameAction action{.type = c.played ? GameActionType::playCard : GameActionType::activateAbility, .playerId = "p1"};
+    if (c.played) {
+      action.cardInstanceId = builder.hand("p1", pool(c.cardId)).instanceId;
+    } else {
+      action.cardInstanceId = builder.character("p1", pool(c.cardId)).card.instanceId;
+      action.abilityKey = c.abilityKey;
+    }
+    const GameResult started = GameEngine::apply(builder.build(), action);
+    ASSERT_TRUE(started.accepted) << c.name << ": " << (started.error ? started.error->message : "");
+    ASSERT_FALSE(started.state.pendingEffects.empty()) << c.name;
+    const std::string resolver = started.state.pendingEffects[0].resolverPlayerId;
+    const auto view = GameEngine::viewForPlayer(started.state, resolver);
+    ASSERT_TRUE(view && !view->pendingEffectChoices.empty()) << c.name;
+    const PendingEffectChoiceView& choice = view->pendingEffectChoices.front();
+    const GameResult empty = GameEngine::apply(
+        started.state, GameAction{.type = GameActionType::resolvePendingEffect, .playerId = resolver,
+                                  .cardInstanceId = choice.sourceInstanceId});
+    EXPECT_TRUE(choice.minSelections >= 1 || empty.accepted)
+        << c.name << " \"" << choice.label << "\": minimum " << choice.minSelections << ", the empty answer "
+        << (empty.error ? empty.error->message : "accepted");
+  }
+}
+
 }  // namespace engine_public_state_test
 }  // namespace zelk::engine

@@ -204,6 +204,22 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   }
 }
 
+// What the engine offers it accepts: after every action of seeded matches over the whole
+// pool, every offered action and every single card a choice offers is taken and must be
+// accepted, and must change more than the logs.
+TEST(SelfPlayHarness, EveryOfferedActionIsAcceptedAndChangesTheMatch) {
+  SelfPlayOptions options{.seed = static_cast<std::uint64_t>(numberFromEnvironment("ZELK_SELF_PLAY_SEED", 5)),
+                          .matches = numberFromEnvironment("ZELK_SELF_PLAY_OFFER_MATCHES", 200),
+                          .checkReplay = false,
+                          .checkViews = false,
+                          .checkOffers = true};
+  const SelfPlayReport report = runSelfPlay(options);
+  std::cout << report.matches << " matches, " << report.actions << " actions, " << report.seconds << " s\n";
+  for (std::size_t i = 0; i < report.failures.size() && i < 40; ++i) ADD_FAILURE() << report.failures[i];
+  EXPECT_EQ(report.failures.size(), 0u);
+  EXPECT_GT(report.finished, options.matches / 2);
+}
+
 TEST(SelfPlayHarness, TheSameSeedPlaysTheSameMatches) {
   const SelfPlayOptions options{.seed = 7, .matches = 3, .checkReplay = false, .checkViews = false};
   const SelfPlayReport first = runSelfPlay(options);

@@ -39,7 +39,9 @@ constexpr auto pendingEffectKeys = std::to_array<std::string_view>({
     "sourceLifeIndex",
     "sourceLifeFaceUp",
     "afterResolutionEventActivatorId",
+    "afterResolutionEventBaseCost",
     "simultaneousGroupId",
+    "repeatRemaining",
 });
 
 std::string requiredStringOf(const boost::json::value& value, std::string_view key) {
@@ -145,7 +147,10 @@ boost::json::object pendingEffectToJson(const PendingEffect& effect) {
   detail::putIfSet(json, "sourceLifeIndex", effect.sourceLifeIndex);
   json.emplace("sourceLifeFaceUp", effect.sourceLifeFaceUp);
   detail::putIfSet(json, "afterResolutionEventActivatorId", effect.afterResolutionEventActivatorId);
+  detail::putIfSet(json, "afterResolutionEventBaseCost", effect.afterResolutionEventBaseCost);
   detail::putIfSet(json, "simultaneousGroupId", effect.simultaneousGroupId);
+  // Written only where it differs from the one run every effect has.
+  if (effect.repeatRemaining != 1) json.emplace("repeatRemaining", effect.repeatRemaining);
   return json;
 }
 
@@ -171,7 +176,9 @@ PendingEffect pendingEffectFromJson(const boost::json::object& json) {
   const auto sourceLifeIndex = detail::optionalIntegerOf(at("sourceLifeIndex"), "sourceLifeIndex");
   const bool sourceLifeFaceUp = booleanOf(at("sourceLifeFaceUp"), "sourceLifeFaceUp", false);
   auto activator = detail::optionalStringOf(at("afterResolutionEventActivatorId"), "afterResolutionEventActivatorId");
+  const auto baseCost = detail::optionalIntegerOf(at("afterResolutionEventBaseCost"), "afterResolutionEventBaseCost");
   auto group = detail::optionalStringOf(at("simultaneousGroupId"), "simultaneousGroupId");
+  const auto repeatRemaining = integerOf(at("repeatRemaining"), "repeatRemaining", 1);
   return {.id = std::move(id),
           .ownerPlayerId = std::move(owner),
           .resolverPlayerId = std::move(resolver),
@@ -191,9 +198,9 @@ PendingEffect pendingEffectFromJson(const boost::json::object& json) {
           .sourceLifeIndex = sourceLifeIndex,
           .sourceLifeFaceUp = sourceLifeFaceUp,
           .afterResolutionEventActivatorId = std::move(activator),
-          .afterResolutionEventBaseCost = std::nullopt,
+          .afterResolutionEventBaseCost = baseCost,
           .simultaneousGroupId = std::move(group),
-          .repeatRemaining = 1,
+          .repeatRemaining = repeatRemaining,
           .revealedCardsReservation = std::move(reservation)};
 }
 

@@ -15,8 +15,7 @@
 
 namespace zelk::protocol {
 
-// `afterResolutionEventBaseCost` and `repeatRemaining` stay on the machine that runs the
-// rules: they read back as none and 1.
+// Every field written reads back; `repeatRemaining` is left off where it is 1.
 [[nodiscard]] boost::json::object pendingEffectToJson(const engine::PendingEffect& effect);
 [[nodiscard]] engine::PendingEffect pendingEffectFromJson(const boost::json::object& json);
 

@@ -2,9 +2,11 @@
 
 #include "game_engine.h"
 #include "online_state_digest.h"
+#include "pending_effect_json.h"
 
 #include "support/match_state_samples.h"
 #include "support/read_failure.h"
+#include "support/self_play_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +32,6 @@ GameState asReadBack(const GameState& state) {
   std::vector<std::pair<std::string, CardDefinition>> definitions{{"__UNKNOWN__", CardDefinition::unknown()}};
   for (const auto& entry : state.cardDefinitions) definitions.push_back(entry);
   expected.cardDefinitions = OrderedMap<std::string, CardDefinition>(std::move(definitions));
-  std::vector<PendingEffect> pending;
-  for (const auto& effect : state.pendingEffects) {
-    pending.push_back(effect.copyWith({.repeatRemaining = 1}));
-    pending.back().afterResolutionEventBaseCost = std::nullopt;
-  }
-  expected.pendingEffects = ImmutableList<PendingEffect>(std::move(pending));
   return expected;
 }
 
@@ -46,8 +42,8 @@ TEST(GameStateJson, AFullStateReadsBackEqualSaveTheFieldsThatStayOnTheRulesMachi
   EXPECT_EQ(json.size(), 47U);
   const auto read = gameStateFromJson(json);
   EXPECT_EQ(read, asReadBack(state));
-  EXPECT_EQ(read.pendingEffects[0].repeatRemaining, 1);
-  EXPECT_FALSE(read.pendingEffects[0].afterResolutionEventBaseCost);
+  EXPECT_EQ(read.pendingEffects[0].repeatRemaining, 3);
+  EXPECT_EQ(read.pendingEffects[0].afterResolutionEventBaseCost, 4);
   // Read twice, written once more: the text is stable.
   EXPECT_EQ(boost::json::serialize(gameStateToJson(read)), boost::json::serialize(gameStateToJson(gameStateFromJson(gameStateToJson(read)))));
 }
@@ -177,6 +173,74 @@ TEST(GameStateJson, MalformedMembersFailNamingTheirKind) {
     EXPECT_EQ(readFailure([&] { (void)gameStateFromJson(objectFrom(head + tail)); }), expected) << tail;
   }
   EXPECT_EQ(readFailure([] { (void)gameStateFromJson(objectFrom(R"({"status":"setup"})")); }), "type");
+}
+
+// The state with the definitions of its own cards alone, the unknown card first as a
+// reader gives it: the whole built-in table would make each round trip long.
+GameState withItsOwnDefinitions(const GameState& state) {
+  std::vector<std::pair<std::string, CardDefinition>> definitions{{"__UNKNOWN__", CardDefinition::unknown()}};
+  const auto add = [&](const std::string& id) {
+    for (const auto& entry : definitions) {
+      if (entry.first == id) return;
+    }
+    if (const CardDefinition* found = state.cardDefinitions.find(id)) definitions.emplace_back(id, *found);
+  };
+  for (const auto& player : state.players) {
+    add(player.leader.card.publicId);
+    for (const auto* zone : {&player.deck, &player.hand, &player.trash}) {
+      for (const auto& card : *zone) add(card.publicId);
+    }
+    for (const auto& life : player.life) add(life.card.publicId);
+    for (const auto& character : player.characters) add(character.card.publicId);
+    if (player.stage) add(player.stage->card.publicId);
+  }
+  for (const auto& pending : state.pendingEffects) {
+    add(pending.sourceCard.publicId);
+    for (const auto& card : pending.revealedCards) add(card.publicId);
+  }
+  return state.copyWith({.cardDefinitions = OrderedMap<std::string, CardDefinition>(std::move(definitions))});
+}
+
+// States of seeded matches over the built-in pool, each written, read and written again,
+// give the same text, and the read state offers each player the same actions and view.
+TEST(GameStateJson, SelfPlayStatesRoundTripWithTheirActionsAndViews) {
+  std::vector<std::string> failures;
+  int compared = 0;
+  engine::selfplay::SelfPlayOptions options{.seed = 9, .matches = 40, .checkReplay = false, .checkViews = false,
+                                            .checkInvariants = false};
+  options.afterEachAction = [&](const GameState& played) {
+    // The states that hold a pending effect, where most of what is written lies.
+    if (played.pendingEffects.empty()) return;
+    ++compared;
+    const GameState state = withItsOwnDefinitions(played);
+    const auto written = boost::json::serialize(gameStateToJson(state));
+    const GameState read = gameStateFromJson(gameStateToJson(state));
+    const auto at = "state " + std::to_string(compared) + " of " + state.matchId + " (" +
+                    state.pendingEffects[0].ability.key + ")";
+    if (boost::json::serialize(gameStateToJson(read)) != written) failures.push_back(at + ": the text changed");
+    for (const auto& player : state.players) {
+      if (GameEngine::legalActions(read, player.playerId) != GameEngine::legalActions(state, player.playerId)) {
+        failures.push_back(at + ": other actions for " + player.playerId);
+      }
+      // A pending effect is compared as it is written: an ability the engine builds with
+      // its timing left to its window reads back with that timing stated, which resolves
+      // to the same window.
+      auto readView = GameEngine::viewForPlayer(read, player.playerId);
+      auto stateView = GameEngine::viewForPlayer(state, player.playerId);
+      const auto pendingText = [](const PlayerGameView& view) {
+        std::string text;
+        for (const auto& pending : view.pendingEffects) text += boost::json::serialize(pendingEffectToJson(pending));
+        return text;
+      };
+      if (pendingText(*readView) != pendingText(*stateView)) failures.push_back(at + ": other pending effects");
+      readView->pendingEffects = stateView->pendingEffects;
+      if (readView != stateView) failures.push_back(at + ": another view for " + player.playerId);
+    }
+  };
+  (void)engine::selfplay::runSelfPlay(options);
+  EXPECT_GT(compared, 100);
+  for (std::size_t i = 0; i < failures.size() && i < 20; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_EQ(failures.size(), 0u);
 }
 
 }  // namespace game_state_json_test

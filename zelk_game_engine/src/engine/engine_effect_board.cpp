@@ -560,6 +560,11 @@ BoardTargetSelection selectBoardEffectTargets(const GameState& state, const Pend
       }
       if (!sourceBoardEffectTargetMatches(state, action, descriptor, controller, pendingSourceCardType(state, pending),
                                           sourceId, *located)) {
+        // A source that already has what the effect would give it leaves the effect nothing
+        // to do, as a Leader does: a protection that lasts to the end of a battle taken
+        // outside one is still there when the ability is used again.
+        const auto card = boardCardForLocated(state, *located);
+        if (card && fixedBoardEffectTargetAlreadySatisfied(state, *card, descriptor, controller, *located)) return {};
         return {.error = descriptor.mismatchMessage};
       }
       return {.targets = {*located}};

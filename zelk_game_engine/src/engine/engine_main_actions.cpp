@@ -384,7 +384,9 @@ ActionValidation validateActivateAbilityAction(const GameState& state, const Gam
   const AbilityDefinition& ability = *source.ability;
   const BoardCard* boardCard = source.boardCard ? &*source.boardCard : nullptr;
   const StageCard* stage = source.stage ? &*source.stage : nullptr;
-  if (boardCard && !activationGateConditionsMet(state, player.playerId, boardCard, ability)) {
+  // A Stage's conditions gate its activation as a Leader's or Character's do: the queue
+  // drops an ability whose conditions fail, so accepting it would do nothing.
+  if (!activationGateConditionsMet(state, player.playerId, boardCard, ability)) {
     return ActionValidation::rejectedCode(GameErrorCodes::conditionsUnmet);
   }
   if (abilityAlreadyUsed(state, source.card().instanceId, ability)) {

@@ -161,7 +161,15 @@ std::optional<PendingChoiceDescriptor> boardCostChoice(const GameState& state, c
   if (cost.amount >= 2) choice.selectionKeys = ImmutableList<std::string>(keys);
   const GameAction probe = filterProbe(pending, cost);
   const std::string& sourceId = pending.sourceCard.instanceId;
-  const auto keeps = [&](const std::string& id) { return singleCostTargetKeepsCostCompletable(state, pending, cost, id); };
+  // A card is offered when the resolve that carries it pays it, the unpaid costs listed
+  // before it first: a cost that moves the source away leaves the source out of a later pick.
+  const auto keeps = [&](const std::string& id) {
+    if (!singleCostTargetKeepsCostCompletable(state, pending, cost, id)) return false;
+    if (cost.amount != 1) return true;
+    GameAction trial = resolverAction(pending);
+    trial.selectedTargets = OrderedMap<std::string, std::string>{{cost.selectionKey(), id}};
+    return !paySequentialPendingCosts(state, pending, trial).error;
+  };
   std::vector<PendingEffectTargetView> targets;
   if (cost.isRestOwnCard()) {
     ownBoardCardCostCandidates(state, owner, cost.filter, probe, true, sourceId)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/engine_internal.h"
+#include "game_engine.h"
 
 namespace zelk::engine::detail {
 namespace {
@@ -783,12 +784,22 @@ StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const
   return changed ? StoredSelections(std::move(entries)) : stored;
 }
 
+// The view's minimum is what the resolve accepts: a choice whose empty answer the resolve
+// refuses asks for at least one answer, and the player who wants none declines instead.
+bool emptyAnswerIsAccepted(const GameState& state, const PendingEffect& pending) {
+  return GameEngine::apply(state, GameAction{.type = GameActionType::resolvePendingEffect,
+                                             .playerId = pending.resolverPlayerId,
+                                             .cardInstanceId = pending.sourceCard.instanceId})
+      .accepted;
+}
+
 ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                       const std::string& viewerPlayerId) {
   const std::optional<PendingEffect> pending = pendingForPlayer(state, viewerPlayerId);
   if (!pending || pending->resolverPlayerId != viewerPlayerId) return {};
   std::optional<PendingEffectChoiceView> choice = simplePendingEffectChoice(state, *pending);
   if (!choice) return {};
+  if (choice->minSelections <= 0 && !emptyAnswerIsAccepted(state, *pending)) choice->minSelections = 1;
   std::vector<PendingEffectTargetView> targets;
   targets.reserve(choice->targets.size());
   for (const auto& target : choice->targets) {

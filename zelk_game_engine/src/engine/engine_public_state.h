@@ -88,6 +88,8 @@ namespace zelk::engine::detail {
 
 // Per-viewer choices, Life views and hand counters.
 
+// Whether the resolve with no answer is accepted for the pending effect now waiting.
+[[nodiscard]] bool emptyAnswerIsAccepted(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                                    const std::string& viewerPlayerId);
 // A face-down Life card's instance id would tell even its owner which card it is: the

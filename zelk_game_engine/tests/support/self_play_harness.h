@@ -79,6 +79,10 @@ struct SelfPlayOptions {
   // Off, the matches are only played: no invariant is checked and no rule is read from what
   // the match records after an action (for timing the engine alone).
   bool checkInvariants = true;
+  // After every action, each action offered to either player, and each single card a choice
+  // offers, is tried: each must be accepted and change more than the logs (dear: for the
+  // runs that check what is offered).
+  bool checkOffers = false;
   // Shown every state an accepted action reaches, for tests that look at what the players see.
   std::function<void(const GameState&)> afterEachAction{};
   // Shown every refusal of an action tried, answers to a choice included.
@@ -425,6 +429,92 @@ inline std::string brokenDeclineOffer(const GameState& state) {
   return offered ? "an offered decline was refused" : "a decline that was not offered was accepted";
 }
 
+// The state without what every accepted action rewrites: the logs, the last action's
+// motion records and the count of pending ids given.
+inline GameState withoutRecords(const GameState& state, const GameState& reference) {
+  GameState bare = state.copyWith({.lifeLookReturnMotionHints = reference.lifeLookReturnMotionHints,
+                                   .cardMoveMotionHints = reference.cardMoveMotionHints,
+                                   .pieceMotionIntents = reference.pieceMotionIntents,
+                                   .eventLog = reference.eventLog,
+                                   .gameLog = reference.gameLog});
+  bare.lastPendingIdNumber = reference.lastPendingIdNumber;
+  return bare;
+}
+
+// What is wrong with taking the action as offered, or empty.
+inline std::string brokenAcceptance(const GameState& state, const GameAction& action, const std::string& what) {
+  const GameResult result = GameEngine::apply(state, action);
+  if (!result.accepted) {
+    return what + " was refused: " + (result.error ? result.error->code + " " + result.error->message : "?");
+  }
+  if (withoutRecords(result.state, state) == state) return what + " was accepted and changed only the logs";
+  return {};
+}
+
+// Every action offered to either player is accepted as offered and changes the match: a
+// resolve with the empty answer where the choice's view lets it be empty, and with each
+// single card the view offers where one card is enough.
+inline std::string brokenOffer(const GameState& state) {
+  if (state.status == GameStatus::finished) return {};
+  Rng rng(static_cast<std::uint64_t>(state.gameLog.size()) + 1);
+  for (const auto& player : state.players) {
+    for (const auto& hint : GameEngine::legalActions(state, player.playerId)) {
+      if (hint.type == GameActionType::concede) continue;
+      const GameAction action = actionFor(state, hint, rng);
+      const std::string offered = std::string(enumName(hint.type)) + " \"" + hint.label + "\"";
+      const auto asked = hint.type == GameActionType::resolvePendingEffect
+                             ? answers::askedChoice(state, player.playerId)
+                             : std::nullopt;
+      if (!asked) {
+        if (std::string broken = brokenAcceptance(state, action, offered); !broken.empty()) return broken;
+        continue;
+      }
+      const PendingEffectChoiceView& choice = asked->choice;
+      const std::string ofChoice = " of " + choice.abilityKey + " \"" + choice.label + "\"";
+      if (choice.minSelections <= 0) {
+        if (std::string broken = brokenAcceptance(state, action, offered + " with no answer" + ofChoice);
+            !broken.empty()) {
+          return broken;
+        }
+      }
+      // An order or a placement is answered whole, with the cards it leaves; those are
+      // tried by the matches themselves.
+      if (choice.zone == PendingEffectChoiceZone::deckOrder || !choice.deckPlacementOptions.empty()) continue;
+      const auto ids = answers::detail::uniqueTargetIds(choice);
+      if (choice.minSelections > 1) {
+        if (static_cast<std::int64_t>(ids.size()) < choice.minSelections || choice.progressive) continue;
+        GameAction answered = action;
+        const std::vector<std::string> fewest(ids.begin(), ids.begin() + choice.minSelections);
+        answered.selectedTargets = answers::detail::underKeys(choice, fewest);
+        if (std::string broken = brokenAcceptance(state, answered, offered + " with the first cards" + ofChoice);
+            !broken.empty()) {
+          return broken;
+        }
+        continue;
+      }
+      for (const auto& id : ids) {
+        GameAction answered = action;
+        if (answers::detail::contains(choice.validDonIds.vector(), id) ||
+            choice.zone == PendingEffectChoiceZone::donActive || choice.zone == PendingEffectChoiceZone::donMinus ||
+            choice.zone == PendingEffectChoiceZone::donDeck) {
+          answered.selectedDonIds = ImmutableList<std::string>{id};
+        } else {
+          answered.selectedTargets = answers::detail::underKeys(choice, {id});
+          // A card that receives DON!! is answered with a DON!! the view offers to give.
+          if (choice.zone == PendingEffectChoiceZone::donAttach && !choice.validDonIds.empty()) {
+            answered.selectedDonIds = ImmutableList<std::string>{choice.validDonIds.front()};
+          }
+        }
+        if (std::string broken = brokenAcceptance(state, answered, offered + " with " + id + ofChoice);
+            !broken.empty()) {
+          return broken;
+        }
+      }
+    }
+  }
+  return {};
+}
+
 // The rule log lines an action added, the log keeping only its newest lines.
 inline std::vector<std::string> addedLogLines(const ImmutableList<std::string>& before,
                                               const ImmutableList<std::string>& after) {
@@ -638,6 +728,7 @@ inline void playMatch(const SelfPlayOptions& options, const std::string& name, c
       if (broken.empty()) broken = brokenHiddenTrigger(states[states.size() - 2], taken.back(), state);
       if (broken.empty() && options.checkViews) broken = brokenHiddenLifeMotion(states[states.size() - 2], state);
       if (broken.empty()) broken = brokenDeclineOffer(state);
+      if (broken.empty() && options.checkOffers) broken = brokenOffer(state);
       // Ending the match empties the queue: what the pending effects held must land in a zone.
       if (broken.empty() && !state.pendingEffects.empty() && state.status == GameStatus::inProgress) {
         const GameResult conceded =
