@@ -41,6 +41,7 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("Game ends without a winner")),
     samePhrase(appTextKey("Private action")),
     samePhrase(appTextKey("Concede")),
+    samePhrase(appTextKey("Your opponent lost the connection. Waiting for them to come back.")),
     samePhrase(appTextKey("Waiting for opponent")),
     samePhrase(appTextKey("Waiting for the opponent")),
     samePhrase(appTextKey("Uses Training tools")),

@@ -39,8 +39,12 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   rook->kill();
   const auto profile = rook->profile();
   rook.reset();
-  QTest::qWait(500);
+  const QString away = "Your opponent lost the connection. Waiting for them to come back.";
+  EXPECT_TRUE(test::waitUntil([&] { return test::dockStatusTexts(ada).contains(away); }, 5'000))
+      << "Ada is told that Rook is away; her dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
   EXPECT_TRUE(ada.shows("game-scene-table")) << "the opponent's loss of connection keeps Ada in the match";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_restart_opponent_away.png"));
 
   rook = std::make_unique<StandinProgram>(server, profile);
   const bool back = test::waitUntil([&] { return !test::dockEntry(*rook, "Add 1 DON").isEmpty(); }, 30'000);
@@ -50,6 +54,8 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   EXPECT_EQ(test::shownTurn(*rook), turn);
   EXPECT_EQ(rook->client().snapshot()->serverActionSequence, sequence);
   EXPECT_EQ(handOf(*rook), hand);
+  EXPECT_TRUE(test::waitUntil([&] { return !test::dockStatusTexts(ada).contains(away); }, 5'000))
+      << "Rook is back at the table";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(rook->grab(), "online_restart_back_in_match.png"));
 

@@ -22,8 +22,9 @@ class OnlineMatchTrainingEndToEnd : public test::StandinMatchTest {
  protected:
   // Ada invites her friend Rook to a training match from their conversation and Rook
   // accepts it on its card; both are taken into the training room, past their opening
-  // hands, and each is shown the room's Training tab.
-  static void meetInATrainingRoomFromFriends(StandinProgram& ada, StandinProgram& rook) {
+  // hands, and each is shown the room's Training tab. With `keep` false both stay at the
+  // room table, before the first player is chosen.
+  static void meetInATrainingRoomFromFriends(StandinProgram& ada, StandinProgram& rook, bool keep = true) {
     test::settledOnStandin(ada.client().sendFriendRequest("Rook"));
     test::settledOnStandin(rook.client().listSocial());
     ASSERT_FALSE(rook.client().social().incomingRequests.empty());
@@ -51,6 +52,7 @@ class OnlineMatchTrainingEndToEnd : public test::StandinMatchTest {
       program->clickOnceSettled("first-game-gesture-notice-confirm");
       ASSERT_TRUE(test::waitUntil([&] { return program->find("first-game-gesture-notice") == nullptr; }));
     }
+    if (!keep) return;
     StandinProgram& host = ada.client().room()->hostPlayerId == ada.client().account()->accountId ? ada : rook;
     StandinProgram& guest = &host == &ada ? rook : ada;
     ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(host, guest));
@@ -251,6 +253,57 @@ TEST_F(OnlineMatchTrainingEndToEnd, TheFirstLeftClickAfterTheTrainingToolsOpenPi
   ada.clickOnceSettled("game-scene-training-action-set-active");
   ASSERT_TRUE(test::waitUntil([&] { return !model()->self.leader.rested; }, 15'000));
   EXPECT_EQ(test::settledSideways([&] { return ada.findShown(leaderFrame); }), false) << "the Leader set active stands upright";
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+}
+
+// The Training tab names its three buttons from the moment the room opens, before anyone
+// has chosen who goes first.
+TEST_F(OnlineMatchTrainingEndToEnd, TheTrainingTabsButtonsAreNamedBeforeTheOpeningHands) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook, false));
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return program->shows("game-scene-training-utility-panel"); }, 15'000))
+        << "the training room opens on its Training tab";
+    QTest::qWait(300);
+    for (const char* key :
+         {"game-scene-training-tools-toggle", "game-scene-training-rewind-action", "game-scene-training-rewind-turn"}) {
+      const QQuickItem* button = program->findShown(key);
+      ASSERT_NE(button, nullptr) << key;
+      EXPECT_FALSE(button->property("text").toString().isEmpty()) << key << " has a label";
+    }
+  }
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_room_table_tab.png"));
+}
+
+// With the Training tools just opened, a click as a hand makes it (the button held down a
+// moment, without resting on the card first) picks the card; a player who then concedes
+// leaves the tools: the dock offers going home or training again.
+TEST_F(OnlineMatchTrainingEndToEnd, AClickPicksACardAtOnceAndConcedingWithItPickedLeavesTheTools) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook));
+  const auto hand = ownHandIds(ada);
+  ASSERT_FALSE(hand.empty());
+  ada.clickOnceSettled("game-scene-training-tools-toggle");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-training-active-border"); }));
+  const QString card = QString::fromStdString("game-scene-hand-" + hand.front());
+  const QPoint centre = ada.settledCentre(card);
+  QTest::mousePress(&ada.window(), Qt::LeftButton, {}, centre);
+  QTest::qWait(90);
+  QTest::mouseRelease(&ada.window(), Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(test::waitUntil([&] { return trainingPicked(ada).has_value(); }, 3'000)) << "the first click picks the card";
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-training-action-trash"); }, 5'000))
+      << "the Training dock offers the moves of the picked card";
+
+  ada.clickOnceSettled("game-scene-menu-button");
+  ada.clickOnceSettled("game-scene-menu-concede");
+  const bool docked = test::waitUntil(
+      [&] { return !test::dockEntry(ada, "Back to Home").isEmpty() && !test::dockEntry(ada, "Rematch").isEmpty(); }, 30'000);
+  QTest::qWait(300);
+  static_cast<void>(test::saveScreenshot(ada.grab(), "online_training_conceded_with_pick.png"));
+  EXPECT_TRUE(docked) << "the dock holds: " << test::dockLabels(ada).toStdString();
+  EXPECT_FALSE(ada.shows("game-scene-training-action-trash")) << "the Training dock is gone";
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
 }
 

@@ -66,6 +66,18 @@ inline QString dockLabels(StandinProgram& program) {
   return labels.join(", ");
 }
 
+// The texts of the shown player's dock entries that say something rather than act.
+inline QStringList dockStatusTexts(StandinProgram& program) {
+  auto* screen = matchScreen(program);
+  auto* dock = screen != nullptr && screen->tablePresenter() != nullptr ? screen->tablePresenter()->actionDock() : nullptr;
+  QStringList texts;
+  for (int i = 0; dock != nullptr && i < dock->items()->count(); ++i) {
+    const auto row = dock->items()->row(i);
+    if (row.value("kind").toString() == "status") texts << row.value("text").toString();
+  }
+  return texts;
+}
+
 inline void waitForLobby(StandinProgram& program) {
   const bool lobby = waitUntil([&] { return program.shows("battle-play"); }, 30'000);
   if (!lobby) static_cast<void>(saveScreenshot(program.grab(), "standin_match_no_lobby.png"));

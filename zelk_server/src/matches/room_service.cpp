@@ -65,9 +65,14 @@ protocol::OnlineActionAck ackOf(std::optional<std::string> actionId, std::string
 }  // namespace
 
 RoomService::RoomService(AccountService& accounts, ReplayService* replays)
-    : accounts_(accounts), replays_(replays), clockTimer_(std::make_unique<QTimer>()) {
+    : accounts_(accounts),
+      replays_(replays),
+      clockTimer_(std::make_unique<QTimer>()),
+      presenceTimer_(std::make_unique<QTimer>()) {
   clockTimer_->setSingleShot(true);
   QObject::connect(clockTimer_.get(), &QTimer::timeout, [this] { expireRankedClocks(); });
+  QObject::connect(presenceTimer_.get(), &QTimer::timeout, [this] { checkSeatPresence(); });
+  presenceTimer_->start(1'000);
   accounts_.onSessionResumed([this](Session& session, const std::string& accountId) { returnToRoom(session, accountId); });
 }
 
@@ -268,8 +273,7 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
     player.leaderId = deck.leaderId;
     player.deckCount = static_cast<std::int64_t>(deck.mainDeckIds.size());
     player.donDeckCount = 10;
-    const auto connection = connections_.find(seat->accountId);
-    player.connected = connection != connections_.end() && !connection->second.alive.expired();
+    player.connected = connectedPlayer(seat->accountId);
     player.host = seat == &room.host;
     if (!seat->playmatId.empty()) player.playmatId = seat->playmatId;
     view.players.push_back(std::move(player));

@@ -101,6 +101,15 @@ class RoomService {
   // player loses. A timer runs it at the earliest deadline.
   void expireRankedClocks();
 
+  // How long a seat of a running match may stay without its player's connection before
+  // the match is given to the other player, as if the one away had conceded.
+  static constexpr std::int64_t defaultAwayForfeitMilliseconds = 2 * 60 * 1000;
+  std::int64_t awayForfeitMilliseconds = defaultAwayForfeitMilliseconds;
+  // Notices the seats of running matches whose player's connection has ended or come
+  // back, and tells the other player at once through the room's seats; ends the match of
+  // a player away for longer than the wait above. A timer runs it every second.
+  void checkSeatPresence();
+
   // How many actions a training match keeps to rewind to.
   static constexpr std::size_t trainingRewindActionLimit = 100;
 
@@ -215,6 +224,8 @@ class RoomService {
     std::map<std::string, std::string> handViewRequestIdByRequester;
     // By the spectator's account id.
     std::map<std::string, Spectator> spectators;
+    // The seats of the running match whose player's connection has gone, since when.
+    std::map<std::string, protocol::UtcDateTime> awaySince;
   };
 
   std::string signedIn(Session& session);
@@ -345,6 +356,7 @@ class RoomService {
   std::map<std::string, std::string> watchedRoomBySpectator_;
   std::uint64_t nextTrainingRequestNumber_ = 1;
   std::unique_ptr<QTimer> clockTimer_;
+  std::unique_ptr<QTimer> presenceTimer_;
   // What work finished elsewhere checks before it touches the rooms.
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };

@@ -227,6 +227,14 @@ void SceneMotionScope::handleTransition(const SceneMotionSnapshot& snapshot) {
     if (isAnimableSnapshotTransition(*drained, snapshot, animable)) {
       state_.clearDeferredTransitionFlights();
       state_.processSnapshotTransition(*drained, snapshot, policy, snapshot, snapshotShouldLockFlights(snapshot));
+      // The comparison has planned every move it will play: a setup Life slot whose move it
+      // left out (the server's snapshot after a kept hand names no deal) is filled at once,
+      // not when the next snapshot comes.
+      std::vector<const SceneMotionSnapshot*> queued;
+      for (const auto& transition : state_.queuedTransitions) queued.push_back(&transition.next);
+      for (auto* transaction : settleSetupLifeReservations(transactions_, snapshot, false, queued)) {
+        reportCompletedMotionTransaction(*transaction);
+      }
       return;
     }
     // A change that does not animate has the same content: it is an ignored local change

@@ -147,14 +147,16 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   wireHistoryPreviews();
   screen_->show();
   guarded([this] { updateTables(); });
-  // A room waits for its first snapshot, and a stored replay opens paused on its last frame:
-  // either may not change for a long while, so the side panels (the room chat, the replay
-  // controls) and the menu hold the session from the start, not from its first change. A page
-  // opened on a running match reads its side views at its first change, as it always has: read
-  // here, they took the Chat/Reveal switch back to Chat at that change.
+  // A room waits for its first snapshot, a stored replay opens paused on its last frame, and a
+  // match rejoined after a restart may wait on the opponent: none may change for a long while,
+  // so the side panels (the room chat, the Training tab, the replay controls) and the menu hold
+  // the session from the start, not from its first change.
+  // A page opened on a running match reads its side views at its first change: read here, they
+  // took the Chat/Reveal switch back to Chat at that change.
   guarded([this] {
     if (shownModel() == nullptr) refreshSideViews(); else refreshReplayControls();
   });
+  guarded([this] { refreshTrainingViews(); });
   // A match opened while nothing changes (the opponent thinking, a reconnect) shows its clock
   // before the next snapshot.
   guarded([this] { refreshRankedClock(); });
@@ -678,15 +680,10 @@ void GameSceneScreenPage::refreshReplayControls() {
   controls->refresh();
 }
 
-void GameSceneScreenPage::refreshSideViews() {
+// The side panels' log lane reads the shown seat's view, and the room chat of a live match.
+void GameSceneScreenPage::refreshRoomChat() {
   auto& shown = shownScreen();
-  auto* session = shown.activeSession();
   const bool online = shown.activeSessionIsOnlineClient() && onlineClient_ != nullptr;
-  const auto room = session != nullptr ? session->room() : std::nullopt;
-  const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
-  const bool trainingToolsActive = shown.state().trainingToolsVisible;
-
-  // The side panels' log lane reads the shown seat's view, and the room chat of a live match.
   OnlineGameClient* chatClient = online ? onlineClient_->roomChatClient() : nullptr;
   if (chatClient != historyChatClient_) {
     historyChatClient_ = chatClient;
@@ -701,6 +698,17 @@ void GameSceneScreenPage::refreshSideViews() {
       });
     }
   }
+}
+
+void GameSceneScreenPage::refreshSideViews() {
+  auto& shown = shownScreen();
+  auto* session = shown.activeSession();
+  const bool online = shown.activeSessionIsOnlineClient() && onlineClient_ != nullptr;
+  const auto room = session != nullptr ? session->room() : std::nullopt;
+  const bool trainingRoom = room && room->matchMode == protocol::OnlineMatchMode::training;
+  const bool trainingToolsActive = shown.state().trainingToolsVisible;
+
+  refreshRoomChat();
   historyPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
   historyDrawerPanel_.setModel(shown.controller() != nullptr ? shown.controller()->viewModel() : nullptr);
 

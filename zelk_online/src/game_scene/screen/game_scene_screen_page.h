@@ -192,6 +192,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   void guarded(const std::function<void()>& step);
   // Gives the menu and the panels what the shown screen has now.
   void refreshSideViews();
+  void refreshRoomChat();
   void refreshReplayControls();
   [[nodiscard]] LocalSelfHistorySession* shownHistorySession() const;
 

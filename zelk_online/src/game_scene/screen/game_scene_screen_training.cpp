@@ -585,7 +585,10 @@ std::vector<std::string> GameSceneTrainingTools::deckIds() const {
 }
 
 bool GameSceneTrainingTools::syncTrainingPresentation() {
-  if (isTrainingPlayer()) {
+  // A finished match is trained no more: the tools make way for the dock's way home or rematch.
+  const auto* model = host_.viewModel();
+  const bool finished = model != nullptr && model->status == engine::GameStatus::finished;
+  if (isTrainingPlayer() && !finished) {
     const auto player = trainingPlayer();
     if (!player) return false;
     bool changed = false;

@@ -105,6 +105,13 @@ bool rematchAsked(const std::optional<protocol::OnlineRoomView>& room, const std
   return room && containsId(room->rematchRequestedPlayerIds, viewer);
 }
 
+// The other seat of the viewer's running match has lost its player's connection.
+bool opponentAway(const std::optional<protocol::OnlineRoomView>& room, const std::string& viewer) {
+  if (!room || !room->matchStarted || room->closed) return false;
+  return std::any_of(room->players.begin(), room->players.end(),
+                     [&](const auto& player) { return player.playerId != viewer && !player.connected; });
+}
+
 }  // namespace
 
 std::string sceneShownActionLabel(const SceneActionButton& button, const SceneViewModel& viewModel) {
@@ -230,6 +237,10 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
       items.push_back(rematchAsked(room, viewer) ? statusItem("Waiting for opponent") : item(Kind::rematch));
     }
   } else {
+    // The seat stays the away player's for a while; the one who stayed is told why nothing moves.
+    if (!session.isSpectatorSession() && opponentAway(room, viewer)) {
+      items.push_back(statusItem(appTextKey("Your opponent lost the connection. Waiting for them to come back.")));
+    }
     // A choice says what it asks for above the buttons that answer it; so do the opening hand
     // (whose it is, on a table two players share) and a Life card's Trigger.
     if (choice != nullptr && !waitingForHost && !lifeToTopDeck) {
