@@ -20,7 +20,9 @@
 // guest on whole snapshots (half the players). Two more benchmarks measure one match
 // watched by 20 friends of the host, and 40 players each asking three times at once for
 // the replay of a long match expanded (no compact replays): the pinger's round trips, the
-// loop's CPU per action or per request and the peak memory again.
+// loop's CPU per action or per request and the peak memory again. Each server first has
+// the pinger alone for a few seconds; the loop's CPU per action or request is printed raw
+// and net of what the pinger costs it (its pings in the measured window at that cost each).
 // ZELK_BENCHMARK_SERVER names another server executable; ZELK_BENCHMARK_SERVER_CORES
 // ("12-13", "12,13") the cores the server runs on, so that it shares none with the
 // clients (pin the benchmark itself to others, e.g. with taskset).
@@ -747,6 +749,37 @@ double quantile(std::vector<double> values, double at) {
   return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1))];
 }
 
+// The loop's CPU seconds per ping with nothing but the pinger on the server: measured
+// for a few seconds on a fresh server before any player connects, so that the figures
+// per action or per request can be given net of what the pinger alone costs the loop.
+double pingerOnlyCpuPerPing(const Server& server) {
+  Figures figures;
+  Pings pings;
+  figures.playing = true;
+  std::unique_ptr<QThread> pinger(QThread::create([&] { runPinger(server.port, figures, pings); }));
+  pinger->start();
+  QThread::msleep(1'000);
+  const double cpuBefore = server.loopCpuSeconds();
+  figures.measuring = true;
+  QThread::msleep(4'000);
+  figures.measuring = false;
+  const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+  figures.stop = true;
+  pinger->wait(60'000);
+  const std::scoped_lock lock(pings.mutex);
+  return pings.ms.empty() ? 0 : loopSeconds / static_cast<double>(pings.ms.size());
+}
+
+// The loop's CPU in milliseconds per unit of work (an action, a request), raw and net of
+// the pinger's own cost (its measured pings at the cost each has alone), side by side.
+void printPerUnit(benchmark::State& state, const std::string& name, double loopSeconds, double perPingSeconds,
+                  std::size_t pings, std::int64_t units) {
+  const double net = std::max(0.0, loopSeconds - perPingSeconds * static_cast<double>(pings));
+  state.counters["pinger_cpu_per_ping_ms"] = perPingSeconds * 1000.0;
+  state.counters["loop_cpu_per_" + name + "_ms"] = units > 0 ? loopSeconds * 1000.0 / static_cast<double>(units) : 0;
+  state.counters["loop_cpu_per_" + name + "_net_ms"] = units > 0 ? net * 1000.0 / static_cast<double>(units) : 0;
+}
+
 constexpr int clientThreads = 8;
 
 void BM_ConcurrentMatches(benchmark::State& state) {
@@ -757,6 +790,7 @@ void BM_ConcurrentMatches(benchmark::State& state) {
   constexpr unsigned long measuredMs = 30'000;
   for (auto _ : state) {
     Server server;
+    const double perPing = pingerOnlyCpuPerPing(server);
     Figures figures;
     Pings pings;
     std::vector<std::unique_ptr<QThread>> threads;
@@ -809,7 +843,7 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
-    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
     state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
     // Over 100 % per core the clients have, their own delays are in the figures too.
@@ -1086,6 +1120,7 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
   constexpr unsigned long measuredMs = 20'000;
   for (auto _ : state) {
     Server server;
+    const double perPing = pingerOnlyCpuPerPing(server);
     Figures figures;
     Pings pings;
     std::atomic<std::int64_t> spectatorSnapshots{0};
@@ -1154,7 +1189,7 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
     printCommon(state, pingMs, loopSeconds, waitSeconds, static_cast<double>(measuredMs), peakMiB);
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
-    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
     state.counters["spectator_snapshots"] = static_cast<double>(spectatorSnapshots.load());
     state.counters["failed_matches"] = static_cast<double>(figures.failedMatches.load());
   }
@@ -1223,6 +1258,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
   constexpr int fetchThreads = 4;
   for (auto _ : state) {
     Server server;
+    const double perPing = pingerOnlyCpuPerPing(server);
     Figures figures;
     Pings pings;
     std::mutex fetchMutex;
@@ -1252,8 +1288,9 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
             players.push_back(signedInPlayer(server.port, "fetcher" + std::to_string(number) + "_" + stamp, true, &accountId));
             replayIds.push_back("replay-fetched-" + std::to_string(number) + "-" + stamp);
             std::optional<std::optional<std::string>> kept;
-            keeper.storeReplayInBackground(accountId, longReplay(replayIds.back(), accountId),
-                                           [&kept](const auto& error) { kept = error; });
+            const auto written = keeper.keepReplay(accountId, longReplay(replayIds.back(), accountId),
+                                                   [&kept](const auto& error) { kept = error; });
+            if (written) throw std::runtime_error("a replay was not written: " + *written);
             runUntil([&] { return kept.has_value(); }, 60'000);
             if (!kept || *kept) throw std::runtime_error("a replay was not kept");
           }
@@ -1347,7 +1384,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     const int requests = playerCount * asksEach;
     printCommon(state, pingMs, loopSeconds, waitSeconds, measuredMs, peakMiB);
     state.counters["requests"] = requests;
-    state.counters["loop_cpu_per_request_ms"] = loopSeconds * 1000.0 / requests;
+    printPerUnit(state, "request", loopSeconds, perPing, pingMs.size(), requests);
     state.counters["fetched"] = static_cast<double>(fetchMs.size());
     state.counters["fetch_p50_ms"] = quantile(fetchMs, 0.50);
     state.counters["fetch_max_ms"] = quantile(fetchMs, 1.0);
