@@ -148,16 +148,12 @@ struct Server {
     if (!process.waitForFinished(10'000)) process.kill();
   }
 
-  // The CPU seconds the server's main thread, its event loop, has used so far.
+  // The CPU seconds the server's main thread, its event loop, has used so far, to the
+  // nanosecond (the scheduler's own count, not the clock ticks of its stat file).
   [[nodiscard]] double loopCpuSeconds() const {
-    const auto pid = process.processId();
-    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
   }
   // The seconds the server's event-loop thread has waited, runnable, for a core so far
   // (the machine's other work, not the server's own).
