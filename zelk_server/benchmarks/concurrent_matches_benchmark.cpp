@@ -858,6 +858,8 @@ BENCHMARK(BM_ConcurrentMatches)
     ->Args({100, 500, 0})
     ->Args({10, 500, 1})
     ->Args({100, 500, 1})
+    // Paced faster, many of the matches end (and keep their replays) in the measured window.
+    ->Args({100, 100, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
