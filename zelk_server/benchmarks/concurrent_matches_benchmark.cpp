@@ -20,7 +20,9 @@
 // guest on whole snapshots (half the players). Two more benchmarks measure one match
 // watched by 20 friends of the host, and 40 players each asking three times at once for
 // the replay of a long match expanded (no compact replays): the pinger's round trips, the
-// loop's CPU per action or per request and the peak memory again.
+// loop's CPU per action or per request and the peak memory again. Each server first has
+// the pinger alone for a few seconds; the loop's CPU per action or request is printed raw
+// and net of what the pinger costs it (its pings in the measured window at that cost each).
 // ZELK_BENCHMARK_SERVER names another server executable; ZELK_BENCHMARK_SERVER_CORES
 // ("12-13", "12,13") the cores the server runs on, so that it shares none with the
 // clients (pin the benchmark itself to others, e.g. with taskset).
@@ -146,16 +148,12 @@ struct Server {
     if (!process.waitForFinished(10'000)) process.kill();
   }
 
-  // The CPU seconds the server's main thread, its event loop, has used so far.
+  // The CPU seconds the server's main thread, its event loop, has used so far, to the
+  // nanosecond (the scheduler's own count, not the clock ticks of its stat file).
   [[nodiscard]] double loopCpuSeconds() const {
-    const auto pid = process.processId();
-    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
   }
   // The seconds the server's event-loop thread has waited, runnable, for a core so far
   // (the machine's other work, not the server's own).
@@ -747,6 +745,37 @@ double quantile(std::vector<double> values, double at) {
   return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1))];
 }
 
+// The loop's CPU seconds per ping with nothing but the pinger on the server: measured
+// for a few seconds on a fresh server before any player connects, so that the figures
+// per action or per request can be given net of what the pinger alone costs the loop.
+double pingerOnlyCpuPerPing(const Server& server) {
+  Figures figures;
+  Pings pings;
+  figures.playing = true;
+  std::unique_ptr<QThread> pinger(QThread::create([&] { runPinger(server.port, figures, pings); }));
+  pinger->start();
+  QThread::msleep(1'000);
+  const double cpuBefore = server.loopCpuSeconds();
+  figures.measuring = true;
+  QThread::msleep(4'000);
+  figures.measuring = false;
+  const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+  figures.stop = true;
+  pinger->wait(60'000);
+  const std::scoped_lock lock(pings.mutex);
+  return pings.ms.empty() ? 0 : loopSeconds / static_cast<double>(pings.ms.size());
+}
+
+// The loop's CPU in milliseconds per unit of work (an action, a request), raw and net of
+// the pinger's own cost (its measured pings at the cost each has alone), side by side.
+void printPerUnit(benchmark::State& state, const std::string& name, double loopSeconds, double perPingSeconds,
+                  std::size_t pings, std::int64_t units) {
+  const double net = std::max(0.0, loopSeconds - perPingSeconds * static_cast<double>(pings));
+  state.counters["pinger_cpu_per_ping_ms"] = perPingSeconds * 1000.0;
+  state.counters["loop_cpu_per_" + name + "_ms"] = units > 0 ? loopSeconds * 1000.0 / static_cast<double>(units) : 0;
+  state.counters["loop_cpu_per_" + name + "_net_ms"] = units > 0 ? net * 1000.0 / static_cast<double>(units) : 0;
+}
+
 constexpr int clientThreads = 8;
 
 void BM_ConcurrentMatches(benchmark::State& state) {
@@ -757,6 +786,7 @@ void BM_ConcurrentMatches(benchmark::State& state) {
   constexpr unsigned long measuredMs = 30'000;
   for (auto _ : state) {
     Server server;
+    const double perPing = pingerOnlyCpuPerPing(server);
     Figures figures;
     Pings pings;
     std::vector<std::unique_ptr<QThread>> threads;
@@ -809,7 +839,7 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
-    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
     state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
     // Over 100 % per core the clients have, their own delays are in the figures too.
@@ -828,6 +858,8 @@ BENCHMARK(BM_ConcurrentMatches)
     ->Args({100, 500, 0})
     ->Args({10, 500, 1})
     ->Args({100, 500, 1})
+    // Paced faster, many of the matches end (and keep their replays) in the measured window.
+    ->Args({100, 100, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -1086,6 +1118,7 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
   constexpr unsigned long measuredMs = 20'000;
   for (auto _ : state) {
     Server server;
+    const double perPing = pingerOnlyCpuPerPing(server);
     Figures figures;
     Pings pings;
     std::atomic<std::int64_t> spectatorSnapshots{0};
@@ -1154,7 +1187,7 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
     printCommon(state, pingMs, loopSeconds, waitSeconds, static_cast<double>(measuredMs), peakMiB);
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
-    state.counters["loop_cpu_per_action_ms"] = applied > 0 ? loopSeconds * 1000.0 / static_cast<double>(applied) : 0;
+    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
     state.counters["spectator_snapshots"] = static_cast<double>(spectatorSnapshots.load());
     state.counters["failed_matches"] = static_cast<double>(figures.failedMatches.load());
   }
@@ -1223,6 +1256,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
   constexpr int fetchThreads = 4;
   for (auto _ : state) {
     Server server;
+    const double perPing = pingerOnlyCpuPerPing(server);
     Figures figures;
     Pings pings;
     std::mutex fetchMutex;
@@ -1252,8 +1286,9 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
             players.push_back(signedInPlayer(server.port, "fetcher" + std::to_string(number) + "_" + stamp, true, &accountId));
             replayIds.push_back("replay-fetched-" + std::to_string(number) + "-" + stamp);
             std::optional<std::optional<std::string>> kept;
-            keeper.storeReplayInBackground(accountId, longReplay(replayIds.back(), accountId),
-                                           [&kept](const auto& error) { kept = error; });
+            const auto written = keeper.keepReplay(accountId, longReplay(replayIds.back(), accountId),
+                                                   [&kept](const auto& error) { kept = error; });
+            if (written) throw std::runtime_error("a replay was not written: " + *written);
             runUntil([&] { return kept.has_value(); }, 60'000);
             if (!kept || *kept) throw std::runtime_error("a replay was not kept");
           }
@@ -1347,7 +1382,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     const int requests = playerCount * asksEach;
     printCommon(state, pingMs, loopSeconds, waitSeconds, measuredMs, peakMiB);
     state.counters["requests"] = requests;
-    state.counters["loop_cpu_per_request_ms"] = loopSeconds * 1000.0 / requests;
+    printPerUnit(state, "request", loopSeconds, perPing, pingMs.size(), requests);
     state.counters["fetched"] = static_cast<double>(fetchMs.size());
     state.counters["fetch_p50_ms"] = quantile(fetchMs, 0.50);
     state.counters["fetch_max_ms"] = quantile(fetchMs, 1.0);
