@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,7 +98,15 @@ void FirstCardPicturePreparationAgainstTheStandin(benchmark::State& state) {
     clock.start();
     const double cpuBefore = mainThreadCpuMs();
     const auto done = installer.ensureInstalled([&](CardVisualInstallProgress progress) { last = progress; });
-    if (!test::waitUntil([&] { return done.isDone(); }, 300'000) || done.hasError() || !last) {
+    // A plain event loop, as the program runs: a test's wait sleeps 10 ms between its turns,
+    // which paced every request to one per turn and a worker to one picture per 10 ms.
+    {
+      QEventLoop loop;
+      done.then([&](const auto&) { loop.quit(); });
+      QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
+      if (!done.isDone()) loop.exec();
+    }
+    if (!done.isDone() || done.hasError() || !last) {
       state.SkipWithError("the preparation did not succeed");
       break;
     }

@@ -17,7 +17,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 
 #include <boost/json.hpp>
 
@@ -146,61 +145,6 @@ Future<int> streamOver(QNetworkAccessManager& network, const QSslConfiguration& 
   return done.future();
 }
 
-Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStreamGet get,
-                          std::function<void(std::int64_t)> onChunk, std::vector<QString> olderVersions) {
-  const auto source = task.entry.objectPath.empty() ? detail::plainVisualPath(task.manifestKey, task.size)
-                                                    : QString::fromStdString(task.entry.objectPath);
-  const auto url = CardVisualNetwork::httpUri(source);
-  if (!url) throw StateError("Card visual server is unavailable.");
-  const auto folder = QFileInfo(task.target).path();
-  if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString() + ".");
-  if (!detail::folderLiesInside(pictureFolder, folder)) {
-    throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
-  }
-  const auto temporary = detail::privateDownloadPath(task.target);
-  int status = 0;
-  // The bytes are hashed as they are written, so the file is never read back.
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  {
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
-    }
-    bool written = true;
-    std::function<void(const QByteArray&)> writeChunk = [&file, &written, &onChunk, &hash](const QByteArray& chunk) {
-      written = written && file.write(chunk) == chunk.size();
-      hash.addData(chunk);
-      onChunk(chunk.size());
-    };
-    auto transfer = get(*url, firstByteTimeout, writeChunk);
-    status = co_await transfer;
-    written = written && file.flush();
-    file.close();
-    if (!written) {
-      QFile::remove(temporary);
-      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
-    }
-  }
-  if (status != 200) {
-    QFile::remove(temporary);
-    throw CardVisualHttpException(*url, "Unexpected card visual status " + std::to_string(status) + ".");
-  }
-  if (hash.result().toHex().toStdString() != task.entry.sha256) {
-    QFile::remove(temporary);
-    throw StateError("Hash mismatch for " + task.manifestKey + ".");
-  }
-  if (!detail::replaceFile(temporary, task.target)) {
-    QFile::remove(temporary);
-    throw std::runtime_error("Cannot write " + task.target.toStdString() + ".");
-  }
-  // The older versions of the same card, as the scan found them: listing the set folder
-  // again after each download would read thousands of names per picture.
-  const auto targetPath = detail::normalizedFilePath(task.target);
-  for (const auto& older : olderVersions) {
-    if (detail::normalizedFilePath(older) != targetPath) QFile::remove(older);
-  }
-}
-
 // Runs blocking file work on the pool and settles on the event loop, in a later turn.
 Future<void> offEventLoop(QThreadPool& pool, std::function<void()> work) {
   Promise<void> done;
@@ -226,6 +170,64 @@ Future<void> offEventLoop(QThreadPool& pool, std::function<void()> work) {
   return future;
 }
 
+// Writes a received picture under a private name, checks its digest and puts it in place;
+// then removes the older versions of the same card, as the scan found them (listing the
+// set folder again after each download would read thousands of names per picture).
+// Blocking file work: it runs on a pool thread.
+void storePicture(const InstallTask& task, const QByteArray& body, const std::vector<QString>& olderVersions) {
+  if (detail::sha256Hex(body) != task.entry.sha256) {
+    throw StateError("Hash mismatch for " + task.manifestKey + ".");
+  }
+  const auto temporary = detail::privateDownloadPath(task.target);
+  {
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size() || !file.flush()) {
+      file.close();
+      QFile::remove(temporary);
+      throw std::runtime_error("Cannot write " + temporary.toStdString() + ".");
+    }
+  }
+  if (!detail::replaceFile(temporary, task.target)) {
+    QFile::remove(temporary);
+    throw std::runtime_error("Cannot write " + task.target.toStdString() + ".");
+  }
+  const auto targetPath = detail::normalizedFilePath(task.target);
+  for (const auto& older : olderVersions) {
+    if (detail::normalizedFilePath(older) != targetPath) QFile::remove(older);
+  }
+}
+
+Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStreamGet get,
+                          std::function<void(std::int64_t)> onChunk, std::vector<QString> olderVersions,
+                          QThreadPool& fileWork) {
+  const auto source = task.entry.objectPath.empty() ? detail::plainVisualPath(task.manifestKey, task.size)
+                                                    : QString::fromStdString(task.entry.objectPath);
+  const auto url = CardVisualNetwork::httpUri(source);
+  if (!url) throw StateError("Card visual server is unavailable.");
+  const auto folder = QFileInfo(task.target).path();
+  if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString() + ".");
+  if (!detail::folderLiesInside(pictureFolder, folder)) {
+    throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
+  }
+  // The body is held until it is whole (a picture is small; the manifest gives its size), and
+  // the writing and hashing go to a pool thread: on the event loop they took most of its time.
+  auto body = std::make_shared<QByteArray>();
+  body->reserve(static_cast<qsizetype>(task.entry.sizeBytes));
+  std::function<void(const QByteArray&)> keepChunk = [body, &onChunk](const QByteArray& chunk) {
+    body->append(chunk);
+    onChunk(chunk.size());
+  };
+  auto transfer = get(*url, firstByteTimeout, keepChunk);
+  const int status = co_await transfer;
+  if (status != 200) {
+    throw CardVisualHttpException(*url, "Unexpected card visual status " + std::to_string(status) + ".");
+  }
+  auto stored = offEventLoop(fileWork, [task, body, olderVersions = std::move(olderVersions)] {
+    storePicture(task, *body, olderVersions);
+  });
+  co_await stored;
+}
+
 }  // namespace
 
 struct CardVisualInstaller::Run {
@@ -247,6 +249,8 @@ struct CardVisualInstaller::Run {
   // The checkpoint chain: one thread writes the installed manifest, in the order asked,
   // so the event loop never waits for the disk.
   std::unique_ptr<QThreadPool> checkpoints;
+  // Where the received pictures are written and hashed, one thread a worker.
+  QThreadPool fileWork;
 
   void appendCheckpoint() {
     if (!checkpoints) {
@@ -385,6 +389,7 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
   if (available && *available < required) throw InsufficientCardVisualStorage(required, *available);
 
   run->lastReport = {};
+  run->fileWork.setMaxThreadCount(settings_.workers);
   std::vector<Future<void>> workers;
   for (int i = 0; i < settings_.workers; ++i) workers.push_back(installWorker(run, settings_.streamGet));
   for (auto& worker : workers) co_await worker;
@@ -419,7 +424,8 @@ Future<void> installWorker(std::shared_ptr<CardVisualInstaller::Run> run, CardVi
         run->downloaded += bytes;
         run->throttledReport();
       };
-      auto download = downloadTask(task, run->pictureFolder, get, onChunk, run->olderVersions[task.installKey()]);
+      auto download =
+          downloadTask(task, run->pictureFolder, get, onChunk, run->olderVersions[task.installKey()], run->fileWork);
       co_await download;
       // A finished file counts with its full size, whatever was received.
       if (received < task.entry.sizeBytes) run->downloaded += task.entry.sizeBytes - received;

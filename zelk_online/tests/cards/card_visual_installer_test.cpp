@@ -221,6 +221,28 @@ TEST(CardVisualInstaller, WritesItsCheckpointsWhileTheEventLoopTurns) {
   EXPECT_EQ(installed.count(".jpg\""), 50);
 }
 
+// Writing and hashing 290 MB of pictures took most of the event loop's time: each received
+// picture is stored on a pool thread while the loop turns, even when every answer is at hand.
+TEST(CardVisualInstaller, StoresEachPictureWhileTheEventLoopTurns) {
+  QTemporaryDir root;
+  FakePictureServer server;
+  server.add("TW01/TW01-001.jpg", "one");
+  server.add("TW01/TW01-002.jpg", "two");
+  CardVisualInstaller installer(server.settings(root.path()));
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  const auto done = installer.ensureInstalled([](CardVisualInstallProgress) {});
+  EXPECT_FALSE(done.isDone());
+  ASSERT_TRUE(test::waitUntil([&] { return done.isDone(); }, 10'000));
+  EXPECT_TRUE(turned);
+  EXPECT_FALSE(done.hasError());
+  const auto folder = root.path() + QStringLiteral("/card_visuals");
+  EXPECT_EQ(picturesIn(folder).size(), 4);
+  EXPECT_EQ(test::readFile(folder + QStringLiteral("/large/TW01/TW01-002_") + QString::fromStdString(hashOf("twolarge")) +
+                           QStringLiteral(".jpg")),
+            "twolarge");
+}
+
 TEST(CardVisualInstaller, ReportsAHashMismatchByItsKey) {
   QTemporaryDir root;
   FakePictureServer server;
