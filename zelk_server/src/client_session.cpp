@@ -2,6 +2,7 @@
 
 #include "gzip_codec.h"
 #include "match_messages.h"
+#include "outgoing_batch.h"
 #include "request_bounds.h"
 #include "shared_message.h"
 #include "wire_json.h"
@@ -163,6 +164,28 @@ void ClientSession::sendShared(std::shared_ptr<const SharedMessage> message) {
     into.bytes = std::move(frame.bytes);
     into.text = std::move(frame.text);
   });
+}
+
+void ClientSession::sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) {
+  if (closing_) return;
+  auto frame = std::make_shared<Outgoing>();
+  outgoing_.push_back(frame);
+  batch.add(
+      [frame, message = std::move(message), wireV2 = wireV2Enabled_]() mutable {
+        // A frame that could not be made is left empty, never holding back the later ones.
+        try {
+          auto made = std::exchange(message, nullptr)->frame(wireV2);
+          frame->binary = made.binary;
+          frame->bytes = std::move(made.bytes);
+          frame->text = std::move(made.text);
+        } catch (const std::exception& failure) {
+          qWarning("zelk_server: a message could not be built: %s", failure.what());
+        }
+        frame->ready.store(true, std::memory_order_release);
+      },
+      [session = QPointer<ClientSession>(this)] {
+        if (session) session->flushOutgoing();
+      });
 }
 
 void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill) {

@@ -49,6 +49,7 @@ class ClientSession : public QObject, public Session {
   void send(const protocol::OnlineEnvelope& envelope) override;
   void sendBuilt(std::function<protocol::OnlineEnvelope()> build) override;
   void sendShared(std::shared_ptr<const SharedMessage> message) override;
+  void sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   bool enableWireV2(bool compactReplayV3) override;
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }

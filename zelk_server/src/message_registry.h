@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace zelk::server {
 
+class OutgoingBatch;
 class SharedMessage;
 
 // One client's web socket as the message handlers see it.
@@ -29,6 +31,12 @@ class Session {
   // Sends a message that other connections are sent too, in its place among this
   // connection's messages; it is built and encoded once for all of them.
   virtual void sendShared(std::shared_ptr<const SharedMessage> message);
+  // As sendShared, made in `batch`'s one worker job together with the other connections'
+  // messages of the moment; by default it is sent at once.
+  virtual void sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) {
+    (void)batch;
+    sendShared(std::move(message));
+  }
   // "production" or "development": the environment of the server instance the client reached.
   [[nodiscard]] virtual const std::string& environment() const = 0;
 

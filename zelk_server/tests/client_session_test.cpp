@@ -1,6 +1,8 @@
 #include "client_session.h"
 #include "core_messages.h"
 #include "gzip_codec.h"
+#include "outgoing_batch.h"
+#include "shared_message.h"
 #include "wire_frames.h"
 
 #include <QCoreApplication>
@@ -73,6 +75,24 @@ class SessionServer {
         pushed.payload = {{"pad", std::string(1024 * 1024, 'p')}};
         session.send(pushed);
       }
+    });
+    // One message of the moment for every connection, made in one worker job, each
+    // followed by a plain answer that leaves after it.
+    messages_.add("shareWithEveryone", [this](Session& session, const protocol::OnlineEnvelope& request) {
+      const auto message = std::make_shared<const SharedMessage>([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        protocol::OnlineEnvelope shared;
+        shared.type = "shared";
+        shared.payload = {{"frames", boost::json::array(2'000, 0)}};
+        return shared;
+      });
+      OutgoingBatch batch;
+      for (auto& each : sessions_) each->sendSharedInBatch(message, batch);
+      batch.start();
+      protocol::OnlineEnvelope after;
+      after.type = "afterShared";
+      for (auto& each : sessions_) each->send(after);
+      session.reply(request, "sharedWithEveryone");
     });
     QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn, idleTimeoutMs] {
       while (server_.hasPendingConnections()) {
@@ -318,6 +338,30 @@ TEST(ClientSession, AMessageBuiltOffTheLoopHoldsOnlyItsOwnConnectionsLaterMessag
     // 4000 lies outside the close-code enumeration: compare it as the number it is.
     EXPECT_EQ(static_cast<int>(slow.socket().closeCode()), 4000);
   }
+}
+
+// What several connections are sent alike at one moment (everyone watching a match after
+// an action) is made and encoded by one worker job for all of them, each in its wire form,
+// and leaves each connection in its place among that connection's messages.
+TEST(ClientSession, AMessageOfOneMomentForSeveralConnectionsIsMadeInOneWorkerJob) {
+  SessionServer server;
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int index = 0; index < 5; ++index) clients.push_back(std::make_unique<Client>(server.url()));
+  clients[0]->negotiate();
+  ASSERT_TRUE(waitUntil([&] { return server.sessionCount() == clients.size(); }));
+  const auto jobsBefore = OutgoingBatch::jobsStarted();
+  clients[1]->sendText(R"({"type":"shareWithEveryone","payload":{},"requestId":"s"})");
+  for (std::size_t index = 0; index < clients.size(); ++index) {
+    SCOPED_TRACE(index);
+    const Frame shared = clients[index]->next();
+    EXPECT_EQ(shared.binary, index == 0) << "compressed for the connection on wire v2 only";
+    const auto envelope = boost::json::parse(shared.binary ? inflateFrame(shared.bytes) : shared.bytes).as_object();
+    EXPECT_EQ(envelope.at("type"), "shared");
+    EXPECT_EQ(envelope.at("payload").at("frames").as_array().size(), 2'000u);
+    EXPECT_EQ(clients[index]->nextEnvelope().at("type"), "afterShared");
+  }
+  EXPECT_EQ(clients[1]->nextEnvelope().at("type"), "sharedWithEveryone");
+  EXPECT_EQ(OutgoingBatch::jobsStarted() - jobsBefore, 1u) << "one job for every connection";
 }
 
 TEST(ClientSession, RefusesBinaryFramesUntilWireV2IsNegotiated) {

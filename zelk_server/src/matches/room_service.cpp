@@ -712,7 +712,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       send(recipient, roomEnvelope("roomUpdated", {{"room", viewFor(room, recipient).toJson()}}));
     }
   }
-  sendSpectatorSnapshots(room);
+  sendSpectatorSnapshots(room, after);
 }
 
 // Each player keeps the finished match's replay from their own side. The last action

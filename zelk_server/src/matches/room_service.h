@@ -337,7 +337,8 @@ class RoomService {
   [[nodiscard]] protocol::OnlineRoomView spectatorRoomView(const Room& room, const std::string& spectatorId) const;
   // A room id that no run of the server has given before.
   [[nodiscard]] std::string nextRoomId();
-  void sendSpectatorSnapshots(Room& room);
+  // `state` is the match's state when the caller holds it shared already.
+  void sendSpectatorSnapshots(Room& room, std::shared_ptr<const engine::GameState> state = nullptr);
   void sendSpectatorSnapshot(Room& room, const std::string& spectatorId, const std::string& type,
                              std::optional<std::string> requestId = std::nullopt);
   void stopWatching(const std::string& spectatorId, const std::optional<std::string>& message);

@@ -7,6 +7,7 @@
 #include "accounts/account_service.h"
 #include "json_reading.h"
 #include "matches/match_wire_forms.h"
+#include "outgoing_batch.h"
 #include "shared_message.h"
 
 namespace zelk::server {
@@ -69,7 +70,7 @@ void RoomService::sendSpectatorSnapshot(Room& room, const std::string& spectator
       });
 }
 
-void RoomService::sendSpectatorSnapshots(Room& room) {
+void RoomService::sendSpectatorSnapshots(Room& room, std::shared_ptr<const engine::GameState> state) {
   // A spectator whose connection ended stops watching.
   std::erase_if(room.spectators, [&](const auto& entry) {
     const bool gone = !connected(entry.second.connection) ||
@@ -80,23 +81,30 @@ void RoomService::sendSpectatorSnapshots(Room& room) {
   if (!room.match || room.spectators.empty()) return;
   // Every spectator sees the room alike, and the spectators of one player, their hand shown
   // or not, see the match alike: each such message is made once, off the event loop, for
-  // all of them, so that another spectator costs the loop no more than its write.
-  const auto state = std::make_shared<const engine::GameState>(room.match->state);
+  // all of them, and one worker job makes and encodes them all, so that another spectator
+  // costs the loop no more than its write.
+  if (!state) state = std::make_shared<const engine::GameState>(room.match->state);
   const auto roomView =
       std::make_shared<const boost::json::value>(spectatorRoomView(room, room.spectators.begin()->first).toJson());
-  std::map<std::pair<std::string, bool>, std::shared_ptr<const SharedMessage>> alike;
-  for (const auto& [spectatorId, spectator] : room.spectators) {
-    auto& message = alike[{spectator.watchedPlayerId, spectator.handVisible}];
-    if (!message) {
-      message = std::make_shared<const SharedMessage>([roomView, sources = spectatorSnapshotFor(room, spectatorId, state)] {
-        boost::json::object payload{{"room", *roomView},
-                                    {"snapshot", sources.snapshot().toJson()},
-                                    {"playerId", sources.watchedPlayerId}};
-        return roomEnvelope("spectatorSnapshot", std::move(payload));
-      });
+  OutgoingBatch batch;
+  {
+    std::map<std::pair<std::string, bool>, std::shared_ptr<const SharedMessage>> alike;
+    for (const auto& [spectatorId, spectator] : room.spectators) {
+      auto& message = alike[{spectator.watchedPlayerId, spectator.handVisible}];
+      if (!message) {
+        message = std::make_shared<const SharedMessage>([roomView, sources = spectatorSnapshotFor(room, spectatorId, state)] {
+          boost::json::object payload{{"room", *roomView},
+                                      {"snapshot", sources.snapshot().toJson()},
+                                      {"playerId", sources.watchedPlayerId}};
+          return roomEnvelope("spectatorSnapshot", std::move(payload));
+        });
+      }
+      spectator.connection.session->sendSharedInBatch(message, batch);
     }
-    spectator.connection.session->sendShared(message);
   }
+  // Only the job holds the messages and the state now: they go on the worker.
+  state.reset();
+  batch.start();
 }
 
 void RoomService::stopWatching(const std::string& spectatorId, const std::optional<std::string>& message) {

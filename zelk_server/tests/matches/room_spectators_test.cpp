@@ -95,7 +95,8 @@ TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShows
 // An action of a watched match between two players on whole snapshots: neither the
 // players' snapshots nor the spectators' are made by the handler on the event loop, but
 // where each message is written out; the spectators of one player share one message,
-// made once for all of them, so that each further spectator costs only its write.
+// made once for all of them, and one worker job makes every spectator's message, so that
+// each further spectator costs only its write.
 TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectatorsOfAPlayer) {
   std::vector<test::FakeSession*> watchingHost{friendOfHost};
   for (const auto* name : {"Ines2", "Ines3"}) watchingHost.push_back(&player(name));
@@ -117,7 +118,11 @@ TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectato
   keep.type = "submitAction";
   keep.actionId = "client-action-1";
   keep.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::keepOpeningHand, .playerId = ""})}};
+  const auto jobsBefore = OutgoingBatch::jobsStarted();
   messages.dispatch(*host, keep);
+  EXPECT_EQ(OutgoingBatch::jobsStarted() - jobsBefore, 1u) << "one worker job for all the spectators";
+  for (auto* spectator : watchingHost) EXPECT_EQ(spectator->sharedInBatches, 1);
+  EXPECT_EQ(watchingGuest->sharedInBatches, 1);
   for (auto* session : everyone) {
     EXPECT_TRUE(session->sent.empty() && session->waiting()) << session->accountId << " was sent a message made on the loop";
   }

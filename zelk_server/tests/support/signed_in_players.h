@@ -4,6 +4,7 @@
 // holds, for the services that build on accounts.
 
 #include "accounts/account_service.h"
+#include "outgoing_batch.h"
 #include "shared_message.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,13 @@ class FakeSession : public Session {
     shared.push_back(message);
     sendBuilt([message] { return message->envelope(); });
   }
+  // Taken into the batch as a connection of the stand-in does, and kept as sendShared keeps it.
+  void sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) override {
+    batch.add([] {}, [] {});
+    ++sharedInBatches;
+    sendShared(std::move(message));
+  }
+  int sharedInBatches = 0;
   // Whether messages handed over to be built wait, in their place, until buildWaiting():
   // as the stand-in's connections build them off the event loop.
   bool buildLater = false;
