@@ -35,6 +35,8 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   const auto sequence = rook->client().snapshot()->serverActionSequence;
   const auto hand = handOf(*rook);
   const auto roomId = rook->client().room()->roomId;
+  ASSERT_TRUE(ada.client().sendRoomChatMessage("Still there?"));
+  ASSERT_TRUE(test::waitUntil([&] { return rook->client().roomChatMessages().size() == 1; }, 15'000));
 
   rook->kill();
   const auto profile = rook->profile();
@@ -56,6 +58,19 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   EXPECT_EQ(handOf(*rook), hand);
   EXPECT_TRUE(test::waitUntil([&] { return !test::dockStatusTexts(ada).contains(away); }, 5'000))
       << "Rook is back at the table";
+  // The room chat is there as soon as the match is: its history, its field, and the lines
+  // that come in, before Rook does anything.
+  const auto chatLine = [&](const std::string& body) {
+    for (const auto& line : rook->client().roomChatMessages()) {
+      if (line.body == body && rook->shows(QString::fromStdString("game-scene-room-chat-message-" + line.messageId))) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return rook->shows("game-scene-room-chat-composer"); }, 5'000))
+      << "the Chat tab offers its field";
+  EXPECT_TRUE(test::waitUntil([&] { return chatLine("Still there?"); }, 5'000)) << "the chat keeps its history";
+  ASSERT_TRUE(ada.client().sendRoomChatMessage("Welcome back"));
+  EXPECT_TRUE(test::waitUntil([&] { return chatLine("Welcome back"); }, 5'000)) << "a new line arrives at once";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(rook->grab(), "online_restart_back_in_match.png"));
 

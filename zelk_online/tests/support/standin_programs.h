@@ -34,6 +34,7 @@
 #include "support/fake_safety_platform.h"
 #include "support/memory_preferences_store.h"
 #include "support/qml_harness.h"
+#include "support/settled_click.h"
 #include "support/standin_players.h"
 #include "support/wait.h"
 
@@ -228,10 +229,10 @@ class StandinProgram {
   // clicked takes the keyboard too.
   void clickOnceSettled(const QString& objectName) { QTest::mouseClick(window_, Qt::LeftButton, {}, settledCentre(objectName)); }
 
-  // The centre of the shown item once it has stopped moving inside the window, with the
-  // window active. A busy machine can hold an entrance animation for a poll or two, so the
-  // centre must stay put over several polls, and a centre outside the window (an item still
-  // sliding in) is never taken: a click there would reach nothing.
+  // The centre of the shown item once its page has come in and it has stopped moving inside
+  // the window, with the window active. A busy machine can hold an entrance animation for a
+  // poll or two, so the centre must stay put over several polls, and a centre outside the
+  // window (an item still sliding in) is never taken: a click there would reach nothing.
   QPoint settledCentre(const QString& objectName) {
     activate();
     QPoint last(-1, -1);
@@ -239,7 +240,10 @@ class StandinProgram {
     const bool settled = waitUntil(
         [&] {
           QQuickItem* item = findShown(objectName);
-          if (item == nullptr || item->width() <= 0 || item->height() <= 0 || !item->isEnabled()) return false;
+          if (item == nullptr || item->width() <= 0 || item->height() <= 0 || !item->isEnabled() ||
+              inPageTransition(item)) {
+            return false;
+          }
           const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
           const bool inside = centre.x() >= 0 && centre.y() >= 0 && centre.x() < window_->width() &&
                               centre.y() < window_->height();

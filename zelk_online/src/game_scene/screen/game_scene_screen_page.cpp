@@ -151,11 +151,7 @@ GameSceneScreenPage::GameSceneScreenPage(GameSceneSession& session, Options opti
   // match rejoined after a restart may wait on the opponent: none may change for a long while,
   // so the side panels (the room chat, the Training tab, the replay controls) and the menu hold
   // the session from the start, not from its first change.
-  // A page opened on a running match reads its side views at its first change: read here, they
-  // took the Chat/Reveal switch back to Chat at that change.
-  guarded([this] {
-    if (shownModel() == nullptr) refreshSideViews(); else refreshReplayControls();
-  });
+  guarded([this] { refreshSideViews(); });
   guarded([this] { refreshTrainingViews(); });
   // A match opened while nothing changes (the opponent thinking, a reconnect) shows its clock
   // before the next snapshot.
