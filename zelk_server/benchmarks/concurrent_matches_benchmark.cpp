@@ -23,6 +23,8 @@
 // loop's CPU per action or per request and the peak memory again. Each server first has
 // the pinger alone for a few seconds; the loop's CPU per action or request is printed raw
 // and net of what the pinger costs it (its pings in the measured window at that cost each).
+// The watched match is then measured as long again with the pinger silent, for the
+// loop's CPU per action with nothing but the match on the server.
 // ZELK_BENCHMARK_SERVER names another server executable; ZELK_BENCHMARK_SERVER_CORES
 // ("12-13", "12,13") the cores the server runs on, so that it shares none with the
 // clients (pin the benchmark itself to others, e.g. with taskset).
@@ -407,6 +409,10 @@ struct Figures {
   std::atomic<int> failedMatches{0};
   std::atomic<bool> playing{false};
   std::atomic<bool> measuring{false};
+  // While set the pinger sends nothing (a window where the loop serves the match alone).
+  std::atomic<bool> pingerPaused{false};
+  // Actions applied while the pinger is silent and nothing else is measured.
+  std::atomic<std::int64_t> appliedWhilePingerSilent{0};
   std::atomic<bool> stop{false};
   std::mutex errorMutex;
   std::string firstError;
@@ -525,6 +531,7 @@ class Match {
   }
 
   void answered(bool applied) {
+    if (applied && figures_.pingerPaused && !figures_.measuring) ++figures_.appliedWhilePingerSilent;
     if (figures_.measuring) {
       if (applied) {
         ++figures_.applied;
@@ -720,7 +727,7 @@ void runPinger(quint16 port, Figures& figures, Pings& pings) {
   sinceLast.start();
   QTimer tick;
   while (!figures.stop) {
-    if (!waiting && sinceLast.elapsed() >= 20) {
+    if (!waiting && !figures.pingerPaused && sinceLast.elapsed() >= 20) {
       sinceLast.start();
       sentAt.start();
       waiting = true;
@@ -1179,6 +1186,15 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
       const std::scoped_lock lock(figures.mutex);
       ackMs = figures.ackMs;
     }
+    // Then as long again with the pinger silent: the loop's CPU per action measured
+    // with nothing else on the server, beside the figure net of the pinger's estimate.
+    figures.pingerPaused = true;
+    QThread::msleep(200);
+    const double quietCpuBefore = server.loopCpuSeconds();
+    const auto quietAppliedBefore = figures.appliedWhilePingerSilent.load();
+    QThread::msleep(measuredMs);
+    const double quietSeconds = server.loopCpuSeconds() - quietCpuBefore;
+    const auto quietApplied = figures.appliedWhilePingerSilent.load() - quietAppliedBefore;
     const double peakMiB = server.peakMemoryMiB();
     figures.stop = true;
     for (auto& thread : threads) thread->wait(60'000);
@@ -1188,6 +1204,8 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
     printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
+    state.counters["loop_cpu_per_action_pinger_silent_ms"] =
+        quietApplied > 0 ? quietSeconds * 1000.0 / static_cast<double>(quietApplied) : 0;
     state.counters["spectator_snapshots"] = static_cast<double>(spectatorSnapshots.load());
     state.counters["failed_matches"] = static_cast<double>(figures.failedMatches.load());
   }

@@ -167,48 +167,44 @@ void ClientSession::sendShared(std::shared_ptr<const SharedMessage> message) {
 }
 
 void ClientSession::sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) {
+  fillOffLoop(
+      [message = std::move(message), wireV2 = wireV2Enabled_](Outgoing& into) mutable {
+        auto made = std::exchange(message, nullptr)->frame(wireV2);
+        into.binary = made.binary;
+        into.bytes = std::move(made.bytes);
+        into.text = std::move(made.text);
+      },
+      &batch);
+}
+
+void ClientSession::sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> build, OutgoingBatch& batch) {
+  fillOffLoop([build = std::move(build), wireV2 = wireV2Enabled_](Outgoing& into) { encode(build(), wireV2, into); },
+              &batch);
+}
+
+void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBatch* batch) {
   if (closing_) return;
   auto frame = std::make_shared<Outgoing>();
   outgoing_.push_back(frame);
-  batch.add(
-      [frame, message = std::move(message), wireV2 = wireV2Enabled_]() mutable {
-        // A frame that could not be made is left empty, never holding back the later ones.
-        try {
-          auto made = std::exchange(message, nullptr)->frame(wireV2);
-          frame->binary = made.binary;
-          frame->bytes = std::move(made.bytes);
-          frame->text = std::move(made.text);
-        } catch (const std::exception& failure) {
-          qWarning("zelk_server: a message could not be built: %s", failure.what());
-        }
-        frame->ready.store(true, std::memory_order_release);
-      },
-      [session = QPointer<ClientSession>(this)] {
-        if (session) session->flushOutgoing();
-      });
-}
-
-void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill) {
-  auto frame = std::make_shared<Outgoing>();
-  outgoing_.push_back(frame);
-  // The watcher is a child of this session: once the session is gone, nobody listens.
-  auto* watcher = new QFutureWatcher<void>(this);
-  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
-    watcher->deleteLater();
-    flushOutgoing();
-  });
-  auto promise = std::make_shared<QPromise<void>>();
-  watcher->setFuture(promise->future());
-  QThreadPool::globalInstance()->start([promise, frame, fill = std::move(fill)] {
-    promise->start();
+  auto make = [frame, fill = std::move(fill)]() mutable {
+    // A frame that could not be made is left empty, never holding back the later ones.
     try {
       fill(*frame);
     } catch (const std::exception& failure) {
       qWarning("zelk_server: a message could not be built: %s", failure.what());
     }
+    fill = nullptr;
     frame->ready.store(true, std::memory_order_release);
-    promise->finish();
-  });
+  };
+  // Once the session is gone, nobody writes its frames.
+  auto written = [session = QPointer<ClientSession>(this)] {
+    if (session) session->flushOutgoing();
+  };
+  if (batch != nullptr) {
+    batch->add(std::move(make), std::move(written));
+  } else {
+    runOffTheLoop(std::move(make), std::move(written));
+  }
 }
 
 void ClientSession::flushOutgoing() {

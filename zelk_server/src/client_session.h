@@ -50,6 +50,7 @@ class ClientSession : public QObject, public Session {
   void sendBuilt(std::function<protocol::OnlineEnvelope()> build) override;
   void sendShared(std::shared_ptr<const SharedMessage> message) override;
   void sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) override;
+  void sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> build, OutgoingBatch& batch) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   bool enableWireV2(bool compactReplayV3) override;
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
@@ -121,7 +122,8 @@ class ClientSession : public QObject, public Session {
   static void encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into);
   void write(const Outgoing& frame);
   // Queues a frame that `fill` makes on a worker thread, in its place among the others.
-  void fillOffLoop(std::function<void(Outgoing&)> fill);
+  // In `batch`'s one job when one is given; what `fill` holds is let go on the worker.
+  void fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBatch* batch = nullptr);
   // After a write: pauses the requests, or closes, past the bounds of unsent output.
   void checkOutput();
   // Output went out: the requests go on once the client has read enough.

@@ -12,6 +12,9 @@ int main(int argc, char* argv[]) {
   // The card pictures are painted with fonts, which need a GUI application; it
   // never opens a window.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own event loop rather than glib's: glib wakes the loop once for every event
+  // posted, and the loop posts several for each message it writes.
+  if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelk_server"));
   QTextStream err(stderr);

@@ -37,6 +37,12 @@ class Session {
     (void)batch;
     sendShared(std::move(message));
   }
+  // As sendBuilt, built in `batch`'s one worker job together with the other messages of
+  // the moment; by default as sendBuilt.
+  virtual void sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> build, OutgoingBatch& batch) {
+    (void)batch;
+    sendBuilt(std::move(build));
+  }
   // "production" or "development": the environment of the server instance the client reached.
   [[nodiscard]] virtual const std::string& environment() const = 0;
 

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 
@@ -20,33 +18,43 @@ void OutgoingBatch::add(std::function<void()> fill, std::function<void()> writte
   written_.push_back(std::move(written));
 }
 
+void OutgoingBatch::letGo(std::shared_ptr<const void> held) {
+  if (held) held_.push_back(std::move(held));
+}
+
 void OutgoingBatch::start() {
-  if (fills_.empty()) return;
+  if (fills_.empty() && held_.empty()) return;
   jobsStarted_.fetch_add(1, std::memory_order_relaxed);
-  // The watcher lives with the application where it can, so that it goes with it even if
-  // the job ends after the event loop did.
+  runOffTheLoop(
+      [fills = std::exchange(fills_, {}), held = std::exchange(held_, {})]() mutable {
+        for (auto& fill : fills) {
+          try {
+            fill();
+          } catch (const std::exception& failure) {
+            qWarning("zelk_server: a message could not be built: %s", failure.what());
+          }
+        }
+        // Let go here of what the messages were made from, not on the event loop.
+        fills.clear();
+        held.clear();
+      },
+      [written = std::exchange(written_, {})] {
+        for (const auto& done : written) done();
+      });
+}
+
+void runOffTheLoop(std::function<void()> work, std::function<void()> then) {
   auto* application = QCoreApplication::instance();
-  auto* watcher = new QFutureWatcher<void>(
-      application != nullptr && application->thread() == QThread::currentThread() ? application : nullptr);
-  QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher,
-                   [watcher, written = std::exchange(written_, {})] {
-                     watcher->deleteLater();
-                     for (const auto& done : written) done();
-                   });
-  auto promise = std::make_shared<QPromise<void>>();
-  watcher->setFuture(promise->future());
-  QThreadPool::globalInstance()->start([promise, fills = std::exchange(fills_, {})]() mutable {
-    promise->start();
-    for (auto& fill : fills) {
-      try {
-        fill();
-      } catch (const std::exception& failure) {
-        qWarning("zelk_server: a message could not be built: %s", failure.what());
-      }
-    }
-    // Let go here of what the messages were made from, not on the event loop.
-    fills.clear();
-    promise->finish();
+  if (application == nullptr || application->thread() != QThread::currentThread()) {
+    work();
+    if (then) then();
+    return;
+  }
+  // The application outlives the pool's jobs: it waits for them before it goes.
+  QThreadPool::globalInstance()->start([application, work = std::move(work), then = std::move(then)]() mutable {
+    work();
+    work = nullptr;
+    if (then) QMetaObject::invokeMethod(application, std::move(then), Qt::QueuedConnection);
   });
 }
 

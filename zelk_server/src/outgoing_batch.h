@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zelk::server {
@@ -22,6 +23,9 @@ class OutgoingBatch {
   // `fill` runs on the worker and touches only what it holds; `written` runs on the
   // event loop afterwards, once for each `fill`, in the order they were added.
   void add(std::function<void()> fill, std::function<void()> written);
+  // What the job lets go of once its messages are made (what they were made from that
+  // nothing else holds any more).
+  void letGo(std::shared_ptr<const void> held);
   [[nodiscard]] bool empty() const { return fills_.empty(); }
   // Hands everything added so far to one worker job.
   void start();
@@ -32,7 +36,14 @@ class OutgoingBatch {
  private:
   std::vector<std::function<void()>> fills_;
   std::vector<std::function<void()>> written_;
+  std::vector<std::shared_ptr<const void>> held_;
   static inline std::atomic<std::uint64_t> jobsStarted_ = 0;
 };
+
+// Runs `work` on a worker thread of the global pool, then `then` on the application's
+// thread: one event posted to the loop when the work is done, nothing else. What
+// `work` holds is let go on the worker. Without an application on this thread both run
+// here at once.
+void runOffTheLoop(std::function<void()> work, std::function<void()> then);
 
 }  // namespace zelk::server

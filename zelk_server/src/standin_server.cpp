@@ -180,6 +180,7 @@ void StandinServer::buildRoutesAndMessages() {
   rooms_->storedDeck = [this](const std::string& accountId, const std::string& deckId) {
     return decks_->deck(accountId, deckId);
   };
+  decks_->decksChanged = [this](const std::string& accountId) { rooms_->decksChanged(accountId); };
   rooms_->battleChanged = [this](const std::string& accountId) { social_->battleChanged(accountId); };
   staff_->roomCounts = [this] {
     const auto occupancy = rooms_->occupancy();

@@ -95,6 +95,7 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       const auto position = last.next() ? last.value(0).toLongLong() + 1 : 1;
       database_.run(QStringLiteral("INSERT OR REPLACE INTO decks (account_id, deck_id, position, deck) VALUES (?, ?, ?, ?)"),
                     {qText(accountId), qText(deck.id), position, qText(boost::json::serialize(stored))});
+      if (decksChanged) decksChanged(accountId);
       return acceptedMutation({{"deck", stored}});
     });
   });
@@ -104,6 +105,7 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       const auto deckId = requiredText(request.payload, "deckId");
       database_.run(QStringLiteral("DELETE FROM decks WHERE account_id = ? AND deck_id = ?"),
                     {qText(accountId), qText(deckId)});
+      if (decksChanged) decksChanged(accountId);
       return acceptedMutation({{"deckId", deckId}});
     });
   });

@@ -5,6 +5,7 @@
 #include "message_registry.h"
 #include "service_storage.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ class DeckService {
   [[nodiscard]] std::vector<protocol::OnlineSavedDeck> decksOf(const std::string& accountId) const;
   [[nodiscard]] std::optional<protocol::OnlineSavedDeck> deck(const std::string& accountId,
                                                               const std::string& deckId) const;
+
+  // Told once a deck of the account was stored or deleted.
+  std::function<void(const std::string& accountId)> decksChanged;
 
   static constexpr int maximumDecks = 500;
   static constexpr std::size_t maximumTextLength = 200;

@@ -1,5 +1,7 @@
 #include "matches/room_service.h"
 
+#include "outgoing_batch.h"
+
 #include "client_texts.h"
 #include "decks/deck_card_definitions.h"
 
@@ -208,6 +210,10 @@ void RoomService::sendBuilt(const std::string& accountId, std::function<OnlineEn
   const auto connection = connections_.find(accountId);
   if (connection == connections_.end() || connection->second.alive.expired()) return;
   if (connection->second.session->signedInAccountId != accountId) return;
+  if (actionBatch_ != nullptr) {
+    connection->second.session->sendBuiltInBatch(std::move(build), *actionBatch_);
+    return;
+  }
   connection->second.session->sendBuilt(std::move(build));
 }
 
@@ -255,6 +261,26 @@ RoomService::SeatDeck RoomService::deckOf(const Room& room, const Seat& seat) co
           .extraDefinitions = {}};
 }
 
+const RoomService::DeckSummary& RoomService::deckSummaryOf(const Room& room, const Seat& seat) const {
+  if (!seat.deckSummary) {
+    const auto deck = deckOf(room, seat);
+    seat.deckSummary = DeckSummary{.name = deck.name,
+                                   .leaderId = deck.loadout.leaderId,
+                                   .deckCount = static_cast<std::int64_t>(deck.loadout.mainDeckIds.size())};
+  }
+  return *seat.deckSummary;
+}
+
+void RoomService::decksChanged(const std::string& accountId) {
+  const auto id = roomIdByAccount_.find(accountId);
+  if (id == roomIdByAccount_.end()) return;
+  const auto room = rooms_.find(id->second);
+  if (room == rooms_.end()) return;
+  for (Seat* seat : std::array<Seat*, 2>{&room->second.host, room->second.guest ? &*room->second.guest : nullptr}) {
+    if (seat != nullptr && seat->accountId == accountId) seat->deckSummary.reset();
+  }
+}
+
 protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::string& viewerId) const {
   protocol::OnlineRoomView view;
   view.roomId = room.roomId;
@@ -264,14 +290,13 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
   view.rematchRequestedPlayerIds = room.rematchRequestedPlayerIds;
   for (const Seat* seat : std::array<const Seat*, 2>{&room.host, room.guest ? &*room.guest : nullptr}) {
     if (seat == nullptr) continue;
-    const auto seatDeck = deckOf(room, *seat);
-    const auto& deck = seatDeck.loadout;
+    const auto& deck = deckSummaryOf(room, *seat);
     protocol::OnlineRoomPlayerView player;
     player.playerId = seat->accountId;
     player.displayName = seat->displayName;
-    player.deckName = seatDeck.name;
+    player.deckName = deck.name;
     player.leaderId = deck.leaderId;
-    player.deckCount = static_cast<std::int64_t>(deck.mainDeckIds.size());
+    player.deckCount = deck.deckCount;
     player.donDeckCount = 10;
     player.connected = connectedPlayer(seat->accountId);
     player.host = seat == &room.host;
@@ -562,6 +587,14 @@ void RoomService::playAction(const std::string& playerId, std::uint64_t connecti
 void RoomService::commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
                                engine::GameResult result, const std::optional<std::string>& actionId) {
   auto& match = *room.match;
+  // Every message of the action, the players' and the spectators', is made by one worker
+  // job, which wakes the loop once to write them all.
+  OutgoingBatch batch;
+  struct Batching {
+    OutgoingBatch*& current;
+    OutgoingBatch* before;
+    ~Batching() { current = before; }
+  } batching{actionBatch_, std::exchange(actionBatch_, &batch)};
   const std::string actionType(engine::enumName(action.type));
   std::vector<engine::GameEvent> events(result.events.begin(), result.events.end());
   auto state = std::move(result.state);
@@ -713,6 +746,8 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
     }
   }
   sendSpectatorSnapshots(room, after);
+  // The projections of the state before the action that no message holds go with the job.
+  batch.letGo(std::make_shared<const decltype(shownBefore)>(std::move(shownBefore)));
 }
 
 // Each player keeps the finished match's replay from their own side. The last action

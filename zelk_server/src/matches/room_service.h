@@ -66,6 +66,8 @@ class RoomService {
   // (a Leader and 50 cards), else with the starter deck the id names.
   std::function<std::optional<protocol::OnlineSavedDeck>(const std::string& accountId, const std::string& deckId)>
       storedDeck;
+  // Told when an account's stored decks have changed: its seat shows the deck anew.
+  void decksChanged(const std::string& accountId);
   // Told when a player's match starts or ends, for what their friends see of them.
   std::function<void(const std::string& accountId)> battleChanged;
   // Told when a match of two players has ended: its room, its number there, the
@@ -140,11 +142,20 @@ class RoomService {
     Session* session = nullptr;
     std::weak_ptr<const void> alive;
   };
+  // What the room shows of a seat's deck: read from storage once, not each time the room
+  // is shown (every action of a watched match shows it), and read again once the
+  // account's decks change.
+  struct DeckSummary {
+    std::string name;
+    std::string leaderId;
+    std::int64_t deckCount = 0;
+  };
   struct Seat {
     std::string accountId;
     std::string displayName;
     std::string deckId;
     std::string playmatId;
+    mutable std::optional<DeckSummary> deckSummary{};
   };
   struct LiveMatch {
     std::string matchId;
@@ -240,6 +251,7 @@ class RoomService {
     std::vector<engine::CardDefinition> extraDefinitions;
   };
   [[nodiscard]] SeatDeck deckOf(const Room& room, const Seat& seat) const;
+  [[nodiscard]] const DeckSummary& deckSummaryOf(const Room& room, const Seat& seat) const;
   [[nodiscard]] protocol::OnlineRoomView viewFor(const Room& room, const std::string& viewerId) const;
   void send(const std::string& accountId, protocol::OnlineEnvelope envelope);
   // As send, for an envelope too large to build on the event loop (a match's last one,
@@ -355,6 +367,8 @@ class RoomService {
   std::uint64_t nextRoomNumber_ = 1;
   std::uint64_t nextChatNumber_ = 1;
   std::map<std::string, std::string> watchedRoomBySpectator_;
+  // While an action is sent out: the one worker job that makes every message of it.
+  OutgoingBatch* actionBatch_ = nullptr;
   std::uint64_t nextTrainingRequestNumber_ = 1;
   std::unique_ptr<QTimer> clockTimer_;
   std::unique_ptr<QTimer> presenceTimer_;

@@ -52,6 +52,20 @@ TEST_F(DeckServiceTest, SavedDecksGoToTheEndAndARepeatedMutationIsAppliedOnce) {
   EXPECT_EQ(listed(mira), (std::vector<std::string>{"b:Later"}));
 }
 
+// What shows a seated player's deck learns of every deck the account stores or deletes,
+// and of nothing that was refused.
+TEST_F(DeckServiceTest, TellsWhenAnAccountsDecksChange) {
+  auto& mira = player("Mira");
+  std::vector<std::string> told;
+  decks.decksChanged = [&](const std::string& accountId) { told.push_back(accountId); };
+  ASSERT_EQ(mutate(mira, "upsertDeck", deckPayload("a")).type, "mutationAccepted");
+  EXPECT_EQ(told, std::vector<std::string>{mira.accountId});
+  ASSERT_EQ(mutate(mira, "upsertDeck", {{"deck", "not a deck"}}).type, "mutationRejected");
+  EXPECT_EQ(told.size(), 1u);
+  ASSERT_EQ(mutate(mira, "deleteDeck", {{"deckId", "a"}}).type, "mutationAccepted");
+  EXPECT_EQ(told, (std::vector<std::string>{mira.accountId, mira.accountId}));
+}
+
 TEST_F(DeckServiceTest, EachAccountSeesItsOwnDecksAndBadDecksAreRefusedWithoutRetry) {
   auto& mira = player("Mira");
   auto& rook = player("Rook");

@@ -6,6 +6,7 @@
 
 #include "game_action_json.h"
 #include "match_messages.h"
+#include "matches/match_wire_forms.h"
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
@@ -95,8 +96,8 @@ TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShows
 // An action of a watched match between two players on whole snapshots: neither the
 // players' snapshots nor the spectators' are made by the handler on the event loop, but
 // where each message is written out; the spectators of one player share one message,
-// made once for all of them, and one worker job makes every spectator's message, so that
-// each further spectator costs only its write.
+// made once for all of them, and one worker job makes every message of the action, the
+// players' and the spectators', so that each further spectator costs only its write.
 TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectatorsOfAPlayer) {
   std::vector<test::FakeSession*> watchingHost{friendOfHost};
   for (const auto* name : {"Ines2", "Ines3"}) watchingHost.push_back(&player(name));
@@ -120,7 +121,9 @@ TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectato
   keep.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::keepOpeningHand, .playerId = ""})}};
   const auto jobsBefore = OutgoingBatch::jobsStarted();
   messages.dispatch(*host, keep);
-  EXPECT_EQ(OutgoingBatch::jobsStarted() - jobsBefore, 1u) << "one worker job for all the spectators";
+  EXPECT_EQ(OutgoingBatch::jobsStarted() - jobsBefore, 1u) << "one worker job for the players and all the spectators";
+  EXPECT_EQ(host->builtInBatches, 1);
+  EXPECT_EQ(guest->builtInBatches, 1);
   for (auto* spectator : watchingHost) EXPECT_EQ(spectator->sharedInBatches, 1);
   EXPECT_EQ(watchingGuest->sharedInBatches, 1);
   for (auto* session : everyone) {
@@ -152,6 +155,45 @@ TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectato
   const auto guestSide = sentOfType(*watchingGuest, "spectatorSnapshot");
   ASSERT_EQ(guestSide.size(), 1u);
   EXPECT_EQ(guestSide[0].payload.at("playerId"), boost::json::value(guest->accountId));
+}
+
+// What the room shows of a seat's deck is read from storage once, not again for each
+// action a spectator follows; a deck the player stores anew shows in the next room.
+TEST_F(RoomSpectators, ASeatsDeckIsReadOnceAndAgainOnlyOnceTheAccountsDecksChange) {
+  const auto st03 = starterDeckLoadout("starter-st03", host->accountId, "Mira");
+  protocol::OnlineSavedDeck saved;
+  saved.id = "starter-st01";
+  saved.name = "My tide";
+  saved.leaderId = st03.leaderId;
+  for (const auto& cardId : st03.mainDeckIds) {
+    const auto* count = saved.cards.find(cardId);
+    saved.cards = saved.cards.set(cardId, count != nullptr ? *count + 1 : 1);
+  }
+  int reads = 0;
+  rooms.storedDeck = [&](const std::string& accountId, const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
+    ++reads;
+    if (accountId == host->accountId && deckId == saved.id) return saved;
+    return std::nullopt;
+  };
+  rooms.decksChanged(host->accountId);
+  ASSERT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
+  const auto keep = [&](test::FakeSession& player) {
+    OnlineEnvelope submit;
+    submit.type = "submitAction";
+    submit.actionId = "client-action-" + player.accountId;
+    submit.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::keepOpeningHand, .playerId = ""})}};
+    messages.dispatch(player, submit);
+    const auto followed = sentOfType(*friendOfHost, "spectatorSnapshot");
+    EXPECT_FALSE(followed.empty());
+    return followed.empty() ? std::string() : std::string(followed.back().payload.at("room").at("players").at(0).at("deckName").as_string());
+  };
+  EXPECT_EQ(keep(*host), "My tide");
+  EXPECT_EQ(reads, 1) << "the host's deck, once";
+
+  saved.name = "Tide renamed";
+  rooms.decksChanged(host->accountId);
+  EXPECT_EQ(keep(*guest), "Tide renamed");
+  EXPECT_EQ(reads, 2);
 }
 
 // The client's action queue waits for an answer to every action, also to one its sender cannot play.

@@ -44,7 +44,13 @@ class FakeSession : public Session {
     ++sharedInBatches;
     sendShared(std::move(message));
   }
+  void sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> build, OutgoingBatch& batch) override {
+    batch.add([] {}, [] {});
+    ++builtInBatches;
+    sendBuilt(std::move(build));
+  }
   int sharedInBatches = 0;
+  int builtInBatches = 0;
   // Whether messages handed over to be built wait, in their place, until buildWaiting():
   // as the stand-in's connections build them off the event loop.
   bool buildLater = false;
