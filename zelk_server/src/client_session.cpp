@@ -96,7 +96,13 @@ void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2
 }
 
 void ClientSession::write(const Outgoing& frame) {
-  if (frame.binary) {
+  if (!frame.frames.isEmpty()) {
+    // As the web socket itself does, nothing goes out on a connection that has ended.
+    if (tls_ != nullptr && socket_->state() == QAbstractSocket::ConnectedState &&
+        tls_->state() == QAbstractSocket::ConnectedState) {
+      tls_->write(frame.frames);
+    }
+  } else if (frame.binary) {
     socket_->sendBinaryMessage(frame.bytes);
   } else if (!frame.text.isEmpty()) {
     socket_->sendTextMessage(frame.text);
@@ -186,10 +192,17 @@ void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBat
   if (closing_) return;
   auto frame = std::make_shared<Outgoing>();
   outgoing_.push_back(frame);
-  auto make = [frame, fill = std::move(fill)]() mutable {
+  // Under TLS the message is framed off the loop too, and the loop only writes it.
+  auto make = [frame, fill = std::move(fill), framed = tls_ != nullptr]() mutable {
     // A frame that could not be made is left empty, never holding back the later ones.
     try {
       fill(*frame);
+      if (framed && (frame->binary || !frame->text.isEmpty())) {
+        const QByteArray payload = frame->binary ? std::exchange(frame->bytes, {}) : std::exchange(frame->text, {}).toUtf8();
+        const auto frames = webSocketMessageFrames(
+            frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
+        frame->frames = QByteArray(frames.data(), static_cast<qsizetype>(frames.size()));
+      }
     } catch (const std::exception& failure) {
       qWarning("zelk_server: a message could not be built: %s", failure.what());
     }

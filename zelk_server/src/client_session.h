@@ -116,6 +116,9 @@ class ClientSession : public QObject, public Session {
     bool binary = false;
     QByteArray bytes;
     QString text;
+    // The message's web-socket frames whole, made off the loop, written to the
+    // transport as they stand; empty when `bytes` or `text` go through the web socket.
+    QByteArray frames;
     std::atomic<bool> ready = false;
   };
   // Encodes an envelope; touches nothing of the session, so it runs on any thread.

@@ -1,5 +1,7 @@
 #include "wire_frames.h"
 
+#include <cstdint>
+
 #include "gzip_codec.h"
 
 namespace zelk::server {
@@ -17,6 +19,32 @@ std::string inflateFrame(std::string_view frame) {
   } catch (const protocol::GzipDataError&) {
     throw protocol::FormatException("A compressed frame is not gzip.");
   }
+}
+
+std::string webSocketMessageFrames(bool binary, std::string_view payload, std::size_t framePayloadBytes) {
+  const std::size_t frames = payload.empty() ? 1 : (payload.size() + framePayloadBytes - 1) / framePayloadBytes;
+  std::string out;
+  out.reserve(payload.size() + frames * 10);
+  for (std::size_t index = 0; index < frames; ++index) {
+    const auto part = payload.substr(index * framePayloadBytes, framePayloadBytes);
+    const bool last = index + 1 == frames;
+    // The first frame names the kind of message; those that follow continue it.
+    const unsigned char opcode = index > 0 ? 0x0 : binary ? 0x2 : 0x1;
+    out.push_back(static_cast<char>((last ? 0x80 : 0x00) | opcode));
+    const auto size = static_cast<std::uint64_t>(part.size());
+    if (size < 126) {
+      out.push_back(static_cast<char>(size));
+    } else if (size <= 0xffff) {
+      out.push_back(static_cast<char>(126));
+      out.push_back(static_cast<char>(size >> 8));
+      out.push_back(static_cast<char>(size & 0xff));
+    } else {
+      out.push_back(static_cast<char>(127));
+      for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((size >> shift) & 0xff));
+    }
+    out.append(part);
+  }
+  return out;
 }
 
 }  // namespace zelk::server

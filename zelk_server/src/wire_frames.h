@@ -23,4 +23,10 @@ inline constexpr char compressedFrameMarker = 0x02;
 // frame that is not the marker and one gzip stream.
 [[nodiscard]] std::string inflateFrame(std::string_view frame);
 
+// A whole message as a server writes it on a web socket: unmasked frames of at most
+// `framePayloadBytes` each, text (UTF-8) or binary, the last one marked final.
+inline constexpr std::size_t webSocketFramePayloadBytes = 512 * 1024;
+[[nodiscard]] std::string webSocketMessageFrames(bool binary, std::string_view payload,
+                                                 std::size_t framePayloadBytes = webSocketFramePayloadBytes);
+
 }  // namespace zelk::server
