@@ -587,8 +587,8 @@ void RoomService::playAction(const std::string& playerId, std::uint64_t connecti
 void RoomService::commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
                                engine::GameResult result, const std::optional<std::string>& actionId) {
   auto& match = *room.match;
-  // Every message of the action, the players' and the spectators', is made by one worker
-  // job, which wakes the loop once to write them all.
+  // The players' messages of the action are made by one worker job, which wakes the loop
+  // once to write them all; the spectators' by another.
   OutgoingBatch batch;
   struct Batching {
     OutgoingBatch*& current;
@@ -745,9 +745,11 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       send(recipient, roomEnvelope("roomUpdated", {{"room", viewFor(room, recipient).toJson()}}));
     }
   }
-  sendSpectatorSnapshots(room, after);
   // The projections of the state before the action that no message holds go with the job.
   batch.letGo(std::make_shared<const decltype(shownBefore)>(std::move(shownBefore)));
+  // The players' messages go first, in their job: the spectators' never hold them back.
+  batch.start();
+  sendSpectatorSnapshots(room, after);
 }
 
 // Each player keeps the finished match's replay from their own side. The last action

@@ -367,7 +367,7 @@ class RoomService {
   std::uint64_t nextRoomNumber_ = 1;
   std::uint64_t nextChatNumber_ = 1;
   std::map<std::string, std::string> watchedRoomBySpectator_;
-  // While an action is sent out: the one worker job that makes every message of it.
+  // While an action is sent out: the one worker job that makes every player's message of it.
   OutgoingBatch* actionBatch_ = nullptr;
   std::uint64_t nextTrainingRequestNumber_ = 1;
   std::unique_ptr<QTimer> clockTimer_;

@@ -86,8 +86,7 @@ void RoomService::sendSpectatorSnapshots(Room& room, std::shared_ptr<const engin
   if (!state) state = std::make_shared<const engine::GameState>(room.match->state);
   const auto roomView =
       std::make_shared<const boost::json::value>(spectatorRoomView(room, room.spectators.begin()->first).toJson());
-  OutgoingBatch ownBatch;
-  OutgoingBatch& batch = actionBatch_ != nullptr ? *actionBatch_ : ownBatch;
+  OutgoingBatch batch;
   {
     std::map<std::pair<std::string, bool>, std::shared_ptr<const SharedMessage>> alike;
     for (const auto& [spectatorId, spectator] : room.spectators) {
@@ -105,7 +104,7 @@ void RoomService::sendSpectatorSnapshots(Room& room, std::shared_ptr<const engin
   }
   // Only the job holds the messages and the state now: they go on the worker.
   state.reset();
-  ownBatch.start();
+  batch.start();
 }
 
 void RoomService::stopWatching(const std::string& spectatorId, const std::optional<std::string>& message) {

@@ -96,8 +96,8 @@ TEST_F(RoomSpectators, OnlyAFriendWatchesAndSeesNoHandUntilTheWatchedPlayerShows
 // An action of a watched match between two players on whole snapshots: neither the
 // players' snapshots nor the spectators' are made by the handler on the event loop, but
 // where each message is written out; the spectators of one player share one message,
-// made once for all of them, and one worker job makes every message of the action, the
-// players' and the spectators', so that each further spectator costs only its write.
+// made once for all of them; one worker job makes the players' messages of the action and
+// one every spectator's, so that each further spectator costs only its write.
 TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectatorsOfAPlayer) {
   std::vector<test::FakeSession*> watchingHost{friendOfHost};
   for (const auto* name : {"Ines2", "Ines3"}) watchingHost.push_back(&player(name));
@@ -121,7 +121,7 @@ TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectato
   keep.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::keepOpeningHand, .playerId = ""})}};
   const auto jobsBefore = OutgoingBatch::jobsStarted();
   messages.dispatch(*host, keep);
-  EXPECT_EQ(OutgoingBatch::jobsStarted() - jobsBefore, 1u) << "one worker job for the players and all the spectators";
+  EXPECT_EQ(OutgoingBatch::jobsStarted() - jobsBefore, 2u) << "one worker job for the players, one for all the spectators";
   EXPECT_EQ(host->builtInBatches, 1);
   EXPECT_EQ(guest->builtInBatches, 1);
   for (auto* spectator : watchingHost) EXPECT_EQ(spectator->sharedInBatches, 1);
