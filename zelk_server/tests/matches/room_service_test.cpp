@@ -19,6 +19,7 @@
 #include "matches/match_wire_forms.h"
 #include "replays/replay_service.h"
 #include "service_storage.h"
+#include "support/saved_decks.h"
 #include "compact_game_state.h"
 #include "game_action_json.h"
 #include "match_messages.h"
@@ -337,14 +338,7 @@ TEST_F(RoomServiceTest, AMatchEndsForItsPlayersWhenItsResultCannotBePostedElsewh
 // the starter deck its id names.
 TEST_F(RoomServiceTest, ASeatPlaysItsSavedDeckWhenItIsWhole) {
   const auto st03 = starterDeckLoadout("starter-st03", hostId, "Mira");
-  protocol::OnlineSavedDeck whole;
-  whole.id = "starter-st01";
-  whole.name = "My tide";
-  whole.leaderId = st03.leaderId;
-  for (const auto& cardId : st03.mainDeckIds) {
-    const auto* count = whole.cards.find(cardId);
-    whole.cards = whole.cards.set(cardId, count != nullptr ? *count + 1 : 1);
-  }
+  const auto whole = test::savedStarterDeck("starter-st03", "starter-st01", "My tide");
   protocol::OnlineSavedDeck unfinished = whole;
   unfinished.cards = protocol::OnlineCountMap{{st03.mainDeckIds[0], 4}};
   for (const auto& [saved, name, leader] :

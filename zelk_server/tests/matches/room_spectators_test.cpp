@@ -6,7 +6,7 @@
 
 #include "game_action_json.h"
 #include "match_messages.h"
-#include "matches/match_wire_forms.h"
+#include "support/saved_decks.h"
 #include "support/signed_in_players.h"
 
 namespace zelk::server {
@@ -160,15 +160,7 @@ TEST_F(RoomSpectators, AWatchedActionIsMadeWhereItIsWrittenOutOnceForAllSpectato
 // What the room shows of a seat's deck is read from storage once, not again for each
 // action a spectator follows; a deck the player stores anew shows in the next room.
 TEST_F(RoomSpectators, ASeatsDeckIsReadOnceAndAgainOnlyOnceTheAccountsDecksChange) {
-  const auto st03 = starterDeckLoadout("starter-st03", host->accountId, "Mira");
-  protocol::OnlineSavedDeck saved;
-  saved.id = "starter-st01";
-  saved.name = "My tide";
-  saved.leaderId = st03.leaderId;
-  for (const auto& cardId : st03.mainDeckIds) {
-    const auto* count = saved.cards.find(cardId);
-    saved.cards = saved.cards.set(cardId, count != nullptr ? *count + 1 : 1);
-  }
+  auto saved = test::savedStarterDeck("starter-st03", "starter-st01", "My tide");
   int reads = 0;
   rooms.storedDeck = [&](const std::string& accountId, const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
     ++reads;
