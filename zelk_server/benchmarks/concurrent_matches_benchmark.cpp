@@ -47,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -156,6 +157,19 @@ struct Server {
     QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
     if (!schedstat.open(QIODevice::ReadOnly)) return 0;
     return static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+  }
+  // The CPU seconds the threads serving the clients' sockets (reading, TLS, writing)
+  // have used so far, all of them together.
+  [[nodiscard]] double socketThreadsCpuSeconds() const {
+    double seconds = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
+    for (const auto& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+      if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zelk-sockets")) continue;
+      QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+      if (schedstat.open(QIODevice::ReadOnly)) seconds += static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return seconds;
   }
   // The seconds the server's event-loop thread has waited, runnable, for a core so far
   // (the machine's other work, not the server's own).
@@ -776,8 +790,11 @@ double pingerOnlyCpuPerPing(const Server& server) {
 // The loop's CPU in milliseconds per unit of work (an action, a request), raw and net of
 // the pinger's own cost (its measured pings at the cost each has alone), side by side.
 void printPerUnit(benchmark::State& state, const std::string& name, double loopSeconds, double perPingSeconds,
-                  std::size_t pings, std::int64_t units) {
+                  std::size_t pings, std::int64_t units, double socketSeconds) {
   const double net = std::max(0.0, loopSeconds - perPingSeconds * static_cast<double>(pings));
+  // Beside the loop: what the same work cost the threads that serve the sockets.
+  state.counters["socket_threads_cpu_per_" + name + "_ms"] =
+      units > 0 ? socketSeconds * 1000.0 / static_cast<double>(units) : 0;
   state.counters["pinger_cpu_per_ping_ms"] = perPingSeconds * 1000.0;
   state.counters["loop_cpu_per_" + name + "_ms"] = units > 0 ? loopSeconds * 1000.0 / static_cast<double>(units) : 0;
   state.counters["loop_cpu_per_" + name + "_net_ms"] = units > 0 ? net * 1000.0 / static_cast<double>(units) : 0;
@@ -813,12 +830,14 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     figures.playing = true;
     QThread::msleep(warmUpMs);
     const double cpuBefore = server.loopCpuSeconds();
+    const double socketsBefore = server.socketThreadsCpuSeconds();
     const double waitBefore = server.loopWaitSeconds();
     const double clientsBefore = clientCpuSeconds();
     figures.measuring = true;
     QThread::msleep(measuredMs);
     figures.measuring = false;
     const double cpuAfter = server.loopCpuSeconds();
+    const double socketSeconds = server.socketThreadsCpuSeconds() - socketsBefore;
     const double waitAfter = server.loopWaitSeconds();
     const double clientsAfter = clientCpuSeconds();
     const auto applied = figures.applied.load();
@@ -846,7 +865,7 @@ void BM_ConcurrentMatches(benchmark::State& state) {
     state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
-    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
+    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied, socketSeconds);
     state.counters["loop_busy_pct"] = loopSeconds * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
     // Over 100 % per core the clients have, their own delays are in the figures too.
@@ -1027,12 +1046,14 @@ void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
     figures.playing = true;
     QThread::msleep(warmUpMs);
     const double cpuBefore = server.loopCpuSeconds();
+    const double socketsBefore = server.socketThreadsCpuSeconds();
     const double waitBefore = server.loopWaitSeconds();
     const double clientsBefore = clientCpuSeconds();
     figures.measuring = true;
     QThread::msleep(measuredMs);
     figures.measuring = false;
     const double cpuAfter = server.loopCpuSeconds();
+    const double socketSeconds = server.socketThreadsCpuSeconds() - socketsBefore;
     const double waitAfter = server.loopWaitSeconds();
     const double clientsAfter = clientCpuSeconds();
     std::vector<double> pingMs;
@@ -1064,6 +1085,7 @@ void BM_OneMatchBesideLargeSendersAndASignUpFlood(benchmark::State& state) {
     // The loop's time goes mostly to the floods here, not to the match's actions.
     state.counters["loop_cpu_per_action_ms"] = applied > 0 ? (cpuAfter - cpuBefore) * 1000.0 / static_cast<double>(applied) : 0;
     state.counters["loop_busy_pct"] = (cpuAfter - cpuBefore) * 100'000.0 / static_cast<double>(measuredMs);
+    state.counters["socket_threads_busy_pct"] = socketSeconds * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["loop_waiting_for_a_core_pct"] = (waitAfter - waitBefore) * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["clients_cpu_pct"] = (clientsAfter - clientsBefore) * 100'000.0 / static_cast<double>(measuredMs);
     state.counters["sign_ins"] = static_cast<double>(signInMs.size());
@@ -1170,11 +1192,13 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
     figures.playing = true;
     QThread::msleep(warmUpMs);
     const double cpuBefore = server.loopCpuSeconds();
+    const double socketsBefore = server.socketThreadsCpuSeconds();
     const double waitBefore = server.loopWaitSeconds();
     figures.measuring = true;
     QThread::msleep(measuredMs);
     figures.measuring = false;
     const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+    const double socketSeconds = server.socketThreadsCpuSeconds() - socketsBefore;
     const double waitSeconds = server.loopWaitSeconds() - waitBefore;
     std::vector<double> pingMs;
     {
@@ -1203,7 +1227,7 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
     printCommon(state, pingMs, loopSeconds, waitSeconds, static_cast<double>(measuredMs), peakMiB);
     state.counters["actions"] = static_cast<double>(applied);
     state.counters["ack_p99_ms"] = quantile(ackMs, 0.99);
-    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied);
+    printPerUnit(state, "action", loopSeconds, perPing, pingMs.size(), applied, socketSeconds);
     state.counters["loop_cpu_per_action_pinger_silent_ms"] =
         quietApplied > 0 ? quietSeconds * 1000.0 / static_cast<double>(quietApplied) : 0;
     state.counters["spectator_snapshots"] = static_cast<double>(spectatorSnapshots.load());
@@ -1378,6 +1402,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     figures.playing = true;
     QThread::msleep(1'000);
     const double cpuBefore = server.loopCpuSeconds();
+    const double socketsBefore = server.socketThreadsCpuSeconds();
     const double waitBefore = server.loopWaitSeconds();
     QElapsedTimer measured;
     measured.start();
@@ -1387,6 +1412,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     figures.measuring = false;
     const double measuredMs = static_cast<double>(measured.elapsed());
     const double loopSeconds = server.loopCpuSeconds() - cpuBefore;
+    const double socketSeconds = server.socketThreadsCpuSeconds() - socketsBefore;
     const double waitSeconds = server.loopWaitSeconds() - waitBefore;
     std::vector<double> pingMs;
     {
@@ -1400,7 +1426,7 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     const int requests = playerCount * asksEach;
     printCommon(state, pingMs, loopSeconds, waitSeconds, measuredMs, peakMiB);
     state.counters["requests"] = requests;
-    printPerUnit(state, "request", loopSeconds, perPing, pingMs.size(), requests);
+    printPerUnit(state, "request", loopSeconds, perPing, pingMs.size(), requests, socketSeconds);
     state.counters["fetched"] = static_cast<double>(fetchMs.size());
     state.counters["fetch_p50_ms"] = quantile(fetchMs, 0.50);
     state.counters["fetch_max_ms"] = quantile(fetchMs, 1.0);

@@ -9,11 +9,21 @@
 #include "wire_frames.h"
 
 #include <QDebug>
+#include <QMetaObject>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QSslSocket>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QThreadPool>
 #include <QWebSocket>
+
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zelk::server {
 namespace {
@@ -28,40 +38,110 @@ QThreadPool& frameReaders() {
   return *pool;
 }
 
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A connection the server closes may still have the client's bytes coming in (a frame
+// too large to be read, say); closing it then resets it, and the client may lose the
+// close frame sent just before, with its reason. So the connection is held a moment
+// after the web socket lets go of it: once all that was written is out it stops sending,
+// and it reads and drops whatever still comes, until the client closes or time is up.
+class LingeringClose : public QObject {
+ public:
+  static void hold(QSslSocket* tls) {
+    const auto descriptor = tls->socketDescriptor();
+    if (descriptor < 0) return;
+    const int kept = ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return;
+    auto* lingering = new LingeringClose(kept);
+    // The socket lets go of its own descriptor once it has written what it holds.
+    QObject::connect(tls, &QAbstractSocket::disconnected, lingering, &LingeringClose::start);
+    QObject::connect(tls, &QObject::destroyed, lingering, &LingeringClose::start);
+    QObject::connect(QThread::currentThread(), &QThread::finished, lingering, &LingeringClose::finish, Qt::DirectConnection);
+  }
+
+  ~LingeringClose() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+ private:
+  static constexpr int lingerMs = 2'000;
+
+  explicit LingeringClose(int descriptor) : descriptor_(descriptor) {}
+
+  void start() {
+    if (started_ || descriptor_ < 0) return;
+    started_ = true;
+    ::shutdown(descriptor_, SHUT_WR);
+    auto* readable = new QSocketNotifier(descriptor_, QSocketNotifier::Read, this);
+    connect(readable, &QSocketNotifier::activated, this, &LingeringClose::drain);
+    QTimer::singleShot(lingerMs, this, &LingeringClose::finish);
+    drain();
+  }
+
+  void drain() {
+    char dropped[64 * 1024];
+    for (;;) {
+      const auto read = ::recv(descriptor_, dropped, sizeof dropped, MSG_DONTWAIT);
+      if (read > 0) continue;
+      if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      finish();  // the client closed, or the connection failed
+      return;
+    }
+  }
+
+  void finish() {
+    if (descriptor_ < 0) return;
+    for (auto* notifier : findChildren<QSocketNotifier*>()) notifier->setEnabled(false);
+    ::close(std::exchange(descriptor_, -1));
+    deleteLater();
+  }
+
+  int descriptor_;
+  bool started_ = false;
+};
+
 }  // namespace
 
 ClientSession::ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                              int idleTimeoutMs, QObject* parent)
     : QObject(parent),
       socket_(socket),
+      socketSide_(new detail::SocketSide(socket)),
       environment_(std::move(environment)),
       messages_(messages),
+      peerAddress_(socket->peerAddress()),
+      localPort_(socket->localPort()),
       idleTimeoutMs_(std::max(idleTimeoutMs, 0)) {
-  socket_->setParent(this);
+  // The session deletes its web socket itself, where the web socket is served.
+  socket_->setParent(nullptr);
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
   if (idleTimeoutMs > 0) {
     idle_.setSingleShot(true);
-    // A sign of life only notes the time: restarting a timer on every frame would search
-    // the loop's timers, one for each connection, every time.
+    // A sign of life only notes the time, where the socket reads it: restarting a timer
+    // on every frame would search the loop's timers, one for each connection, every time.
     connect(&idle_, &QTimer::timeout, this, [this] {
-      const qint64 silentMs = lastAlive_.elapsed();
+      const qint64 silentMs = steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed);
       if (silentMs < idleTimeoutMs_) {
         idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
         return;
       }
       drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
     });
-    connect(socket_, &QWebSocket::textFrameReceived, this, &ClientSession::stillAlive);
-    connect(socket_, &QWebSocket::binaryFrameReceived, this, &ClientSession::stillAlive);
-    connect(socket_, &QWebSocket::pong, this, &ClientSession::stillAlive);
-    lastAlive_.start();
+    const auto stillAlive = [counters = counters_] { counters->lastAliveMs.store(steadyMs(), std::memory_order_relaxed); };
+    connect(socket_, &QWebSocket::textFrameReceived, socketSide_, stillAlive);
+    connect(socket_, &QWebSocket::binaryFrameReceived, socketSide_, stillAlive);
+    connect(socket_, &QWebSocket::pong, socketSide_, stillAlive);
+    stillAlive();
     idle_.start(idleTimeoutMs_);
   }
   applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
-  connect(socket_, &QWebSocket::bytesWritten, this, &ClientSession::outputDrained);
+  connect(socket_, &QWebSocket::bytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
+  connect(socketSide_, &detail::SocketSide::drained, this, &ClientSession::outputDrained);
   connect(socket_, &QWebSocket::disconnected, this, [this] {
     closeGrace_.stop();
     idle_.stop();
@@ -69,19 +149,71 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
   });
 }
 
-void ClientSession::watchTransport(QIODevice* transport) {
-  // Under TLS, most of what waits to go out waits encrypted, in the transport.
-  if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
-    tls_ = tls;
-    connect(tls, &QSslSocket::encryptedBytesWritten, this, &ClientSession::outputDrained);
-  }
-  if (transport != nullptr && idleTimeoutMs_ > 0) {
-    connect(transport, &QIODevice::readyRead, this, &ClientSession::stillAlive);
+ClientSession::~ClientSession() {
+  // Deleting the web socket may end its connection; nothing of that comes back here.
+  QObject::disconnect(socket_, nullptr, this, nullptr);
+  if (socket_->thread() == QThread::currentThread()) {
+    delete socket_;
+  } else {
+    // What was handed to the sockets' thread before still goes out first.
+    socket_->deleteLater();
   }
 }
 
-void ClientSession::stillAlive() {
-  if (!closing_ && idleTimeoutMs_ > 0) lastAlive_.start();
+void ClientSession::watchTransport(QIODevice* transport) {
+  transport_ = qobject_cast<QAbstractSocket*>(transport);
+  // Under TLS, most of what waits to go out waits encrypted, in the transport.
+  if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
+    tls_ = tls;
+    framed_ = true;
+    QObject::disconnect(socket_, &QWebSocket::bytesWritten, socketSide_, nullptr);
+    connect(socket_, &QWebSocket::bytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
+    connect(tls, &QSslSocket::encryptedBytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
+    connect(socket_, &QWebSocket::aboutToClose, socketSide_, [tls = QPointer<QSslSocket>(tls)] {
+      if (tls) LingeringClose::hold(tls);
+    });
+  }
+  if (transport != nullptr && idleTimeoutMs_ > 0) {
+    connect(transport, &QIODevice::readyRead, socketSide_,
+            [counters = counters_] { counters->lastAliveMs.store(steadyMs(), std::memory_order_relaxed); });
+  }
+}
+
+void ClientSession::serveOn(QThread* thread) {
+  // Not at once: the web socket may be in the middle of a call of its own, on this thread.
+  QMetaObject::invokeMethod(
+      this,
+      [this, thread] {
+        QAbstractSocket* const transport = transport_.data();
+        // The web socket and its transport go together, or neither does.
+        if (socket_->thread() == thread || transport == nullptr ||
+            (transport->parent() != nullptr && transport->parent() != socket_)) {
+          return;
+        }
+        socket_->moveToThread(thread);
+        if (transport->parent() == nullptr) transport->moveToThread(thread);
+      },
+      Qt::QueuedConnection);
+}
+
+void ClientSession::onSocketThread(std::function<void()> work) {
+  if (socket_->thread() == QThread::currentThread()) {
+    work();
+    return;
+  }
+  // Posted with the web socket as its context: once the web socket is gone, it is dropped.
+  QMetaObject::invokeMethod(socket_, std::move(work), Qt::QueuedConnection);
+}
+
+ClientSession::Sockets ClientSession::sockets() const { return {socket_, tls_, socketSide_, counters_}; }
+
+void ClientSession::noteOutput(const Sockets& sockets) {
+  auto& counters = *sockets.counters;
+  const qint64 unsent = sockets.socket->bytesToWrite() + (sockets.tls ? sockets.tls->encryptedBytesToWrite() : 0);
+  counters.inSockets.store(unsent);
+  if (unsent + counters.handedOver.load() <= pausingUnsentBytes / 2 && counters.awaitingDrain.exchange(false)) {
+    Q_EMIT sockets.side->drained();
+  }
 }
 
 void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into) {
@@ -96,23 +228,32 @@ void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2
 }
 
 void ClientSession::write(const Outgoing& frame) {
-  if (!frame.frames.isEmpty()) {
-    // As the web socket itself does, nothing goes out on a connection that has ended.
-    if (tls_ != nullptr && socket_->state() == QAbstractSocket::ConnectedState &&
-        tls_->state() == QAbstractSocket::ConnectedState) {
-      tls_->write(frame.frames);
-    }
-  } else if (frame.binary) {
-    socket_->sendBinaryMessage(frame.bytes);
-  } else if (!frame.text.isEmpty()) {
-    socket_->sendTextMessage(frame.text);
+  const qint64 bytes = frame.frames.size() + frame.bytes.size() + frame.text.size();
+  if (bytes > 0) {
+    counters_->handedOver.fetch_add(bytes);
+    // The session may be gone by the time this runs: it holds only the sockets' side.
+    onSocketThread([sockets = sockets(), bytes, binary = frame.binary,
+                    payload = frame.frames.isEmpty() ? frame.bytes : frame.frames, text = frame.text,
+                    framed = !frame.frames.isEmpty()] {
+      if (framed) {
+        // As the web socket itself does, nothing goes out on a connection that has ended.
+        if (sockets.tls != nullptr && sockets.socket->state() == QAbstractSocket::ConnectedState &&
+            sockets.tls->state() == QAbstractSocket::ConnectedState) {
+          sockets.tls->write(payload);
+        }
+      } else if (binary) {
+        sockets.socket->sendBinaryMessage(payload);
+      } else {
+        sockets.socket->sendTextMessage(text);
+      }
+      sockets.counters->handedOver.fetch_sub(bytes);
+      noteOutput(sockets);
+    });
   }
   checkOutput();
 }
 
-qint64 ClientSession::unsentBytes() const {
-  return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
-}
+qint64 ClientSession::unsentBytes() const { return counters_->handedOver.load() + counters_->inSockets.load(); }
 
 void ClientSession::checkOutput() {
   const qint64 unsent = unsentBytes();
@@ -120,21 +261,35 @@ void ClientSession::checkOutput() {
     drop(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("The client does not read what it is sent."));
     return;
   }
-  if (unsent > pausingUnsentBytes) outputFull_ = true;
+  if (unsent <= pausingUnsentBytes || outputFull_) return;
+  outputFull_ = true;
+  counters_->awaitingDrain.store(true);
+  // The output may have gone down meanwhile, before the sockets' side could see the wait.
+  if (unsentBytes() <= pausingUnsentBytes / 2 && counters_->awaitingDrain.exchange(false)) {
+    QMetaObject::invokeMethod(this, &ClientSession::outputDrained, Qt::QueuedConnection);
+  }
 }
 
 void ClientSession::outputDrained() {
-  if (!outputFull_ || unsentBytes() > pausingUnsentBytes / 2) return;
+  if (!outputFull_) return;
+  if (unsentBytes() > pausingUnsentBytes / 2) {
+    counters_->awaitingDrain.store(true);
+    if (unsentBytes() > pausingUnsentBytes / 2 || !counters_->awaitingDrain.exchange(false)) return;
+  }
   outputFull_ = false;
   readWaiting();
 }
 
 void ClientSession::applyMessageLimits() {
   const bool signedIn = signedInAccountId.has_value();
+  if (limitsSignedIn_ == signedIn) return;
+  limitsSignedIn_ = signedIn;
   const qsizetype message = signedIn ? maxSignedInMessageBytes : maxSignedOutMessageBytes;
-  socket_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(message));
-  // A signed-in client sends a large message as frames of 512 KiB.
-  socket_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(std::min<qsizetype>(message, 1024 * 1024)));
+  onSocketThread([socket = socket_, message] {
+    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(message));
+    // A signed-in client sends a large message as frames of 512 KiB.
+    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(std::min<qsizetype>(message, 1024 * 1024)));
+  });
 }
 
 qsizetype ClientSession::maxWaitingBytes() const {
@@ -193,7 +348,7 @@ void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBat
   auto frame = std::make_shared<Outgoing>();
   outgoing_.push_back(frame);
   // Under TLS the message is framed off the loop too, and the loop only writes it.
-  auto make = [frame, fill = std::move(fill), framed = tls_ != nullptr]() mutable {
+  auto make = [frame, fill = std::move(fill), framed = framed_]() mutable {
     // A frame that could not be made is left empty, never holding back the later ones.
     try {
       fill(*frame);
@@ -228,8 +383,7 @@ void ClientSession::flushOutgoing() {
   }
   if (outgoing_.empty() && closeAfterOutgoing_) {
     const auto [closeCode, reason] = *std::exchange(closeAfterOutgoing_, std::nullopt);
-    socket_->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
-    closeGrace_.start(closeGraceMs);
+    closeSocket(closeCode, reason);
   }
 }
 
@@ -248,7 +402,13 @@ void ClientSession::close(int closeCode, const QString& reason) {
     closeAfterOutgoing_.emplace(closeCode, reason);
     return;
   }
-  socket_->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
+  closeSocket(closeCode, reason);
+}
+
+void ClientSession::closeSocket(int closeCode, const QString& reason) {
+  onSocketThread([socket = socket_, closeCode, reason] {
+    socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
+  });
   closeGrace_.start(closeGraceMs);
 }
 
@@ -393,10 +553,10 @@ void ClientSession::refuse(const protocol::OnlineEnvelope& envelope, const std::
   }
 }
 
-bool ClientSession::peerIsLoopback() const { return socket_->peerAddress().isLoopback(); }
+bool ClientSession::peerIsLoopback() const { return peerAddress_.isLoopback(); }
 
-std::string ClientSession::peerAddress() const { return socket_->peerAddress().toString().toStdString(); }
+std::string ClientSession::peerAddress() const { return peerAddress_.toString().toStdString(); }
 
-int ClientSession::localPort() const { return socket_->localPort(); }
+int ClientSession::localPort() const { return localPort_; }
 
 }  // namespace zelk::server

@@ -3,7 +3,7 @@
 #include "message_registry.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,11 +18,29 @@
 #include <string>
 #include <string_view>
 
+class QAbstractSocket;
 class QIODevice;
 class QSslSocket;
+class QThread;
 class QWebSocket;
 
 namespace zelk::server {
+
+namespace detail {
+
+// Lives with a session's sockets, on their thread: tells the session that output it
+// waited on has gone out.
+class SocketSide : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+ Q_SIGNALS:
+  void drained();
+};
+
+}  // namespace detail
 
 // One client's web socket: reads each frame as an envelope and hands it to the
 // registry. A frame that is not an envelope ends this connection and no other.
@@ -33,6 +51,8 @@ namespace zelk::server {
 // still handled in the order they came. A client that does not read what it is sent
 // has its requests wait while its unsent output is large, and loses its connection
 // when that output grows larger still.
+// The sockets may be served on a thread of their own (serveOn): reading, TLS and writing
+// then happen there, and the event loop only decides what is sent.
 class ClientSession : public QObject, public Session {
   Q_OBJECT
 
@@ -41,10 +61,15 @@ class ClientSession : public QObject, public Session {
   // 0 keeps it however long it is silent.
   ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                 int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
+  ~ClientSession() override;
 
   // Counts every byte read from `transport`, the connection under the web socket, as a
   // sign of life, so control frames the web socket answers itself count too.
   void watchTransport(QIODevice* transport);
+  // From the next turn of the event loop on, the web socket and its transport are served
+  // on `thread`, which must outlive this session or see it deleted first. Only a session
+  // that knows its transport (watchTransport) moves; any other stays where it is.
+  void serveOn(QThread* thread);
 
   void send(const protocol::OnlineEnvelope& envelope) override;
   void sendBuilt(std::function<protocol::OnlineEnvelope()> build) override;
@@ -121,9 +146,33 @@ class ClientSession : public QObject, public Session {
     QByteArray frames;
     std::atomic<bool> ready = false;
   };
+  // What the sockets' side knows of the output, read by the session on the loop.
+  struct SocketCounters {
+    // Milliseconds of the steady clock when the client was last heard from.
+    std::atomic<qint64> lastAliveMs = 0;
+    // Handed to the sockets' thread and not yet written to the web socket.
+    std::atomic<qint64> handedOver = 0;
+    // Written to the web socket and not yet gone out to the network.
+    std::atomic<qint64> inSockets = 0;
+    // The session waits to hear once the output has gone down to half its pausing bound.
+    std::atomic<bool> awaitingDrain = false;
+  };
   // Encodes an envelope; touches nothing of the session, so it runs on any thread.
   static void encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into);
   void write(const Outgoing& frame);
+  // Runs `work` where the sockets are served: at once on their own thread, else posted there.
+  void onSocketThread(std::function<void()> work);
+  // What work on the sockets' thread may hold: it outlives the session until the web socket goes.
+  struct Sockets {
+    QWebSocket* socket;
+    QPointer<QSslSocket> tls;
+    detail::SocketSide* side;
+    std::shared_ptr<SocketCounters> counters;
+  };
+  [[nodiscard]] Sockets sockets() const;
+  // On the sockets' thread, after a write or once some output went out.
+  static void noteOutput(const Sockets& sockets);
+  void closeSocket(int closeCode, const QString& reason);
   // Queues a frame that `fill` makes on a worker thread, in its place among the others.
   // In `batch`'s one job when one is given; what `fill` holds is let go on the worker.
   void fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBatch* batch = nullptr);
@@ -148,20 +197,25 @@ class ClientSession : public QObject, public Session {
   void drop(int closeCode, const QString& reason);
 
   QWebSocket* socket_;
+  detail::SocketSide* socketSide_;
+  std::shared_ptr<SocketCounters> counters_ = std::make_shared<SocketCounters>();
   std::string environment_;
   const MessageRegistry& messages_;
-  void stillAlive();
+  QHostAddress peerAddress_;
+  int localPort_ = 0;
+  std::optional<bool> limitsSignedIn_;
 
   QTimer closeGrace_;
   int idleTimeoutMs_ = 0;
   QTimer idle_;
-  QElapsedTimer lastAlive_;
   bool closing_ = false;
   std::deque<Frame> waiting_;
   qsizetype waitingBytes_ = 0;
   bool readingOffLoop_ = false;
   bool outputFull_ = false;
-  QPointer<QSslSocket> tls_;
+  QPointer<QAbstractSocket> transport_;  // touched only on the sockets' thread
+  QPointer<QSslSocket> tls_;              // the transport under TLS
+  bool framed_ = false;      // under TLS: messages go out as frames made off the loop
   std::deque<std::shared_ptr<Outgoing>> outgoing_;
   std::optional<std::pair<int, QString>> closeAfterOutgoing_;
   bool wireV2Enabled_ = false;

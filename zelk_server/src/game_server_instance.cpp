@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <QThread>
 #include <QWebSocket>
 
 namespace zelk::server {
@@ -19,6 +20,22 @@ GameServerInstance::GameServerInstance(std::string environment, const QSslConfig
       listener_(new TlsListener(tls, router_, TlsListener::WebSockets::accepted, {}, this)) {
   connect(listener_, &TlsListener::webSocketConnected, this, &GameServerInstance::accept);
   registerHealthRoute(router_, [this] { return health(); });
+  for (int index = 0; index < socketThreadCount; ++index) {
+    auto& thread = socketThreads_.emplace_back(std::make_unique<QThread>());
+    thread->setObjectName(QStringLiteral("zelk-sockets-%1").arg(index + 1));
+    thread->start();
+  }
+}
+
+GameServerInstance::~GameServerInstance() {
+  // The sessions, those already ended too, hand their sockets to their threads to be
+  // deleted there, which the threads do as they end.
+  sessions_.clear();
+  qDeleteAll(findChildren<ClientSession*>(QString(), Qt::FindDirectChildrenOnly));
+  for (auto& thread : socketThreads_) {
+    thread->quit();
+    thread->wait();
+  }
 }
 
 bool GameServerInstance::listen(quint16 port, QString* error) { return listener_->listen(port, error); }
@@ -58,6 +75,7 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
   }
   auto* session = new ClientSession(socket, environment_, messages_, webSocketIdleTimeoutMs_, this);
   session->watchTransport(transport);
+  session->serveOn(socketThreads_[nextSocketThread_++ % socketThreads_.size()].get());
   sessions_.push_back(session);
   connect(session, &ClientSession::ended, this, [this, session] {
     std::erase(sessions_, session);

@@ -9,9 +9,11 @@
 #include <QSslConfiguration>
 
 #include <functional>
-
+#include <memory>
 #include <string>
+#include <vector>
 
+class QThread;
 class QWebSocket;
 
 namespace zelk::server {
@@ -26,6 +28,11 @@ class GameServerInstance : public QObject {
  public:
   GameServerInstance(std::string environment, const QSslConfiguration& tls, const MessageRegistry& messages,
                      int webSocketIdleTimeoutMs = ClientSession::defaultIdleTimeoutMs, QObject* parent = nullptr);
+  ~GameServerInstance() override;
+
+  // The clients' sockets (their reading, TLS and writing) are served on these threads,
+  // each client on one, so that the event loop only decides what is sent.
+  static constexpr int socketThreadCount = 2;
 
   [[nodiscard]] const std::string& environment() const { return environment_; }
   HttpRouter& router() { return router_; }
@@ -60,6 +67,8 @@ class GameServerInstance : public QObject {
   HttpRouter router_;
   TlsListener* listener_;
   std::vector<ClientSession*> sessions_;
+  std::vector<std::unique_ptr<QThread>> socketThreads_;
+  std::size_t nextSocketThread_ = 0;
   bool closing_ = false;
   bool externalSignInConfigured_ = false;
   std::function<boost::json::object()> maintenanceState_;

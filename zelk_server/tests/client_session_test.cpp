@@ -7,8 +7,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QThreadPool>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -40,12 +44,28 @@ struct Frame {
   std::string bytes;
 };
 
+// A thread for the sessions' sockets, as the game server gives them.
+class SocketThread {
+ public:
+  SocketThread() { thread_.start(); }
+  ~SocketThread() {
+    thread_.quit();
+    thread_.wait();
+  }
+  QThread* get() { return &thread_; }
+
+ private:
+  QThread thread_;
+};
+
 // A plain loopback socket server whose every connection is a ClientSession, and
 // "echo", which answers with the request's own payload. Its connections count as signed
 // in, so that they may send large messages, unless it is told otherwise.
 class SessionServer {
  public:
-  explicit SessionServer(bool signedIn = true, int idleTimeoutMs = ClientSession::defaultIdleTimeoutMs)
+  // With `socketThread`, each session's sockets are served there.
+  explicit SessionServer(bool signedIn = true, int idleTimeoutMs = ClientSession::defaultIdleTimeoutMs,
+                         QThread* socketThread = nullptr)
       : server_(QStringLiteral("test"), QWebSocketServer::NonSecureMode) {
     registerCoreMessages(messages_);
     messages_.add("echo", [](Session& session, const protocol::OnlineEnvelope& request) {
@@ -94,10 +114,24 @@ class SessionServer {
       for (auto& each : sessions_) each->send(after);
       session.reply(request, "sharedWithEveryone");
     });
-    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn, idleTimeoutMs] {
+    // Each connection is handed to the web-socket server as the game server does, so
+    // that its session knows the connection under its web socket.
+    QObject::connect(&tcp_, &QTcpServer::newConnection, [this] {
+      while (tcp_.hasPendingConnections()) {
+        QTcpSocket* transport = tcp_.nextPendingConnection();
+        transport->setParent(nullptr);
+        transports_[transport->peerPort()] = transport;
+        server_.handleConnection(transport);
+      }
+    });
+    QObject::connect(&server_, &QWebSocketServer::newConnection, [this, signedIn, idleTimeoutMs, socketThread] {
       while (server_.hasPendingConnections()) {
+        QWebSocket* socket = server_.nextPendingConnection();
         auto& session = *sessions_.emplace_back(
-            std::make_unique<ClientSession>(server_.nextPendingConnection(), "production", messages_, idleTimeoutMs));
+            std::make_unique<ClientSession>(socket, "production", messages_, idleTimeoutMs));
+        session.watchTransport(transports_.take(socket->peerPort()));
+        if (socketThread != nullptr) session.serveOn(socketThread);
+        sockets_.emplace_back(socket);
         QObject::connect(&session, &ClientSession::ended, [this] { ++ended; });
         if (signedIn) {
           session.signedInAccountId = "player-" + std::to_string(sessions_.size());
@@ -105,18 +139,23 @@ class SessionServer {
         }
       }
     });
-    if (!server_.listen(QHostAddress::LocalHost)) throw std::runtime_error("no loopback port");
+    if (!tcp_.listen(QHostAddress::LocalHost)) throw std::runtime_error("no loopback port");
   }
 
-  [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server_.serverPort())); }
+  [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(tcp_.serverPort())); }
   [[nodiscard]] ClientSession& session(std::size_t index) { return *sessions_.at(index); }
   [[nodiscard]] std::size_t sessionCount() const { return sessions_.size(); }
+  // Where the web socket of a connection is served.
+  [[nodiscard]] QThread* socketThread(std::size_t index) const { return sockets_.at(index)->thread(); }
   int megabytesAnswered = 0;
   int ended = 0;
 
  private:
   MessageRegistry messages_;
   QWebSocketServer server_;
+  QTcpServer tcp_;
+  QHash<quint16, QTcpSocket*> transports_;
+  std::vector<QPointer<QWebSocket>> sockets_;
   std::vector<std::unique_ptr<ClientSession>> sessions_;
 };
 
@@ -182,8 +221,11 @@ std::string answerTo(const std::string& echo) {
 
 // Every frame keeps a connection open; one silent for its whole timeout is closed.
 TEST(ClientSession, AConnectionThatSpeaksStaysAndOneSilentForItsTimeoutIsClosed) {
+  for (const bool ownThread : {false, true}) {
+  SCOPED_TRACE(ownThread ? "sockets on a thread of their own" : "sockets on the loop");
   constexpr int timeoutMs = 1'000;
-  SessionServer server(true, timeoutMs);
+  SocketThread sockets;
+  SessionServer server(true, timeoutMs, ownThread ? sockets.get() : nullptr);
   Client client(server.url());
   QElapsedTimer clock;
   clock.start();
@@ -195,6 +237,7 @@ TEST(ClientSession, AConnectionThatSpeaksStaysAndOneSilentForItsTimeoutIsClosed)
   EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
   EXPECT_TRUE(waitUntil([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 5 * timeoutMs));
   EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+  }
 }
 
 // A web-socket client over plain TCP that reads nothing once the upgrade is answered
@@ -286,7 +329,10 @@ class NonReadingClient {
 // A client that asks for more than it reads has its requests wait while what it has not
 // read is large, and every one answered, in order, once it reads.
 TEST(ClientSession, AClientThatDoesNotReadHasItsRequestsWaitUntilItReads) {
-  SessionServer server;
+  for (const bool ownThread : {false, true}) {
+  SCOPED_TRACE(ownThread ? "sockets on a thread of their own" : "sockets on the loop");
+  SocketThread sockets;
+  SessionServer server(true, ClientSession::defaultIdleTimeoutMs, ownThread ? sockets.get() : nullptr);
   NonReadingClient client(server.url());
   constexpr int asked = 60;
   for (int request = 0; request < asked; ++request) {
@@ -302,28 +348,36 @@ TEST(ClientSession, AClientThatDoesNotReadHasItsRequestsWaitUntilItReads) {
   ASSERT_TRUE(waitUntil([&] { return client.answered().size() == std::size_t{asked}; }, 20'000))
       << client.answered().size() << " answers";
   for (int request = 0; request < asked; ++request) EXPECT_EQ(client.answered()[request], "m-" + std::to_string(request));
+  }
 }
 
 // Messages it did not ask for keep coming to a client that reads nothing: past a bound of
 // what waits for it, its connection is closed.
 TEST(ClientSession, AClientThatReadsNothingOfWhatKeepsComingIsClosed) {
-  SessionServer server;
-  NonReadingClient client(server.url());
-  client.sendText(R"({"type":"pushMegabytes","payload":{"count":60}})");
-  EXPECT_TRUE(waitUntil([&] { return server.ended == 1; }, 10'000)) << "the connection was kept";
+  for (const bool ownThread : {false, true}) {
+    SCOPED_TRACE(ownThread ? "sockets on a thread of their own" : "sockets on the loop");
+    SocketThread sockets;
+    SessionServer server(true, ClientSession::defaultIdleTimeoutMs, ownThread ? sockets.get() : nullptr);
+    NonReadingClient client(server.url());
+    client.sendText(R"({"type":"pushMegabytes","payload":{"count":60}})");
+    EXPECT_TRUE(waitUntil([&] { return server.ended == 1; }, 10'000)) << "the connection was kept";
+  }
 }
 
 // While one client's large message is built, others are served; its own later messages,
 // and its close, wait for it and follow in order.
 TEST(ClientSession, AMessageBuiltOffTheLoopHoldsOnlyItsOwnConnectionsLaterMessages) {
-  for (const bool wireV2 : {false, true}) {
+  for (const auto& [wireV2, ownThread] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
     SCOPED_TRACE(wireV2 ? "wire v2" : "text");
-    SessionServer server;
+    SCOPED_TRACE(ownThread ? "sockets on a thread of their own" : "sockets on the loop");
+    SocketThread sockets;
+    SessionServer server(true, ClientSession::defaultIdleTimeoutMs, ownThread ? sockets.get() : nullptr);
     Client slow(server.url());
     Client other(server.url());
     if (wireV2) slow.negotiate();
     slow.sendText(R"({"type":"slowRecord","payload":{"thenClose":true},"requestId":"s"})");
     ASSERT_TRUE(waitUntil([&] { return server.sessionCount() == 2; }));
+    EXPECT_EQ(server.socketThread(0), ownThread ? sockets.get() : QThread::currentThread());
     QElapsedTimer clock;
     clock.start();
     other.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
