@@ -220,6 +220,39 @@ TEST(ReleaseActionHitTest, ReadsTheMarkersOfAFreshHitTest) {
   EXPECT_EQ(releaseActionHitDisposition(root, QPointF(390, 290)), ReleaseActionHitDisposition::empty);
 }
 
+// A press lands within an item unless something drawn over it takes the press there; what
+// lies beneath it, or nothing at all, leaves the press to it.
+TEST(ReleaseActionHitTest, APressLandsWithinAnItemUnlessSomethingOverItTakesIt) {
+  test::QuickScene scene(R"(
+import QtQuick
+Item {
+    MouseArea { objectName: "beneath"; x: 0; y: 0; width: 400; height: 300 }
+    Item {
+        objectName: "table"; x: 0; y: 0; width: 300; height: 300
+        MouseArea { objectName: "card"; x: 10; y: 10; width: 40; height: 40 }
+    }
+    MouseArea { objectName: "cover"; x: 200; y: 0; width: 200; height: 100 }
+    MouseArea { objectName: "hidden-cover"; x: 200; y: 200; width: 200; height: 100; visible: false }
+    Item { objectName: "plain-cover"; x: 100; y: 100; width: 50; height: 50 }
+}
+)");
+  QQuickItem* root = scene.window().contentItem();
+  const QQuickItem* table = scene.find(QStringLiteral("table"));
+  const struct {
+    const char* where;
+    QPointF point;
+    bool lands;
+  } cases[] = {
+      {"on an item within it", {30, 30}, true},
+      {"on itself, where nothing of it takes the press", {60, 250}, true},
+      {"under a cover that takes the press", {250, 50}, false},
+      {"under a hidden cover", {250, 250}, true},
+      {"under a cover that takes no press", {120, 120}, true},
+      {"beside it, on what lies beneath", {350, 250}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pressLandsWithin(root, table, c.point), c.lands) << c.where;
+}
+
 }  // namespace release_action_test
 }  // namespace zelk::online
 

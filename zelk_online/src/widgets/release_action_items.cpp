@@ -219,19 +219,21 @@ bool takesPointerItself(const QQuickItem* item) {
 }
 
 // The hit path as the pointer would find it: the topmost child subtree under
-// the point that holds an item taking the pointer, then its ancestors.
-bool collectHitPath(QQuickItem* item, QPointF scenePosition, std::vector<QQuickItem*>& path) {
+// the point that holds an item taking the pointer, then its ancestors. `takesAll`, when
+// given, counts as taking the pointer anywhere within its bounds.
+bool collectHitPath(QQuickItem* item, QPointF scenePosition, std::vector<QQuickItem*>& path,
+                    const QQuickItem* takesAll = nullptr) {
   if (!item->isVisible() || !item->isEnabled()) return false;
   const QPointF local = item->mapFromScene(scenePosition);
   QList<QQuickItem*> children = item->childItems();
   std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (collectHitPath(*child, scenePosition, path)) {
+    if (collectHitPath(*child, scenePosition, path, takesAll)) {
       path.push_back(item);
       return true;
     }
   }
-  if (takesPointerItself(item) && item->contains(local)) {
+  if ((item == takesAll || takesPointerItself(item)) && item->contains(local)) {
     path.push_back(item);
     return true;
   }
@@ -260,6 +262,13 @@ ReleaseActionHitDisposition releaseActionHitDisposition(QQuickItem* root, QPoint
 
 bool hitTestContainsActiveReleaseActionTarget(QQuickItem* root, QPointF scenePosition, int pointer) {
   return hitPathContainsActiveReleaseActionTarget(releaseActionHitPath(root, scenePosition), pointer);
+}
+
+bool pressLandsWithin(QQuickItem* root, const QQuickItem* item, QPointF scenePosition) {
+  if (root == nullptr || item == nullptr) return false;
+  std::vector<QQuickItem*> path;
+  collectHitPath(root, scenePosition, path, item);
+  return std::find(path.begin(), path.end(), item) != path.end();
 }
 
 }  // namespace zelk::online

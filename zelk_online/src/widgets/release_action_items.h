@@ -138,5 +138,9 @@ class ReleaseActionHitBlocker : public QQuickItem {
 std::vector<ReleaseActionHitMarker> releaseActionHitPath(QQuickItem* root, QPointF scenePosition);
 ReleaseActionHitDisposition releaseActionHitDisposition(QQuickItem* root, QPointF scenePosition);
 bool hitTestContainsActiveReleaseActionTarget(QQuickItem* root, QPointF scenePosition, int pointer);
+// Whether a press at the window point would land on `item` or on something within it, rather
+// than on something drawn over it (a dialog, a button, a drawer); `item` counts as taking the
+// press anywhere within its bounds.
+bool pressLandsWithin(QQuickItem* root, const QQuickItem* item, QPointF scenePosition);
 
 }  // namespace zelk::online

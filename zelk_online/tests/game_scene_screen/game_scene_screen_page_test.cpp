@@ -23,6 +23,7 @@
 #include "game_scene/views/scene_table_state.h"
 #include "generated/zelk_generated_registries.h"
 #include "updates/update_coordinator.h"
+#include "widgets/overlay_dialogs.h"
 #include "widgets/release_action_items.h"
 #include "support/memory_preferences_store.h"
 #include "settings/ui_preferences_controller.h"
@@ -1713,6 +1714,81 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
   EXPECT_LT(pointer.activeDrag()->currentRect().centerY(), target->rect.centerY() - 20);
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, target->point + QPoint(0, -48));
   EXPECT_TRUE(test::waitUntil([&] { return !pointer.activeDrag().has_value(); }));
+  layer->setTimeSource({});
+}
+
+// The table hears every press of its window, but a press on a dialog over the table is the
+// dialog's: a dealt card flying beneath the report dialog's button does not take the click.
+TEST_F(GameSceneScreenPageTest, APressOnADialogOverTheTableIsNotTakenByACardFlyingBeneathIt) {
+  std::vector<protocol::OnlineBugReportSubmission> sent;
+  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
+  session = owned.get();
+  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
+      scene.root(), *session,
+      {.safetyService = &safety,
+       .bugReportSubmitter =
+           [&sent](const protocol::OnlineBugReportSubmission& submission, SceneBugReportDone done) {
+             sent.push_back(submission);
+             done(std::nullopt);
+           }},
+      std::move(owned));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+  click("game-scene-choose-first");
+  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  motion::SceneMotionLayer* layer = shownMotionLayer();
+  ASSERT_NE(layer, nullptr);
+  // The deal's clock moves only when the test moves it: the cards wait while the dialog opens.
+  auto held = std::make_shared<std::chrono::microseconds>(0);
+  layer->setTimeSource([held] { return *held; });
+  click("game-scene-menu-button");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-menu-report-bug") != nullptr; }));
+  click("game-scene-menu-report-bug");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-message") != nullptr; }));
+  click("bug-report-message");
+  scene.type("A card flew under the dialog");
+
+  QQuickItem* submit = scene.findShown("bug-report-submit");
+  ASSERT_NE(submit, nullptr);
+  const OverlayDialogHost* host = nullptr;
+  for (QQuickItem* item = submit; item != nullptr && host == nullptr; item = item->parentItem()) {
+    host = qobject_cast<OverlayDialogHost*>(item);
+  }
+  ASSERT_NE(host, nullptr);
+  // Grown to its full size, the dialog holds its button still.
+  ASSERT_TRUE(test::waitUntil([&] { return host->property("progress").toDouble() >= 1.0; }));
+  const QRectF button = submit->mapRectToScene(QRectF(0, 0, submit->width(), submit->height()));
+  QQuickItem* tableItem = scene.findShown("game-scene-table");
+  ASSERT_NE(tableItem, nullptr);
+  // A dealt card that a press takes, under the button, and a window point where both lie.
+  const auto beneath = [&]() -> std::optional<std::pair<std::string, QPoint>> {
+    for (const auto& [key, flight] : layer->scope()->state().activeFlights) {
+      if (!flight.data.allowsDrag || !flight.data.dragPayload) continue;
+      const auto rect = flight.currentRect();
+      const QRectF card = tableItem->mapRectToScene(QRectF(rect.left, rect.top, rect.width(), rect.height()));
+      const QRectF both = card.intersected(button);
+      if (both.width() < 8 || both.height() < 8) continue;
+      const QPointF onTable = tableItem->mapFromScene(both.center());
+      if (motion::sceneMotionFlightAt(*layer->scope(), onTable.x(), onTable.y()) != key) continue;
+      return std::pair{key, both.center().toPoint()};
+    }
+    return std::nullopt;
+  };
+  std::optional<std::pair<std::string, QPoint>> target;
+  for (int step = 0; step < 400 && !(target = beneath()); ++step) {
+    *held += std::chrono::milliseconds(2);
+    layer->buildNow();
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(target.has_value()) << "no dealt card passes beneath the button";
+
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, target->second);
+  EXPECT_TRUE(test::waitUntil([&] { return scene.findShown("bug-report-confirmation-close") != nullptr; }))
+      << "the button had the click";
+  EXPECT_EQ(sent.size(), 1U);
+  const auto& flights = layer->scope()->state().activeFlights;
+  EXPECT_TRUE(std::ranges::any_of(flights, [&](const auto& entry) { return entry.first == target->first; }))
+      << "the card flies on";
   layer->setTimeSource({});
 }
 

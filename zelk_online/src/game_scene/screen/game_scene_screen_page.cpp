@@ -28,6 +28,7 @@
 #include "navigation/app_error_notifications.h"
 #include "settings/playmat_catalog.h"
 #include "updates/update_coordinator_scope.h"
+#include "widgets/release_action_items.h"
 
 namespace zelk::online::game_scene {
 namespace {
@@ -935,6 +936,12 @@ void GameSceneScreenPage::hoverFlightsAt(const ScenePointerEvent& event) {
 
 bool GameSceneScreenPage::grabFlightAt(const views::SceneGesturePointer& pointer, const ScenePointerEvent& event) {
   if (!motionLink_ || !pointer.primary) return false;
+  // The table hears every press of its window: one on what is drawn over the table (a dialog,
+  // the page's buttons, an open drawer) is for that, not for a card flying beneath it.
+  if (!sceneArea_ || sceneArea_->window() == nullptr ||
+      !pressLandsWithin(sceneArea_->window()->contentItem(), sceneArea_, pointer.scenePosition)) {
+    return false;
+  }
   auto& input = shownPointer();
   if (input.activeDrag()) return false;
   const auto point = tablePointOf(input, event);
