@@ -130,7 +130,7 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
       }
       drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
     });
-    const auto stillAlive = [counters = counters_] { counters->lastAliveMs.store(steadyMs(), std::memory_order_relaxed); };
+    const auto stillAlive = stillAliveNoter();
     connect(socket_, &QWebSocket::textFrameReceived, socketSide_, stillAlive);
     connect(socket_, &QWebSocket::binaryFrameReceived, socketSide_, stillAlive);
     connect(socket_, &QWebSocket::pong, socketSide_, stillAlive);
@@ -174,8 +174,7 @@ void ClientSession::watchTransport(QIODevice* transport) {
     });
   }
   if (transport != nullptr && idleTimeoutMs_ > 0) {
-    connect(transport, &QIODevice::readyRead, socketSide_,
-            [counters = counters_] { counters->lastAliveMs.store(steadyMs(), std::memory_order_relaxed); });
+    connect(transport, &QIODevice::readyRead, socketSide_, stillAliveNoter());
   }
 }
 
@@ -203,6 +202,10 @@ void ClientSession::onSocketThread(std::function<void()> work) {
   }
   // Posted with the web socket as its context: once the web socket is gone, it is dropped.
   QMetaObject::invokeMethod(socket_, std::move(work), Qt::QueuedConnection);
+}
+
+std::function<void()> ClientSession::stillAliveNoter() const {
+  return [counters = counters_] { counters->lastAliveMs.store(steadyMs(), std::memory_order_relaxed); };
 }
 
 ClientSession::Sockets ClientSession::sockets() const { return {socket_, tls_, socketSide_, counters_}; }

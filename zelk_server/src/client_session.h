@@ -170,6 +170,8 @@ class ClientSession : public QObject, public Session {
     std::shared_ptr<SocketCounters> counters;
   };
   [[nodiscard]] Sockets sockets() const;
+  // Notes, on the sockets' thread, that the client was heard from.
+  [[nodiscard]] std::function<void()> stillAliveNoter() const;
   // On the sockets' thread, after a write or once some output went out.
   static void noteOutput(const Sockets& sockets);
   void closeSocket(int closeCode, const QString& reason);

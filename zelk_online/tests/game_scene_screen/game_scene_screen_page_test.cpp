@@ -78,12 +78,26 @@ class GameSceneScreenPageTest : public ::testing::Test {
                      std::move(cardsById));
   }
 
+  // The same, its bug reports kept in `sent` and each answered as sent.
+  void openStartedLocalMatchReportingTo(QPointer<GameSceneScreenPage>& page,
+                                        std::vector<protocol::OnlineBugReportSubmission>& sent) {
+    openStartedMatch(page, test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson"), {},
+                     [&sent](const protocol::OnlineBugReportSubmission& submission, SceneBugReportDone done) {
+                       sent.push_back(submission);
+                       done(std::nullopt);
+                     });
+  }
+
   // The same for a local match of the given decks.
-  void openStartedMatch(QPointer<GameSceneScreenPage>& page, std::unique_ptr<battle::LocalSelfGameSession> owned,
-                        TidewakeCardsById cardsById = {}) {
+  void openStartedMatch(
+      QPointer<GameSceneScreenPage>& page, std::unique_ptr<battle::LocalSelfGameSession> owned,
+      TidewakeCardsById cardsById = {},
+      std::function<void(const protocol::OnlineBugReportSubmission&, SceneBugReportDone)> bugReportSubmitter = {}) {
     session = owned.get();
-    page = openGameSceneScreen(scene.root(), *session,
-                               {.cardsById = std::move(cardsById), .safetyService = &safety}, std::move(owned));
+    page = openGameSceneScreen(
+        scene.root(), *session,
+        {.cardsById = std::move(cardsById), .safetyService = &safety, .bugReportSubmitter = std::move(bugReportSubmitter)},
+        std::move(owned));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
     click("game-scene-choose-first");
@@ -1242,21 +1256,8 @@ TEST_F(GameSceneScreenPageChoiceTest, AttachesARestedDonToEachOwnCharacterByClic
 
 TEST_F(GameSceneScreenPageTest, ReportsABugFromTheSideMenuAndThanksThePlayer) {
   std::vector<protocol::OnlineBugReportSubmission> sent;
-  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
-  session = owned.get();
-  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
-      scene.root(), *session,
-      {.safetyService = &safety,
-       .bugReportSubmitter =
-           [&sent](const protocol::OnlineBugReportSubmission& submission, SceneBugReportDone done) {
-             sent.push_back(submission);
-             done(std::nullopt);
-           }},
-      std::move(owned));
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-choose-first");
-  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatchReportingTo(page, sent));
 
   click("game-scene-menu-button");
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-menu-report-bug") != nullptr; }));
@@ -1721,21 +1722,8 @@ TEST_F(GameSceneScreenPageTest, ACardFlyingIntoTheHandIsGrabbedByAPrimaryPressBu
 // dialog's: a dealt card flying beneath the report dialog's button does not take the click.
 TEST_F(GameSceneScreenPageTest, APressOnADialogOverTheTableIsNotTakenByACardFlyingBeneathIt) {
   std::vector<protocol::OnlineBugReportSubmission> sent;
-  auto owned = test::makeStarterLocalSelfMatch(QtEventLoopScheduler::instance(), "crimson");
-  session = owned.get();
-  QPointer<GameSceneScreenPage> page = openGameSceneScreen(
-      scene.root(), *session,
-      {.safetyService = &safety,
-       .bugReportSubmitter =
-           [&sent](const protocol::OnlineBugReportSubmission& submission, SceneBugReportDone done) {
-             sent.push_back(submission);
-             done(std::nullopt);
-           }},
-      std::move(owned));
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(test::waitUntil([&] { return depth() == 2; }));
-  click("game-scene-choose-first");
-  ASSERT_TRUE(test::waitUntil([&] { return page->pageForm() == "localTwoSeatHost"; }));
+  QPointer<GameSceneScreenPage> page;
+  ASSERT_NO_FATAL_FAILURE(openStartedLocalMatchReportingTo(page, sent));
   motion::SceneMotionLayer* layer = shownMotionLayer();
   ASSERT_NE(layer, nullptr);
   // The deal's clock moves only when the test moves it: the cards wait while the dialog opens.
