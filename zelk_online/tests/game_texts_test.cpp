@@ -3,6 +3,11 @@
 #include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 
+#include "cards/card_repository.h"
+#include "cards/shown_card_names.h"
+#include "cards/zelk_card_registry.h"
+#include "support/catalog_test_cards.h"
+
 #include "support/french_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +124,53 @@ TEST_F(GameTextsTest, ALogLineKeepsItsCardMentionsWhereverTheLanguagePutsThem) {
   EXPECT_EQ(shownGameLogSegments(odd)[1], odd[1]);
   const engine::ImmutableList<engine::GameLogSegment> unknown{textSegment("Look at "), cardSegment("Mira", "TW01-004")};
   EXPECT_EQ(shownGameLogSegments(unknown), unknown);
+}
+
+// The id of the built-in pool's card of that English name.
+std::string nativeCardId(const std::string& name) {
+  for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) {
+    if (card->name == name) return id;
+  }
+  ADD_FAILURE() << "no card named " << name;
+  return {};
+}
+
+// The names of the card catalogue stand in for the engine's English ones, in the log's card
+// segments as in labels and prompts, while the catalogue in use is of the language shown.
+TEST_F(GameTextsTest, CardsAreNamedAsTheCatalogueOfTheLanguageShownNamesThem) {
+  auto& names = cards::ShownCardNames::instance();
+  const std::string gilly = nativeCardId("Gilly the Stormborn");
+  const auto french = std::make_shared<const std::vector<cards::TidewakeCardPtr>>(std::vector<cards::TidewakeCardPtr>{
+      test::makeCard({.id = "TW01-005", .name = "Tobin Mainsaumâtre"}),
+      test::makeCard({.id = gilly, .name = "Gilly l'Enfant-Tempête"}),
+      test::makeCard({.id = "TW01-010", .name = "Garde des Embruns"})});
+  names.setCards(QStringLiteral("fr"), french);
+
+  EXPECT_EQ(shownGameText("Play Tobin Brinehand TW01-005"), QString::fromUtf8("Jouer Tobin Mainsaumâtre TW01-005"));
+  EXPECT_EQ(shownGameText("Rest Gilly the Stormborn"), QString::fromUtf8("Épuiser Gilly l'Enfant-Tempête"));
+  EXPECT_EQ(shownGameLogText("Play Tobin Brinehand TW01-005."), QString::fromUtf8("Jouer Tobin Mainsaumâtre TW01-005."));
+  const engine::ImmutableList<engine::GameLogSegment> counter{textSegment("Counter +1000 with "),
+                                                               cardSegment("Brine Guard TW01-010", "TW01-010")};
+  const auto shown = shownGameLogSegments(counter);
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[1].text, "Garde des Embruns TW01-010");
+  EXPECT_EQ(shown[1].publicCardId, counter[1].publicCardId) << "the mention keeps its card and preview";
+  // A line the table does not know still names its cards so.
+  const engine::ImmutableList<engine::GameLogSegment> unknown{textSegment("Look at "),
+                                                               cardSegment("Brine Guard", "TW01-010")};
+  EXPECT_EQ(shownGameLogSegments(unknown)[1].text, "Garde des Embruns");
+  // A card the catalogue lacks keeps the engine's name.
+  const engine::ImmutableList<engine::GameLogSegment> lacking{textSegment("Look at "),
+                                                               cardSegment("Mira TW09-999", "TW09-999")};
+  EXPECT_EQ(shownGameLogSegments(lacking), lacking);
+
+  // A catalogue of another language than the texts names nothing.
+  names.setCards(QStringLiteral("en"), french);
+  EXPECT_EQ(shownGameText("Play Tobin Brinehand TW01-005"), QString::fromUtf8("Jouer Tobin Brinehand TW01-005"));
+  EXPECT_EQ(shownGameLogSegments(counter)[1].text, "Brine Guard TW01-010");
+
+  auto& repository = cards::CardRepository::shared();
+  names.setCards(repository.activeLanguage(), repository.activeCards());
 }
 
 TEST_F(GameTextsTest, TextsWithValuesAreLookedUpAsTheirTemplate) {

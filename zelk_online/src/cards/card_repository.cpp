@@ -164,7 +164,9 @@ QFuture<void> CardRepository::configureOnlineCatalog(const QString& serverUrl, c
     activeCatalog_ = memory != catalogs_.end() ? memory->second : nullptr;
   }
   serverUrl_ = serverUrl.trimmed();
-  return setLanguage(QStringLiteral("en"));
+  // The language the player reads stays: a server met again (after it restarted, say)
+  // refreshes the rows of that language, and keeps them when the refresh fails.
+  return setLanguage(QString::fromStdString(activeLanguage_));
 }
 
 QFuture<void> CardRepository::setLanguage(const QString& languageCode) {

@@ -51,7 +51,7 @@ class CardRepository : public QObject {
   static CardRepository& shared();
 
   // Points the catalogue at a game server, caching under the server's cache
-  // scope, then makes English active and synchronises it.
+  // scope, then synchronises the active language (English until another is set).
   QFuture<void> configureOnlineCatalog(const QString& serverUrl);
   // The same with the cache scope given: a scope name (lower-case letters,
   // digits and "_"); anything else is refused with protocol::ArgumentError.

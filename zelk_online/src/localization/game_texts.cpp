@@ -3,6 +3,7 @@
 #include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 #include "localization/phrase_table.h"
+#include "cards/shown_card_names.h"
 #include "cards/zelk_card_registry.h"
 
 #include <QHash>
@@ -298,6 +299,48 @@ bool isWrittenCard(const QString& text) {
   return found.hasMatch() && names.contains(found.captured(1));
 }
 
+// The built-in pool's card ids by the English name the engine writes.
+const QHash<QString, QStringList>& nativeCardIdsByName() {
+  static const QHash<QString, QStringList> ids = [] {
+    QHash<QString, QStringList> all;
+    for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) {
+      all[QString::fromStdString(card->name)].append(QString::fromStdString(id));
+    }
+    for (auto& list : all) list.sort();
+    return all;
+  }();
+  return ids;
+}
+
+// A card the engine wrote ("Tar and Rope TW11-092", or its name alone) with the catalogue's
+// name in the language shown; as written when the catalogue does not name it.
+QString shownWrittenCard(const QString& written, const QString& language) {
+  const auto& names = cards::ShownCardNames::instance();
+  static const QRegularExpression withId(QStringLiteral(R"(\A(.+) ([A-Z]+\d*-\d{3})\z)"));
+  if (const auto found = withId.match(written); found.hasMatch()) {
+    const auto name = names.name(found.captured(2).toStdString(), language);
+    return name ? *name + QLatin1Char(' ') + found.captured(2) : written;
+  }
+  const auto ids = nativeCardIdsByName().constFind(written);
+  if (ids == nativeCardIdsByName().cend()) return written;
+  for (const auto& id : *ids) {
+    if (const auto name = names.name(id.toStdString(), language)) return *name;
+  }
+  return written;
+}
+
+// A card segment of the log with its card named as the catalogue names it in the language shown.
+engine::GameLogSegment shownCardSegment(const engine::GameLogSegment& segment, const QString& language) {
+  if (segment.type != engine::GameLogSegmentType::card || !segment.publicCardId) return segment;
+  const auto name = cards::ShownCardNames::instance().name(*segment.publicCardId, language);
+  if (!name) return segment;
+  const QString written = QString::fromStdString(segment.text);
+  const QString id = QString::fromStdString(*segment.publicCardId);
+  // The engine writes the card id after the name; a text without it is the name alone.
+  const QString shown = written.endsWith(QLatin1Char(' ') + id) ? *name + QLatin1Char(' ') + id : *name;
+  return segment.copyWith({.text = shown.toStdString()});
+}
+
 const PhraseTable& gamePhraseTable(bool log) {
   static const PhraseTable common(gamePhrases, isWrittenCard);
   static const PhraseTable logOnly(gameLogOnlyPhrases, isWrittenCard);
@@ -307,6 +350,11 @@ const PhraseTable& gamePhraseTable(bool log) {
 bool gameTextsShowEnglish() {
   const auto* controller = ApplicationLocalizationController::current();
   return controller == nullptr || controller->language() == QLatin1String("en");
+}
+
+QString shownLanguage() {
+  const auto* controller = ApplicationLocalizationController::current();
+  return controller != nullptr ? controller->language() : QStringLiteral("en");
 }
 
 // The catalogue text shown for an engine text, with the values of its placeholders; nothing for
@@ -363,7 +411,14 @@ QString shownGameTextFrom(const std::string& english, GameTextSource source) {
   const QString text = QString::fromStdString(english);
   if (gameTextsShowEnglish() || text.contains(QLatin1Char('{'))) return text;
   const auto shown = shownGamePhrase(text, source);
-  return shown ? fillTextPlaceholders(shown->translation, shown->values) : text;
+  if (!shown) return text;
+  const QString language = shownLanguage();
+  auto values = shown->values;
+  static const QRegularExpression cardValue(QStringLiteral(R"(\Acard\d*\z)"));
+  for (auto value = values.begin(); value != values.end(); ++value) {
+    if (cardValue.match(value.key()).hasMatch()) value.value() = shownWrittenCard(value.value(), language);
+  }
+  return fillTextPlaceholders(shown->translation, values);
 }
 
 bool isUnnamedCard(const std::string& text) { return text == "a card" || text == "a deck card" || text == "a Life"; }
@@ -410,8 +465,16 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
       key += text;
     }
   }
+  const QString language = detail::shownLanguage();
+  const auto renamed = [&language](std::vector<engine::GameLogSegment> shownSegments) {
+    for (auto& segment : shownSegments) segment = detail::shownCardSegment(segment, language);
+    return engine::ImmutableList<engine::GameLogSegment>(std::move(shownSegments));
+  };
   const auto shown = detail::shownGamePhrase(key, detail::GameTextSource::logSegments);
-  if (!shown) return segments;
+  if (!shown) {
+    auto kept = renamed(segments.vector());
+    return kept == segments ? segments : kept;
+  }
   // The translation, cut at its card mentions; the other placeholders are filled in the text between.
   std::vector<engine::GameLogSegment> result;
   QString pending;
@@ -433,7 +496,7 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
   }
   pending += QStringView(shown->translation).mid(copiedUpTo);
   flush();
-  return engine::ImmutableList<engine::GameLogSegment>(std::move(result));
+  return renamed(std::move(result));
 }
 
 QString shownPhaseTurnLine(engine::GamePhase phase, const QString& player) {

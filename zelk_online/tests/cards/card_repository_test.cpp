@@ -219,6 +219,32 @@ TEST_F(CardRepositoryTest, PrefetchKeepsFrenchInMemoryUntilFrenchBecomesActive) 
   EXPECT_EQ(failureOf(french), "");
 }
 
+// The program points the catalogue at its server again each time it connects (after the
+// server restarted, say): the player's language stays, and a refresh that fails keeps that
+// language's rows rather than the English ones.
+TEST_F(CardRepositoryTest, MeetingTheServerAgainKeepsTheActiveLanguageWhenTheRefreshFails) {
+  auto repository = makeRepository(std::chrono::milliseconds(300));
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  ASSERT_EQ(failureOf(repository->setLanguage(QStringLiteral("fr"))), "");
+  ASSERT_EQ(repository->activeCards()->front()->name(), "Coureur TW01-001");
+
+  for (const bool cacheKept : {true, false}) {
+    SCOPED_TRACE(cacheKept ? "with the cache" : "with the cache gone");
+    if (!cacheKept) {
+      ASSERT_TRUE(QFile::remove(cacheFile()));
+    }
+    answer = [](const auto&) { return answerWith(503, "{}"); };
+    static_cast<void>(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)));
+    EXPECT_EQ(repository->activeLanguage(), QStringLiteral("fr"));
+    EXPECT_EQ(repository->activeCards()->front()->name(), "Coureur TW01-001");
+    EXPECT_EQ(server.requests().back().target, QStringLiteral("/api/cards/catalog?language=fr"));
+  }
+
+  answer = nullptr;
+  ASSERT_EQ(failureOf(repository->configureOnlineCatalog(serverUrl(), scope)), "");
+  EXPECT_EQ(repository->activeCards()->front()->name(), "Coureur TW01-001");
+}
+
 TEST_F(CardRepositoryTest, MapsTheSocketUrlToTheCatalogueResource) {
   const std::pair<const char*, const char*> cases[] = {
       {"wss://cards.example:8443/game/ws?route=a", "https://cards.example:8443/api/cards/catalog?language=en"},

@@ -13,6 +13,7 @@
 #include "navigation/app_error_notifications.h"
 #include "game_scene/views/scene_view_rows.h"
 #include "game_scene/scene_id_lists.h"
+#include "cards/shown_card_names.h"
 #include "cards/zelk_card_registry.h"
 
 #include <cctype>
@@ -382,14 +383,16 @@ SceneActionDockModel::SceneActionDockModel(GameSceneController& controller, Sche
               QStringLiteral("text"), QStringLiteral("viewerChooses"), QStringLiteral("hold"),
               QStringLiteral("selector"), QStringLiteral("selectorKey"), QStringLiteral("options"),
               QStringLiteral("selectedId"), QStringLiteral("submittable")}) {
-  // The rows hold their texts already looked up: a language switch builds them again.
-  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, [this] {
+  // The rows hold their texts and card names already looked up: a language switch builds them again.
+  const auto rebuildShown = [this] {
     try {
       rebuild();
     } catch (const std::exception& error) {
       AppErrorNotifications::instance().show(error);
     }
-  });
+  };
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, rebuildShown);
+  connect(&cards::ShownCardNames::instance(), &cards::ShownCardNames::changed, this, rebuildShown);
 }
 
 SceneActionDockModel::~SceneActionDockModel() {

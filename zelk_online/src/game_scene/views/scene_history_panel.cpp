@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "cards/shown_card_names.h"
 #include "enum_names.h"
 #include "localization/application_localization_controller.h"
 
@@ -53,15 +54,17 @@ SceneHistoryPanelModel::SceneHistoryPanelModel(Scheduler& scheduler, QObject* pa
     : QObject(parent), scheduler_(scheduler), cache_(std::make_unique<Cache>()), rows_(rowFields) {
   rebuildHistory();
   scrollHistoryToEndAfterBuild();
-  // The rows hold their texts already looked up: a language switch builds them all again.
-  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, [this] {
+  // The rows hold their texts and card names already looked up: a language switch builds them all again.
+  const auto rebuildShown = [this] {
     try {
       *cache_ = Cache{};
       rebuildHistory();
     } catch (const std::exception& error) {
       if (actions_.reportError) actions_.reportError(error.what());
     }
-  });
+  };
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, rebuildShown);
+  connect(&cards::ShownCardNames::instance(), &cards::ShownCardNames::changed, this, rebuildShown);
 }
 
 SceneHistoryPanelModel::~SceneHistoryPanelModel() = default;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/card_repository.h"
+#include "cards/shown_card_names.h"
 #include "game_scene/views/scene_card_preview.h"
+#include "support/catalog_test_cards.h"
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 #include "support/scene_choice_fixture.h"
 
@@ -425,6 +429,36 @@ TEST_F(ActionDockTest, TheCardActionsFooterClosesTheDialogAndPlaysTheShownCard) 
   ASSERT_EQ(session.submitted.size(), 1u);
   EXPECT_EQ(session.submitted.back().type, GameActionType::playCard);
   EXPECT_EQ(session.submitted.back().cardInstanceId, "h1");
+}
+
+// A French player's dock names the card of a pending effect as the French card catalogue
+// does, and names it anew as soon as the catalogue in use changes.
+TEST_F(ActionDockTest, ACardIsNamedAsTheCatalogueOfTheLanguageShownAndRenamedWhenItChanges) {
+  test::FrenchCatalogue french(R"({"Resolve {card}":{"fr":"Résoudre {card}"}})");
+  auto& names = cards::ShownCardNames::instance();
+  const auto catalogue = [](const char* name) {
+    return std::make_shared<const std::vector<cards::TidewakeCardPtr>>(
+        std::vector<cards::TidewakeCardPtr>{test::makeCard({.id = "TW03-001", .name = name})});
+  };
+  names.setCards(QStringLiteral("fr"), catalogue("Selka Cordière"));
+  auto resolveHint = test::sceneHint(GameActionType::resolvePendingEffect);
+  resolveHint.label = "Resolve tw03-001-main-sacrifice";
+  resolveHint.abilityKey = "tw03-001-main-sacrifice";
+  open(std::nullopt, {resolveHint});
+  SceneActionDockModel dock(*controller, scheduler);
+  dock.setInput({.targeting = targeting(), .room = room(), .gap = 8});
+  const auto labels = [&] {
+    QStringList all;
+    for (int i = 0; i < dock.items()->count(); ++i) all << dock.items()->row(i).value("label").toString();
+    return all;
+  };
+  EXPECT_TRUE(labels().contains(QString::fromUtf8("Résoudre Selka Cordière"))) << labels().join(", ").toStdString();
+
+  names.setCards(QStringLiteral("fr"), catalogue("Selka la Cordière"));
+  EXPECT_TRUE(labels().contains(QString::fromUtf8("Résoudre Selka la Cordière"))) << labels().join(", ").toStdString();
+
+  auto& repository = cards::CardRepository::shared();
+  names.setCards(repository.activeLanguage(), repository.activeCards());
 }
 
 TEST(SceneFirstPlayerChoice, TheSeriesChooserElseTheHostChooses) {
