@@ -103,16 +103,26 @@ TEST_F(OnlineMatchCardNamesEndToEnd, AFrenchPlayersCardNamesStayFrenchAcrossASta
   const QString frenchPoster = QString::fromUtf8(leaderFrench).toUpper();
   ASSERT_TRUE(test::waitUntil([&] { return posterName(ada) == frenchPoster; }, 10'000)) << posterName(ada).toStdString();
 
+  // Every name the poster shows meanwhile, watched as the program tries the server again.
+  QStringList shown;
+  const auto watch = [&](int milliseconds) {
+    static_cast<void>(test::waitUntil(
+        [&] {
+          if (const QString name = posterName(ada); !name.isEmpty() && !shown.contains(name)) shown << name;
+          return false;
+        },
+        milliseconds));
+  };
   server.restart([&] {
     EXPECT_TRUE(test::waitUntil([&] { return ada.shows("account-authenticated-reconnect"); }, 20'000))
         << "the program says that it lost the server";
-    QTest::qWait(1'500);
-    EXPECT_EQ(posterName(ada), frenchPoster) << "while the server is down";
+    watch(6'000);
   });
   ASSERT_TRUE(test::waitUntil([&] { return !ada.shows("account-authenticated-reconnect") && ada.shows("battle-play"); },
                               30'000));
-  QTest::qWait(1'000);
-  EXPECT_EQ(posterName(ada), frenchPoster) << "once the server is back";
+  watch(2'000);
+  EXPECT_EQ(shown.join(" | ").toStdString(), frenchPoster.toStdString())
+      << "the poster keeps the French name while the server is away and once it is back";
   static_cast<void>(test::saveScreenshot(ada.grab(), "card_names_french_after_restart.png"));
 }
 
