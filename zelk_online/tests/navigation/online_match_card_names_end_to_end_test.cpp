@@ -91,6 +91,8 @@ TEST_F(OnlineMatchCardNamesEndToEnd, AFrenchPlayerReadsTheCatalogueNamesAndALang
       << "the history names the card in French: " << historyText(ada).toStdString();
   EXPECT_FALSE(historyText(ada).contains(english)) << historyText(ada).toStdString();
   EXPECT_FALSE(historyText(ada).contains(QString::fromUtf8(engineLeader))) << historyText(ada).toStdString();
+  ada.clickOnceSettled("game-scene-history-button");
+  QTest::qWait(600);
   static_cast<void>(test::saveScreenshot(ada.grab(), "card_names_french_history.png"));
 }
 
