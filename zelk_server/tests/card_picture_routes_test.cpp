@@ -87,6 +87,37 @@ TEST(CardPictureRoutes, PrintsTheFrenchRulesTextUnderTheEnglishOneWhenTheyDiffer
   EXPECT_EQ(rulesPanelTop(renderCardPicture({{"id", "TW01-011"}, {"color", "Yellow"}}, large)), 838);
 }
 
+// The bright pixels of the name's band, at the top of the frame right of the cost.
+int nameBandLightRows(const QImage& image) {
+  int rows = 0;
+  for (int y = image.height() * 3 / 100; y < image.height() * 16 / 100; ++y) {
+    for (int x = image.width() * 20 / 100; x < image.width() * 95 / 100; ++x) {
+      if (image.pixelColor(x, y).lightness() > 200) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+TEST(CardPictureRoutes, PrintsTheFrenchNameUnderTheEnglishOneWhenTheyDiffer) {
+  const boost::json::object english{{"id", "TW01-001"}, {"name", "Selka of the Far Reef"}, {"color", "Blue"}};
+  boost::json::object both = english;
+  both["frenchName"] = "Selka du Récif lointain";
+  boost::json::object same = english;
+  same["frenchName"] = "Selka of the Far Reef";
+  for (const QSize size : {QSize(200, 280), QSize(600, 838)}) {
+    const auto alone = renderCardPicture(english, size);
+    EXPECT_EQ(renderCardPicture(same, size), alone);
+    QImage one;
+    QImage two;
+    ASSERT_TRUE(one.loadFromData(alone));
+    ASSERT_TRUE(two.loadFromData(renderCardPicture(both, size)));
+    EXPECT_GT(nameBandLightRows(two), nameBandLightRows(one)) << "two lines of names fill more of the band";
+  }
+}
+
 TEST(CardPictureRoutes, SetsTheTypeLineWholeInsideThePictureAtBothSizes) {
   struct Case {
     const char* type;

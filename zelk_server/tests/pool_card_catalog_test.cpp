@@ -93,15 +93,17 @@ TEST(PoolCardCatalog, KeepsTheRulesValuesInFrenchAndTranslatesTheTexts) {
   EXPECT_EQ(cardWithId(french, "P-157").at("name"), "Cloches du port");
 }
 
-TEST(PoolCardCatalog, PicturesCarryTheFrenchRulesTextsBesideTheEnglishCards) {
+TEST(PoolCardCatalog, PicturesCarryTheFrenchNameAndRulesTextsBesideTheEnglishCards) {
   const auto english = poolCatalogCards(CardTextLanguage::english);
   const auto french = poolCatalogCards(CardTextLanguage::french);
   const auto pictures = poolPictureCards();
   ASSERT_EQ(pictures.size(), english.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     auto card = pictures[i].as_object();
+    EXPECT_EQ(card.at("frenchName"), french[i].at("name")) << card.at("id");
     EXPECT_EQ(card.at("frenchEffect"), french[i].at("effect")) << card.at("id");
     EXPECT_EQ(card.at("frenchTrigger"), french[i].at("trigger")) << card.at("id");
+    card.erase("frenchName");
     card.erase("frenchEffect");
     card.erase("frenchTrigger");
     EXPECT_EQ(card, english[i].as_object());

@@ -242,9 +242,21 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
 
   painter.setPen(Qt::white);
   const QRectF nameBox(frame.left() + 18 * unit, frame.top() + 3 * unit, frame.width() - 21 * unit, 13 * unit);
-  drawLine(painter, fittedLine(cardPictureRoutesText(card, "name"), nameBox, static_cast<int>(7 * unit),
-                               std::max(7, static_cast<int>(4 * unit))),
-           Qt::AlignVCenter | Qt::AlignLeft);
+  const QString name = cardPictureRoutesText(card, "name");
+  const QString frenchName = cardPictureRoutesText(card, "frenchName");
+  if (frenchName.isEmpty() || frenchName == name) {
+    drawLine(painter, fittedLine(name, nameBox, static_cast<int>(7 * unit), std::max(7, static_cast<int>(4 * unit))),
+             Qt::AlignVCenter | Qt::AlignLeft);
+  } else {
+    // One picture serves every language: the French name under the English one.
+    const QRectF englishBox(nameBox.left(), nameBox.top(), nameBox.width(), 7.5 * unit);
+    const QRectF frenchBox(nameBox.left(), englishBox.bottom(), nameBox.width(), nameBox.height() - 7.5 * unit);
+    drawLine(painter, fittedLine(name, englishBox, static_cast<int>(6 * unit), std::max(6, static_cast<int>(3 * unit))),
+             Qt::AlignVCenter | Qt::AlignLeft);
+    drawLine(painter,
+             fittedLine(frenchName, frenchBox, static_cast<int>(4.5 * unit), std::max(6, static_cast<int>(2.5 * unit))),
+             Qt::AlignVCenter | Qt::AlignLeft);
+  }
   QFont font = boldFont(static_cast<int>(8 * unit));
 
   const auto cost = cardPictureRoutesText(card, "cost").trimmed();
@@ -536,7 +548,13 @@ std::optional<CardPicturePublication::ServedFile> CardPicturePublication::served
 
 std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
   const auto document = boost::json::parse(sampleCatalogCardsJson());
-  return std::make_shared<CardPicturePublication>(document.at("en").as_array());
+  boost::json::array cards = document.at("en").as_array();
+  const auto& french = document.at("fr").as_array();
+  for (std::size_t i = 0; i < cards.size() && i < french.size(); ++i) {
+    auto& card = cards[i].as_object();
+    if (card.at("id") == french[i].as_object().at("id")) card["frenchName"] = french[i].as_object().at("name");
+  }
+  return std::make_shared<CardPicturePublication>(std::move(cards));
 }
 
 void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<CardPicturePublication> publication) {

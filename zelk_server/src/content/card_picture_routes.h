@@ -110,7 +110,7 @@ struct CardPictureLine {
 [[nodiscard]] CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size);
 
 // Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
-inline constexpr int cardPicturePainterVersion = 5;
+inline constexpr int cardPicturePainterVersion = 6;
 
 // The pictures of the stand-in's own sample catalogue (its English cards), in memory.
 [[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();

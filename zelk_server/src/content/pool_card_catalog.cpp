@@ -241,6 +241,7 @@ boost::json::array poolPictureCards() {
     auto& card = cards[i].as_object();
     const auto& translated = french[i].as_object();
     if (card.at("id") != translated.at("id")) continue;
+    card["frenchName"] = translated.at("name");
     card["frenchEffect"] = translated.at("effect");
     if (const auto* trigger = translated.if_contains("trigger")) card["frenchTrigger"] = *trigger;
   }

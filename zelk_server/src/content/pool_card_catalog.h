@@ -24,8 +24,8 @@ namespace zelk::server {
 // Every card of the pool and the catalogue-only cards, in set order, ids ascending within a set.
 [[nodiscard]] boost::json::array poolCatalogCards(CardTextLanguage language);
 
-// The cards the content server paints: the English cards, each with its French rules
-// texts beside the English ones ("frenchEffect", "frenchTrigger"). A picture is the same
+// The cards the content server paints: the English cards, each with its French name and
+// rules texts beside the English ones ("frenchName", "frenchEffect", "frenchTrigger"). A picture is the same
 // for every language the client may show, so it prints both.
 [[nodiscard]] boost::json::array poolPictureCards();
 
