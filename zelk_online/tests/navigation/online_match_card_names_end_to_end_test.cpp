@@ -57,9 +57,9 @@ void speak(StandinProgram& ada, StandinProgram& rook, const std::string& languag
   for (auto* program : {&ada, &rook}) static_cast<void>(test::settledOnStandin(program->client().setLanguage(language)));
 }
 
-// A French player reads a card by the name the catalogue gives it in French wherever the
-// program writes it: the lobby's poster, the match's history and its dock, though the rules
-// engine writes English. A change of the account's language renames the cards at once.
+// A French player reads a card by the name the catalogue gives it in French on the lobby's
+// poster and in the match's history, though the rules engine writes English. A change of the
+// account's language renames the cards at once, in the lobby and in a running match.
 TEST_F(OnlineMatchCardNamesEndToEnd, AFrenchPlayerReadsTheCatalogueNamesAndALanguageChangeRenamesAtOnce) {
   StandinProgram ada(server, "Ada", {lanternDeck});
   StandinProgram rook(server, "Rook", {lanternDeck});
