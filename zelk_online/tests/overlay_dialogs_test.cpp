@@ -98,6 +98,16 @@ TEST_F(OverlayDialogTest, EscapeClosesEvenWhenOutsideClicksDoNot) {
   EXPECT_TRUE(closesSoon(result));
 }
 
+TEST_F(OverlayDialogTest, EscapeClosesADialogOpenedFromAnotherThenThatOne) {
+  auto* first = open(false);
+  auto* second = open(false);
+  QTest::keyClick(&scene.window(), Qt::Key_Escape);
+  ASSERT_TRUE(closesSoon(second));
+  EXPECT_FALSE(first->done());
+  QTest::keyClick(&scene.window(), Qt::Key_Escape);
+  EXPECT_TRUE(closesSoon(first)) << "the dialog below has the keys again";
+}
+
 TEST_F(OverlayDialogTest, ASecondCloseDeliversNothingNew) {
   auto* result = open();
   auto* host = qobject_cast<OverlayDialogHost*>(result->host());

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import ZelkOnline
 
@@ -311,12 +312,14 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(520, parent.width - 32)
                 spacing: 14
-                Text {
+                IconImage {
+                    objectName: "account-connection-superseded-icon"
                     Layout.alignment: Qt.AlignHCenter
-                    textFormat: Text.PlainText
-                    font.pixelSize: 44
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    sourceSize: Qt.size(48, 48)
                     color: ZelkTheme.primary
-                    text: "\u29c9"
+                    source: "qrc:/ZelkOnline/resources/assets/ui/accounts/devices.svg"
                 }
                 AppText {
                     Layout.alignment: Qt.AlignHCenter

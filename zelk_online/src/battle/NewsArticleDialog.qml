@@ -12,13 +12,11 @@ Rectangle {
     property bool canManageNews: false
     property var dialogs: null
     property var deleteAction: null
+    // The views below read the controller's post themselves, in the same binding as
+    // `controller.available`, so that none reads a field of a post not yet there.
     readonly property var post: controller.post
 
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
-    function categoryText(post) {
-        const upper = post.category.toUpperCase()
-        return post.categoryTranslatable ? tr(upper) : upper
-    }
 
     objectName: "news-article-" + newsId
     radius: 12
@@ -62,7 +60,7 @@ Rectangle {
             width: parent.width - 48 - (article.canManageNews ? 96 : 0)
             spacing: 7
             Label {
-                text: controller.available ? article.categoryText(article.post) : ""
+                text: controller.available ? (controller.post.categoryTranslatable ? article.tr(controller.post.categoryLabel) : controller.post.categoryLabel) : ""
                 color: ZelkTheme.onSurfaceVariant
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: 12
@@ -73,7 +71,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                text: controller.available ? article.post.title : ""
+                text: controller.available ? controller.post.title : ""
                 color: ZelkTheme.onSurface
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: 28
@@ -128,15 +126,15 @@ Rectangle {
             spacing: 24
             NewsRemoteImage {
                 objectName: "news-article-image"
-                visible: controller.available && article.post.hasImage
+                visible: controller.available && controller.post.hasImage
                 width: parent.width
                 height: width * 9 / 16
                 client: article.client
-                imageUrl: visible ? article.post.imageUrl : ""
+                imageUrl: visible ? controller.post.imageUrl : ""
             }
             NewsRichTextView {
                 width: parent.width
-                body: controller.available ? article.post.body : ""
+                body: controller.available ? controller.post.body : ""
                 onLinkChosen: function(link) { article.dialogs.confirmLink(link) }
             }
         }
@@ -166,17 +164,17 @@ Rectangle {
                 id: voteRow
                 NewsVoteSegment {
                     objectName: "news-vote-like"
-                    active: controller.available && article.post.liked
+                    active: controller.available && controller.post.liked
                     icon: active ? "thumb-up-filled" : "thumb-up"
-                    count: controller.available ? String(article.post.likeCount) : ""
+                    count: controller.available ? String(controller.post.likeCount) : ""
                     action: controller.busy ? null : function() { controller.vote("like") }
                 }
                 Rectangle { width: 1; height: 42; color: ZelkTheme.outline }
                 NewsVoteSegment {
                     objectName: "news-vote-dislike"
-                    active: controller.available && article.post.disliked
+                    active: controller.available && controller.post.disliked
                     icon: active ? "thumb-down-filled" : "thumb-down"
-                    count: controller.available && article.canManageNews ? String(article.post.dislikeCount) : ""
+                    count: controller.available && article.canManageNews ? String(controller.post.dislikeCount) : ""
                     action: controller.busy ? null : function() { controller.vote("dislike") }
                 }
             }

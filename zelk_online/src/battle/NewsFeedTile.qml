@@ -64,7 +64,7 @@ Rectangle {
             width: parent.width
             elide: Text.ElideRight
             maximumLineCount: 1
-            text: tile.post.categoryTranslatable ? tile.tr(tile.post.category.toUpperCase()) : tile.post.category.toUpperCase()
+            text: tile.post.categoryTranslatable ? tile.tr(tile.post.categoryLabel) : tile.post.categoryLabel
             color: ZelkTheme.onSurfaceVariant
             font.family: ZelkTheme.fontFamily
             font.pixelSize: 12

@@ -220,6 +220,8 @@ QVariantMap detail::newsPostMap(const protocol::OnlineNewsPost& post) {
       {QStringLiteral("title"), newsText(post.title)},
       {QStringLiteral("body"), newsText(post.body)},
       {QStringLiteral("category"), category},
+      // Shown in capitals; a known category is looked up in capitals too.
+      {QStringLiteral("categoryLabel"), category.toUpper()},
       {QStringLiteral("categoryTranslatable"), newsCategories().contains(category)},
       {QStringLiteral("excerpt"), category == newsPatchNoteCategory ? QString() : newsPreviewText(newsText(post.body))},
       {QStringLiteral("major"), category == newsMajorUpdateCategory},

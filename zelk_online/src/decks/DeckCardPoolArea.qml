@@ -238,6 +238,19 @@ Item {
                     visible: area.deckState.loading && area.cards.length === 0
                 }
 
+                AppText {
+                    objectName: "card-pool-empty"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 32, 420)
+                    visible: label.length > 0
+                    label: area.deckState.poolEmptyText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: ZelkTheme.onSurfaceVariant
+                    font.family: ZelkTheme.fontFamily
+                    font.pixelSize: 15 * area.textScale
+                }
+
                 Item {
                     id: gridBox
                     readonly property var metrics: DeckBuilderLayout.poolGrid(parent.width, area.pageScale, area.showScrollbar)

@@ -445,6 +445,13 @@ QVariantList DecksScreenState::deckLinesList() const {
   return lines;
 }
 
+QString DecksScreenState::poolEmptyText() {
+  if (loading_ || allCards_.empty() || selectedDeck() == nullptr || !filteredCards().empty()) return {};
+  // Only leaders are offered until the deck has one: a search for another card finds nothing yet.
+  return choosingLeader() ? QStringLiteral("No leader matches this search. Choose a leader first to see the other cards.")
+                          : QStringLiteral("No card matches this search.");
+}
+
 QVariantList DecksScreenState::poolCardsList() {
   const auto& pool = filteredCards();
   if (filteredCardsKey_ && poolCardsVariantKey_ == filteredCardsKey_) return poolCardsVariant_;

@@ -164,6 +164,8 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(QString builderMode READ builderModeText NOTIFY stateChanged)
   Q_PROPERTY(QVariantList deckLines READ deckLinesList NOTIFY stateChanged)
   Q_PROPERTY(QVariantList poolCards READ poolCardsList NOTIFY poolChanged)
+  // Why the pool shows no card: "" while it has cards or is still loading.
+  Q_PROPERTY(QString poolEmptyText READ poolEmptyText NOTIFY poolChanged)
   Q_PROPERTY(QVariantMap poolQuantities READ poolQuantitiesMap NOTIFY stateChanged)
   Q_PROPERTY(QString saveStatus READ saveStatus NOTIFY stateChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -280,6 +282,7 @@ class DecksScreenState : public QObject {
   QString builderModeText() const;
   QVariantList deckLinesList() const;
   QVariantList poolCardsList();
+  QString poolEmptyText();
   QVariantMap poolQuantitiesMap() const;
   QString hoveredCardIdText() const;
   QString formatFilterText() const;

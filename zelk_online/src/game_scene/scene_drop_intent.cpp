@@ -1,5 +1,9 @@
 #include "game_scene/scene_drop_intent.h"
 
+#include <algorithm>
+
+#include "game_scene/scene_projection.h"
+
 namespace zelk::online::game_scene::detail {
 
 std::optional<SceneDropIntent> SceneDropIntent::forDrag(const GameSceneController& controller,
@@ -46,6 +50,26 @@ std::optional<SceneDropIntent> SceneDropIntent::forDrag(const GameSceneControlle
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> SceneDropIntent::unplayableHandCardReleaseReason(const GameSceneController& controller,
+                                                                           const SceneDragState& drag,
+                                                                           const SceneDropGeometry& geometry) {
+  if (drag.payload.kind != SceneDragItemKind::handCard || !drag.payload.handCard) return std::nullopt;
+  const SceneHandCard& card = *drag.payload.handCard;
+  if (controller.handCardNeedsCharacterReplacement(drag.payload.id) || controller.canPlayHandCard(drag.payload.id) ||
+      !geometry.acceptsHandCardDrop(&card, drag.currentPointer.dx, drag.currentPointer.dy)) {
+    return std::nullopt;
+  }
+  const auto model = controller.viewModel();
+  if (model && card.card && model->activePlayerId == model->viewerPlayerId && model->phase == engine::GamePhase::main) {
+    const auto& area = model->self.costArea;
+    const auto active = std::count_if(area.begin(), area.end(), [](const SceneDonView& don) { return !don.rested; });
+    if (printedCost(card.card) > active) {
+      return "Not enough active DON!! cards to play this card.";
+    }
+  }
+  return "This card cannot be played now.";
 }
 
 bool SceneDropIntent::releaseRejectsCharacterReplacement(const GameSceneController& controller,

@@ -31,6 +31,11 @@ struct SceneDropIntent {
   [[nodiscard]] static bool releaseRejectsCharacterReplacement(const GameSceneController& controller,
                                                                const SceneDragState& drag,
                                                                const SceneDropGeometry& geometry);
+  // A hand card released where it would be played, but which cannot be played now: the
+  // reason the screen gives the player, none when the release means something else.
+  [[nodiscard]] static std::optional<std::string> unplayableHandCardReleaseReason(const GameSceneController& controller,
+                                                                                 const SceneDragState& drag,
+                                                                                 const SceneDropGeometry& geometry);
   // Whether the controller took it.
   bool execute(GameSceneController& controller) const;
 

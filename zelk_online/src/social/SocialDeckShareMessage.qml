@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.impl
 import ZelkOnline
 
 // A shared deck inside its chat message: the heading, the compact grid of
@@ -31,11 +32,14 @@ Item {
         x: 10
         y: 10
         spacing: 7
-        Text {
+        IconImage {
             objectName: "friends-deck-share-icon"
-            text: "\u29C9"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            sourceSize: Qt.size(18, 18)
             color: ZelkTheme.primary
-            font.pixelSize: 18
+            source: "qrc:/ZelkOnline/resources/assets/ui/social/cards.svg"
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

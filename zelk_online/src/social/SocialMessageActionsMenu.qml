@@ -16,7 +16,8 @@ Item {
     readonly property bool picker: menu.picker === true
     readonly property Item box: picker ? pickerPanel : menuBox
     readonly property var place: open && window !== null
-        ? state.messageActionsPlacement(window.width, window.height, picker ? 360 : menuBox.implicitHeight)
+        ? state.messageActionsPlacement(window.width, window.height, picker ? 360 : menuBox.implicitHeight,
+                                        actionsLayer.mapToItem(window, 0, 0).y)
         : ({})
     readonly property var window: Window.window ? Window.window.contentItem : null
 

@@ -75,12 +75,14 @@ double messageActionsMenuWidth(const protocol::OnlineFriendMessageView& message,
 }
 
 MessageActionsPlacement messageActionsPlacement(double screenWidth, double screenHeight, double x, double y,
-                                                double menuWidth, double menuHeight) {
+                                                double menuWidth, double menuHeight, double pageTop) {
+  const double highest = std::clamp(pageTop, 0.0, std::max(0.0, screenHeight - 16)) + 8;
   const double width = std::min(menuWidth, std::max(0.0, screenWidth - 16));
-  const double height = std::min(menuHeight, std::max(0.0, screenHeight - 16));
+  const double height = std::min(menuHeight, std::max(0.0, screenHeight - highest - 8));
   const double left = std::clamp(x - 18, 8.0, std::max(8.0, screenWidth - width - 8));
   const double above = y - height - 10;
-  const double top = above >= 8 ? above : std::clamp(y + 10, 8.0, std::max(8.0, screenHeight - height - 8));
+  const double top =
+      above >= highest ? above : std::clamp(y + 10, highest, std::max(highest, screenHeight - height - 8));
   return {left, top, width, height};
 }
 

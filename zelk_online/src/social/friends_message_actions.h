@@ -63,9 +63,11 @@ struct MessageActionsPlacement {
   double height = 0;
 };
 // The menu of width w and height h asked for at (x, y) on a screen W by H:
-// above the pointer when it fits there, else below, and kept 8 inside.
+// above the pointer when it fits there, else below, and kept 8 inside. Above `pageTop`
+// lie the banners over every page: the menu keeps 8 below it too.
 [[nodiscard]] MessageActionsPlacement messageActionsPlacement(double screenWidth, double screenHeight, double x,
-                                                              double y, double menuWidth, double menuHeight);
+                                                              double y, double menuWidth, double menuHeight,
+                                                              double pageTop = 0);
 
 // What Copy puts on the clipboard; none for a deleted message. The copied texts
 // are not translated.

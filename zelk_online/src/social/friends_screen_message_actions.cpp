@@ -225,12 +225,13 @@ QVariantMap FriendsScreenState::messageActionsMenu() const {
 }
 
 QVariantMap FriendsScreenState::messageActionsPlacement(double screenWidth, double screenHeight,
-                                                        double menuHeight) const {
+                                                        double menuHeight, double pageTop) const {
   const auto* message = messageActions_ ? shownMessage(messageActions_->messageId) : nullptr;
   if (message == nullptr) return {};
   const auto place = social::messageActionsPlacement(screenWidth, screenHeight, messageActions_->x, messageActions_->y,
                                                      messageActionsMenuWidth(*message, messageActions_->picker),
-                                                     messageActions_->picker ? messageActionsPickerHeight : menuHeight);
+                                                     messageActions_->picker ? messageActionsPickerHeight : menuHeight,
+                                                     pageTop);
   return {{QStringLiteral("left"), place.left},
           {QStringLiteral("top"), place.top},
           {QStringLiteral("width"), place.width},

@@ -391,7 +391,9 @@ class FriendsScreenState : public QObject {
   // Puts the emoji into the field in place of the selection: text, caret.
   Q_INVOKABLE QVariantMap insertEmoji(const QString& text, int selectionStart, int selectionEnd, const QString& emoji);
   // left, top, width, height of the open menu on a screen of this size.
-  Q_INVOKABLE QVariantMap messageActionsPlacement(double screenWidth, double screenHeight, double menuHeight) const;
+  // `pageTop`: where the page begins in the window, below the banners over every page.
+  Q_INVOKABLE QVariantMap messageActionsPlacement(double screenWidth, double screenHeight, double menuHeight,
+                                                  double pageTop = 0) const;
   Q_INVOKABLE void hideMessageActions(bool restoreFocus = true);
   Q_INVOKABLE void showMessageReactionPicker();
   // The entry of the open menu named by the end of its key.

@@ -147,16 +147,23 @@ OverlayDialogResult* ZelkOverlayDialogs::open(QQuickItem* anyItemOfWindow, QQmlC
   dialog->setParent(host);
   dialog->setParentItem(slot);
   host->setDialogItem(dialog);
+  // What had the keys before (often the dialog this one was opened from) gets them back once
+  // this one is gone, so that Escape closes that one next.
+  QPointer<QQuickItem> previousFocus = anyItemOfWindow->window()->activeFocusItem();
   host->forceActiveFocus();
 
   auto* result = new OverlayDialogResult(host);
   QQmlEngine::setObjectOwnership(result, QQmlEngine::JavaScriptOwnership);
   // The script may drop the result, and its collector then deletes it: a closed dialog still
   // goes away.
-  connect(host, &OverlayDialogHost::closed, host, [host, answer = QPointer(result)](const QVariant& value) {
+  connect(host, &OverlayDialogHost::closed, host, [host, answer = QPointer(result), previousFocus](const QVariant& value) {
+    const bool hadFocus = host->hasActiveFocus();
     host->setVisible(false);
     host->setParentItem(nullptr);
     host->deleteLater();
+    if (hadFocus && previousFocus && previousFocus->isVisible() && previousFocus->window() != nullptr) {
+      previousFocus->forceActiveFocus();
+    }
     if (answer) answer->complete(value);
   });
   return result;

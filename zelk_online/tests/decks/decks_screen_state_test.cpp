@@ -299,6 +299,22 @@ TEST_F(DecksScreenStateTest, ThePoolOffersLeadersFirstThenWhatTheLeaderAllowsInP
   EXPECT_EQ(idsOf(state.filteredCards()), (std::vector<std::string>{blueEvent.id}));
 }
 
+TEST_F(DecksScreenStateTest, AnEmptyPoolSaysWhyNoCardIsShown) {
+  auto& state = open();
+  EXPECT_EQ(state.poolEmptyText(), "") << "every leader is offered";
+  state.setSearchText("Event");
+  EXPECT_TRUE(state.filteredCards().empty());
+  EXPECT_EQ(state.poolEmptyText(),
+            "No leader matches this search. Choose a leader first to see the other cards.")
+      << "only leaders are offered until the deck has one";
+  state.setSearchText("");
+  tap(blueLeader);
+  state.setSearchText("no such card anywhere");
+  EXPECT_EQ(state.poolEmptyText(), "No card matches this search.");
+  state.setSearchText("Event");
+  EXPECT_EQ(state.poolEmptyText(), "");
+}
+
 TEST_F(DecksScreenStateTest, ClicksAddACopyAndFillsTopUpWithoutLowering) {
   store.stored = {SavedDeck("deck-1", "Mine", blueLeader.id, {{blueOne.id, 4}, {blueTwo.id, 1}})};
   open();

@@ -181,6 +181,41 @@ TEST_F(SceneCardDragTest, AHandCardThatMustReplaceACharacterReleasedBetweenChara
   EXPECT_EQ(session.submitted[0].replacementInstanceId, "c3");
 }
 
+TEST_F(SceneCardDragTest, AHandCardThatCannotBePlayedDroppedOnTheBoardSaysWhy) {
+  // The viewer's main phase; no play is offered for the cost-3 card h1.
+  struct Case {
+    int restedDon;
+    const char* said;
+  };
+  const std::vector<Case> cases{
+      {0, "This card cannot be played now."},
+      {2, "Not enough active DON!! cards to play this card."},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.said);
+    session.currentSnapshot =
+        test::withSummaries(*session.currentSnapshot, [&](auto& me) { me.costArea = test::sceneDons("me", 4, entry.restedDon); });
+    session.currentSnapshot->legalActions = {};
+    open();
+    environment.snacks.clear();
+    const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());
+    press(hand("h1"), slot);
+    const SceneOffset board = centre(geometry().characterAreaRect);
+    move(board, 100);
+    release(board, 500);
+    EXPECT_TRUE(session.submitted.empty());
+    ASSERT_EQ(environment.snacks.size(), 1u) << "the card goes back to the hand with a word";
+    EXPECT_EQ(environment.snacks[0], entry.said);
+
+    // Let go inside the hand lane, the card is only put back: nothing to say.
+    environment.snacks.clear();
+    const SceneOffset start = press(hand("h1"), slot);
+    move(start + SceneOffset{2, 0}, 50);
+    release(start + SceneOffset{2, 0}, 500);
+    EXPECT_TRUE(environment.snacks.empty());
+  }
+}
+
 TEST_F(SceneCardDragTest, ARepeatedIdenticalMoveRebuildsNothing) {
   open();
   const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());

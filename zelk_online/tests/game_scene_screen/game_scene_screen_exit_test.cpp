@@ -112,6 +112,29 @@ TEST_F(GameSceneScreenExitTest, ConcedingFromBackLeavesOnceTheMatchIsFinished) {
   EXPECT_EQ(session.leaves, 1);
 }
 
+TEST_F(GameSceneScreenExitTest, ConcedingFromTheMenuAsksFirstAndKeepsTheTable) {
+  LeavingSession session;
+  auto screen = open(session);
+  inProgress(session);
+  screen->concede();
+  ASSERT_EQ(environment.dialogs.size(), 1U) << "the menu's concede asks as the back button does";
+  EXPECT_EQ(environment.dialogs.front().request.title, "Concede the match?");
+  EXPECT_EQ(environment.dialogs.front().request.confirmKey, "game-scene-confirm-concede");
+  screen->concede();
+  EXPECT_EQ(environment.dialogs.size(), 1U) << "no second dialog while one is open";
+  environment.answer(false);
+  EXPECT_TRUE(session.submitted.empty());
+  screen->concede();
+  ASSERT_EQ(environment.dialogs.size(), 1U);
+  environment.answer(true);
+  ASSERT_EQ(session.submitted.size(), 1U);
+  EXPECT_EQ(session.submitted.front().type, engine::GameActionType::concede);
+  finish(session);
+  session.changed();
+  scheduler.runNextTurns();
+  EXPECT_EQ(environment.popsToFirst, 0) << "the table stays to show the result";
+}
+
 TEST_F(GameSceneScreenExitTest, ARefusedConcedeKeepsThePlayerInTheMatch) {
   LeavingSession session;
   auto screen = open(session);

@@ -276,6 +276,7 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
   // both are offered only the way home.
   first.clickOnceSettled("game-scene-menu-button");
   first.clickOnceSettled("game-scene-menu-concede");
+  first.clickOnceSettled("game-scene-confirm-concede");
   for (auto* program : {&first, &second}) {
     const bool over = test::waitUntil(
         [&] { return program->client().room()->rankedSeries &&

@@ -124,7 +124,15 @@ TEST_F(OnlineMatchEndEndToEnd, APrivateRoomMatchAndItsRematchAreFinishedOnBothSc
 
   // Rook concedes from the menu: the result on both screens, then the replay of the match,
   // paused on its last position, with the result still over it beside the replay's dock.
+  // Conceding from the menu asks first, as the back button does; Cancel keeps the match.
   fromMenu(rook, "game-scene-menu-concede");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-confirm-concede"); }));
+  rook.clickOnceSettled("game-scene-confirmation-cancel");
+  ASSERT_TRUE(test::waitUntil([&] { return !rook.shows("game-scene-confirmation"); }));
+  QTest::qWait(300);
+  EXPECT_EQ(ada.client().snapshot()->view.status, engine::GameStatus::inProgress) << "Cancel keeps the match";
+  fromMenu(rook, "game-scene-menu-concede");
+  rook.clickOnceSettled("game-scene-confirm-concede");
   for (auto* program : {&ada, &rook}) {
     ASSERT_TRUE(test::waitUntil([&] { return replayControls(*program) != nullptr; }, 20'000))
         << "a finished live match becomes its replay";

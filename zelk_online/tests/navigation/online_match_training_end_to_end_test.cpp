@@ -102,6 +102,7 @@ TEST_F(OnlineMatchTrainingEndToEnd, ATrainingInvitationFromFriendsLeadsToARewind
   // home or to train again, and their conversation records no won or lost match.
   rook.clickOnceSettled("game-scene-menu-button");
   rook.clickOnceSettled("game-scene-menu-concede");
+  rook.clickOnceSettled("game-scene-confirm-concede");
   for (auto* program : {&ada, &rook}) {
     const bool docked = test::waitUntil(
         [&] { return !test::dockEntry(*program, "Back to Home").isEmpty() && !test::dockEntry(*program, "Rematch").isEmpty(); },
@@ -298,6 +299,7 @@ TEST_F(OnlineMatchTrainingEndToEnd, AClickPicksACardAtOnceAndConcedingWithItPick
 
   ada.clickOnceSettled("game-scene-menu-button");
   ada.clickOnceSettled("game-scene-menu-concede");
+  ada.clickOnceSettled("game-scene-confirm-concede");
   const bool docked = test::waitUntil(
       [&] { return !test::dockEntry(ada, "Back to Home").isEmpty() && !test::dockEntry(ada, "Rematch").isEmpty(); }, 30'000);
   QTest::qWait(300);

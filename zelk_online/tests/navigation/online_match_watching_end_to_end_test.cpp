@@ -174,6 +174,7 @@ TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesN
   // Rook concedes from his menu: the watcher, no player of the match, is told who won.
   rook.clickOnceSettled("game-scene-menu-button");
   rook.clickOnceSettled("game-scene-menu-concede");
+  rook.clickOnceSettled("game-scene-confirm-concede");
   const auto result = [&]() -> QString {
     auto* screen = test::matchScreen(lark);
     if (screen == nullptr || !lark.shows("game-scene-game-over-card")) return {};

@@ -125,6 +125,9 @@ TEST(MessageActions, OpenAboveThePointerWhenThereIsRoomElseBelowAndStayInside) {
     EXPECT_EQ(place.left, c.left) << c.x << "," << c.y;
     EXPECT_EQ(place.top, c.top) << c.x << "," << c.y;
   }
+  // Under a banner band of 80 the menu that would reach into it opens below the pointer.
+  EXPECT_EQ(messageActionsPlacement(800, 600, 300, 270, 260, 200, 80).top, 280);
+  EXPECT_EQ(messageActionsPlacement(800, 600, 300, 300, 260, 200, 80).top, 90);
   const auto tiny = messageActionsPlacement(100, 60, 50, 50, 260, 200);
   EXPECT_EQ(tiny.width, 84);
   EXPECT_EQ(tiny.height, 44);

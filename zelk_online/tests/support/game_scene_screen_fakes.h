@@ -46,6 +46,7 @@ class FakeScreenEnvironment : public online::game_scene::GameSceneScreenEnvironm
   void hideKeyboard() override { keyboard = false; }
   void reportError(const std::string& message) override { errors.push_back(message); }
   void rebuild() override { ++rebuilds; }
+  void showSnackBar(const std::string& text, std::chrono::milliseconds) override { snacks.push_back(text); }
 
   // Answers the oldest open dialog.
   void answer(bool confirmed) {
@@ -67,6 +68,7 @@ class FakeScreenEnvironment : public online::game_scene::GameSceneScreenEnvironm
   std::vector<Dialog> dialogs;
   std::vector<std::function<void()>> removalWaiters;
   std::vector<std::string> errors;
+  std::vector<std::string> snacks;
 
  private:
   ManualScheduler& scheduler_;

@@ -181,12 +181,14 @@ ScenePanelGestureLayer {
             pressedAction: function() { root.screen.backToHome() }
         }
 
-        // A press beside an open drawer closes it.
+        // A press beside an open drawer closes it and still reaches what lies there, so that
+        // a button beside the drawer ("Back to Home") does what it says at the first click.
         MouseArea {
             objectName: "game-scene-drawer-scrim"
             anchors.fill: parent
             visible: root.screen.menuOpen || root.screen.historyOpen
-            onClicked: {
+            onPressed: (mouse) => {
+                mouse.accepted = false
                 if (root.screen.menuOpen) root.screen.setMenuOpen(false)
                 if (root.screen.historyOpen) root.screen.setHistoryOpen(false)
             }

@@ -225,6 +225,7 @@ class GameSceneScreen {
   void handleEmbeddedLocalSelfBack();
   void leaveSceneAndReturnHome();
   void confirmConcedeAndLeave();
+  void confirmConcede();
 
   // ---- drawers and panels (the page reports what its drawers did)
   void setStartDrawerOpen(bool open);

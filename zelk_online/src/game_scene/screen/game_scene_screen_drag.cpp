@@ -5,6 +5,7 @@
 #include "game_scene/scene_don_order.h"
 #include "game_scene/scene_local_order.h"
 #include "game_scene/screen/game_scene_screen.h"
+#include "game_scene/screen/game_scene_screen_periphery.h"
 #include "game_scene/screen/game_scene_screen_pointer.h"
 #include "game_scene/views/scene_card_frame.h"
 
@@ -455,6 +456,9 @@ void GameSceneScreenPointer::rejectInvalidDropForPayload(const SceneDragState& d
   if (scene == nullptr || !dropGeometry_) return;
   if (detail::SceneDropIntent::releaseRejectsCharacterReplacement(*scene, drag, *dropGeometry_)) {
     scene->rejectCharacterReplacementChoice();
+  } else if (const auto reason = detail::SceneDropIntent::unplayableHandCardReleaseReason(*scene, drag, *dropGeometry_)) {
+    // The card goes back to the hand; the player is told why it was not played.
+    screen_.environment_.showSnackBar(*reason, sceneOpponentNoticeDuration);
   }
 }
 

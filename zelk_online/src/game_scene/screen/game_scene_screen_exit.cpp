@@ -181,11 +181,34 @@ void GameSceneScreen::backToHome() {
 
 void GameSceneScreen::concede() {
   if (!state_.controller) return;
-  if (!activeSessionIsLocal() || state_.controller->viewModel()) {
+  if (!activeSessionIsLocal()) {
+    confirmConcede();
+    return;
+  }
+  if (state_.controller->viewModel()) {
     state_.controller->concede();
     return;
   }
   leaveSceneAndReturnHome();
+}
+
+// A match played against someone is conceded from the menu as from the back button: only once
+// the player said so. The menu's concede keeps the table, which then shows the result.
+void GameSceneScreen::confirmConcede() {
+  if (state_.concedeDialogOpen || state_.pendingConcedeActionId || !state_.controller->canConcede()) return;
+  state_.concedeDialogOpen = true;
+  environment_.confirm(
+      {.title = appTextKey("Concede the match?"),
+       .text = appTextKey("This will concede the match."),
+       .confirmLabel = appTextKey("Concede"),
+       .confirmKey = "game-scene-confirm-concede"},
+      [this, alive = aliveToken()](bool confirmed) {
+        const auto token = alive.lock();
+        if (!token || !*token) return;
+        state_.concedeDialogOpen = false;
+        if (!confirmed || !shown() || !state_.controller || !state_.controller->canConcede()) return;
+        state_.controller->concede();
+      });
 }
 
 void GameSceneScreen::handleEmbeddedLocalSelfBack() {

@@ -66,4 +66,26 @@ Item {
             onCanceled: if (root.holdModel) root.holdModel.cancel()
         }
     }
+
+    // After a press let go too soon: the button must be held, not clicked.
+    Rectangle {
+        objectName: "game-scene-end-turn-hold-hint"
+        visible: root.holdModel !== null && root.holdModel.holdHintShown
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.top
+        anchors.bottomMargin: 6
+        width: hintText.implicitWidth + 20
+        height: hintText.implicitHeight + 10
+        radius: 6
+        color: ZelkTheme.surfaceContainerHighest
+        border.color: ZelkTheme.outlineVariant
+        AppText {
+            id: hintText
+            anchors.centerIn: parent
+            label: "Hold to end the turn."
+            color: ZelkTheme.onSurface
+            font.family: ZelkTheme.fontFamily
+            font.pixelSize: 13
+        }
+    }
 }

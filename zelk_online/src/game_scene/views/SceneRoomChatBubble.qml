@@ -9,12 +9,17 @@ Item {
     property string messageKey
     property string senderName
     property string body
+    // The body's plain runs and web links; a body with a link shows them as friend chat does.
+    property var segments: []
+    property bool hasLink: false
     property string time
     property bool mine: false
     readonly property color fill: SceneHistoryStyle.revision >= 0 ? SceneHistoryStyle.chatBubbleFill(mine) : "grey"
     readonly property color textColour: SceneHistoryStyle.revision >= 0 ? SceneHistoryStyle.chatBubbleText(mine)
                                                                          : "white"
     readonly property real maxContent: Math.max(0, Math.min(220, width) - 16)
+
+    signal linkRequested(string link)
 
     height: bubble.height
 
@@ -51,13 +56,26 @@ Item {
             Text {
                 id: bodyText
                 objectName: bubble.objectName + "-body"
+                visible: !message.hasLink
                 width: parent.width
+                height: visible ? implicitHeight : 0
                 textFormat: Text.PlainText
                 text: message.body
                 wrapMode: Text.Wrap
                 font.family: ZelkTheme.fontFamily
                 font.pixelSize: 11
                 color: message.textColour
+            }
+
+            SocialLinkedMessageText {
+                objectName: bubble.objectName + "-linked-body"
+                visible: message.hasLink
+                width: parent.width
+                segments: message.hasLink ? message.segments : []
+                messageId: message.messageKey
+                textColor: message.textColour
+                fontSize: 11
+                onLinkClicked: (link) => message.linkRequested(link)
             }
 
             Text {

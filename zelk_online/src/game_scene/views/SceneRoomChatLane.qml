@@ -13,6 +13,20 @@ Item {
 
     objectName: "game-scene-room-chat"
 
+    // A link is opened only once the player confirmed it, as in friend chat.
+    function confirmOpenLink(link) {
+        if (lane.chat === null || !lane.chat.isOpenableLink(link)) return
+        const result = ZelkOverlayDialogs.open(lane, openLinkDialog)
+        if (!result) return
+        result.host.dialogItem.link = link
+        result.finished.connect(function(answer) { if (lane.chat !== null) lane.chat.finishOpenLink(link, answer === true) })
+    }
+
+    Component {
+        id: openLinkDialog
+        SocialOpenLinkDialog {}
+    }
+
     Item {
         id: messagesArea
         anchors.left: parent.left
@@ -47,8 +61,11 @@ Item {
                     messageKey: model.key
                     senderName: model.senderName
                     body: model.body
+                    segments: model.segments
+                    hasLink: model.hasLink
                     time: model.time
                     mine: model.mine
+                    onLinkRequested: (link) => lane.confirmOpenLink(link)
                 }
             }
         }

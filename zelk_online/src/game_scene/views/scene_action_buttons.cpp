@@ -116,10 +116,17 @@ void SceneHoldEndTurnModel::press() {
   changed();
 }
 
-void SceneHoldEndTurnModel::release() {
-  if (confirmed_) return;
+void SceneHoldEndTurnModel::letGo(bool sayHold) {
+  if (confirmed_ || !progress_.rising()) return;
   progress_.release(scheduler_.monotonicNow());
   completion_.cancel();
+  if (sayHold) {
+    holdHintShown_ = true;
+    hintEnd_ = scheduler_.singleShot(sceneEndTurnHoldHintDuration, [this] {
+      holdHintShown_ = false;
+      changed();
+    });
+  }
   changed();
 }
 
@@ -131,6 +138,8 @@ int SceneHoldEndTurnModel::remainingMs() const {
 void SceneHoldEndTurnModel::complete() {
   if (confirmed_ || !progress_.rising()) return;
   confirmed_ = true;
+  holdHintShown_ = false;
+  hintEnd_.cancel();
   changed();
   std::string actionId;
   try {

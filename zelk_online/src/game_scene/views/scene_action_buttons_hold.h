@@ -13,6 +13,8 @@
 namespace zelk::online::game_scene::views {
 
 inline constexpr std::chrono::milliseconds sceneEndTurnHoldDuration{700};
+// How long the button says it must be held after a press let go too soon.
+inline constexpr std::chrono::milliseconds sceneEndTurnHoldHintDuration{2500};
 
 // The hold to end the turn: 0 to 1 over 700 ms while pressed, back at the same rate when
 // released. Times are the scheduler's monotonic clock.
@@ -46,6 +48,8 @@ class SceneHoldEndTurnModel : public QObject {
   Q_PROPERTY(double targetValue READ targetValue NOTIFY progressChanged)
   Q_PROPERTY(int remainingMs READ remainingMs NOTIFY progressChanged)
   Q_PROPERTY(bool confirmed READ confirmed NOTIFY progressChanged)
+  // A press let go before the bar is full ends nothing: for a while the button says it must be held.
+  Q_PROPERTY(bool holdHintShown READ holdHintShown NOTIFY progressChanged)
 
  public:
   // Answers the id of the submitted action, "" when it was refused.
@@ -54,8 +58,9 @@ class SceneHoldEndTurnModel : public QObject {
   SceneHoldEndTurnModel(Scheduler& scheduler, Confirm confirm, QObject* parent = nullptr);
 
   Q_INVOKABLE void press();
-  Q_INVOKABLE void release();
-  Q_INVOKABLE void cancel() { release(); }
+  Q_INVOKABLE void release() { letGo(true); }
+  // The pointer was taken away: the bar falls back without a word.
+  Q_INVOKABLE void cancel() { letGo(false); }
 
   [[nodiscard]] double value() const { return progress_.value(scheduler_.monotonicNow()); }
   // The value when the running motion began, from which the view animates.
@@ -63,6 +68,7 @@ class SceneHoldEndTurnModel : public QObject {
   [[nodiscard]] double targetValue() const { return progress_.rising() ? 1 : 0; }
   [[nodiscard]] int remainingMs() const;
   [[nodiscard]] bool confirmed() const { return confirmed_; }
+  [[nodiscard]] bool holdHintShown() const { return holdHintShown_; }
   [[nodiscard]] const std::optional<std::string>& confirmedActionId() const { return confirmedActionId_; }
 
   void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
@@ -73,6 +79,7 @@ class SceneHoldEndTurnModel : public QObject {
   void progressChanged();
 
  private:
+  void letGo(bool sayHold);
   void complete();
   void changed();
 
@@ -80,8 +87,10 @@ class SceneHoldEndTurnModel : public QObject {
   Confirm confirm_;
   SceneHoldProgress progress_{};
   ScheduledTask completion_{};
+  ScheduledTask hintEnd_{};
   double shownValue_ = 0;
   bool confirmed_ = false;
+  bool holdHintShown_ = false;
   std::optional<std::string> confirmedActionId_{};
 };
 

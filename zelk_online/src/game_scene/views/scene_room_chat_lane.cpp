@@ -3,6 +3,7 @@
 
 #include "game_scene/views/scene_room_chat_lane.h"
 
+#include <QDesktopServices>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
@@ -10,13 +11,24 @@
 #include <set>
 
 #include "settings/ui_preferences_controller.h"
+#include "social/friends_conversation.h"
 #include "widgets/emoji_catalog.h"
 
 namespace zelk::online::game_scene::views {
 namespace {
 
 const QStringList messageFields{QStringLiteral("key"),  QStringLiteral("senderName"), QStringLiteral("body"),
-                                QStringLiteral("time"), QStringLiteral("mine")};
+                                QStringLiteral("segments"), QStringLiteral("hasLink"), QStringLiteral("time"),
+                                QStringLiteral("mine")};
+
+// A body's plain runs and web links, as friend chat shows them.
+QVariantList roomChatSegments(const std::vector<social::MessageTextSegment>& parts) {
+  QVariantList segments;
+  for (const auto& segment : parts) {
+    segments.push_back(QVariantMap{{QStringLiteral("link"), segment.link}, {QStringLiteral("text"), segment.text}});
+  }
+  return segments;
+}
 
 }  // namespace
 
@@ -80,6 +92,18 @@ void SceneRoomChatLaneModel::report(const std::exception& error) const {
   if (actions_.reportError) actions_.reportError(error.what());
 }
 
+bool SceneRoomChatLaneModel::isOpenableLink(const QString& link) const { return social::isOpenableMessageLink(link); }
+
+void SceneRoomChatLaneModel::finishOpenLink(const QString& link, bool confirmed) {
+  if (!confirmed || !social::isOpenableMessageLink(link)) return;
+  const QUrl url(link, QUrl::StrictMode);
+  if (actions_.openExternalLink) {
+    actions_.openExternalLink(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
 void SceneRoomChatLaneModel::rebuildMessages() {
   const bool had = hasMessages();
   std::vector<QVariantMap> rows;
@@ -87,9 +111,13 @@ void SceneRoomChatLaneModel::rebuildMessages() {
     const auto& ownId = state_->client->playerId();
     for (const auto& message : state_->client->roomChatMessages()) {
       // Names and bodies come from other players: the view shows them as plain text, untranslated.
+      const auto parts = social::linkedMessageSegments(QString::fromStdString(message.body));
+      const bool hasLink = std::any_of(parts.begin(), parts.end(), [](const auto& part) { return part.link; });
       rows.push_back({{QStringLiteral("key"), QString::fromStdString(message.messageId)},
                       {QStringLiteral("senderName"), QString::fromStdString(message.senderDisplayName)},
                       {QStringLiteral("body"), QString::fromStdString(message.body)},
+                      {QStringLiteral("segments"), roomChatSegments(parts)},
+                      {QStringLiteral("hasLink"), hasLink},
                       {QStringLiteral("time"), roomChatTimeLabel(message.createdAtUtc)},
                       {QStringLiteral("mine"), ownId.has_value() && message.senderPlayerId == *ownId}});
     }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -55,6 +56,8 @@ struct SceneRoomChatActions {
   // The host listens for follow changes only when given.
   std::function<void(bool)> followChanged{};
   std::function<void(const std::string& message)> reportError{};
+  // Opens a confirmed web link of a message; the system's browser when not given.
+  std::function<void(const QUrl&)> openExternalLink{};
 };
 
 // The chat of the current online room in the log panel: the bubbles of the
@@ -87,6 +90,7 @@ class SceneRoomChatLaneModel : public QObject {
   ~SceneRoomChatLaneModel() override;
 
   void setActions(SceneRoomChatActions actions) { actions_ = std::move(actions); }
+  void setOpenExternalLink(std::function<void(const QUrl&)> open) { actions_.openExternalLink = std::move(open); }
   void setHostSelectsMode(bool hostSelectsMode) { hostSelectsMode_ = hostSelectsMode; }
 
   [[nodiscard]] SceneKeyedListModel* messages() { return &messages_; }
@@ -131,6 +135,10 @@ class SceneRoomChatLaneModel : public QObject {
   Q_INVOKABLE void setListAttached(bool attached);
   Q_INVOKABLE bool twoRowComposer(double width) const { return roomChatComposerTwoRows(width); }
   Q_INVOKABLE double sendButtonWidth(double width) const { return roomChatSendButtonWidth(width); }
+  // A web link of a message, as friend chat has them: only an http(s) link is opened, and
+  // only once the player confirmed it.
+  Q_INVOKABLE bool isOpenableLink(const QString& link) const;
+  Q_INVOKABLE void finishOpenLink(const QString& link, bool confirmed);
 
  Q_SIGNALS:
   void messagesChanged();

@@ -101,12 +101,18 @@ TEST(SceneHoldEndTurnButton, HoldingThePointerFillsTheBarAndSubmitsOnceWhenFull)
   EXPECT_NEAR(bar->width(), 300 * 4.0 / 7, 300 * 0.1);
   EXPECT_TRUE(test::waitUntil([&] { return bar->width() < 0.5; }));
   EXPECT_EQ(submissions, 0);
+  auto* hint = scene.find("game-scene-end-turn-hold-hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible()) << "a press let go too soon says the button must be held";
+  scheduler.advance(2500ms);
+  EXPECT_FALSE(hint->isVisible());
 
   QTest::mousePress(&scene.window(), Qt::LeftButton, {}, center);
   scheduler.advance(700ms);
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, center);
   EXPECT_EQ(submissions, 1);
   EXPECT_TRUE(hold.confirmed());
+  EXPECT_FALSE(hint->isVisible()) << "a full hold needs no word";
   QTest::mousePress(&scene.window(), Qt::LeftButton, {}, center);
   scheduler.advance(700ms);
   QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, center);

@@ -237,6 +237,20 @@ TEST_F(SceneRoomChatLane, TheLaneSendsFromTheKeyboardAndPicksEmojis) {
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-room-chat-message-m9-body") != nullptr; }));
   EXPECT_EQ(scene.find<QObject>("game-scene-room-chat-message-m9-body")->property("textFormat").toInt(),
             Qt::PlainText);
+  // A web link reads as one, as in friend chat, and opens only once confirmed.
+  std::vector<QUrl> opened;
+  panel.chat()->setOpenExternalLink([&](const QUrl& url) { opened.push_back(url); });
+  receiveLine(channel, "m10", "p2", "see https://zelk.test/guide now", "2026-12-15T18:02:00.000Z");
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("friends-message-link-https://zelk.test/guide") != nullptr; }));
+  EXPECT_FALSE(scene.find("game-scene-room-chat-message-m10-body")->isVisible());
+  QTest::qWait(100);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("friends-message-link-https://zelk.test/guide"));
+  ASSERT_TRUE(test::waitUntil([&] { return scene.find("friends-open-link-dialog") != nullptr; }));
+  EXPECT_TRUE(opened.empty()) << "nothing opens before the player confirms";
+  QTest::qWait(300);
+  QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("friends-open-link-confirm"));
+  ASSERT_TRUE(test::waitUntil([&] { return !opened.empty(); }));
+  EXPECT_EQ(opened.front(), QUrl("https://zelk.test/guide"));
 
   QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scene.centerOf("game-scene-room-chat-emotes"));
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-room-chat-emoji-panel") != nullptr; }));
