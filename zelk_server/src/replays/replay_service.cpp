@@ -3,6 +3,7 @@
 
 #include "client_texts.h"
 #include "replays/replay_answers.h"
+#include "request_bounds.h"
 
 #include "compact_game_state.h"
 #include "game_state_json.h"
@@ -233,9 +234,9 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
     const auto replayId = textOf(request.payload, "replayId");
     auto replay = visibleReplay(accountId, replayId);
     if (!replay) throw replayNotFound;
-    const auto* at = request.payload.if_contains("serverActionSequence");
-    if (at == nullptr || !at->is_number()) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
-    const auto sequence = static_cast<std::int64_t>(at->to_number<double>());
+    const auto at = requestInteger(request.payload, "serverActionSequence");
+    if (!at) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
+    const auto sequence = *at;
     if (sequence < 0 || sequence > static_cast<std::int64_t>(replay->actions.size())) {
       throw RequestRefused("invalid_request", "This replay has no such position.");
     }
