@@ -83,6 +83,7 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] bool peerIsLoopback() const override;
   [[nodiscard]] std::string peerAddress() const override;
   [[nodiscard]] int localPort() const override;
+  [[nodiscard]] std::optional<std::chrono::milliseconds> silentFor() const override;
 
   // A client that has not signed in may send only small messages. The limits follow the
   // connection's sign-in, which changes only with a request of it or a message sent to it,
