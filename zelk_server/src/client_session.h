@@ -92,6 +92,8 @@ class ClientSession : public QObject, public Session {
 
   // Sends the close frame and gives the client a moment to answer it.
   void close(int closeCode, const QString& reason);
+  // Whether the connection is being closed.
+  [[nodiscard]] bool closing() const { return closing_; }
 
   static constexpr int closeGraceMs = 2'000;
   // Frames up to this size are read at once; larger ones on a worker thread.
