@@ -231,14 +231,22 @@ void BM_SilentWebSocketsAtADescriptorLimit(benchmark::State& state) {
     };
     if (!turnUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
 
+    // In waves, each in before the next, as programs come back one after another rather
+    // than all in the same instant (where the bound on handshakes alone would hold them).
     std::vector<std::unique_ptr<Client>> silent;
-    for (int index = 0; index < silentSockets; ++index) {
-      silent.push_back(std::make_unique<Client>(server.port, QStringLiteral("127.0.0.%1").arg(2 + index % silentSources)));
-    }
     const auto settled = [&] {
       return std::all_of(silent.begin(), silent.end(), [](const auto& client) { return client->greeted() || client->closed(); });
     };
-    turnUntil(settled, 60'000);
+    // A wave the stand-in does not take in within a moment is left as it is: the silent
+    // sockets must stay within their idle time-out (a minute) until the window ends.
+    QElapsedTimer connecting;
+    connecting.start();
+    for (int index = 0; index < silentSockets; ++index) {
+      silent.push_back(std::make_unique<Client>(server.port, QStringLiteral("127.0.0.%1").arg(2 + index % silentSources)));
+      if (silent.size() % 50 == 0) turnUntil(settled, 1'500);
+    }
+    const bool allSettled = turnUntil(settled, 1'500);
+    const double connectingSeconds = static_cast<double>(connecting.elapsed()) / 1000.0;
     roundTripsMs.clear();
 
     // The window: the silent sockets stay, the pinger goes on.
@@ -264,6 +272,10 @@ void BM_SilentWebSocketsAtADescriptorLimit(benchmark::State& state) {
     };
     state.counters["silent_held"] = static_cast<double>(std::count_if(
         silent.begin(), silent.end(), [](const auto& client) { return client->greeted() && !client->closed(); }));
+    state.counters["silent_unanswered"] = static_cast<double>(std::count_if(
+        silent.begin(), silent.end(), [](const auto& client) { return !client->greeted() && !client->closed(); }));
+    state.counters["connecting_s"] = connectingSeconds;
+    state.counters["all_answered"] = allSettled ? 1 : 0;
     state.counters["ping_p50_ms"] = at(0.50);
     state.counters["ping_p99_ms"] = at(0.99);
     state.counters["ping_max_ms"] = at(1.0);
