@@ -52,7 +52,7 @@ class GameServerInstance : public QObject {
   // overall bound, of the busiest source if that one holds more; otherwise it is closed.
   struct LimitsWithoutAccount {
     int overall = 256;
-    int perSource = 32;
+    int perSource = 64;
   };
   void setLimitsWithoutAccount(LimitsWithoutAccount limits) { limitsWithoutAccount_ = limits; }
   [[nodiscard]] int connectionsWithoutAccount() const;
