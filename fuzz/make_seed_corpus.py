@@ -377,13 +377,15 @@ seeds = {
         "staging_marker_other": b"\x03" + b'{"version":"0.14.0","sha256":"ab"}',
         "health": b"\x04" + b'{"ok":true,"environment":"production","activeMatches":2,"rooms":3,"connections":9}',
         # Faults once found: counts past every integer, past the score's range or past the
-        # signed range (read as negative), and a marker's version cut short at a NUL.
+        # signed range (read as negative), a marker's version cut short at a NUL, and a
+        # marker whose key holds an escape JSON does not have (no marker at all).
         "regression_health_count_past_range": b"\x04" + b'{"ok":true,"environment":"production","activeMatches":1e300}',
         "regression_health_count_past_score":
             b"\x04" + b'{"ok":true,"environment":"production","activeMatches":9223372036854775807}',
         "regression_health_count_past_signed_range":
             b"\x04" + b'{"ok":true,"environment":"production","connections":18446744073709551615}',
         "regression_staging_marker_with_nul": b"\x03" + b'{"version":"0.15.0\\u0000old","sha256":"ab"}',
+        "regression_staging_marker_with_invalid_escape": b"\x03" + b'{"version":"0.15.0","sha\\256":"ab"}',
     },
 }
 

@@ -25,6 +25,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <boost/json.hpp>
+
 #include <memory>
 
 namespace {
@@ -118,9 +120,16 @@ void stagingMarker(World& world, const QByteArray& content) {
   online::DownloadManifest manifest;
   manifest.version = QStringLiteral("0.15.0");
   manifest.sha256 = QStringLiteral("ab");
-  const auto json = QJsonDocument::fromJson(content).object();
-  const bool sameRelease = json.value(QStringLiteral("version")) == manifest.version &&
-                           json.value(QStringLiteral("sha256")) == manifest.sha256;
+  // The marker is JSON as the standard has it: Qt's reader takes some texts it does not
+  // (an escape such as "\2"), so the expectation is read with the strict reader.
+  boost::system::error_code error;
+  const auto json = boost::json::parse(boost::json::string_view(content.constData(), static_cast<std::size_t>(content.size())), error);
+  const auto names = [&](const char* key, const QString& expected) {
+    const auto* text = json.is_object() ? json.get_object().if_contains(key) : nullptr;
+    return text != nullptr && text->is_string() &&
+           QString::fromUtf8(text->get_string().data(), static_cast<qsizetype>(text->get_string().size())) == expected;
+  };
+  const bool sameRelease = !error && names("version", manifest.version) && names("sha256", manifest.sha256);
   online::detail::prepareStagingRoot(root, manifest);
   fuzz::check(QFile::exists(QDir(root).filePath(QStringLiteral("kept.part"))) == sameRelease,
               sameRelease ? "the staging folder of the same release is emptied"

@@ -1291,10 +1291,13 @@ zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, 
 
 // 40 players of wire v2 without compact replays, each holding the replay of a long match
 // (150 actions), ask for it three times at once, beside the pinger: the server expands
-// every frame for them. The loop's CPU is counted per request.
+// every frame for them. The loop's CPU is counted per request. With `built`, each player
+// has had the replay once before the measure, and asks for it 15 times at once: every
+// answer is one the server already made.
 void BM_ExpandedReplayFetches(benchmark::State& state) {
   const auto playerCount = static_cast<int>(state.range(0));
-  constexpr int asksEach = 3;
+  const bool built = state.range(1) != 0;
+  const int asksEach = built ? 15 : 3;
   constexpr int fetchThreads = 4;
   for (auto _ : state) {
     Server server;
@@ -1337,6 +1340,34 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
         } catch (const std::exception& error) {
           const std::scoped_lock lock(setupMutex);
           setupError = error.what();
+        }
+        bool setUp = false;
+        {
+          const std::scoped_lock lock(setupMutex);
+          setUp = setupError.empty();
+        }
+        if (built && setUp) {
+          for (std::size_t index = 0; index < players.size(); ++index) {
+            OnlineEnvelope request;
+            request.type = "getReplay";
+            request.requestId = "build-" + std::to_string(first) + "-" + std::to_string(index);
+            request.payload = {{"replayId", replayIds[index]}};
+            players[index]->send(request);
+          }
+          runUntil(
+              [&] {
+                for (std::size_t index = 0; index < players.size(); ++index) {
+                  const std::string id = "build-" + std::to_string(first) + "-" + std::to_string(index);
+                  auto& inbox = players[index]->inbox;
+                  const auto found = std::find_if(inbox.begin(), inbox.end(), [&](const auto& envelope) { return envelope.requestId == id; });
+                  if (found == inbox.end()) return false;
+                }
+                return true;
+              },
+              300'000);
+          for (auto& player : players) {
+            std::erase_if(player->inbox, [](const auto& envelope) { return envelope.requestId && envelope.requestId->starts_with("build-"); });
+          }
         }
         ++readyThreads;
         runUntil([&] { return fetching.load(); }, 600'000);
@@ -1435,6 +1466,12 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
     state.counters["all_fetched_in_ms"] = measuredMs;
   }
 }
-BENCHMARK(BM_ExpandedReplayFetches)->ArgNames({"players"})->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExpandedReplayFetches)
+    ->ArgNames({"players", "built"})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace concurrent_matches_benchmark

@@ -204,6 +204,11 @@ void ClientSession::onSocketThread(std::function<void()> work) {
   QMetaObject::invokeMethod(socket_, std::move(work), Qt::QueuedConnection);
 }
 
+std::optional<std::chrono::milliseconds> ClientSession::silentFor() const {
+  if (idleTimeoutMs_ <= 0) return std::nullopt;
+  return std::chrono::milliseconds(std::max<qint64>(steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed), 0));
+}
+
 std::function<void()> ClientSession::stillAliveNoter() const {
   return [counters = counters_] { counters->lastAliveMs.store(steadyMs(), std::memory_order_relaxed); };
 }

@@ -83,6 +83,7 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] bool peerIsLoopback() const override;
   [[nodiscard]] std::string peerAddress() const override;
   [[nodiscard]] int localPort() const override;
+  [[nodiscard]] std::optional<std::chrono::milliseconds> silentFor() const override;
 
   // A client that has not signed in may send only small messages. The limits follow the
   // connection's sign-in, which changes only with a request of it or a message sent to it,
@@ -91,6 +92,8 @@ class ClientSession : public QObject, public Session {
 
   // Sends the close frame and gives the client a moment to answer it.
   void close(int closeCode, const QString& reason);
+  // Whether the connection is being closed.
+  [[nodiscard]] bool closing() const { return closing_; }
 
   static constexpr int closeGraceMs = 2'000;
   // Frames up to this size are read at once; larger ones on a worker thread.

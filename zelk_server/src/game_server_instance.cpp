@@ -4,7 +4,9 @@
 #include "connection_greeting.h"
 #include "tls_listener.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <QThread>
 #include <QWebSocket>
@@ -73,6 +75,11 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
     socket->deleteLater();
     return;
   }
+  if (!roomWithoutAccount(socket->peerAddress().toString().toStdString())) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
   auto* session = new ClientSession(socket, environment_, messages_, webSocketIdleTimeoutMs_, this);
   session->watchTransport(transport);
   session->serveOn(socketThreads_[nextSocketThread_++ % socketThreads_.size()].get());
@@ -89,6 +96,45 @@ void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
 
 int GameServerInstance::handshakesInProgressFrom(const QString& source) const {
   return listener_->handshakesInProgressFrom(source);
+}
+
+int GameServerInstance::fullTablePauses() const { return listener_->fullTablePauses(); }
+
+namespace {
+
+bool withoutAccount(const ClientSession* session) { return !session->signedInAccountId && !session->closing(); }
+
+}  // namespace
+
+int GameServerInstance::connectionsWithoutAccount() const {
+  return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(), withoutAccount));
+}
+
+bool GameServerInstance::roomWithoutAccount(const std::string& source) {
+  // Counted afresh: a connection's sign-in changes with its requests, out of sight here.
+  int overall = 0;
+  std::map<std::string, std::vector<ClientSession*>> bySource;
+  for (ClientSession* session : sessions_) {
+    if (!withoutAccount(session)) continue;
+    ++overall;
+    bySource[session->peerAddress()].push_back(session);
+  }
+  const auto& own = bySource[source];
+  ClientSession* evicted = nullptr;
+  if (static_cast<int>(own.size()) >= limitsWithoutAccount_.perSource) {
+    evicted = own.front();
+  } else if (overall >= limitsWithoutAccount_.overall) {
+    const std::vector<ClientSession*>* busiest = nullptr;
+    for (const auto& [address, held] : bySource) {
+      if (busiest == nullptr || held.size() > busiest->size()) busiest = &held;
+    }
+    if (busiest == nullptr || busiest->size() <= own.size()) return false;
+    evicted = busiest->front();
+  } else {
+    return true;
+  }
+  evicted->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many connections without an account."));
+  return true;
 }
 
 }  // namespace zelk::server

@@ -43,6 +43,19 @@ class GameServerInstance : public QObject {
   [[nodiscard]] ServerHealth health() const;
   // TLS handshakes in progress from that source address.
   [[nodiscard]] int handshakesInProgressFrom(const QString& source) const;
+  // How many times the listener paused accepting because the descriptor table was full.
+  [[nodiscard]] int fullTablePauses() const;
+
+  // Web sockets without a signed-in account, from all sources together and from one
+  // source (address), each taking a descriptor for as long as it stays. A newcomer past
+  // a bound takes the place of the oldest such web socket of its own source, or, past the
+  // overall bound, of the busiest source if that one holds more; otherwise it is closed.
+  struct LimitsWithoutAccount {
+    int overall = 256;
+    int perSource = 64;
+  };
+  void setLimitsWithoutAccount(LimitsWithoutAccount limits) { limitsWithoutAccount_ = limits; }
+  [[nodiscard]] int connectionsWithoutAccount() const;
 
   // What the greeting of each new connection reports of external sign-in.
   void setExternalSignInConfigured(bool configured) { externalSignInConfigured_ = configured; }
@@ -60,6 +73,9 @@ class GameServerInstance : public QObject {
 
  private:
   void accept(QWebSocket* socket, QIODevice* transport);
+  // Makes room for a web socket without an account from `source`; false when the
+  // newcomer must be turned away.
+  bool roomWithoutAccount(const std::string& source);
 
   std::string environment_;
   const MessageRegistry& messages_;
@@ -72,6 +88,7 @@ class GameServerInstance : public QObject {
   bool closing_ = false;
   bool externalSignInConfigured_ = false;
   std::function<boost::json::object()> maintenanceState_;
+  LimitsWithoutAccount limitsWithoutAccount_;
 };
 
 }  // namespace zelk::server

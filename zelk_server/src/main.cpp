@@ -1,3 +1,4 @@
+#include "descriptor_limits.h"
 #include "shutdown_signals.h"
 #include "standin_options.h"
 #include "standin_server.h"
@@ -29,6 +30,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const auto options = std::get<zelk::server::StandinOptions>(parsed);
+
+  // Every connection takes a descriptor: the stand-in may open as many as the system lets it.
+  zelk::server::raiseOpenDescriptorLimit();
 
   zelk::server::ShutdownSignals shutdownSignals;
   zelk::server::StandinServer server(options);

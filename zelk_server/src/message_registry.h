@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,9 @@ class Session {
   [[nodiscard]] virtual std::string peerAddress() const { return {}; }
   // The port of this server that the client reached; 0 when none is known.
   [[nodiscard]] virtual int localPort() const { return 0; }
+  // How long ago the client was last heard from (any frame, ping or byte); none when the
+  // connection does not watch it.
+  [[nodiscard]] virtual std::optional<std::chrono::milliseconds> silentFor() const { return std::nullopt; }
   // The account this connection signed in as; it ends with the connection.
   std::optional<std::string> signedInAccountId;
   // The digest of the session token this connection signed in or resumed with: the

@@ -1,6 +1,7 @@
 #include "request_bounds.h"
 
 #include "client_texts.h"
+#include "json_reading.h"
 
 #include <array>
 
@@ -93,6 +94,12 @@ std::optional<std::string> requestBoundsRefusal(const protocol::OnlineEnvelope& 
     if (auto refusal = valueRefusal(envelope.type, member.key(), member.value())) return refusal;
   }
   return std::nullopt;
+}
+
+std::optional<std::int64_t> requestInteger(const boost::json::object& payload, std::string_view key) {
+  const auto* value = payload.if_contains(key);
+  if (value == nullptr || !value->is_number()) return std::nullopt;
+  return protocol::detail::integerFromNumber(*value, key);
 }
 
 }  // namespace zelk::server

@@ -8,7 +8,15 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -222,7 +230,136 @@ class HttpConnection : public QObject {
   bool reading_ = false;
 };
 
+// A descriptor held for the moment the table is full: closed, it makes room to accept a
+// waiting connection and close it at once; one for the whole process.
+class ReserveDescriptor {
+ public:
+  ReserveDescriptor() { open(); }
+  // Runs `use` with one descriptor free, and takes that one back afterwards.
+  template <typename Use>
+  void spend(Use use) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    use();
+    open();
+  }
+
+ private:
+  void open() { descriptor_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+  int descriptor_ = -1;
+};
+
+ReserveDescriptor& reserveDescriptor() {
+  static ReserveDescriptor reserve;
+  return reserve;
+}
+
 }  // namespace
+
+namespace detail {
+
+DescriptorServer::DescriptorServer() {
+  resume_.setSingleShot(true);
+  connect(&resume_, &QTimer::timeout, this, [this] {
+    if (notifier_ != nullptr) notifier_->setEnabled(true);
+  });
+}
+
+DescriptorServer::~DescriptorServer() { close(); }
+
+bool DescriptorServer::listen(const QHostAddress& address, quint16 port) {
+  close();
+  error_.clear();
+  addressUnavailable_ = false;
+  (void)reserveDescriptor();
+  const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+  const auto fail = [this](const char* step) {
+    addressUnavailable_ = errno == EADDRNOTAVAIL || errno == EAFNOSUPPORT;
+    error_ = QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    return false;
+  };
+  descriptor_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (descriptor_ < 0) return fail("socket");
+  const int on = 1;
+  // A restarted stand-in takes its ports again at once.
+  ::setsockopt(descriptor_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_storage bound{};
+  socklen_t length = 0;
+  if (v6) {
+    ::setsockopt(descriptor_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    auto& in6 = reinterpret_cast<sockaddr_in6&>(bound);
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons(port);
+    const Q_IPV6ADDR raw = address.toIPv6Address();
+    std::memcpy(&in6.sin6_addr, raw.c, sizeof in6.sin6_addr);
+    length = sizeof in6;
+  } else {
+    auto& in4 = reinterpret_cast<sockaddr_in&>(bound);
+    in4.sin_family = AF_INET;
+    in4.sin_port = htons(port);
+    in4.sin_addr.s_addr = htonl(address.toIPv4Address());
+    length = sizeof in4;
+  }
+  if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&bound), length) != 0) return fail("bind");
+  if (::listen(descriptor_, backlog_) != 0) return fail("listen");
+  length = sizeof bound;
+  if (::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return fail("getsockname");
+  port_ = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+  notifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &DescriptorServer::acceptWaiting);
+  return true;
+}
+
+void DescriptorServer::close() {
+  resume_.stop();
+  if (notifier_ != nullptr) {
+    // It may be closed from within the notifier's own signal.
+    notifier_->setEnabled(false);
+    notifier_->deleteLater();
+  }
+  notifier_ = nullptr;
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  port_ = 0;
+}
+
+void DescriptorServer::acceptWaiting() {
+  for (int taken = 0; taken < acceptsPerTurn && descriptor_ >= 0; ++taken) {
+    const int connection = ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection >= 0) {
+      accepted(connection);
+      continue;
+    }
+    switch (errno) {
+      case EINTR:
+      case ECONNABORTED:
+      case EPROTO:
+        continue;  // that connection went before it was taken; the next may be there
+      case EMFILE:
+      case ENFILE:
+      case ENOBUFS:
+      case ENOMEM:
+        tableFull();
+        return;
+      default:
+        return;  // nothing waits (EAGAIN), or an error the next readiness tells again
+    }
+  }
+}
+
+void DescriptorServer::tableFull() {
+  ++fullTablePauses_;
+  reserveDescriptor().spend([this] {
+    const int turnedAway = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (turnedAway >= 0) ::close(turnedAway);
+  });
+  notifier_->setEnabled(false);
+  resume_.start(fullTablePauseMs);
+}
+
+}  // namespace detail
 
 TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets,
                          ListenerLimits limits, QObject* parent)
@@ -260,9 +397,7 @@ bool TlsListener::listen(quint16 port, QString* error) {
     return false;
   }
   // The certificate also names ::1. A host without IPv6 is served on 127.0.0.1 alone.
-  if (!servers_[1].listen(QHostAddress::LocalHostIPv6, servers_[0].serverPort()) &&
-      servers_[1].serverError() != QAbstractSocket::UnsupportedSocketOperationError &&
-      servers_[1].serverError() != QAbstractSocket::SocketAddressNotAvailableError) {
+  if (!servers_[1].listen(QHostAddress::LocalHostIPv6, servers_[0].serverPort()) && !servers_[1].addressUnavailable()) {
     if (error != nullptr) *error = QStringLiteral("port %1 on ::1: %2").arg(servers_[0].serverPort()).arg(servers_[1].errorString());
     servers_[0].close();
     return false;

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
-#include <QTcpServer>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <deque>
@@ -40,14 +42,48 @@ struct ListenerLimits {
 
 namespace detail {
 
-// Hands each accepted descriptor on instead of queueing it, so the server's
-// pending-connection limit never applies to connections still in their handshake.
-class DescriptorServer : public QTcpServer {
+// A listening TCP socket that hands each accepted descriptor on at once instead of
+// queueing it, so no pending-connection limit applies to connections still in their
+// handshake. When the table of descriptors is full, it does not try again and again
+// (the socket stays readable, and a plain server would spin the event loop at full
+// speed): it turns away the first waiting connection with the help of a descriptor it
+// keeps in reserve, so that the client hears "no" rather than waiting, and pauses
+// accepting a moment, while descriptors come free.
+class DescriptorServer : public QObject {
  public:
+  DescriptorServer();
+  ~DescriptorServer() override;
+
   std::function<void(qintptr)> accepted;
 
- protected:
-  void incomingConnection(qintptr descriptor) override { accepted(descriptor); }
+  // How many connections the system keeps waiting to be accepted.
+  void setListenBacklogSize(int size) { backlog_ = size; }
+  bool listen(const QHostAddress& address, quint16 port);
+  [[nodiscard]] quint16 serverPort() const { return port_; }
+  [[nodiscard]] const QString& errorString() const { return error_; }
+  // Whether the last listen failed because the host lacks the address (no IPv6).
+  [[nodiscard]] bool addressUnavailable() const { return addressUnavailable_; }
+  void close();
+
+  // How long accepting pauses once the descriptor table is full, and how many times it has.
+  static constexpr int fullTablePauseMs = 100;
+  [[nodiscard]] int fullTablePauses() const { return fullTablePauses_; }
+  // Connections taken from the system in one turn of the event loop at most, so that a
+  // burst waits its turn with everything else the loop serves.
+  static constexpr int acceptsPerTurn = 64;
+
+ private:
+  void acceptWaiting();
+  void tableFull();
+
+  int descriptor_ = -1;
+  quint16 port_ = 0;
+  int backlog_ = 50;
+  QString error_;
+  bool addressUnavailable_ = false;
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer resume_;
+  int fullTablePauses_ = 0;
 };
 
 }  // namespace detail
@@ -74,6 +110,8 @@ class TlsListener : public QObject {
   void close();
 
   [[nodiscard]] int handshakesInProgress() const { return handshakes_; }
+  // How many times accepting paused because the descriptor table was full.
+  [[nodiscard]] int fullTablePauses() const { return servers_[0].fullTablePauses() + servers_[1].fullTablePauses(); }
   [[nodiscard]] int handshakesInProgressFrom(const QString& source) const {
     const auto found = handshakesBySource_.find(source);
     return found == handshakesBySource_.end() ? 0 : static_cast<int>(found->size());

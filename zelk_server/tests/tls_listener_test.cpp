@@ -5,6 +5,9 @@
 #include "game_server_instance.h"
 #include "support/loopback_clients.h"
 
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QSslCipher>
 #include <QTemporaryDir>
@@ -12,6 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -207,6 +220,58 @@ TEST(GameServerIdleWebSockets, ClosesOnlyTheOneThatSendsNothing) {
   EXPECT_EQ(silent.frames().back().opcode, 0x8) << "a close frame before the connection ends";
 }
 
+// Web sockets that never sign in are bounded per source and overall: the oldest of a
+// source gives way to its newest, and a newcomer from a quiet source takes the place of
+// the busiest source's oldest.
+TEST_F(GameServerPort, BoundsWebSocketsWithoutAnAccountPerSourceAndOverall) {
+  instance.setLimitsWithoutAccount({.overall = 4, .perSource = 2});
+  std::vector<std::unique_ptr<RawWebSocketClient>> clients;
+  const auto connectFrom = [&](const char* source) {
+    auto& client = *clients.emplace_back(std::make_unique<RawWebSocketClient>(instance.port(), QStringLiteral("localhost"),
+                                                                              QString::fromLatin1(source)));
+    EXPECT_TRUE(waitUntil([&] { return client.greeted() || client.closed(); }, 2'000)) << source;
+    return &client;
+  };
+  for (int index = 0; index < 3; ++index) connectFrom("127.0.0.2");
+  EXPECT_TRUE(waitUntil([&] { return clients[0]->closed(); }, 3'000)) << "the source's oldest gives way";
+  EXPECT_FALSE(clients[1]->closed());
+  EXPECT_FALSE(clients[2]->closed());
+  EXPECT_EQ(instance.connectionsWithoutAccount(), 2);
+
+  connectFrom("127.0.0.3");
+  connectFrom("127.0.0.3");
+  EXPECT_EQ(instance.connectionsWithoutAccount(), 4);
+  const auto* quiet = connectFrom("127.0.0.4");
+  EXPECT_TRUE(quiet->greeted()) << "a client from elsewhere gets in";
+  EXPECT_TRUE(waitUntil([&] { return clients[1]->closed() || clients[3]->closed(); }, 3'000))
+      << "a busiest source's oldest gives way";
+  EXPECT_EQ(instance.connectionsWithoutAccount(), 4);
+}
+
+namespace {
+
+std::chrono::milliseconds threadCpuTime() {
+  timespec spent{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+  return std::chrono::milliseconds(spent.tv_sec * 1'000 + spent.tv_nsec / 1'000'000);
+}
+
+// Connects to the port at the system's level: the connection waits to be accepted.
+int connectedDescriptor(quint16 port) {
+  const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+}  // namespace
+
 // A listener of HTTP routes only, with limits a test can reach.
 class HttpPort : public ::testing::Test {
  protected:
@@ -342,6 +407,41 @@ TEST_F(HttpPort, KeepsMemoryBoundedWhileAClientPipelinesFileRequestsAndReadsNoth
     ASSERT_EQ(received.mid(bodyStart, fileBytes), content) << "answer " << index;
     from = bodyStart + fileBytes;
   }
+}
+
+// With every descriptor of the process taken, connections wait to be accepted: the
+// listener neither spins the event loop trying nor gives up, and takes them once
+// descriptors come free again.
+TEST_F(HttpPort, AFullDescriptorTableNeitherSpinsTheLoopNorStopsAccepting) {
+  listen({.handshakeTimeoutMs = 5'000, .requests = {}});
+  std::vector<int> clients;
+  for (int index = 0; index < 20; ++index) clients.push_back(connectedDescriptor(listener->port()));
+  ASSERT_EQ(std::count(clients.begin(), clients.end(), -1), 0);
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit full = before;
+  full.rlim_cur = static_cast<rlim_t>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &full), 0);
+  // The gaps below the limit are filled, so that no descriptor at all is left.
+  std::vector<int> fillers;
+  for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(descriptor);
+  const auto spentBefore = threadCpuTime();
+  QEventLoop loop;
+  QTimer::singleShot(1'000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const auto spent = threadCpuTime() - spentBefore;
+  for (const int descriptor : fillers) ::close(descriptor);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_LT(spent, std::chrono::milliseconds(300)) << "the event loop spins on a full descriptor table";
+
+  // Each pause turned one waiting client away; every other one is taken once there is room.
+  const int turnedAway = listener->fullTablePauses();
+  EXPECT_GE(turnedAway, 1);
+  EXPECT_LE(turnedAway, 15) << "accepting pauses for longer at a time";
+  EXPECT_TRUE(waitUntil([&] { return listener->handshakesInProgress() == 20 - turnedAway; }, 2'000))
+      << "accepting stopped: " << listener->handshakesInProgress() << " handshakes";
+  for (const int descriptor : clients) ::close(descriptor);
 }
 
 }  // namespace tls_listener_test

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -22,17 +23,24 @@ void RoomService::checkSeatPresence() {
                          room.match->state.status != engine::GameStatus::finished;
     if (!running) {
       room.awaySince.clear();
+      room.lastHeard.clear();
       continue;
     }
     bool moved = false;
     for (const auto& playerId : seatedPlayerIds(room)) {
       const bool here = connectedPlayer(playerId);
       const auto away = room.awaySince.find(playerId);
+      if (here) {
+        const auto silent = connections_.at(playerId).session->silentFor();
+        room.lastHeard[playerId] =
+            silent ? now - std::chrono::duration_cast<std::chrono::microseconds>(*silent) : now;
+      }
       if (here && away != room.awaySince.end()) {
         room.awaySince.erase(away);
         moved = true;
       } else if (!here && away == room.awaySince.end()) {
-        room.awaySince.emplace(playerId, now);
+        const auto heard = room.lastHeard.find(playerId);
+        room.awaySince.emplace(playerId, heard != room.lastHeard.end() ? std::min(heard->second, now) : now);
         moved = true;
       }
     }

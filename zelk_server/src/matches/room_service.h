@@ -235,8 +235,12 @@ class RoomService {
     std::map<std::string, std::string> handViewRequestIdByRequester;
     // By the spectator's account id.
     std::map<std::string, Spectator> spectators;
-    // The seats of the running match whose player's connection has gone, since when.
+    // The seats of the running match whose player's connection has gone, since when: the
+    // player's last sign of life, not the end of the connection, which for a program that
+    // hangs with its connection open comes only with the idle time-out.
     std::map<std::string, protocol::UtcDateTime> awaySince;
+    // When each seated player connected now was last heard from, as the seat check saw it.
+    std::map<std::string, protocol::UtcDateTime> lastHeard;
   };
 
   std::string signedIn(Session& session);

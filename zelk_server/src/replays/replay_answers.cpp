@@ -59,6 +59,13 @@ void ReplayAnswers::answer(Session& session, const protocol::OnlineEnvelope& req
   });
 }
 
+bool ReplayAnswers::answerKnown(Session& session, const protocol::OnlineEnvelope& request, const std::string& type,
+                                const std::string& key) {
+  if (!keptByKey_.contains(key) && !making_.contains(key)) return false;
+  answer(session, request, type, key, nullptr);
+  return true;
+}
+
 void ReplayAnswers::made(const std::string& key, Payload payload, const std::string& error) {
   const auto waiters = std::move(making_.at(key));
   making_.erase(key);

@@ -36,6 +36,12 @@ class ReplayAnswers {
   void answer(Session& session, const protocol::OnlineEnvelope& request, std::string type, const std::string& key,
               std::function<boost::json::object()> make);
 
+  // Answers `request` at the cost of a relayed message when the payload of `key` is kept
+  // or being made, and gives true; false when the caller must read what the payload is made
+  // of and ask answer(). Throws as answer() does.
+  bool answerKnown(Session& session, const protocol::OnlineEnvelope& request, const std::string& type,
+                   const std::string& key);
+
   // How many answers one connection may wait for at once.
   static constexpr int maxWaitingPerConnection = 2;
   // How much of the answers made lately is kept, in bytes of their text.

@@ -3,6 +3,7 @@
 
 #include "client_texts.h"
 #include "replays/replay_answers.h"
+#include "request_bounds.h"
 
 #include "compact_game_state.h"
 #include "game_state_json.h"
@@ -48,6 +49,12 @@ const RequestRefused replayNotFound("replay_not_found", "This replay does not ex
 boost::json::value carriedDefinitions(const OnlineCompactReplayData& replay) {
   const auto* definitions = replay.initialState.if_contains("cardDefinitions");
   return definitions != nullptr ? *definitions : boost::json::value(boost::json::array{});
+}
+
+// Names the answers made of a replay: a replay of that id may only ever be this one, but
+// the key names its match and end too.
+std::string replayAnswerKey(const std::string& replayId, const std::string& matchId, const std::string& finishedAt) {
+  return replayId + "\n" + matchId + "\n" + finishedAt;
 }
 
 void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
@@ -172,6 +179,19 @@ std::optional<OnlineCompactReplayData> ReplayService::visibleReplay(const std::s
   return std::nullopt;
 }
 
+std::optional<std::string> ReplayService::visibleReplayKey(const std::string& accountId,
+                                                          const std::string& replayId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT account_id, match_id, finished_at FROM replays WHERE replay_id = ?"));
+  query.addBindValue(QString::fromStdString(replayId));
+  replayServiceRun(query);
+  if (!query.next()) return std::nullopt;
+  if (query.value(0).toString().toStdString() != accountId && !(sharedWith && sharedWith(accountId, replayId))) {
+    return std::nullopt;
+  }
+  return replayAnswerKey(replayId, query.value(1).toString().toStdString(), query.value(2).toString().toStdString());
+}
+
 std::optional<std::string> ReplayService::replayIdForMatch(const std::string& accountId,
                                                            const std::string& matchId) const {
   QSqlQuery query(database());
@@ -185,9 +205,8 @@ std::optional<std::string> ReplayService::replayIdForMatch(const std::string& ac
 
 void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& request,
                                     OnlineCompactReplayData replay) const {
-  // A replay of that id may only ever be this one, but the key names its match too.
-  const auto key = replay.summary.replayId + "\n" + replay.summary.matchId + "\n" +
-                   protocol::formatUtcDateTime(replay.summary.finishedAtUtc);
+  const auto key = replayAnswerKey(replay.summary.replayId, replay.summary.matchId,
+                                   protocol::formatUtcDateTime(replay.summary.finishedAtUtc));
   if (session.compactReplayV3Requested()) {
     slowAnswers_->answer(session, request, "replayData", "compact\n" + key, [replay = std::move(replay)] {
       return boost::json::object{{"codec", protocol::compactReplayCodec},
@@ -224,7 +243,14 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
   });
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
-    auto replay = visibleReplay(accountId, textOf(request.payload, "replayId"));
+    const auto replayId = textOf(request.payload, "replayId");
+    // An answer kept or being made is sent without reading the replay itself, whose text
+    // (hundreds of kilobytes) would otherwise be read and parsed on the loop every time.
+    if (const auto key = visibleReplayKey(accountId, replayId)) {
+      const auto form = session.compactReplayV3Requested() ? "compact\n" : "expanded\n";
+      if (slowAnswers_->answerKnown(session, request, "replayData", form + *key)) return;
+    }
+    auto replay = visibleReplay(accountId, replayId);
     if (!replay) throw replayNotFound;
     replyWithReplay(session, request, std::move(*replay));
   });
@@ -233,9 +259,9 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
     const auto replayId = textOf(request.payload, "replayId");
     auto replay = visibleReplay(accountId, replayId);
     if (!replay) throw replayNotFound;
-    const auto* at = request.payload.if_contains("serverActionSequence");
-    if (at == nullptr || !at->is_number()) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
-    const auto sequence = static_cast<std::int64_t>(at->to_number<double>());
+    const auto at = requestInteger(request.payload, "serverActionSequence");
+    if (!at) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
+    const auto sequence = *at;
     if (sequence < 0 || sequence > static_cast<std::int64_t>(replay->actions.size())) {
       throw RequestRefused("invalid_request", "This replay has no such position.");
     }

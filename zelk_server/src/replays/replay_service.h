@@ -75,6 +75,9 @@ class ReplayService {
   // An own replay, or one a friend shared with the account.
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> visibleReplay(const std::string& accountId,
                                                                                const std::string& replayId) const;
+  // What names the answers made of a replay the account may see, read without the replay
+  // itself; none when it may not see it.
+  [[nodiscard]] std::optional<std::string> visibleReplayKey(const std::string& accountId, const std::string& replayId) const;
 
   QString connectionName_;
   const AccountService& accounts_;

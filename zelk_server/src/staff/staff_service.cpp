@@ -5,6 +5,7 @@
 #include "json_date_time.h"
 #include "json_errors.h"
 #include "report_records.h"
+#include "request_bounds.h"
 #include "wire_json.h"
 #include "wire_text.h"
 
@@ -349,9 +350,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     for (const char* key : {"gameMode", "phase", "clientVersion"}) {
       if (const auto value = staffOptionalText(payload, key)) report[key] = *value;
     }
-    if (const auto* turn = payload.if_contains("turnNumber"); turn != nullptr && turn->is_number()) {
-      report["turnNumber"] = static_cast<std::int64_t>(turn->to_number<double>());
-    }
+    if (const auto turn = requestInteger(payload, "turnNumber")) report["turnNumber"] = *turn;
     report["status"] = "new";
     report["adminNote"] = "";
     report["createdAtUtc"] = created;
@@ -574,9 +573,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     window.targetRelease = staffServiceTrimmed(staffOptionalText(payload, "targetRelease").value_or(""));
     window.title = staffServiceTrimmed(staffOptionalText(payload, "title").value_or(""));
     window.playerMessage = staffServiceTrimmed(staffOptionalText(payload, "playerMessage").value_or(""));
-    if (const auto* lead = payload.if_contains("notificationLeadMinutes"); lead != nullptr && lead->is_number()) {
-      window.notificationLeadMinutes = static_cast<std::int64_t>(lead->to_number<double>());
-    }
+    if (const auto lead = requestInteger(payload, "notificationLeadMinutes")) window.notificationLeadMinutes = *lead;
     if (window.notificationLeadMinutes < 37 || window.notificationLeadMinutes > 1'440) {
       refuse("The notice period must be between 37 and 1,440 minutes.");
     }

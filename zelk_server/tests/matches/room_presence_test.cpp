@@ -117,5 +117,32 @@ TEST_F(SeatPresence, APlayerAwayLongerThanTheWaitLosesTheMatch) {
   EXPECT_TRUE(rooms.battleRoomOf(inesId)) << "nobody stayed to be given the match";
 }
 
+// Tomas's program hangs with its connection open: nothing comes from it, and the
+// connection ends only when the idle time-out closes it. The wait runs from the last
+// time he was heard from, so Mira waits the two minutes, not the time-out on top.
+TEST_F(SeatPresence, TheWaitForAProgramThatHangsRunsFromItsLastSignOfLife) {
+  auto& mira = player("Mira");
+  auto& tomas = player("Tomas");
+  const auto miraId = mira.accountId;
+  rooms.openRankedBattle({miraId, "starter-st01", ""}, {tomas.accountId, "starter-st02", ""});
+  tomas.silence = 0ms;
+  rooms.checkSeatPresence();
+  for (int second = 1; second < 60; ++second) {
+    time += 1s;
+    tomas.silence = std::chrono::seconds(second);
+    rooms.checkSeatPresence();
+  }
+  time += 1s;
+  drop(tomas);
+  rooms.checkSeatPresence();
+
+  time += std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds) - 60s - 2s;
+  rooms.checkSeatPresence();
+  ASSERT_TRUE(rooms.battleRoomOf(miraId)) << "the seat still waits for Tomas";
+  time += 2s;
+  rooms.checkSeatPresence();
+  EXPECT_FALSE(rooms.battleRoomOf(miraId)) << "two minutes after Tomas was last heard from, the match is over";
+}
+
 }  // namespace room_presence_test
 }  // namespace zelk::server

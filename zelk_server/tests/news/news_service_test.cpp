@@ -117,6 +117,19 @@ TEST_F(NewsServiceTest, SeedsAnEmptyFeedOnlyOnce) {
   EXPECT_EQ(page.posts[0].category, "Major update");
 }
 
+// A page's size past any count is the largest page, however far past it is.
+TEST_F(NewsServiceTest, APageSizeBeyondEveryCountGivesTheLargestPage) {
+  auto& ada = player("Ada", false, "ada@example.test");
+  for (int index = 1; index <= 3; ++index) mutate(ada, "createNews", postPayload("Post " + std::to_string(index)));
+  const std::vector<std::pair<boost::json::value, std::size_t>> cases = {
+      {1e25, 3U}, {-1e25, 1U}, {9223372036854775807, 3U}, {18446744073709551615ULL, 3U}, {2.9, 2U}};
+  for (const auto& [limit, posts] : cases) {
+    const auto page = ask(ada, "listNews", {{"limit", limit}});
+    ASSERT_EQ(page.type, "newsList") << boost::json::serialize(limit);
+    EXPECT_EQ(page.payload.at("posts").as_array().size(), posts) << boost::json::serialize(limit);
+  }
+}
+
 TEST_F(NewsServiceTest, PagesComeAsNewsListWithACursorAndVotesCountPerReader) {
   auto& ada = player("Ada", false, "ada@example.test");
   auto& mira = player("Mira");

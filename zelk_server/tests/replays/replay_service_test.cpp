@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace zelk::server {
@@ -116,6 +118,27 @@ TEST_P(ReplayServiceTest, AReplayTravelsCompactOnlyToAClientThatAskedForIt) {
   const auto full = sessions.ask(plain, "getReplay", {{"replayId", "replay-2"}});
   ASSERT_EQ(full.payload.at("codec"), "gzip+base64");
   EXPECT_EQ(protocol::decodeCompressedReplayPayload(full.payload.at("data").as_string()).frames.size(), 3U);
+}
+
+// An answer already made is sent again as it was made: the stored replay is not read
+// again (here it could not be), and only those who may see the replay get it.
+TEST_P(ReplayServiceTest, AnAnswerAlreadyMadeIsSentWithoutReadingTheReplayAgain) {
+  if (GetParam()) GTEST_SKIP() << "the stored text is changed through a file of its own";
+  const auto first = sessions.ask(owner, "getReplay", {{"replayId", "replay-1"}});
+  ASSERT_EQ(first.type, "replayData");
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replay-service-test-tamper"));
+    database.setDatabaseName(storage("replays.sqlite"));
+    ASSERT_TRUE(database.open());
+    QSqlQuery tamper(database);
+    ASSERT_TRUE(tamper.exec(QStringLiteral("UPDATE replays SET replay = '{}' WHERE replay_id = 'replay-1'")));
+    database.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("replay-service-test-tamper"));
+  const auto again = sessions.ask(owner, "getReplay", {{"replayId", "replay-1"}});
+  ASSERT_EQ(again.type, "replayData");
+  EXPECT_EQ(again.payload, first.payload);
+  EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(stranger, "getReplay", {{"replayId", "replay-1"}})), "replay_not_found");
 }
 
 TEST_P(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {

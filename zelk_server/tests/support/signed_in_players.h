@@ -63,6 +63,9 @@ class FakeSession : public Session {
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   [[nodiscard]] bool peerIsLoopback() const override { return true; }
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2_; }
+  [[nodiscard]] std::optional<std::chrono::milliseconds> silentFor() const override { return silence; }
+  // How long ago the client was last heard from, as the stand-in's connections tell it.
+  std::optional<std::chrono::milliseconds> silence;
 
   // What arrived without being asked for.
   [[nodiscard]] std::vector<protocol::OnlineEnvelope> pushes() const {
