@@ -88,7 +88,8 @@ class CardPicturePublication {
   std::map<QString, std::size_t> pictureIndex_;  // "<size>/<set>/<id>" to its picture
   std::map<QString, ServedFile> manifests_;  // path to body and digest, once prepared
   std::atomic<std::size_t> paintedCount_{0};
-  bool allPainted_ = false;
+  // Set by whichever thread finished painting, with what it painted published by the same store.
+  std::atomic<bool> allPainted_{false};
   std::future<void> preparing_;
 };
 
@@ -110,7 +111,7 @@ struct CardPictureLine {
 [[nodiscard]] CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size);
 
 // Raised whenever the painter draws differently, so cached pictures of an older painter are not served.
-inline constexpr int cardPicturePainterVersion = 5;
+inline constexpr int cardPicturePainterVersion = 6;
 
 // The pictures of the stand-in's own sample catalogue (its English cards), in memory.
 [[nodiscard]] std::shared_ptr<CardPicturePublication> sampleCardPicturePublication();
