@@ -6,8 +6,10 @@
 // processor time of this whole process (render and rasteriser threads included) and of the
 // stand-in. The stand-in has painted its pictures before the clock starts.
 //
-//     taskset -c 0,1 xvfb-run -a build/zelk_online/zelk_online_benchmarks \
+//     taskset -c 0,1 xvfb-run -a build/zelk_online/zelk_online_benchmarks
 //         --benchmark_filter=FirstPicturePreparationInAWindow
+//
+// A second preparation over the same folder, as every later sign-in runs it, is timed beside it.
 //
 // It needs the program to itself: a benchmark that ran before it may have chosen the
 // software renderer for the whole program.
@@ -32,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <optional>
 
 namespace zelk::online::cards {
 namespace {
@@ -97,6 +101,7 @@ void FirstPicturePreparationInAWindow(benchmark::State& state) {
   double worstWall = 0;
   double worstCpu = 0;
   double worstStandinCpu = 0;
+  double worstSecond = 0;
   int mostFrames = 0;
   for (auto _ : state) {
     QTemporaryDir root;
@@ -114,21 +119,17 @@ void FirstPicturePreparationInAWindow(benchmark::State& state) {
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     window.show();
 
-    QElapsedTimer clock;
-    clock.start();
-    const double cpuBefore = processCpuMs();
-    const double standinBefore = otherProcessCpuMs(standinPid);
-    QQmlComponent component(&engine);
-    component.setData(gatePage, QUrl(QStringLiteral("qrc:/benchmark/Gate.qml")));
-    std::unique_ptr<QQuickItem> gate(qobject_cast<QQuickItem*>(component.create()));
-    if (!gate) {
-      state.SkipWithError(component.errorString().toStdString().c_str());
-      break;
-    }
-    gate->setParentItem(window.contentItem());
-    gate->setSize(window.size());
-    auto* controller = gate->property("controller").value<CardVisualPreparationGateController*>();
-    {
+    // One gate on screen from its creation until its pictures are ready; the wall time in ms.
+    const auto prepare = [&]() -> std::optional<double> {
+      QElapsedTimer clock;
+      clock.start();
+      QQmlComponent component(&engine);
+      component.setData(gatePage, QUrl(QStringLiteral("qrc:/benchmark/Gate.qml")));
+      std::unique_ptr<QQuickItem> gate(qobject_cast<QQuickItem*>(component.create()));
+      if (!gate) return std::nullopt;
+      gate->setParentItem(window.contentItem());
+      gate->setSize(window.size());
+      auto* controller = gate->property("controller").value<CardVisualPreparationGateController*>();
       // A plain event loop, as the program runs.
       QEventLoop loop;
       QObject::connect(controller, &CardVisualPreparationGateController::changed, &loop, [&] {
@@ -136,24 +137,34 @@ void FirstPicturePreparationInAWindow(benchmark::State& state) {
       });
       QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
       if (!controller->ready()) loop.exec();
-    }
-    const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    if (!controller->ready()) {
+      if (!controller->ready()) return std::nullopt;
+      return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    const double cpuBefore = processCpuMs();
+    const double standinBefore = otherProcessCpuMs(standinPid);
+    const auto first = prepare();
+    if (!first) {
       state.SkipWithError("the preparation did not succeed");
       break;
     }
-    state.SetIterationTime(wall / 1e3);
-    worstWall = std::max(worstWall, wall);
+    state.SetIterationTime(*first / 1e3);
+    worstWall = std::max(worstWall, *first);
     worstCpu = std::max(worstCpu, processCpuMs() - cpuBefore);
     worstStandinCpu = std::max(worstStandinCpu, otherProcessCpuMs(standinPid) - standinBefore);
     mostFrames = std::max(mostFrames, frames);
-    gate.reset();
+    const auto second = prepare();
+    if (!second) {
+      state.SkipWithError("the second preparation did not succeed");
+      break;
+    }
+    worstSecond = std::max(worstSecond, *second);
     CardVisualPreparationGateController::setInstallerFactoryForTesting({});
   }
   state.counters["preparation_ms"] = worstWall;
   state.counters["process_cpu_ms"] = worstCpu;
   state.counters["standin_cpu_ms"] = worstStandinCpu;
   state.counters["frames"] = mostFrames;
+  state.counters["second_preparation_ms"] = worstSecond;
   CardVisualNetwork::reset();
 }
 BENCHMARK(FirstPicturePreparationInAWindow)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
