@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build setup configure clean sanitize fuzz benchmarks
+.PHONY: run test build setup configure clean sanitize thread-sanitize fuzz benchmarks
 
 setup:
 	@bash scripts/setup
@@ -39,6 +39,12 @@ sanitize: setup
 	@cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS) --target zelk_game_engine_tests
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		$(SANITIZE_BUILD_DIR)/zelk_game_engine/zelk_game_engine_tests --gtest_brief=1
+
+# The stand-in's card pictures, painted on threads of their own, under ThreadSanitizer.
+thread-sanitize: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target zelk_server_picture_thread_tests
+	@TSAN_OPTIONS="halt_on_error=1 suppressions=$(abspath zelk_server/tests/thread_sanitizer_suppressions.txt)" \
+		$(BUILD_DIR)/zelk_server/zelk_server_picture_thread_tests --gtest_brief=1
 
 run: build
 	@bash scripts/run $(BUILD_DIR)

@@ -4,10 +4,12 @@
 #include "widgets/platform_motion.h"
 #include "support/manual_animation_driver.h"
 #include "support/qml_harness.h"
+#include "support/quick_scene.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
 
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,23 @@ TEST(StartupLoadingView, SizesItsTitleAndVersionFromTheWindow) {
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("startup_loading_view.png")));
 }
 
+// Each change of the ring redraws the whole window, which a software rasteriser pays for
+// in full while the work the ring waits for needs the same cores.
+TEST(StartupLoadingView, ARingWithoutEndTurnsInAFewRedrawsASecond) {
+  test::QuickScene scene(R"(
+import QtQuick
+import ZelkOnline
+ZelkStartupLoadingView {}
+)",
+                         {640, 480});
+  QTest::qWait(100);
+  int frames = 0;
+  QObject::connect(&scene.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+  QTest::qWait(1000);
+  EXPECT_GE(frames, 3) << "it still turns";
+  EXPECT_LE(frames, 10);
+}
+
 TEST(StartupHandoffView, FadesTheLoadingViewOutOnceTheDestinationIsReady) {
   test::QmlHarness harness;
   auto* view = harness.load(QStringLiteral("ZelkStartupHandoff"), {{"loading", true}});
@@ -127,7 +146,14 @@ TEST(StartupHandoffView, RevealsOver360Milliseconds) {
   auto* overlay = harness.find<QQuickItem>(QStringLiteral("startup-handoff-loading"));
   auto* destination = harness.find<QQuickItem>(QStringLiteral("startup-handoff-destination"));
   ASSERT_NE(overlay, nullptr);
-  // The loading view's ring keeps Qt's animation timer running from here on.
+  // Qt's animation timer runs from here on (the ring turns on a timer of its own), so that
+  // the reveal joins it at once.
+  QVariantAnimation timerKeeper;
+  timerKeeper.setStartValue(0.0);
+  timerKeeper.setEndValue(1.0);
+  timerKeeper.setDuration(1000);
+  timerKeeper.setLoopCount(-1);
+  timerKeeper.start();
   for (int frame = 0; frame < 5; ++frame) clock.step(16);
   view->setProperty("loading", false);
   clock.join();

@@ -20,7 +20,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -268,9 +271,10 @@ std::optional<QString> CardVisualNetwork::resolvedVisual(const QString& cardId, 
 std::string CardVisualNetwork::sha256ForFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot read " + path.toStdString() + ".");
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!hash.addData(&file)) throw std::runtime_error("Cannot read " + path.toStdString() + ".");
-  return hash.result().toHex().toStdString();
+  // A picture is small: read whole, then hashed at once.
+  const auto bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw std::runtime_error("Cannot read " + path.toStdString() + ".");
+  return detail::sha256Hex(bytes);
 }
 
 std::optional<QUrl> CardVisualNetwork::httpUri(const QString& path) {
@@ -413,8 +417,16 @@ bool folderLiesInside(const QString& root, const QString& folder) {
   return !realRoot.isEmpty() && !real.isEmpty() && (real == realRoot || real.startsWith(realRoot + QLatin1Char('/')));
 }
 
+// OpenSSL's digest: Qt's took most of the installer's file work over the thousands of
+// pictures of a first preparation.
 std::string sha256Hex(const QByteArray& bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest.data(), &length, EVP_sha256(),
+                 nullptr) != 1) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+  }
+  return QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(length)).toHex().toStdString();
 }
 
 Future<CardVisualHttpResponse> defaultCardVisualHttpGet(const QUrl& url, std::chrono::milliseconds timeout) {

@@ -17,7 +17,10 @@ CardVisualPreparationGateController::InstallerFactory& installerFactory() {
 
 }  // namespace
 
-CardVisualPreparationGateController::CardVisualPreparationGateController(QObject* parent) : QObject(parent) {}
+CardVisualPreparationGateController::CardVisualPreparationGateController(QObject* parent) : QObject(parent) {
+  showLater_.setSingleShot(true);
+  connect(&showLater_, &QTimer::timeout, this, &CardVisualPreparationGateController::showProgress);
+}
 
 // A run that is still going on ends on its own; what it reports afterwards is dropped.
 CardVisualPreparationGateController::~CardVisualPreparationGateController() { *shown_ = false; }
@@ -28,8 +31,29 @@ void CardVisualPreparationGateController::setInstallerFactoryForTesting(Installe
 
 double CardVisualPreparationGateController::progress() const {
   if (error_) return 0;
-  if (!progress_ || progress_->totalBytes <= 0) return -1;
-  return std::clamp(double(progress_->completedBytes) / double(progress_->totalBytes), 0.0, 1.0);
+  if (!shownProgress_ || shownProgress_->totalBytes <= 0) return -1;
+  return std::clamp(double(shownProgress_->completedBytes) / double(shownProgress_->totalBytes), 0.0, 1.0);
+}
+
+void CardVisualPreparationGateController::received(CardVisualInstallProgress progress) {
+  progress_ = progress;
+  if (showLater_.isActive()) return;
+  const auto waited = std::chrono::milliseconds(sinceShown_.isValid() ? sinceShown_.elapsed() : progressInterval.count());
+  if (waited >= progressInterval) {
+    showProgress();
+  } else {
+    showLater_.start(progressInterval - waited);
+  }
+}
+
+void CardVisualPreparationGateController::showProgress() {
+  showLater_.stop();
+  if (!progress_) return;
+  const bool same = shownProgress_ && shownProgress_->completedBytes == progress_->completedBytes &&
+                    shownProgress_->totalBytes == progress_->totalBytes;
+  shownProgress_ = progress_;
+  sinceShown_.start();
+  if (!same) Q_EMIT changed();
 }
 
 void CardVisualPreparationGateController::run() {
@@ -44,9 +68,7 @@ void CardVisualPreparationGateController::run() {
   Future<void> installation = Future<void>::ready();
   try {
     installation = installer->ensureInstalled([this, shown](CardVisualInstallProgress progress) {
-      if (!*shown) return;
-      progress_ = progress;
-      Q_EMIT changed();
+      if (*shown) received(progress);
     });
   } catch (...) {
     installation = Future<void>::failed(std::current_exception());
@@ -61,6 +83,12 @@ void CardVisualPreparationGateController::run() {
                            << QString::fromStdString(describeCardCatalogError(error_));
     } else {
       ready_ = true;
+    }
+    // The run's last report is shown at its end, however soon after the one before.
+    showLater_.stop();
+    if (progress_) {
+      shownProgress_ = progress_;
+      sinceShown_.start();
     }
     running_ = false;
     Q_EMIT changed();

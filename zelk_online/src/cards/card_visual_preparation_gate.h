@@ -6,9 +6,12 @@
 #include "cards/card_visual_installer.h"
 #endif
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +20,8 @@ namespace zelk::online::cards {
 
 // Keeps the signed-in screens behind the installation of every card picture:
 // one installation per gate, its progress shown, "Retry" after a failure.
+// The installer reports after every picture; the shown progress follows it a few
+// times a second, since each change redraws the whole window.
 class CardVisualPreparationGateController : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,6 +45,8 @@ class CardVisualPreparationGateController : public QObject {
   bool ready() const { return ready_; }
   bool running() const { return running_; }
   std::optional<CardVisualInstallProgress> lastProgress() const { return progress_; }
+  // The shortest time between two changes of the shown progress.
+  static constexpr std::chrono::milliseconds progressInterval{250};
 
   // Starts one installation; nothing while one runs.
   Q_INVOKABLE void run();
@@ -48,7 +55,14 @@ class CardVisualPreparationGateController : public QObject {
   void changed();
 
  private:
+  void received(CardVisualInstallProgress progress);
+  void showProgress();
+
   std::optional<CardVisualInstallProgress> progress_;
+  // What the indicator shows: the last report, at most one change an interval.
+  std::optional<CardVisualInstallProgress> shownProgress_;
+  QElapsedTimer sinceShown_;
+  QTimer showLater_;
   std::exception_ptr error_;
   bool ready_ = false;
   bool running_ = false;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import ZelkOnline
 
 // The full-window start-up page: product title, version label and a progress
@@ -65,11 +64,20 @@ Rectangle {
                 width: 48
                 height: 48
 
-                BusyIndicator {
+                // A quarter ring turning in steps: a spinner redrawn every frame took the
+                // cores the preparation behind it needs.
+                ProgressRing {
+                    objectName: "startup-loading-turn"
                     anchors.fill: parent
                     visible: root.progress < 0
-                    running: visible
-                    Material.accent: ZelkTheme.primary
+                    value: 0.25
+                    rotation: turn.angle
+                    color: ZelkTheme.primary
+                }
+
+                StartupLoadingTurn {
+                    id: turn
+                    running: root.visible && root.progress < 0
                 }
 
                 ProgressRing {

@@ -15,6 +15,24 @@ StartupLoadingSizes startupLoadingSizes(double width, double height) {
 
 QString StartupLoadingLayout::versionLabel() const { return appGameVersionLabel(); }
 
+StartupLoadingTurn::StartupLoadingTurn(QObject* parent) : QObject(parent) {
+  timer_.setInterval(stepMilliseconds);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    angle_ = angle_ + stepDegrees >= 360 ? 0 : angle_ + stepDegrees;
+    Q_EMIT angleChanged();
+  });
+}
+
+void StartupLoadingTurn::setRunning(bool running) {
+  if (running == timer_.isActive()) return;
+  if (running) {
+    timer_.start();
+  } else {
+    timer_.stop();
+  }
+  Q_EMIT runningChanged();
+}
+
 // The platform's wish is the default, so that every hand-off honours it
 // without each view asking.
 StartupHandoffController::StartupHandoffController(QObject* parent)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QTimer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,6 +32,33 @@ class StartupLoadingLayout : public QObject {
     return startupLoadingSizes(width, height).version;
   }
   QString versionLabel() const;
+};
+
+// The turn of a ring without end, in steps a few times a second rather than each frame:
+// every step redraws the whole window, which a software rasteriser pays for in full.
+class StartupLoadingTurn : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+  Q_PROPERTY(double angle READ angle NOTIFY angleChanged)
+
+ public:
+  static constexpr int stepMilliseconds = 150;
+  static constexpr double stepDegrees = 30;
+
+  explicit StartupLoadingTurn(QObject* parent = nullptr);
+
+  bool running() const { return timer_.isActive(); }
+  void setRunning(bool running);
+  double angle() const { return angle_; }
+
+ Q_SIGNALS:
+  void runningChanged();
+  void angleChanged();
+
+ private:
+  QTimer timer_;
+  double angle_ = 0;
 };
 
 // Keeps the loading view over a destination until it is ready, then lets it

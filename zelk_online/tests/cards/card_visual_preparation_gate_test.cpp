@@ -5,10 +5,12 @@
 #include "support/screenshots.h"
 #include "support/wait.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -44,10 +46,13 @@ class PreparationGateTest : public ::testing::Test {
   }
 
   CardVisualManifestData manifest() const {
+    std::vector<std::pair<std::string, CardVisualManifestEntry>> files;
+    for (int card = 1; card <= cards; ++card) {
+      files.push_back({QStringLiteral("TW01/TW01-%1.jpg").arg(card, 3, 10, QLatin1Char('0')).toStdString(),
+                       {test::hashOf(picture), picture.size(), ""}});
+    }
     CardVisualManifestData manifest;
-    manifest.files = engine::OrderedMap<std::string, CardVisualManifestEntry>(
-        std::vector<std::pair<std::string, CardVisualManifestEntry>>{
-            {"TW01/TW01-001.jpg", {test::hashOf(picture), picture.size(), ""}}});
+    manifest.files = engine::OrderedMap<std::string, CardVisualManifestEntry>(std::move(files));
     return manifest;
   }
   // From now on every manifest is there at once.
@@ -63,6 +68,7 @@ class PreparationGateTest : public ::testing::Test {
   std::vector<Promise<CardVisualManifestData>> manifests;
   bool failing = false;
   bool manifestsAnswered = false;
+  int cards = 1;
 };
 
 TEST_F(PreparationGateTest, TheIndicatorWaitsForTheFirstReportAndAFailureOffersRetry) {
@@ -85,6 +91,24 @@ TEST_F(PreparationGateTest, TheIndicatorWaitsForTheFirstReportAndAFailureOffersR
   answerManifests();
   ASSERT_TRUE(test::waitUntil([&] { return gate.ready(); }));
   EXPECT_FALSE(gate.running());
+  EXPECT_EQ(gate.progress(), 1);
+}
+
+// The installer reports after each picture; every change of the indicator redraws the window.
+TEST_F(PreparationGateTest, TheIndicatorFollowsManyReportsAFewTimesASecondAndEndsFull) {
+  cards = 400;
+  answerManifests();
+  CardVisualPreparationGateController gate;
+  std::vector<double> shown;
+  QObject::connect(&gate, &CardVisualPreparationGateController::changed, [&] { shown.push_back(gate.progress()); });
+  QElapsedTimer clock;
+  clock.start();
+  gate.run();
+  ASSERT_TRUE(test::waitUntil([&] { return gate.ready(); }, 30'000));
+  // Four changes a second at most, beside the first report and the end.
+  const auto allowed = 4 + clock.elapsed() / 250;
+  EXPECT_LE(static_cast<qint64>(shown.size()), allowed) << "of " << 2 * cards << " reports";
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   EXPECT_EQ(gate.progress(), 1);
 }
 

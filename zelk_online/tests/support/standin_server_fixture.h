@@ -47,6 +47,8 @@ class StandinServer {
   // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
   int stop();
   [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }
+  // The stand-in's process, for reading what it spends; 0 when not running.
+  [[nodiscard]] qint64 processId() const { return process_.processId(); }
 
   [[nodiscard]] quint16 productionPort(int index) const { return productionPorts_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] quint16 developmentPort() const { return developmentPort_; }

@@ -20,11 +20,19 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+// After <cstdio>: the JPEG library's header needs FILE and size_t declared.
+#include <jpeglib.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -72,8 +80,15 @@ QColor colourNamed(const QString& name) {
 // The set folder of a card id: the part before its first hyphen.
 QString setCodeOf(const QString& cardId) { return cardId.section(QLatin1Char('-'), 0, 0).toUpper(); }
 
+// OpenSSL's digest: several times faster than Qt's over the thousands of pictures hashed at a first start.
 QByteArray cardPictureRoutesSha256Hex(const QByteArray& bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest.data(), &length, EVP_sha256(),
+                 nullptr) != 1) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+  }
+  return QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(length)).toHex();
 }
 
 QString manifestKey(const QString& setCode, const QString& id) {
@@ -83,12 +98,23 @@ QString manifestKey(const QString& setCode, const QString& id) {
 constexpr auto digestsFile = "digests.json";
 
 // The largest size from `smallest` to `largest` that fits, or `smallest` when none does. A text
-// that fits in one size fits in every smaller one, so a few trial layouts find it.
+// that fits in one size fits in every smaller one. The search starts at `guess`: from a guess
+// one size off, two trial layouts find it.
 template <typename Fits>
-int largestFitting(int smallest, int largest, Fits fits) {
-  if (largest <= smallest || fits(largest)) return std::max(smallest, largest);
+int largestFitting(int smallest, int largest, int guess, Fits fits) {
+  if (largest <= smallest) return std::max(smallest, largest);
+  guess = std::clamp(guess, smallest, largest);
   int low = smallest;
-  int high = largest - 1;
+  int high = largest;
+  if (fits(guess)) {
+    if (guess == largest || !fits(guess + 1)) return guess;
+    low = guess + 1;
+  } else {
+    if (guess == smallest) return smallest;
+    if (fits(guess - 1)) return guess - 1;
+    high = guess - 2;
+    if (high <= smallest) return smallest;
+  }
   while (low < high) {
     const int middle = (low + high + 1) / 2;
     if (fits(middle)) {
@@ -98,6 +124,14 @@ int largestFitting(int smallest, int largest, Fits fits) {
     }
   }
   return low;
+}
+
+// The size where a text measured `measured` at `size` would take `room`: lengths follow the
+// size (`power` 1) or, for wrapped text, areas do (`power` 2).
+int sizeForRoom(int size, double measured, double room, int power) {
+  if (measured <= 0 || room <= 0) return size;
+  const double ratio = room / measured;
+  return static_cast<int>(size * (power == 2 ? std::sqrt(ratio) : ratio));
 }
 
 // A card's rules text in one language: its effect, and its Trigger apart below it.
@@ -128,16 +162,26 @@ void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QStr
   const int smallest = std::max(6, static_cast<int>(2.5 * unit));
   std::vector<double> heights;
   double total = 0;
+  // The heights of the blocks in each size tried, laid out once.
+  std::map<int, std::pair<std::vector<double>, double>> measured;
   const auto measure = [&](int size) {
-    heights.clear();
-    total = gap * static_cast<double>(blocks.size() - 1);
-    for (qsizetype i = 0; i < blocks.size(); ++i) {
-      heights.push_back(QFontMetricsF(fontFor(size, i)).boundingRect(inside, flags, blocks[i]).height());
-      total += heights.back();
+    auto& [sizeHeights, sizeTotal] = measured[size];
+    if (sizeHeights.empty()) {
+      sizeTotal = gap * static_cast<double>(blocks.size() - 1);
+      for (qsizetype i = 0; i < blocks.size(); ++i) {
+        sizeHeights.push_back(QFontMetricsF(fontFor(size, i)).boundingRect(inside, flags, blocks[i]).height());
+        sizeTotal += sizeHeights.back();
+      }
     }
+    heights = sizeHeights;
+    total = sizeTotal;
     return total <= inside.height();
   };
-  const int pixels = largestFitting(smallest, static_cast<int>(5.5 * unit), measure);
+  const int largest = static_cast<int>(5.5 * unit);
+  // The first trial, at the largest size, tells how much smaller the text must be.
+  const bool fitsLargest = measure(largest);
+  const int guess = fitsLargest ? largest : sizeForRoom(largest, total, inside.height(), 2);
+  const int pixels = largestFitting(smallest, largest, guess, measure);
   measure(pixels);
   const double top = std::max(inside.top(), inside.bottom() - total);
   const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
@@ -171,16 +215,30 @@ QFont boldFont(int pixels) {
 // of `largest`, else wrapped in the largest size down to `smallest` that fits (the
 // smallest when none does).
 CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, int smallest) {
-  const auto fits = [&](int pixels, int flags) {
-    const QRectF needed = QFontMetricsF(boldFont(pixels)).boundingRect(box, flags, text);
+  // Each trial remembers the last size it measured, and the size it tried last, so that no
+  // layout is made twice.
+  const auto measureAt = [&](int pixels, int flags) {
+    return QFontMetricsF(boldFont(pixels)).boundingRect(box, flags, text);
+  };
+  const auto fitsBox = [&](const QRectF& needed) {
     return needed.width() <= box.width() && needed.height() <= box.height();
   };
-  const auto oneLine = [&](int pixels) { return fits(pixels, Qt::AlignTop | Qt::AlignLeft); };
-  const int single = largestFitting(std::max(smallest, largest * 3 / 4), largest, oneLine);
+  constexpr int oneLineFlags = Qt::AlignTop | Qt::AlignLeft;
+  constexpr int wrappedFlags = Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap;
+  const QRectF oneLineAtLargest = measureAt(largest, oneLineFlags);
+  std::map<int, bool> oneLineFits{{largest, fitsBox(oneLineAtLargest)}};
+  const auto oneLine = [&](int pixels) {
+    const auto known = oneLineFits.find(pixels);
+    if (known != oneLineFits.end()) return known->second;
+    return oneLineFits[pixels] = fitsBox(measureAt(pixels, oneLineFlags));
+  };
+  const int single = largestFitting(std::max(smallest, largest * 3 / 4), largest,
+                                    sizeForRoom(largest, oneLineAtLargest.width(), box.width(), 1), oneLine);
   if (oneLine(single)) return {text, box, single, false};
-  const int pixels = largestFitting(smallest, largest, [&](int size) {
-    return fits(size, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap);
-  });
+  const QRectF wrappedAtLargest = measureAt(largest, wrappedFlags);
+  const auto wrapped = [&](int size) { return fitsBox(size == largest ? wrappedAtLargest : measureAt(size, wrappedFlags)); };
+  const int pixels = largestFitting(smallest, largest, sizeForRoom(largest, wrappedAtLargest.height(), box.height(), 2),
+                                    wrapped);
   return {text, box, pixels, true};
 }
 
@@ -194,6 +252,51 @@ QRectF frameOf(QSize size) {
   return {2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit};
 }
 
+// The image as a baseline JPEG, encoded from its own pixel rows. Qt's writer copied each row
+// into another layout first and took twice as long, most of a picture's painting.
+struct JpegFailure {
+  jpeg_error_mgr manager{};
+  std::jmp_buf exit{};
+};
+
+[[noreturn]] void leaveJpegEncoding(j_common_ptr info) {
+  std::longjmp(static_cast<JpegFailure*>(static_cast<void*>(info->err))->exit, 1);
+}
+
+QByteArray jpegOf(const QImage& image, int quality) {
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "32-bit pixels are read as blue, green, red, unused");
+  jpeg_compress_struct info{};
+  JpegFailure failure;
+  info.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = leaveJpegEncoding;
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
+  if (setjmp(failure.exit) != 0) {
+    jpeg_destroy_compress(&info);
+    std::free(encoded);
+    return {};
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &encoded, &encodedSize);
+  info.image_width = static_cast<JDIMENSION>(image.width());
+  info.image_height = static_cast<JDIMENSION>(image.height());
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.dct_method = JDCT_IFAST;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto* row = const_cast<JSAMPLE*>(image.constScanLine(static_cast<int>(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray bytes(reinterpret_cast<const char*>(encoded), static_cast<qsizetype>(encodedSize));
+  std::free(encoded);
+  return bytes;
+}
+
 // Puts every file written below the folder on the disk, in one call for the whole file system.
 void flushToDisk(const QString& folder) {
   const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -201,8 +304,18 @@ void flushToDisk(const QString& folder) {
   if (descriptor >= 0) ::close(descriptor);
 }
 
+// The cores this process may run on: fewer than the machine has under `taskset` or a
+// container's limit, where a painter a core of the machine only adds font and glyph caches to
+// warm (each thread has its own) and switches between threads.
+std::size_t coresOfThisProcess() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+}
+
 // QPainter paints into images on any thread; the pool stays small on a shared machine.
-std::size_t paintersOnASharedMachine() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
+std::size_t paintersOnASharedMachine() { return std::clamp<std::size_t>(coresOfThisProcess(), 1, 4); }
 
 }  // namespace
 
@@ -216,7 +329,11 @@ CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size)
 }
 
 QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
-  QImage image(size, QImage::Format_RGB32);
+  // Each painting thread keeps its canvas of each size: a new one was two megabytes to map
+  // and fault in for every large picture.
+  thread_local std::map<std::pair<int, int>, QImage> canvases;
+  auto& image = canvases[{size.width(), size.height()}];
+  if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
   image.fill(QColor(0x1b, 0x1f, 0x24));
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -226,16 +343,29 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (colours.isEmpty()) colours << QString();
   const QRectF frame = frameOf(size);
-  QPainterPath outline;
-  outline.addRoundedRect(frame, 5 * unit, 5 * unit);
-  painter.setClipPath(outline);
   const double band = frame.width() / colours.size();
-  for (qsizetype i = 0; i < colours.size(); ++i) {
-    painter.fillRect(QRectF(frame.left() + i * band, frame.top(), band, frame.height()), colourNamed(colours[i]));
+  const auto bandAt = [&](qsizetype i) { return QRectF(frame.left() + i * band, frame.top(), band, frame.height()); };
+  if (colours.size() == 1) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colourNamed(colours[0]));
+    painter.drawRoundedRect(frame, 5 * unit, 5 * unit);
+  } else {
+    QPainterPath outline;
+    outline.addRoundedRect(frame, 5 * unit, 5 * unit);
+    painter.setClipPath(outline);
+    for (qsizetype i = 0; i < colours.size(); ++i) painter.fillRect(bandAt(i), colourNamed(colours[i]));
+    painter.setClipping(false);
   }
-  painter.setClipping(false);
+  // The art: each band's colour under a sixth of white, filled opaque rather than blended.
   const QRectF art = frame.adjusted(5 * unit, 18 * unit, -5 * unit, -30 * unit);
-  painter.fillRect(art, QColor(255, 255, 255, 40));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (qsizetype i = 0; i < colours.size(); ++i) {
+    const QColor colour = colourNamed(colours[i]);
+    const auto whitened = [](int channel) { return channel + (255 - channel) * 40 / 255; };
+    painter.fillRect(art.intersected(bandAt(i)),
+                     QColor(whitened(colour.red()), whitened(colour.green()), whitened(colour.blue())));
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
   drawRulesText(painter, art, unit,
                 rulesTextOf(cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger")),
                 rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
@@ -282,10 +412,12 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   painter.drawText(footer, Qt::AlignBottom | Qt::AlignRight, cardPictureRoutesText(card, "id"));
   painter.end();
 
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 85);
+  auto bytes = jpegOf(image, 85);
+  if (bytes.isEmpty()) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+  }
   return bytes;
 }
 
@@ -344,14 +476,15 @@ bool CardPicturePublication::paint(Picture& picture) const {
     return true;
   }
   const auto path = filePath(picture);
-  QDir().mkpath(QFileInfo(path).path());
   // Written whole under a name of its own, then moved into place, so a reader never meets
   // half a picture. Nothing waits for the disk here: the digests, written last, are what
   // a later process trusts, and the folder is flushed once before them.
   const auto partial = path + QStringLiteral(".painting");
   QFile file(partial);
-  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-                       file.flush();
+  constexpr auto mode = QIODevice::WriteOnly | QIODevice::Truncate;
+  // A set's folder is made by the first of its pictures that finds it missing.
+  const bool opened = file.open(mode) || (QDir().mkpath(QFileInfo(path).path()) && file.open(mode));
+  const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
   file.close();
   if (!written || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
     qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
@@ -412,13 +545,13 @@ void CardPicturePublication::storeCachedDigests() const {
 }
 
 void CardPicturePublication::prepareSoon() {
-  if (allPainted_ || preparing_.valid()) return;
+  if (allPainted_.load(std::memory_order_acquire) || preparing_.valid()) return;
   preparing_ = std::async(std::launch::async, [this] { paintAll(paintersOnASharedMachine()); });
 }
 
 void CardPicturePublication::prepareNow() {
   finishPreparation();
-  paintAll(std::max<std::size_t>(std::thread::hardware_concurrency(), 1));
+  paintAll(coresOfThisProcess());
 }
 
 void CardPicturePublication::finishPreparation() {
@@ -426,7 +559,7 @@ void CardPicturePublication::finishPreparation() {
 }
 
 void CardPicturePublication::paintAll(std::size_t workers) {
-  if (allPainted_) return;
+  if (allPainted_.load(std::memory_order_acquire)) return;
   if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
     QElapsedTimer clock;
     clock.start();
@@ -454,7 +587,7 @@ void CardPicturePublication::paintAll(std::size_t workers) {
       storeCachedDigests();
     }
   }
-  allPainted_ = true;
+  allPainted_.store(true, std::memory_order_release);
 }
 
 void CardPicturePublication::prepareManifests() {

@@ -88,7 +88,8 @@ class CardPicturePublication {
   std::map<QString, std::size_t> pictureIndex_;  // "<size>/<set>/<id>" to its picture
   std::map<QString, ServedFile> manifests_;  // path to body and digest, once prepared
   std::atomic<std::size_t> paintedCount_{0};
-  bool allPainted_ = false;
+  // Set by whichever thread finished painting, with what it painted published by the same store.
+  std::atomic<bool> allPainted_{false};
   std::future<void> preparing_;
 };
 
