@@ -6,6 +6,7 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -27,16 +28,16 @@ namespace on_screen_drawing_end_to_end_test {
 
 using test::StandinProgram;
 
-bool drawnOnScreen() {
-  return QGuiApplication::platformName() == QStringLiteral("xcb") &&
-         QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
-}
+// The on-screen entry asks for the default renderer; there a display or a renderer
+// that is not the one asked for fails the suite rather than skipping it.
+bool drawnOnScreen() { return qgetenv("ZELK_TEST_SCENE_GRAPH") == "default"; }
 
 // Frames the window's render loop actually swapped after `what` was shown, then a picture of
 // it kept under `picture`. A fault of the render thread ends the whole program here.
 void expectFramesDrawn(StandinProgram& program, const char* what, const QString& picture = {}) {
   std::atomic<int> swapped{0};
   QQuickWindow& window = program.window();
+  EXPECT_TRUE(window.isExposed()) << "the window showing " << what << " is on the display";
   const auto counting = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; },
                                          Qt::DirectConnection);
   const bool drawn = test::waitUntil(
@@ -91,6 +92,7 @@ class OnScreenDrawing : public test::StandinMatchTest {
  protected:
   void SetUp() override {
     if (!drawnOnScreen()) GTEST_SKIP() << "drawn only on a real display (ctest's on-screen entry)";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "the on-screen entry draws on an X display";
     test::StandinMatchTest::SetUp();
   }
 };
