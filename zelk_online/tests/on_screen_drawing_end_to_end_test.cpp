@@ -120,7 +120,9 @@ TEST_F(OnScreenDrawing, TheLobbyAndAConversationCarryingEveryReactionOfTheCatalo
 
   ada.clickOnceSettled(QStringLiteral("home-nav-friends"));
   const auto rookEntry = QString::fromStdString("friends-friend-" + rook.account()->accountId);
-  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(rookEntry); }, 15'000));
+  const bool listed = test::waitUntil([&] { return ada.shows(rookEntry); }, 15'000);
+  if (!listed) static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("on_screen_no_friend.png")));
+  ASSERT_TRUE(listed) << "the Friends page lists Rook";
   ada.clickOnceSettled(rookEntry);
   const auto bubble = [](const std::string& id) { return QString::fromStdString("friends-message-bubble-" + id); };
   ASSERT_TRUE(test::waitUntil([&] { return ada.shows(bubble(messageIds.front())) && ada.shows(bubble(messageIds.back())); },
@@ -150,6 +152,7 @@ TEST_F(OnScreenDrawing, TheLobbyAndAConversationCarryingEveryReactionOfTheCatalo
     const bool shown = test::waitUntil(
         [&] { return std::all_of(expected.begin(), expected.end(), [&](const QString& key) { return ada.shows(key); }); },
         15'000);
+    if (!shown) static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("on_screen_no_chips.png")));
     ASSERT_TRUE(shown) << "the chips of the reactions up to " << next << " of " << catalogue.size() << " are shown";
     ASSERT_NO_FATAL_FAILURE(expectFramesDrawn(ada, "the reaction chips"));
   }
