@@ -196,19 +196,28 @@ Rectangle {
                     enabled: !controller.saving
                     pressedAction: function() { controller.removeImage() }
                 }
-                Label {
+                // A file's name may hold an emoji, which a styled text cannot draw safely
+                // (see the reaction chips): the name stands on a dark strip instead.
+                Rectangle {
                     visible: controller.hasDroppedImage
-                    x: 8
-                    width: parent.width - 56
+                    x: 4
+                    width: Math.min(droppedName.implicitWidth, parent.width - 56) + 8
+                    height: droppedName.height + 2
                     anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 6
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                    text: controller.droppedImageName
-                    color: "white"
-                    style: Text.Raised
-                    styleColor: "black"
-                    font.pixelSize: 12
+                    anchors.bottomMargin: 5
+                    radius: 3
+                    color: "#99000000"
+                    Label {
+                        id: droppedName
+                        x: 4
+                        y: 1
+                        width: Math.min(implicitWidth, parent.parent.width - 56)
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: controller.droppedImageName
+                        color: "white"
+                        font.pixelSize: 12
+                    }
                 }
                 DropArea {
                     anchors.fill: parent

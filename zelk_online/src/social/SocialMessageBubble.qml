@@ -265,31 +265,17 @@ Item {
                 property bool hovered: false
                 property bool pressed: false
                 objectName: "friends-message-reaction-" + bubble.messageId + "-" + modelData.emoji
-                readonly property bool flag: CountryFlags.emojiFlagImage(modelData.emoji).toString().length > 0
-                width: (flag ? flagChip.implicitWidth : chipText.implicitWidth) + 4
+                width: chipRow.implicitWidth + 4
                 height: 20
 
-                Text {
-                    id: chipText
-                    objectName: "friends-message-reaction-slide-" + chip.modelData.emoji + "-" + chip.modelData.mine
-                    visible: !chip.flag
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: (parent.height - height) / 2 - (chip.hovered && !chip.pressed ? 0.16 * parent.height : 0)
-                    Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
-                    textFormat: Text.PlainText
-                    text: chip.modelData.label
-                    lineHeight: 1.0
-                    font.pixelSize: chip.modelData.fontSize
-                    font.weight: 900
-                    color: ZelkTheme.onSurface
-                    style: Text.Raised
-                    styleColor: "#AA000000"
-                }
-
-                // A flag is its picture, then the count beside it.
+                // The emoji as the emoji panel draws it (a flag as its picture), then the
+                // count beside it. The emoji itself is never drawn with a text style: a
+                // styled text asks the glyph cache for alpha masks, which the colour
+                // bitmap emoji font cannot give, and drawing them corrupts the render
+                // thread's memory. Only the count, plain digits, keeps the raised look.
                 Row {
-                    id: flagChip
-                    visible: chip.flag
+                    id: chipRow
+                    objectName: "friends-message-reaction-slide-" + chip.modelData.emoji + "-" + chip.modelData.mine
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: (parent.height - height) / 2 - (chip.hovered && !chip.pressed ? 0.16 * parent.height : 0)
                     Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
@@ -300,13 +286,17 @@ Item {
                         size: chip.modelData.fontSize
                     }
                     Text {
+                        objectName: "friends-message-reaction-count"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: chip.modelData.label !== chip.modelData.emoji
                         textFormat: Text.PlainText
                         text: chip.modelData.label.slice(chip.modelData.emoji.length).trim()
+                        lineHeight: 1.0
                         font.pixelSize: 11
                         font.weight: 900
                         color: ZelkTheme.onSurface
+                        style: Text.Raised
+                        styleColor: "#AA000000"
                     }
                 }
 

@@ -106,7 +106,8 @@ TEST_F(ConversationView, APlayerReadsWritesAndOpensLinksWithPointerAndKeys) {
   EXPECT_NE(scene->findShown("friends-message-link-https://tide.example/a,"), nullptr);
   EXPECT_NE(scene->findShown("friends-message-link-http://b.example/p"), nullptr);
   EXPECT_EQ(drawnText(scene->findShown("friends-message-reply-preview-m3")), QStringLiteral("YouAye"));
-  EXPECT_EQ(drawnText(scene->findShown("friends-message-reactions-m1")), QStringLiteral("👍🔥 2"));
+  // Each chip: its emoji, then its count beside it when more than one reacted.
+  EXPECT_EQ(drawnText(scene->findShown("friends-message-reactions-m1")), QStringLiteral("👍🔥2"));
   // Markup in a message is its text: shown as typed, nothing loaded.
   auto* markup = scene->findShown("friends-message-m2");
   EXPECT_TRUE(drawnText(markup).startsWith(QStringLiteral("Aye <b>x</b> <img src=http://e.example/p.png>")))
