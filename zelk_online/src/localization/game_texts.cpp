@@ -43,6 +43,7 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("Private action")),
     samePhrase(appTextKey("Concede")),
     samePhrase(appTextKey("Your opponent lost the connection. Waiting for them to come back.")),
+    samePhrase(appTextKey("Your opponent is no longer at the table.")),
     samePhrase(appTextKey("Waiting for opponent")),
     samePhrase(appTextKey("Waiting for the opponent")),
     samePhrase(appTextKey("Uses Training tools")),

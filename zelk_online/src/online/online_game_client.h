@@ -373,6 +373,14 @@ class OnlineGameClient : public QObject {
   }
   [[nodiscard]] bool spectatorHandViewRequested() const { return spectatorHandViewRequested_; }
   [[nodiscard]] bool spectatedHandVisible() const { return spectatedHandVisible_; }
+  // Counts the watchings begun: a page over one of them leaves only its own.
+  [[nodiscard]] std::uint64_t spectatingNumber() const { return spectatingNumber_; }
+  // The watching a page opened now shows: the current one, else the next to begin.
+  [[nodiscard]] std::uint64_t shownSpectatingNumber() const {
+    return spectatorRoom_ ? spectatingNumber_ : spectatingNumber_ + 1;
+  }
+  // The server ended the watching (the players left the room); its last look stays.
+  [[nodiscard]] bool spectatingEnded() const { return spectatingEnded_; }
   void requestSpectatorHandView();
   void respondSpectatorHandView(bool accept);
   void stopSpectating();
@@ -783,6 +791,9 @@ class OnlineGameClient : public QObject {
   std::optional<std::string> spectatorHandViewRequesterName_;
   bool spectatorHandViewRequested_ = false;
   bool spectatedHandVisible_ = false;
+  std::uint64_t spectatingNumber_ = 0;
+  std::optional<std::string> spectatorJoinRequestId_;
+  bool spectatingEnded_ = false;
   std::optional<std::string> trainingHandViewRequestId_;
   std::optional<std::string> trainingHandViewRequesterName_;
   bool trainingOpponentHandViewRequested_ = false;

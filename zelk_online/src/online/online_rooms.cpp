@@ -372,6 +372,21 @@ void OnlineGameClient::handleRoomNotice(const OnlineEnvelope& envelope) {
 
 void OnlineGameClient::handleSpectatorEnvelope(const OnlineEnvelope& envelope) {
   const auto& payload = envelope.payload;
+  if (envelope.type == "spectatorJoined") {
+    // A watching of its own (its answer is read twice: as a message and as the reply):
+    // what the last one left behind is no longer shown.
+    if (!envelope.requestId || envelope.requestId != spectatorJoinRequestId_) ++spectatingNumber_;
+    spectatorJoinRequestId_ = envelope.requestId;
+    spectatingEnded_ = false;
+  } else if (!spectatorRoom_) {
+    // A snapshot that comes after the watching was left starts none.
+    return;
+  } else if (const auto* room = payload.if_contains("room"); room != nullptr && room->is_object()) {
+    const auto* roomId = room->as_object().if_contains("roomId");
+    // Nor does one of a room watched before. The end of the match, written out before the
+    // watching ended, may still come after the server's word that it did.
+    if (roomId != nullptr && roomId->is_string() && std::string_view(roomId->get_string()) != spectatorRoom_->roomId) return;
+  }
   if (const auto* room = payload.if_contains("room"); room != nullptr) {
     spectatorRoom_ = OnlineRoomView::fromJson(requiredMap(*room));
   }
@@ -397,12 +412,19 @@ void OnlineGameClient::respondSpectatorHandView(bool accept) {
 
 void OnlineGameClient::stopSpectating() {
   if (!spectatorRoom_) return;
+  if (spectatingEnded_) {
+    // The server ended this watching already: only the last look at it is let go.
+    clearSpectatorState();
+    notifyListeners();
+    return;
+  }
   OnlineEnvelope request;
   request.type = "leaveSpectating";
   request.requestId = nextRequestId();
-  sendRequest(std::move(request)).then([this](const Future<OnlineEnvelope>& answer) {
+  sendRequest(std::move(request)).then([this, number = spectatingNumber_](const Future<OnlineEnvelope>& answer) {
     if (disposed_) return;
-    if (!answer.hasError() && answer.get().type == "spectatorLeft") clearSpectatorState();
+    // A watching begun meanwhile is not the one that was left.
+    if (!answer.hasError() && answer.get().type == "spectatorLeft" && number == spectatingNumber_) clearSpectatorState();
     notifyListeners();
   });
 }
@@ -422,10 +444,15 @@ void OnlineGameClient::handleSpectatorHandViewResult(const OnlineEnvelope& envel
 
 void OnlineGameClient::handleSpectatorLeft(const OnlineEnvelope& envelope) {
   (void)reading::optionalString(envelope.payload, "message");
-  clearSpectatorState();
+  // The answer to "leaveSpectating" is its request's to apply.
+  if (envelope.requestId) return;
+  // The players left the room: the watcher keeps the last look at the match, its
+  // result once it is over, until the page is left.
+  if (spectatorRoom_) spectatingEnded_ = true;
 }
 
 void OnlineGameClient::clearSpectatorState() {
+  spectatingEnded_ = false;
   spectatorRoom_.reset();
   spectatorSnapshot_.reset();
   spectatedPlayerId_.reset();

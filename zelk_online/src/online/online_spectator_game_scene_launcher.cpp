@@ -2,7 +2,8 @@
 
 namespace zelk::online {
 
-OnlineSpectatorGameSceneHost::OnlineSpectatorGameSceneHost(OnlineGameClient& client) : client_(client) {}
+OnlineSpectatorGameSceneHost::OnlineSpectatorGameSceneHost(OnlineGameClient& client)
+    : client_(client), watching_(client.shownSpectatingNumber()) {}
 
 OnlineSpectatorGameSceneHost::~OnlineSpectatorGameSceneHost() { dispose(); }
 
@@ -15,7 +16,7 @@ void OnlineSpectatorGameSceneHost::dispose() {
   if (disposed_) return;
   disposed_ = true;
   // Leaving the page ends the watching; nobody waits for the answer.
-  if (client_.spectatorRoom()) {
+  if (client_.spectatorRoom() && client_.spectatingNumber() == watching_) {
     try {
       client_.stopSpectating();
     } catch (...) {

@@ -6,7 +6,8 @@
 
 namespace zelk::online {
 
-// The page of a watched match: it ends the watching when it goes.
+// The page of a watched match: it ends the watching it was opened on when it goes,
+// never one begun since.
 class OnlineSpectatorGameSceneHost {
  public:
   explicit OnlineSpectatorGameSceneHost(OnlineGameClient& client);
@@ -20,6 +21,7 @@ class OnlineSpectatorGameSceneHost {
 
  private:
   OnlineGameClient& client_;
+  std::uint64_t watching_;
   std::unique_ptr<OnlineSpectatorGameSession> session_;
   bool disposed_ = false;
 };

@@ -4,7 +4,8 @@
 
 namespace zelk::online {
 
-OnlineSpectatorGameSession::OnlineSpectatorGameSession(OnlineGameClient& client) : client_(client) {
+OnlineSpectatorGameSession::OnlineSpectatorGameSession(OnlineGameClient& client)
+    : client_(client), watching_(client.shownSpectatingNumber()) {
   listening_ = QObject::connect(&client_, &OnlineGameClient::changed, [this] {
     if (!disposed_) notifyListeners();
   });
@@ -26,7 +27,7 @@ void OnlineSpectatorGameSession::requestSpectatedHandView() {
 }
 
 void OnlineSpectatorGameSession::leaveRoom() {
-  if (!disposed_) client_.stopSpectating();
+  if (!disposed_ && client_.spectatingNumber() == watching_) client_.stopSpectating();
 }
 
 void OnlineSpectatorGameSession::dispose() {

@@ -40,6 +40,8 @@ class OnlineSpectatorGameSession final : public game_scene::GameSceneSession {
 
  private:
   OnlineGameClient& client_;
+  // The watching this session was opened on; leaving ends only that one.
+  std::uint64_t watching_;
   QMetaObject::Connection listening_;
   bool disposed_ = false;
 };

@@ -216,9 +216,16 @@ std::optional<protocol::OnlineReplaySummary> FriendsScreenState::shownReplaySumm
 QVariantMap FriendsScreenState::replayShareContent(const QString& messageId, double barWidth) const {
   const auto summary = shownReplaySummary(messageId.toStdString());
   if (!summary) return {};
-  QString selfName;
-  if (const auto* client = qobject_cast<OnlineGameClient*>(client_.data()); client != nullptr && client->account()) {
-    selfName = QString::fromStdString(client->account()->username.value_or(std::string()));
+  // The own side is the side the summary is written from: the receiver's once turned to
+  // them, else the sender's, whose match it is (the viewer's own for an own message).
+  const auto* message = shownMessage(messageId.toStdString());
+  const bool turned = message->messageType == "friendMatchReplay" &&
+                      message->fromAccountId != services_.selfAccountId().value_or(std::string());
+  QString selfName = QString::fromStdString(turned ? message->toUsername : message->fromUsername);
+  if (selfName.isEmpty() && turned) {
+    if (const auto* client = qobject_cast<OnlineGameClient*>(client_.data()); client != nullptr && client->account()) {
+      selfName = QString::fromStdString(client->account()->username.value_or(std::string()));
+    }
   }
   if (selfName.isEmpty()) selfName = QStringLiteral("You");
   auto values = matchCardValues(*summary, selfName);

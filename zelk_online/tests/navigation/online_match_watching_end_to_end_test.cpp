@@ -202,5 +202,83 @@ TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesN
   }
 }
 
+// Lark, Ada's friend, starts watching Ada's match from the Friends page.
+void watchFromTheFriendsPage(StandinProgram& ada, StandinProgram& lark) {
+  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows(avatar); }, 20'000)) << "Ada is seen in a battle";
+  lark.clickOnceSettled(avatar);
+  const bool shown = test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000);
+  if (!shown) static_cast<void>(test::saveScreenshot(lark.grab(), "online_watching_not_shown.png"));
+  ASSERT_TRUE(shown) << "the watched match is shown; " << lark.errors.join("\n").toStdString();
+}
+
+void makeFriends(StandinProgram& ada, StandinProgram& lark) {
+  test::settledOnStandin(lark.client().sendFriendRequest("Ada"));
+  test::settledOnStandin(ada.client().listSocial());
+  ASSERT_FALSE(ada.client().social().incomingRequests.empty());
+  test::settledOnStandin(ada.client().respondFriendRequest(true, ada.client().social().incomingRequests[0].requestId));
+}
+
+// The result the watcher's match screen shows, empty while it shows none.
+QString watchedResult(StandinProgram& lark) {
+  auto* screen = test::matchScreen(lark);
+  if (screen == nullptr || !lark.shows("game-scene-game-over-card")) return {};
+  auto* overlays = qobject_cast<game_scene::views::SceneStatusOverlays*>(screen->tablePresenter()->statusOverlays());
+  return overlays != nullptr ? overlays->resultText() : QString();
+}
+
+// Ada leaves her match by the mouse's back button and concedes: Ada is home, and Lark,
+// watching, keeps the end of the match and who won, long after Ada left the room; never
+// the page that waits for a match. Home again, Lark watches Ada's next match at once.
+TEST_F(OnlineMatchWatchingEndToEnd, AWatcherKeepsTheResultOfAMatchLeftByTheBackButtonAndWatchesTheNextOne) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  StandinProgram lark(server, "Lark", {});
+  ASSERT_NO_FATAL_FAILURE(makeFriends(ada, lark));
+  ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(lark));
+  lark.clickOnceSettled("home-nav-friends");
+  ASSERT_NO_FATAL_FAILURE(watchFromTheFriendsPage(ada, lark));
+
+  const QPoint middle(ada.window().width() / 2, ada.window().height() / 2);
+  QTest::mouseClick(&ada.window(), Qt::BackButton, {}, middle);
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-confirm-concede-exit"); }));
+  ada.clickOnceSettled("game-scene-confirm-concede-exit");
+  ASSERT_TRUE(test::waitUntil([&] { return !ada.shows("online-game-scene-page") && ada.shows("battle-play"); }, 20'000))
+      << "the player who conceded returns home";
+  ASSERT_TRUE(test::waitUntil([&] { return !ada.client().room(); }, 15'000)) << "Ada's room was left";
+  const bool told = test::waitUntil([&] { return !watchedResult(lark).isEmpty(); }, 30'000);
+  // What Ada's leaving tells the watcher has arrived by now.
+  QTest::qWait(1'500);
+  EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_result_after_back_button.png"));
+  ASSERT_TRUE(told) << lark.errors.join("\n").toStdString();
+  EXPECT_EQ(watchedResult(lark), "Rook wins");
+  EXPECT_FALSE(lark.shows("game-scene-loading")) << "no page waits for a match";
+  EXPECT_TRUE(lark.shows("game-scene-board-self"));
+  // Rook goes home from his result; Ada stays home: nothing of the room she left comes back.
+  ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(rook, "Back to Home").isEmpty(); }, 20'000))
+      << test::dockLabels(rook).toStdString();
+  rook.clickOnceSettled(test::dockEntry(rook, "Back to Home"));
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(rook));
+  QTest::qWait(1'000);
+  EXPECT_FALSE(ada.shows("online-game-scene-page")) << "Ada is not taken back to the room she left";
+  EXPECT_FALSE(ada.client().room().has_value());
+
+  // Home from the result; Ada and Rook meet again and Lark watches the new match.
+  lark.clickOnceSettled("game-scene-menu-home");
+  ASSERT_TRUE(test::waitUntil([&] { return !lark.shows("game-scene-board-self"); }, 15'000));
+  ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, rook, false));
+  ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(ada, rook));
+  ASSERT_NO_FATAL_FAILURE(watchFromTheFriendsPage(ada, lark));
+  ASSERT_TRUE(test::waitUntil([&] { return lark.client().spectatorSnapshot().has_value(); }, 10'000));
+  EXPECT_EQ(lark.client().spectatorSnapshot()->view.status, engine::GameStatus::inProgress) << "the new match";
+  QTest::qWait(1'000);
+  EXPECT_TRUE(lark.shows("game-scene-board-self")) << "the new match stays shown";
+  EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_next_match.png"));
+  for (auto* program : {&ada, &rook, &lark}) {
+    EXPECT_TRUE(program->errors.isEmpty()) << program->errors.join("\n").toStdString();
+  }
+}
+
 }  // namespace online_match_watching_end_to_end_test
 }  // namespace zelk::online

@@ -129,6 +129,18 @@ TEST_F(FriendsSharesEndToEnd, ASharedDeckIsAddedAndAFriendMatchPostsACardWhoseRe
   EXPECT_EQ(card.value("selfPlayerId").toString(), QString::fromStdString(rook.account()->accountId));
   EXPECT_DOUBLE_EQ(card.value("buttonWidth").toDouble(), 160);
 
+  // Ada passes the replay on as a share of her own: Rook reads it as Ada's match, won by
+  // her against him, her name on her side.
+  EXPECT_EQ(report.replayShare->opponentDisplayName, "Rook") << "the posted summary is Ada's";
+  settledOnStandin(ada.sendFriendMessage(rook.account()->accountId, {}, std::nullopt, *report.replayShare));
+  ASSERT_TRUE(test::waitUntil([&] { return messageOfType(rook, "replayShare").has_value(); }));
+  const auto shared = QString::fromStdString(messageOfType(rook, "replayShare")->messageId);
+  ASSERT_TRUE(test::waitUntil([&] { return !rookPage.replayShareContent(shared, 680).isEmpty(); }));
+  const auto sharedCard = rookPage.replayShareContent(shared, 680);
+  EXPECT_EQ(sharedCard.value("result").toString(), QStringLiteral("Victory"));
+  EXPECT_EQ(sharedCard.value("selfName").toString(), QStringLiteral("Ada")) << "the sharer's side bears her name";
+  EXPECT_EQ(sharedCard.value("opponentName").toString(), QStringLiteral("Rook"));
+
   // The replay opens once; a second press while it is shown does nothing.
   rookPage.openSharedReplay(replayMessage);
   ASSERT_TRUE(test::waitUntil([&] { return !shownReplays.empty(); }, 15'000));

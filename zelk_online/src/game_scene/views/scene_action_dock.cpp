@@ -223,9 +223,13 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
       if (wins > 1) seriesDecided = true;
     }
   }
+  // Nobody is there to ask for another game when the opponent's seat is empty.
+  const bool opponentGone = !session.isSpectatorSession() && opponentAway(room, viewer);
   if (session.replayContext()) {
     items.push_back(item(Kind::backToMenu));
-    if (session.supportsRematch() && !seriesDecided && !rematchAsked(room, viewer)) {
+    if (opponentGone) {
+      items.push_back(statusItem(appTextKey("Your opponent is no longer at the table.")));
+    } else if (session.supportsRematch() && !seriesDecided && !rematchAsked(room, viewer)) {
       items.push_back(item(Kind::rematch));
     } else if (rematchAsked(room, viewer)) {
       items.push_back(statusItem("Waiting for opponent"));
@@ -234,12 +238,14 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
     items.push_back(item(Kind::backToMenu));
   } else if (viewModel.status == engine::GameStatus::finished) {
     items.push_back(item(Kind::backToMenu));
-    if (session.supportsRematch() && !seriesDecided) {
+    if (opponentGone) {
+      items.push_back(statusItem(appTextKey("Your opponent is no longer at the table.")));
+    } else if (session.supportsRematch() && !seriesDecided) {
       items.push_back(rematchAsked(room, viewer) ? statusItem("Waiting for opponent") : item(Kind::rematch));
     }
   } else {
     // The seat stays the away player's for a while; the one who stayed is told why nothing moves.
-    if (!session.isSpectatorSession() && opponentAway(room, viewer)) {
+    if (opponentGone) {
       items.push_back(statusItem(appTextKey("Your opponent lost the connection. Waiting for them to come back.")));
     }
     // A choice says what it asks for above the buttons that answer it; so do the opening hand

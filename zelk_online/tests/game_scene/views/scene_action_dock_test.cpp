@@ -124,6 +124,25 @@ TEST_F(ActionDockTest, AFinishedMatchOffersHomeAndARematchUntilTheSeriesIsDecide
   EXPECT_EQ(kinds(resolve(rankedRoom(1, 1), {}, true)), std::vector<Kind>{Kind::backToMenu});
 }
 
+// A match won because the opponent stayed away: no rematch is offered to a seat nobody
+// sits at, live or from the replay, and the dock says why.
+TEST_F(ActionDockTest, AFinishedMatchWhoseOpponentIsGoneOffersNoRematch) {
+  open(std::nullopt, {test::sceneHint(GameActionType::endTurn)});
+  auto away = room();
+  away.matchStarted = true;
+  away.players = {protocol::OnlineRoomPlayerView{.playerId = "me", .connected = true},
+                  protocol::OnlineRoomPlayerView{.playerId = "them", .connected = false}};
+  for (const bool fromReplay : {false, true}) {
+    if (fromReplay) session.replay = ReplaySceneContext{.showsMatchResult = true};
+    const auto items = resolve(away, {}, true);
+    ASSERT_EQ(kinds(items), (std::vector<Kind>{Kind::backToMenu, Kind::status})) << fromReplay;
+    EXPECT_EQ(items[1].text, "Your opponent is no longer at the table.");
+  }
+  session.replay.reset();
+  away.players[1].connected = true;
+  EXPECT_EQ(kinds(resolve(away, {}, true)), (std::vector<Kind>{Kind::backToMenu, Kind::rematch}));
+}
+
 TEST_F(ActionDockTest, WhileTheFirstPlayerIsChosenOnlyTheChooserGetsButtons) {
   open(std::nullopt, {test::sceneHint(GameActionType::endTurn)});
   auto waiting = room();
