@@ -177,8 +177,9 @@ TEST_F(OnlineMatchPageEndToEnd, TheOpponentMenuConcedeAndTheMatchsReplayWorkFrom
   QTest::keyClick(&adaWindow.scene.window(), Qt::Key_Escape);
   ASSERT_TRUE(test::waitUntil([&] { return !adaWindow.shows(profileKey); }));
 
-  // Rook concedes from the menu: both see the result, then the replay of the match.
+  // Rook concedes from the menu, once he said so: both see the result, then the replay of the match.
   fromMenu(rookWindow, "game-scene-menu-concede");
+  rookWindow.click("game-scene-confirm-concede");
   for (auto* window : {&adaWindow, &rookWindow}) {
     ASSERT_TRUE(test::waitUntil([&] { return window->shows("game-scene-replay-controls"); }, 20'000))
         << "a finished live match becomes its replay";

@@ -509,12 +509,6 @@ TEST_F(GameSceneTablePointerTest, TheHistoryButtonOpensTheWholeLogWhoseCardMenti
   screenshot(QStringLiteral("game_scene_history_drawer.png"));
   // The side panel keeps showing only the opponent's reveals.
   EXPECT_TRUE(page->historyPanel()->revealOnly());
-
-  // A click beside the open drawer closes it and does what it was aimed at: the menu button
-  // opens the menu at once.
-  ASSERT_TRUE(clickOn("game-scene-menu-button"));
-  EXPECT_TRUE(test::waitUntil([&] { return !page->historyOpen() && page->menuOpen(); }))
-      << "history open " << page->historyOpen() << ", menu open " << page->menuOpen();
 }
 
 TEST_F(GameSceneTableMatchTest, TheTrainingToolsActOnTheDeckTheDonDeckAndTheLeaderPickedByClicks) {

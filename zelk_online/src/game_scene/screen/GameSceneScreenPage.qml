@@ -181,14 +181,12 @@ ScenePanelGestureLayer {
             pressedAction: function() { root.screen.backToHome() }
         }
 
-        // A press beside an open drawer closes it and still reaches what lies there, so that
-        // a button beside the drawer ("Back to Home") does what it says at the first click.
+        // A press beside an open drawer closes it.
         MouseArea {
             objectName: "game-scene-drawer-scrim"
             anchors.fill: parent
             visible: root.screen.menuOpen || root.screen.historyOpen
-            onPressed: (mouse) => {
-                mouse.accepted = false
+            onClicked: {
                 if (root.screen.menuOpen) root.screen.setMenuOpen(false)
                 if (root.screen.historyOpen) root.screen.setHistoryOpen(false)
             }
