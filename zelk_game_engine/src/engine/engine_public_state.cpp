@@ -742,20 +742,23 @@ std::optional<std::string> unknowableAnswerId(const GameState& state, const Game
                          [&](const GameCard& card) { return card.instanceId == id; });
     });
   };
-  const auto unknowable = [&](const std::string& id) {
+  // A choice offers a face-down Life card by its place, even one an effect showed; an order
+  // names the cards its effect shows, as the pending effect shows them.
+  const auto unknowable = [&](const std::string& id, bool order) {
     if (id.empty()) return false;
     if (publicDonReferenceForViewer(state, viewer, id) != id) return true;
-    return hiddenLifeIdForInstance(state, id) != id && !shownByPending(id);
+    return hiddenLifeIdForInstance(state, id) != id && (!order || !shownByPending(id));
   };
   for (const auto& id : action.selectedDonIds) {
-    if (unknowable(id)) return id;
+    if (unknowable(id, false)) return id;
   }
   for (const auto& [key, value] : action.selectedTargets) {
+    const bool order = key == "deckOrder" || key == "bottomOrder";
     std::size_t start = 0;
     while (true) {
       const std::size_t comma = value.find(',', start);
       std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (unknowable(piece)) return piece;
+      if (unknowable(piece, order)) return piece;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -787,10 +790,26 @@ StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const
 // The view's minimum is what the resolve accepts: a choice whose empty answer the resolve
 // refuses asks for at least one answer, and the player who wants none declines instead.
 bool emptyAnswerIsAccepted(const GameState& state, const PendingEffect& pending) {
-  return GameEngine::apply(state, GameAction{.type = GameActionType::resolvePendingEffect,
-                                             .playerId = pending.resolverPlayerId,
-                                             .cardInstanceId = pending.sourceCard.instanceId})
-      .accepted;
+  return emptyAnswerIsAcceptedByRule(state, pending);
+}
+
+bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending) {
+  const GameAction empty{.type = GameActionType::resolvePendingEffect, .playerId = pending.resolverPlayerId,
+                         .cardInstanceId = pending.sourceCard.instanceId};
+  const auto choice = simplePendingEffectChoiceDescriptor(state, pending);
+  if (!choice) return true;
+  if (!choice->optional || pendingChoiceActionError(state, pending, empty)) return false;
+  // A DON!! or Life step of a fixed number takes the cards its choice offers: none is no answer.
+  const bool donZone = choice->zone == PendingEffectChoiceZone::donActive ||
+                       choice->zone == PendingEffectChoiceZone::donMinus ||
+                       choice->zone == PendingEffectChoiceZone::donDeck;
+  if ((donZone || choice->zone == PendingEffectChoiceZone::life) && !choice->targets.empty()) {
+    for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+      const bool takesCards = effect.type == EffectType::donEffect || effect.type == EffectType::placeLifeAtBottomDeck;
+      if (takesCards && effect.selectionMode != EffectSelectionMode::upTo) return false;
+    }
+  }
+  return true;
 }
 
 ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
