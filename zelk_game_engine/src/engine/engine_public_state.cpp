@@ -788,22 +788,19 @@ StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const
 }
 
 // The view's minimum is what the resolve accepts: a choice whose empty answer the resolve
-// refuses asks for at least one answer, and the player who wants none declines instead.
-bool emptyAnswerIsAccepted(const GameState& state, const PendingEffect& pending) {
-  return emptyAnswerIsAcceptedByRule(state, pending);
-}
-
-bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending) {
+// refuses asks for at least one answer, and the player who wants none declines instead. The
+// choice must be optional and its empty answer pass the check of an answer against it.
+bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
+                                 const PendingEffectChoiceView& choice) {
+  if (!choice.optional) return false;
   const GameAction empty{.type = GameActionType::resolvePendingEffect, .playerId = pending.resolverPlayerId,
                          .cardInstanceId = pending.sourceCard.instanceId};
-  const auto choice = simplePendingEffectChoiceDescriptor(state, pending);
-  if (!choice) return true;
-  if (!choice->optional || pendingChoiceActionError(state, pending, empty)) return false;
+  if (pendingChoiceActionError(state, pending, empty)) return false;
   // A DON!! or Life step of a fixed number takes the cards its choice offers: none is no answer.
-  const bool donZone = choice->zone == PendingEffectChoiceZone::donActive ||
-                       choice->zone == PendingEffectChoiceZone::donMinus ||
-                       choice->zone == PendingEffectChoiceZone::donDeck;
-  if ((donZone || choice->zone == PendingEffectChoiceZone::life) && !choice->targets.empty()) {
+  const bool donZone = choice.zone == PendingEffectChoiceZone::donActive ||
+                       choice.zone == PendingEffectChoiceZone::donMinus ||
+                       choice.zone == PendingEffectChoiceZone::donDeck;
+  if ((donZone || choice.zone == PendingEffectChoiceZone::life) && !choice.targets.empty()) {
     for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
       const bool takesCards = effect.type == EffectType::donEffect || effect.type == EffectType::placeLifeAtBottomDeck;
       if (takesCards && effect.selectionMode != EffectSelectionMode::upTo) return false;
@@ -818,7 +815,7 @@ ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const Game
   if (!pending || pending->resolverPlayerId != viewerPlayerId) return {};
   std::optional<PendingEffectChoiceView> choice = simplePendingEffectChoice(state, *pending);
   if (!choice) return {};
-  if (choice->minSelections <= 0 && !emptyAnswerIsAccepted(state, *pending)) choice->minSelections = 1;
+  if (choice->minSelections <= 0 && !emptyAnswerIsAcceptedByRule(state, *pending, *choice)) choice->minSelections = 1;
   std::vector<PendingEffectTargetView> targets;
   targets.reserve(choice->targets.size());
   for (const auto& target : choice->targets) {

@@ -101,7 +101,8 @@ namespace zelk::engine::detail {
 // by its own id instead of its public slot), or nothing.
 // Whether the resolve takes the empty answer to the pending effect's current choice, read
 // from the rule that checks an answer against its choice, without resolving anything.
-[[nodiscard]] bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending);
+[[nodiscard]] bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
+                                               const PendingEffectChoiceView& choice);
 [[nodiscard]] std::optional<std::string> unknowableAnswerId(const GameState& state, const GameAction& action);
 [[nodiscard]] StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state,
                                                                  const StoredSelections& stored);
