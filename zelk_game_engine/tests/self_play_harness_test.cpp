@@ -204,15 +204,40 @@ TEST(SelfPlayHarness, SeededMatchesOverThePoolKeepEveryInvariant) {
   }
 }
 
+// Decks that raise choices random decks seldom raise: the payment of a K.O. replacement (a
+// Character whose K.O. resting one card replaces, DON!! among them, against K.O. effects) and
+// the play of a revealed face-down Life card.
+std::vector<DeckTheme> rareChoiceThemes() {
+  return {
+      {.reaches = "a K.O. replacement paid with DON!!",
+       .gathers = knocksOut,
+       .anchors =
+           [](const CardDefinition& card) {
+             return carries(card, [](const AbilityDefinition&, const EffectDefinition& effect) {
+               return effect.replacementAction == EffectReplacementAction::restOwnCards ||
+                      effect.replacementAction == EffectReplacementAction::restActiveDon;
+             });
+           },
+       .matchesEach = 2},
+      {.reaches = std::string(enumName(EffectType::revealTopLifeAndPlayIfMatches)),
+       .gathers = {},
+       .anchors = [](const CardDefinition& card) { return carriesType(card, EffectType::revealTopLifeAndPlayIfMatches); },
+       .matchesEach = 2},
+  };
+}
+
 // What the engine offers it accepts: after every action of seeded matches over the whole
 // pool, every offered action and every single card a choice offers is taken and must be
-// accepted, and must change more than the logs.
+// accepted, and must change more than the logs; a card a choice offers by its place is
+// refused by its own id.
 TEST(SelfPlayHarness, EveryOfferedActionIsAcceptedAndChangesTheMatch) {
   SelfPlayOptions options{.seed = static_cast<std::uint64_t>(numberFromEnvironment("ZELK_SELF_PLAY_SEED", 5)),
                           .matches = numberFromEnvironment("ZELK_SELF_PLAY_OFFER_MATCHES", 200),
                           .checkReplay = false,
                           .checkViews = false,
                           .checkOffers = true};
+  options.themes = rareChoiceThemes();
+  options.matchesPerTheme = numberFromEnvironment("ZELK_SELF_PLAY_OFFER_THEMED_MATCHES", 4);
   const SelfPlayReport report = runSelfPlay(options);
   std::cout << report.matches << " matches, " << report.actions << " actions, " << report.seconds << " s\n";
   for (std::size_t i = 0; i < report.failures.size() && i < 40; ++i) ADD_FAILURE() << report.failures[i];

@@ -38,6 +38,19 @@ GameLogEntry mergedEntry(const GameLogEntry& earlier, const GameLogDraft& draft,
 
 }  // namespace
 
+std::string targetDetailKey(int number) { return "Target " + std::to_string(number); }
+
+std::optional<int> targetDetailNumber(std::string_view key) {
+  constexpr std::string_view prefix = "Target ";
+  if (!key.starts_with(prefix) || key.size() == prefix.size() || key.size() > prefix.size() + 4) return std::nullopt;
+  int number = 0;
+  for (const char c : key.substr(prefix.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number > 0 ? std::optional<int>(number) : std::nullopt;
+}
+
 ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
   // Only the newest lines are copied, into a list sized once.
   const std::size_t keep = std::min(lines.size(), ruleLogLimit - 1);
@@ -91,7 +104,13 @@ GameState appendGameLogDrafts(const GameState& state, const GameLogDrafts& draft
 
 LogDetails mergeGameLogDetails(const LogDetails& earlier, const LogDetails& later) {
   LogDetails merged = earlier;
-  for (const auto& [key, value] : later) merged = merged.set(key, value);
+  // Each answer keeps its targets: a later answer's are numbered after the earlier ones.
+  int targets = 0;
+  while (earlier.contains(targetDetailKey(targets + 1))) ++targets;
+  for (const auto& [key, value] : later) {
+    const std::optional<int> target = targetDetailNumber(key);
+    merged = merged.set(target ? targetDetailKey(targets + *target) : key, value);
+  }
   std::vector<std::string> drawn = drawnPublicIdsFromDetails(earlier);
   const std::vector<std::string> laterDrawn = drawnPublicIdsFromDetails(later);
   if (drawn.empty() && laterDrawn.empty()) return merged;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -70,7 +71,12 @@ struct GameLogPhrase {
 // Numbers the drafts and appends them, merging a draft into the newest entry that
 // carries its merge key.
 [[nodiscard]] GameState appendGameLogDrafts(const GameState& state, const GameLogDrafts& drafts);
+// The details of an entry an action extends: a later answer's "Target N" details come after
+// the earlier answers' targets, which they never replace.
 [[nodiscard]] LogDetails mergeGameLogDetails(const LogDetails& earlier, const LogDetails& later);
+// "Target N", the detail of an answer's N-th target, and back.
+[[nodiscard]] std::string targetDetailKey(int number);
+[[nodiscard]] std::optional<int> targetDetailNumber(std::string_view key);
 [[nodiscard]] ImmutableList<GameLogLine> mergeGameLogLines(const ImmutableList<GameLogLine>& earlier,
                                                            const ImmutableList<GameLogLine>& later);
 

@@ -28,15 +28,65 @@ GameLogDraftRef messageDraft(GameLogEntryType type, const GameAction& action, st
   return makeDraft({.type = type, .message = std::move(message), .playerId = action.playerId});
 }
 
+void addNamedCards(const ImmutableList<GameLogLine>& lines, std::vector<std::string>& ids) {
+  for (const auto& line : lines) {
+    for (const auto& segment : line.segments) {
+      if (segment.cardInstanceId) ids.push_back(*segment.cardInstanceId);
+    }
+    addNamedCards(line.children, ids);
+  }
+}
+
+bool revealsHandCardsAsCost(const PendingEffect& pending) {
+  return std::any_of(pending.ability.costs.begin(), pending.ability.costs.end(), [](const CostDefinition& cost) {
+    return cost.action == CostAction::reveal && cost.subject == CostSubject::handCard;
+  });
+}
+
+// A line for each card an answer chose that both players see and that the summary's lines do
+// not name, so that every answer of an ability keeps its card in the ability's entry: a hand
+// card revealed as a cost, or a card on the field, in a trash or face up in Life. A hand card
+// trashed is told by the summary's trash line; a card kept hidden is not named.
+std::vector<GameLogLine> answeredCardLines(const GameState& before, const GameState& after, const GameAction& action,
+                                           const PendingEffect* pending, const ImmutableList<GameLogLine>& summary) {
+  std::vector<std::string> named;
+  addNamedCards(summary, named);
+  std::vector<GameLogLine> lines;
+  for (const auto& [key, id] : action.selectedTargets) {
+    // Internal answers and orders name options, flags or whole zones, not chosen cards.
+    if (key.starts_with("__") || key.find("rder") != std::string::npos || id.find(',') != std::string::npos) continue;
+    if (id.empty() || std::find(named.begin(), named.end(), id) != named.end()) continue;
+    named.push_back(id);
+    const bool fromHand = cardInstanceInHand(before, id);
+    if (fromHand && cardInstanceInHand(after, id)) {
+      const std::optional<GameCard> card = findCardByInstanceId(after, id);
+      if (card && pending && key == "costHandCard" && revealsHandCardsAsCost(*pending)) {
+        lines.push_back(GameLogLine{.segments = logSegments({logText("Reveal "), logPhraseSegments(logCardPhrase(after, *card))})});
+      }
+      continue;
+    }
+    if (fromHand) continue;
+    const std::optional<GameCard> card = findCardByInstanceId(before, id);
+    if (!card || (!shownInLogState(before, id) && !shownInLogState(after, id))) continue;
+    lines.push_back(GameLogLine{.segments = logSegments({logText("Choose "), logPhraseSegments(logCardPhrase(before, *card))})});
+  }
+  return lines;
+}
+
 // The resolve-effect entry: the source card and its timing as head, the summary's lines
-// beneath it. Shared by the plain entry and the line of a battle's entry.
+// beneath it, then the cards its answer chose that those lines do not name. Shared by the
+// plain entry and the line of a battle's entry.
 GameLogDraftRef resolveEffectDraft(const GameState& before, const GameState& after, const GameAction& action,
                                    const PendingEffect* pending, const ResolveEffectLogSummary* summary,
                                    GameLogEntryType type, std::optional<std::string> playerId,
                                    std::optional<std::string> mergeKey) {
   const ImmutableList<GameLogSegment> head = resolveEffectHeadSegments(before, pending);
+  std::vector<GameLogLine> children = summary ? summary->lines.vector() : std::vector<GameLogLine>{};
+  for (auto& line : answeredCardLines(before, after, action, pending, summary ? summary->lines : ImmutableList<GameLogLine>{})) {
+    children.push_back(std::move(line));
+  }
   const ImmutableList<GameLogLine> lines{
-      GameLogLine{.segments = head, .children = summary ? summary->lines : ImmutableList<GameLogLine>{}}};
+      GameLogLine{.segments = head, .children = ImmutableList<GameLogLine>(std::move(children))}};
   LogDetails details = summary ? summary->details : LogDetails{};
   if (pending) details = details.set("Effect", pending->ability.key);
   const auto don = static_cast<std::int64_t>(action.selectedDonIds.size());

@@ -31,6 +31,12 @@ bool shownInState(const GameState& state, std::string_view instanceId) {
   });
 }
 
+}  // namespace
+
+bool shownInLogState(const GameState& state, std::string_view instanceId) { return shownInState(state, instanceId); }
+
+namespace {
+
 bool wentToHandPrivately(const GameState& before, const GameState& after, std::string_view instanceId) {
   if (!cardInstanceInHand(after, instanceId) || cardInstanceInHand(before, instanceId)) return false;
   return !shownInState(before, instanceId);
@@ -125,7 +131,7 @@ LogDetails selectedTargetsDetails(const GameState& before, const GameState& afte
   for (const auto& [key, value] : action.selectedTargets) {
     if (value.empty()) continue;
     std::string label = wentToHandPrivately(before, after, value) ? "1 card" : logTargetLabel(before, after, value);
-    details = details.set("Target " + std::to_string(number++), std::move(label));
+    details = details.set(targetDetailKey(number++), std::move(label));
   }
   return details;
 }

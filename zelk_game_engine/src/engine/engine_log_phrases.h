@@ -31,6 +31,8 @@ namespace zelk::engine::detail {
 // "Target 1", "Target 2", ... for the action's non-empty selections. A card that went to
 // a hand out of hidden zones during the action is told as "1 card", so that the other
 // player does not learn what was taken.
+// On the board, in a trash or face up in a Life area: where both players see the card.
+[[nodiscard]] bool shownInLogState(const GameState& state, std::string_view instanceId);
 [[nodiscard]] LogDetails selectedTargetsDetails(const GameState& before, const GameState& after,
                                                 const GameAction& action);
 [[nodiscard]] ImmutableList<GameLogSegment> resolveEffectBoardLeavePart(const GameState& before,

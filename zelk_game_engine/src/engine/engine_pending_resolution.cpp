@@ -226,6 +226,12 @@ GameResult resolvePendingEffect(const GameState& state, const GameAction& action
   GameAction answer = action;
   const auto sync = [&] { current = replacePending(current, pending); };
   const bool hasCosts = !pending.ability.costs.empty();
+  if (koReplacementPaymentPassed(state, pending, answer)) {
+    pending = pending.copyWith(
+        {.storedSelectedTargets = pending.storedSelectedTargets.set("__koReplacement", "__koReplacement:none")});
+    sync();
+    answer.selectedTargets = answer.selectedTargets.set("__koReplacement", "__koReplacement:none");
+  }
 
   if (pendingAwaitsLifeTriggerDecision(pending)) {
     if (isLifeDamageToHandPending(pending)) return reject(state, {GameErrorCodes::noTrigger});

@@ -742,20 +742,23 @@ std::optional<std::string> unknowableAnswerId(const GameState& state, const Game
                          [&](const GameCard& card) { return card.instanceId == id; });
     });
   };
-  const auto unknowable = [&](const std::string& id) {
+  // A choice offers a face-down Life card by its place, even one an effect showed; an order
+  // names the cards its effect shows, as the pending effect shows them.
+  const auto unknowable = [&](const std::string& id, bool order) {
     if (id.empty()) return false;
     if (publicDonReferenceForViewer(state, viewer, id) != id) return true;
-    return hiddenLifeIdForInstance(state, id) != id && !shownByPending(id);
+    return hiddenLifeIdForInstance(state, id) != id && (!order || !shownByPending(id));
   };
   for (const auto& id : action.selectedDonIds) {
-    if (unknowable(id)) return id;
+    if (unknowable(id, false)) return id;
   }
   for (const auto& [key, value] : action.selectedTargets) {
+    const bool order = key == "deckOrder" || key == "bottomOrder";
     std::size_t start = 0;
     while (true) {
       const std::size_t comma = value.find(',', start);
       std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (unknowable(piece)) return piece;
+      if (unknowable(piece, order)) return piece;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -785,12 +788,25 @@ StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const
 }
 
 // The view's minimum is what the resolve accepts: a choice whose empty answer the resolve
-// refuses asks for at least one answer, and the player who wants none declines instead.
-bool emptyAnswerIsAccepted(const GameState& state, const PendingEffect& pending) {
-  return GameEngine::apply(state, GameAction{.type = GameActionType::resolvePendingEffect,
-                                             .playerId = pending.resolverPlayerId,
-                                             .cardInstanceId = pending.sourceCard.instanceId})
-      .accepted;
+// refuses asks for at least one answer, and the player who wants none declines instead. The
+// choice must be optional and its empty answer pass the check of an answer against it.
+bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
+                                 const PendingEffectChoiceView& choice) {
+  if (!choice.optional) return false;
+  const GameAction empty{.type = GameActionType::resolvePendingEffect, .playerId = pending.resolverPlayerId,
+                         .cardInstanceId = pending.sourceCard.instanceId};
+  if (pendingChoiceActionError(state, pending, empty)) return false;
+  // A DON!! or Life step of a fixed number takes the cards its choice offers: none is no answer.
+  const bool donZone = choice.zone == PendingEffectChoiceZone::donActive ||
+                       choice.zone == PendingEffectChoiceZone::donMinus ||
+                       choice.zone == PendingEffectChoiceZone::donDeck;
+  if ((donZone || choice.zone == PendingEffectChoiceZone::life) && !choice.targets.empty()) {
+    for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+      const bool takesCards = effect.type == EffectType::donEffect || effect.type == EffectType::placeLifeAtBottomDeck;
+      if (takesCards && effect.selectionMode != EffectSelectionMode::upTo) return false;
+    }
+  }
+  return true;
 }
 
 ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
@@ -799,7 +815,7 @@ ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const Game
   if (!pending || pending->resolverPlayerId != viewerPlayerId) return {};
   std::optional<PendingEffectChoiceView> choice = simplePendingEffectChoice(state, *pending);
   if (!choice) return {};
-  if (choice->minSelections <= 0 && !emptyAnswerIsAccepted(state, *pending)) choice->minSelections = 1;
+  if (choice->minSelections <= 0 && !emptyAnswerIsAcceptedByRule(state, *pending, *choice)) choice->minSelections = 1;
   std::vector<PendingEffectTargetView> targets;
   targets.reserve(choice->targets.size());
   for (const auto& target : choice->targets) {

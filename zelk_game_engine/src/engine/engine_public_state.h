@@ -95,9 +95,14 @@ namespace zelk::engine::detail {
 // A face-down Life card's instance id would tell even its owner which card it is: the
 // hidden Life id in its place, which actions map back.
 [[nodiscard]] std::string hiddenLifeIdForInstance(const GameState& state, const std::string& instanceId);
-// For a resolve or decline answer: the first id it names that its player cannot know (a
-// face-down Life card by its instance id, unless its pending effect shows the player that
-// card; another player's DON!! by its own id instead of its public slot), or nothing.
+// For a resolve or decline answer: the first id it names in another form than its choice
+// offers it (a face-down Life card by its instance id instead of its place, which an order
+// may name only when its pending effect shows the player that card; another player's DON!!
+// by its own id instead of its public slot), or nothing.
+// Whether the resolve takes the empty answer to the pending effect's current choice, read
+// from the rule that checks an answer against its choice, without resolving anything.
+[[nodiscard]] bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
+                                               const PendingEffectChoiceView& choice);
 [[nodiscard]] std::optional<std::string> unknowableAnswerId(const GameState& state, const GameAction& action);
 [[nodiscard]] StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state,
                                                                  const StoredSelections& stored);

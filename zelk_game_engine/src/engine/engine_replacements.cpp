@@ -1185,6 +1185,21 @@ std::optional<std::string> submittedOrInferredKoReplacementTargetId(
   return std::nullopt;
 }
 
+bool koReplacementPaymentPassed(const GameState& state, const PendingEffect& pending, const GameAction& action) {
+  if (!pendingAwaitsKoReplacement(pending)) return false;
+  const auto chosen = replacementsStoredValue(pending, "__koReplacement");
+  if (!chosen || chosen->empty() || *chosen == "__koReplacement:none") return false;
+  if (replacementsNonEmptyAnswer(action, "__koReplacement") || !action.selectedDonIds.empty() ||
+      hasKoReplacementHandTrashPayment(action) || hasKoReplacementRestOwnCardsPayment(action)) {
+    return false;
+  }
+  const auto target = pendingKoReplacementTarget(state, pending);
+  if (!target) return false;
+  const auto option =
+      koReplacementOptionForSelectedTarget(state, target->ownerPlayerId, *chosen, target->boardCard, storedQuery(pending));
+  return option && !option->mandatory;
+}
+
 bool koReplacementOptionRequiresPaymentChoice(const GameState& state, bool combat,
                                               const std::optional<std::string>& effectOwnerPlayerId,
                                               const std::string& targetOwnerPlayerId, const std::string& chosenId,
@@ -1324,7 +1339,7 @@ std::optional<GameResult> resolveCombatKoReplacementPending(const GameState& sta
   const BoardCard& target = found->boardCard;
 
   std::string chosen = "__koReplacement:none";
-  if (!declined) {
+  if (!declined && !koReplacementPaymentPassed(state, pending, action)) {
     chosen = submittedOrInferredKoReplacementTargetId(state, pending, action, std::nullopt, owner, target, true)
                  .value_or("");
     if (auto staged = stageKoReplacementPaymentChoiceIfNeeded(state, pending, action, "", owner, chosen, target, true)) {

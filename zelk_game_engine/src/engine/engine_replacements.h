@@ -162,6 +162,11 @@ struct KoReplacementTarget {
     const GameState& state, const PendingEffect& pending, const GameAction& action,
     const std::optional<std::string>& effectOwnerPlayerId, const std::string& targetOwnerPlayerId,
     const BoardCard& target, bool combat = false, bool leaveFieldOnly = false);
+// The player's answer to the payment of an option chosen for a K.O. or move, an option it
+// may leave unpaid, carries nothing: it declines the replacement, as the Pass offered there
+// does, and the K.O. or move goes ahead.
+[[nodiscard]] bool koReplacementPaymentPassed(const GameState& state, const PendingEffect& pending,
+                                              const GameAction& action);
 [[nodiscard]] bool koReplacementOptionRequiresPaymentChoice(const GameState& state, bool combat,
                                                             const std::optional<std::string>& effectOwnerPlayerId,
                                                             const std::string& targetOwnerPlayerId,

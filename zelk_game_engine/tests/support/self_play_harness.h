@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cards/zelk_card_registry.h"
+#include "engine/engine_public_projection.h"
 #include "engine/engine_rule_tally.h"
 #include "game_engine.h"
 #include "support/pending_choice_answers.h"
@@ -508,6 +509,15 @@ inline std::string brokenOffer(const GameState& state) {
         if (std::string broken = brokenAcceptance(state, answered, offered + " with " + id + ofChoice);
             !broken.empty()) {
           return broken;
+        }
+        // A card offered by its place is taken in that one form, not by its own id.
+        const std::string own = ::zelk::engine::detail::canonicalLifeIdForPublicId(state, id);
+        if (own != id && answered.selectedDonIds.empty()) {
+          GameAction byOwnId = action;
+          byOwnId.selectedTargets = answers::detail::underKeys(choice, {own});
+          if (GameEngine::apply(state, byOwnId).accepted) {
+            return offered + " with " + own + ", offered as " + id + ofChoice + ", was accepted";
+          }
         }
       }
     }

@@ -247,6 +247,7 @@ constexpr TextPhrase gamePhrases[]{
     samePhrase(appTextKey("Reveal and add {card} to hand")),
     samePhrase(appTextKey("Reveal {card} and {card2}")),
     samePhrase(appTextKey("Reveal {card}")),
+    samePhrase(appTextKey("Choose {card}")),
     // The opening of an effect's steps: the card, then when its effect happens.
     samePhrase(appTextKey("{card} On Play :")),
     samePhrase(appTextKey("{card} When Attacking :")),
