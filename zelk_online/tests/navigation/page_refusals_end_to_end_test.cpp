@@ -168,11 +168,12 @@ TEST_F(PageRefusalsEndToEnd, EachPageShowsTheRefusalOfItsOwnRequestWhereThePlaye
        },
        "friends-refusal-text", "Select a deck with a leader in Battle first."},
   };
+  int shot = 0;
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     ASSERT_NO_FATAL_FAILURE(row.act());
     const bool said = test::waitUntil([&] { return shownText(*row.program, row.shownItem) == row.text; }, 15'000);
-    if (!said) static_cast<void>(test::saveScreenshot(row.program->grab(), "page_refusal_unseen.png"));
+    static_cast<void>(test::saveScreenshot(row.program->grab(), QStringLiteral("page_refusal_%1.png").arg(++shot)));
     EXPECT_TRUE(said) << row.shownItem.toStdString() << " says \""
                       << shownText(*row.program, row.shownItem).toStdString() << "\"";
   }
