@@ -285,7 +285,7 @@ Rectangle {
         }
         Rectangle {
             width: parent.width
-            height: column.height - y - 16 - 44
+            height: column.height - y - 16 - 44 - (refusalLine.visible ? refusalLine.height : 0)
             color: "transparent"
             border.width: 1
             border.color: ZelkTheme.outlineVariant
@@ -312,6 +312,32 @@ Rectangle {
                 textDocument: bodyField.textDocument
                 body: controller.initialBody
             }
+            // Counted as the save counts it, as the title's counter counts the title.
+            Label {
+                objectName: "news-body-counter"
+                readonly property int count: controller.bodyLength(bodyField.getText(0, bodyField.length))
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 2
+                text: count + "/" + controller.maximumBodyLength
+                color: count > controller.maximumBodyLength ? ZelkTheme.error : ZelkTheme.onSurfaceVariant
+                font.pixelSize: 11
+            }
+        }
+        // Why the last save or dropped picture was refused, under the form.
+        Label {
+            id: refusalLine
+            objectName: "news-editor-refusal"
+            visible: text.length > 0
+            width: parent.width
+            topPadding: 8
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: ApplicationLocalizationScope.revision >= 0 ? controller.refusal : ""
+            color: ZelkTheme.error
+            font.family: ZelkTheme.fontFamily
+            font.pixelSize: 13
         }
         Item { width: 1; height: 16 }
         Row {

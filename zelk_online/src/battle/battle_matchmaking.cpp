@@ -3,7 +3,6 @@
 
 #include "battle/battle_screen.h"
 
-#include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 
 #include <QRegularExpression>
@@ -25,15 +24,6 @@ std::string joinedIssues(const std::vector<std::string>& issues) {
     joined += issue;
   }
   return joined;
-}
-
-void reportError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& failure) {
-    AppErrorNotifications::instance().show(failure);
-  } catch (...) {
-  }
 }
 
 std::string normalizedRoomCode(const std::string& code) {
@@ -71,6 +61,7 @@ Future<void> BattleScreenController::toggleRankedQueue(OnlineRankedFormat format
   }
   if (failure) detail::writeBattleDebugLog(QStringLiteral("Ranked queue unavailable: ") + *failure);
   if (!self) co_return;
+  if (failure) showNotice(*failure);
   rankedQueueBusy_ = false;
   Q_EMIT stateChanged();
 }
@@ -85,7 +76,7 @@ Future<void> BattleScreenController::createPrivateRoom() {
   }
   const auto deck = selectedRankedDeck();
   if (!deck) {
-    AppErrorNotifications::instance().show(QStringLiteral("Create a deck first."));
+    showNotice(QStringLiteral("Create a deck first."));
     co_return;
   }
   creatingPrivateRoom_ = true;
@@ -96,18 +87,19 @@ Future<void> BattleScreenController::createPrivateRoom() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) reportError(failure);
   if (!self) co_return;
+  if (failure) showNotice(QString::fromStdString(errorText(failure)));
   creatingPrivateRoom_ = false;
   Q_EMIT stateChanged();
 }
 
 Future<bool> BattleScreenController::joinPrivateRoom(std::string code) {
+  QPointer<BattleScreenController> self(this);
   auto* lobby = lobbyClient();
   if (lobby == nullptr) co_return false;
   const auto deck = selectedRankedDeck();
   if (!deck) {
-    AppErrorNotifications::instance().show(QStringLiteral("Create a deck first."));
+    showNotice(QStringLiteral("Create a deck first."));
     co_return false;
   }
   const auto normalized = normalizedRoomCode(code);
@@ -119,7 +111,7 @@ Future<bool> BattleScreenController::joinPrivateRoom(std::string code) {
     failure = std::current_exception();
   }
   if (failure) {
-    reportError(failure);
+    if (self) showNotice(QString::fromStdString(errorText(failure)));
     co_return false;
   }
   co_return true;
@@ -185,11 +177,10 @@ Future<void> BattleScreenController::synchronizePendingBattleForDeck(decks::Save
   } catch (...) {
     failed = true;
   }
-  if (failed) {
-    AppErrorNotifications::instance().show(QStringLiteral(
-        "The pending battle was stopped because the selected deck could not replace the previous deck."));
-  }
   if (!self) co_return;
+  if (failed) {
+    showNotice(QStringLiteral("The pending battle was stopped because the selected deck could not replace the previous deck."));
+  }
   rankedQueueBusy_ = false;
   Q_EMIT stateChanged();
 }

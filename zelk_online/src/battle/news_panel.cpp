@@ -490,6 +490,7 @@ void NewsEditorController::setNewsId(const QString& id) {
   initialBody_ = post ? newsText(post->body) : QString();
   const auto category = post ? newsText(post->category) : QString();
   category_ = newsCategories().contains(category) ? category : newsPatchNoteCategory;
+  Q_EMIT postChanged();
   Q_EMIT changed();
 }
 
@@ -592,7 +593,9 @@ Future<void> NewsEditorController::acceptImageAsync(QUrl url, QString reportedTy
   const auto alive = alive_;
   if (readingImage_ || saving_) co_return;
   readingImage_ = true;
+  refusal_.reset();
   Q_EMIT changed();
+  std::optional<FailureText> refusal;
   try {
     const auto item = co_await readDropItem(url, reportedType);
     if (item.bytes.isEmpty() || item.bytes.size() > newsImageMaximumBytes) {
@@ -613,8 +616,10 @@ Future<void> NewsEditorController::acceptImageAsync(QUrl url, QString reportedTy
     }
   } catch (const std::exception& error) {
     detail::writeNewsDebugLog(QStringLiteral("Unable to load news image: ") + QString::fromUtf8(error.what()));
+    refusal = failureText(std::current_exception());
   }
   if (!*alive) co_return;
+  refusal_ = refusal;
   readingImage_ = false;
   Q_EMIT changed();
 }
@@ -630,8 +635,10 @@ Future<bool> NewsEditorController::saveAsync(QString title, QString body, QStrin
   const auto alive = alive_;
   if (saving_ || client_ == nullptr) co_return false;
   saving_ = true;
+  refusal_.reset();
   Q_EMIT changed();
   bool done = false;
+  std::optional<FailureText> refusal;
   try {
     if (const auto refusal = newsSaveRefusal(title, bodyPlainText)) throw protocol::FormatException(refusal->toStdString());
     std::optional<QByteArray> image;
@@ -649,8 +656,10 @@ Future<bool> NewsEditorController::saveAsync(QString title, QString body, QStrin
     done = true;
   } catch (const std::exception& error) {
     detail::writeNewsDebugLog(QStringLiteral("Unable to save news: ") + QString::fromUtf8(error.what()));
+    refusal = failureText(std::current_exception());
   }
   if (!*alive) co_return done;
+  refusal_ = refusal;
   saving_ = false;
   Q_EMIT changed();
   co_return done;

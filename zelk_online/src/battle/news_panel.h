@@ -7,6 +7,7 @@
 // rebuilds whenever the client announces a change.
 
 #ifndef Q_MOC_RUN
+#include "localization/failure_texts.h"
 #include "online/online_future.h"
 #endif
 #include "news_records.h"
@@ -252,8 +253,10 @@ class NewsEditorController : public QObject {
   Q_PROPERTY(QObject* client READ clientObject WRITE setClient NOTIFY clientChanged)
   // Empty for a new post.
   Q_PROPERTY(QString newsId READ newsId WRITE setNewsId NOTIFY changed)
-  Q_PROPERTY(QString initialTitle READ initialTitle NOTIFY changed)
-  Q_PROPERTY(QString initialBody READ initialBody NOTIFY changed)
+  // The edited post's texts, or none; they change only with the post edited, so that
+  // a field bound to them keeps what was typed.
+  Q_PROPERTY(QString initialTitle READ initialTitle NOTIFY postChanged)
+  Q_PROPERTY(QString initialBody READ initialBody NOTIFY postChanged)
   Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY changed)
   Q_PROPERTY(QStringList categories READ categories CONSTANT)
   Q_PROPERTY(QString keptImageUrl READ keptImageUrl NOTIFY changed)
@@ -263,6 +266,9 @@ class NewsEditorController : public QObject {
   Q_PROPERTY(bool removeExistingImage READ removeExistingImage NOTIFY changed)
   Q_PROPERTY(bool readingImage READ readingImage NOTIFY changed)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
+  // Why the last save or dropped picture was refused, empty while none was.
+  Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
+  Q_PROPERTY(int maximumBodyLength READ maximumBodyLength CONSTANT)
 
  public:
   explicit NewsEditorController(QObject* parent = nullptr);
@@ -291,6 +297,12 @@ class NewsEditorController : public QObject {
   bool removeExistingImage() const { return removeExistingImage_; }
   bool readingImage() const { return readingImage_; }
   bool saving() const { return saving_; }
+  QString refusal() const { return shownRefusalText(refusal_); }
+  static int maximumBodyLength() { return static_cast<int>(maximumBodyCharacters); }
+  // The body's length as the save counts it: its plain text trimmed, in UTF-16 units.
+  Q_INVOKABLE int bodyLength(const QString& bodyPlainText) const {
+    return static_cast<int>(bodyPlainText.trimmed().size());
+  }
 
   // The first of the dropped URLs (files or links); the rest are ignored.
   Q_INVOKABLE void acceptDrop(const QList<QUrl>& urls, const QString& reportedType = QString());
@@ -306,6 +318,7 @@ class NewsEditorController : public QObject {
  Q_SIGNALS:
   void clientChanged();
   void changed();
+  void postChanged();
   void saved();
 
  private:
@@ -322,6 +335,7 @@ class NewsEditorController : public QObject {
   QString newsId_;
   QString initialTitle_;
   QString initialBody_;
+  std::optional<FailureText> refusal_;
   QString category_ = newsPatchNoteCategory;
   QByteArray imageBytes_;
   QString imageMimeType_;

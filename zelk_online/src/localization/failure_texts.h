@@ -7,6 +7,7 @@
 #include "online/online_errors.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace zelk::online {
@@ -27,6 +28,13 @@ struct FailureText {
 // the texts that server serves (its patterns put the values back); one it has no text for is
 // shown as written.
 [[nodiscard]] inline QString shownFailureText(const FailureText& failure);
+
+// What a page or dialog shows under the form whose request was refused: a text of the client's
+// own checks is looked up as written, anything else as a failure text; nothing when none.
+[[nodiscard]] inline QString shownRefusalText(const std::optional<FailureText>& refusal);
+
+// A check of the client's own that refused a request before it was sent.
+[[nodiscard]] inline FailureText ownRefusal(const QString& english) { return {.english = english.toStdString()}; }
 
 // ---- Implementation ----
 
@@ -65,6 +73,16 @@ inline QString shownFailureText(const FailureText& failure) {
   // Any other text of the client's may carry what a server sent ("Invalid server message: ..."):
   // it is shown as written too.
   return shownPhrase(phrases, english).value_or(english);
+}
+
+inline QString shownRefusalText(const std::optional<FailureText>& refusal) {
+  if (!refusal) return {};
+  if (!refusal->fromServer) {
+    const QString english = QString::fromStdString(refusal->english);
+    const QString translated = appTrExactly(english);
+    if (translated != english) return translated;
+  }
+  return shownFailureText(*refusal);
 }
 
 }  // namespace zelk::online

@@ -58,10 +58,10 @@ Item {
                 objectName: "global-pending-label"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, root.width - 48 - 24 - 20 - cancel.width - 24)
-                text: root.model.pendingLabel
+                text: root.model.pendingRefusal.length > 0 ? root.model.pendingRefusal : root.model.pendingLabel
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: ZelkTheme.onSurface
+                color: root.model.pendingRefusal.length > 0 ? ZelkTheme.error : ZelkTheme.onSurface
                 font.pixelSize: 15
             }
 
@@ -108,10 +108,10 @@ Item {
                 objectName: "incoming-battle-invite-label"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - mail.width - decline.width - accept.width - 3 * parent.spacing
-                text: root.model.inviteLabel
+                text: root.model.inviteRefusal.length > 0 ? root.model.inviteRefusal : root.model.inviteLabel
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: ZelkTheme.onSurface
+                color: root.model.inviteRefusal.length > 0 ? ZelkTheme.error : ZelkTheme.onSurface
                 font.pixelSize: 15
             }
 

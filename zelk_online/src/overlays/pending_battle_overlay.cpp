@@ -1,7 +1,6 @@
 #include "overlays/pending_battle_overlay.h"
 
 #include "localization/application_localization_controller.h"
-#include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 #include "online/online_game_client.h"
 #include "settings/ui_preferences_controller.h"
@@ -165,12 +164,13 @@ void PendingBattleOverlayModel::rebuild() {
   Q_EMIT rebuilt();
 }
 
-void PendingBattleOverlayModel::reportFailure(const std::exception_ptr& error) const {
-  AppErrorNotifications::instance().show(QString::fromStdString(errorText(error)));
-}
-
 void PendingBattleOverlayModel::cancelPending() {
   if (client_ == nullptr) return;
+  pendingRefusal_.reset();
+  const auto refused = [this](const std::exception_ptr& error) {
+    pendingRefusal_ = failureText(error);
+    Q_EMIT rebuilt();
+  };
   try {
     Future<void> cancelling = Future<void>::ready();
     switch (state_.pending) {
@@ -186,11 +186,11 @@ void PendingBattleOverlayModel::cancelPending() {
         cancelling = client_->cancelPendingBattle();
         break;
     }
-    cancelling.then([this, alive = std::weak_ptr<bool>(alive_)](const Future<void>& done) {
-      if (done.hasError() && alive.lock()) reportFailure(done.error());
+    cancelling.then([refused, alive = std::weak_ptr<bool>(alive_)](const Future<void>& done) {
+      if (done.hasError() && alive.lock()) refused(done.error());
     });
   } catch (...) {
-    reportFailure(std::current_exception());
+    refused(std::current_exception());
   }
 }
 
@@ -222,6 +222,7 @@ void PendingBattleOverlayModel::respond(bool accept) {
   if (busy_ || !state_.invite) return;
   if (accept && !state_.acceptAllowed) return;
   busy_ = true;
+  inviteRefusal_.reset();
   Q_EMIT rebuilt();
   Future<void> answering = Future<void>::ready();
   try {
@@ -231,7 +232,7 @@ void PendingBattleOverlayModel::respond(bool accept) {
   }
   answering.then([this, alive = std::weak_ptr<bool>(alive_)](const Future<void>& done) {
     if (!alive.lock()) return;
-    if (done.hasError()) reportFailure(done.error());
+    if (done.hasError()) inviteRefusal_ = failureText(done.error());
     busy_ = false;
     Q_EMIT rebuilt();
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deck_records.h"
+#include "localization/failure_texts.h"
 #include "online/online_future.h"
 #include "room_records.h"
 #include "ranked_records.h"
@@ -97,6 +98,10 @@ class PendingBattleOverlayModel : public QObject {
   Q_PROPERTY(QString inviteLabel READ inviteLabel NOTIFY rebuilt)
   Q_PROPERTY(bool busy READ busy NOTIFY rebuilt)
   Q_PROPERTY(bool acceptEnabled READ acceptEnabled NOTIFY rebuilt)
+  // Why the last answer to the invitation, or the last cancel, was refused; shown on
+  // its banner in place of the banner's words, empty while none was.
+  Q_PROPERTY(QString inviteRefusal READ inviteRefusal NOTIFY rebuilt)
+  Q_PROPERTY(QString pendingRefusal READ pendingRefusal NOTIFY rebuilt)
   Q_PROPERTY(int bandLeft READ bandLeft CONSTANT)
   Q_PROPERTY(int fadeMs READ fadeMs CONSTANT)
 
@@ -122,6 +127,8 @@ class PendingBattleOverlayModel : public QObject {
   QString inviteLabel() const { return state_.inviteLabel; }
   bool busy() const { return busy_; }
   bool acceptEnabled() const { return !busy_ && state_.acceptAllowed; }
+  QString inviteRefusal() const { return inviteShown() ? shownRefusalText(inviteRefusal_) : QString(); }
+  QString pendingRefusal() const { return state_.pending != PendingBannerKind::none ? shownRefusalText(pendingRefusal_) : QString(); }
   int bandLeft() const { return pendingOverlayBandLeft; }
   int fadeMs() const { return pendingOverlayFadeMs; }
 
@@ -139,7 +146,6 @@ class PendingBattleOverlayModel : public QObject {
  private:
   void rebuild();
   Future<void> answer(bool accept, std::string inviteId);
-  void reportFailure(const std::exception_ptr& error) const;
 
   Scheduler* scheduler_;
   QPointer<OnlineGameClient> client_;
@@ -147,6 +153,8 @@ class PendingBattleOverlayModel : public QObject {
   QMetaObject::Connection listener_;
   PendingBattleOverlayState state_;
   bool busy_ = false;
+  std::optional<FailureText> inviteRefusal_;
+  std::optional<FailureText> pendingRefusal_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

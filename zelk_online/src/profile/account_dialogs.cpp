@@ -1,6 +1,5 @@
 #include "profile/account_dialogs.h"
 
-#include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 #include "profile/account_panel.h"
 
@@ -26,6 +25,12 @@ void ProfileAccountDialogState::setBusy(bool busy) {
   if (busy_ == busy) return;
   busy_ = busy;
   Q_EMIT busyChanged();
+}
+
+void ProfileAccountDialogState::setRefusal(std::optional<FailureText> refusal) {
+  if (refusal_ == refusal) return;
+  refusal_ = std::move(refusal);
+  Q_EMIT refusalChanged();
 }
 
 void ProfileAccountDialogState::submitUsername(const QString& text) {
@@ -65,9 +70,10 @@ void ProfileAccountDialogState::submitEmailChange(const QString& email, const QS
 void ProfileAccountDialogState::submit(bool checked, const QString& message, Request request) {
   if (busy_ || !panel_ || panel_->disposed() || panel_->services().client == nullptr) return;
   if (!checked) {
-    if (!message.isEmpty()) AppErrorNotifications::instance().show(message);
+    if (!message.isEmpty()) setRefusal(ownRefusal(message));
     return;
   }
+  setRefusal(std::nullopt);
   setBusy(true);
   run(std::move(request));
 }
@@ -86,7 +92,7 @@ Future<void> ProfileAccountDialogState::run(Request request) {
   if (!self) co_return;
   setBusy(false);
   if (failure) {
-    AppErrorNotifications::instance().show(QString::fromStdString(errorText(failure)));
+    setRefusal(failureText(failure));
     co_return;
   }
   if (panel_ && !panel_->disposed()) Q_EMIT succeeded(result);

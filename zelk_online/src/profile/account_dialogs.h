@@ -2,10 +2,11 @@
 
 // The state one account dialog keeps while it is shown: its busy flag and its
 // submissions. A submission while busy does nothing; a failed check or request
-// leaves the dialog open with its fields, the message going to the error
-// notifier; a request that succeeds asks the dialog to close.
+// leaves the dialog open with its fields and says why under them, in the
+// language shown; a request that succeeds asks the dialog to close.
 
 #include "account_records.h"
+#include "localization/failure_texts.h"
 #include "online/online_future.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace zelk::online::profile {
 
@@ -29,6 +31,8 @@ class ProfileAccountDialogState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QObject* panel READ panelObject WRITE setPanelObject NOTIFY panelChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  // Why the last submission was refused, empty while none was.
+  Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
 
  public:
   explicit ProfileAccountDialogState(QObject* parent = nullptr);
@@ -38,6 +42,7 @@ class ProfileAccountDialogState : public QObject {
   void setPanelObject(QObject* panel);
   void setPanel(ProfileAccountController* panel);
   bool busy() const { return busy_; }
+  QString refusal() const { return shownRefusalText(refusal_); }
 
   // The trimmed name; a blank one is ignored without a message.
   Q_INVOKABLE void submitUsername(const QString& text);
@@ -50,6 +55,7 @@ class ProfileAccountDialogState : public QObject {
  Q_SIGNALS:
   void panelChanged();
   void busyChanged();
+  void refusalChanged();
   // The request succeeded while the dialog was shown; the e-mail dialog's
   // result is the started verification.
   void succeeded(const QVariant& result);
@@ -60,9 +66,11 @@ class ProfileAccountDialogState : public QObject {
   void submit(bool checked, const QString& message, Request request);
   Future<void> run(Request request);
   void setBusy(bool busy);
+  void setRefusal(std::optional<FailureText> refusal);
 
   QPointer<ProfileAccountController> panel_;
   bool busy_ = false;
+  std::optional<FailureText> refusal_;
 };
 
 }  // namespace zelk::online::profile

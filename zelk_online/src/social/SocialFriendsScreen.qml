@@ -73,11 +73,10 @@ Rectangle {
     }
 
     function showAddFriendDialog() {
+        friendsState.forgetAddFriendAnswer()
         const result = ZelkOverlayDialogs.open(page, addFriendDialog)
         if (!result) return
-        result.finished.connect(function(username) {
-            if (username !== undefined && username !== null) friendsState.sendFriendRequest(username)
-        })
+        result.host.dialogItem.friendsState = friendsState
     }
 
     function showRenameDialog(accountId) {
@@ -151,6 +150,32 @@ Rectangle {
         height: page.height - y
         state: friendsState
         onLinkRequested: (link) => page.confirmOpenLink(link)
+    }
+
+    // Why the page's last request was refused, a few seconds at the bottom of the page.
+    Rectangle {
+        objectName: "friends-refusal"
+        z: 20
+        visible: refusalLabel.text.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
+        width: Math.min(parent.width - 32, refusalLabel.implicitWidth + 32)
+        height: refusalLabel.implicitHeight + 24
+        radius: 8
+        color: ZelkTheme.errorContainer
+        Text {
+            id: refusalLabel
+            objectName: "friends-refusal-text"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: ApplicationLocalizationScope.revision >= 0 ? friendsState.refusal : ""
+            color: ZelkTheme.onErrorContainer
+            font.family: ZelkTheme.fontFamily
+            font.pixelSize: 14
+        }
     }
 
     Component {

@@ -247,7 +247,7 @@ void FriendsScreenState::toggleReaction(const QString& messageId, const QString&
   if (!mine || disposed_) return;
   auto alive = alive_;
   services_.setFriendMessageReaction(std::nullopt, messageId.toStdString()).then([this, alive](const Future<void>& done) {
-    if (*alive && done.hasError()) reportError(decks::detail::failureText(done.error()));
+    if (*alive && done.hasError()) showRefusal(done.error());
   });
 }
 
@@ -417,7 +417,7 @@ Future<void> FriendsScreenState::sendComposerMessage() {
       co_await editing;
     } catch (...) {
       if (!*alive || disposed_) co_return;
-      reportError(decks::detail::failureText(std::current_exception()));
+      showRefusal(std::current_exception());
       // Only an empty field gets the text back: nothing typed since is lost.
       if (composerText_.isEmpty()) {
         composerText_ = body;
@@ -445,7 +445,7 @@ Future<void> FriendsScreenState::sendComposerMessage() {
     co_await sending;
   } catch (...) {
     if (!*alive || disposed_) co_return;
-    reportError(decks::detail::failureText(std::current_exception()));
+    showRefusal(std::current_exception());
     // The friend goes back to where the server's order puts it.
     if (const auto local = localConversationActivity_.find(friendId);
         local != localConversationActivity_.end() && local->second == sentAt) {

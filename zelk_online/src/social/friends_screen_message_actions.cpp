@@ -22,6 +22,8 @@ namespace zelk::online::social {
 namespace detail {
 
 constexpr std::chrono::milliseconds friendsSnackDuration{4000};
+// A refusal stays long enough to be read twice.
+constexpr std::chrono::milliseconds friendsRefusalDuration{6000};
 const QString noBattleDeckText = QStringLiteral("Select a deck with a leader in Battle first.");
 
 void detachMessageAction(Future<void>&& operation) { (void)operation; }
@@ -136,6 +138,19 @@ void FriendsScreenState::installMessageActionServices() {
   if (!services_.deckShareDecklist) services_.deckShareDecklist = [](const protocol::OnlineDeckShareView& share) {
       return QString::fromStdString(deckShareDecklist(share));
     };
+}
+
+void FriendsScreenState::showRefusal(FailureText refusal) {
+  if (disposed_) return;
+  refusalTimer_.cancel();
+  refusal_ = std::move(refusal);
+  Q_EMIT refusalChanged();
+  auto alive = alive_;
+  refusalTimer_ = scheduler().singleShot(detail::friendsRefusalDuration, [this, alive] {
+    if (!*alive) return;
+    refusal_.reset();
+    Q_EMIT refusalChanged();
+  });
 }
 
 void FriendsScreenState::showSnack(const QString& text) {
@@ -314,7 +329,7 @@ Future<void> FriendsScreenState::setMessageReaction(protocol::OnlineFriendMessag
     auto reacting = services_.setFriendMessageReaction(choice.emoji, message.messageId);
     co_await reacting;
   } catch (...) {
-    if (*alive) reportError(decks::detail::failureText(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
   }
   if (*alive) focusMessageField();
 }
@@ -325,7 +340,7 @@ Future<void> FriendsScreenState::deleteFriendMessage(protocol::OnlineFriendMessa
     auto deleting = services_.deleteFriendMessage(message.messageId);
     co_await deleting;
   } catch (...) {
-    if (*alive) reportError(decks::detail::failureText(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
   }
   if (*alive) focusMessageField();
 }
@@ -337,7 +352,7 @@ Future<void> FriendsScreenState::reportFriendMessage(protocol::OnlineFriendMessa
     co_await reporting;
     if (*alive) showSnack(QStringLiteral("Your report has been sent successfully."));
   } catch (...) {
-    if (*alive) reportError(decks::detail::failureText(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
   }
   if (*alive) focusMessageField();
 }
@@ -350,7 +365,7 @@ Future<std::optional<protocol::OnlineSavedDeck>> FriendsScreenState::selectedBat
   const auto usable = co_await listing;
   if (!*alive || disposed_) co_return std::nullopt;
   if (usable.empty()) {
-    reportError(detail::noBattleDeckText);
+    showRefusal(ownRefusal(detail::noBattleDeckText));
     co_return std::nullopt;
   }
   const auto self = indexedSelfAccountId_;
@@ -386,7 +401,7 @@ Future<void> FriendsScreenState::sendGameInvite(std::string friendAccountId, pro
     auto choosing = selectedBattleDeck();
     deck = co_await choosing;
   } catch (...) {
-    if (*alive) reportError(decks::detail::failureText(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
   }
   if (!*alive || disposed_) co_return;
   focusMessageField();
@@ -416,7 +431,7 @@ Future<void> FriendsScreenState::acceptGameInvite(protocol::OnlineGameInviteView
     auto choosing = selectedBattleDeck();
     deck = co_await choosing;
   } catch (...) {
-    if (*alive) reportError(decks::detail::failureText(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
   }
   if (!*alive || disposed_ || !deck) co_return;
   const auto playmat = services_.playmatId().toStdString();
@@ -457,7 +472,7 @@ Future<void> FriendsScreenState::openSpectatorFor(std::string friendAccountId, Q
       co_await watching;
     }
   } catch (...) {
-    if (*alive) reportError(decks::detail::failureText(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
   }
   if (!*alive) co_return;
   spectatorOpening_ = false;

@@ -250,7 +250,9 @@ Future<void> FriendsScreenState::openSharedReplay(protocol::OnlineReplaySummary 
     auto replay = co_await services_.getReplay(summary.replayId);
     if (*alive) co_await services_.showReplay(std::move(replay));
   } catch (...) {
-    if (*alive) reportError(QStringLiteral("Replay unavailable: ") + share_page_detail::failureMessage(std::current_exception()));
+    if (*alive) {
+      showRefusal(ownRefusal(QStringLiteral("Replay unavailable: ") + share_page_detail::failureMessage(std::current_exception())));
+    }
   }
   if (!*alive) co_return;
   openingReplayId_.reset();
@@ -263,7 +265,7 @@ Future<std::optional<protocol::OnlineSavedDeck>> FriendsScreenState::chooseDeckT
   const auto decks = co_await listing;
   if (!*alive || disposed_) co_return std::nullopt;
   if (decks.empty()) {
-    reportError(QStringLiteral("Create a deck before using deck actions."));
+    showRefusal(ownRefusal(QStringLiteral("Create a deck before using deck actions.")));
     co_return std::nullopt;
   }
   auto picking = services_.pickDeck(friendsDeckPickerItems(decks, cardsById_), "friends-deck", std::string());
@@ -283,7 +285,7 @@ Future<void> FriendsScreenState::shareDeckWithFriend(std::string friendAccountId
     auto choosing = chooseDeckToShare();
     deck = co_await choosing;
   } catch (...) {
-    if (*alive) reportError(share_page_detail::failureMessage(std::current_exception()));
+    if (*alive) showRefusal(std::current_exception());
     co_return;
   }
   if (!*alive) co_return;
@@ -329,7 +331,9 @@ Future<void> FriendsScreenState::openSharedReplayDeck(protocol::OnlineReplaySumm
       deck = replayDeckFromOpeningState(opening.state, playerId);
     }
   } catch (...) {
-    if (*alive) reportError(QStringLiteral("Deck unavailable: ") + share_page_detail::failureMessage(std::current_exception()));
+    if (*alive) {
+      showRefusal(ownRefusal(QStringLiteral("Deck unavailable: ") + share_page_detail::failureMessage(std::current_exception())));
+    }
     co_return;
   }
   if (!*alive) co_return;

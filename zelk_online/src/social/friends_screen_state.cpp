@@ -4,6 +4,7 @@
 #include "cards/progressive_card_visual_loading.h"
 #include "decks/decks_screen_state.h"
 #include "home/home_screen.h"
+#include "localization/filled_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_errors.h"
 #include "online/online_game_client.h"
@@ -558,7 +559,7 @@ Future<void> FriendsScreenState::run(std::function<Future<void>()> action) {
     co_await action();
   } catch (...) {
     if (!*alive) co_return;
-    reportError(failureText(std::current_exception()));
+    showRefusal(std::current_exception());
   }
   if (!*alive) co_return;
   busy_ = false;
@@ -572,17 +573,47 @@ void FriendsScreenState::respondFriendRequest(const QString& requestId, bool acc
 }
 
 void FriendsScreenState::sendFriendRequest(const QString& username) {
+  if (busy_ || disposed_) return;
   const auto trimmed = username.trimmed();
   if (trimmed.isEmpty()) {
-    reportError(QStringLiteral("Username is required."));
+    addFriendRefusal_ = ownRefusal(QStringLiteral("Username is required."));
+    addFriendSentTo_.clear();
+    Q_EMIT addFriendChanged();
     return;
   }
   detach(runSendFriendRequest(trimmed.toStdString()));
 }
 
+void FriendsScreenState::forgetAddFriendAnswer() {
+  if (!addFriendRefusal_ && addFriendSentTo_.isEmpty()) return;
+  addFriendRefusal_.reset();
+  addFriendSentTo_.clear();
+  Q_EMIT addFriendChanged();
+}
+
+QString FriendsScreenState::addFriendSent() const {
+  if (addFriendSentTo_.isEmpty()) return {};
+  return appTrFilled(QStringLiteral("Friend request sent to {name}."), {{QStringLiteral("name"), addFriendSentTo_}});
+}
+
+// The dialog's own request: its answer is shown in the dialog, not on the page.
 Future<void> FriendsScreenState::runSendFriendRequest(std::string username) {
-  std::function<Future<void>()> action = [this, username] { return services_.sendFriendRequest(username); };
-  co_await run(std::move(action));
+  auto alive = alive_;
+  forgetAddFriendAnswer();
+  busy_ = true;
+  changed();
+  std::optional<FailureText> refusal;
+  try {
+    co_await services_.sendFriendRequest(username);
+  } catch (...) {
+    refusal = online::failureText(std::current_exception());
+  }
+  if (!*alive) co_return;
+  busy_ = false;
+  addFriendRefusal_ = refusal;
+  addFriendSentTo_ = refusal ? QString() : QString::fromStdString(username);
+  Q_EMIT addFriendChanged();
+  changed();
 }
 
 void FriendsScreenState::renameFriend(const QString& accountId, const QString& nickname) {

@@ -18,6 +18,7 @@
 #include "replay_records.h"
 #pragma pop_macro("slots")
 #ifndef Q_MOC_RUN
+#include "localization/failure_texts.h"
 #include "online/online_future.h"
 #endif
 #include "scheduler.h"
@@ -243,7 +244,10 @@ class FriendsScreenState : public QObject {
   // Each request: requestId, username, incoming; incoming first, then outgoing.
   Q_INVOKABLE QVariantList requestsSnapshot() const;
   Q_INVOKABLE void respondFriendRequest(const QString& requestId, bool accept);
+  // Sent from the add-friend dialog, which shows the answer; a dialog opened anew
+  // forgets the last one.
   Q_INVOKABLE void sendFriendRequest(const QString& username);
+  Q_INVOKABLE void forgetAddFriendAnswer();
   Q_INVOKABLE QString usernameOf(const QString& accountId) const;
   Q_INVOKABLE QString nicknameOf(const QString& accountId) const;
   Q_INVOKABLE QString displayNameOf(const QString& accountId) const;
@@ -365,6 +369,8 @@ class FriendsScreenState : public QObject {
   void shareSnackChanged();
   void emojiChanged();
   void snackChanged();
+  void refusalChanged();
+  void addFriendChanged();
 
   // --- Message actions, emoji, invitations and spectating ---
  public:
@@ -375,6 +381,11 @@ class FriendsScreenState : public QObject {
   Q_PROPERTY(QStringList recentReactions READ recentReactions NOTIFY emojiChanged)
   Q_PROPERTY(bool emojiPanelOpen READ emojiPanelOpen NOTIFY emojiChanged)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
+  // Why the page's last request was refused, for a few seconds; empty while none shows.
+  Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
+  // The add-friend dialog's answer: why its request was refused, or to whom it was sent.
+  Q_PROPERTY(QString addFriendRefusal READ addFriendRefusal NOTIFY addFriendChanged)
+  Q_PROPERTY(QString addFriendSent READ addFriendSent NOTIFY addFriendChanged)
   Q_PROPERTY(bool spectatorOpening READ spectatorOpening NOTIFY stateChanged)
 
   QVariantMap messageActionsMenu() const;
@@ -382,6 +393,9 @@ class FriendsScreenState : public QObject {
   QStringList recentReactions() const;
   bool emojiPanelOpen() const { return emojiPanelOpen_; }
   QString snackText() const { return snackText_; }
+  QString refusal() const { return shownRefusalText(refusal_); }
+  QString addFriendRefusal() const { return shownRefusalText(addFriendRefusal_); }
+  QString addFriendSent() const;
   bool spectatorOpening() const { return spectatorOpening_; }
 
   Q_INVOKABLE void toggleEmojiPanel();
@@ -417,6 +431,9 @@ class FriendsScreenState : public QObject {
  private:
   void installMessageActionServices();
   void showSnack(const QString& text);
+  // The refusal of a request the player made on this page, shown on it.
+  void showRefusal(FailureText refusal);
+  void showRefusal(const std::exception_ptr& failure) { showRefusal(online::failureText(failure)); }
   std::optional<protocol::OnlineGameInviteView> inviteWithId(const std::string& inviteId) const;
   struct OpenMessageActions {
     std::string messageId;
@@ -431,6 +448,10 @@ class FriendsScreenState : public QObject {
   bool emojiPanelOpen_ = false;
   QString snackText_;
   ScheduledTask snackTimer_;
+  std::optional<FailureText> refusal_;
+  ScheduledTask refusalTimer_;
+  std::optional<FailureText> addFriendRefusal_;
+  QString addFriendSentTo_;
   bool spectatorOpening_ = false;
 
  private:

@@ -16,6 +16,7 @@ Rectangle {
 
     Text {
         id: label
+        objectName: bar.objectName + "-text"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, 512)
         wrapMode: Text.Wrap

@@ -40,9 +40,9 @@ bool awaitValue(const Future<bool>& joined) {
   return joined.isDone() && joined.get();
 }
 
+// The lobby says it on its own notice; nothing reaches the error notifier.
 constexpr const char* pendingBattleStopped =
-    "Suppressed user-facing error: The pending battle was stopped because the selected deck could not replace the "
-    "previous deck.";
+    "The pending battle was stopped because the selected deck could not replace the previous deck.";
 
 TEST_F(BattleMatchmakingTest, PlayJoinsTheModesQueueAndLeavesOnlyTheSameFormat) {
   openReady();
@@ -123,7 +123,8 @@ TEST_F(BattleMatchmakingTest, PrivateRoomsAreCreatedWithTheChoicesAndCancelledBy
   client.failing = {"createPrivateRoom"};
   client.room.reset();
   lobby->playSelectedMode();
-  EXPECT_EQ(errors, (std::vector<std::string>{"Suppressed user-facing error: createPrivateRoom refused."}));
+  EXPECT_EQ(lobby->notice(), "createPrivateRoom refused.") << "the lobby says why";
+  EXPECT_TRUE(errors.empty());
   EXPECT_FALSE(lobby->creatingPrivateRoom());
 }
 
@@ -134,7 +135,8 @@ TEST_F(BattleMatchmakingTest, RoomCodesAreSentInCapitalsWithoutWhiteSpace) {
   EXPECT_FALSE(awaitValue(lobby->joinPrivateRoom("  \t ")));
   client.failing = {"joinPrivateRoom"};
   EXPECT_FALSE(awaitValue(lobby->joinPrivateRoom("zz9")));
-  EXPECT_EQ(errors, (std::vector<std::string>{"Suppressed user-facing error: joinPrivateRoom refused."}));
+  EXPECT_EQ(lobby->notice(), "joinPrivateRoom refused.") << "the lobby says why";
+  EXPECT_TRUE(errors.empty());
   EXPECT_EQ(client.calls.size(), 2u);
 }
 
@@ -145,8 +147,8 @@ TEST_F(BattleMatchmakingTest, WithoutADeckRoomsAskForOneAndSendNothing) {
   lobby->selectBattleMode("private");
   lobby->playSelectedMode();
   EXPECT_FALSE(awaitValue(lobby->joinPrivateRoom("AB12")));
-  EXPECT_EQ(errors, (std::vector<std::string>{"Suppressed user-facing error: Create a deck first.",
-                                              "Suppressed user-facing error: Create a deck first."}));
+  EXPECT_EQ(lobby->notice(), "Create a deck first.");
+  EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(client.callsExcept().empty());
   EXPECT_FALSE(lobby->playEnabled());
   EXPECT_EQ(lobby->playLabel(), "Create a room");
@@ -176,7 +178,8 @@ TEST_F(BattleMatchmakingTest, ANewDeckMovesOrEndsTheRunningSearch) {
   client.calls.clear();
   select("legal");
   EXPECT_EQ(client.calls, (Calls{"joinRankedQueue legal extra red", "leaveRankedQueue"}));
-  EXPECT_EQ(errors, (std::vector<std::string>{pendingBattleStopped}));
+  EXPECT_EQ(lobby->notice(), pendingBattleStopped);
+  EXPECT_TRUE(errors.empty());
   EXPECT_FALSE(lobby->busy());
 }
 
@@ -211,7 +214,8 @@ TEST_F(BattleMatchmakingTest, ANewDeckResendsThePendingInviteAndCancelsItWhenTha
   client.calls.clear();
   select("short");
   EXPECT_EQ(client.calls, (Calls{"sendGameInvite short friend-9 training red", "cancelPendingBattle"}));
-  EXPECT_EQ(errors, (std::vector<std::string>{pendingBattleStopped}));
+  EXPECT_EQ(lobby->notice(), pendingBattleStopped);
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace battle_matchmaking_test

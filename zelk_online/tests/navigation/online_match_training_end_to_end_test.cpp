@@ -118,6 +118,48 @@ TEST_F(OnlineMatchTrainingEndToEnd, ATrainingInvitationFromFriendsLeadsToARewind
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }
 
+// Rook concedes their training match and stays on its finished table while Ada goes home
+// and invites him to another from their conversation; he accepts on the invitation's
+// banner over the finished table. Both are taken into the new room.
+TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverAFinishedMatchTakesBothIntoTheNewRoom) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook));
+  const auto firstRoom = ada.client().room()->roomId;
+  rook.clickOnceSettled("game-scene-menu-button");
+  rook.clickOnceSettled("game-scene-menu-concede");
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*program, "Back to Home").isEmpty(); }, 30'000))
+        << "the dock holds: " << test::dockLabels(*program).toStdString();
+  }
+  ada.clickOnceSettled(test::dockEntry(ada, "Back to Home"));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("home-nav-friends"); }, 15'000));
+  const auto rookId = QString::fromStdString(rook.client().account()->accountId);
+  ada.clickOnceSettled("home-nav-friends");
+  ada.clickOnceSettled("friends-friend-" + rookId);
+  ada.clickOnceSettled("friends-chat-primary-action");
+  ada.clickOnceSettled("friends-chat-invite-training");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.client().incomingGameInvites().size() == 1; }, 15'000))
+      << ada.errors.join("\n").toStdString();
+  EXPECT_FALSE(test::dockEntry(rook, "Back to Home").isEmpty())
+      << "Rook still shows the finished match: " << test::dockLabels(rook).toStdString();
+  rook.clickOnceSettled("incoming-battle-invite-accept");
+  for (auto* program : {&ada, &rook}) {
+    const bool seated = test::waitUntil(
+        [&] {
+          return program->client().room() && program->client().room()->roomId != firstRoom &&
+                 program->shows("game-scene-room-table");
+        },
+        20'000);
+    if (!seated) static_cast<void>(test::saveScreenshot(program->grab(), "online_training_second_room_missing.png"));
+    EXPECT_TRUE(seated) << "both are in the new room, on its table; " << program->errors.join("\n").toStdString();
+  }
+  ASSERT_TRUE(ada.client().room() && rook.client().room());
+  EXPECT_EQ(ada.client().room()->roomId, rook.client().room()->roomId);
+  EXPECT_TRUE(test::waitUntil([&] { return test::dockEntry(rook, "Back to Home").isEmpty(); }, 5'000))
+      << "Rook's table is the new match's, not the finished one's: " << test::dockLabels(rook).toStdString();
+}
+
 // The ids of the cards in the program's own hand.
 std::vector<std::string> ownHandIds(StandinProgram& program) {
   std::vector<std::string> ids;

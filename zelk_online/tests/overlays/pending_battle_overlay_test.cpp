@@ -167,6 +167,8 @@ TEST_F(PendingBattleOverlayTest, WithoutADeckThatHasALeaderTheInviteIsNotAnswere
   EXPECT_TRUE(sentOfType(*channel, "respondGameInvite").empty());
   EXPECT_FALSE(model.busy());
   EXPECT_TRUE(model.inviteShown());
+  EXPECT_EQ(model.inviteRefusal(), QStringLiteral("Choose a deck with a leader in Battle first."))
+      << "the banner says why";
 }
 
 TEST_F(PendingBattleOverlayTest, DuringABattleLockAcceptIsRefusedAndDeclineStillAnswers) {

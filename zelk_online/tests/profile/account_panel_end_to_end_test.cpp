@@ -24,15 +24,17 @@ T settled(const Future<T>& future) {
 }
 
 // Submits through a fresh dialog state and waits for it to settle; the
-// dialog's result when it succeeded.
+// dialog's result when it succeeded, and what it says under its fields in `refusal`.
 std::optional<QVariant> submitted(ProfileAccountController& panel,
-                                  const std::function<void(ProfileAccountDialogState&)>& submit) {
+                                  const std::function<void(ProfileAccountDialogState&)>& submit,
+                                  QString* refusal = nullptr) {
   ProfileAccountDialogState dialog;
   dialog.setPanel(&panel);
   QSignalSpy succeeded(&dialog, &ProfileAccountDialogState::succeeded);
   submit(dialog);
   EXPECT_TRUE(dialog.busy());
   EXPECT_TRUE(test::waitUntil([&] { return !dialog.busy(); }, 15'000));
+  if (refusal != nullptr) *refusal = dialog.refusal();
   if (succeeded.isEmpty()) return std::nullopt;
   return succeeded.front().front();
 }
@@ -88,11 +90,15 @@ TEST(AccountPanelAgainstStandin, APlayerChangesNameEmailAndPasswordsThroughThePa
   }));
   EXPECT_TRUE(panel.hasPassword());
 
-  EXPECT_FALSE(submitted(panel, [](auto& dialog) {
-    dialog.submitChangePassword(QStringLiteral("not-it"), QStringLiteral("second-secret-2"),
-                                QStringLiteral("second-secret-2"));
-  }));
-  EXPECT_TRUE(notifier.lines.back().endsWith("The current password is wrong."));
+  QString refusal;
+  EXPECT_FALSE(submitted(
+      panel,
+      [](auto& dialog) {
+        dialog.submitChangePassword(QStringLiteral("not-it"), QStringLiteral("second-secret-2"),
+                                    QStringLiteral("second-secret-2"));
+      },
+      &refusal));
+  EXPECT_EQ(refusal, "The current password is wrong.");
   ASSERT_TRUE(submitted(panel, [](auto& dialog) {
     dialog.submitChangePassword(QStringLiteral("first-secret-1"), QStringLiteral("second-secret-2"),
                                 QStringLiteral("second-secret-2"));

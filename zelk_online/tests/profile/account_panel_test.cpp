@@ -108,11 +108,8 @@ TEST_F(AccountPanelTest, EachDialogChecksItsFieldsSendsOneRequestAndStaysOpenOnF
     row.submitBlank(state);
     EXPECT_TRUE(client.calls.empty());
     EXPECT_FALSE(state.busy());
-    if (row.blankMessage.isEmpty()) {
-      EXPECT_TRUE(notifier.lines.isEmpty());
-    } else {
-      EXPECT_TRUE(lastLineIs(row.blankMessage));
-    }
+    EXPECT_EQ(state.refusal(), row.blankMessage) << "the dialog says why, under its fields";
+    EXPECT_TRUE(notifier.lines.isEmpty());
 
     row.submit(state);
     row.submit(state);
@@ -121,9 +118,11 @@ TEST_F(AccountPanelTest, EachDialogChecksItsFieldsSendsOneRequestAndStaysOpenOnF
     EXPECT_EQ(client.calls.front().arguments, row.arguments);
     EXPECT_TRUE(state.busy());
 
+    EXPECT_TRUE(state.refusal().isEmpty()) << "a new request forgets the last refusal";
     row.fail(client, std::make_exception_ptr(std::runtime_error("The server said no.")));
     EXPECT_FALSE(state.busy());
-    EXPECT_TRUE(lastLineIs(QStringLiteral("The server said no.")));
+    EXPECT_EQ(state.refusal(), QStringLiteral("The server said no."));
+    EXPECT_TRUE(notifier.lines.isEmpty());
     EXPECT_EQ(succeeded.count(), 0) << "the dialog stays open";
 
     row.submit(state);

@@ -150,8 +150,8 @@ TEST_F(AccountPanelView, EachDialogShowsItsTitleAndFieldsAndNamesWhatIsMissing) 
       press(Qt::Key_Backspace);
       notifier.lines.clear();
       click(row.submit);
-      ASSERT_FALSE(notifier.lines.isEmpty());
-      EXPECT_TRUE(notifier.lines.back().endsWith(row.missing)) << notifier.lines.back().toStdString();
+      EXPECT_EQ(textOf("profile-account-dialog-refusal"), row.missing) << "said under the fields";
+      EXPECT_TRUE(notifier.lines.isEmpty());
       EXPECT_TRUE(client.calls.empty());
     }
     press(Qt::Key_Escape);
@@ -190,13 +190,13 @@ TEST_F(AccountPanelView, AFailedPasswordChangeKeepsTheDialogAndEscapeClosesIt) {
   press(Qt::Key_Return);
   press(Qt::Key_Return);
   EXPECT_EQ(client.count("changePassword"), 0) << "all three fields are required";
-  EXPECT_TRUE(notifier.lines.back().endsWith("All password fields are required."));
+  EXPECT_EQ(textOf("profile-account-dialog-refusal"), "All password fields are required.");
   scene->type("new-secret");
   press(Qt::Key_Return);
   ASSERT_EQ(client.count("changePassword"), 1);
   EXPECT_EQ(client.calls.back().arguments, (QStringList{"old-secret", "new-secret", "new-secret"}));
   client.accountReplies.back().reject(std::make_exception_ptr(std::runtime_error("The current password is wrong.")));
-  EXPECT_TRUE(notifier.lines.back().endsWith("The current password is wrong."));
+  EXPECT_EQ(textOf("profile-account-dialog-refusal"), "The current password is wrong.");
   EXPECT_TRUE(scene->findShown("profile-change-password-dialog") != nullptr);
   EXPECT_EQ(textOf("profile-new-password-field"), "new-secret") << "the fields stay as typed";
   press(Qt::Key_Escape);

@@ -68,10 +68,11 @@ TEST(FriendsScreenEndToEnd, ARequestAcceptedOnOnePageListsBothFriendsOnBothPages
   QTest::qWait(200);
   EXPECT_TRUE(adaPage.portraitLeaderIds().empty());
 
-  // A request for a user name nobody has is refused and only logged.
+  // A request for a user name nobody has is refused, and the add-friend dialog says why.
   adaPage.sendFriendRequest("nobody-here");
-  ASSERT_TRUE(test::waitUntil([&] { return !errors.isEmpty(); }, 15'000));
-  EXPECT_TRUE(errors.back().contains("No player has this username.")) << errors.back().toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return !adaPage.addFriendRefusal().isEmpty(); }, 15'000));
+  EXPECT_EQ(adaPage.addFriendRefusal(), "No player has this username.");
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
   EXPECT_EQ(listedUsernames(adaPage), QStringList{"Rook"});
 }
 

@@ -105,7 +105,8 @@ TEST_F(FriendsPageActions, AReportConfirmsForFourSecondsAndFailuresOnlyGoToTheEr
   state->showMessageActions("mine", 300, 400);
   state->runMessageAction("delete");
   EXPECT_TRUE(state->snackText().isEmpty());
-  EXPECT_EQ(world.errors, (QStringList{"Refused.", "Refused."}));
+  EXPECT_EQ(state->refusal(), QStringLiteral("Refused.")) << "the page says why";
+  EXPECT_TRUE(world.errors.isEmpty()) << "and nothing goes to the error report";
 }
 
 // The reaction goes out as the player's one reaction, or none to take it
@@ -133,7 +134,8 @@ TEST_F(FriendsPageActions, AReactionTogglesThePlayersOwnAndKeepsTheRecentOrderOn
   EXPECT_EQ(world.sent.back(), "react hers 😂");
   EXPECT_EQ(world.recentReactions.join(' '), QString::fromUtf8("😂 👍 🔥"));
   EXPECT_EQ(state->recentReactions(), world.recentReactions);
-  EXPECT_EQ(world.errors, QStringList{"Refused."});
+  EXPECT_EQ(state->refusal(), QStringLiteral("Refused."));
+  EXPECT_TRUE(world.errors.isEmpty());
 }
 
 TEST_F(FriendsPageActions, EmojiGoIntoTheFieldAndTheRecentListKeepsTheLastNine) {
@@ -216,8 +218,8 @@ TEST_F(FriendsPageActions, WithoutADeckWithALeaderNoInvitationOrAnswerIsSent) {
   state->inviteFriend(false);
   state->acceptGameInvite(QStringLiteral("i1"));
   EXPECT_TRUE(world.sent.empty());
-  EXPECT_EQ(world.errors, (QStringList{"Select a deck with a leader in Battle first.",
-                                       "Select a deck with a leader in Battle first."}));
+  EXPECT_EQ(state->refusal(), QStringLiteral("Select a deck with a leader in Battle first."));
+  EXPECT_TRUE(world.errors.isEmpty());
 }
 
 TEST_F(FriendsPageActions, InvitationAndResultRowsCarryWhatTheirViewsShow) {
@@ -267,7 +269,8 @@ TEST_F(FriendsPageActions, SpectatingOpensOneWatchOfAFriendInBattle) {
   state->openSpectator("ada", nullptr);
   EXPECT_EQ(world.spectatorPagesOpened, 1) << "a refused watch opens no page";
   EXPECT_FALSE(state->spectatorOpening());
-  EXPECT_EQ(world.errors, QStringList{"Refused."});
+  EXPECT_EQ(state->refusal(), QStringLiteral("Refused."));
+  EXPECT_TRUE(world.errors.isEmpty());
 }
 
 }  // namespace friends_screen_message_actions_test

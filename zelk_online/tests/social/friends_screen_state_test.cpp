@@ -83,7 +83,8 @@ TEST(FriendsScreenState, ANicknameChangesTheNameAndThePlaceOfAFriendAndRemovalCl
   world.failActions = true;
   state.removeFriend("zed");
   EXPECT_TRUE(world.nicknames.contains("me::zed")) << "a failed removal keeps the nickname";
-  EXPECT_EQ(world.errors, QStringList{"Refused."});
+  EXPECT_EQ(state.refusal(), QStringLiteral("Refused.")) << "the page says why";
+  EXPECT_TRUE(world.errors.isEmpty());
   world.failActions = false;
   state.removeFriend("zed");
   EXPECT_FALSE(world.nicknames.contains("me::zed"));
@@ -103,7 +104,7 @@ TEST(FriendsScreenState, RunsOneActionAtATimeAndReportsFailuresOnlyWhileMounted)
 
   state->sendFriendRequest("   ");
   EXPECT_TRUE(world.sent.empty());
-  EXPECT_EQ(world.errors, QStringList{"Username is required."});
+  EXPECT_EQ(state->addFriendRefusal(), QStringLiteral("Username is required.")) << "the dialog says why";
 
   world.heldAction.emplace();
   state->respondFriendRequest("r1", true);
@@ -115,13 +116,17 @@ TEST(FriendsScreenState, RunsOneActionAtATimeAndReportsFailuresOnlyWhileMounted)
   world.heldAction.reset();
   state->sendFriendRequest(" rook ");
   EXPECT_EQ(world.sent.back(), "request rook");
+  EXPECT_TRUE(state->addFriendRefusal().isEmpty());
+  EXPECT_EQ(state->addFriendSent(), QStringLiteral("Friend request sent to rook.")) << "the dialog says it was sent";
+  state->forgetAddFriendAnswer();
+  EXPECT_TRUE(state->addFriendSent().isEmpty());
 
   world.heldAction.emplace();
   state->respondFriendRequest("r1", false);
   auto held = *world.heldAction;
   state.reset();
   held.reject(std::make_exception_ptr(std::runtime_error("Late.")));
-  EXPECT_EQ(world.errors, QStringList{"Username is required."});
+  EXPECT_TRUE(world.errors.isEmpty()) << "an answer after the page is gone is dropped";
 }
 
 TEST(FriendsScreenState, FetchesEachPortraitOncePerClientAndDropsAnswersForAnEarlierClient) {

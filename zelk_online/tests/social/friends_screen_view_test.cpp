@@ -99,19 +99,21 @@ TEST(FriendsScreenView, APlayerManagesFriendsWithThePointer) {
   ASSERT_TRUE(gone(*scene, "friends-requests-dialog"));
   EXPECT_EQ(world.sent.back(), "accept r2");
 
-  // A friend request by user name; blank sends nothing.
+  // A friend request by user name; blank sends nothing. The dialog stays and says
+  // under the field why nothing was sent, or that the request was.
   test::clickShownOnceSettled(*scene, "friends-add-open");
   test::clickShownOnceSettled(*scene, "friends-add-username");
   typeText(scene->window(), "  ");
   test::clickShownOnceSettled(*scene, "friends-add-submit");
-  ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
-  EXPECT_EQ(world.errors, QStringList{"Username is required."});
-  test::clickShownOnceSettled(*scene, "friends-add-open");
+  EXPECT_TRUE(test::waitUntil([&] { return textOf(*scene, "friends-add-answer") == "Username is required."; }));
+  EXPECT_TRUE(world.errors.isEmpty());
   test::clickShownOnceSettled(*scene, "friends-add-username");
   typeText(scene->window(), " rook");
   QTest::keyClick(&scene->window(), Qt::Key_Return);
-  ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
   EXPECT_EQ(world.sent.back(), "request rook");
+  EXPECT_TRUE(test::waitUntil([&] { return textOf(*scene, "friends-add-answer") == "Friend request sent to rook."; }));
+  QTest::keyClick(&scene->window(), Qt::Key_Escape);
+  ASSERT_TRUE(gone(*scene, "friends-add-dialog"));
 
   // The friend's menu: a nickname of at most 40 characters, then a removal.
   test::clickShownOnceSettled(*scene, "friends-friend-cy", Qt::RightButton);

@@ -190,8 +190,11 @@ SocialFriendsScreen { objectName: "friends" }
   world.decks = {test::deckWithLeader("d2")};
   EXPECT_TRUE(world.errors.isEmpty()) << world.errors.join("; ").toStdString();
   openPicker();
-  ASSERT_TRUE(test::waitUntil([&] { return !world.errors.isEmpty(); }));
-  EXPECT_EQ(world.errors, QStringList{"Create a deck before using deck actions."});
+  ASSERT_TRUE(test::waitUntil([&] {
+    const QQuickItem* refusal = scene.findShown("friends-refusal-text");
+    return refusal != nullptr && refusal->property("text").toString() == "Create a deck before using deck actions.";
+  })) << "the page says why";
+  EXPECT_TRUE(world.errors.isEmpty());
   EXPECT_EQ(scene.findShown("friends-deck"), nullptr);
 }
 
