@@ -140,7 +140,7 @@ Item {
                 objectName: "battle-wanted-status"
                 visible: poster.statusLabel.length > 0
                 anchors.fill: parent
-                text: poster.tr(poster.statusLabel)
+                text: poster.statusLabel
                 color: BattlePosterValues.ink
                 fontFamily: "Tinos"
                 fontSize: Math.max(1, bountyBox.tuning.fontSize)

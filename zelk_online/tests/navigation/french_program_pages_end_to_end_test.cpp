@@ -82,7 +82,9 @@ const std::vector<QString>& keptTexts() {
     std::vector<QString> all{QStringLiteral("Ada"), QStringLiteral("Tide"), QStringLiteral("ada@example.test"),
                              QStringLiteral("ZELK Online"),
                              // The name the stand-in gives its game server.
-                             QStringLiteral("Stand-in server")};
+                             QStringLiteral("Stand-in server"),
+                             // The wanted poster prints its deck's state in English in every language.
+                             QStringLiteral("ILLEGAL DECK"), QStringLiteral("ONLY EXTRA"), QStringLiteral("BANNED LEADER")};
     for (const auto& [id, card] : engine::ZelkCardRegistry::nativeDefinitions()) all.push_back(QString::fromStdString(card->name));
     std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return all;
