@@ -9,6 +9,7 @@
 #include "game_scene/views/scene_history_entries.h"
 #include "game_scene/views/scene_status_overlays.h"
 #include "localization/application_localization_controller.h"
+#include "localization/count_agreement.h"
 #include "localization/game_texts.h"
 #include "models/game_error.h"
 
@@ -354,17 +355,31 @@ TEST_F(MatchTextsTest, AFrenchPlayerReadsEveryTextOfTheMatchInFrench) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " texts keep English words:\n" << listed;
 }
 
+// In English every text is the engine's own, but for a count of one, which the engine writes
+// with a plural noun ("Draw up to 1 cards") and the table shows in the singular.
 TEST_F(MatchTextsTest, AnEnglishPlayerReadsEveryTextAsTheEngineWroteIt) {
   (void)localization->setLanguage(QStringLiteral("en"));
   const Gathered& gathered = gatheredTexts();
+  const QString english = QStringLiteral("en");
+  const auto agreed = [&](Place place, const std::string& text) {
+    const bool counted = place == Place::dockButton || place == Place::dockStatus || place == Place::selectorOption ||
+                         place == Place::logText;
+    return counted ? withSingularForOne(QString::fromStdString(text), english) : QString::fromStdString(text);
+  };
   std::vector<std::string> changed;
   for (const auto& [place, texts] : gathered.texts) {
     for (const auto& text : texts) {
-      if (shown(place, text) != QString::fromStdString(text)) changed.push_back(std::string(placeName(place)) + ": " + text);
+      if (shown(place, text) != agreed(place, text)) changed.push_back(std::string(placeName(place)) + ": " + text);
     }
   }
   for (const auto& [key, segments] : gathered.segments) {
-    if (shownGameLogSegments(segments) != segments) changed.push_back("log segments: " + key);
+    std::vector<GameLogSegment> expected(segments.begin(), segments.end());
+    for (auto& segment : expected) {
+      if (segment.type != GameLogSegmentType::card) segment.text = agreed(Place::logText, segment.text).toStdString();
+    }
+    if (shownGameLogSegments(segments) != ImmutableList<GameLogSegment>(std::move(expected))) {
+      changed.push_back("log segments: " + key);
+    }
   }
   EXPECT_TRUE(changed.empty()) << changed.size() << " texts changed, the first: " << changed.front();
 }
@@ -379,12 +394,52 @@ TEST_F(MatchTextsTest, APhraseWithACardOrACountTakesInNoOtherPhrase) {
     const char* french;
   };
   const Case cases[]{
-      {Place::dockStatus, "Set up to 1 DON!! cards as active", "Redresser jusqu'à 1 carte(s) DON!!"},
-      {Place::dockStatus, "Rest up to 1 opposing DON!! cards", "Épuiser jusqu'à 1 carte(s) DON!! adverse(s)"},
+      {Place::dockStatus, "Set up to 1 DON!! cards as active", "Redresser jusqu'à 1 carte DON!!"},
+      {Place::dockStatus, "Rest up to 1 opposing DON!! cards", "Épuiser jusqu'à 1 carte DON!! adverse"},
       {Place::dockButton, "Rest 1 DON!! card", "Épuiser 1 carte DON!!"},
       {Place::dockButton, "Draw 1 card", "Piocher 1 carte"},
   };
   for (const auto& c : cases) EXPECT_EQ(shown(c.place, c.english), QString::fromUtf8(c.french)) << c.english;
+}
+
+// A count of one is singular in both languages, and French elides "de" before a vowel: in the
+// prompts, the buttons, the log and the result alike.
+TEST_F(MatchTextsTest, ACountOfOneIsSingularAndFrenchElidesBeforeAVowel) {
+  struct Case {
+    const char* language;
+    Place place;
+    const char* english;
+    const char* shownText;
+  };
+  const Case cases[]{
+      {"en", Place::dockStatus, "Draw up to 1 cards", "Draw up to 1 card"},
+      {"en", Place::dockStatus, "Draw up to 2 cards", "Draw up to 2 cards"},
+      {"en", Place::dockStatus, "Choose 1 cards to rest", "Choose 1 card to rest"},
+      {"en", Place::dockButton, "Rest 1 DON!! cards", "Rest 1 DON!! card"},
+      {"en", Place::logText, "Choose up to 1 targets", "Choose up to 1 target"},
+      {"en", Place::result, "Amelie wins", "Amelie wins"},
+      {"fr", Place::dockStatus, "Draw up to 1 cards", "Piochez jusqu'à 1 carte"},
+      {"fr", Place::dockStatus, "Draw up to 3 cards", "Piochez jusqu'à 3 cartes"},
+      {"fr", Place::dockStatus, "Choose 1 cards to rest", "Choisissez 1 carte à épuiser"},
+      {"fr", Place::dockButton, "Rest 1 DON!! cards", "Épuiser 1 carte DON!!"},
+      {"fr", Place::dockButton, "Rest 10 DON!! cards", "Épuiser 10 cartes DON!!"},
+      {"fr", Place::result, "Amelie wins", "Victoire d'Amelie"},
+      {"fr", Place::result, "Mira wins", "Victoire de Mira"},
+      {"fr", Place::result, "Opening hand of Idris Tidewise", "Main de départ d'Idris Tidewise"},
+      {"fr", Place::result, "Opening hand of Hugo", "Main de départ de Hugo"},
+  };
+  for (const auto& c : cases) {
+    (void)localization->setLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(shown(c.place, c.english), QString::fromUtf8(c.shownText)) << c.language << ": " << c.english;
+  }
+  // A card mention of the log, after "de", is elided the same.
+  (void)localization->setLanguage(QStringLiteral("fr"));
+  const ImmutableList<GameLogSegment> detach{
+      GameLogSegment{.text = "Detach 1 DON!! from "},
+      GameLogSegment{.text = "Idris Tidewise", .type = GameLogSegmentType::card, .publicCardId = "TW01-001"}};
+  QString french;
+  for (const auto& segment : shownGameLogSegments(detach)) french += QString::fromStdString(segment.text);
+  EXPECT_EQ(french, QString::fromUtf8("Détacher 1 DON!! d'Idris Tidewise"));
 }
 
 // A pending effect's resolve and decline name the card whose effect it is, never its ability key.

@@ -234,6 +234,9 @@ Future<void> AccountGateController::initializeEnvironmentAndSession() {
     const auto stored = co_await deps_.storage->load(ZelkEnvironment::production);
     if (!self) co_return;
     if (stored && stored->account.canChooseEnvironment()) {
+      if (deps_.showStoredLanguage) {
+        deps_.showStoredLanguage(QString::fromStdString(stored->account.languageCode), stored->serverUrl);
+      }
       chooserEmail_ = QString::fromStdString(stored->account.email);
       email_ = *chooserEmail_;
       choosingEnvironment_ = true;
@@ -283,6 +286,7 @@ Future<void> AccountGateController::resumeStoredSession(bool offerEnvironment) {
     if (offerEnvironment && result.account.canChooseEnvironment()) {
       co_await deps_.storage->save(result, ZelkEnvironment::production, address);
       if (!self) co_return;
+      if (deps_.showStoredLanguage) deps_.showStoredLanguage(QString::fromStdString(result.account.languageCode), address);
       chooserEmail_ = QString::fromStdString(result.account.email);
       email_ = *chooserEmail_;
       choosingEnvironment_ = true;

@@ -43,6 +43,9 @@ struct AccountGateDependencies {
   // May be none: quitting then goes straight to the toolkit.
   HostWindowChannel* windowChannel = nullptr;
   std::function<void()> quitApplication;
+  // Shows the program in the language of the stored account before it is signed in again, as
+  // on the environment chooser: (language code, the stored session's server).
+  std::function<void(const QString&, const QString&)> showStoredLanguage;
   Scheduler* scheduler = nullptr;
   // The build's servers unless a test names others.
   const OnlineServerSettings* servers = nullptr;

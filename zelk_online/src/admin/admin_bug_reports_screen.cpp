@@ -46,6 +46,7 @@ AdminBugReportsScreenModel::AdminBugReportsScreenModel(QObject* parent)
 AdminBugReportsScreenModel::AdminBugReportsScreenModel(Scheduler& scheduler, AdminBugReportRequests requests,
                                                        QObject* parent)
     : AdminSectionModel(scheduler, parent), requests_(std::move(requests)) {
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, &AdminBugReportsScreenModel::optionsChanged);
   // The list asks through the requests of the current client.
   list_ = std::make_unique<AdminBugReportList>(
       scheduler, [this](AdminBugReportQuery query) { return adminRequestWhenConnected(requests_.list, std::move(query)); });

@@ -28,9 +28,9 @@ class AdminBugReportsScreenModel : public AdminSectionModel {
   Q_PROPERTY(int statusFilter READ statusFilter WRITE setStatusFilter NOTIFY changed)
   Q_PROPERTY(int categoryFilter READ categoryFilter WRITE setCategoryFilter NOTIFY changed)
   Q_PROPERTY(int scopeFilter READ scopeFilter WRITE setScopeFilter NOTIFY changed)
-  Q_PROPERTY(QStringList statusOptions READ statusOptions CONSTANT)
-  Q_PROPERTY(QStringList categoryOptions READ categoryOptions CONSTANT)
-  Q_PROPERTY(QStringList scopeOptions READ scopeOptions CONSTANT)
+  Q_PROPERTY(QStringList statusOptions READ statusOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QStringList categoryOptions READ categoryOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QStringList scopeOptions READ scopeOptions NOTIFY optionsChanged)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -98,6 +98,8 @@ class AdminBugReportsScreenModel : public AdminSectionModel {
 
  Q_SIGNALS:
   void changed();
+  // The filter lists' labels, read again in the language switched to.
+  void optionsChanged();
   void editChanged();
 
  protected:

@@ -1,6 +1,7 @@
 #include "admin/admin_moderation_screen.h"
 
 #include "json_date_time.h"
+#include "localization/application_localization_controller.h"
 #include "localization/filled_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_game_client.h"
@@ -71,6 +72,7 @@ AdminModerationScreenModel::AdminModerationScreenModel(QObject* parent)
 AdminModerationScreenModel::AdminModerationScreenModel(Scheduler& scheduler, AdminModerationRequests requests,
                                                        QObject* parent)
     : AdminSectionModel(scheduler, parent), requests_(std::move(requests)) {
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, &AdminModerationScreenModel::optionsChanged);
   list_ = std::make_unique<AdminModerationList>(scheduler, [this](AdminModerationQuery query) {
     return adminRequestWhenConnected(requests_.list, std::move(query));
   });

@@ -55,7 +55,7 @@ class AdminModerationScreenModel : public AdminSectionModel {
   Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
   Q_PROPERTY(int sourceFilter READ sourceFilter WRITE setSourceFilter NOTIFY changed)
-  Q_PROPERTY(QStringList sourceOptions READ sourceOptions CONSTANT)
+  Q_PROPERTY(QStringList sourceOptions READ sourceOptions NOTIFY optionsChanged)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -74,8 +74,8 @@ class AdminModerationScreenModel : public AdminSectionModel {
   Q_PROPERTY(QVariantList evidence READ evidence NOTIFY changed)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY editChanged)
   Q_PROPERTY(int sanctionType READ sanctionType WRITE setSanctionType NOTIFY editChanged)
-  Q_PROPERTY(QStringList sanctionOptions READ sanctionOptions CONSTANT)
-  Q_PROPERTY(QStringList durationOptions READ durationOptions CONSTANT)
+  Q_PROPERTY(QStringList sanctionOptions READ sanctionOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QStringList durationOptions READ durationOptions NOTIFY optionsChanged)
   Q_PROPERTY(int selectedDuration READ selectedDuration NOTIFY editChanged)
   Q_PROPERTY(QString customEndLabel READ customEndLabel NOTIFY editChanged)
   Q_PROPERTY(QDateTime customEndSuggestion READ customEndSuggestion NOTIFY editChanged)
@@ -147,6 +147,8 @@ class AdminModerationScreenModel : public AdminSectionModel {
 
  Q_SIGNALS:
   void changed();
+  // The filter lists' labels, read again in the language switched to.
+  void optionsChanged();
   void editChanged();
   // A report was handled: the administration page refreshes its counts.
   void reportHandled();

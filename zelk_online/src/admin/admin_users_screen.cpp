@@ -17,8 +17,9 @@ namespace {
 constexpr std::array<protocol::OnlineAccountProfile, 3> adminUserProfiles{
     protocol::OnlineAccountProfile::player, protocol::OnlineAccountProfile::tester, protocol::OnlineAccountProfile::admin};
 
+// The profile's name as the server writes it ("Tester"), shown in the language of the program.
 QString adminProfileName(protocol::OnlineAccountProfile profile) {
-  return QString::fromUtf8(protocol::wireName(profile).data(), static_cast<qsizetype>(protocol::wireName(profile).size()));
+  return appTr(QString::fromUtf8(protocol::wireName(profile).data(), static_cast<qsizetype>(protocol::wireName(profile).size())));
 }
 
 }  // namespace

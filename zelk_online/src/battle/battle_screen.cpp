@@ -1,6 +1,7 @@
 #include "battle/battle_screen.h"
 
 #include "battle/local_self_game_session.h"
+#include "localization/application_localization_controller.h"
 #include "cards/card_repository.h"
 #include "cards/card_visual_views.h"
 #include "navigation/app_error_notifications.h"
@@ -526,7 +527,7 @@ QString BattleScreenController::selectedDeckIdText() const {
 
 QString BattleScreenController::posterName() const {
   const auto deck = selectedRankedDeck();
-  if (!deck) return QStringLiteral("No deck");
+  if (!deck) return appTr(QStringLiteral("No deck"));
   const auto leader = cardsById_.find(deck->leaderId());
   if (leader != cardsById_.end() && leader->second) return QString::fromStdString(leader->second->name());
   return QString::fromStdString(deck->name());

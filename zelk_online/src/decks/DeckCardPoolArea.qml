@@ -208,7 +208,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 baseWidth: 142
                                 pageScale: area.pageScale
-                                label: "Sort: " + (area.deckState.sortMode === "cost" ? "Cost" : "Number")
+                                label: area.deckState.sortMode === "cost" ? "Sort: Cost" : "Sort: Number"
                                 options: [
                                     { value: "cost", label: "Cost", key: "deck-sort-option-cost" },
                                     { value: "number", label: "Number", key: "deck-sort-option-number" }

@@ -1,6 +1,7 @@
 #include "localization/game_texts.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/count_agreement.h"
 #include "localization/filled_texts.h"
 #include "localization/phrase_table.h"
 #include "cards/shown_card_names.h"
@@ -409,18 +410,19 @@ std::optional<ShownGamePhrase> shownGamePhrase(const QString& text, GameTextSour
   return shown;
 }
 
+
 QString shownGameTextFrom(const std::string& english, GameTextSource source) {
   const QString text = QString::fromStdString(english);
-  if (gameTextsShowEnglish() || text.contains(QLatin1Char('{'))) return text;
+  if (gameTextsShowEnglish() || text.contains(QLatin1Char('{'))) return withSingularForOne(text, shownLanguage());
   const auto shown = shownGamePhrase(text, source);
-  if (!shown) return text;
   const QString language = shownLanguage();
+  if (!shown) return withSingularForOne(text, language);
   auto values = shown->values;
   static const QRegularExpression cardValue(QStringLiteral(R"(\Acard\d*\z)"));
   for (auto value = values.begin(); value != values.end(); ++value) {
     if (cardValue.match(value.key()).hasMatch()) value.value() = shownWrittenCard(value.value(), language);
   }
-  return fillTextPlaceholders(shown->translation, values);
+  return withSingularForOne(fillTextPlaceholders(shown->translation, values), language);
 }
 
 bool isUnnamedCard(const std::string& text) { return text == "a card" || text == "a deck card" || text == "a Life"; }
@@ -439,7 +441,9 @@ QString shownGameLogText(const std::string& english) {
   return detail::shownGameTextFrom(english, detail::GameTextSource::log);
 }
 
-engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
+namespace detail {
+
+engine::ImmutableList<engine::GameLogSegment> translatedGameLogSegments(
     const engine::ImmutableList<engine::GameLogSegment>& segments) {
   if (segments.empty() || detail::gameTextsShowEnglish()) return segments;
   QString key;
@@ -480,9 +484,12 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
   // The translation, cut at its card mentions; the other placeholders are filled in the text between.
   std::vector<engine::GameLogSegment> result;
   QString pending;
-  const auto flush = [&] {
+  const auto flush = [&](const engine::GameLogSegment* before) {
     if (pending.isEmpty()) return;
-    result.push_back(engine::GameLogSegment{.text = fillTextPlaceholders(pending, shown->values).toStdString()});
+    QString filled = fillTextPlaceholders(pending, shown->values);
+    // Elided before the card as it is shown, named in the language shown.
+    if (before != nullptr) elideBefore(filled, QString::fromStdString(detail::shownCardSegment(*before, language).text));
+    result.push_back(engine::GameLogSegment{.text = filled.toStdString()});
     pending.clear();
   };
   qsizetype copiedUpTo = 0;
@@ -492,13 +499,32 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
     const auto card = cards.find(match.captured(1));
     if (card == cards.end()) continue;
     pending += QStringView(shown->translation).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
-    flush();
+    flush(card.value());
     result.push_back(*card.value());
     copiedUpTo = match.capturedEnd();
   }
   pending += QStringView(shown->translation).mid(copiedUpTo);
-  flush();
+  flush(nullptr);
   return renamed(std::move(result));
+}
+
+}  // namespace detail
+
+engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
+    const engine::ImmutableList<engine::GameLogSegment>& segments) {
+  const auto shown = detail::translatedGameLogSegments(segments);
+  const QString language = detail::shownLanguage();
+  std::optional<std::vector<engine::GameLogSegment>> agreed;
+  for (std::size_t index = 0; index < shown.size(); ++index) {
+    const auto& segment = shown[index];
+    if (segment.type == engine::GameLogSegmentType::card) continue;
+    const QString text = QString::fromStdString(segment.text);
+    const QString singular = withSingularForOne(text, language);
+    if (singular == text) continue;
+    if (!agreed) agreed.emplace(shown.begin(), shown.end());
+    (*agreed)[index].text = singular.toStdString();
+  }
+  return agreed ? engine::ImmutableList<engine::GameLogSegment>(std::move(*agreed)) : shown;
 }
 
 QString shownPhaseTurnLine(engine::GamePhase phase, const QString& player) {

@@ -2,6 +2,7 @@
 
 #include "localization/application_localization_controller.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace zelk::online {
@@ -28,7 +29,22 @@ std::string_view shownLanguageSeparator() {
                                                                                 : std::string_view(",");
 }
 
+bool showsFrench() {
+  const auto* controller = ApplicationLocalizationController::current();
+  return controller != nullptr && controller->language() == QLatin1String("fr");
+}
+
 }  // namespace
+
+std::string decimalNumberText(double value, int decimals) {
+  QString text = QString::number(value, 'f', std::max(0, decimals));
+  if (showsFrench()) text.replace(QLatin1Char('.'), QLatin1Char(','));
+  return text.toStdString();
+}
+
+std::string percentText(double value, int decimals) {
+  return decimalNumberText(value, decimals) + (showsFrench() ? "\u202F%" : "%");
+}
 
 std::string groupedNumberText(std::int64_t value) {
   return (value < 0 ? "-" : "") + groupMagnitude(magnitudeOf(value), shownLanguageSeparator());

@@ -10,6 +10,36 @@ const QRegularExpression& placeholderPattern() {
   return pattern;
 }
 
+// French drops the vowel of "de" and "que" before a word that starts with a vowel: the text
+// before a value ends in "de " and the value is "Idris" gives "d'Idris". English writes neither
+// word, so this holds for every language's texts.
+bool isElidingVowel(QChar c) {
+  static const QString vowels = QStringLiteral("AEIOUaeiouÀÂÄÉÈÊËÎÏÔÖÙÛÜàâäéèêëîïôöùûü");
+  return vowels.contains(c);
+}
+
+}  // namespace
+
+void elideBefore(QString& result, const QString& value) {
+  if (!value.isEmpty() && isElidingVowel(value.front())) {
+    for (const QLatin1String word : {QLatin1String("de "), QLatin1String("De "), QLatin1String("que "), QLatin1String("Que ")}) {
+      if (!result.endsWith(word)) continue;
+      const qsizetype start = result.size() - word.size();
+      if (start > 0 && (result[start - 1].isLetterOrNumber() || result[start - 1] == QLatin1Char('\''))) continue;
+      result.chop(2);
+      result += QLatin1Char('\'');
+      break;
+    }
+  }
+}
+
+namespace {
+
+void appendValue(QString& result, const QString& value) {
+  elideBefore(result, value);
+  result += value;
+}
+
 }  // namespace
 
 QString fillTextPlaceholders(const QString& translation, const QHash<QString, QString>& values) {
@@ -21,7 +51,7 @@ QString fillTextPlaceholders(const QString& translation, const QHash<QString, QS
     const auto value = values.find(match.captured(1));
     if (value == values.end()) continue;
     result += QStringView(translation).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
-    result += value.value();
+    appendValue(result, value.value());
     copiedUpTo = match.capturedEnd();
   }
   result += QStringView(translation).mid(copiedUpTo);

@@ -26,7 +26,7 @@ AdminMaintenanceScreenModel::AdminMaintenanceScreenModel(Scheduler& scheduler, A
                                                          QObject* parent)
     : AdminSectionModel(scheduler, parent),
       requests_(std::move(requests)),
-      message_(defaultMaintenanceMessage),
+      message_(appTrExactly(defaultMaintenanceMessage)),
       lead_(defaultMaintenanceLeadText),
       start_(maintenanceDefaultStart(localNow())) {
   // The countdown runs for the whole life of the screen and only redraws while on view.
@@ -178,7 +178,7 @@ void AdminMaintenanceScreenModel::pickTime(int hour, int minute) {
 void AdminMaintenanceScreenModel::seedForm(const protocol::OnlineMaintenanceState& state) {
   if (!state.maintenanceId.empty()) {
     if (state.startsAtUtc) start_ = maintenanceLocalTime(*state.startsAtUtc);
-    message_ = QString::fromStdString(state.playerMessage);
+    message_ = appTrExactly(QString::fromStdString(state.playerMessage));
     lead_ = QString::number(state.notificationLeadMinutes);
   } else if (!seeded_) {
     start_ = maintenanceDefaultStart(localNow());

@@ -30,8 +30,10 @@ QString maintenanceBannerDuration(std::chrono::microseconds remaining) {
 
 QString maintenanceBannerMessage(const MaintenanceState& evaluated, protocol::UtcDateTime now) {
   using Phase = protocol::OnlineMaintenancePhase;
-  auto base = QString::fromStdString(evaluated.playerMessage).trimmed();
-  if (base.isEmpty()) base = QString::fromStdString(evaluated.title).trimmed();
+  // A message the staff typed is shown as typed; the server's own default message and title
+  // are catalogued, and shown in the player's language.
+  auto base = appTrExactly(QString::fromStdString(evaluated.playerMessage).trimmed());
+  if (base.isEmpty()) base = appTrExactly(QString::fromStdString(evaluated.title).trimmed());
   if (base.isEmpty()) base = appTr(QStringLiteral("Maintenance scheduled."));
   if (evaluated.phase == Phase::active) {
     return base + QLatin1Char(' ') + appTr(QStringLiteral("Maintenance in progress; new battles are unavailable."));

@@ -63,7 +63,10 @@ std::variant<protocol::OnlineMaintenanceScheduleRequest, QString> maintenanceSch
   request.expectedEndAtUtc = request.startsAtUtc + maintenanceWindowLength;
   request.targetRelease = release;
   request.title = "Maintenance scheduled";
-  request.playerMessage = form.message.toStdString();
+  // The default message, left as prefilled in the administrator's language, is sent as the
+  // catalogued English text so that every player reads it in their own language.
+  const bool defaultMessage = form.message == appTrExactly(defaultMaintenanceMessage);
+  request.playerMessage = (defaultMessage ? defaultMaintenanceMessage : form.message).toStdString();
   request.notificationLeadMinutes = lead;
   request.expectedRevision = snapshot ? snapshot->state.revision : 0;
   return request;

@@ -48,6 +48,9 @@ ZelkOnlineApp::ZelkOnlineApp(ZelkOnlineAppServices services, QObject* parent)
     gate.client = gateClient;
     gate.storage = gateStore;
     gate.browser = browser_.get();
+    gate.showStoredLanguage = [this](const QString& languageCode, const QString& serverUrl) {
+      if (!languageCode.isEmpty()) applyAccountLanguage(languageCode, serverUrl);
+    };
     gate.windowChannel = services_.windowChannel;
     gate.servers = onlineClient_->servers();
     accountGate_ = std::make_unique<accounts::AccountGateController>(gate);

@@ -1,5 +1,7 @@
 #include "profile/ranked_statistics.h"
 
+#include "localization/number_texts.h"
+
 #include "profile/ranked_profile_portrait.h"
 
 #include <QVariantMap>
@@ -51,9 +53,7 @@ std::vector<protocol::OnlineRankedProgressPoint> rankedProgressionOf(const proto
 
 std::string profileWinRateText(std::int64_t wins, std::int64_t games) {
   const double rate = games == 0 ? 0.0 : static_cast<double>(wins) * 100.0 / static_cast<double>(games);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f%%", rate);
-  return buffer;
+  return percentText(rate, 1);
 }
 
 std::vector<std::pair<std::string, std::string>> profileOverallStatLines(

@@ -1,5 +1,6 @@
 #include "social/friend_share_picker.h"
 
+#include "localization/application_localization_controller.h"
 #include "social/friends_social_index.h"
 #include "widgets/overlay_dialogs.h"
 
@@ -37,7 +38,8 @@ Future<std::optional<std::string>> showFriendSharePicker(QQuickItem* anyItemOfWi
   if (auto* dialog = result->host() ? result->host()->property("dialogItem").value<QQuickItem*>() : nullptr) {
     dialog->setProperty("friends", listed);
     dialog->setProperty("keyPrefix", keyPrefix);
-    dialog->setProperty("title", title);
+    // The callers name the picker in English; it is shown in the language of the program.
+    dialog->setProperty("title", appTr(title));
   }
   QObject::connect(result, &OverlayDialogResult::finished, result, [chosen](const QVariant& value) mutable {
     const auto id = value.toString();
