@@ -410,7 +410,6 @@ std::optional<ShownGamePhrase> shownGamePhrase(const QString& text, GameTextSour
   return shown;
 }
 
-
 QString shownGameTextFrom(const std::string& english, GameTextSource source) {
   const QString text = QString::fromStdString(english);
   if (gameTextsShowEnglish() || text.contains(QLatin1Char('{'))) return withSingularForOne(text, shownLanguage());
