@@ -128,6 +128,7 @@ TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverAFinishedMatchTakesB
   const auto firstRoom = ada.client().room()->roomId;
   rook.clickOnceSettled("game-scene-menu-button");
   rook.clickOnceSettled("game-scene-menu-concede");
+  rook.clickOnceSettled("game-scene-confirm-concede");
   for (auto* program : {&ada, &rook}) {
     ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*program, "Back to Home").isEmpty(); }, 30'000))
         << "the dock holds: " << test::dockLabels(*program).toStdString();

@@ -146,7 +146,8 @@ TEST_F(Conversation, AFailedSendRestoresOnlyIntoAnEmptyField) {
     auto held = *world.heldAction;
     world.heldAction.reset();
     held.reject(std::make_exception_ptr(std::runtime_error("Refused.")));
-    EXPECT_EQ(world.errors.back(), QStringLiteral("Refused."));
+    EXPECT_EQ(state->refusal(), QStringLiteral("Refused.")) << "the page says why the message did not go";
+    EXPECT_TRUE(world.errors.isEmpty());
     EXPECT_EQ(listedIds(*state), (std::vector<std::string>{"ada", "bo"}));
     EXPECT_EQ(state->composerText(), typedMeanwhile ? QStringLiteral("Second") : QStringLiteral("First"));
     EXPECT_EQ(state->replyTargetId(), typedMeanwhile ? QString() : QStringLiteral("m1"));
