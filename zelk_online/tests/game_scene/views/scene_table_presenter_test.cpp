@@ -93,10 +93,18 @@ TEST_F(SceneTablePresenterTest, TheBoardsUnderTheOpenTrashViewerShowWhatTheyHold
     in.discardViewerOpen = true;
     return in;
   };
-  // Long enough for every card to have glided into place.
+  // Once every card has glided into place: two pictures 200 ms apart are the same. A busy
+  // machine holds the glides back, so no fixed wait is long enough.
   auto settled = [](test::QuickScene& scene) {
-    QTest::qWait(1200);
-    return scene.window().grabWindow();
+    QTest::qWait(600);
+    QImage last = scene.window().grabWindow();
+    for (int poll = 0; poll < 75; ++poll) {
+      QTest::qWait(200);
+      QImage next = scene.window().grabWindow();
+      if (next == last) return next;
+      last = std::move(next);
+    }
+    return last;
   };
   session.currentSnapshot = test::withSummaries(
       *session.currentSnapshot,
