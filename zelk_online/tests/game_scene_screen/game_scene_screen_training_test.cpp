@@ -4,7 +4,9 @@
 
 #include "game_scene/motion/motion_transaction.h"
 #include "game_scene/views/scene_trash_viewer.h"
+#include "localization/application_localization_controller.h"
 #include "support/scene_training_fixture.h"
+#include "support/wait.h"
 
 namespace zelk::online::game_scene {
 namespace game_scene_screen_training_test {
@@ -484,6 +486,57 @@ TEST(TrainingToolsRewind, ComposingARewindCountsUpToTheLimitAndSwitchesUnits) {
   presentation.increment(protocol::OnlineTrainingRewindUnit::action, 2);
   presentation.reset();
   EXPECT_FALSE(presentation.unit());
+}
+
+// The counted texts of the tools read in French through the lookup the views use, with the
+// texts the stand-in serves, a count of one in the singular in both languages.
+TEST(TrainingToolsRewind, TheCountedTextsReadInFrench) {
+  using Unit = protocol::OnlineTrainingRewindUnit;
+  ApplicationLocalizationController french(LocalizationControllerOptions{
+      .catalogPath = QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.json"), .cacheDirectory = {}});
+  const auto switched = french.setLanguage(QStringLiteral("fr"));
+  ASSERT_TRUE(test::waitUntil([&] { return switched.isFinished(); }));
+
+  const auto composed = [](Unit unit, int presses) {
+    protocol::OnlineRoomView room;
+    room.trainingRewindAvailability = protocol::OnlineTrainingRewindAvailabilityView{.maxActions = 5, .maxTurns = 5};
+    detail::TrainingUtilityPresentation presentation;
+    for (int i = 0; i < presses; ++i) presentation.increment(unit, 5);
+    return trainingUtilityPanelState(room, "me", false, true, presentation);
+  };
+  const auto pending = [](Unit unit, std::int64_t count, const std::string& viewer) {
+    protocol::OnlineRoomView room;
+    room.trainingRewindRequest = protocol::OnlineTrainingRewindRequestView{
+        .requestId = "r1", .requesterPlayerId = "me", .responderPlayerId = "them", .unit = unit, .count = count};
+    detail::TrainingUtilityPresentation presentation;
+    return std::pair{trainingUtilityPanelState(room, viewer, false, true, presentation).pendingText,
+                     trainingRewindBannerText(room, "them").value_or("")};
+  };
+  const struct {
+    std::string english;
+    const char* french;
+  } cases[]{
+      {composed(Unit::action, 2).requestText, "Demande : retour de 2 actions"},
+      {composed(Unit::action, 1).requestText, "Demande : retour d'1 action"},
+      {composed(Unit::turn, 3).requestText, "Demande : retour de 3 tours"},
+      {composed(Unit::action, 2).actionLabel, "Retour d'1 action (2)"},
+      {composed(Unit::turn, 1).turnLabel, "Retour d'1 tour (1)"},
+      {composed(Unit::turn, 1).actionLabel, "Retour d'1 action"},
+      {pending(Unit::action, 2, "me").first, "Retour de 2 actions"},
+      {pending(Unit::turn, 1, "me").first, "Retour d'1 tour"},
+      {pending(Unit::turn, 1, "me").second, "L'adversaire demande à revenir 1 tour en arrière."},
+      {pending(Unit::action, 4, "me").second, "L'adversaire demande à revenir 4 actions en arrière."},
+      {trainingPlacementStatusText(true, 2), "Choisissez un Personnage à remplacer (2 restants)"},
+      {trainingPlacementStatusText(true, 1), "Choisissez un Personnage à remplacer (1 restant)"},
+      {trainingPlacementStatusText(false, 3), "Placement des Personnages (3 restants)"},
+      {trainingPlacementStatusText(false, 1), "Placement des Personnages (1 restant)"},
+  };
+  for (const auto& [english, expected] : cases) {
+    EXPECT_EQ(appTr(QString::fromStdString(english)).toStdString(), expected) << english;
+  }
+  EXPECT_EQ(trainingPlacementStatusText(false, 1), "Placing Characters (1 remaining)");
+  EXPECT_EQ(pending(Unit::turn, 1, "me").second, "Opponent asks to go back 1 turn.");
+  french.dispose();
 }
 
 TEST(TrainingToolsRewind, APendingRequestShowsEachPlayerTheirPartAndTheBannerOnlyToTheResponder) {

@@ -6,6 +6,7 @@
 #include "game_scene/game_scene_layout.h"
 #include "game_scene/scene_don_order.h"
 #include "game_scene/scene_local_order.h"
+#include "localization/filled_texts.h"
 
 namespace zelk::online::game_scene {
 
@@ -148,10 +149,48 @@ Selection trainingWithFlags(const Selection& selection, std::optional<bool> rest
 
 // ---- the pure parts of the views
 
-std::string trainingPluralizedUnit(protocol::OnlineTrainingRewindUnit unit, std::int64_t count) {
-  std::string text = std::to_string(count) + (unit == protocol::OnlineTrainingRewindUnit::action ? " action" : " turn");
-  if (count != 1) text += "s";
+namespace {
+
+// A counted text as the catalogue holds it: a form of its own for one, and for more a template
+// whose "{n}" takes the count. The view looks up the filled text, which the template matches.
+std::string withCount(const char* textTemplate, std::int64_t count) {
+  std::string text = textTemplate;
+  if (const auto at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(count));
   return text;
+}
+
+std::string countedText(std::int64_t count, const char* one, const char* many) {
+  return count == 1 ? std::string(one) : withCount(many, count);
+}
+
+struct RewindTexts {
+  const char* oneAction;
+  const char* actions;
+  const char* oneTurn;
+  const char* turns;
+};
+
+std::string rewindText(const RewindTexts& texts, protocol::OnlineTrainingRewindUnit unit, std::int64_t count) {
+  return unit == protocol::OnlineTrainingRewindUnit::action ? countedText(count, texts.oneAction, texts.actions)
+                                                           : countedText(count, texts.oneTurn, texts.turns);
+}
+
+constexpr RewindTexts rewindRequestTexts{appTextKey("Request: back 1 action"), appTextKey("Request: back {n} actions"),
+                                         appTextKey("Request: back 1 turn"), appTextKey("Request: back {n} turns")};
+constexpr RewindTexts rewindPendingTexts{appTextKey("Back 1 action"), appTextKey("Back {n} actions"),
+                                         appTextKey("Back 1 turn"), appTextKey("Back {n} turns")};
+constexpr RewindTexts rewindBannerTexts{
+    appTextKey("Opponent asks to go back 1 action."), appTextKey("Opponent asks to go back {n} actions."),
+    appTextKey("Opponent asks to go back 1 turn."), appTextKey("Opponent asks to go back {n} turns.")};
+
+}  // namespace
+
+std::string trainingPlacementStatusText(bool waitingForReplacement, std::size_t cardsLeft) {
+  const auto left = static_cast<std::int64_t>(cardsLeft);
+  return waitingForReplacement ? countedText(left, appTextKey("Choose a Character to replace (1 remaining)"),
+                                             appTextKey("Choose a Character to replace ({n} remaining)"))
+                               : countedText(left, appTextKey("Placing Characters (1 remaining)"),
+                                             appTextKey("Placing Characters ({n} remaining)"));
 }
 
 TrainingDockGeometry trainingDockGeometry(const TrainingDockLayoutInput& input) {
@@ -212,15 +251,16 @@ TrainingUtilityPanelState trainingUtilityPanelState(const std::optional<protocol
   panel.toggleIcon = toolsVisible ? "close" : "construction";
   panel.requestPending = request.has_value();
   if (!request) {
-    const auto label = [&](const std::string& base, Unit unit) {
-      return presentation.unit() == unit ? base + " (" + std::to_string(presentation.count()) + ")" : base;
+    // The button of the unit being composed counts its presses: "Back 1 action (2)".
+    const auto label = [&](const char* base, const char* counted, Unit unit) {
+      return presentation.unit() == unit ? withCount(counted, presentation.count()) : std::string(base);
     };
-    panel.actionLabel = label("Back 1 action", Unit::action);
-    panel.turnLabel = label("Back 1 turn", Unit::turn);
+    panel.actionLabel = label(appTextKey("Back 1 action"), appTextKey("Back 1 action ({n})"), Unit::action);
+    panel.turnLabel = label(appTextKey("Back 1 turn"), appTextKey("Back 1 turn ({n})"), Unit::turn);
     panel.actionEnabled = mayCompose && maxActions > 0;
     panel.turnEnabled = mayCompose && maxTurns > 0;
     if (presentation.unit() && presentation.count() > 0) {
-      panel.requestText = "Request: back " + trainingPluralizedUnit(*presentation.unit(), presentation.count());
+      panel.requestText = rewindText(rewindRequestTexts, *presentation.unit(), presentation.count());
       panel.sendEnabled = maySend;
     }
     return panel;
@@ -230,7 +270,7 @@ TrainingUtilityPanelState trainingUtilityPanelState(const std::optional<protocol
   if (panel.viewerIsRequester) presentation.reset();
   panel.viewerIsResponder = playerId && request->responderPlayerId == *playerId;
   panel.pendingTitle = panel.viewerIsRequester ? "Waiting for opponent" : "Opponent requests a rewind";
-  panel.pendingText = "Back " + trainingPluralizedUnit(request->unit, request->count);
+  panel.pendingText = rewindText(rewindPendingTexts, request->unit, request->count);
   return panel;
 }
 
@@ -239,7 +279,7 @@ std::optional<std::string> trainingRewindBannerText(const std::optional<protocol
   if (!room || !room->trainingRewindRequest || !playerId) return std::nullopt;
   const auto& request = *room->trainingRewindRequest;
   if (request.responderPlayerId != *playerId) return std::nullopt;
-  return "Opponent asks to go back " + trainingPluralizedUnit(request.unit, request.count) + ".";
+  return rewindText(rewindBannerTexts, request.unit, request.count);
 }
 
 // ---- getters
@@ -645,15 +685,9 @@ std::vector<detail::TrainingDockAction> GameSceneTrainingTools::trainingDockActi
     entries.push_back({"hide-hand", "Hide hand", "visibility_off", [this] { host_.hideTrainingHand(); }});
   }
   if (placement_) {
-    const auto n = std::to_string(placement_->cardsLeft());
-    std::string text;
-    if (placement_->cancelAfterPending) {
-      text = trainingStoppingText;
-    } else if (waitingForReplacement()) {
-      text = "Choose a Character to replace (" + n + " remaining)";
-    } else {
-      text = "Placing Characters (" + n + " remaining)";
-    }
+    const std::string text = placement_->cancelAfterPending
+                                 ? std::string(trainingStoppingText)
+                                 : trainingPlacementStatusText(waitingForReplacement(), placement_->cardsLeft());
     return {{"status", text, "info_outline", {}, true}};
   }
   if (!selection_) return entries;

@@ -119,8 +119,9 @@ inline constexpr double trainingDockMaxWidth = 448.8;
 inline constexpr double trainingDeckViewerBackdropAlpha = 0.68;
 inline constexpr double trainingHorizontalDockItemWidth = 128;
 
-// "1 action", "3 turns".
-[[nodiscard]] std::string trainingPluralizedUnit(protocol::OnlineTrainingRewindUnit unit, std::int64_t count);
+// The dock's status while Characters are placed: "Placing Characters (3 remaining)", or the
+// replacement asked for when the field is full; a count of one reads in the singular.
+[[nodiscard]] std::string trainingPlacementStatusText(bool waitingForReplacement, std::size_t cardsLeft);
 
 // Where the dock stands in the tools' area.
 struct TrainingDockGeometry {
