@@ -27,7 +27,7 @@ QString adminProfileName(protocol::OnlineAccountProfile profile) {
 QString adminUserDate(protocol::UtcDateTime time) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
   const auto local = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
-  return QString::number(local.date().year()) + local.toString(QStringLiteral("-MM-dd HH:mm"));
+  return local.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 AdminUsersScreenModel::AdminUsersScreenModel(QObject* parent)

@@ -21,7 +21,7 @@ namespace zelk::online::admin {
 
 inline constexpr std::chrono::milliseconds adminUserSearchDelay{350};
 
-// "2026-01-31 08:05" in local time.
+// "31/01/2026 08:05" in local time: day, month and year as the other admin pages write a date.
 [[nodiscard]] QString adminUserDate(protocol::UtcDateTime time);
 
 struct AdminUserRequests {

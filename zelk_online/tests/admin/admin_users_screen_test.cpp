@@ -3,6 +3,7 @@
 #include "admin/admin_users_screen.h"
 #include "support/manual_scheduler.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <deque>
@@ -79,7 +80,10 @@ TEST_F(AdminUsersScreenTest, RowsAndCountsReadTheCurrentPage) {
   EXPECT_EQ(rex.value("username").toString(), QStringLiteral("—")) << "a blank name";
   EXPECT_EQ(rex.value("lastSeen").toString(), QStringLiteral("Never"));
   EXPECT_EQ(rex.value("country").toString(), QStringLiteral("UN"));
-  EXPECT_EQ(adminUserDate(protocol::UtcDateTime{}).size(), 16);
+  // Day first, as every other date of the admin pages.
+  const auto created = protocol::UtcDateTime{} + std::chrono::days(20'814) + std::chrono::hours(12);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(\A(27|28)/12/2026 \d\d:\d\d\z)")).match(adminUserDate(created)).hasMatch())
+      << adminUserDate(created).toStdString();
 }
 
 TEST_F(AdminUsersScreenTest, AProfileChangeSpinsItsRowOnlyAndEndsInANotice) {
