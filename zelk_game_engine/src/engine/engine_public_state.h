@@ -88,8 +88,10 @@ namespace zelk::engine::detail {
 
 // Per-viewer choices, Life views and hand counters.
 
-// Whether the resolve with no answer is accepted for the pending effect now waiting.
-[[nodiscard]] bool emptyAnswerIsAccepted(const GameState& state, const PendingEffect& pending);
+// Whether the resolve takes the empty answer to the pending effect's current choice, read
+// from the rule that checks an answer against its choice, without resolving anything.
+[[nodiscard]] bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
+                                               const PendingEffectChoiceView& choice);
 [[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                                    const std::string& viewerPlayerId);
 // A face-down Life card's instance id would tell even its owner which card it is: the
@@ -99,10 +101,6 @@ namespace zelk::engine::detail {
 // offers it (a face-down Life card by its instance id instead of its place, which an order
 // may name only when its pending effect shows the player that card; another player's DON!!
 // by its own id instead of its public slot), or nothing.
-// Whether the resolve takes the empty answer to the pending effect's current choice, read
-// from the rule that checks an answer against its choice, without resolving anything.
-[[nodiscard]] bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
-                                               const PendingEffectChoiceView& choice);
 [[nodiscard]] std::optional<std::string> unknowableAnswerId(const GameState& state, const GameAction& action);
 [[nodiscard]] StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state,
                                                                  const StoredSelections& stored);
