@@ -226,6 +226,7 @@ class GameSceneScreen {
   void leaveSceneAndReturnHome();
   void confirmConcedeAndLeave();
   void confirmConcede();
+  void askToConcede(const SceneConfirmation& dialog, bool leave);
 
   // ---- drawers and panels (the page reports what its drawers did)
   void setStartDrawerOpen(bool open);

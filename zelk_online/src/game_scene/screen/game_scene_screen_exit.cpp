@@ -111,27 +111,32 @@ void GameSceneScreen::handleBlockedRoutePop() {
 }
 
 void GameSceneScreen::confirmConcedeAndLeave() {
+  askToConcede({.title = appTextKey("Concede and leave?"),
+                .text = appTextKey("This will concede the match. You will return Home after the server confirms it."),
+                .confirmLabel = appTextKey("Concede"),
+                .confirmKey = "game-scene-confirm-concede-exit"},
+               true);
+}
+
+// The one concession dialog of both exits: nothing while one is open or a concession waits.
+// Leaving remembers the concession, so that the screen goes home once the match is over.
+void GameSceneScreen::askToConcede(const SceneConfirmation& dialog, bool leave) {
   if (state_.concedeDialogOpen || state_.pendingConcedeActionId || !state_.controller ||
       !state_.controller->canConcede()) {
     return;
   }
   state_.concedeDialogOpen = true;
-  environment_.confirm(
-      {.title = appTextKey("Concede and leave?"),
-       .text = appTextKey("This will concede the match. You will return Home after the server confirms it."),
-       .confirmLabel = appTextKey("Concede"),
-       .confirmKey = "game-scene-confirm-concede-exit"},
-      [this, alive = aliveToken()](bool confirmed) {
-        const auto token = alive.lock();
-        if (!token || !*token) return;
-        state_.concedeDialogOpen = false;
-        if (!confirmed || !shown() || !state_.controller || !state_.controller->canConcede()) return;
-        const std::string actionId = state_.controller->concede();
-        if (!actionId.empty() && shown()) {
-          state_.pendingConcedeActionId = actionId;
-          requestRebuild();
-        }
-      });
+  environment_.confirm(dialog, [this, leave, alive = aliveToken()](bool confirmed) {
+    const auto token = alive.lock();
+    if (!token || !*token) return;
+    state_.concedeDialogOpen = false;
+    if (!confirmed || !shown() || !state_.controller || !state_.controller->canConcede()) return;
+    const std::string actionId = state_.controller->concede();
+    if (leave && !actionId.empty() && shown()) {
+      state_.pendingConcedeActionId = actionId;
+      requestRebuild();
+    }
+  });
 }
 
 void GameSceneScreen::leaveRoomAfterRouteRemoval() {
@@ -195,20 +200,11 @@ void GameSceneScreen::concede() {
 // A match played against someone is conceded from the menu as from the back button: only once
 // the player said so. The menu's concede keeps the table, which then shows the result.
 void GameSceneScreen::confirmConcede() {
-  if (state_.concedeDialogOpen || state_.pendingConcedeActionId || !state_.controller->canConcede()) return;
-  state_.concedeDialogOpen = true;
-  environment_.confirm(
-      {.title = appTextKey("Concede the match?"),
-       .text = appTextKey("This will concede the match."),
-       .confirmLabel = appTextKey("Concede"),
-       .confirmKey = "game-scene-confirm-concede"},
-      [this, alive = aliveToken()](bool confirmed) {
-        const auto token = alive.lock();
-        if (!token || !*token) return;
-        state_.concedeDialogOpen = false;
-        if (!confirmed || !shown() || !state_.controller || !state_.controller->canConcede()) return;
-        state_.controller->concede();
-      });
+  askToConcede({.title = appTextKey("Concede the match?"),
+                .text = appTextKey("This will concede the match."),
+                .confirmLabel = appTextKey("Concede"),
+                .confirmKey = "game-scene-confirm-concede"},
+               false);
 }
 
 void GameSceneScreen::handleEmbeddedLocalSelfBack() {
