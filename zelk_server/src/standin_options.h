@@ -46,6 +46,9 @@ struct StandinOptions {
   // For manual runs and tests: each player's time for a whole ranked match, so that a
   // clock can be seen running out.
   int rankedClockSeconds = 10 * 60;
+  // For manual runs and tests: how long an away player's seat waits before the match is
+  // given to the one who stayed.
+  int awayForfeitSeconds = 2 * 60;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

@@ -160,6 +160,7 @@ void StandinServer::buildRoutesAndMessages() {
   staff_->setDevelopmentRelease(options_.developmentRelease.toStdString());
   rooms_ = std::make_unique<RoomService>(*accounts_, replays_.get());
   rooms_->rankedClockMilliseconds = std::int64_t{options_.rankedClockSeconds} * 1000;
+  rooms_->awayForfeitMilliseconds = std::int64_t{options_.awayForfeitSeconds} * 1000;
   rooms_->registerMessages(messages_);
   // Decks, social state, the ranked queue and news.
   decks_ = std::make_unique<DeckService>(storagePath("decks.sqlite"), *accounts_);

@@ -299,6 +299,10 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
     player.deckCount = deck.deckCount;
     player.donDeckCount = 10;
     player.connected = connectedPlayer(seat->accountId);
+    // The one who stayed is told when the wait ends; with both away the match waits for either.
+    if (const auto away = room.awaySince.find(seat->accountId); away != room.awaySince.end() && room.awaySince.size() == 1) {
+      player.awayUntilUtc = away->second + std::chrono::milliseconds(awayForfeitMilliseconds);
+    }
     player.host = seat == &room.host;
     if (!seat->playmatId.empty()) player.playmatId = seat->playmatId;
     view.players.push_back(std::move(player));
@@ -435,6 +439,7 @@ RoomService::SnapshotSources RoomService::snapshotFor(const Room& room, const st
     sources.replayStatus = match.replayStatuses.at(playerId);
   }
   sources.rankedResult = match.rankedResult;
+  sources.endReason = finishedEndReason(match);
   sources.rankedClock = rankedClockView(room);
   return sources;
 }
@@ -451,8 +456,14 @@ protocol::OnlineMatchSnapshot RoomService::SnapshotSources::snapshot() const {
   snapshot.replayId = replayId;
   snapshot.replayStatus = replayStatus;
   snapshot.rankedResult = rankedResult;
+  snapshot.endReason = endReason;
   snapshot.rankedClock = rankedClock;
   return snapshot;
+}
+
+std::optional<protocol::OnlineRankedEndReason> RoomService::finishedEndReason(const LiveMatch& match) {
+  if (match.state.status != engine::GameStatus::finished) return std::nullopt;
+  return match.endReason;
 }
 
 std::shared_ptr<const ViewerProjection> RoomService::projectionFor(Room& room, const std::string& playerId) {
@@ -488,6 +499,7 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
       rest["replayStatus"] = engine::enumName(match.replayStatuses.at(playerId));
     }
     if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
+    if (const auto reason = finishedEndReason(match)) rest["endReason"] = engine::enumName(*reason);
     if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
     match.sentStates[playerId] = shown;
     // The state is projected, digested and written out off the event loop, in its place.
@@ -681,6 +693,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
         completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
       }
       if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
+      if (const auto reason = finishedEndReason(match)) rest["endReason"] = engine::enumName(*reason);
       if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
       auto held = std::exchange(heldState->second, next);
       // The events may name cards the other player has not seen: only the actor gets them.

@@ -195,7 +195,8 @@ class RoomService {
       std::optional<protocol::OnlineRankedSetupPhase> setupPhase;
     };
     std::optional<Clock> clock;
-    // Why the match ended, when the moves alone do not say (a clock that ran out).
+    // Why the match ended, when the moves alone do not say (a clock that ran out, a player
+    // who stayed away).
     std::optional<protocol::OnlineRankedEndReason> endReason;
   };
   // A friend watching one player's side of the match.
@@ -274,9 +275,12 @@ class RoomService {
     std::optional<std::string> replayId;
     std::optional<protocol::OnlineReplayStatus> replayStatus;
     std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    std::optional<protocol::OnlineRankedEndReason> endReason;
     std::optional<protocol::OnlineRankedClockView> rankedClock;
     [[nodiscard]] protocol::OnlineMatchSnapshot snapshot() const;
   };
+  // Why the match ended, once it has and when its moves alone do not say.
+  [[nodiscard]] static std::optional<protocol::OnlineRankedEndReason> finishedEndReason(const LiveMatch& match);
   // `state` is the match's state as it is now, when the caller holds it shared already.
   [[nodiscard]] SnapshotSources snapshotFor(const Room& room, const std::string& playerId,
                                             std::shared_ptr<const engine::GameState> state = nullptr) const;
@@ -344,6 +348,7 @@ class RoomService {
     bool handVisible = false;
     std::int64_t sequence = 0;
     std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    std::optional<protocol::OnlineRankedEndReason> endReason;
     std::optional<protocol::OnlineRankedClockView> rankedClock;
     [[nodiscard]] protocol::OnlineMatchSnapshot snapshot() const;
   };
