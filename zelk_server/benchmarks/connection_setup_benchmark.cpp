@@ -23,6 +23,7 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -159,6 +160,7 @@ class Client {
   [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
   void sendText(const QByteArray& text) { socket_.write(maskedText(text)); }
   void close() { socket_.abort(); }
+  QObject& context() { return socket_; }
 
  private:
   void read() {
@@ -217,8 +219,9 @@ double quantile(std::vector<double> values, double at) {
   return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1))];
 }
 
-// A signed-out client from 127.0.0.1 that pings as soon as each answer comes, on a
-// thread of its own. Its round trips count only between start() and stop().
+// A signed-out client from 127.0.0.1 that pings 5 ms after each answer, on a thread of
+// its own (its few pings a second leave the loop's CPU to the connections measured).
+// Its round trips count while measuring.
 class Pinger : public QThread {
  public:
   explicit Pinger(quint16 port) : port_(port) { QThread::start(); }
@@ -246,8 +249,10 @@ class Pinger : public QThread {
         roundTripsMs_.push_back(static_cast<double>(sentAt.nsecsElapsed()) / 1e6);
       }
       if (!text.contains("\"connected\"") && !text.contains("\"pong\"")) return;
-      sentAt.start();
-      client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+      QTimer::singleShot(5, &client.context(), [&] {
+        sentAt.start();
+        client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+      });
     };
     while (!quit_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     client.close();
@@ -293,7 +298,8 @@ void BM_ClientsConnectingAndClosingFromManyAddresses(benchmark::State& state) {
     int next = 0;
     bool running = true;
     // Each client, once greeted or closed, makes way for the next in its slot, out of
-    // its own signals.
+    // its own signals; what is still posted goes with `posted` at the end.
+    QObject posted;
     std::function<void(std::size_t)> connectOne = [&](std::size_t slot) {
       churn[slot] = std::make_unique<Client>(server.port, QStringLiteral("127.0.0.%1").arg(2 + next++ % sources));
       Client* client = churn[slot].get();
@@ -302,7 +308,7 @@ void BM_ClientsConnectingAndClosingFromManyAddresses(benchmark::State& state) {
         *done = true;
         if (client->greeted()) ++greeted;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            &posted,
             [&, slot] {
               churn[slot]->close();
               if (running) connectOne(slot);
