@@ -5,6 +5,7 @@
 #include "outgoing_batch.h"
 #include "request_bounds.h"
 #include "shared_message.h"
+#include "tls_listener.h"
 #include "wire_json.h"
 #include "wire_frames.h"
 
@@ -118,40 +119,113 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
   socket_->setParent(nullptr);
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
-  if (idleTimeoutMs > 0) {
-    idle_.setSingleShot(true);
-    // A sign of life only notes the time, where the socket reads it: restarting a timer
-    // on every frame would search the loop's timers, one for each connection, every time.
-    connect(&idle_, &QTimer::timeout, this, [this] {
-      const qint64 silentMs = steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed);
-      if (silentMs < idleTimeoutMs_) {
-        idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
-        return;
-      }
-      drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
-    });
+  startIdleClock();
+  applyMessageLimits();
+  connectSocket();
+}
+
+ClientSession::ClientSession(const ArrivedWebSocket& arrived, std::string environment, const MessageRegistry& messages,
+                             int idleTimeoutMs, QObject* parent)
+    : QObject(parent),
+      socket_(arrived.socket),
+      socketSide_(new detail::SocketSide),
+      environment_(std::move(environment)),
+      messages_(messages),
+      peerAddress_(arrived.peerAddress),
+      localPort_(arrived.localPort),
+      idleTimeoutMs_(std::max(idleTimeoutMs, 0)),
+      attachment_(std::make_shared<Attachment>()) {
+  QThread* const socketThread = socket_->thread();
+  socketSide_->moveToThread(socketThread);
+  closeGrace_.setSingleShot(true);
+  connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
+  transport_ = arrived.transport;
+  if (arrived.transport != nullptr) {
+    tls_ = arrived.transport;
+    framed_ = true;
+  }
+  startIdleClock();
+  applyMessageLimits();
+  // On the socket's thread, at once: the hold gives what came so far, in order, and from
+  // then on the session hears everything itself.
+  QMetaObject::invokeMethod(
+      socket_,
+      [this, attachment = attachment_, transport = QPointer<QSslSocket>(arrived.transport)] {
+        const std::lock_guard lock(attachment->mutex);
+        if (attachment->sessionGone) return;
+        attachment->attached = true;
+        socketSide_->setParent(socket_);
+        connectSocket();
+        if (transport) connectTransport(transport.data());
+        ArrivedWebSocket::Held held = ArrivedWebSocket::takeHeld(socket_);
+        const bool disconnected = held.disconnected || socket_->state() != QAbstractSocket::ConnectedState;
+        if (held.messages.empty() && !disconnected) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, messages = std::move(held.messages), disconnected] {
+              for (const auto& message : messages) {
+                if (message.text) {
+                  handleText(message.textMessage);
+                } else {
+                  handleBinary(message.binaryMessage);
+                }
+              }
+              if (disconnected) socketDisconnected();
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+void ClientSession::startIdleClock() {
+  if (idleTimeoutMs_ <= 0) return;
+  idle_.setSingleShot(true);
+  // A sign of life only notes the time, where the socket reads it: restarting a timer
+  // on every frame would search the loop's timers, one for each connection, every time.
+  connect(&idle_, &QTimer::timeout, this, [this] {
+    const qint64 silentMs = steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed);
+    if (silentMs < idleTimeoutMs_) {
+      idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
+      return;
+    }
+    drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
+  });
+  stillAliveNoter()();
+  idle_.start(idleTimeoutMs_);
+}
+
+void ClientSession::connectSocket() {
+  if (idleTimeoutMs_ > 0) {
     const auto stillAlive = stillAliveNoter();
     connect(socket_, &QWebSocket::textFrameReceived, socketSide_, stillAlive);
     connect(socket_, &QWebSocket::binaryFrameReceived, socketSide_, stillAlive);
     connect(socket_, &QWebSocket::pong, socketSide_, stillAlive);
-    stillAlive();
-    idle_.start(idleTimeoutMs_);
   }
-  applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
   connect(socket_, &QWebSocket::bytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
   connect(socketSide_, &detail::SocketSide::drained, this, &ClientSession::outputDrained);
-  connect(socket_, &QWebSocket::disconnected, this, [this] {
-    closeGrace_.stop();
-    idle_.stop();
-    Q_EMIT ended();
-  });
+  connect(socket_, &QWebSocket::disconnected, this, &ClientSession::socketDisconnected);
+}
+
+void ClientSession::socketDisconnected() {
+  if (ended_) return;
+  ended_ = true;
+  closeGrace_.stop();
+  idle_.stop();
+  Q_EMIT ended();
 }
 
 ClientSession::~ClientSession() {
+  bool attached = true;
+  if (attachment_) {
+    const std::lock_guard lock(attachment_->mutex);
+    attachment_->sessionGone = true;
+    attached = attachment_->attached;
+  }
   // Deleting the web socket may end its connection; nothing of that comes back here.
   QObject::disconnect(socket_, nullptr, this, nullptr);
+  if (!attached) socketSide_->deleteLater();
   if (socket_->thread() == QThread::currentThread()) {
     delete socket_;
   } else {
@@ -168,14 +242,18 @@ void ClientSession::watchTransport(QIODevice* transport) {
     framed_ = true;
     QObject::disconnect(socket_, &QWebSocket::bytesWritten, socketSide_, nullptr);
     connect(socket_, &QWebSocket::bytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
+  }
+  if (transport != nullptr) connectTransport(transport);
+}
+
+void ClientSession::connectTransport(QIODevice* transport) {
+  if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
     connect(tls, &QSslSocket::encryptedBytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
     connect(socket_, &QWebSocket::aboutToClose, socketSide_, [tls = QPointer<QSslSocket>(tls)] {
       if (tls) LingeringClose::hold(tls);
     });
   }
-  if (transport != nullptr && idleTimeoutMs_ > 0) {
-    connect(transport, &QIODevice::readyRead, socketSide_, stillAliveNoter());
-  }
+  if (idleTimeoutMs_ > 0) connect(transport, &QIODevice::readyRead, socketSide_, stillAliveNoter());
 }
 
 void ClientSession::serveOn(QThread* thread) {

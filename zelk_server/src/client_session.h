@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class QThread;
 class QWebSocket;
 
 namespace zelk::server {
+
+struct ArrivedWebSocket;
 
 namespace detail {
 
@@ -60,6 +63,10 @@ class ClientSession : public QObject, public Session {
   // A client that sends nothing at all (no frame, no ping) for idleTimeoutMs is closed;
   // 0 keeps it however long it is silent.
   ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
+                int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
+  // A web socket that lives, and stays, on a socket thread of its own: the session takes
+  // it there, with what it received before, and knows its transport from the start.
+  ClientSession(const ArrivedWebSocket& arrived, std::string environment, const MessageRegistry& messages,
                 int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
   ~ClientSession() override;
 
@@ -188,6 +195,18 @@ class ClientSession : public QObject, public Session {
   // Writes the envelopes at the front that are ready, then a close waiting behind them.
   void flushOutgoing();
 
+  // What the session hears of its web socket, connected where the socket is served.
+  void connectSocket();
+  void connectTransport(QIODevice* transport);
+  void socketDisconnected();
+  // Taking an arrived web socket on its thread, which the session's end must not overtake.
+  struct Attachment {
+    std::mutex mutex;
+    bool sessionGone = false;
+    bool attached = false;
+  };
+  void startIdleClock();
+
   // Reads a frame; touches nothing of the session, so it runs on any thread.
   static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled, const MessageRegistry::Bounds& bounds);
 
@@ -225,6 +244,9 @@ class ClientSession : public QObject, public Session {
   std::optional<std::pair<int, QString>> closeAfterOutgoing_;
   bool wireV2Enabled_ = false;
   bool compactReplayV3Requested_ = false;
+  bool ended_ = false;
+  // Only for a web socket that arrived on its own thread.
+  std::shared_ptr<Attachment> attachment_;
 };
 
 }  // namespace zelk::server
