@@ -11,10 +11,11 @@
 //
 // BM_BuiltReplayRequests: players (wire v2, no compact replays) each hold the replay of a
 // long match (150 actions), asked for once before the measure; each then asks for it 15
-// times in a row, expanded (`branch` 0) or a position of it (`branch` 1), every answer one
+// times at once, expanded (`branch` 0) or a position of it (`branch` 1), every answer one
 // the server made already. The counters as above, per request.
 //
-// ZELK_BENCHMARK_SERVER names another server executable to compare against.
+// ZELK_BENCHMARK_SERVER names another server executable to compare against, and
+// ZELK_BENCHMARK_TRUSTED_CA the authority its build signed its certificate with.
 #include "zelk_build_settings.h"
 
 #include "game_action_json.h"
@@ -68,10 +69,14 @@ QCoreApplication& application() {
   return *QCoreApplication::instance();
 }
 
+// The build's own authority, or ZELK_BENCHMARK_TRUSTED_CA's (that of another build's server).
 QSslConfiguration trustedTls() {
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(QSslCertificate::fromPath(
-      QString::fromUtf8(zelk::build::trustedCaFile.data(), static_cast<qsizetype>(zelk::build::trustedCaFile.size()))));
+  QString authority = qEnvironmentVariable("ZELK_BENCHMARK_TRUSTED_CA");
+  if (authority.isEmpty()) {
+    authority = QString::fromUtf8(zelk::build::trustedCaFile.data(), static_cast<qsizetype>(zelk::build::trustedCaFile.size()));
+  }
+  tls.setCaCertificates(QSslCertificate::fromPath(authority));
   return tls;
 }
 
@@ -651,7 +656,7 @@ void BM_MatchEndsAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchEndsAtOnce)
     ->ArgNames({"matches", "actions"})
-    ->Args({50, 30})
+    ->Args({50, 120})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -706,7 +711,8 @@ void BM_BuiltReplayRequests(benchmark::State& state) {
           if (branch) asked.payload["serverActionSequence"] = 75;
           players[index]->send(asked);
         };
-        // Each answer once before the measure: every later one is already made.
+        // Each answer once before the measure: every later one is already made. Then all
+        // at once, as many as each player asks for.
         std::vector<int> asked(players.size(), 0);
         std::vector<int> answered(players.size(), 0);
         const auto answeredAll = [&](int each) {
@@ -719,7 +725,7 @@ void BM_BuiltReplayRequests(benchmark::State& state) {
               ++answered[index];
               if (answer.type != (branch ? "replayBranchState" : "replayData")) ++failed;
             }
-            if (answered[index] == asked[index] && asked[index] < each) {
+            while (asked[index] < each) {
               request(index, "ask-" + std::to_string(first) + "-" + std::to_string(index) + "-" + std::to_string(asked[index]));
               ++asked[index];
             }
