@@ -48,6 +48,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -427,8 +428,9 @@ zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, 
   return replay;
 }
 
-// Another client: a signed-out connection on a thread of its own, pinging every 20 ms,
-// its round trips kept while `measuring` is set.
+// Another client: a signed-out connection on a thread of its own, pinging every 20 ms
+// whether or not the last ping is answered (a stall shows in every ping it holds), its
+// round trips kept while `measuring` is set.
 class Pinger {
  public:
   explicit Pinger(quint16 port) : thread_(QThread::create([this, port] { run(port); })) { thread_->start(); }
@@ -450,25 +452,28 @@ class Pinger {
   void run(quint16 port) {
     Connection connection(port);
     if (!runUntil([&] { return connection.greeted(); }, 60'000)) return;
-    QElapsedTimer sentAt;
-    bool waiting = false;
+    QElapsedTimer clock;
+    clock.start();
+    // When each ping still unanswered was sent, and whether it is measured, by its number.
+    std::map<std::uint64_t, std::pair<qint64, bool>> sent;
     connection.onEnvelope = [&](const OnlineEnvelope& envelope) {
-      if (envelope.type != "pong") return;
-      if (measuring) {
+      if (envelope.type != "pong" || !envelope.requestId) return;
+      const auto ping = sent.find(std::stoull(envelope.requestId->substr(2)));
+      if (ping == sent.end()) return;
+      if (ping->second.second) {
         const std::scoped_lock lock(mutex_);
-        ms_.push_back(static_cast<double>(sentAt.nsecsElapsed()) / 1e6);
+        ms_.push_back(static_cast<double>(clock.nsecsElapsed() - ping->second.first) / 1e6);
       }
-      waiting = false;
+      sent.erase(ping);
     };
-    QElapsedTimer sinceLast;
-    sinceLast.start();
+    std::uint64_t number = 0;
+    qint64 lastMs = -20;
     QTimer tick;
     while (!stop_) {
-      if (!waiting && sinceLast.elapsed() >= 20) {
-        sinceLast.start();
-        sentAt.start();
-        waiting = true;
-        connection.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+      if (clock.elapsed() - lastMs >= 20) {
+        lastMs = clock.elapsed();
+        sent[++number] = {clock.nsecsElapsed(), measuring.load()};
+        connection.sendText(R"({"type":"ping","payload":{},"requestId":"p-)" + QByteArray::number(number) + R"("})");
       }
       runNextEvents(tick, 1);
     }

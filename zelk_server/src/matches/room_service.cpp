@@ -856,9 +856,13 @@ void RoomService::replayKept(const std::string& roomId, const std::string& match
   // The player's match history lists the kept replay without asking again; every replay
   // is read for the list, on the storage thread.
   if (!error && replays_ != nullptr) {
-    replays_->replaySummariesOffTheLoop(ownerId, [this, alive = std::weak_ptr<const void>(alive_), ownerId](boost::json::array listed) {
-      if (!alive.expired()) send(ownerId, roomEnvelope("replayList", {{"replays", std::move(listed)}}));
-    });
+    replays_->replaySummariesOffTheLoop(
+        ownerId, [this, alive = std::weak_ptr<const void>(alive_), ownerId](boost::json::array listed) {
+          if (alive.expired()) return;
+          sendBuilt(ownerId, [listed = std::move(listed)]() mutable {
+            return roomEnvelope("replayList", {{"replays", std::move(listed)}});
+          });
+        });
   }
 }
 

@@ -170,15 +170,18 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
       Qt::BlockingQueuedConnection);
   if (!failure.empty()) {
     stopStorageThread();
+    storage_.reset();
     throw std::runtime_error(failure);
   }
 }
 
 ReplayService::~ReplayService() {
   // The checks still running hand their results to the storage thread, which ends once it
-  // has done all it was given.
+  // has done all it was given; what that started, or a check gives it later, is dropped.
   workers_->waitForDone();
   stopStorageThread();
+  workers_->waitForDone();
+  storage_.reset();
   slowAnswers_.reset();
   answers_.reset();
   { database().close(); }
@@ -195,7 +198,6 @@ void ReplayService::stopStorageThread() {
       },
       Qt::QueuedConnection);
   storageThread_->wait();
-  storage_.reset();
 }
 
 QSqlDatabase ReplayService::database() const {
