@@ -363,7 +363,9 @@ TEST_F(RoomServiceTest, AMatchsEndIsStoredOffTheLoopAndItsLastMessagesFollowTheS
     QSqlQuery lock(file);
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
   }
-  QTimer::singleShot(1'500, [&file] { QSqlQuery(file).exec(QStringLiteral("COMMIT")); });
+  // Let go while the test runs, or never once it has ended.
+  QObject lockHolder;
+  QTimer::singleShot(1'500, &lockHolder, [&file] { QSqlQuery(file).exec(QStringLiteral("COMMIT")); });
   QElapsedTimer clock;
   clock.start();
   submit(guest, "client-action-2", engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
