@@ -19,6 +19,7 @@
 #include <QThreadPool>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -248,7 +249,10 @@ void ClientSession::watchTransport(QIODevice* transport) {
 
 void ClientSession::connectTransport(QIODevice* transport) {
   if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
-    connect(tls, &QSslSocket::encryptedBytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
+    connect(tls, &QSslSocket::encryptedBytesWritten, socketSide_, [sockets = sockets()] {
+      feedTls(sockets);
+      noteOutput(sockets);
+    });
     connect(socket_, &QWebSocket::aboutToClose, socketSide_, [tls = QPointer<QSslSocket>(tls)] {
       if (tls) LingeringClose::hold(tls);
     });
@@ -295,10 +299,53 @@ ClientSession::Sockets ClientSession::sockets() const { return {socket_, tls_, s
 
 void ClientSession::noteOutput(const Sockets& sockets) {
   auto& counters = *sockets.counters;
-  const qint64 unsent = sockets.socket->bytesToWrite() + (sockets.tls ? sockets.tls->encryptedBytesToWrite() : 0);
+  const qint64 unsent = sockets.socket->bytesToWrite() + counters.forTlsBytes +
+                        (sockets.tls ? sockets.tls->bytesToWrite() + sockets.tls->encryptedBytesToWrite() : 0);
   counters.inSockets.store(unsent);
   if (unsent + counters.handedOver.load() <= pausingUnsentBytes / 2 && counters.awaitingDrain.exchange(false)) {
     Q_EMIT sockets.side->drained();
+  }
+}
+
+namespace {
+
+// The size of the web-socket frame at `at`, its head with it.
+qsizetype frameSizeAt(const QByteArray& frames, qsizetype at) {
+  const auto byte = [&](qsizetype index) { return static_cast<quint64>(static_cast<unsigned char>(frames[at + index])); };
+  const quint64 length = byte(1) & 0x7f;
+  if (length < 126) return static_cast<qsizetype>(2 + length);
+  if (length == 126) return static_cast<qsizetype>(4 + ((byte(2) << 8) | byte(3)));
+  quint64 extended = 0;
+  for (int index = 2; index < 10; ++index) extended = (extended << 8) | byte(index);
+  return static_cast<qsizetype>(10 + extended);
+}
+
+}  // namespace
+
+void ClientSession::feedTls(const Sockets& sockets, bool all) {
+  auto& counters = *sockets.counters;
+  if (sockets.tls == nullptr || sockets.socket->state() != QAbstractSocket::ConnectedState ||
+      sockets.tls->state() != QAbstractSocket::ConnectedState) {
+    // As the web socket itself does, nothing goes out on a connection that has ended.
+    counters.forTls.clear();
+    counters.forTlsOffset = 0;
+    counters.forTlsBytes = 0;
+    return;
+  }
+  // Whole frames only: the web socket's own control frames (a pong, the close) may come
+  // between two frames of a message, never inside one.
+  while (!counters.forTls.empty() &&
+         (all || sockets.tls->bytesToWrite() + sockets.tls->encryptedBytesToWrite() <
+                     static_cast<qint64>(tlsFramePayloadBytes))) {
+    const QByteArray& frames = counters.forTls.front();
+    const qsizetype size = std::min(frameSizeAt(frames, counters.forTlsOffset), frames.size() - counters.forTlsOffset);
+    sockets.tls->write(frames.constData() + counters.forTlsOffset, size);
+    counters.forTlsOffset += size;
+    counters.forTlsBytes -= size;
+    if (counters.forTlsOffset >= frames.size()) {
+      counters.forTls.pop_front();
+      counters.forTlsOffset = 0;
+    }
   }
 }
 
@@ -322,11 +369,9 @@ void ClientSession::write(const Outgoing& frame) {
                     payload = frame.frames.isEmpty() ? frame.bytes : frame.frames, text = frame.text,
                     framed = !frame.frames.isEmpty()] {
       if (framed) {
-        // As the web socket itself does, nothing goes out on a connection that has ended.
-        if (sockets.tls != nullptr && sockets.socket->state() == QAbstractSocket::ConnectedState &&
-            sockets.tls->state() == QAbstractSocket::ConnectedState) {
-          sockets.tls->write(payload);
-        }
+        sockets.counters->forTls.push_back(payload);
+        sockets.counters->forTlsBytes += payload.size();
+        feedTls(sockets);
       } else if (binary) {
         sockets.socket->sendBinaryMessage(payload);
       } else {
@@ -440,8 +485,9 @@ void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBat
       fill(*frame);
       if (framed && (frame->binary || !frame->text.isEmpty())) {
         const QByteArray payload = frame->binary ? std::exchange(frame->bytes, {}) : std::exchange(frame->text, {}).toUtf8();
-        const auto frames = webSocketMessageFrames(
-            frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
+        const auto frames =
+            webSocketMessageFrames(frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())),
+                                   tlsFramePayloadBytes);
         frame->frames = QByteArray(frames.data(), static_cast<qsizetype>(frames.size()));
       }
     } catch (const std::exception& failure) {
@@ -492,8 +538,10 @@ void ClientSession::close(int closeCode, const QString& reason) {
 }
 
 void ClientSession::closeSocket(int closeCode, const QString& reason) {
-  onSocketThread([socket = socket_, closeCode, reason] {
-    socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
+  onSocketThread([sockets = sockets(), closeCode, reason] {
+    // What was sent before the close goes out before it.
+    feedTls(sockets, true);
+    sockets.socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
   });
   closeGrace_.start(closeGraceMs);
 }

@@ -123,6 +123,10 @@ class ClientSession : public QObject, public Session {
   // past the larger bound (messages it did not ask for keep coming) its connection is closed.
   static constexpr qint64 pausingUnsentBytes = 8 * 1024 * 1024;
   static constexpr qint64 maxUnsentBytes = 32 * 1024 * 1024;
+  // Under TLS a message goes out in frames of at most this much, each handed to TLS when
+  // the connection holds less than one unsent: one large answer is never encrypted whole
+  // while the other connections of its thread wait, however much of it there is.
+  static constexpr std::size_t tlsFramePayloadBytes = 64 * 1024;
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
 
@@ -166,6 +170,11 @@ class ClientSession : public QObject, public Session {
     std::atomic<qint64> inSockets = 0;
     // The session waits to hear once the output has gone down to half its pausing bound.
     std::atomic<bool> awaitingDrain = false;
+    // Under TLS: the messages' frames not yet handed to TLS, and how far the first is
+    // handed; touched only on the sockets' thread.
+    std::deque<QByteArray> forTls;
+    qsizetype forTlsOffset = 0;
+    qint64 forTlsBytes = 0;
   };
   // Encodes an envelope; touches nothing of the session, so it runs on any thread.
   static void encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into);
@@ -184,6 +193,9 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] std::function<void()> stillAliveNoter() const;
   // On the sockets' thread, after a write or once some output went out.
   static void noteOutput(const Sockets& sockets);
+  // On the sockets' thread: hands TLS the next whole frames waiting for it, while it holds
+  // less than one frame unsent; all of them with `all` (before the connection closes).
+  static void feedTls(const Sockets& sockets, bool all = false);
   void closeSocket(int closeCode, const QString& reason);
   // Queues a frame that `fill` makes on a worker thread, in its place among the others.
   // In `batch`'s one job when one is given; what `fill` holds is let go on the worker.

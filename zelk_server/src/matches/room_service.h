@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -289,14 +290,21 @@ class RoomService {
   [[nodiscard]] bool wireV2(const std::string& playerId) const;
   // Whether the player is told of the match's actions in deltas from the state they hold.
   [[nodiscard]] bool takesDeltas(const Room& room, const std::string& playerId) const;
-  void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
+  // A finished match's replays as the storage thread has stored them, by player: what the
+  // match's last messages name, made once they are stored and not before. A message built
+  // on the event loop itself waits here for the storage.
+  using StoredReplays = std::shared_future<std::map<std::string, protocol::OnlineLiveReplayCompletion>>;
+  // `stored`: the replays of the match that has just ended, which the message names.
+  void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt,
+                      const std::optional<StoredReplays>& stored = std::nullopt);
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
   void playAction(const std::string& playerId, std::uint64_t connection, const protocol::OnlineEnvelope& envelope);
   void commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
                     engine::GameResult result, const std::optional<std::string>& actionId);
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,
                     const engine::GameError& error, std::string actionType);
-  void keepReplays(Room& room);
+  // Hands the finished match's replays to the storage thread; none without a replay service.
+  [[nodiscard]] std::optional<StoredReplays> keepReplays(Room& room, std::shared_ptr<const engine::GameState> finalState);
   void replayKept(const std::string& roomId, const std::string& matchId, const std::string& ownerId,
                   const protocol::OnlineReplaySummary& summary, const std::optional<std::string>& error);
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
