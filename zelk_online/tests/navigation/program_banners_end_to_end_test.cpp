@@ -72,7 +72,8 @@ class ProgramBannersEndToEnd : public ::testing::Test {
     QQuickItem* control = program.findShown(objectName);
     ASSERT_NE(control, nullptr);
     const QRectF place = sceneRect(control);
-    for (const char* banner : {"zelk-global-update-banner", "global-maintenance-banner"}) {
+    // The maintenance strip's band, in either half of its blink.
+    for (const char* banner : {"zelk-global-update-banner", "maintenance-banner"}) {
       const QQuickItem* shown = program.find(QString::fromLatin1(banner));
       ASSERT_NE(shown, nullptr) << banner;
       EXPECT_FALSE(sceneRect(shown).intersects(place))
