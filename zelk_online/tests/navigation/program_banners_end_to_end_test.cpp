@@ -151,7 +151,11 @@ TEST_F(ProgramBannersEndToEnd, TheMatchsButtonsStandBelowTheBannersAndHomeTakesI
   ada.clickOnceSettled(QStringLiteral("game-scene-menu-home"));
   // Home from a match played against someone asks before it concedes, or leaves.
   const bool tookTheWayHome = test::waitUntil(
-      [&] { return ada.shows(QStringLiteral("game-scene-confirmation")) || ada.shows(QStringLiteral("battle-play")); });
+      [&] {
+        return ada.shows(QStringLiteral("game-scene-confirmation")) ||
+               (ada.shows(QStringLiteral("battle-play")) && !ada.shows(QStringLiteral("online-game-scene-page")));
+      },
+      15'000);
   EXPECT_TRUE(page.isNull() || !page->historyOpen()) << "the history closed";
   static_cast<void>(test::saveScreenshot(ada.grab(), "banners_match_home_over_history.png"));
   EXPECT_TRUE(tookTheWayHome) << "the click on Home only closed the history";
