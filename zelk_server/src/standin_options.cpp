@@ -92,7 +92,11 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   const QCommandLineOption picturesBeforeReady(
       QStringLiteral("pictures-before-ready"),
       QStringLiteral("Paint every card picture (or read them from the data folder) before reporting ready."));
-  parser.addOptions({testers, admins, newsManagers, seedNews, picturesBeforeReady});
+  const QCommandLineOption picturesAtStart(
+      QStringLiteral("pictures-at-start"),
+      QStringLiteral("Paint every card picture (or read them from the data folder) from the start on, without "
+                     "delaying the ready line; a manifest asked for meanwhile is answered once they are done."));
+  parser.addOptions({testers, admins, newsManagers, seedNews, picturesBeforeReady, picturesAtStart});
   const QCommandLineOption publishUpdate(
       QStringLiteral("publish-update-after-seconds"),
       QStringLiteral("After this many seconds, publish a newer signed Windows release and announce it to every "
@@ -174,6 +178,7 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   options.externalSignInTestPage = parser.isSet(externalSignIn);
   options.seedNews = parser.isSet(seedNews);
   options.picturesBeforeReady = parser.isSet(picturesBeforeReady);
+  options.picturesAtStart = parser.isSet(picturesAtStart);
   if (parser.isSet(dataDir)) options.dataDir = parser.value(dataDir);
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);

@@ -287,7 +287,11 @@ bool StandinServer::start(QString* error) {
   QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
   if (!prepare(error)) return false;
-  if (options_.picturesBeforeReady) cardPictures_->prepareNow();
+  if (options_.picturesBeforeReady) {
+    cardPictures_->prepareNow();
+  } else if (options_.picturesAtStart) {
+    cardPictures_->prepareSoon();
+  }
 
   const std::array<std::pair<const char*, quint16>, 3> games{{
       {"production", options_.productionPorts[0]},
