@@ -145,28 +145,55 @@ bool sameZone(const LocationRef& a, const LocationRef& b) {
   return a.zone != PieceMotionZone::attachedDon || sameText(a.target, b.target);
 }
 
-// Only when nothing but the zones decides a location: pending effects place cards of
-// their own, and hinted cards move even where they stay.
+// The ids whose place something beside their zone decides: a hinted card moves even where
+// it stays, and a pending effect places its source and the cards it revealed itself.
+std::vector<const std::string*> pinnedIds(const GameState& before, const GameState& after,
+                                          const ImmutableList<CardMoveMotionHint>& hints) {
+  std::vector<const std::string*> pinned;
+  for (const auto& hint : hints) {
+    if (hint.cardInstanceId) pinned.push_back(&*hint.cardInstanceId);
+  }
+  for (const GameState* state : {&before, &after}) {
+    for (const auto& pending : state->pendingEffects) {
+      pinned.push_back(&pending.sourceCard.instanceId);
+      for (const auto& card : pending.revealedCards) pinned.push_back(&card.instanceId);
+    }
+  }
+  return pinned;
+}
+
+// A zone that holds the very same list in both states may be left out of both, unless it
+// holds a pinned id.
 std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after,
                                            const ImmutableList<CardMoveMotionHint>& hints) {
-  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !hints.empty() ||
-      before.players.size() != after.players.size()) {
-    return {};
-  }
+  if (before.players.size() != after.players.size()) return {};
+  const std::vector<const std::string*> pinned = pinnedIds(before, after, hints);
+  const auto isPinned = [&](const std::string& id) {
+    return std::any_of(pinned.begin(), pinned.end(), [&](const std::string* other) { return *other == id; });
+  };
+  const auto free = [&](const auto& cards, const auto& idOf) {
+    if (pinned.empty()) return true;
+    return std::none_of(cards.begin(), cards.end(), [&](const auto& card) { return isPinned(idOf(card)); });
+  };
+  const auto ofCard = [](const GameCard& card) -> const std::string& { return card.instanceId; };
+  const auto ofLife = [](const LifeCard& life) -> const std::string& { return life.card.instanceId; };
+  const auto ofBoard = [](const BoardCard& board) -> const std::string& { return board.card.instanceId; };
   std::vector<UnchangedZones> zones;
   for (std::size_t p = 0; p < before.players.size(); ++p) {
     const GamePlayer& a = before.players[p];
     const GamePlayer& b = after.players[p];
     if (a.playerId != b.playerId) return {};
     const bool sameStage = a.stage.has_value() == b.stage.has_value() &&
-                           (!a.stage || a.stage->card == b.stage->card);
+                           (!a.stage || a.stage->card == b.stage->card) &&
+                           (!a.stage || !isPinned(a.stage->card.instanceId));
     zones.push_back(UnchangedZones{
-        .deck = a.deck.sharesItemsWith(b.deck),
-        .hand = a.hand.sharesItemsWith(b.hand),
-        .life = a.life.sharesItemsWith(b.life),
-        .trash = a.trash.sharesItemsWith(b.trash),
-        .leader = a.leader.card == b.leader.card && a.leader.attachedDonIds.sharesItemsWith(b.leader.attachedDonIds),
-        .characters = a.characters.sharesItemsWith(b.characters),
+        .deck = a.deck.sharesItemsWith(b.deck) && free(a.deck, ofCard),
+        .hand = a.hand.sharesItemsWith(b.hand) && free(a.hand, ofCard),
+        .life = a.life.sharesItemsWith(b.life) && free(a.life, ofLife),
+        .trash = a.trash.sharesItemsWith(b.trash) && free(a.trash, ofCard),
+        .leader = a.leader.card == b.leader.card && a.leader.attachedDonIds.sharesItemsWith(b.leader.attachedDonIds) &&
+                  !isPinned(a.leader.card.instanceId),
+        .characters = a.characters.sharesItemsWith(b.characters) && free(a.characters, ofBoard),
         .stage = sameStage,
         .donDeck = a.donDeck.sharesItemsWith(b.donDeck),
         .costArea = a.costArea.sharesItemsWith(b.costArea)});
