@@ -599,9 +599,9 @@ ImmutableList<GameEvent> eventsSince(const GameState& before, const GameState& a
   return ImmutableList<GameEvent>(std::move(events));
 }
 
-GameState clearCardsDrawnThisAction(const GameState& state) {
+GameState clearCardsDrawnThisAction(GameState state) {
   if (state.cardsDrawnThisActionByPlayer.empty()) return state;
-  return state.copyWith({.cardsDrawnThisActionByPlayer = OrderedMap<std::string, std::int64_t>{}});
+  return std::move(state).copyWith({.cardsDrawnThisActionByPlayer = OrderedMap<std::string, std::int64_t>{}});
 }
 
 }  // namespace zelk::engine::detail

@@ -1,6 +1,7 @@
 #include "engine/engine_log_drafts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/card_lookup.h"
 #include "engine/engine_combat.h"
@@ -499,7 +500,7 @@ GameResult withActionGameLog(const GameState& before, const GameAction& action, 
   if (!result.accepted) return result;
   const GameLogDrafts drafts = gameLogDraftsForAcceptedAction(before, result.state, action, result.events);
   if (drafts.empty()) return result;
-  GameState logged = appendGameLogDrafts(result.state, drafts);
+  GameState logged = appendGameLogDrafts(std::move(result.state), drafts);
   return GameResult::acceptedWith(std::move(logged), std::move(result.events));
 }
 

@@ -206,10 +206,10 @@ std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameSt
 // ---- Accepted results and generated intents ----
 
 GameResult accept(const GameState& before, GameState after) {
-  if (after.pieceMotionIntents.empty()) after = withGeneratedPieceMotionIntents(before, after);
+  if (after.pieceMotionIntents.empty()) after = withGeneratedPieceMotionIntents(before, std::move(after));
   // The draw counts of this action still make its draw events.
   ImmutableList<GameEvent> events = eventsSince(before, after);
-  return GameResult::acceptedWith(clearCardsDrawnThisAction(after), std::move(events));
+  return GameResult::acceptedWith(clearCardsDrawnThisAction(std::move(after)), std::move(events));
 }
 
 std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const GameState& state) {
@@ -478,10 +478,10 @@ std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& befo
 
 }  // namespace
 
-GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+GameState withGeneratedPieceMotionIntents(const GameState& before, GameState after) {
   std::vector<PieceMotionIntent> intents = generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
   if (intents.empty() && after.pieceMotionIntents.empty()) return after;
-  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
+  return std::move(after).copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
 }
 
 // ---- Handlers with intents of their own ----
