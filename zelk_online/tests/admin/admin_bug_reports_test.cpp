@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_bug_reports.h"
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 
 #include <deque>
@@ -60,6 +61,29 @@ TEST(AdminBugReportLabelsTest, RowsAndPagesReadAsTheStaffExpect) {
   EXPECT_EQ(adminBugStatusLabel(OnlineBugReportStatus::inProgress), QStringLiteral("In progress"));
   EXPECT_EQ(adminBugShortDate(protocol::UtcDateTime{}).size(), 11);
   EXPECT_EQ(adminBugFullDate(protocol::UtcDateTime{}).size(), 19);
+}
+
+// The match values a client sends with its report read as the catalogue's words; an id or a
+// value this client does not know stays as it came.
+TEST(AdminBugReportLabelsTest, TheReportsMatchValuesReadInTheCataloguesWords) {
+  test::FrenchCatalogue french(R"({"Solo vs Self": {"fr": "Solo contre soi"}, "Main Phase": {"fr": "Phase principale"},
+                                   "Ranked": {"fr": "Classé"}, "DON!! Phase": {"fr": "Phase DON!!"}})");
+  struct Case {
+    QString (*label)(const std::string&);
+    std::string value;
+    QString shown;
+  };
+  const std::vector<Case> cases{
+      {adminBugModeLabel, "soloVsSelf", QStringLiteral("Solo contre soi")},
+      {adminBugModeLabel, "ranked", QStringLiteral("Classé")},
+      {adminBugModeLabel, "tournament", QStringLiteral("tournament")},
+      {adminBugPhaseLabel, "main", QStringLiteral("Phase principale")},
+      {adminBugPhaseLabel, "don", QStringLiteral("Phase DON!!")},
+      {adminBugPhaseLabel, "overtime", QStringLiteral("overtime")},
+      {adminBugRoomLabel, "solo-vs-self", QStringLiteral("Solo contre soi")},
+      {adminBugRoomLabel, "K7Q2MX", QStringLiteral("K7Q2MX")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.label(c.value), c.shown) << c.value;
 }
 
 TEST_F(AdminBugReportListTest, FastTypingSendsOneSearchAfterTheLastKeystroke) {
