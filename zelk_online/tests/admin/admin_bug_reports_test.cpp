@@ -106,7 +106,7 @@ TEST_F(AdminBugReportListTest, PagingReusesTheCursorsMetOnTheWay) {
   answers.back().resolve(bugPage({"bug-3"}, "c3"));
   list.nextPage();
   answers.back().resolve(bugPage({"bug-4"}, "c4-new"));
-  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 3 · 1 reports"));
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 3 · 1 report"));
   list.previousPage();
   answers.back().resolve(bugPage({"bug-3"}, "c3-again"));
   list.nextPage();
@@ -178,9 +178,9 @@ TEST_F(AdminBugReportListTest, NoPagingWhileALoadRunsAndANewSearchPagesWithItsOw
   list.nextPage();
   ASSERT_EQ(queries.size(), 3U);
   EXPECT_EQ(queries.back().cursor, "counter-c2");
-  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 1 · 1 reports")) << "until the second page arrives";
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 1 · 1 report")) << "until the second page arrives";
   answers.back().resolve(bugPage({"bug-8"}, std::nullopt));
-  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 2 · 1 reports"));
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 2 · 1 report"));
 }
 
 TEST_F(AdminBugReportListTest, AFailedLoadKeepsTheLastRowsAndRetryLoadsAgain) {
