@@ -212,11 +212,7 @@ bool openWith(StandinProgram& program, const QString& button, const QString& sho
 // environment chooser on, every page, dialog, menu and tooltip is read.
 TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   test::StandinServer server;
-  // The maintenance is announced a minute and a half after the start, once the accounts, the
-  // match and the report are made (an announced maintenance takes no new ones), 37 minutes ahead.
-  server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test"),
-                QStringLiteral("--maintenance-in-seconds"), QStringLiteral("2310"),
-                QStringLiteral("--maintenance-lead-minutes"), QStringLiteral("37")});
+  server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test")});
   EnglishSeen seen;
   QtEventLoopScheduler scheduler;
   OnlineGameClient rook{test::standinClientDependencies(server, scheduler)};
@@ -258,13 +254,25 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     test::waitUntil([&] { return !ada.shows("first-game-gesture-notice"); });
   }
 
-  // From here on the maintenance banner is read on every page.
+  // The administrator schedules a maintenance 37 minutes ahead, only now that the accounts, the
+  // match and the report are made (an announced maintenance takes no new ones): new battles are
+  // blocked at once, and from here on the maintenance banner is read on every page.
+  protocol::OnlineMaintenanceScheduleRequest maintenance;
+  maintenance.startsAtUtc = std::chrono::time_point_cast<std::chrono::milliseconds>(
+      std::chrono::time_point_cast<std::chrono::microseconds>(scheduler.now()) + std::chrono::seconds(2'220));
+  maintenance.expectedEndAtUtc = maintenance.startsAtUtc + std::chrono::minutes(30);
+  maintenance.title = "Maintenance scheduled";
+  maintenance.playerMessage = "Maintenance will start soon. Matches in progress may finish.";
+  maintenance.notificationLeadMinutes = 37;
+  maintenance.targetRelease = "1.0.0";
+  maintenance.expectedRevision = test::settledOnStandin(ada.client().getAdminMaintenance()).state.revision;
+  test::settledOnStandin(ada.client().scheduleAdminMaintenance(maintenance));
   ASSERT_TRUE(test::waitUntil(
       [&] {
         const auto* banner = ada.findShown(QStringLiteral("maintenance-banner-visibility"));
         return banner != nullptr && banner->opacity() > 0.99 && banner->y() > 0;
       },
-      150'000))
+      15'000))
       << "the maintenance is announced";
   ASSERT_TRUE(openTab(ada, QStringLiteral("decks"), QStringLiteral("deck-list-new")));
   seen.read("decks", ada);
