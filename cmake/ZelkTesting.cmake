@@ -1,6 +1,6 @@
 # One test program per library: every tests/*.cpp beside it, run through ctest.
 function(zelk_add_test_suite name)
-  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM;COST" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
   if(NOT ZELK_BUILD_TESTS)
     return()
   endif()
@@ -46,11 +46,16 @@ function(zelk_add_test_suite name)
   endif()
   # Each ctest entry runs one shard of the program's tests in one process: starting the
   # program once per test cost far more than the tests themselves.
+  # COST orders a first run, which has no times of earlier runs: ctest starts the entries
+  # of higher cost first, so that the longest shards do not start last and hold up the end.
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   set(last_shard 7)
   foreach(shard RANGE ${last_shard})
     add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
     math(EXPR shard_count "${last_shard} + 1")
-    set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 900
+    set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 900 COST ${ARG_COST}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shard_count};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen;${ARG_PROPERTIES}")
   endforeach()
   # lld can leave an unwind entry in the program that ends it on a throw (see the script).
