@@ -10,9 +10,10 @@ function(zelk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  # The test files are compiled twenty-four to a unit, grouped as the libraries' sources are:
+  # The test files are compiled forty-eight to a unit, grouped as the libraries' sources are:
   # each one alone spends most of its time reading the same headers and instantiating the
-  # same templates. Each file keeps its helpers in a namespace named after it so that files
+  # same templates, and a test unit's time goes mostly there (two units of twenty-four took
+  # a fifth more compiler time than the one unit of both). Each file keeps its helpers in a namespace named after it so that files
   # sharing a unit do not clash. Shared fixtures, the program's own main and files run
   # through moc stay on their own.
   set(grouped "")
@@ -24,7 +25,7 @@ function(zelk_add_test_suite name)
       list(APPEND grouped "${source}")
     endif()
   endforeach()
-  zelk_group_in_units(${name} 24 ${grouped})
+  zelk_group_in_units(${name} 48 ${grouped})
   # The tests' own code gains little from full optimisation, which takes long to compile;
   # the libraries under test keep theirs. Not -O0: the linker may keep a test unit's copy of
   # an inline library function, and unoptimised copies made the engine tests five times as slow.
