@@ -1,6 +1,6 @@
 # One test program per library: every tests/*.cpp beside it, run through ctest.
 function(zelk_add_test_suite name)
-  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM;COST" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
   if(NOT ZELK_BUILD_TESTS)
     return()
   endif()
@@ -10,9 +10,10 @@ function(zelk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  # The test files are compiled twenty-four to a unit, grouped as the libraries' sources are:
+  # The test files are compiled forty-eight to a unit, grouped as the libraries' sources are:
   # each one alone spends most of its time reading the same headers and instantiating the
-  # same templates. Each file keeps its helpers in a namespace named after it so that files
+  # same templates, and a test unit's time goes mostly there (two units of twenty-four took
+  # a fifth more compiler time than the one unit of both). Each file keeps its helpers in a namespace named after it so that files
   # sharing a unit do not clash. Shared fixtures, the program's own main and files run
   # through moc stay on their own.
   set(grouped "")
@@ -24,7 +25,7 @@ function(zelk_add_test_suite name)
       list(APPEND grouped "${source}")
     endif()
   endforeach()
-  zelk_group_in_units(${name} 24 ${grouped})
+  zelk_group_in_units(${name} 48 ${grouped})
   # The tests' own code gains little from full optimisation, which takes long to compile;
   # the libraries under test keep theirs. Not -O0: the linker may keep a test unit's copy of
   # an inline library function, and unoptimised copies made the engine tests five times as slow.
@@ -46,11 +47,16 @@ function(zelk_add_test_suite name)
   endif()
   # Each ctest entry runs one shard of the program's tests in one process: starting the
   # program once per test cost far more than the tests themselves.
+  # COST orders a first run, which has no times of earlier runs: ctest starts the entries
+  # of higher cost first, so that the longest shards do not start last and hold up the end.
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   set(last_shard 7)
   foreach(shard RANGE ${last_shard})
     add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
     math(EXPR shard_count "${last_shard} + 1")
-    set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 900
+    set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 900 COST ${ARG_COST}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shard_count};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen;${ARG_PROPERTIES}")
   endforeach()
   # lld can leave an unwind entry in the program that ends it on a throw (see the script).
