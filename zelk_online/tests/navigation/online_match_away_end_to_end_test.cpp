@@ -40,6 +40,8 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
   auto rook = std::make_unique<StandinProgram>(server, "Rook", std::vector{test::standinTideDeck});
   for (auto* program : {&ada, rook.get()}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
   ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, *rook));
+  // Rook is last heard from no earlier than his keep, and no later than his kill.
+  const auto keptFrom = QDateTime::currentDateTime();
   ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(ada, *rook));
   ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*rook, "Add 1 DON").isEmpty(); }, 20'000))
       << test::dockLabels(*rook).toStdString();
@@ -59,12 +61,12 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
       },
       5'000);
   ASSERT_TRUE(waiting) << "Ada's dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
-  // The time is the local time the wait ends: a few seconds after Rook was last heard from.
+  // The time is the local time the wait ends: the away time after Rook was last heard from
+  // (the notice writes whole seconds).
   const auto ends = QTime::fromString(notice.match(told).captured(1), QStringLiteral("HH:mm:ss"));
   ASSERT_TRUE(ends.isValid());
-  const int secondsAhead = killedAt.time().secsTo(ends);
-  EXPECT_GE(secondsAhead, awaySeconds - 3) << told.toStdString();
-  EXPECT_LE(secondsAhead, awaySeconds + 1) << told.toStdString();
+  EXPECT_GE(keptFrom.time().secsTo(ends), awaySeconds - 1) << told.toStdString();
+  EXPECT_LE(killedAt.time().secsTo(ends), awaySeconds + 1) << told.toStdString();
   EXPECT_TRUE(ada.shows("game-scene-table")) << "the wait keeps Ada in the match";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_away_wait_ends_at.png"));
